@@ -1,0 +1,52 @@
+# One static library per core subsystem: every .cpp under its folder.
+# qor_core_library(core_qsl DEPS core_store ...)
+function(qor_core_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY QOR_CORE_LIBS ${name})
+endfunction()
+
+# One GoogleTest program per test folder: tests/core/qsl -> test_core_qsl.
+# qor_test_folder(core/qsl DEPS core_qsl)
+function(qor_test_folder folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  string(REPLACE "/" "_" name "test_${folder}")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qor_test_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE QOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# A fuzz target: fuzz/<name>.cpp defines LLVMFuzzerTestOneInput; the seed
+# corpus is fuzz/corpus/<name>/. Runs are deterministic: fixed seed, fixed count.
+# qor_fuzz_target(qsl_parse DEPS core_qsl RUNS 200000 SECONDS 60)
+function(qor_fuzz_target name)
+  cmake_parse_arguments(ARG "" "RUNS;SECONDS" "DEPS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 100000)
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 30)
+  endif()
+  add_executable(fuzz_${name} ${PROJECT_SOURCE_DIR}/fuzz/${name}.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS} qor_fuzz_driver)
+  add_test(NAME fuzz.${name}
+    COMMAND fuzz_${name} --seed=1 --runs=${ARG_RUNS} --seconds=${ARG_SECONDS}
+            ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()
+
+# A benchmark program in bench/: built, never run by ctest.
+function(qor_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(bench_${name} ${PROJECT_SOURCE_DIR}/bench/${name}.cpp)
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} qor_test_fixtures benchmark::benchmark)
+endfunction()
