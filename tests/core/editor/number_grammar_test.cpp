@@ -1,0 +1,71 @@
+#include "core/editor/commands/number_grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+using qor_editor::commands::parseInteger;
+using qor_editor::commands::parseNumber;
+
+struct NumberCase {
+    const char* text;
+    bool ok;
+    double value;
+};
+
+constexpr NumberCase kNumberCases[] = {
+    {"+1.5", true, 1.5},    {"5", true, 5.0},       {"5.", true, 5.0},      {".5", true, 0.5},
+    {"-0.25", true, -0.25}, {"-.5e+2", true, -50.0}, {"1e5", true, 1e5},     {"2E-3", true, 2e-3},
+    {"+5", true, 5.0},      {"", false, 0},          {"+", false, 0},        {"+-5", false, 0},
+    {"++5", false, 0},      {"-", false, 0},         {".", false, 0},        {"-.", false, 0},
+    {"1,5", false, 0},      {" 1", false, 0},        {"1 ", false, 0},       {"1e", false, 0},
+    {"1e+", false, 0},      {"0x1A", false, 0},      {"inf", false, 0},      {"NaN", false, 0},
+    {"1e400", false, 0},    {"12px", false, 0},      {"--1", false, 0},      {"1.2.3", false, 0},
+};
+
+void expectNumberCases() {
+    for (const NumberCase& row : kNumberCases) {
+        auto [value, ok] = parseNumber(row.text);
+        EXPECT_EQ(ok, row.ok) << "text \"" << row.text << "\"";
+        EXPECT_EQ(value, row.value) << "text \"" << row.text << "\"";
+    }
+}
+
+TEST(NumberGrammar, ParsesOnlyWholeDecimalNumbers) { expectNumberCases(); }
+
+TEST(NumberGrammar, IgnoresTheProcessLocale) {
+    const char* commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* chosen = nullptr;
+    for (const char* name : commaLocales) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    expectNumberCases();
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
+TEST(NumberGrammar, IntegersOfEachWidth) {
+    EXPECT_EQ(parseInteger<int32_t>("+7"), 7);
+    EXPECT_EQ(parseInteger<int32_t>("-2147483648"), INT32_MIN);
+    EXPECT_EQ(parseInteger<int32_t>("2147483648"), std::nullopt);
+    EXPECT_EQ(parseInteger<uint16_t>("65535"), 65535);
+    EXPECT_EQ(parseInteger<int64_t>("9007199254740993"), 9007199254740993LL);
+    const char* refused[] = {"7.0", "7e0", "+", "", " 7", "7 ", "0x7", "+-7"};
+    for (const char* text : refused) {
+        EXPECT_EQ(parseInteger<int32_t>(text), std::nullopt) << "text \"" << text << "\"";
+    }
+    EXPECT_EQ(parseInteger<uint16_t>("65536"), std::nullopt);
+    EXPECT_EQ(parseInteger<uint16_t>("-1"), std::nullopt);
+    EXPECT_EQ(parseInteger<uint16_t>("-0"), std::nullopt);
+}
+
+}  // namespace
