@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/qsl/lexer.h"
+#include "core/qsl/syntax_tree.h"
+
+namespace qsl {
+
+class FunctionTable;
+
+// One parse of one text: a rule per method, one token of look-ahead. The
+// first error ends the parse (thrown as ParseFailure, caught by Parser).
+// Rules are spread over files by construct group: recursive_descent.cpp
+// (shared helpers), set_rules.cpp, trigger_rules.cpp, action_rules.cpp,
+// expression_rules.cpp.
+class RecursiveDescent {
+public:
+    RecursiveDescent(std::string_view text, const FunctionTable& functions);
+    RecursiveDescent(const RecursiveDescent&) = delete;
+    RecursiveDescent& operator=(const RecursiveDescent&) = delete;
+
+    Spanned<TriggerMap> wholeTriggerMap();
+    Spanned<Trigger> wholeTrigger();
+    Spanned<Expression> wholeExpression();
+
+private:
+    struct Position {
+        uint32_t line = 1;
+        uint32_t column = 1;
+    };
+
+    // Raises the shared nesting counter for its lifetime; the parse is
+    // abandoned on failure, so only the normal exit has to restore it.
+    class Level {
+    public:
+        explicit Level(RecursiveDescent& parser);
+        ~Level() { --parser_.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+    private:
+        RecursiveDescent& parser_;
+    };
+
+    // Shared helpers.
+    Token take();
+    Token expect(TokenKind kind, std::string_view expectation);
+    void keyword(std::string_view word);
+    bool isWord(std::string_view word) const;
+    bool is(TokenKind kind) const { return current_.kind == kind; }
+    const Token& peek() const { return current_; }
+    Position mark() const { return Position{current_.line, current_.column}; }
+    SourceSpan currentSpan() const;
+    SourceSpan spanFrom(Position start) const;
+    void skipBlankLines();
+    void endOfLine();
+    bool endOfStatement();
+    Spanned<Comment> comment();
+    [[noreturn]] void refuseComment() const;
+    [[noreturn]] void unexpected(std::string_view expectation) const;
+    Token variableName(std::string_view expectation);
+
+    // Sets, declarations and triggers.
+    Spanned<Category> category();
+    Spanned<Variable> variableDeclaration();
+    Spanned<PredefinedInitialValue> predefinedInitialValue();
+    Spanned<Trigger> trigger();
+    void triggerHeader(Trigger& trigger);
+    void eventBlock(Trigger& trigger);
+    void conditionBlock(Trigger& trigger);
+    std::vector<Spanned<Action>> actionBlock();
+    Spanned<Action> action();
+    Spanned<Action> ifThenElse();
+    Spanned<Action> setVariable();
+    Spanned<Event> event();
+    Spanned<Condition> condition();
+    Spanned<Call> callStatement(std::string_view expectation);
+    bool atCall() const;
+
+    // Expressions.
+    Spanned<Expression> expression();
+    Spanned<Expression> orExpression();
+    Spanned<Expression> andExpression();
+    Spanned<Expression> notExpression();
+    Spanned<Expression> comparison();
+    Spanned<Expression> additive();
+    Spanned<Expression> multiplicative();
+    Spanned<Expression> negation();
+    Spanned<Expression> primary();
+    Spanned<Expression> binaryNode(BinaryOperator op, Spanned<Expression> left, Spanned<Expression> right) const;
+    Spanned<VariableReference> variableReference(Token name, Position start);
+    Spanned<Call> callArguments(const Token& name, Position start);
+
+    Lexer lexer_;
+    const FunctionTable& functions_;
+    Token current_;
+    Position previousEnd_;
+    int32_t depth_ = 0;
+};
+
+// Deeper nesting of expressions and action blocks is refused.
+inline constexpr int32_t maximumNesting = 200;
+
+}  // namespace qsl

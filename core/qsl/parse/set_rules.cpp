@@ -1,0 +1,113 @@
+// The set rule and the three top-level declarations.
+
+#include <utility>
+
+#include "core/qsl/error.h"
+#include "core/qsl/parse/recursive_descent.h"
+
+namespace qsl {
+namespace {
+
+// Comments read before a declaration belong to that declaration's group.
+template <class Entry>
+void movePending(std::vector<Spanned<Comment>>& pending, std::vector<Entry>& group) {
+    for (Spanned<Comment>& comment : pending) {
+        group.emplace_back(std::move(comment));
+    }
+    pending.clear();
+}
+
+}  // namespace
+
+Spanned<TriggerMap> RecursiveDescent::wholeTriggerMap() {
+    skipBlankLines();
+    const Position start = mark();
+    keyword("qsl");
+    if (current_.kind != TokenKind::integer) {
+        unexpected("the format version");
+    }
+    if (current_.value != static_cast<uint64_t>(supportedFormatVersion)) {
+        failParse(ErrorKind::unsupported_version, current_.line, current_.column,
+                  "format version " + std::string(current_.lexeme) + " is not supported (this build reads " +
+                      std::to_string(supportedFormatVersion) + ")");
+    }
+    take();
+    Spanned<TriggerMap> result{spanFrom(start), TriggerMap{}};
+    TriggerMap& set = result.node;
+    set.formatVersion = supportedFormatVersion;
+    endOfStatement();
+
+    std::vector<Spanned<Comment>> pending;
+    for (;;) {
+        if (current_.kind == TokenKind::newline) {
+            take();
+        } else if (current_.kind == TokenKind::comment) {
+            pending.push_back(comment());
+            endOfLine();
+        } else if (isWord("category")) {
+            movePending(pending, set.categories);
+            set.categories.emplace_back(category());
+            endOfStatement();
+        } else if (isWord("variable")) {
+            movePending(pending, set.variables);
+            set.variables.emplace_back(variableDeclaration());
+            endOfStatement();
+        } else if (isWord("initial")) {
+            movePending(pending, set.initialValues);
+            set.initialValues.emplace_back(predefinedInitialValue());
+            endOfStatement();
+        } else if (isWord("trigger")) {
+            movePending(pending, set.triggers);
+            set.triggers.emplace_back(trigger());
+            endOfStatement();
+        } else if (current_.kind == TokenKind::endOfText) {
+            movePending(pending, set.triggers);
+            return result;
+        } else {
+            unexpected("category, variable, initial or trigger");
+        }
+    }
+}
+
+Spanned<Category> RecursiveDescent::category() {
+    const Position start = mark();
+    take();
+    Token name = expect(TokenKind::text, "the category's name in quotes");
+    return Spanned<Category>{spanFrom(start), Category{std::move(name.text)}};
+}
+
+Spanned<Variable> RecursiveDescent::variableDeclaration() {
+    const Position start = mark();
+    take();
+    if (current_.kind != TokenKind::name) {
+        unexpected("a type");
+    }
+    const std::optional<ValueType> type = valueTypeFromName(current_.lexeme);
+    if (!type) {
+        failParse(ErrorKind::unknown_type, current_.line, current_.column,
+                  "unknown type '" + std::string(current_.lexeme) + "'");
+    }
+    take();
+    Token name = variableName("the variable's name");
+    if (current_.kind == TokenKind::leftBracket) {
+        failParse(ErrorKind::not_in_format_version, current_.line, current_.column,
+                  "arrays are not in format version " + std::to_string(supportedFormatVersion));
+    }
+    expect(TokenKind::assign, "'='");
+    Spanned<Expression> value = expression();
+    return Spanned<Variable>{spanFrom(start), Variable{std::string(name.lexeme), *type, std::move(value)}};
+}
+
+Spanned<PredefinedInitialValue> RecursiveDescent::predefinedInitialValue() {
+    const Position start = mark();
+    take();
+    const Position nameStart = mark();
+    Token name = variableName("a predefined variable");
+    Spanned<VariableReference> variable = variableReference(std::move(name), nameStart);
+    expect(TokenKind::assign, "'='");
+    Spanned<Expression> value = expression();
+    return Spanned<PredefinedInitialValue>{spanFrom(start),
+                                           PredefinedInitialValue{std::move(variable), std::move(value)}};
+}
+
+}  // namespace qsl
