@@ -1,10 +1,10 @@
 # One static library per core subsystem: every .cpp under its folder.
-# qor_core_library(core_qsl DEPS core_store ... [EXCLUDE sub/folder ...])
+# qor_core_library(core_qsl DEPS core_store ... [EXCLUDE path/prefix ...])
 function(qor_core_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(skip ${ARG_EXCLUDE})
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${skip}/")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${skip}")
   endforeach()
   if(NOT srcs)
     # A subsystem folder that has no code yet still gives a target to link.

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/qsl/source_span.h"
+
+namespace qor_editor::commands {
+
+// A refused parse. The reply carries only `code`; a non-empty `message`
+// also becomes the editor's note.
+struct Error {
+    std::string code;
+    std::string message;
+    std::optional<qsl::SourceSpan> span;  // only for a refused trigger text
+    std::string applyMessage;             // goes with `span`
+};
+
+// The decoded arguments of one command line. A missing argument reads as
+// an empty one, so parsers treat "present" as "not empty".
+class CommandArguments {
+public:
+    CommandArguments() = default;
+    explicit CommandArguments(std::vector<std::string> values) : values_(std::move(values)) {}
+
+    std::size_t size() const { return values_.size(); }
+    std::string_view operator[](std::size_t index) const {
+        return index < values_.size() ? std::string_view(values_[index]) : std::string_view();
+    }
+    // Arguments from `first` on, joined with tabs: free text may hold tabs.
+    std::string rest(std::size_t first) const;
+
+private:
+    std::vector<std::string> values_;
+};
+
+struct CommandArgumentCodec {
+    // `text` is everything after the line's first tab.
+    static std::variant<CommandArguments, Error> decode(std::string_view text);
+    static std::string encode(std::string_view text);
+};
+
+Error fail(std::string code, std::string message = {});
+Error missing(std::string_view word);
+Error notANumber(std::string_view word);
+Error badIds(std::string_view word);
+
+inline constexpr std::string_view kBadArgument = "error:bad_argument";
+inline constexpr std::string_view kMissingArgument = "error:missing_argument";
+inline constexpr std::string_view kUnknownCommand = "error:unknown_command";
+
+inline constexpr std::string_view kOneLineMessage =
+    "A command is one line: write a line break in an argument as \\n (a tab as \\t, a backslash as \\\\)";
+
+}  // namespace qor_editor::commands

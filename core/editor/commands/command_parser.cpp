@@ -1,0 +1,206 @@
+#include "core/editor/commands/command_parser.h"
+
+#include <filesystem>
+
+#include "core/editor/commands/number_grammar.h"
+
+namespace qor_editor::commands {
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+Error unknownCommand() { return fail(std::string(kUnknownCommand)); }
+Error missingQuietly() { return fail(std::string(kMissingArgument)); }
+
+std::string asText(std::string_view view) { return std::string(view); }
+
+ParseResult parseSaveAs(const CommandArguments& args) {
+    std::string_view name = args[0];
+    bool onlyDotsAndBlanks = true;
+    for (char c : name) {
+        if (c != '.' && c != ' ') {
+            onlyDotsAndBlanks = false;
+        }
+    }
+    if (name.empty() || onlyDotsAndBlanks) {
+        return fail(asText(kMissingArgument), "Type a name for the map");
+    }
+    if (name.find_first_of("/\\:") != std::string_view::npos) {
+        return fail(asText(kBadArgument), "A map name cannot have / \\ or : in it");
+    }
+    if (!args[1].empty() && args[1] != "replace") {
+        return fail(asText(kBadArgument), "map.save_as: the second argument is \"replace\" or nothing");
+    }
+    return Command{SaveMapAs{asText(name), args[1] == "replace"}};
+}
+
+std::optional<int32_t> zeroToSeven(std::string_view text) {
+    auto value = parseInteger<int32_t>(text);
+    if (!value || *value < 0 || *value > 7) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+ParseResult parsePlayWord(std::string_view word, const CommandArguments& args) {
+    if (word == "play.read_log") {
+        if (args[0].empty()) {
+            return fail(asText(kMissingArgument), "play.read_log: missing path");
+        }
+        return Command{ReadPlayLog{asText(args[0])}};
+    }
+    if (word == "play.app") {
+        return Command{PlaySetting{SetPlayApp{asText(args[0])}}};
+    }
+    if (word == "play.faction") {
+        if (args[0].empty()) {
+            return fail(asText(kMissingArgument), "play.faction: missing argument");
+        }
+        return Command{PlaySetting{SetPlayFaction{asText(args[0])}}};
+    }
+    if (word == "play.color") {
+        if (args[0].empty()) {
+            return fail(asText(kMissingArgument), "play.color: missing argument");
+        }
+        return Command{PlaySetting{SetPlayColor{asText(args[0])}}};
+    }
+    if (word == "play.ai" || word == "play.start") {
+        auto value = zeroToSeven(args[0]);
+        if (!value) {
+            return fail(asText(kBadArgument), asText(word) + ": a whole number from 0 to 7");
+        }
+        if (word == "play.ai") {
+            return Command{PlaySetting{SetPlayAiCount{*value}}};
+        }
+        return Command{PlaySetting{SetPlayStart{*value}}};
+    }
+    if (word == "play.difficulty") {
+        std::string_view level = args[0];
+        if (level != "easy" && level != "medium" && level != "hard") {
+            return fail(asText(kBadArgument), "play.difficulty: easy, medium or hard");
+        }
+        return Command{PlaySetting{SetPlayDifficulty{asText(level)}}};
+    }
+    if (word == "play.stop") {
+        return Command{PlaySetting{StopPlay{}}};
+    }
+    return unknownCommand();
+}
+
+ParseResult parseCoreWord(std::string_view word, const CommandArguments& args, bool& matched) {
+    matched = true;
+    if (word == "game.open") {
+        if (args[0].empty()) {
+            return missingQuietly();
+        }
+        OpenGame open{asText(args[0]), std::nullopt};
+        if (!args[1].empty()) {
+            open.baseFolder = asText(args[1]);
+        }
+        return Command{std::move(open)};
+    }
+    if (word == "maps.user") {
+        return Command{SetUserMaps{asText(args[0])}};
+    }
+    if (word == "model.open") {
+        if (args[0].empty()) {
+            return missingQuietly();
+        }
+        return Command{OpenModel{asText(args[0]), asText(args[1]), asText(args[2])}};
+    }
+    if (word == "model.animation") {
+        return Command{PlayAnimation{asText(args[0])}};
+    }
+    if (word == "map.open") {
+        if (args[0].empty()) {
+            return missingQuietly();
+        }
+        return Command{OpenMap{asText(args[0])}};
+    }
+    if (word == "map.save") {
+        if (args[0].empty()) {
+            return missingQuietly();
+        }
+        if (mapFileFormatOf(args[0]) != MapFileFormat::Own) {
+            return fail(asText(kBadArgument),
+                        "map.save writes an QOR map: the file name ends in .qormap (an EA .map is only "
+                        "opened, never written)");
+        }
+        return Command{SaveMap{asText(args[0])}};
+    }
+    if (word == "map.save_as") {
+        return parseSaveAs(args);
+    }
+    if (word == "map.play") {
+        return Command{PlayMap{}};
+    }
+    if (word == "play.read_log") {
+        return parsePlayWord(word, args);
+    }
+    matched = false;
+    return unknownCommand();
+}
+
+}  // namespace
+
+MapFileFormat mapFileFormatOf(std::string_view path) {
+    std::string extension = std::filesystem::path(std::string(path)).extension().string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return extension == ".qormap" ? MapFileFormat::Own : MapFileFormat::Game;
+}
+
+ParseResult parse(std::string_view line) {
+    if (line.find_first_of("\r\n") != std::string_view::npos) {
+        return fail(asText(kBadArgument), asText(kOneLineMessage));
+    }
+    std::size_t tab = line.find('\t');
+    std::string_view word = line.substr(0, tab);
+    CommandArguments args;
+    if (tab != std::string_view::npos) {
+        auto decoded = CommandArgumentCodec::decode(line.substr(tab + 1));
+        if (auto* error = std::get_if<Error>(&decoded)) {
+            return std::move(*error);
+        }
+        args = std::move(std::get<CommandArguments>(decoded));
+    }
+
+    bool matched = false;
+    ParseResult core = parseCoreWord(word, args, matched);
+    if (matched) {
+        return core;
+    }
+    if (startsWith(word, "play.")) {
+        return parsePlayWord(word, args);
+    }
+    if (word == "agent.stop") {
+        return Command{AgentCommand{StopAgent{}}};
+    }
+    if (word == "agent.start") {
+        if (args[0].empty()) {
+            return Command{AgentCommand{StartAgent{47800}}};
+        }
+        auto port = parseInteger<uint16_t>(args[0]);
+        if (!port) {
+            return fail(asText(kBadArgument));
+        }
+        return Command{AgentCommand{StartAgent{*port}}};
+    }
+    if (word == "scripts.import") {
+        if (args[0].empty()) {
+            return fail(asText(kMissingArgument), "scripts.import: missing the script file (.scb)");
+        }
+        return Command{MapEdit{ImportScripts{asText(args[0]), asText(args[1])}}};
+    }
+    // The layer, tool, trigger and map-edit families join here with their
+    // subsystems; until then their words are not command words.
+    return unknownCommand();
+}
+
+}  // namespace qor_editor::commands

@@ -1,0 +1,170 @@
+#include "core/editor/commands/command_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace qor_editor;
+using namespace qor_editor::commands;
+
+const Error* errorOf(const ParseResult& result) { return std::get_if<Error>(&result); }
+
+template <class T>
+const T* commandOf(const ParseResult& result) {
+    const Command* command = std::get_if<Command>(&result);
+    return command ? std::get_if<T>(command) : nullptr;
+}
+
+TEST(CommandArguments, SplitsAtEveryTabAndReadsMissingAsEmpty) {
+    auto decoded = CommandArgumentCodec::decode("a\t\tb\t");
+    const auto& args = std::get<CommandArguments>(decoded);
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args[0], "a");
+    EXPECT_EQ(args[1], "");
+    EXPECT_EQ(args[2], "b");
+    EXPECT_EQ(args[3], "");
+    EXPECT_EQ(args[9], "");
+    EXPECT_EQ(args.rest(2), "b\t");
+
+    CommandArguments three({"k", "a", "b"});
+    EXPECT_EQ(three.rest(1), "a\tb");
+    EXPECT_EQ(three.rest(3), "");
+}
+
+TEST(CommandArguments, DecodesEscapesAndRefusesBadOnes) {
+    struct Row {
+        const char* text;
+        const char* decoded;  // null when refused
+        const char* message;
+    };
+    const Row rows[] = {
+        {"C:\\\\Maps", "C:\\Maps", nullptr},
+        {"a\\nb\\tc", "a\nb\tc", nullptr},
+        {"C:\\Maps", nullptr,
+         "\\M is not an escape: in an argument \\n is a line break, \\t a tab and \\\\ a backslash"},
+        {"odd\\", nullptr, "An argument ends with a lone \\: write a backslash as \\\\"},
+        {"x\\\tb", nullptr, "An argument ends with a lone \\: write a backslash as \\\\"},
+    };
+    for (const Row& row : rows) {
+        auto decoded = CommandArgumentCodec::decode(row.text);
+        if (row.decoded) {
+            ASSERT_TRUE(std::holds_alternative<CommandArguments>(decoded)) << row.text;
+            EXPECT_EQ(std::get<CommandArguments>(decoded)[0], row.decoded) << row.text;
+        } else {
+            ASSERT_TRUE(std::holds_alternative<Error>(decoded)) << row.text;
+            EXPECT_EQ(std::get<Error>(decoded).code, "error:bad_argument") << row.text;
+            EXPECT_EQ(std::get<Error>(decoded).message, row.message) << row.text;
+        }
+    }
+}
+
+TEST(CommandArguments, EncodeIsTheInverseOfDecode) {
+    EXPECT_EQ(CommandArgumentCodec::encode("a\r\nb\rc\td\\"), "a\\nb\\nc\\td\\\\");
+    std::string original = "line one\nTab\there \\ back";
+    auto decoded = CommandArgumentCodec::decode(CommandArgumentCodec::encode(original));
+    EXPECT_EQ(std::get<CommandArguments>(decoded)[0], original);
+}
+
+struct RefusalRow {
+    std::string line;
+    const char* code;
+    const char* message;
+};
+
+TEST(CommandParser, RefusesWithTheExactCodesAndMessages) {
+    const RefusalRow rows[] = {
+        {"map.open", "error:missing_argument", ""},
+        {"map.open\t", "error:missing_argument", ""},
+        {"game.open", "error:missing_argument", ""},
+        {"model.open\t", "error:missing_argument", ""},
+        {"map.save", "error:missing_argument", ""},
+        {"map.save\tx.map",
+         "error:bad_argument",
+         "map.save writes an QOR map: the file name ends in .qormap (an EA .map is only opened, never written)"},
+        {"map.save\tx",
+         "error:bad_argument",
+         "map.save writes an QOR map: the file name ends in .qormap (an EA .map is only opened, never written)"},
+        {"map.save\t.qormap",
+         "error:bad_argument",
+         "map.save writes an QOR map: the file name ends in .qormap (an EA .map is only opened, never written)"},
+        {"map.save_as\t . ", "error:missing_argument", "Type a name for the map"},
+        {"map.save_as", "error:missing_argument", "Type a name for the map"},
+        {"map.save_as\ta/b", "error:bad_argument", "A map name cannot have / \\ or : in it"},
+        {"map.save_as\tHills\tREPLACE", "error:bad_argument",
+         "map.save_as: the second argument is \"replace\" or nothing"},
+        {"play.read_log", "error:missing_argument", "play.read_log: missing path"},
+        {"play.faction", "error:missing_argument", "play.faction: missing argument"},
+        {"play.color\t", "error:missing_argument", "play.color: missing argument"},
+        {"play.ai\t8", "error:bad_argument", "play.ai: a whole number from 0 to 7"},
+        {"play.ai\t-1", "error:bad_argument", "play.ai: a whole number from 0 to 7"},
+        {"play.ai\t3.0", "error:bad_argument", "play.ai: a whole number from 0 to 7"},
+        {"play.ai", "error:bad_argument", "play.ai: a whole number from 0 to 7"},
+        {"play.start\t9", "error:bad_argument", "play.start: a whole number from 0 to 7"},
+        {"play.difficulty\tEasy", "error:bad_argument", "play.difficulty: easy, medium or hard"},
+        {"play.pause", "error:unknown_command", ""},
+        {"agent.start\t65536", "error:bad_argument", ""},
+        {"agent.start\t80x", "error:bad_argument", ""},
+        {"scripts.import", "error:missing_argument", "scripts.import: missing the script file (.scb)"},
+        {"maps.use\tx", "error:unknown_command", ""},
+        {"", "error:unknown_command", ""},
+        {"\tmap.open", "error:unknown_command", ""},
+        {"triggers", "error:unknown_command", ""},
+        {"map.open\tx\ry",
+         "error:bad_argument",
+         "A command is one line: write a line break in an argument as \\n (a tab as \\t, a backslash as \\\\)"},
+        {"ma\rp.open",
+         "error:bad_argument",
+         "A command is one line: write a line break in an argument as \\n (a tab as \\t, a backslash as \\\\)"},
+    };
+    for (const RefusalRow& row : rows) {
+        ParseResult result = parse(row.line);
+        const Error* error = errorOf(result);
+        ASSERT_NE(error, nullptr) << "line \"" << row.line << "\"";
+        EXPECT_EQ(error->code, row.code) << "line \"" << row.line << "\"";
+        EXPECT_EQ(error->message, row.message) << "line \"" << row.line << "\"";
+        EXPECT_FALSE(error->span.has_value());
+    }
+}
+
+TEST(CommandParser, BuildsTheCoreCommands) {
+    auto open = parse("game.open\t/zh\t/generals");
+    ASSERT_NE(commandOf<OpenGame>(open), nullptr);
+    EXPECT_EQ(commandOf<OpenGame>(open)->gameFolder, "/zh");
+    EXPECT_EQ(commandOf<OpenGame>(open)->baseFolder, "/generals");
+    EXPECT_FALSE(commandOf<OpenGame>(parse("game.open\t/zh\t"))->baseFolder.has_value());
+
+    auto save = parse("map.save\tC:/maps/x.QORMAP");
+    ASSERT_NE(commandOf<SaveMap>(save), nullptr);
+    EXPECT_EQ(commandOf<SaveMap>(save)->path, "C:/maps/x.QORMAP");
+
+    EXPECT_TRUE(commandOf<SaveMapAs>(parse("map.save_as\tHills\treplace"))->replace);
+    EXPECT_FALSE(commandOf<SaveMapAs>(parse("map.save_as\tHills"))->replace);
+    EXPECT_EQ(commandOf<SetUserMaps>(parse("maps.user"))->folder, "");
+
+    auto model = parse("model.open\tAVTank\tMuzzle01\tHide01");
+    EXPECT_EQ(commandOf<OpenModel>(model)->muzzleFlashes, "Muzzle01");
+    EXPECT_EQ(commandOf<OpenModel>(model)->hiddenSubObjects, "Hide01");
+
+    auto ai = parse("play.ai\t+3");
+    const PlaySetting* setting = commandOf<PlaySetting>(ai);
+    ASSERT_NE(setting, nullptr);
+    EXPECT_EQ(std::get<SetPlayAiCount>(*setting).count, 3);
+
+    const AgentCommand* agent = commandOf<AgentCommand>(parse("agent.start"));
+    EXPECT_EQ(std::get<StartAgent>(*agent).port, 47800);
+    agent = commandOf<AgentCommand>(parse("agent.start\t0"));
+    EXPECT_EQ(std::get<StartAgent>(*agent).port, 0);
+
+    const MapEdit* edit = commandOf<MapEdit>(parse("scripts.import\ta.scb"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(std::get<ImportScripts>(*edit).player, "");
+}
+
+TEST(CommandParser, ExtraArgumentsAreIgnored) {
+    EXPECT_NE(commandOf<PlayMap>(parse("map.play\tanything\telse")), nullptr);
+    EXPECT_NE(commandOf<PlaySetting>(parse("play.stop\tx")), nullptr);
+}
+
+}  // namespace
