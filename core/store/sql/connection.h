@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/store/sql/statement.h"
+#include "core/store/sql/value.h"
+
+struct sqlite3;
+
+namespace qor_editor::sql {
+
+enum class OpenMode {
+    ReadWriteCreate,  // the writer's default
+    ReadWrite,        // the file must exist
+    ReadOnly,         // readers of a WAL store
+    Memory,           // a private in-memory database; the path is ignored
+};
+
+struct ConnectionSettings {
+    OpenMode mode = OpenMode::ReadWriteCreate;
+    std::string vfs = "unix";
+    int busyTimeoutMs = 0;
+};
+
+// One SQLite connection and its prepared statements, one per statement text.
+class Connection {
+public:
+    Connection(const std::string& path, const ConnectionSettings& settings);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+
+    // The statement prepared once for this text and kept; reset after each
+    // use (hold it through a StatementUse).
+    Statement& cached(std::string_view sql);
+    // Runs one statement of constant text; values never go here.
+    void execute(std::string_view sql);
+
+    std::int64_t lastInsertRowid() const;
+    std::int64_t changes() const;
+    bool inTransaction() const;
+
+    // The main database as bytes, and the way back: an in-memory image that
+    // SQLite owns and may grow.
+    Blob serialize() const;
+    void deserialize(const Blob& image);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Statement>, Hash, std::equal_to<>> cache_;
+};
+
+}  // namespace qor_editor::sql

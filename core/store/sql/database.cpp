@@ -1,0 +1,167 @@
+#include "core/store/sql/database.h"
+
+#include <sqlite3.h>
+
+namespace qor_editor::sql {
+
+Database::Database(std::string path, ConnectionSettings settings, Schema schema)
+    : path_(std::move(path)), settings_(std::move(settings)), schema_(std::move(schema)) {}
+
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
+
+Database::Lease::Lease(Database& db) : db_(db), opened_(db.conn_ == nullptr) {
+    if (opened_) {
+        db_.conn_ = std::make_unique<Connection>(db_.path_, db_.settings_);
+        // A private in-memory database is gone with its connection.
+        if (db_.settings_.mode == OpenMode::Memory) {
+            db_.forever_ = true;
+        }
+    }
+}
+
+Database::Lease::~Lease() {
+    if (opened_) {
+        db_.closeIfIdle();
+    }
+}
+
+void Database::closeIfIdle() {
+    if (!forever_ && conn_ != nullptr && !conn_->inTransaction()) {
+        conn_.reset();
+    }
+}
+
+void Database::openForever() {
+    if (conn_ == nullptr) {
+        conn_ = std::make_unique<Connection>(path_, settings_);
+    }
+    forever_ = true;
+}
+
+bool Database::inTransaction() const { return conn_ != nullptr && conn_->inTransaction(); }
+
+void Database::bindValues(Statement& stmt, const std::vector<const Value*>& values, int first) {
+    int index = first;
+    for (const Value* v : values) {
+        stmt.bind(index++, *v);
+    }
+}
+
+void Database::execute(std::string_view sql) {
+    Lease c(*this);
+    c->execute(sql);
+}
+
+std::string Database::pragma(std::string_view name, std::string_view value) {
+    std::string sql = "PRAGMA ";
+    sql += name;
+    sql += " = ";
+    sql += value;
+    Lease c(*this);
+    Statement stmt(c->handle(), sql, false);
+    std::string answer;
+    if (stmt.step() && stmt.columnCount() > 0) {
+        answer = stmt.columnText(0);
+    }
+    while (stmt.step()) {
+    }
+    return answer;
+}
+
+std::int64_t Database::update(std::string_view table, const std::vector<Assignment>& set,
+                              const Condition& where) {
+    if (set.empty()) {
+        throw Error(kMisuse, "an update sets at least one column", std::string(table));
+    }
+    std::string sql = "UPDATE " + quoteIdentifier(table) + " SET ";
+    std::vector<const Value*> values;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        sql += (i == 0 ? "" : ", ") + quoteIdentifier(set[i].column) + " = ?";
+        values.push_back(&set[i].value);
+    }
+    if (!where.empty()) {
+        sql += " WHERE " + where.sql();
+        for (const auto& v : where.values()) {
+            values.push_back(&v);
+        }
+    }
+    Lease c(*this);
+    StatementUse stmt(c->cached(sql));
+    bindValues(*stmt, values);
+    stmt->run();
+    return c->changes();
+}
+
+void Database::removeAll(std::string_view table, const Condition& where) {
+    Query query(where);
+    std::string sql = "DELETE FROM " + quoteIdentifier(table) + query.tailSql();
+    Lease c(*this);
+    StatementUse stmt(c->cached(sql));
+    bindValues(*stmt, query.values());
+    stmt->run();
+}
+
+std::int64_t Database::count(std::string_view table, const Condition& where) {
+    Query query(where);
+    std::string sql = "SELECT COUNT(*) FROM " + quoteIdentifier(table) + query.tailSql();
+    Lease c(*this);
+    StatementUse stmt(c->cached(sql));
+    bindValues(*stmt, query.values());
+    return stmt->step() ? stmt->columnInt64(0) : 0;
+}
+
+Blob Database::serialize() {
+    Lease c(*this);
+    return c->serialize();
+}
+
+void Database::deserialize(const Blob& image) {
+    openForever();
+    conn_->deserialize(image);
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    lease_.emplace(db_);
+    // SQLite refuses a BEGIN inside a transaction with its own error.
+    (*lease_)->execute("BEGIN");
+    open_ = true;
+}
+
+Transaction::~Transaction() {
+    if (open_) {
+        try {
+            rollback();
+        } catch (...) {
+            // Nothing to do: SQLite rolls an unfinished transaction back
+            // when the connection closes.
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (!open_) {
+        throw Error(kMisuse, "the transaction is over");
+    }
+    (*lease_)->execute("COMMIT");
+    finish();
+}
+
+void Transaction::rollback() {
+    if (!open_) {
+        return;
+    }
+    // Some errors (a full disk, an I/O error) end the transaction inside SQLite.
+    if ((*lease_)->inTransaction()) {
+        (*lease_)->execute("ROLLBACK");
+    }
+    finish();
+}
+
+void Transaction::finish() {
+    open_ = false;
+    lease_.reset();
+}
+
+}  // namespace qor_editor::sql

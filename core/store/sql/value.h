@@ -1,0 +1,39 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace qor_editor::sql {
+
+using Blob = std::vector<std::uint8_t>;
+
+// One value bound to a statement parameter. Values never become SQL text.
+class Value {
+public:
+    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    template <std::integral T>
+        requires(std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t))
+    Value(T v) : v_(static_cast<std::int64_t>(v)) {}
+    template <std::floating_point T>
+    Value(T v) : v_(static_cast<double>(v)) {}
+    Value(std::string v) : v_(std::move(v)) {}
+    Value(std::string_view v) : v_(std::string(v)) {}
+    Value(const char* v) : v_(std::string(v)) {}
+    Value(Blob v) : v_(std::move(v)) {}
+
+    const Storage& get() const { return v_; }
+    bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
+
+private:
+    Storage v_;
+};
+
+}  // namespace qor_editor::sql
