@@ -30,12 +30,21 @@ bool listFolder(const fs::path& folder, std::vector<Listed>& out, std::vector<st
         Listed item;
         item.path = it->path();
         item.name = item.path.filename().string();
-        std::error_code statusError;
-        fs::file_status own = it->symlink_status(statusError);
-        item.directory = !statusError && fs::is_directory(own);
-        fs::file_status target = it->status(statusError);
-        item.regular = !statusError && fs::is_regular_file(target);
-        item.folderOrLink = !statusError && fs::is_directory(target);
+        // The entry's own type comes from the listing where the file system
+        // gives it, so only links and unknown types cost a stat.
+        std::error_code linkError;
+        const bool link = it->is_symlink(linkError);
+        std::error_code targetError;
+        item.directory = !linkError && !link && it->is_directory(targetError);
+        item.regular = it->is_regular_file(targetError);
+        if (!targetError) {
+            item.folderOrLink = it->is_directory(targetError);
+        }
+        if ((linkError || targetError) && targetError != std::errc::no_such_file_or_directory) {
+            // A dangling link is simply no file; anything else is reported.
+            const std::error_code& e = linkError ? linkError : targetError;
+            warnings.push_back("cannot read " + item.path.string() + ": " + e.message());
+        }
         out.push_back(std::move(item));
         it.increment(ec);
     }
