@@ -50,7 +50,9 @@ bool Scanner::opens(std::string_view key, std::string_view value) const {
     }
     std::string_view outer = stack_.front();
     bool direct = stack_.size() == 1;
-    if (outer == "Object" || outer == "ObjectReskin") {
+    // ChildObject blocks hold the same modules as Object blocks; without it
+    // their first module End would close the definition early.
+    if (outer == "Object" || outer == "ObjectReskin" || outer == "ChildObject") {
         return isObjectModule(key) ||
                (value.empty() && (equalsNoCase(key, "Turret") || equalsNoCase(key, "AltTurret")));
     }

@@ -75,6 +75,8 @@ TEST(IniScanner, ClassifiesLines) {
          1, false, "Draw"},
         {"Turret alone opens", "Object A\n  Body = X\n    Turret\n", 2, kOpenerLine, 2, false,
          "Turret"},
+        {"ChildObject modules open", "ChildObject C B\n  Body = ActiveBody M\n", 1,
+         kOpenerLine, 1, false, "Body"},
         {"Turret = 1 is a field", "Object A\n  Turret = 1\n", 1, kFieldLine, 1, false, "Turret"},
         {"FXList child opens", "FXList F\n  Sound\n", 1, kOpenerLine, 1, false, "Sound"},
         {"FXList grandchild is a field", "FXList F\n  Sound\n    Name = x\n", 2, kFieldLine, 2,
