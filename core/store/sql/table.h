@@ -125,6 +125,8 @@ public:
     void bindUpdateByKey(Statement& stmt, const Row& row) const;
     Row read(const Statement& stmt) const;
 
+    // The members in column order.
+    const std::vector<Member<Row>>& members() const { return members_; }
     std::int64_t keyOf(const Row& row) const;
 
 private:
