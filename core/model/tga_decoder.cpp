@@ -115,8 +115,8 @@ bool decodeTga(std::string_view data, Image& image, std::string& error) {
     size_t bpp = bits / 8;
     size_t start = kHeaderSize + idLength;
     uint64_t pixelCount = uint64_t{width} * height;
-    uint64_t leastBytes = type == 2 ? pixelCount * bpp
-                                    : (pixelCount + kMaxPacketPixels - 1) / kMaxPacketPixels * (1 + bpp);
+    uint64_t leastBytes =
+        type == 2 ? pixelCount * bpp : (pixelCount + kMaxPacketPixels - 1) / kMaxPacketPixels * (1 + bpp);
     if (data.size() < start || data.size() - start < leastBytes) {
         error = "TGA data is short";
         return false;

@@ -128,9 +128,16 @@ TEST(DdsDecoder, ColourBlockModes) {
     const Row rows[] = {
         {"dxt1 c0 > c1 four colours", "DXT1", red, blue, {kRed, kBlue, 0xAA0055FF, 0x5500AAFF}},
         {"dxt1 c0 < c1 mean and transparent", "DXT1", blue, red, {kBlue, kRed, 0x7F007FFF, kClear}},
-        {"dxt1 equal colours three-colour mode", "DXT1", grey, grey, {0x848284FF, 0x848284FF, 0x848284FF, kClear}},
+        {"dxt1 equal colours three-colour mode",
+         "DXT1",
+         grey,
+         grey,
+         {0x848284FF, 0x848284FF, 0x848284FF, kClear}},
         {"dxt3 c0 < c1 still four colours", "DXT3", blue, red, {kBlue, kRed, 0x5500AAFF, 0xAA0055FF}},
-        {"dxt5 equal colours still four colours", "DXT5", grey, grey,
+        {"dxt5 equal colours still four colours",
+         "DXT5",
+         grey,
+         grey,
          {0x848284FF, 0x848284FF, 0x848284FF, 0x848284FF}},
     };
     for (const Row& row : rows) {
@@ -138,7 +145,8 @@ TEST(DdsDecoder, ColourBlockModes) {
         std::string file = qor_test::ddsHeader(4, 4, row.code);
         std::string code = row.code;
         if (code == "DXT3") {
-            file += qor_test::dxt3AlphaBlock({15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15});
+            file +=
+                qor_test::dxt3AlphaBlock({15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15});
         } else if (code == "DXT5") {
             file += qor_test::dxt5AlphaBlock(255, 255, {});
         }
@@ -248,15 +256,18 @@ TEST(DdsDecoder, RefusesBadFilesAndLeavesTheImage) {
         {"uncompressed", qor_test::ddsFile(sampleExact(4, 4, Alpha::Opaque), DdsFormat::Uncompressed),
          "uncompressed DDS is not supported"},
         {"four-cc flag cleared", withU32(good, 80, 0x40), "uncompressed DDS is not supported"},
-        {"dx10", qor_test::ddsHeader(4, 4, "DX10") + std::string(200, '\0'), "DDS format DX10 is not supported"},
+        {"dx10", qor_test::ddsHeader(4, 4, "DX10") + std::string(200, '\0'),
+         "DDS format DX10 is not supported"},
         {"lower case code", qor_test::ddsHeader(4, 4, "dxt1") + std::string(8, '\0'),
          "DDS format dxt1 is not supported"},
         {"zero code", qor_test::ddsHeader(4, 4, std::string(4, '\0')) + std::string(8, '\0'),
          "DDS format " + std::string(4, '\0') + " is not supported"},
-        {"dxt2", qor_test::ddsHeader(4, 4, "DXT2") + std::string(16, '\0'), "DDS format DXT2 is not supported"},
+        {"dxt2", qor_test::ddsHeader(4, 4, "DXT2") + std::string(16, '\0'),
+         "DDS format DXT2 is not supported"},
         {"one byte short", good.substr(0, good.size() - 1), "DDS data is short"},
         {"header only", good.substr(0, 128), "DDS data is short"},
-        {"5x3 dxt1 one block", qor_test::ddsHeader(5, 3, "DXT1") + std::string(15, '\0'), "DDS data is short"},
+        {"5x3 dxt1 one block", qor_test::ddsHeader(5, 3, "DXT1") + std::string(15, '\0'),
+         "DDS data is short"},
         {"8192 square claims with no blocks", qor_test::ddsHeader(8192, 8192, "DXT5") + std::string(64, '\0'),
          "DDS data is short"},
         {"8192 square dxt1 short of the last block",

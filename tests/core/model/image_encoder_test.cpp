@@ -53,7 +53,8 @@ std::vector<Chunk> pngChunks(const std::string& png) {
 Image readPng(const std::string& png) {
     std::vector<Chunk> chunks = pngChunks(png);
     Image image;
-    if (chunks.size() != 3 || chunks[0].type != "IHDR" || chunks[1].type != "IDAT" || chunks[2].type != "IEND") {
+    if (chunks.size() != 3 || chunks[0].type != "IHDR" || chunks[1].type != "IDAT" ||
+        chunks[2].type != "IEND") {
         ADD_FAILURE() << "unexpected chunk layout";
         return image;
     }
@@ -66,7 +67,8 @@ Image readPng(const std::string& png) {
     std::vector<uint8_t> raw(image.height * (1 + rowBytes) + 1);
     uLongf rawLength = raw.size();
     const std::string& idat = chunks[1].data;
-    EXPECT_EQ(uncompress(raw.data(), &rawLength, reinterpret_cast<const Bytef*>(idat.data()), idat.size()), Z_OK);
+    EXPECT_EQ(uncompress(raw.data(), &rawLength, reinterpret_cast<const Bytef*>(idat.data()), idat.size()),
+              Z_OK);
     EXPECT_EQ(rawLength, image.height * (1 + rowBytes));
     for (uint32_t y = 0; y < image.height && (y + 1) * (1 + rowBytes) <= rawLength; ++y) {
         const uint8_t* row = raw.data() + y * (1 + rowBytes);

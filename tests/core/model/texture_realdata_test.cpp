@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@ namespace {
 
 std::string lowerExtension(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
 }
 
@@ -50,7 +52,8 @@ TEST(TextureRealData, EveryGameTextureDecodes) {
         qor_model::Image image;
         std::string error;
         bool isDds = lowerExtension(path) == ".dds";
-        bool ok = isDds ? qor_model::decodeDds(bytes, image, error) : qor_model::decodeTga(bytes, image, error);
+        bool ok =
+            isDds ? qor_model::decodeDds(bytes, image, error) : qor_model::decodeTga(bytes, image, error);
         ASSERT_TRUE(ok) << error;
         EXPECT_EQ(image.width, isDds ? le(bytes, 16, 4) : le(bytes, 12, 2));
         EXPECT_EQ(image.height, isDds ? le(bytes, 12, 4) : le(bytes, 14, 2));

@@ -63,7 +63,9 @@ TEST(TgaDecoder, DecodesEveryKindAndOrientation) {
         {"identification field", {.type = 2, .bits = 32, .id = "made by hand"}},
         {"identification field, rle", {.type = 10, .bits = 24, .id = std::string(255, 'x')}},
         {"footer after the pixels",
-         {.type = 10, .bits = 32, .trailer = std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0')}},
+         {.type = 10,
+          .bits = 32,
+          .trailer = std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0')}},
         {"stray bytes after raw pixels", {.type = 2, .bits = 24, .trailer = "\x81\x01"}},
     };
     const Image picture = samplePicture();
@@ -117,24 +119,31 @@ TEST(TgaDecoder, RunLengthPackets) {
         std::vector<uint32_t> expected;  // top-down file order (descriptor 0x28)
     };
     const Row rows[] = {
-        {"run crosses the end of a row", 3, 2, runPacket(4, kA, 32) + rawPacket({kB, kC}, 32),
+        {"run crosses the end of a row",
+         3,
+         2,
+         runPacket(4, kA, 32) + rawPacket({kB, kC}, 32),
          {kA, kA, kA, kA, kB, kC}},
-        {"raw packet crosses the end of a row", 2, 2, rawPacket({kA, kB, kC}, 32) + runPacket(1, kD, 32),
+        {"raw packet crosses the end of a row",
+         2,
+         2,
+         rawPacket({kA, kB, kC}, 32) + runPacket(1, kD, 32),
          {kA, kB, kC, kD}},
-        {"run longer than the remaining pixels", 2, 2, rawPacket({kB}, 32) + runPacket(128, kC, 32),
+        {"run longer than the remaining pixels",
+         2,
+         2,
+         rawPacket({kB}, 32) + runPacket(128, kC, 32),
          {kB, kC, kC, kC}},
-        {"packets after the last pixel are not read", 1, 1, runPacket(1, kD, 32) + "\x05\x01",
-         {kD}},
-        {"raw packet longer than the remaining pixels", 1, 2,
-         rawPacket({kA, kB, kC}, 32), {kA, kB}},
+        {"packets after the last pixel are not read", 1, 1, runPacket(1, kD, 32) + "\x05\x01", {kD}},
+        {"raw packet longer than the remaining pixels", 1, 2, rawPacket({kA, kB, kC}, 32), {kA, kB}},
         {"single-pixel run", 2, 1, runPacket(1, kA, 32) + runPacket(1, kB, 32), {kA, kB}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Image image;
         std::string error;
-        ASSERT_TRUE(qor_model::decodeTga(tgaHeader(10, row.width, row.height, 32, 0x28) + row.packets, image,
-                                         error))
+        ASSERT_TRUE(
+            qor_model::decodeTga(tgaHeader(10, row.width, row.height, 32, 0x28) + row.packets, image, error))
             << error;
         ASSERT_EQ(image.width, row.width);
         ASSERT_EQ(image.height, row.height);
@@ -155,9 +164,11 @@ TEST(TgaDecoder, ShortRunLengthDataKeepsTheDecodedPixels) {
         std::vector<uint32_t> expected;  // 2 x 2, bottom-up file (descriptor 0)
     };
     const Row rows[] = {
-        {"ends halfway through a raw packet", rawPacket({kA, kB, kC, kD}, 32).substr(0, 1 + 4 * 2 + 2),
+        {"ends halfway through a raw packet",
+         rawPacket({kA, kB, kC, kD}, 32).substr(0, 1 + 4 * 2 + 2),
          {kWhite, kWhite, kA, kB}},
-        {"run packet whose value is cut", runPacket(2, kA, 32) + runPacket(2, kB, 32).substr(0, 3),
+        {"run packet whose value is cut",
+         runPacket(2, kA, 32) + runPacket(2, kB, 32).substr(0, 3),
          {kWhite, kWhite, kA, kA}},
         {"ends after a packet header", runPacket(3, kC, 32) + "\x80", {kC, kWhite, kC, kC}},
     };
