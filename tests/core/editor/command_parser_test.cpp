@@ -133,15 +133,19 @@ TEST(CommandParser, BuildsTheCoreCommands) {
     ASSERT_NE(commandOf<OpenGame>(open), nullptr);
     EXPECT_EQ(commandOf<OpenGame>(open)->gameFolder, "/zh");
     EXPECT_EQ(commandOf<OpenGame>(open)->baseFolder, "/generals");
-    EXPECT_FALSE(commandOf<OpenGame>(parse("game.open\t/zh\t"))->baseFolder.has_value());
+    auto noBase = parse("game.open\t/zh\t");
+    EXPECT_FALSE(commandOf<OpenGame>(noBase)->baseFolder.has_value());
 
     auto save = parse("map.save\tC:/maps/x.QORMAP");
     ASSERT_NE(commandOf<SaveMap>(save), nullptr);
     EXPECT_EQ(commandOf<SaveMap>(save)->path, "C:/maps/x.QORMAP");
 
-    EXPECT_TRUE(commandOf<SaveMapAs>(parse("map.save_as\tHills\treplace"))->replace);
-    EXPECT_FALSE(commandOf<SaveMapAs>(parse("map.save_as\tHills"))->replace);
-    EXPECT_EQ(commandOf<SetUserMaps>(parse("maps.user"))->folder, "");
+    auto replacing = parse("map.save_as\tHills\treplace");
+    EXPECT_TRUE(commandOf<SaveMapAs>(replacing)->replace);
+    auto keeping = parse("map.save_as\tHills");
+    EXPECT_FALSE(commandOf<SaveMapAs>(keeping)->replace);
+    auto user = parse("maps.user");
+    EXPECT_EQ(commandOf<SetUserMaps>(user)->folder, "");
 
     auto model = parse("model.open\tAVTank\tMuzzle01\tHide01");
     EXPECT_EQ(commandOf<OpenModel>(model)->muzzleFlashes, "Muzzle01");
@@ -152,19 +156,22 @@ TEST(CommandParser, BuildsTheCoreCommands) {
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(std::get<SetPlayAiCount>(*setting).count, 3);
 
-    const AgentCommand* agent = commandOf<AgentCommand>(parse("agent.start"));
-    EXPECT_EQ(std::get<StartAgent>(*agent).port, 47800);
-    agent = commandOf<AgentCommand>(parse("agent.start\t0"));
-    EXPECT_EQ(std::get<StartAgent>(*agent).port, 0);
+    auto defaultPort = parse("agent.start");
+    EXPECT_EQ(std::get<StartAgent>(*commandOf<AgentCommand>(defaultPort)).port, 47800);
+    auto anyPort = parse("agent.start\t0");
+    EXPECT_EQ(std::get<StartAgent>(*commandOf<AgentCommand>(anyPort)).port, 0);
 
-    const MapEdit* edit = commandOf<MapEdit>(parse("scripts.import\ta.scb"));
+    auto import = parse("scripts.import\ta.scb");
+    const MapEdit* edit = commandOf<MapEdit>(import);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(std::get<ImportScripts>(*edit).player, "");
 }
 
 TEST(CommandParser, ExtraArgumentsAreIgnored) {
-    EXPECT_NE(commandOf<PlayMap>(parse("map.play\tanything\telse")), nullptr);
-    EXPECT_NE(commandOf<PlaySetting>(parse("play.stop\tx")), nullptr);
+    auto play = parse("map.play\tanything\telse");
+    EXPECT_NE(commandOf<PlayMap>(play), nullptr);
+    auto stop = parse("play.stop\tx");
+    EXPECT_NE(commandOf<PlaySetting>(stop), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qor_editor::agent {
+
+// How long a deferred agent answer waits for the core.
+enum class Until { none = 0, work = 1, models = 2 };
+
+// One cameo picture of the open map as the agent route hands it out.
+struct MapCameo {
+    std::string image;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t model_pixels = 0;
+    std::vector<std::string> models;
+    std::vector<std::string> warnings;
+    std::string png_base64;
+};
+
+// What the agent server needs of the core; the core implements it.
+class EditorControl {
+public:
+    virtual ~EditorControl() = default;
+    virtual std::string runCommand(std::string_view line) = 0;
+    virtual bool settled(Until until) const = 0;
+    virtual std::size_t pendingJobCount() const = 0;
+    virtual std::string triggerSetText() const = 0;
+    virtual std::vector<std::string> mapCameoNames() = 0;
+    virtual std::optional<MapCameo> mapCameo(std::string_view image, std::string& error) = 0;
+};
+
+}  // namespace qor_editor::agent

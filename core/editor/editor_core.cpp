@@ -1,0 +1,274 @@
+#include "core/editor/editor_core.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/editor/commands/command_parser.h"
+
+namespace qor_editor {
+
+namespace {
+
+PlayRow defaultPlayRow() {
+    PlayRow row;
+    row.id = 1;
+    row.faction = "FactionAmerica";
+    row.color = "Random";
+    row.ai_count = 1;
+    row.ai_difficulty = "medium";
+    row.start_position = 1;
+    row.state = "idle";
+    return row;
+}
+
+}  // namespace
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    return home ? std::string(home) : std::string();
+}
+
+bool isBaseGameUserMaps(std::string_view path) {
+    // Lexical: a trailing "/" is an empty last element.
+    std::string text(path);
+    std::size_t slash = text.rfind('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    std::string parent = text.substr(0, slash);
+    std::size_t parentSlash = parent.rfind('/');
+    std::string last = parentSlash == std::string::npos ? parent : parent.substr(parentSlash + 1);
+    return last == "Generals" || last == "Command and Conquer Generals Data";
+}
+
+std::string defaultGameApp(std::string_view home, bool baseGame) {
+    if (home.empty()) {
+        return {};
+    }
+    if (baseGame) {
+        return (std::filesystem::path(std::string(home)) / "Varnix" / "Apps" / "Varnix.app").string();
+    }
+    return "/Applications/QOR.app";
+}
+
+EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
+    : storePath(std::move(path)),
+      clock(clockSource),
+      store(makeStorage(storePath)),
+      storeState(store),
+      play(defaultPlayRow()) {
+    openStore(store);
+    storeState.seedRevisionCounter();
+    setStatus("idle", "", "", 0);
+    setModelState("", "idle", "");
+    startUp();
+}
+
+EditorCore::~EditorCore() = default;
+
+void EditorCore::startUp() {
+    store.transaction([&] {
+        store.removeAll<MapTriggerApplyRow>();
+        return true;
+    });
+    store.transaction([&] {
+        store.removeAll<MapListRow>();
+        store.removeAll<RoadTypeRow>();
+        setMapState("", "idle", "");
+        if (auto editorRow = store.get<MapEditorRow>(1)) {
+            storeState.raiseRevisionCounter(editorRow->revision);
+        }
+        store.removeAll<FactionRow>();
+        store.removeAll<PlayerColorRow>();
+        if (auto stored = store.get<PlayRow>(1)) {
+            play = *stored;
+        }
+        play.state = "idle";
+        play.message.clear();
+        play.pid = 0;
+        writePlay();
+        return true;
+    });
+}
+
+std::string EditorCore::defaultGameApp() const {
+    bool baseGame = !userMaps.empty() && isBaseGameUserMaps(userMaps);
+    return qor_editor::defaultGameApp(homeFolder(), baseGame);
+}
+
+void EditorCore::writePlay() {
+    play.id = 1;
+    play.app_resolved = play.app.empty() ? defaultGameApp() : play.app;
+    play.revision = storeState.takeRevision();
+    store.replace(play);
+}
+
+std::string EditorCore::send(std::string_view line) {
+    commands::ParseResult parsed = commands::parse(line);
+    if (auto* error = std::get_if<commands::Error>(&parsed)) {
+        if (!error->message.empty()) {
+            return refuse(error->code, error->message);
+        }
+        return error->code;
+    }
+    return std::visit([&](auto&& alternative) { return accept(std::move(alternative)); },
+                      std::get<Command>(std::move(parsed)));
+}
+
+std::string EditorCore::refuse(std::string code, std::string message) {
+    // The note belongs to the map editor, which publishes it with the
+    // editor row; until it is built the refusal is its code alone.
+    (void)message;
+    return code;
+}
+
+bool EditorCore::hasMap() const { return jobs.holds<commands::OpenMap>(); }
+
+std::string EditorCore::accept(commands::OpenGame&& command) {
+    setStatus("loading", "Reading game data", command.gameFolder, 0);
+    jobs.append(std::move(command));
+    return {};
+}
+
+std::string EditorCore::accept(commands::OpenModel&&) { return gameOpen() ? std::string() : "error:no_game"; }
+
+std::string EditorCore::accept(commands::PlayAnimation&&) {
+    return gameOpen() ? std::string() : "error:no_game";
+}
+
+std::string EditorCore::accept(commands::OpenMap&&) { return gameOpen() ? std::string() : "error:no_game"; }
+
+std::string EditorCore::accept(commands::SetUserMaps&& command) {
+    userMaps = std::move(command.folder);
+    store.joinTransaction([&] { writePlay(); });
+    if (gameOpen()) {
+        jobs.append(ListMaps{});
+    }
+    return {};
+}
+
+std::string EditorCore::accept(commands::SaveMap&&) { return hasMap() ? std::string() : "error:no_map"; }
+
+// No map can be open while no game data can be read, so the save, play and
+// log commands meet their no-map refusals.
+std::string EditorCore::accept(commands::SaveMapAs&&) { return refuse("error:no_map", "No map is open"); }
+
+std::string EditorCore::accept(commands::PlayMap&&) { return refuse("error:no_map", "No map is open"); }
+
+std::string EditorCore::accept(commands::ReadPlayLog&&) {
+    return refuse("error:no_map", "Open a map first: the errors are of its triggers");
+}
+
+std::string EditorCore::accept(PlaySetting&& setting) { return setPlaySetting(setting); }
+
+std::string EditorCore::setPlaySetting(const PlaySetting& setting) {
+    // "Random" is always taken; with no game data read, every name is.
+    auto known = [](const std::vector<std::string>& names, const std::string& value) {
+        if (value == "Random" || names.empty()) {
+            return true;
+        }
+        for (const std::string& name : names) {
+            if (name == value) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string refusal = std::visit(
+        [&](const auto& s) -> std::string {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, commands::SetPlayApp>) {
+                play.app = s.path;
+            } else if constexpr (std::is_same_v<S, commands::SetPlayFaction>) {
+                if (!known(factionNames, s.faction)) {
+                    return refuse("error:unknown_faction",
+                                  "No playable faction " + s.faction + " in PlayerTemplate.ini");
+                }
+                play.faction = s.faction;
+            } else if constexpr (std::is_same_v<S, commands::SetPlayColor>) {
+                if (!known(playerColorNames, s.color)) {
+                    return refuse("error:unknown_color", "No player color " + s.color + " in Multiplayer.ini");
+                }
+                play.color = s.color;
+            } else if constexpr (std::is_same_v<S, commands::SetPlayAiCount>) {
+                play.ai_count = s.count;
+            } else if constexpr (std::is_same_v<S, commands::SetPlayStart>) {
+                play.start_position = s.position;
+            } else if constexpr (std::is_same_v<S, commands::SetPlayDifficulty>) {
+                play.ai_difficulty = s.level;
+            }
+            // play.stop: a launch is what leaves the state "running"; with
+            // none running there is nothing to stop, and the row is written.
+            return {};
+        },
+        setting);
+    if (!refusal.empty()) {
+        return refusal;
+    }
+    store.transaction([&] {
+        writePlay();
+        return true;
+    });
+    return {};
+}
+
+std::string EditorCore::accept(AgentCommand&& command) {
+    if (inAgentCommand) {
+        return "error:agent_command";
+    }
+    if (std::holds_alternative<commands::StartAgent>(command)) {
+        // The agent server is not part of this build: a start fails as a
+        // listener that cannot bind would.
+        return "error:agent_listen";
+    }
+    return {};
+}
+
+std::string EditorCore::accept(MapEdit&&) { return refuse("error:no_map", "No map is open"); }
+
+void EditorCore::update() { runJobs(); }
+
+void EditorCore::runJobs() {
+    JobQueue::Hooks hooks;
+    std::optional<Job> job = jobs.takeWorking(hooks);
+    if (job) {
+        runJob(*job);
+    }
+}
+
+void EditorCore::runJob(Job& job) {
+    if (auto* open = std::get_if<commands::OpenGame>(&job)) {
+        setStatus("error", "Game data cannot be read by this build yet", open->gameFolder, 0);
+    }
+}
+
+std::string EditorCore::runCommand(std::string_view line) {
+    inAgentCommand = true;
+    std::string reply;
+    try {
+        reply = send(line);
+    } catch (const std::exception&) {
+        reply = "error:exception";
+    }
+    inAgentCommand = false;
+    return reply;
+}
+
+bool EditorCore::settled(agent::Until until) const {
+    switch (until) {
+    case agent::Until::none:
+        return true;
+    case agent::Until::work:
+        return jobs.onlyModelLoading();
+    case agent::Until::models:
+        return jobs.empty();
+    }
+    return true;
+}
+
+std::optional<agent::MapCameo> EditorCore::mapCameo(std::string_view, std::string& error) {
+    error = "No map is open";
+    return std::nullopt;
+}
+
+}  // namespace qor_editor

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/agent/editor_control.h"
+#include "core/editor/commands/command.h"
+#include "core/editor/job_queue.h"
+#include "core/editor/steady_clock.h"
+#include "core/store/rows.h"
+#include "core/store/storage.h"
+#include "core/store/store_state.h"
+
+namespace qor_editor {
+
+// The editor core: the one object per process that owns the store, the game
+// data, the open map and the job queue. Everything runs on the thread that
+// calls it; it has no threads or locks of its own. Commands never run a job:
+// jobs run in update(), one working job per update.
+class EditorCore : public agent::EditorControl {
+public:
+    using ContinueOpenMap = jobs::ContinueOpenMap;
+    using LoadMapModels = jobs::LoadMapModels;
+    using EditMap = jobs::EditMap;
+    using ReadTextureSwatches = jobs::ReadTextureSwatches;
+    using SaveMapTo = jobs::SaveMapTo;
+    using ListMaps = jobs::ListMaps;
+
+    explicit EditorCore(std::string path, const SteadyClock& clock = SteadyClock::system());
+    ~EditorCore() override;
+    EditorCore(const EditorCore&) = delete;
+    EditorCore& operator=(const EditorCore&) = delete;
+
+    // One command line; the reply is empty when taken, else "error:" and a code.
+    std::string send(std::string_view line);
+    std::string refuse(std::string code, std::string message);
+    void update();
+    void runJobs();
+    bool hasMap() const;
+    void queueBeforeModelLoading(Job job) { jobs.queueBeforeModelLoading(std::move(job)); }
+
+    const std::string& path() const { return storePath; }
+    uint16_t agentPort() const { return 0; }
+    const PlayRow& playRow() const { return play; }
+
+    // agent::EditorControl
+    std::string runCommand(std::string_view line) override;
+    bool settled(agent::Until until) const override;
+    std::size_t pendingJobCount() const override { return jobs.size(); }
+    std::string triggerSetText() const override { return {}; }
+    std::vector<std::string> mapCameoNames() override { return {}; }
+    std::optional<agent::MapCameo> mapCameo(std::string_view image, std::string& error) override;
+
+    void setStatus(std::string_view state, std::string_view message, std::string_view gameDir,
+                   int64_t objectCount) {
+        storeState.setStatus(state, message, gameDir, objectCount);
+    }
+    void setModelState(std::string_view name, std::string_view state, std::string_view message) {
+        storeState.setModelState(name, state, message);
+    }
+    void setMapState(std::string_view path, std::string_view state, std::string_view message) {
+        storeState.setMapState(path, state, message);
+    }
+    std::string defaultGameApp() const;
+    void writePlay();
+    std::string setPlaySetting(const PlaySetting& setting);
+
+private:
+    std::string accept(commands::OpenGame&& command);
+    std::string accept(commands::OpenModel&& command);
+    std::string accept(commands::PlayAnimation&& command);
+    std::string accept(commands::OpenMap&& command);
+    std::string accept(commands::SetUserMaps&& command);
+    std::string accept(commands::SaveMap&& command);
+    std::string accept(commands::SaveMapAs&& command);
+    std::string accept(commands::PlayMap&& command);
+    std::string accept(PlaySetting&& setting);
+    std::string accept(commands::ReadPlayLog&& command);
+    std::string accept(AgentCommand&& command);
+    std::string accept(MapEdit&& edit);
+
+    bool gameOpen() const { return false; }
+    void startUp();
+    void runJob(Job& job);
+
+    std::string storePath;
+    const SteadyClock& clock;
+    Storage store;
+    StoreState storeState;
+    JobQueue jobs;
+    int64_t sliceMilliseconds = 40;
+    std::string userMaps;
+    PlayRow play;
+    std::vector<std::string> factionNames;
+    std::vector<std::string> playerColorNames;
+    bool inAgentCommand = false;
+};
+
+std::string homeFolder();
+bool isBaseGameUserMaps(std::string_view path);
+std::string defaultGameApp(std::string_view home, bool baseGame);
+
+}  // namespace qor_editor

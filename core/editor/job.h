@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "core/editor/commands/command.h"
+
+namespace qor_editor::jobs {
+
+struct ContinueOpenMap {};
+struct LoadMapModels {};
+struct EditMap {
+    MapEdit edit;
+};
+struct ReadTextureSwatches {};
+struct SaveMapTo {
+    std::string path;
+    bool intoUserMaps = false;
+    bool replace = false;
+    std::string label;
+};
+struct ListMaps {};
+
+}  // namespace qor_editor::jobs
+
+namespace qor_editor {
+
+// One queued unit of core work. The new-map, layer-edit and trigger-edit jobs
+// join with their subsystems.
+using Job = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation, commands::OpenMap,
+                         jobs::ContinueOpenMap, jobs::LoadMapModels, jobs::EditMap, jobs::ReadTextureSwatches,
+                         jobs::SaveMapTo, jobs::ListMaps, commands::PlayMap, commands::ReadPlayLog>;
+
+}  // namespace qor_editor

@@ -1,0 +1,88 @@
+#include "core/editor/job_queue.h"
+
+namespace qor_editor {
+
+namespace {
+
+using commands::OpenGame;
+using commands::OpenMap;
+using commands::OpenModel;
+using commands::PlayAnimation;
+
+}  // namespace
+
+void JobQueue::queueBeforeModelLoading(Job job) {
+    auto at = jobs_.end();
+    while (at != jobs_.begin() && std::holds_alternative<jobs::LoadMapModels>(*(at - 1))) {
+        --at;
+    }
+    jobs_.insert(at, std::move(job));
+}
+
+bool JobQueue::onlyModelLoading() const {
+    for (const Job& job : jobs_) {
+        if (!std::holds_alternative<jobs::LoadMapModels>(job)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<Job> JobQueue::takeWorking(const Hooks& hooks) {
+    while (!jobs_.empty()) {
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+
+        // "Still queued" means anywhere behind the job just taken out.
+        bool dropped = std::visit(
+            [&](const auto& kind) -> bool {
+                using Kind = std::decay_t<decltype(kind)>;
+                if constexpr (std::is_same_v<Kind, OpenModel>) {
+                    return holds<OpenGame, OpenModel>();
+                } else if constexpr (std::is_same_v<Kind, PlayAnimation>) {
+                    return holds<OpenGame, OpenModel, PlayAnimation>();
+                } else if constexpr (std::is_same_v<Kind, OpenMap> ||
+                                     std::is_same_v<Kind, jobs::LoadMapModels>) {
+                    return holds<OpenGame, OpenMap>();
+                } else if constexpr (std::is_same_v<Kind, jobs::ContinueOpenMap>) {
+                    if (holds<OpenGame, OpenMap>()) {
+                        if (hooks.openingDropped) {
+                            hooks.openingDropped();
+                        }
+                        return true;
+                    }
+                    return false;
+                } else if constexpr (std::is_same_v<Kind, jobs::ReadTextureSwatches>) {
+                    if (!jobs_.empty()) {
+                        jobs_.push_back(jobs::ReadTextureSwatches{});
+                        return true;
+                    }
+                    return false;
+                } else {
+                    return false;
+                }
+            },
+            job);
+        if (dropped) {
+            continue;
+        }
+        if (std::holds_alternative<jobs::ContinueOpenMap>(job) && hooks.previewFirst && hooks.previewFirst()) {
+            // The preview now waits at the front and this continuation behind
+            // it; this update's work is the preview.
+            return takeWorking(hooks);
+        }
+        return job;
+    }
+    return std::nullopt;
+}
+
+std::optional<jobs::EditMap> JobQueue::takeFollowingEdit() {
+    if (jobs_.empty() || !std::holds_alternative<jobs::EditMap>(jobs_.front())) {
+        return std::nullopt;
+    }
+    jobs::EditMap edit = std::get<jobs::EditMap>(std::move(jobs_.front()));
+    jobs_.pop_front();
+    return edit;
+}
+
+}  // namespace qor_editor

@@ -1,0 +1,42 @@
+/* The editor core's only entry: plain C functions and types.
+ * Every function that touches the core must be called from one thread at a
+ * time; the reply of qor_editor_send is valid until the next send. */
+#ifndef QOR_EDITOR_CORE_C_H
+#define QOR_EDITOR_CORE_C_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One highlight token of trigger text: kind, then start and length in bytes,
+ * in UTF-16 code units and in characters. 28 bytes, no padding. */
+typedef struct QorEditorTriggerToken {
+    uint32_t kind;
+    uint32_t byte_start;
+    uint32_t byte_length;
+    uint32_t utf16_start;
+    uint32_t utf16_length;
+    uint32_t character_start;
+    uint32_t character_length;
+} QorEditorTriggerToken;
+
+int qor_editor_initialize(const char* db_path);
+const char* qor_editor_send(const char* line);
+void qor_editor_update(void);
+int qor_editor_pending_work(void);
+const char* qor_editor_db_path(void);
+void qor_editor_shutdown(void);
+int qor_editor_agent_port(void);
+void qor_editor_agent_loop_adopt(void* loop);
+const char* qor_editor_get_version(void);
+const char* qor_editor_sqlite_version(void);
+int qor_editor_trigger_tokens(const char* text, int length, QorEditorTriggerToken* out, int capacity);
+const char* qor_editor_trigger_token_kind_name(int kind);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,175 @@
+#include "core/editor/editor_core.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+using namespace qor_editor;
+
+// Reads the store file the way the app does: a connection of its own.
+class StoreFile {
+public:
+    explicit StoreFile(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~StoreFile() { sqlite3_close(db_); }
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string out = "<none>";
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* value = sqlite3_column_text(stmt, 0);
+            out = value ? reinterpret_cast<const char*>(value) : "<null>";
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+    int64_t number(const std::string& sql) { return std::stoll(text(sql)); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST(EditorCore, StartUpWritesTheIdleRows) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    {
+        EditorCore core(path);
+        EXPECT_EQ(core.pendingJobCount(), 0u);
+    }
+    StoreFile store(path);
+    EXPECT_EQ(store.text("SELECT state FROM status WHERE id = 1"), "idle");
+    EXPECT_EQ(store.number("SELECT revision FROM status WHERE id = 1"), 1);
+    EXPECT_EQ(store.text("SELECT state FROM model WHERE id = 1"), "idle");
+    EXPECT_EQ(store.number("SELECT revision FROM model WHERE id = 1"), 2);
+    EXPECT_EQ(store.text("SELECT state FROM map WHERE id = 1"), "idle");
+    EXPECT_EQ(store.text("SELECT path FROM map WHERE id = 1"), "");
+    EXPECT_EQ(store.number("SELECT time_of_day FROM map WHERE id = 1"), 2);
+    EXPECT_EQ(store.text("SELECT faction FROM play WHERE id = 1"), "FactionAmerica");
+    EXPECT_EQ(store.text("SELECT color FROM play WHERE id = 1"), "Random");
+    EXPECT_EQ(store.number("SELECT ai_count FROM play WHERE id = 1"), 1);
+    EXPECT_EQ(store.text("SELECT ai_difficulty FROM play WHERE id = 1"), "medium");
+    EXPECT_EQ(store.text("SELECT state FROM play WHERE id = 1"), "idle");
+    EXPECT_GT(store.number("SELECT revision FROM play WHERE id = 1"),
+              store.number("SELECT revision FROM model WHERE id = 1"));
+}
+
+TEST(EditorCore, ASecondRunCarriesThePlaySettingsAndClearsTheGameLists) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    {
+        EditorCore core(path);
+        EXPECT_EQ(core.send("play.faction\tFactionGLA"), "");
+        EXPECT_EQ(core.send("play.ai\t3"), "");
+    }
+    {
+        // A launch the earlier run left "running".
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE play SET state = 'running', pid = 4242, message = 'm', revision = 5000;"
+                               "INSERT INTO road_types (name, bridge) VALUES ('Road', 0);"
+                               "INSERT INTO maps (path, name, source, size) VALUES ('x', 'y', 'z', 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    {
+        EditorCore core(path);
+        EXPECT_EQ(core.playRow().faction, "FactionGLA");
+        EXPECT_EQ(core.playRow().ai_count, 3);
+        EXPECT_EQ(core.playRow().state, "idle");
+        EXPECT_EQ(core.playRow().pid, 0);
+        EXPECT_EQ(core.playRow().message, "");
+    }
+    StoreFile store(path);
+    EXPECT_EQ(store.number("SELECT count(*) FROM road_types"), 0);
+    EXPECT_EQ(store.number("SELECT count(*) FROM maps"), 0);
+    EXPECT_EQ(store.text("SELECT state FROM play WHERE id = 1"), "idle");
+}
+
+TEST(EditorCore, RefusalsWithoutGameOrMap) {
+    qor_test::TempDir dir;
+    EditorCore core((dir / "editor.sqlite").string());
+    struct Row {
+        const char* line;
+        const char* reply;
+    };
+    const Row rows[] = {
+        {"model.open\tAVTank", "error:no_game"},
+        {"model.animation\tIdle", "error:no_game"},
+        {"map.open\tx.map", "error:no_game"},
+        {"map.save\tx.qormap", "error:no_map"},
+        {"map.save_as\tHills", "error:no_map"},
+        {"map.play", "error:no_map"},
+        {"play.read_log\tplay.log", "error:no_map"},
+        {"scripts.import\ta.scb", "error:no_map"},
+        {"map.open", "error:missing_argument"},
+        {"play.ai\t9", "error:bad_argument"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(core.send(row.line), row.reply) << row.line;
+    }
+    EXPECT_EQ(core.pendingJobCount(), 0u);
+}
+
+TEST(EditorCore, PlaySettingsWriteThePlayRow) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    EditorCore core(path);
+    int64_t before = core.playRow().revision;
+    EXPECT_EQ(core.send("play.difficulty\thard"), "");
+    EXPECT_EQ(core.send("play.start\t0"), "");
+    EXPECT_EQ(core.send("play.color\tRandom"), "");
+    EXPECT_EQ(core.send("play.app\t/opt/game/run"), "");
+    EXPECT_GT(core.playRow().revision, before);
+    StoreFile store(path);
+    EXPECT_EQ(store.text("SELECT ai_difficulty FROM play"), "hard");
+    EXPECT_EQ(store.number("SELECT start_position FROM play"), 0);
+    EXPECT_EQ(store.text("SELECT app_resolved FROM play"), "/opt/game/run");
+    EXPECT_EQ(core.send("play.app"), "");
+    EXPECT_EQ(store.text("SELECT app_resolved FROM play"), core.defaultGameApp());
+}
+
+TEST(EditorCore, AgentCommandsThroughTheAgentAreRefused) {
+    qor_test::TempDir dir;
+    EditorCore core((dir / "editor.sqlite").string());
+    EXPECT_EQ(core.runCommand("agent.start"), "error:agent_command");
+    EXPECT_EQ(core.runCommand("agent.stop"), "error:agent_command");
+    EXPECT_EQ(core.send("agent.stop"), "");
+}
+
+TEST(EditorCore, SettledFollowsTheQueue) {
+    qor_test::TempDir dir;
+    EditorCore core((dir / "editor.sqlite").string());
+    EXPECT_TRUE(core.settled(agent::Until::models));
+    EXPECT_EQ(core.send("game.open\t/nowhere"), "");
+    EXPECT_TRUE(core.settled(agent::Until::none));
+    EXPECT_FALSE(core.settled(agent::Until::work));
+    EXPECT_FALSE(core.settled(agent::Until::models));
+    core.update();
+    EXPECT_TRUE(core.settled(agent::Until::models));
+}
+
+TEST(EditorCore, ANonSqliteStoreFileIsAClearError) {
+    qor_test::TempDir dir;
+    auto path = dir.write("editor.sqlite", std::string(4096, 'x'));
+    EXPECT_THROW(EditorCore core(path.string()), std::runtime_error);
+}
+
+TEST(DefaultGameApp, FollowsTheUserMapsFolder) {
+    EXPECT_EQ(defaultGameApp("", false), "");
+    EXPECT_EQ(defaultGameApp("/home/u", true), "/home/u/Varnix/Apps/Varnix.app");
+    EXPECT_EQ(defaultGameApp("/home/u", false), "/Applications/QOR.app");
+    EXPECT_TRUE(isBaseGameUserMaps("/home/u/Documents/Command and Conquer Generals Data/Maps"));
+    EXPECT_TRUE(isBaseGameUserMaps("/x/Generals/Maps"));
+    EXPECT_FALSE(isBaseGameUserMaps("/x/Generals/Maps/"));
+    EXPECT_FALSE(isBaseGameUserMaps("/x/Zero Hour/Maps"));
+}
+
+}  // namespace
