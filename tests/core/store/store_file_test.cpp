@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/store/storage.h"
+#include "store_test_util.h"
+
+namespace {
+
+using namespace qor_editor;
+
+sql::ConnectionSettings readOnly() { return {.mode = sql::OpenMode::ReadOnly}; }
+
+TEST(StoreReaders, ReadOnlyReaderSeesOnlyCommittedRows) {
+    store_test::StoreFile file;
+    auto writer = file.open();
+    writer.insert(WarningRow{0, "committed"});
+
+    // One reader that keeps its connection, one that opens per call.
+    Storage kept(file.path.string(), readOnly());
+    kept.openForever();
+    Storage perCall(file.path.string(), readOnly());
+
+    sql::Transaction tx(writer);
+    writer.insert(WarningRow{0, "pending"});
+    writer.replace(StatusRow{1, "loading"});
+    for (Storage* reader : {&kept, &perCall}) {
+        auto rows = reader->getAll<WarningRow>();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].text, "committed");
+        EXPECT_FALSE(reader->get<StatusRow>(1).has_value());
+    }
+    tx.commit();
+    for (Storage* reader : {&kept, &perCall}) {
+        EXPECT_EQ(reader->count("warnings"), 2);
+        EXPECT_EQ(reader->get<StatusRow>(1)->state, "loading");
+    }
+    try {
+        kept.insert(WarningRow{0, "reader writes"});
+        FAIL() << "a reader wrote";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.code(), SQLITE_READONLY);
+    }
+}
+
+TEST(StoreReaders, ConnectionPerCallUntilOpenForever) {
+    store_test::StoreFile file;
+    { auto first = file.open(); }
+    auto storage = makeStorage(file.path.string());
+    storage.insert(WarningRow{0, "one"});
+    EXPECT_FALSE(storage.inTransaction());
+    {
+        sql::Transaction tx(storage);
+        storage.insert(WarningRow{0, "two"});
+        EXPECT_TRUE(storage.inTransaction());
+        tx.commit();
+    }
+    Storage other(file.path.string(), readOnly());
+    EXPECT_EQ(other.count("warnings"), 2);
+}
+
+TEST(StoreBadInput, NotAnSqliteFileIsRefusedAndLeftAsItWas) {
+    store_test::StoreFile file;
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) {
+        bytes += "this is a text file, not a database\n";
+    }
+    file.dir.write("editor.sqlite", bytes);
+    auto storage = makeStorage(file.path.string());
+    try {
+        openStore(storage);
+        FAIL() << "opened";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.code(), SQLITE_NOTADB);
+        EXPECT_NE(std::string(e.what()).find(file.path.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("file is not a database"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(qor_test::readFile(file.path), bytes);
+}
+
+TEST(StoreBadInput, UnwritableLocationsGiveAClearError) {
+    qor_test::TempDir dir;
+    auto plainFile = dir.write("plain", "x");
+    std::filesystem::create_directories(dir / "folder");
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        sql::OpenMode mode;
+    };
+    const Case cases[] = {
+        {"folder that does not exist", dir / "missing" / "editor.sqlite", sql::OpenMode::ReadWriteCreate},
+        {"below a regular file", plainFile / "editor.sqlite", sql::OpenMode::ReadWriteCreate},
+        {"a folder", dir / "folder", sql::OpenMode::ReadWriteCreate},
+        {"reader of a file that does not exist", dir / "none.sqlite", sql::OpenMode::ReadOnly},
+        {"empty path", "", sql::OpenMode::ReadWriteCreate},
+        // A location not even root may create files in.
+        {"inside /proc", "/proc/self/editor.sqlite", sql::OpenMode::ReadWriteCreate},
+    };
+    for (const auto& c : cases) {
+        auto storage = makeStorage(c.path.string(), {.mode = c.mode});
+        try {
+            openStore(storage);
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.code(), SQLITE_CANTOPEN) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.sqlite"));
+}
+
+TEST(StoreBadInput, ReadOnlyFolderGivesAClearError) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    qor_test::TempDir dir;
+    auto folder = dir / "locked";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0500);
+    auto storage = makeStorage((folder / "editor.sqlite").string());
+    EXPECT_THROW(openStore(storage), StoreError);
+    ::chmod(folder.c_str(), 0700);
+}
+
+}  // namespace
