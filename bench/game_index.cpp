@@ -48,14 +48,16 @@ std::string objectText(int i) {
            "  Side = America\r\n"
            "  EditorSorting = VEHICLE\r\n"
            "  KindOf = PRELOAD SELECTABLE VEHICLE SCORE\r\n"
-           "  DisplayName = OBJECT:Bench_" + name +
+           "  DisplayName = OBJECT:Bench_" +
+           name +
            "\r\n"
            "  BuildCost = 900\r\n"
            "  BuildTime = 10.0\r\n"
            "  CommandSet = BenchCommandSet\r\n"
            "  Draw = W3DTankDraw ModuleTag_01\r\n"
            "    DefaultConditionState\r\n"
-           "      Model = AVBench_" + name +
+           "      Model = AVBench_" +
+           name +
            "\r\n"
            "    End\r\n"
            "  End\r\n"
@@ -75,7 +77,8 @@ struct GameFolder {
     GameFolder() {
         qor_test::GameFolderBuilder game(root);
         for (int i = 0; i < kObjectFiles; ++i) {
-            std::string relative = "Data/INI/Object/Group" + number(i / 200, 3) + "/Bench" + number(i, 5) + ".ini";
+            std::string relative =
+                "Data/INI/Object/Group" + number(i / 200, 3) + "/Bench" + number(i, 5) + ".ini";
             game.loose(relative, objectText(i));
             looseFiles.push_back(root / relative);
         }
@@ -92,9 +95,10 @@ struct GameFolder {
         std::vector<qor_test::CsfLabel> labels;
         for (int i = 0; i < 500; ++i) {
             std::string n = number(i, 3);
-            buttons += "CommandButton Command_Bench" + n + "\r\n  Command = UNIT_BUILD\r\n  TextLabel = CONTROLBAR:Bench" +
-                       n + "\r\nEnd\r\n";
-            weapons += "Weapon BenchGun" + n + "\r\n  PrimaryDamage = 40.0\r\n  AttackRange = 150.0\r\nEnd\r\n";
+            buttons += "CommandButton Command_Bench" + n +
+                       "\r\n  Command = UNIT_BUILD\r\n  TextLabel = CONTROLBAR:Bench" + n + "\r\nEnd\r\n";
+            weapons +=
+                "Weapon BenchGun" + n + "\r\n  PrimaryDamage = 40.0\r\n  AttackRange = 150.0\r\nEnd\r\n";
             if (i < 12) {
                 sets += "  " + number(i + 1) + " = Command_Bench" + n + "\r\n";
             }

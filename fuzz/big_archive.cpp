@@ -1,5 +1,7 @@
 // Archive index over arbitrary bytes: opening must fail cleanly or give
 // entries that all lie inside the file and read back.
+#include "core/gamedata/big_archive.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/gamedata/big_archive.h"
 #include "core/gamedata/game_files.h"
 
 namespace {
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string out;
     for (const qor_editor::BigEntry& entry : archive->entries) {
-        if (uint64_t{entry.offset} + entry.size > size || !archive->read(entry, out) || out.size() != entry.size) {
+        if (uint64_t{entry.offset} + entry.size > size || !archive->read(entry, out) ||
+            out.size() != entry.size) {
             std::abort();
         }
         if (!archive->readPrefix(entry, 3, out) || out.size() != std::min<uint32_t>(3, entry.size)) {

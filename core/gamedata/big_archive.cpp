@@ -93,6 +93,8 @@ bool BigArchive::readPrefix(const BigEntry& entry, uint32_t n, std::string& out)
     return stream.readAt(entry.offset, std::min(n, entry.size), out);
 }
 
-bool BigArchive::read(const BigEntry& entry, std::string& out) const { return readPrefix(entry, entry.size, out); }
+bool BigArchive::read(const BigEntry& entry, std::string& out) const {
+    return readPrefix(entry, entry.size, out);
+}
 
 }  // namespace qor_editor

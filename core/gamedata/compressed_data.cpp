@@ -18,7 +18,9 @@ constexpr uint32_t kSizeCap = 0x10000000;
 constexpr uint64_t kRefPackMaxRatio = 257;
 constexpr uint64_t kDeflateMaxRatio = 1032;
 
-uint32_t byteAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
+uint32_t byteAt(std::string_view s, size_t i) {
+    return static_cast<unsigned char>(s[i]);
+}
 
 std::string decimal(uint64_t value) {
     char buffer[24];
@@ -43,8 +45,8 @@ bool decompressGameData(std::string_view bytes, std::string& out, std::string& e
         out.assign(bytes);
         return true;
     }
-    const uint32_t size = byteAt(bytes, 4) | (byteAt(bytes, 5) << 8) | (byteAt(bytes, 6) << 16) |
-                          (byteAt(bytes, 7) << 24);
+    const uint32_t size =
+        byteAt(bytes, 4) | (byteAt(bytes, 5) << 8) | (byteAt(bytes, 6) << 16) | (byteAt(bytes, 7) << 24);
     if (size > kSizeCap) {
         error = "implausible uncompressed size";
         return false;
@@ -59,8 +61,9 @@ bool decompressGameData(std::string_view bytes, std::string& out, std::string& e
         }
         out.assign(size, '\0');
         uLongf length = size;
-        int result = ::uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                                  reinterpret_cast<const Bytef*>(stream.data()), static_cast<uLong>(stream.size()));
+        int result =
+            ::uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                         reinterpret_cast<const Bytef*>(stream.data()), static_cast<uLong>(stream.size()));
         if (result != Z_OK || length != size) {
             error = "zlib: damaged data";
             return false;

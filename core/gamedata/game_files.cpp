@@ -13,8 +13,8 @@ namespace {
 struct Listed {
     std::string name;
     fs::path path;
-    bool directory = false;  // a real folder, links not followed
-    bool regular = false;    // a regular file, links followed
+    bool directory = false;     // a real folder, links not followed
+    bool regular = false;       // a regular file, links followed
     bool folderOrLink = false;  // a folder, links followed
 };
 
@@ -129,7 +129,8 @@ void GameFiles::mountRoot(const fs::path& root, std::vector<std::string>& warnin
             bigs.emplace_back(std::move(key), &item);
         }
     }
-    std::stable_sort(bigs.begin(), bigs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(bigs.begin(), bigs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [key, item] : bigs) {
         std::string openError;
         std::optional<BigArchive> archive = BigArchive::open(item->path, openError);
@@ -170,9 +171,13 @@ void GameFiles::add(std::string key, Source source) {
     files.emplace_hint(it, std::move(key), std::move(source));
 }
 
-bool GameFiles::exists(std::string_view key) const { return files.find(key) != files.end(); }
+bool GameFiles::exists(std::string_view key) const {
+    return files.find(key) != files.end();
+}
 
-bool GameFiles::read(std::string_view key, std::string& out) const { return readPrefix(key, 0xFFFFFFFFu, out); }
+bool GameFiles::read(std::string_view key, std::string& out) const {
+    return readPrefix(key, 0xFFFFFFFFu, out);
+}
 
 bool GameFiles::readPrefix(std::string_view key, uint32_t n, std::string& out) const {
     auto it = files.find(key);

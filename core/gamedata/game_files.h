@@ -21,10 +21,10 @@ namespace qor_editor {
 class GameFiles : public qor_model::ModelFiles {
 public:
     struct Source {
-        int32_t archive = -1;           // -1 for a loose file
-        uint64_t entry = 0;             // index into the archive's entries
-        std::filesystem::path path;     // loose file as walked
-        std::string name;               // loose file relative to its game folder, as on disk
+        int32_t archive = -1;        // -1 for a loose file
+        uint64_t entry = 0;          // index into the archive's entries
+        std::filesystem::path path;  // loose file as walked
+        std::string name;            // loose file relative to its game folder, as on disk
     };
 
     GameFiles() = default;

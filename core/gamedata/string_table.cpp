@@ -59,7 +59,9 @@ bool StringTable::read(std::string_view data) {
     if (labelCount == 0) {
         return true;
     }
-    auto fits = [&](uint64_t pos, uint64_t length) { return pos <= data.size() && length <= data.size() - pos; };
+    auto fits = [&](uint64_t pos, uint64_t length) {
+        return pos <= data.size() && length <= data.size() - pos;
+    };
 
     uint64_t pos = first;
     for (uint32_t label = 0; label < labelCount; ++label) {

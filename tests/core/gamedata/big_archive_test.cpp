@@ -145,8 +145,7 @@ TEST(BigArchive, RejectsBrokenArchivesWithTheirError) {
         {"offset and size overflow 32 bits", archiveBytes(1, record(0xFFFFFFFFu, 0xFFFFFFFFu, "A"), data),
          "entry outside the archive: a"},
         {"bytes after the last record ignored", archiveBytes(1, record(0, 4, "a") + "junk", data), ""},
-        {"overlapping entries accepted",
-         archiveBytes(2, record(0, 16, "a") + record(8, 16, "b"), data), ""},
+        {"overlapping entries accepted", archiveBytes(2, record(0, 16, "a") + record(8, 16, "b"), data), ""},
     };
     qor_test::TempDir dir;
     for (const Row& row : rows) {

@@ -33,7 +33,9 @@ std::string refPack(uint32_t size, std::string_view commands) {
     return out + std::string(commands);
 }
 
-std::string earWrap(uint32_t size, std::string_view stream) { return "EAR\0"s + littleEndian32(size) + std::string(stream); }
+std::string earWrap(uint32_t size, std::string_view stream) {
+    return "EAR\0"s + littleEndian32(size) + std::string(stream);
+}
 
 std::vector<std::pair<const char*, std::string>> samplePlains() {
     std::mt19937 random(7);
@@ -43,7 +45,8 @@ std::vector<std::pair<const char*, std::string>> samplePlains() {
     }
     std::string text;
     for (int i = 0; i < 3000; ++i) {
-        text += "Object AmericaTank" + std::string(1, static_cast<char>('A' + i % 26)) + "\r\n  Side = America\r\n";
+        text += "Object AmericaTank" + std::string(1, static_cast<char>('A' + i % 26)) +
+                "\r\n  Side = America\r\n";
     }
     // Far repeats: a block of noise seen again 20,000 and 100,000 bytes later.
     std::string far = noise.substr(0, 20000) + noise.substr(0, 3000) + noise.substr(0, 80000 - 23000);
@@ -69,7 +72,8 @@ TEST(CompressedData, RefPackAndZlibDecodeToTheExactBytes) {
             std::string out;
             std::string error;
             ASSERT_TRUE(decompressGameData(wrapped, out, error))
-                << name << " size field " << form.compressedSizeField << " wide " << form.wideSizes << ": " << error;
+                << name << " size field " << form.compressedSizeField << " wide " << form.wideSizes << ": "
+                << error;
             EXPECT_TRUE(out == plain) << name;
         }
         std::string out;
@@ -85,6 +89,7 @@ TEST(CompressedData, EveryRefPackCommandForm) {
         std::string stream;
         std::string expected;
     };
+    // clang-format off
     const Row rows[] = {
         // 2-byte: 2 literals, distance 2, length 3 (overlap repeats the pattern).
         {"short reference", refPack(5, "\x02\x01" "ab" "\xFC"s), "ababa"},
@@ -101,6 +106,7 @@ TEST(CompressedData, EveryRefPackCommandForm) {
         {"four-byte sizes with compressed size", "\x91\xFB\xFF\xFF\xFF\xFF\x00\x00\x00\x02\xFE" "hi"s, "hi"},
         {"empty output", refPack(0, "\xFC"s), ""},
     };
+    // clang-format on
     for (const Row& row : rows) {
         std::string out;
         std::string error;
@@ -136,12 +142,12 @@ TEST(CompressedData, EveryRefPackCommandForm) {
 TEST(CompressedData, UnwrappedDataComesBackUnchanged) {
     const std::string rows[] = {
         "",
-        "EAR\0xyz"s,             // seven bytes
-        "ZL0\0\x05\0\0\0abc"s,   // digit 0
-        "ZLA\0\x05\0\0\0abc"s,   // not a digit
-        "EAR\x01\x05\0\0\0abc"s, // no zero byte
+        "EAR\0xyz"s,              // seven bytes
+        "ZL0\0\x05\0\0\0abc"s,    // digit 0
+        "ZLA\0\x05\0\0\0abc"s,    // not a digit
+        "EAR\x01\x05\0\0\0abc"s,  // no zero byte
         "CkMp plain map data",
-        "zl5\0\x05\0\0\0abc"s,   // letters are case-sensitive
+        "zl5\0\x05\0\0\0abc"s,  // letters are case-sensitive
     };
     for (const std::string& bytes : rows) {
         EXPECT_FALSE(isCompressedGameData(bytes)) << bytes;
@@ -175,6 +181,7 @@ TEST(CompressedData, BrokenWrappedDataGivesItsError) {
         std::string bytes;
         std::string error;
     };
+    // clang-format off
     const Row rows[] = {
         {"implausible size, RefPack", earWrap(0x10000001, refPack(0, "\xFC"s)), "implausible uncompressed size"},
         {"implausible size, zlib", "ZL9\0"s + littleEndian32(0x10000001) + "x", "implausible uncompressed size"},
@@ -191,6 +198,7 @@ TEST(CompressedData, BrokenWrappedDataGivesItsError) {
         {"zlib claims far more than it could hold", zlibHugeClaim, "zlib: damaged data"},
         {"zlib without stream", "ZL5\0"s + littleEndian32(3), "zlib: damaged data"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         std::string out;
         std::string error;
@@ -205,6 +213,7 @@ TEST(CompressedData, BrokenRefPackStreamsGiveTheirError) {
         std::string stream;
         std::string error;
     };
+    // clang-format off
     const Row rows[] = {
         {"nothing", "", "RefPack: no header"},
         {"one byte", "\x10", "RefPack: no header"},
@@ -231,6 +240,7 @@ TEST(CompressedData, BrokenRefPackStreamsGiveTheirError) {
         {"end literals past the size", refPack(1, "\xFE" "ab"s), "RefPack: stream ends early"},
         {"huge size, tiny stream", "\x90\xFB\x0F\xFF\xFF\xFF\xE0" "abcd"s, "RefPack: stream ends early"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         std::string out;
         std::string error;
@@ -249,7 +259,8 @@ TEST(CompressedData, TruncatedStreamsNeverSucceed) {
     for (size_t cut = 8; cut < wrapped.size(); ++cut) {
         std::string out;
         std::string error;
-        EXPECT_FALSE(decompressGameData(std::string_view(wrapped).substr(0, cut), out, error)) << "cut " << cut;
+        EXPECT_FALSE(decompressGameData(std::string_view(wrapped).substr(0, cut), out, error))
+            << "cut " << cut;
         EXPECT_FALSE(error.empty()) << "cut " << cut;
     }
 }

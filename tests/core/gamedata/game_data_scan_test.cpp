@@ -26,13 +26,15 @@ std::vector<std::string> names(const GameDataScan& scan) {
 TEST(GameDataScan, ReadsVisibleObjectFilesInKeyOrderAndResolvesBases) {
     qor_test::TempDir dir;
     GameFolderBuilder(dir / "ZH")
-        .loose("Data/INI/Object/AirforceGeneral.ini", "Object AirF_Tank\r\n  Side = AmericaAirForceGeneral\r\nEnd\r\n")
+        .loose("Data/INI/Object/AirforceGeneral.ini",
+               "Object AirF_Tank\r\n  Side = AmericaAirForceGeneral\r\nEnd\r\n")
         .loose("Data/INI/Default/Object.ini", "Object DefaultThing\n  Side = Civilian\nEnd\n")
         .loose("Data/INI/Weapon.ini", "Object NotScanned\nEnd\n")
         .archive("INIZH.big",
                  {{"Data\\INI\\Object\\AirforceGeneral.ini", "Object Shadowed\nEnd\n"},
                   {"Data\\INI\\Object\\Reskins\\More.ini", "ObjectReskin AirF_TankB AirF_Tank\nEnd\n"}});
-    GameFolderBuilder(dir / "Base").loose("Data/INI/Object/Base.ini", "Object BaseOnly\n  Side = China\nEnd\n");
+    GameFolderBuilder(dir / "Base")
+        .loose("Data/INI/Object/Base.ini", "Object BaseOnly\n  Side = China\nEnd\n");
 
     GameFiles files;
     GameDataScan scan = scanGameData({dir / "ZH", dir / "Base", dir / "missing"}, files);

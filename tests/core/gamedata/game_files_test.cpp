@@ -1,10 +1,9 @@
 #include "core/gamedata/game_files.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -84,9 +83,8 @@ TEST(GameFiles, SampleFoldersFollowThePrecedence) {
     for (const Row& row : rows) {
         EXPECT_TRUE(m.files.exists(row.key)) << row.key;
         EXPECT_EQ(versions(m.files, row.key), row.versions) << row.key;
-        std::string expectedSource = row.source.find('/') == std::string::npos
-                                         ? row.source
-                                         : (dir.path() / row.source).string();
+        std::string expectedSource =
+            row.source.find('/') == std::string::npos ? row.source : (dir.path() / row.source).string();
         EXPECT_EQ(m.files.sourceOf(row.key), expectedSource) << row.key;
     }
     EXPECT_EQ(m.files.files.size(), std::size(rows));
@@ -129,8 +127,8 @@ TEST(GameFiles, FolderNamesMatchIgnoringCaseAndKeysAreNormalized) {
     for (const auto& [key, source] : m.files.files) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"art/w3d/tank.w3d", "data/ini/object/foo.ini", "data/ini/upper.ini",
-                                              "maps/alpha/alpha.map"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"art/w3d/tank.w3d", "data/ini/object/foo.ini",
+                                              "data/ini/upper.ini", "maps/alpha/alpha.map"}));
     EXPECT_EQ(m.files.originalPath("data/ini/object/foo.ini"), "DATA/Ini/Object/Foo.INI");
     EXPECT_EQ(m.files.originalPath("data/ini/upper.ini"), "Data/INI/Upper.ini");
     EXPECT_EQ(m.files.originalPath("data/ini/unknown.ini"), "data/ini/unknown.ini");
@@ -140,18 +138,19 @@ TEST(GameFiles, FolderNamesMatchIgnoringCaseAndKeysAreNormalized) {
 TEST(GameFiles, WalkOrderIsSortedSoCaseTwinsResolveTheSameEverywhere) {
     qor_test::TempDir dir;
     // Both normalize to data/ini/a.ini; byte order puts "INI" before "ini".
-    GameFolderBuilder(dir / "game").loose("Data/ini/A.ini", "lower folder").loose("Data/INI/a.ini", "upper folder");
+    GameFolderBuilder(dir / "game")
+        .loose("Data/ini/A.ini", "lower folder")
+        .loose("Data/INI/a.ini", "upper folder");
     Mounted m;
     mountInto(m, {dir / "game"});
     ASSERT_TRUE(m.ok) << m.error;
-    EXPECT_EQ(versions(m.files, "data/ini/a.ini"), (std::vector<std::string>{"upper folder", "lower folder"}));
+    EXPECT_EQ(versions(m.files, "data/ini/a.ini"),
+              (std::vector<std::string>{"upper folder", "lower folder"}));
 }
 
 TEST(GameFiles, MountFailuresAndWarnings) {
     qor_test::TempDir dir;
-    GameFolderBuilder(dir / "game")
-        .loose("Data/a.ini", "a")
-        .archive("Good.big", {{"Data\\b.ini", "b"}});
+    GameFolderBuilder(dir / "game").loose("Data/a.ini", "a").archive("Good.big", {{"Data\\b.ini", "b"}});
     dir.write("game/Bad.big", "BIGX not an archive at all");
     dir.write("afile", "not a folder");
 
@@ -159,7 +158,7 @@ TEST(GameFiles, MountFailuresAndWarnings) {
     mountInto(m, {dir / "game", dir / "missing"});
     ASSERT_TRUE(m.ok) << m.error;
     EXPECT_EQ(m.warnings, (std::vector<std::string>{"Bad.big: not a BIG archive",
-                                                     "not a folder: " + (dir / "missing").string()}));
+                                                    "not a folder: " + (dir / "missing").string()}));
     EXPECT_TRUE(m.files.exists("data/a.ini"));
     EXPECT_TRUE(m.files.exists("data/b.ini"));
     EXPECT_EQ(m.files.archives.size(), 1u);
@@ -171,7 +170,9 @@ TEST(GameFiles, MountFailuresAndWarnings) {
     };
     const Row rows[] = {
         {"no roots", {}, "not a folder: "},
-        {"first root missing", {dir / "missing", dir / "game"}, "not a folder: " + (dir / "missing").string()},
+        {"first root missing",
+         {dir / "missing", dir / "game"},
+         "not a folder: " + (dir / "missing").string()},
         {"first root a file", {dir / "afile"}, "not a folder: " + (dir / "afile").string()},
     };
     for (const Row& row : rows) {
@@ -270,8 +271,8 @@ TEST(GameFiles, ReadsAndPrefixes) {
         std::string expected;
     };
     const Row rows[] = {
-        {"data/loose.ini", 0, ""},   {"data/loose.ini", 4, "0123"},   {"data/loose.ini", 99, "0123456789"},
-        {"data/packed.ini", 0, ""},  {"data/packed.ini", 4, "abcd"},  {"data/packed.ini", 99, "abcdefghij"},
+        {"data/loose.ini", 0, ""},  {"data/loose.ini", 4, "0123"},  {"data/loose.ini", 99, "0123456789"},
+        {"data/packed.ini", 0, ""}, {"data/packed.ini", 4, "abcd"}, {"data/packed.ini", 99, "abcdefghij"},
     };
     for (const Row& row : rows) {
         std::string out;

@@ -1,11 +1,10 @@
-#include "core/model/model_files.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/gamedata/game_files.h"
+#include "core/model/model_files.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/temp_dir.h"
 
@@ -44,9 +43,9 @@ TEST_F(RecordingModelFilesTest, RecordsEveryPathAskedForOnce) {
     EXPECT_FALSE(source.exists("art/textures/avtank.tga"));
     EXPECT_TRUE(source.exists("art/textures/avtank.dds"));
     EXPECT_FALSE(source.read("Art/W3D/AVTank.w3d", out));
-    EXPECT_EQ(recorded(recording),
-              (std::vector<std::string>{"Art/W3D/AVTank.w3d", "art/textures/avtank.dds", "art/textures/avtank.tga",
-                                        "art/w3d/avtank.w3d", "art/w3d/avtank_skn.w3d"}));
+    EXPECT_EQ(recorded(recording), (std::vector<std::string>{"Art/W3D/AVTank.w3d", "art/textures/avtank.dds",
+                                                             "art/textures/avtank.tga", "art/w3d/avtank.w3d",
+                                                             "art/w3d/avtank_skn.w3d"}));
 }
 
 TEST_F(RecordingModelFilesTest, VisitingModelPathsRecordsNothing) {

@@ -172,9 +172,9 @@ TEST(StringTable, RealStringTableReadsCompletely) {
     StringTable table;
     ASSERT_TRUE(table.read(bytes));
     // The header's label count (6,422 in the English 1.04 table) is read in full.
-    const uint32_t declared = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8) |
-                              (static_cast<unsigned char>(bytes[10]) << 16) |
-                              (static_cast<unsigned char>(bytes[11]) << 24);
+    const uint32_t declared =
+        static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8) |
+        (static_cast<unsigned char>(bytes[10]) << 16) | (static_cast<unsigned char>(bytes[11]) << 24);
     EXPECT_GT(table.size(), 6000u);
     EXPECT_LE(table.size(), declared);
     EXPECT_EQ(text(table, "GUI:GameOptions"), "GAME OPTIONS");
