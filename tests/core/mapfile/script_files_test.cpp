@@ -266,3 +266,21 @@ TEST(ScriptFiles, MapWithScriptsSavesUnchangedAndReadsTheSameScripts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptFiles, NamesAtTheStringLimit)
+{
+    qor_test::StoredScripts scripts;
+    qor_test::StoredScript script;
+    script.name = std::string(65535, 'n');
+    scripts.lists.push_back({{script}, {}});
+    const MapScripts read = qor_editor::parseScriptLists(qor_test::scriptListsFile(scripts));
+    EXPECT_EQ(std::get<Script>(read.lists.at(0).items.at(0)).name.size(), 65535u);
+
+    // One byte more cannot be stored in the 16-bit length: refused, never cut.
+    std::get<qor_test::StoredScript>(scripts.lists[0].items[0]).name.push_back('n');
+    EXPECT_THROW(qor_test::scriptListsFile(scripts), std::length_error);
+}
+
+}  // namespace
