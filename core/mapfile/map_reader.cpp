@@ -206,9 +206,11 @@ bool isPlausibleObjectHeight(float z) { return z >= -1000.0f && z <= 1593.75f; }
 float groundHeight(const MapFile& map, float x, float y) { return groundHeight(map.terrain, x, y); }
 
 bool parseMap(std::string_view data, MapFile& map, std::string& error) {
-    map = MapFile{};
+    // Unwrap before the reset: the bytes may belong to the map being replaced.
     std::string plain;
-    if (!decompressGameData(data, plain, error)) {
+    const bool unwrapped = decompressGameData(data, plain, error);
+    map = MapFile{};
+    if (!unwrapped) {
         return false;
     }
     DataChunkReader reader(plain);

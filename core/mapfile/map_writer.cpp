@@ -61,6 +61,31 @@ bool hasChunk(const MapFile& file, std::string_view name) {
     return false;
 }
 
+// Values compare by their stored form, so a not-a-number read from the file
+// does not count as a change.
+bool sameDict(const std::vector<DictValue>& a, const std::vector<DictValue>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].name != b[i].name || a[i].value.index() != b[i].value.index()) {
+            return false;
+        }
+        if (a[i].value.index() == 2) {
+            std::string x;
+            std::string y;
+            chunk_bytes::putF32(x, std::get<float>(a[i].value));
+            chunk_bytes::putF32(y, std::get<float>(b[i].value));
+            if (x != y) {
+                return false;
+            }
+        } else if (a[i].value != b[i].value) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isKeyOf(const std::vector<DictValue>& dict, const std::string& name) {
     return findDictValue(dict, name) != nullptr;
 }
@@ -205,7 +230,7 @@ std::string saveMap(const MapSaveSource& source) {
 
     const bool linksChanged = source.links != file.links;
     const bool polygonsChanged = file.polygons != source.openedPolygons;
-    const bool worldInfoChanged = file.worldInfo != source.openedWorldInfo;
+    const bool worldInfoChanged = !sameDict(file.worldInfo, source.openedWorldInfo);
     const bool sidesChanged = source.sidesList != source.openedSidesList;
     const bool terrainChanged = source.terrainEdited;
     bool objectsLive = false;

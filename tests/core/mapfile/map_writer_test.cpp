@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "core/mapfile/map_file.h"
@@ -263,6 +264,32 @@ TEST(MapWriter, NameTableGivesNewNamesTheNextId) {
     EXPECT_EQ(table.addedNames(), (std::vector<std::string>{"C", "D"}));
     MapNameTable full({{0xFFFFFF, "Z"}});
     EXPECT_THROW(full.nameId("Y"), std::length_error);
+}
+
+}  // namespace
+}  // namespace qor_editor
+
+namespace qor_editor {
+namespace {
+
+TEST(MapWriter, StoredFormsThatReadAlikeAreNotChanges) {
+    // A WorldInfo holding not-a-number and a bool stored as 2 is unchanged when
+    // nobody touched it, so it comes back byte for byte.
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.worldInfo = {{"flag", true}, {"odd", std::numeric_limits<float>::quiet_NaN()}};
+    std::string plain = qor_test::buildMap(spec);
+    const MapFile first = parsed(plain);
+    const MapChunkSpan* info = spanOf(first, "WorldInfo");
+    ASSERT_NE(info, nullptr);
+    plain[info->start + 10 + 2 + 4] = '\2';
+    const EditedMap map(plain);
+    EXPECT_EQ(map.save(), plain);
+
+    // Parsing a map's own bytes into it replaces it cleanly.
+    MapFile again = parsed(plain);
+    std::string error;
+    ASSERT_TRUE(parseMap(again.bytes, again, error)) << error;
+    EXPECT_EQ(again.bytes, plain);
 }
 
 }  // namespace
