@@ -1,13 +1,14 @@
 // Parse and save throughput of a generated 1024 x 1024 map, beside plain zlib
 // inflate of the same stored bytes (the floor every zlib map pays). Figures
 // are bytes of the decompressed map per second.
+#include "core/mapfile/map_file.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <string>
 
 #include "core/gamedata/compressed_data.h"
-#include "core/mapfile/map_file.h"
 #include "fixtures/map_builder.h"
 
 namespace {
@@ -52,7 +53,8 @@ void BM_ZlibInflate(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.plain.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(map.plain.size()));
 }
 
 void BM_ParseZlibMap(benchmark::State& state) {
@@ -65,7 +67,8 @@ void BM_ParseZlibMap(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(file.terrain.heights.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.plain.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(map.plain.size()));
 }
 
 void BM_ParsePlainMap(benchmark::State& state) {
@@ -78,7 +81,8 @@ void BM_ParsePlainMap(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(file.terrain.heights.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.plain.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(map.plain.size()));
 }
 
 void BM_SaveUnchanged(benchmark::State& state) {
@@ -88,7 +92,8 @@ void BM_SaveUnchanged(benchmark::State& state) {
         std::string saved = edited.save();
         benchmark::DoNotOptimize(saved.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.plain.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(map.plain.size()));
 }
 
 void BM_SaveEditedTerrain(benchmark::State& state) {
@@ -100,7 +105,8 @@ void BM_SaveEditedTerrain(benchmark::State& state) {
         std::string saved = edited.save();
         benchmark::DoNotOptimize(saved.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(map.plain.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(map.plain.size()));
 }
 
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,8 @@ void saveUnchanged(const MapFile& map) {
     const MapNameTable names(map.names);
     std::vector<MapSaveObject> objects;
     for (const MapChunkSpan& span : map.objectChunks) {
-        objects.push_back({std::string_view(map.bytes).substr(span.start, span.end - span.start), false, nullptr});
+        objects.push_back(
+            {std::string_view(map.bytes).substr(span.start, span.end - span.start), false, nullptr});
     }
     std::string sides;
     for (const MapChunkSpan& span : map.chunks) {

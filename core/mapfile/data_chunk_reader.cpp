@@ -6,7 +6,9 @@ namespace qor_editor {
 
 namespace {
 
-std::string decimal(uint64_t value) { return std::to_string(value); }
+std::string decimal(uint64_t value) {
+    return std::to_string(value);
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ const std::string& DataChunkReader::nameOf(uint32_t id) const {
     return it->second;
 }
 
-std::size_t DataChunkReader::limit() const { return stack_.empty() ? data_.size() : stack_.back().end; }
+std::size_t DataChunkReader::limit() const {
+    return stack_.empty() ? data_.size() : stack_.back().end;
+}
 
 std::size_t DataChunkReader::left() const {
     const std::size_t end = limit();
@@ -96,7 +100,9 @@ std::string_view DataChunkReader::viewBytes(std::size_t n) {
     return bytes;
 }
 
-uint8_t DataChunkReader::readByte() { return static_cast<uint8_t>(viewBytes(1)[0]); }
+uint8_t DataChunkReader::readByte() {
+    return static_cast<uint8_t>(viewBytes(1)[0]);
+}
 
 uint16_t DataChunkReader::readUShort() {
     const auto* p = reinterpret_cast<const unsigned char*>(viewBytes(2).data());
@@ -108,7 +114,9 @@ uint32_t DataChunkReader::readUInt() {
     return chunk_bytes::getU32(bytes, 0);
 }
 
-int32_t DataChunkReader::readInt() { return static_cast<int32_t>(readUInt()); }
+int32_t DataChunkReader::readInt() {
+    return static_cast<int32_t>(readUInt());
+}
 
 float DataChunkReader::readReal() {
     const uint32_t bits = readUInt();
@@ -117,7 +125,9 @@ float DataChunkReader::readReal() {
     return value;
 }
 
-std::string DataChunkReader::readBytes(std::size_t n) { return std::string(viewBytes(n)); }
+std::string DataChunkReader::readBytes(std::size_t n) {
+    return std::string(viewBytes(n));
+}
 
 std::string DataChunkReader::readAsciiString() {
     const uint16_t length = readUShort();

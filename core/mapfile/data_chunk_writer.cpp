@@ -53,12 +53,24 @@ void DataChunkWriter::closeChunk() {
     body_.replace(at, 4, patch);
 }
 
-void DataChunkWriter::writeInt(int32_t value) { chunk_bytes::putI32(body_, value); }
-void DataChunkWriter::writeUInt(uint32_t value) { putU32(body_, value); }
-void DataChunkWriter::writeUShort(uint16_t value) { putU16(body_, value); }
-void DataChunkWriter::writeReal(float value) { chunk_bytes::putF32(body_, value); }
-void DataChunkWriter::writeByte(uint8_t value) { body_.push_back(static_cast<char>(value)); }
-void DataChunkWriter::writeBytes(std::string_view bytes) { body_.append(bytes); }
+void DataChunkWriter::writeInt(int32_t value) {
+    chunk_bytes::putI32(body_, value);
+}
+void DataChunkWriter::writeUInt(uint32_t value) {
+    putU32(body_, value);
+}
+void DataChunkWriter::writeUShort(uint16_t value) {
+    putU16(body_, value);
+}
+void DataChunkWriter::writeReal(float value) {
+    chunk_bytes::putF32(body_, value);
+}
+void DataChunkWriter::writeByte(uint8_t value) {
+    body_.push_back(static_cast<char>(value));
+}
+void DataChunkWriter::writeBytes(std::string_view bytes) {
+    body_.append(bytes);
+}
 
 void DataChunkWriter::writeAsciiString(std::string_view text) {
     if (text.size() > 0xFFFF) {

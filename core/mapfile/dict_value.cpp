@@ -131,7 +131,9 @@ void putU32(std::string& out, uint32_t value) {
     out.append(bytes, 4);
 }
 
-void putI32(std::string& out, int32_t value) { putU32(out, static_cast<uint32_t>(value)); }
+void putI32(std::string& out, int32_t value) {
+    putU32(out, static_cast<uint32_t>(value));
+}
 
 void putF32(std::string& out, float value) {
     uint32_t bits;

@@ -60,8 +60,8 @@ void parseSides(DataChunkReader& reader, const DataChunkReader::Chunk& chunk, Ma
         if (child.name == "PlayerScriptsList" && !map.scripts.present) {
             parseMapScripts(reader, child, map.scripts);
         } else {
-            map.scripts.unknownChunks.push_back(
-                UnknownScriptChunk{child.name, child.version, static_cast<uint32_t>(child.end - child.start)});
+            map.scripts.unknownChunks.push_back(UnknownScriptChunk{
+                child.name, child.version, static_cast<uint32_t>(child.end - child.start)});
         }
         reader.closeChunksTo(depth + 1);
         reader.closeChunk();
@@ -201,9 +201,13 @@ bool readTopChunk(DataChunkReader& reader, const DataChunkReader::Chunk& chunk, 
 
 }  // namespace
 
-bool isPlausibleObjectHeight(float z) { return z >= -1000.0f && z <= 1593.75f; }
+bool isPlausibleObjectHeight(float z) {
+    return z >= -1000.0f && z <= 1593.75f;
+}
 
-float groundHeight(const MapFile& map, float x, float y) { return groundHeight(map.terrain, x, y); }
+float groundHeight(const MapFile& map, float x, float y) {
+    return groundHeight(map.terrain, x, y);
+}
 
 bool parseMap(std::string_view data, MapFile& map, std::string& error) {
     // Unwrap before the reset: the bytes may belong to the map being replaced.

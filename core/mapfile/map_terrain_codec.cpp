@@ -1,8 +1,9 @@
+#include "core/mapfile/map_terrain_codec.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "core/mapfile/map_terrain_codec.h"
 #include "core/terrain/cliff_rule.h"
 
 namespace qor_editor {
@@ -82,7 +83,8 @@ int32_t countOf(std::size_t size) {
 
 }  // namespace
 
-void TerrainDecoder::decodeHeightMapData(DataChunkReader& reader, uint16_t version, MapTerrain& terrain) const {
+void TerrainDecoder::decodeHeightMapData(DataChunkReader& reader, uint16_t version,
+                                         MapTerrain& terrain) const {
     terrain.heightMapVersion = version;
     const int32_t width = reader.readInt();
     const int32_t height = reader.readInt();
@@ -159,7 +161,8 @@ void TerrainDecoder::decodeBlendTileData(DataChunkReader& reader, uint16_t versi
         std::string_view stored = reader.viewBytes(height * storedRow);
         terrain.cellCliffState.assign(height * rowBytes, 0);
         for (std::size_t r = 0; r < height; ++r) {
-            std::memcpy(terrain.cellCliffState.data() + r * rowBytes, stored.data() + r * storedRow, storedRow);
+            std::memcpy(terrain.cellCliffState.data() + r * rowBytes, stored.data() + r * storedRow,
+                        storedRow);
         }
         for (int32_t y = 0; y <= terrain.height - 2; ++y) {
             for (auto x = static_cast<int32_t>(storedRow * 8); x <= terrain.width - 2; ++x) {
@@ -246,7 +249,8 @@ void TerrainDecoder::decodeBlendTileData(DataChunkReader& reader, uint16_t versi
     terrain.repairs.clear();
     repairLayer(terrain.cliffInfoIndexes, terrain.cliffInfos.size(), TerrainCellLayer::cliffInfoIndex,
                 terrain.repairs);
-    repairLayer(terrain.blendTileIndexes, terrain.blendTiles.size(), TerrainCellLayer::blendIndex, terrain.repairs);
+    repairLayer(terrain.blendTileIndexes, terrain.blendTiles.size(), TerrainCellLayer::blendIndex,
+                terrain.repairs);
     repairLayer(terrain.extraBlendIndexes, terrain.blendTiles.size(), TerrainCellLayer::extraBlendIndex,
                 terrain.repairs);
     if (!terrain.repairs.empty()) {
@@ -311,8 +315,8 @@ std::string TerrainEncoder::encodeBlendTileData(const MapTerrain& terrain) const
     for (std::size_t i = 1; i < terrain.blendTiles.size(); ++i) {
         const MapBlendTile& t = terrain.blendTiles[i];
         chunk_bytes::putI32(out, t.blendIndex);
-        const uint8_t flags[6] = {t.horizontal, t.vertical, t.rightDiagonal, t.leftDiagonal, t.inverted,
-                                  t.longDiagonal};
+        const uint8_t flags[6] = {t.horizontal,   t.vertical, t.rightDiagonal,
+                                  t.leftDiagonal, t.inverted, t.longDiagonal};
         out.append(reinterpret_cast<const char*>(flags), 6);
         chunk_bytes::putI32(out, t.customEdgeClass);
         chunk_bytes::putI32(out, blendTileEndMarker);
@@ -354,7 +358,8 @@ float groundHeight(const MapTerrain& terrain, float x, float y) {
     auto h = [&](int64_t sx, int64_t sy) {
         return static_cast<float>(terrain.heights[static_cast<std::size_t>(sy * width + sx)]) * heightStep;
     };
-    return (h(ix, iy) * (1 - tx) + h(ix1, iy) * tx) * (1 - ty) + (h(ix, iy1) * (1 - tx) + h(ix1, iy1) * tx) * ty;
+    return (h(ix, iy) * (1 - tx) + h(ix1, iy) * tx) * (1 - ty) +
+           (h(ix, iy1) * (1 - tx) + h(ix1, iy1) * tx) * ty;
 }
 
 }  // namespace qor_editor

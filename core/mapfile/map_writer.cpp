@@ -321,7 +321,8 @@ std::string saveMap(const MapSaveSource& source) {
         const bool first = done.insert(span.name).second;
         const std::string_view whole(bytes.data() + span.start, span.end - span.start);
         if (first && span.name == "ObjectsList") {
-            const std::size_t tailStart = file.objectChunks.empty() ? span.start + 10 : file.objectChunks.back().end;
+            const std::size_t tailStart =
+                file.objectChunks.empty() ? span.start + 10 : file.objectChunks.back().end;
             putObjects(id, span.version, std::string_view(bytes).substr(tailStart, span.end - tailStart));
             objectsWritten = true;
         } else if (first && span.name == "WaypointsList" && linksChanged) {
@@ -334,7 +335,8 @@ std::string saveMap(const MapSaveSource& source) {
             putChunk(id, span.version, encodeMapDict(source.names, file.worldInfo));
         } else if (first && span.name == "HeightMapData" && terrainChanged) {
             putChunk(id, 4, encoder.encodeHeightMapData(source.terrain));
-        } else if (first && span.name == "BlendTileData" && terrainChanged && source.terrain.blendTileVersion != 0) {
+        } else if (first && span.name == "BlendTileData" && terrainChanged &&
+                   source.terrain.blendTileVersion != 0) {
             putChunk(id, 8, encoder.encodeBlendTileData(source.terrain));
         } else {
             out.append(whole);

@@ -34,8 +34,8 @@ bool CliffRule::setCellCliffFlagFromHeights(MapTerrain& terrain, int32_t x, int3
                                 terrain.heights[y1 * width + x], terrain.heights[y1 * width + x1]};
     const auto [lo, hi] = std::minmax_element(corners, corners + 4);
     const bool cliff = *hi * heightStep - *lo * heightStep > 9.8f;
-    const uint64_t at = static_cast<uint64_t>(y) * static_cast<uint64_t>(rowBytes(terrain)) +
-                        static_cast<uint64_t>(x / 8);
+    const uint64_t at =
+        static_cast<uint64_t>(y) * static_cast<uint64_t>(rowBytes(terrain)) + static_cast<uint64_t>(x / 8);
     if (at < terrain.cellCliffState.size()) {
         const auto bit = static_cast<uint8_t>(1u << (x % 8));
         if (cliff) {

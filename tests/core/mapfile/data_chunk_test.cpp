@@ -1,9 +1,9 @@
+#include "core/mapfile/data_chunk.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
-
-#include "core/mapfile/data_chunk.h"
 
 namespace qor_editor {
 namespace {
@@ -30,7 +30,9 @@ std::string chunkFile(const std::vector<std::pair<uint32_t, std::string>>& names
     return out + body;
 }
 
-std::string header(uint32_t id, uint16_t version, uint32_t size) { return le32(id) + le16(version) + le32(size); }
+std::string header(uint32_t id, uint16_t version, uint32_t size) {
+    return le32(id) + le16(version) + le32(size);
+}
 
 std::string errorOf(const std::function<void()>& run) {
     try {
@@ -108,7 +110,8 @@ TEST(DataChunk, EmptyFileAndShortTailAreNoChunks) {
     EXPECT_FALSE(empty.openChunk(chunk));
 
     // Nine bytes left inside a parent: no header, skipped by the parent's close.
-    const std::string file = chunkFile({{1, "P"}}, header(1, 1, 9) + std::string(9, '\x01') + header(1, 3, 0));
+    const std::string file =
+        chunkFile({{1, "P"}}, header(1, 1, 9) + std::string(9, '\x01') + header(1, 3, 0));
     DataChunkReader reader(file);
     ASSERT_TRUE(reader.openChunk(chunk));
     DataChunkReader::Chunk child;
@@ -140,7 +143,11 @@ TEST(DataChunk, BrokenInputsGiveTheirMessages) {
         {"wrong magic", "CkMq" + le32(0), nothing, "not a chunk file (no CkMp header)"},
         {"count beyond data", "CkMp" + le32(100), nothing, "bad table of contents"},
         {"negative count", "CkMp" + le32(0xFFFFFFFF), nothing, "bad table of contents"},
-        {"truncated entry", "CkMp" + le32(1) + "\x05" "ab", nothing, "file ends early"},
+        {"truncated entry",
+         "CkMp" + le32(1) +
+             "\x05"
+             "ab",
+         nothing, "file ends early"},
         {"chunk larger than file", chunkFile({{1, "A"}}, header(1, 1, 5) + "1234"), openAndRead(0),
          "chunk 1 is larger than its parent"},
         {"unknown id in oversize", chunkFile({}, header(77, 1, 1) + ""), openAndRead(0),
@@ -165,7 +172,8 @@ TEST(DataChunk, BrokenInputsGiveTheirMessages) {
              r.readDict();
          },
          "unknown name id 3"},
-        {"huge dict count", chunkFile({{1, "A"}, {2, "k"}}, header(1, 1, 7) + le16(0xFFFF) + le32((2 << 8) | 1) + "x"),
+        {"huge dict count",
+         chunkFile({{1, "A"}, {2, "k"}}, header(1, 1, 7) + le16(0xFFFF) + le32((2 << 8) | 1) + "x"),
          [](DataChunkReader& r) {
              DataChunkReader::Chunk c;
              r.openChunk(c);
@@ -231,11 +239,22 @@ TEST(DataChunk, UnicodeReplacementRules) {
     };
     const Row rows[] = {
         {"ascii and zero", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-        {"four-byte char", "\xF0\x9F\x98\x80" "x", u"\xFFFD" "x"},
+        {"four-byte char",
+         "\xF0\x9F\x98\x80"
+         "x",
+         u"\xFFFD"
+         "x"},
         {"encoded surrogate", "\xED\xA0\x80", u"\xFFFD"},
-        {"stray continuation", "\x80" "a", u"\xFFFD" "a"},
+        {"stray continuation",
+         "\x80"
+         "a",
+         u"\xFFFD"
+         "a"},
         {"two-byte lead at end", "a\xC3", u"a\xFFFD"},
-        {"unchecked continuation", "\xC3" "A", u"\x0C1"},
+        {"unchecked continuation",
+         "\xC3"
+         "A",
+         u"\x0C1"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(utf8ToUtf16Units(row.utf8), row.units) << row.name;
@@ -263,7 +282,8 @@ TEST(DataChunk, WriterRefusesWhatTheFormatCannotHold) {
     EXPECT_NO_THROW(writer.nameId(std::string(255, 'n')));
     EXPECT_THROW(writer.writeAsciiString(std::string(65536, 'a')), std::length_error);
     EXPECT_THROW(writer.writeDict({{"s", AsciiText{std::string(65536, 'a')}}}), std::length_error);
-    EXPECT_THROW(writer.writeDict(std::vector<DictValue>(65536, DictValue{"k", int32_t{0}})), std::length_error);
+    EXPECT_THROW(writer.writeDict(std::vector<DictValue>(65536, DictValue{"k", int32_t{0}})),
+                 std::length_error);
     EXPECT_THROW(writer.closeChunk(), std::out_of_range);
     writer.openChunk("A", 1);
     EXPECT_THROW((void)writer.file(), std::logic_error);
@@ -274,8 +294,8 @@ TEST(DataChunk, RealsFormatWithoutTrailingZeros) {
         float value;
         const char* text;
     };
-    const Row rows[] = {{3.0f, "3"}, {0.5f, "0.5"}, {-0.0f, "-0"}, {1.5f, "1.5"}, {100.0f, "100"},
-                        {-0.25f, "-0.25"}, {0.0000001f, "0"}};
+    const Row rows[] = {{3.0f, "3"},     {0.5f, "0.5"},     {-0.0f, "-0"},    {1.5f, "1.5"},
+                        {100.0f, "100"}, {-0.25f, "-0.25"}, {0.0000001f, "0"}};
     for (const Row& row : rows) {
         EXPECT_EQ(DictValue({"r", row.value}).toString(), row.text) << row.text;
     }
@@ -294,7 +314,8 @@ TEST(DataChunk, SingleChunkFileWrapsOneBody) {
     EXPECT_EQ(chunk.version, 4);
     EXPECT_EQ(reader.readBytes(4), "body");
     EXPECT_EQ(chunk_bytes::getU32(file, reader.firstChunkPosition()), 9u);
-    EXPECT_EQ(errorOf([&] { SingleChunkFile{}.make(names, "WorldInfo", 1, ""); }), "the name table has no WorldInfo");
+    EXPECT_EQ(errorOf([&] { SingleChunkFile{}.make(names, "WorldInfo", 1, ""); }),
+              "the name table has no WorldInfo");
     EXPECT_EQ(errorOf([&] { SingleChunkFile{}.make({{0, "X"}}, "X", 1, ""); }), "the name table has no X");
 }
 

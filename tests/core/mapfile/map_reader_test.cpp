@@ -21,7 +21,9 @@ MapFile parsed(const std::string& bytes) {
     return map;
 }
 
-std::vector<std::string> notesOf(const MapSpec& spec) { return parsed(qor_test::buildMap(spec)).notes; }
+std::vector<std::string> notesOf(const MapSpec& spec) {
+    return parsed(qor_test::buildMap(spec)).notes;
+}
 
 TEST(MapReader, SampleMapReadsInEveryStorage) {
     const MapSpec spec = qor_test::sampleMapSpec();
@@ -55,8 +57,9 @@ TEST(MapReader, SampleMapReadsInEveryStorage) {
         EXPECT_EQ(map.objectLights, spec.objectLights);
         EXPECT_EQ(map.shadowColour, 0x7f7f7f);
         EXPECT_EQ(map.chunkNames,
-                  (std::vector<std::string>{"HeightMapData", "BlendTileData", "EditorNotes", "WorldInfo", "SidesList",
-                                            "ObjectsList", "PolygonTriggers", "GlobalLighting", "WaypointsList"}));
+                  (std::vector<std::string>{"HeightMapData", "BlendTileData", "EditorNotes", "WorldInfo",
+                                            "SidesList", "ObjectsList", "PolygonTriggers", "GlobalLighting",
+                                            "WaypointsList"}));
         // Spans cover the chunks back to back from the end of the name table.
         std::size_t at = map.chunksStart;
         for (const MapChunkSpan& span : map.chunks) {
@@ -76,23 +79,20 @@ TEST(MapReader, OlderChunkVersionsRead) {
         std::function<void(const MapSpec&, const MapFile&)> check;
     };
     const Row rows[] = {
-        {"objects version 2 drop z",
-         [](MapSpec& s) { s.objectVersion = 2; },
+        {"objects version 2 drop z", [](MapSpec& s) { s.objectVersion = 2; },
          [](const MapSpec&, const MapFile& m) {
              ASSERT_EQ(m.objects.size(), 4u);
              EXPECT_EQ(m.objects[0].z, 0.0f);
              EXPECT_EQ(m.objects[0].properties.size(), 6u);
          }},
-        {"objects version 1 have no dictionary",
-         [](MapSpec& s) { s.objectVersion = 1; },
+        {"objects version 1 have no dictionary", [](MapSpec& s) { s.objectVersion = 1; },
          [](const MapSpec&, const MapFile& m) {
              ASSERT_EQ(m.objects.size(), 4u);
              EXPECT_TRUE(m.objects[0].properties.empty());
          }},
         {"objects list version 0 reads as 1", [](MapSpec& s) { s.objectsVersion = 0; },
          [](const MapSpec&, const MapFile& m) { EXPECT_EQ(m.objectsVersion, 1); }},
-        {"polygons version 1",
-         [](MapSpec& s) { s.polygonsVersion = 1; },
+        {"polygons version 1", [](MapSpec& s) { s.polygonsVersion = 1; },
          [](const MapSpec& s, const MapFile& m) {
              ASSERT_EQ(m.polygons.size(), 3u);
              EXPECT_FALSE(m.polygons[1].water);
@@ -102,15 +102,13 @@ TEST(MapReader, OlderChunkVersionsRead) {
          }},
         {"polygons version 0 reads as 1", [](MapSpec& s) { s.polygonsVersion = 0; },
          [](const MapSpec&, const MapFile& m) { EXPECT_EQ(m.polygonsVersion, 1); }},
-        {"polygons version 3",
-         [](MapSpec& s) { s.polygonsVersion = 3; },
+        {"polygons version 3", [](MapSpec& s) { s.polygonsVersion = 3; },
          [](const MapSpec&, const MapFile& m) {
              EXPECT_TRUE(m.polygons[2].river);
              EXPECT_EQ(m.polygons[2].riverStart, 1);
              EXPECT_EQ(m.polygons[0].layerName, "");
          }},
-        {"sides version 1 has no teams",
-         [](MapSpec& s) { s.sidesVersion = 1; },
+        {"sides version 1 has no teams", [](MapSpec& s) { s.sidesVersion = 1; },
          [](const MapSpec&, const MapFile& m) {
              EXPECT_EQ(m.sides.size(), 2u);
              EXPECT_EQ(m.sides[1].buildListCount, 2);
@@ -133,7 +131,8 @@ TEST(MapReader, OlderChunkVersionsRead) {
              EXPECT_EQ(m.objectLights, s.objectLights);
              EXPECT_EQ(m.shadowColour, 0x7f7f7f);
          }},
-        {"heights version 2, tiles version 3", [](MapSpec& s) {
+        {"heights version 2, tiles version 3",
+         [](MapSpec& s) {
              s.heightVersion = 2;
              s.terrain.border = 0;
              s.blendVersion = 3;
@@ -166,11 +165,14 @@ TEST(MapReader, ProblemsInsideChunksBecomeNotes) {
          [](MapSpec& s) {
              s = MapSpec{};
              s.blendVersion = 0;
-             s.withWorldInfo = s.withSides = s.withLighting = s.withObjects = s.withPolygons = s.withLinks = false;
+             s.withWorldInfo = s.withSides = s.withLighting = s.withObjects = s.withPolygons = s.withLinks =
+                 false;
          },
          {"no terrain tiles (BlendTileData)"}},
         {"one-point polygon is dropped silently",
-         [](MapSpec& s) { s.polygons.insert(s.polygons.begin(), MapPolygon{"Dot", "", 9, false, false, 0, {{1, 2, 3}}}); },
+         [](MapSpec& s) {
+             s.polygons.insert(s.polygons.begin(), MapPolygon{"Dot", "", 9, false, false, 0, {{1, 2, 3}}});
+         },
          {}},
         {"implausible point count",
          [](MapSpec& s) {
@@ -180,12 +182,20 @@ TEST(MapReader, ProblemsInsideChunksBecomeNotes) {
          },
          {}},
         {"seventeen sides keep sixteen", [](MapSpec& s) { s.sides.resize(17, s.sides[1]); }, {}},
-        {"unknown chunk gives no note", [](MapSpec& s) { s.extraChunks.push_back({"Mystery", 1, "abc", 8}); }, {}},
+        {"unknown chunk gives no note",
+         [](MapSpec& s) {
+             s.extraChunks.push_back({"Mystery", 1, "abc", 8});
+         },
+         {}},
         {"a second objects list is not read",
-         [](MapSpec& s) { s.extraChunks.push_back({"ObjectsList", 3, std::string(12, 'x'), 8}); },
+         [](MapSpec& s) {
+             s.extraChunks.push_back({"ObjectsList", 3, std::string(12, 'x'), 8});
+         },
          {"ObjectsList: 12 bytes not read"}},
         {"extra bytes after WorldInfo",
-         [](MapSpec& s) { s.extraChunks.push_back({"WorldInfo", 1, std::string("\0\0xy", 4), 8}); },
+         [](MapSpec& s) {
+             s.extraChunks.push_back({"WorldInfo", 1, std::string("\0\0xy", 4), 8});
+         },
          {"WorldInfo: 2 bytes not read"}},
     };
     for (const Row& row : rows) {
@@ -198,7 +208,9 @@ TEST(MapReader, ProblemsInsideChunksBecomeNotes) {
             const std::size_t at = bytes.size() - 4;
             bytes.replace(at, 4, std::string("\x40\x42\x0f\x00", 4));
             const MapFile map = parsed(bytes);
-            EXPECT_EQ(map.notes, (std::vector<std::string>{"PolygonTriggers: polygon Huge has an implausible point count"}));
+            EXPECT_EQ(
+                map.notes,
+                (std::vector<std::string>{"PolygonTriggers: polygon Huge has an implausible point count"}));
             // The polygons read before the broken one stay.
             EXPECT_EQ(map.polygons, std::vector<MapPolygon>(spec.polygons.begin(), spec.polygons.end() - 1));
             continue;
@@ -264,8 +276,8 @@ TEST(MapReader, BrokenInputsFailWithTheirMessages) {
     struct Row {
         const char* name;
         std::string bytes;
-        std::string thrown;             // a ChunkError the parse lets through
-        std::string error;              // or the parse's false with this text
+        std::string thrown;              // a ChunkError the parse lets through
+        std::string error;               // or the parse's false with this text
         std::vector<std::string> notes;  // or a parse with these notes
     };
     std::string deep;
@@ -277,23 +289,50 @@ TEST(MapReader, BrokenInputsFailWithTheirMessages) {
     std::string hugeTeams = le32(1) + std::string("\0\0", 2) + le32(0) + le32(200000);
     const Row rows[] = {
         {"empty file", "", "not a chunk file (no CkMp header)", "", {}},
-        {"truncated in a chunk", good.substr(0, good.size() - 5),
+        {"truncated in a chunk",
+         good.substr(0, good.size() - 5),
          "chunk " + std::to_string(chunk_bytes::getU32(good, reference.chunks.back().start)) +
              " is larger than its parent",
-         "", {}},
+         "",
+         {}},
         {"truncated name table", good.substr(0, 60), "file ends early", "", {}},
-        {"damaged RefPack", std::string("EAR\0\x10\0\0\0\x10\xFB\0\0\x10\x01", 14), "", "RefPack: stream ends early", {}},
-        {"no height map", withBody(good, "HeightMapData", le32(0) + le32(2) + le32(0)), "", "the map has no height map",
-         {"HeightMapData: implausible map size", "BlendTileData: tile data size does not match the height map"}},
-        {"bad dictionary type", withBody(good, "WorldInfo", std::string("\1\0", 2) + le32(static_cast<int32_t>(worldInfoKey)) + "x"),
-         "", "", {"WorldInfo: unknown dictionary value type 7"}},
-        {"huge link count", withBody(good, "WaypointsList", badLinks), "", "",
+        {"damaged RefPack",
+         std::string("EAR\0\x10\0\0\0\x10\xFB\0\0\x10\x01", 14),
+         "",
+         "RefPack: stream ends early",
+         {}},
+        {"no height map",
+         withBody(good, "HeightMapData", le32(0) + le32(2) + le32(0)),
+         "",
+         "the map has no height map",
+         {"HeightMapData: implausible map size",
+          "BlendTileData: tile data size does not match the height map"}},
+        {"bad dictionary type",
+         withBody(good, "WorldInfo", std::string("\1\0", 2) + le32(static_cast<int32_t>(worldInfoKey)) + "x"),
+         "",
+         "",
+         {"WorldInfo: unknown dictionary value type 7"}},
+        {"huge link count",
+         withBody(good, "WaypointsList", badLinks),
+         "",
+         "",
          {"WaypointsList: implausible waypoint link count"}},
-        {"negative side count", withBody(good, "SidesList", le32(-1)), "", "", {"SidesList: implausible side count"}},
-        {"huge team count", withBody(good, "SidesList", hugeTeams), "", "", {"SidesList: implausible team count"}},
+        {"negative side count",
+         withBody(good, "SidesList", le32(-1)),
+         "",
+         "",
+         {"SidesList: implausible side count"}},
+        {"huge team count",
+         withBody(good, "SidesList", hugeTeams),
+         "",
+         "",
+         {"SidesList: implausible team count"}},
         {"objects nested deep in an unknown chunk", withBody(good, "EditorNotes", deep), "", "", {}},
         {"objects list nested in itself", withBody(good, "ObjectsList", deep), "", "", {}},
-        {"tiles cut short", withBody(good, "BlendTileData", le32(120) + "ab"), "", "",
+        {"tiles cut short",
+         withBody(good, "BlendTileData", le32(120) + "ab"),
+         "",
+         "",
          {"BlendTileData: read past the end of chunk BlendTileData", "no terrain tiles (BlendTileData)"}},
     };
     for (const Row& row : rows) {
@@ -329,8 +368,9 @@ TEST(MapReader, SidesListReadsAlone) {
         }
     }
     ASSERT_NE(sides, nullptr);
-    const std::string lone = SingleChunkFile{}.make(map.names, "SidesList", sides->version,
-                                                     map.bytes.substr(sides->start + 10, sides->end - sides->start - 10));
+    const std::string lone =
+        SingleChunkFile{}.make(map.names, "SidesList", sides->version,
+                               map.bytes.substr(sides->start + 10, sides->end - sides->start - 10));
     MapFile target;
     target.worldInfo = {{"kept", true}};
     parseSidesList(lone, target);

@@ -233,7 +233,8 @@ TEST(MapTerrain, BrokenBodiesGiveTheirMessages) {
         {"too many samples", heightChunk(4097, 4096, 0, 0, 0, 0), "implausible map size"},
         {"negative boundary count", heightChunk(2, 2, 0, -1, 4, 4), "implausible boundary count"},
         {"huge boundary count", heightChunk(2, 2, 0, 0x10000000, 4, 4), "implausible boundary count"},
-        {"sample count differs", heightChunk(2, 2, 0, 0, 5, 5), "height data size does not match the map size"},
+        {"sample count differs", heightChunk(2, 2, 0, 0, 5, 5),
+         "height data size does not match the map size"},
         {"samples cut short", heightChunk(2, 2, 0, 0, 4, 3), "read past the end of chunk HeightMapData"},
         {"tiles before heights",
          [] {
@@ -242,7 +243,8 @@ TEST(MapTerrain, BrokenBodiesGiveTheirMessages) {
              return w.file();
          }(),
          "tile data size does not match the height map"},
-        {"cell count differs", tileChunk(1, 1, 0, 0, 0x7ADA0000, 5), "tile data size does not match the height map"},
+        {"cell count differs", tileChunk(1, 1, 0, 0, 0x7ADA0000, 5),
+         "tile data size does not match the height map"},
         {"blend count 100001", tileChunk(100001, 1, 0, 0), "implausible tile counts"},
         {"negative cliff count", tileChunk(1, -1, 0, 0), "implausible tile counts"},
         {"class count 1001", tileChunk(1, 1, 1001, 0), "implausible tile counts"},
@@ -253,7 +255,8 @@ TEST(MapTerrain, BrokenBodiesGiveTheirMessages) {
     for (const Row& row : rows) {
         EXPECT_EQ(errorOf([&] { decodeFile(row.file); }), row.message) << row.name;
     }
-    EXPECT_EQ(errorOf([] { decodeFile(heightChunk(4096, 4096, 0, 0, 4096 * 4096, 4096 * 4096)); }), "<no error>");
+    EXPECT_EQ(errorOf([] { decodeFile(heightChunk(4096, 4096, 0, 0, 4096 * 4096, 4096 * 4096)); }),
+              "<no error>");
 }
 
 TEST(MapTerrain, BlendCountsZeroAndOne) {
@@ -317,7 +320,8 @@ TEST(MapTerrain, VersionSevenFillsMissingColumnsFromHeights) {
     for (int32_t r = 0; r < t.height; ++r) {
         EXPECT_EQ(d.cellCliffState[r * rowBytes], 0x5A) << r;
         for (int x = 8; x <= 10; ++x) {
-            const bool ruleBit = r <= t.height - 2 && ((rule.cellCliffState[r * rowBytes + 1] >> (x - 8)) & 1);
+            const bool ruleBit =
+                r <= t.height - 2 && ((rule.cellCliffState[r * rowBytes + 1] >> (x - 8)) & 1);
             EXPECT_EQ(((d.cellCliffState[r * rowBytes + 1] >> (x - 8)) & 1) != 0, ruleBit) << r << "," << x;
         }
         EXPECT_EQ(d.cellCliffState[r * rowBytes + 1] >> 3, 0) << r;
@@ -337,14 +341,10 @@ TEST(MapTerrain, GroundHeightInterpolatesAndClamps) {
         float x, y, expected;
     };
     const Row rows[] = {
-        {"sample (1, 0)", 0, -10, 10.0f},
-        {"half way in x", -5, -10, 5.0f},
-        {"centre of cell", -5, -5, 10.0f},
-        {"far outside", 1e9f, 1e9f, 30.0f},
-        {"far negative", -1e9f, -1e9f, 0.0f},
-        {"infinite", inf, -inf, 20.0f},
-        {"not a number", nan, 0, 0.0f},
-        {"not a number in y", 0, nan, 0.0f},
+        {"sample (1, 0)", 0, -10, 10.0f},     {"half way in x", -5, -10, 5.0f},
+        {"centre of cell", -5, -5, 10.0f},    {"far outside", 1e9f, 1e9f, 30.0f},
+        {"far negative", -1e9f, -1e9f, 0.0f}, {"infinite", inf, -inf, 20.0f},
+        {"not a number", nan, 0, 0.0f},       {"not a number in y", 0, nan, 0.0f},
     };
     for (const Row& row : rows) {
         EXPECT_FLOAT_EQ(groundHeight(t, row.x, row.y), row.expected) << row.name;

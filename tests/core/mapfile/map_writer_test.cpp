@@ -1,10 +1,11 @@
+#include "core/mapfile/map_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
 #include "core/mapfile/map_file.h"
-#include "core/mapfile/map_writer.h"
 #include "fixtures/map_builder.h"
 
 namespace qor_editor {
@@ -35,7 +36,9 @@ std::string chunkBytes(const MapFile& map, const std::string& name) {
     return span == nullptr ? "" : map.bytes.substr(span->start, span->end - span->start);
 }
 
-int32_t nameCount(const std::string& bytes) { return static_cast<int32_t>(chunk_bytes::getU32(bytes, 4)); }
+int32_t nameCount(const std::string& bytes) {
+    return static_cast<int32_t>(chunk_bytes::getU32(bytes, 4));
+}
 
 TEST(MapWriter, UnchangedMapSavesAsItsDecompressedBytes) {
     std::vector<std::pair<std::string, MapSpec>> specs;
@@ -207,7 +210,8 @@ TEST(MapWriter, WorldInfoAndSidesListChanges) {
         map.names.nameId(value.name);
         map.sidesListNames.insert(value.name);
     }
-    // The live SidesList body gains a team: its count goes up, the dictionary is appended before the children.
+    // The live SidesList body gains a team: its count goes up, the dictionary is appended before the
+    // children.
     MapFile reference = map.file;
     std::string body = map.sidesList;
     const std::size_t teamCountAt = body.size() - [&] {

@@ -55,7 +55,8 @@ TEST(RealMaps, EveryMapReadsAndSavesBackUnchanged) {
         const qor_test::EditedMap map(bytes);
         const MapFile& file = map.file;
         EXPECT_FALSE(file.terrain.heights.empty());
-        EXPECT_EQ(file.terrain.heights.size(), static_cast<std::size_t>(file.terrain.width) * file.terrain.height);
+        EXPECT_EQ(file.terrain.heights.size(),
+                  static_cast<std::size_t>(file.terrain.width) * file.terrain.height);
         EXPECT_NE(file.terrain.blendTileVersion, 0);
         EXPECT_FALSE(file.terrain.textureClasses.empty());
         EXPECT_FALSE(file.objectChunks.empty());

@@ -1,8 +1,9 @@
+#include "core/terrain/cliff_rule.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "core/terrain/cliff_rule.h"
 #include "core/terrain/terrain_tables.h"
 
 namespace qor_editor {
