@@ -76,14 +76,18 @@ bool Document::empty() const {
 std::string_view Document::key(std::size_t i) const {
     std::string_view k;
     std::string_view v;
-    splitLine(codeOf(lines.at(i).text), k, v);
+    if (i < lines.size()) {
+        splitLine(codeOf(lines[i].text), k, v);
+    }
     return k;
 }
 
 std::string_view Document::value(std::size_t i) const {
     std::string_view k;
     std::string_view v;
-    splitLine(codeOf(lines.at(i).text), k, v);
+    if (i < lines.size()) {
+        splitLine(codeOf(lines[i].text), k, v);
+    }
     return v;
 }
 
@@ -129,6 +133,9 @@ std::optional<std::size_t> Document::findBlock(std::string_view type, std::strin
 }
 
 void Document::setField(std::size_t i, std::string_view key, std::string_view value) {
+    if (i >= lines.size()) {
+        return;
+    }
     std::optional<std::size_t> found = findChild(i, key);
     if (!found) {
         insert(blockEnd(i), {fieldText(childIndent(i), key, value)});
@@ -157,7 +164,10 @@ void Document::setField(std::size_t i, std::string_view key, std::string_view va
 }
 
 void Document::setText(std::size_t i, std::string_view text) {
-    lines.at(i).text.assign(text);
+    if (i >= lines.size()) {
+        return;
+    }
+    lines[i].text.assign(text);
     reclassify();
 }
 

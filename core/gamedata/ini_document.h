@@ -15,6 +15,7 @@ namespace qor_editor::ini {
 // operation that changes texts or the number of lines reclassifies all lines,
 // so kinds, depths and recovery marks always describe the current text.
 // Line texts never hold a line feed; callers of setText and insert keep it so.
+// An index past the last line reads as an empty line and changes nothing.
 class Document {
 public:
     struct Line {

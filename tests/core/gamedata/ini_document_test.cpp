@@ -209,6 +209,21 @@ TEST(IniDocument, EraseAndEraseBlock) {
     EXPECT_EQ(lines.render(), "a\n");
 }
 
+TEST(IniDocument, IndexesPastTheEndChangeNothing) {
+    Document doc = Document::parse("Object A\nEnd\n");
+    Document before = doc;
+    doc.setField(7, "Speed", "1");
+    doc.setText(2, "x");
+    doc.eraseBlock(9);
+    doc.erase(5, 1);
+    EXPECT_EQ(doc.removeField(4, "Speed"), 0u);
+    EXPECT_EQ(doc.key(3), "");
+    EXPECT_EQ(doc.value(3), "");
+    EXPECT_EQ(doc.blockEnd(3), 2u);
+    EXPECT_EQ(doc.findChild(3, ""), std::nullopt);
+    EXPECT_EQ(doc, before);
+}
+
 TEST(IniDocument, ChildIndent) {
     Document doc = Document::parse("  Object A\nEnd\nObject B\n\t\tSide = 1\nEnd\n");
     EXPECT_EQ(doc.childIndent(0), "    ");
