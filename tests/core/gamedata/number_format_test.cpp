@@ -5,6 +5,8 @@
 #include <clocale>
 #include <string>
 
+#include "core/gamedata/game_tables.h"
+#include "core/gamedata/object_info.h"
 #include "core/gamedata/object_values.h"
 
 namespace {
@@ -56,6 +58,16 @@ void checkNumbers() {
     EXPECT_EQ(readIntegerNumber("1000;"), 1000);
     EXPECT_EQ(parseTint("R:0.25 G:1.5 B:2"), (std::array<float, 3>{0.25f, 1.5f, 2.0f}));
     EXPECT_EQ(parseCoordinates("X:1.5 Y:-2 Z:3e1"), (std::array<float, 3>{1.5f, -2.0f, 30.0f}));
+    WaterLook look = parseWaterLook("WaterSet Afternoon\n  WaterRepeatCount = 2.5\n"
+                                    "  DiffuseColor = R:127.5 G:0,5\nEnd\n",
+                                    2);
+    EXPECT_EQ(look.waterRepeatCount, 2.5f);
+    EXPECT_EQ(look.diffuseColor[0], 0.5f);
+    EXPECT_EQ(look.diffuseColor[1], 0.0f);  // "0,5" reads as 0 and stops at the comma
+    auto objects = parseObjects("Object A\n  BuildTime = 2.5\n  Scale = 0,5\nEnd\n", "a.ini");
+    ASSERT_EQ(objects.objects.size(), 1u);
+    EXPECT_EQ(objects.objects[0].buildTime, 2.5f);
+    EXPECT_EQ(objects.objects[0].scale, std::nullopt);
 }
 
 TEST(NumberFormat, FormatsAndReadsInTheCLocale) {
