@@ -382,3 +382,88 @@ TEST(ScriptReader, TruncatedFilesNeverThrowInsideTheScripts)
 }
 
 }  // namespace
+
+namespace {
+
+// Writers refuse empty names, but a file's name table may hold one: the
+// marker's table entry is rewritten to length 0 after writing.
+constexpr const char* emptyNameMarker = "~EMPTY~";
+
+std::string withEmptyName(std::string file)
+{
+    const std::string entry = std::string(1, '\x07') + emptyNameMarker;
+    const std::size_t at = file.find(entry, 8);
+    if (at != std::string::npos) {
+        file.replace(at, entry.size(), std::string(1, '\0'));
+    }
+    return file;
+}
+
+TEST(ScriptReader, TemplateMatchByNumberAndName)
+{
+    const auto flag = qor_test::textParameter(FLAG, "F");
+    const auto yes = qor_test::plainParameter(BOOLEAN, 1);
+    struct Row {
+        const char* label;
+        std::string chunk;
+        uint16_t version;
+        int32_t type;
+        std::string name;
+        std::vector<qor_editor::ScriptParameter> parameters;
+        ScriptLineStatus status;
+        int32_t templateIndex;
+    };
+    const std::vector<Row> rows = {
+        {"number and name agree", "ScriptAction", 2, 1, "SET_FLAG", {flag, yes}, ScriptLineStatus::known, 1},
+        {"no name key: the number alone", "ScriptAction", 1, 1, "", {flag, yes}, ScriptLineStatus::known, 1},
+        {"old condition without a key", "Condition", 3, 2, "", {flag, yes}, ScriptLineStatus::known, 2},
+        {"no key, number out of range", "Condition", 3, 109, "", {}, ScriptLineStatus::unknown, -1},
+        {"no key, negative number", "ScriptAction", 1, -1, "", {}, ScriptLineStatus::unknown, -1},
+        {"name of another row", "ScriptAction", 2, 2, "SET_FLAG", {flag, yes}, ScriptLineStatus::matchedByName, 1},
+        {"name of another row, parameters do not fit", "ScriptAction", 2, 2, "SET_FLAG", {flag},
+         ScriptLineStatus::parameterCount, 1},
+        {"name found nowhere, number in range", "ScriptAction", 2, 1, "NOT_A_LINE", {flag, yes},
+         ScriptLineStatus::unknown, -1},
+        {"name in the other table only", "ScriptAction", 2, 400, "CONDITION_TRUE", {}, ScriptLineStatus::unknown, -1},
+        {"empty name finds the placeholder", "Condition", 4, 500, emptyNameMarker, {}, ScriptLineStatus::matchedByName,
+         58},
+        {"parameter count differs", "ScriptActionFalse", 2, 5, "NO_OP", {flag}, ScriptLineStatus::parameterCount, 5},
+    };
+    for (const Row& row : rows) {
+        StoredLine line;
+        line.chunk = row.chunk;
+        line.version = row.version;
+        line.type = row.type;
+        line.name = row.name;
+        line.parameters = row.parameters;
+        StoredScript script;
+        if (row.chunk == "Condition") {
+            script.orClauses.push_back({{line}, {}, {}});
+        } else {
+            script.actions.push_back(line);
+        }
+        const MapScripts read =
+            qor_editor::parseScriptLists(withEmptyName(qor_test::scriptListsFile(oneList({script}))));
+        const Script& got = scriptAt(read, 0, 0);
+        const ScriptLine& result = row.chunk == "Condition"     ? got.orClauses.at(0).conditions.at(0)
+                                   : row.chunk == "ScriptAction" ? got.actions.at(0)
+                                                                 : got.falseActions.at(0);
+        EXPECT_EQ(result.status, row.status) << row.label;
+        EXPECT_EQ(result.templateIndex, row.templateIndex) << row.label;
+        EXPECT_EQ(result.hasInternalName, row.chunk == "Condition" ? row.version >= 4 : row.version >= 2) << row.label;
+        EXPECT_TRUE(result.readErrors.empty()) << row.label;
+    }
+}
+
+TEST(ScriptReader, ScriptFileFromTheBuilder)
+{
+    qor_test::ScbSpec spec;
+    spec.scripts = qor_test::sampleStoredScripts();
+    spec.players = {"Player0", "Player1"};
+    spec.playerDicts = true;
+    spec.teams = {{qor_editor::DictValue{"teamName", qor_editor::AsciiText{"teamPlayer0"}}}};
+    const MapScripts fromFile = qor_editor::parseScriptLists(qor_test::buildScb(spec));
+    EXPECT_EQ(fromFile, read(spec.scripts));
+}
+
+}  // namespace
