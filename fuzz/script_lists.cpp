@@ -9,8 +9,7 @@
 
 namespace {
 
-void render(const qor_editor::Script& script)
-{
+void render(const qor_editor::Script& script) {
     for (const auto& clause : script.orClauses) {
         for (const auto& line : clause.conditions) {
             (void)qor_editor::scriptLineText(line, qor_editor::ScriptLineKind::condition);
@@ -26,8 +25,7 @@ void render(const qor_editor::Script& script)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         const qor_editor::MapScripts scripts = qor_editor::parseScriptLists(bytes);

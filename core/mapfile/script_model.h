@@ -43,10 +43,10 @@ struct ScriptParameter {
 };
 
 enum class ScriptLineStatus : std::uint8_t {
-    known = 0,          // found by its type number
-    matchedByName = 1,  // the number did not fit, the internal name did
-    unknown = 2,        // no template
-    parameterCount = 3, // a template whose parameter count differs
+    known = 0,           // found by its type number
+    matchedByName = 1,   // the number did not fit, the internal name did
+    unknown = 2,         // no template
+    parameterCount = 3,  // a template whose parameter count differs
 };
 
 // "known", "matched_by_name", "unknown", "parameter_count".

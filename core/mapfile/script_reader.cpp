@@ -13,34 +13,29 @@ using Chunk = DataChunkReader::Chunk;
 constexpr std::int32_t maxParameters = 12;
 
 template <typename Number>
-std::string decimal(Number value)
-{
+std::string decimal(Number value) {
     std::array<char, 24> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);
 }
 
-void recordError(std::string& errors, const ChunkError& error)
-{
+void recordError(std::string& errors, const ChunkError& error) {
     if (!errors.empty()) {
         errors += "; ";
     }
     errors += error.what();
 }
 
-UnknownScriptChunk unknownChunk(const Chunk& chunk)
-{
+UnknownScriptChunk unknownChunk(const Chunk& chunk) {
     // A chunk body is bounded by an i32 size, so it fits.
     return UnknownScriptChunk{chunk.name, chunk.version, static_cast<std::uint32_t>(chunk.end - chunk.start)};
 }
 
-bool hasNameKey(ScriptLineKind kind, std::uint16_t version)
-{
+bool hasNameKey(ScriptLineKind kind, std::uint16_t version) {
     return kind == ScriptLineKind::condition ? version >= 4 : version >= 2;
 }
 
-void readLineFields(DataChunkReader& reader, ScriptLine& line, ScriptLineKind kind)
-{
+void readLineFields(DataChunkReader& reader, ScriptLine& line, ScriptLineKind kind) {
     line.type = reader.readInt();
     if (hasNameKey(kind, line.version)) {
         // Bits 8..31 name the template; the low byte carries nothing we use.
@@ -75,11 +70,11 @@ void readLineFields(DataChunkReader& reader, ScriptLine& line, ScriptLineKind ki
     }
 }
 
-void matchTemplate(ScriptLine& line, ScriptLineKind kind)
-{
+void matchTemplate(ScriptLine& line, ScriptLineKind kind) {
     const auto rows = scriptTemplates(kind);
     if (line.type >= 0 && static_cast<std::size_t>(line.type) < rows.size() &&
-        (!line.hasInternalName || rows[static_cast<std::size_t>(line.type)].internalName == line.internalName)) {
+        (!line.hasInternalName ||
+         rows[static_cast<std::size_t>(line.type)].internalName == line.internalName)) {
         line.templateIndex = line.type;
     } else if (!line.hasInternalName) {
         line.templateIndex = -1;
@@ -89,8 +84,7 @@ void matchTemplate(ScriptLine& line, ScriptLineKind kind)
     }
 }
 
-void settleStatus(ScriptLine& line, ScriptLineKind kind)
-{
+void settleStatus(ScriptLine& line, ScriptLineKind kind) {
     const ScriptTemplate* row = line.scriptTemplate(kind);
     if (row == nullptr) {
         line.status = ScriptLineStatus::unknown;
@@ -101,8 +95,7 @@ void settleStatus(ScriptLine& line, ScriptLineKind kind)
     }
 }
 
-ScriptLine readLine(DataChunkReader& reader, const Chunk& chunk, ScriptLineKind kind)
-{
+ScriptLine readLine(DataChunkReader& reader, const Chunk& chunk, ScriptLineKind kind) {
     ScriptLine line;
     line.version = chunk.version;
     line.status = ScriptLineStatus::unknown;
@@ -121,8 +114,7 @@ ScriptLine readLine(DataChunkReader& reader, const Chunk& chunk, ScriptLineKind 
     return line;
 }
 
-void readOrClause(DataChunkReader& reader, Script& script)
-{
+void readOrClause(DataChunkReader& reader, Script& script) {
     ScriptOrClause& clause = script.orClauses.emplace_back();
     const std::size_t depth = reader.depth();
     try {
@@ -141,8 +133,7 @@ void readOrClause(DataChunkReader& reader, Script& script)
     }
 }
 
-Script readScript(DataChunkReader& reader, const Chunk& chunk)
-{
+Script readScript(DataChunkReader& reader, const Chunk& chunk) {
     Script script;
     script.version = chunk.version;
     const std::size_t depth = reader.depth();
@@ -180,8 +171,7 @@ Script readScript(DataChunkReader& reader, const Chunk& chunk)
     return script;
 }
 
-ScriptGroup readGroup(DataChunkReader& reader, const Chunk& chunk)
-{
+ScriptGroup readGroup(DataChunkReader& reader, const Chunk& chunk) {
     ScriptGroup group;
     group.version = chunk.version;
     const std::size_t depth = reader.depth();
@@ -207,8 +197,7 @@ ScriptGroup readGroup(DataChunkReader& reader, const Chunk& chunk)
     return group;
 }
 
-void readList(DataChunkReader& reader, ScriptList& list)
-{
+void readList(DataChunkReader& reader, ScriptList& list) {
     const std::size_t depth = reader.depth();
     try {
         Chunk child;
@@ -230,8 +219,7 @@ void readList(DataChunkReader& reader, ScriptList& list)
 
 }  // namespace
 
-void parseMapScripts(DataChunkReader& reader, const Chunk& chunk, MapScripts& out)
-{
+void parseMapScripts(DataChunkReader& reader, const Chunk& chunk, MapScripts& out) {
     out.present = true;
     out.version = chunk.version;
     const std::size_t depth = reader.depth();
@@ -258,8 +246,7 @@ void parseMapScripts(DataChunkReader& reader, const Chunk& chunk, MapScripts& ou
     }
 }
 
-MapScripts parseScriptLists(std::string_view fileBytes)
-{
+MapScripts parseScriptLists(std::string_view fileBytes) {
     DataChunkReader reader(fileBytes);
     MapScripts scripts;
     Chunk chunk;

@@ -9,31 +9,27 @@ namespace {
 
 using namespace script_param;
 
-void note(std::string& notes, std::string_view text)
-{
+void note(std::string& notes, std::string_view text) {
     if (!notes.empty()) {
         notes += ' ';
     }
     notes += text;
 }
 
-std::string unsignedText(std::size_t value)
-{
+std::string unsignedText(std::size_t value) {
     std::array<char, 24> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::string(buffer.data(), result.ptr);
 }
 
-ScriptParameter plain(std::int32_t type, std::int32_t intValue = 0, std::string stringValue = {})
-{
+ScriptParameter plain(std::int32_t type, std::int32_t intValue = 0, std::string stringValue = {}) {
     ScriptParameter parameter;
     parameter.type = type;
     parameter.value = ScriptParameter::Plain{intValue, 0.0f, std::move(stringValue)};
     return parameter;
 }
 
-bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
-{
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
     for (const std::string_view candidate : names) {
         if (name == candidate) {
             return true;
@@ -42,8 +38,7 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return false;
 }
 
-void renameValues(ScriptLine& line)
-{
+void renameValues(ScriptLine& line) {
     constexpr std::string_view oldPrefix = "Fundamentalist";
     for (ScriptParameter& parameter : line.parameters) {
         auto* value = std::get_if<ScriptParameter::Plain>(&parameter.value);
@@ -67,10 +62,10 @@ void renameValues(ScriptLine& line)
 
 class OldFormRepair {
 public:
-    OldFormRepair(ScriptLine& line, ScriptLineKind kind) : line_(line), kind_(kind), n_(line.parameters.size()) {}
+    OldFormRepair(ScriptLine& line, ScriptLineKind kind)
+        : line_(line), kind_(kind), n_(line.parameters.size()) {}
 
-    void run(std::string_view name)
-    {
+    void run(std::string_view name) {
         if (kind_ == ScriptLineKind::action) {
             runAction(name);
         } else {
@@ -79,8 +74,7 @@ public:
     }
 
 private:
-    void commonNote(std::string_view added)
-    {
+    void commonNote(std::string_view added) {
         note(line_.notes, "The file stores " + unsignedText(n_) +
                               " parameters, an older form: the game adds " + std::string(added) +
                               " when it reads it.");
@@ -88,30 +82,29 @@ private:
 
     void append(ScriptParameter parameter) { line_.parameters.push_back(std::move(parameter)); }
 
-    void appendEasing(std::int32_t type)
-    {
+    void appendEasing(std::int32_t type) {
         append(plain(type));
         append(plain(type));
     }
 
-    void insertThisPlayer()
-    {
+    void insertThisPlayer() {
         line_.parameters.insert(line_.parameters.begin(), plain(SIDE, 0, "<This Player>"));
         commonNote("Player '<This Player>' first");
     }
 
-    void runAction(std::string_view name)
-    {
+    void runAction(std::string_view name) {
         if (name == "SPEECH_PLAY" && n_ == 1) {
             append(plain(BOOLEAN, 1));
             commonNote("TRUE");
         } else if (name == "TEAM_FOLLOW_WAYPOINTS" && n_ == 2) {
             append(plain(BOOLEAN, 1));
             commonNote("TRUE");
-        } else if (isOneOf(name, {"ZOOM_CAMERA", "PITCH_CAMERA", "RESET_CAMERA", "ROTATE_CAMERA"}) && n_ == 2) {
+        } else if (isOneOf(name, {"ZOOM_CAMERA", "PITCH_CAMERA", "RESET_CAMERA", "ROTATE_CAMERA"}) &&
+                   n_ == 2) {
             appendEasing(REAL);
             commonNote("ease-in and ease-out 0");
-        } else if (isOneOf(name, {"MOVE_CAMERA_TO", "MOVE_CAMERA_ALONG_WAYPOINT_PATH", "CAMERA_LOOK_TOWARD_OBJECT"}) &&
+        } else if (isOneOf(name, {"MOVE_CAMERA_TO", "MOVE_CAMERA_ALONG_WAYPOINT_PATH",
+                                  "CAMERA_LOOK_TOWARD_OBJECT"}) &&
                    n_ == 3) {
             appendEasing(REAL);
             commonNote("ease-in and ease-out 0");
@@ -125,7 +118,8 @@ private:
             appendEasing(REAL);
             append(plain(BOOLEAN));
             commonNote("ease-in and ease-out 0 and FALSE");
-        } else if (isOneOf(name, {"MAP_REVEAL_ALL", "MAP_SHROUD_ALL", "MAP_REVEAL_ALL_PERM", "MAP_REVEAL_ALL_UNDO_PERM"}) &&
+        } else if (isOneOf(name, {"MAP_REVEAL_ALL", "MAP_SHROUD_ALL", "MAP_REVEAL_ALL_PERM",
+                                  "MAP_REVEAL_ALL_UNDO_PERM"}) &&
                    n_ == 0) {
             append(plain(SIDE));
             commonNote("an empty player");
@@ -145,24 +139,23 @@ private:
 
     // The one-parameter form chose the flank with a nonzero number; the game
     // now has two lines without parameters.
-    void readDefenseWithoutParameters()
-    {
+    void readDefenseWithoutParameters() {
         const auto* value = std::get_if<ScriptParameter::Plain>(&line_.parameters.front().value);
         const bool flank = value != nullptr && value->intValue != 0;
         line_.parameters.clear();
         std::string_view words = "the front's defense";
         if (flank) {
             words = "the flank's defense";
-            if (const auto row = findScriptTemplate(ScriptLineKind::action, "SKIRMISH_BUILD_BASE_DEFENSE_FLANK")) {
+            if (const auto row =
+                    findScriptTemplate(ScriptLineKind::action, "SKIRMISH_BUILD_BASE_DEFENSE_FLANK")) {
                 line_.templateIndex = static_cast<std::int32_t>(*row);
             }
         }
-        note(line_.notes, "The file stores 1 parameter, an older form: the game reads it as " + std::string(words) +
-                              " without parameters.");
+        note(line_.notes, "The file stores 1 parameter, an older form: the game reads it as " +
+                              std::string(words) + " without parameters.");
     }
 
-    void runCondition(std::string_view name)
-    {
+    void runCondition(std::string_view name) {
         if (name == "SKIRMISH_SPECIAL_POWER_READY" && n_ == 1) {
             insertThisPlayer();
             return;
@@ -170,9 +163,10 @@ private:
         if (line_.version > 1) {
             return;
         }
-        if (isOneOf(name, {"TEAM_INSIDE_AREA_ENTIRELY", "TEAM_EXITED_AREA_ENTIRELY", "TEAM_INSIDE_AREA_PARTIALLY",
-                           "TEAM_OUTSIDE_AREA_ENTIRELY", "TEAM_ENTERED_AREA_ENTIRELY", "TEAM_EXITED_AREA_PARTIALLY",
-                           "TEAM_ENTERED_AREA_PARTIALLY"})) {
+        if (isOneOf(name,
+                    {"TEAM_INSIDE_AREA_ENTIRELY", "TEAM_EXITED_AREA_ENTIRELY", "TEAM_INSIDE_AREA_PARTIALLY",
+                     "TEAM_OUTSIDE_AREA_ENTIRELY", "TEAM_ENTERED_AREA_ENTIRELY", "TEAM_EXITED_AREA_PARTIALLY",
+                     "TEAM_ENTERED_AREA_PARTIALLY"})) {
             line_.parameters.resize(3, plain(INT));
             line_.parameters[2] = plain(SURFACES_ALLOWED, 3);
             commonNote("Surfaces Allowed: Ground or Air");
@@ -186,8 +180,7 @@ private:
 
 }  // namespace
 
-void repairScriptLine(ScriptLine& line, ScriptLineKind kind)
-{
+void repairScriptLine(ScriptLine& line, ScriptLineKind kind) {
     renameValues(line);
     const ScriptTemplate* row = line.scriptTemplate(kind);
     if (row == nullptr) {

@@ -8,6 +8,8 @@ namespace {
 
 using namespace script_param;
 
+// One row per line, in the order of the game's numbering.
+// clang-format off
 constexpr ScriptTemplate conditionTemplateData[] = {
     /* 0 */ {"CONDITION_FALSE", "Scripting_/ False.", 0, {}, 1, {"False."}},
     /* 1 */ {"COUNTER", "Scripting_/ Counter compared to a value.", 3, {COUNTER, COMPARISON, INT}, 3, {"Counter ", " IS ", " "}},
@@ -472,33 +474,76 @@ constexpr ScriptTemplate actionTemplateData[] = {
     /* 348 */ {"NAMED_SET_MODEL_CONDITION", "Unit_/Model/Set a model condition.", 2, {UNIT, TEXT_STRING}, 3, {"Set the model condition of ", " to ", "."}},
     /* 349 */ {"TEAM_SET_MODEL_CONDITION", "Team_/Model/Set a model condition.", 2, {TEAM, TEXT_STRING}, 3, {"Set the model condition of ", " to ", "."}},
 };
+// clang-format on
+
 static_assert(std::size(conditionTemplateData) == 109);
 static_assert(std::size(actionTemplateData) == 350);
 
 constexpr std::array<std::string_view, 52> parameterTypeNames = {
-    "INT", "REAL", "SCRIPT", "TEAM", "COUNTER", "FLAG", "COMPARISON", "WAYPOINT", "BOOLEAN",
-    "TRIGGER_AREA", "TEXT_STRING", "SIDE", "SOUND", "SCRIPT_SUBROUTINE", "UNIT", "OBJECT_TYPE",
-    "COORD3D", "ANGLE", "TEAM_STATE", "RELATION", "AI_MOOD", "DIALOG", "MUSIC", "MOVIE",
-    "WAYPOINT_PATH", "LOCALIZED_TEXT", "BRIDGE", "KIND_OF_PARAM", "ATTACK_PRIORITY_SET",
-    "RADAR_EVENT_TYPE", "SPECIAL_POWER", "SCIENCE", "UPGRADE", "COMMANDBUTTON_ABILITY", "BOUNDARY",
-    "BUILDABLE", "SURFACES_ALLOWED", "SHAKE_INTENSITY", "COMMAND_BUTTON", "FONT_NAME",
-    "OBJECT_STATUS", "COMMANDBUTTON_ALL_ABILITIES", "SKIRMISH_WAYPOINT_PATH", "COLOR", "EMOTICON",
-    "OBJECT_PANEL_FLAG", "FACTION_NAME", "OBJECT_TYPE_LIST", "REVEALNAME", "SCIENCE_AVAILABILITY",
-    "LEFT_OR_RIGHT", "PERCENT",
+    "INT",
+    "REAL",
+    "SCRIPT",
+    "TEAM",
+    "COUNTER",
+    "FLAG",
+    "COMPARISON",
+    "WAYPOINT",
+    "BOOLEAN",
+    "TRIGGER_AREA",
+    "TEXT_STRING",
+    "SIDE",
+    "SOUND",
+    "SCRIPT_SUBROUTINE",
+    "UNIT",
+    "OBJECT_TYPE",
+    "COORD3D",
+    "ANGLE",
+    "TEAM_STATE",
+    "RELATION",
+    "AI_MOOD",
+    "DIALOG",
+    "MUSIC",
+    "MOVIE",
+    "WAYPOINT_PATH",
+    "LOCALIZED_TEXT",
+    "BRIDGE",
+    "KIND_OF_PARAM",
+    "ATTACK_PRIORITY_SET",
+    "RADAR_EVENT_TYPE",
+    "SPECIAL_POWER",
+    "SCIENCE",
+    "UPGRADE",
+    "COMMANDBUTTON_ABILITY",
+    "BOUNDARY",
+    "BUILDABLE",
+    "SURFACES_ALLOWED",
+    "SHAKE_INTENSITY",
+    "COMMAND_BUTTON",
+    "FONT_NAME",
+    "OBJECT_STATUS",
+    "COMMANDBUTTON_ALL_ABILITIES",
+    "SKIRMISH_WAYPOINT_PATH",
+    "COLOR",
+    "EMOTICON",
+    "OBJECT_PANEL_FLAG",
+    "FACTION_NAME",
+    "OBJECT_TYPE_LIST",
+    "REVEALNAME",
+    "SCIENCE_AVAILABILITY",
+    "LEFT_OR_RIGHT",
+    "PERCENT",
 };
 
 }  // namespace
 
-std::span<const ScriptTemplate> scriptTemplates(ScriptLineKind kind)
-{
+std::span<const ScriptTemplate> scriptTemplates(ScriptLineKind kind) {
     if (kind == ScriptLineKind::condition) {
         return conditionTemplateData;
     }
     return actionTemplateData;
 }
 
-std::optional<std::size_t> findScriptTemplate(ScriptLineKind kind, std::string_view name)
-{
+std::optional<std::size_t> findScriptTemplate(ScriptLineKind kind, std::string_view name) {
     const auto rows = scriptTemplates(kind);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].internalName == name) {
@@ -508,16 +553,14 @@ std::optional<std::size_t> findScriptTemplate(ScriptLineKind kind, std::string_v
     return std::nullopt;
 }
 
-std::string_view scriptParameterTypeName(std::int32_t type)
-{
+std::string_view scriptParameterTypeName(std::int32_t type) {
     if (type < 0 || type >= static_cast<std::int32_t>(parameterTypeNames.size())) {
         return {};
     }
     return parameterTypeNames[static_cast<std::size_t>(type)];
 }
 
-std::int32_t scriptParameterTypeCount()
-{
+std::int32_t scriptParameterTypeCount() {
     return static_cast<std::int32_t>(parameterTypeNames.size());
 }
 

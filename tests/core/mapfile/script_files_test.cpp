@@ -26,8 +26,7 @@ using qor_editor::ScriptLineKind;
 
 constexpr std::uintmax_t maxRealFile = 64u << 20;
 
-std::vector<fs::path> realFiles(const fs::path& folder, const std::string& extension)
-{
+std::vector<fs::path> realFiles(const fs::path& folder, const std::string& extension) {
     std::vector<fs::path> out;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
@@ -45,8 +44,7 @@ std::vector<fs::path> realFiles(const fs::path& folder, const std::string& exten
 
 // Counts Script chunks with the chunk reader alone, without the script reader:
 // PlayerScriptsList > ScriptList > (Script | ScriptGroup > Script).
-std::size_t countStoredScripts(std::string_view file)
-{
+std::size_t countStoredScripts(std::string_view file) {
     DataChunkReader reader(file);
     std::size_t count = 0;
     DataChunkReader::Chunk top;
@@ -87,8 +85,7 @@ struct Summary {
     std::vector<std::string> errors;
 };
 
-void summarizeLine(const ScriptLine& line, ScriptLineKind kind, Summary& summary)
-{
+void summarizeLine(const ScriptLine& line, ScriptLineKind kind, Summary& summary) {
     ++summary.lines;
     ++summary.statuses[line.status];
     if (!line.readErrors.empty()) {
@@ -97,8 +94,7 @@ void summarizeLine(const ScriptLine& line, ScriptLineKind kind, Summary& summary
     EXPECT_FALSE(qor_editor::scriptLineText(line, kind).empty());
 }
 
-void summarizeScript(const Script& script, Summary& summary)
-{
+void summarizeScript(const Script& script, Summary& summary) {
     ++summary.scripts;
     if (!script.readErrors.empty()) {
         summary.errors.push_back(script.name + ": " + script.readErrors);
@@ -116,8 +112,7 @@ void summarizeScript(const Script& script, Summary& summary)
     }
 }
 
-Summary summarize(const MapScripts& scripts)
-{
+Summary summarize(const MapScripts& scripts) {
     Summary summary;
     summary.errors.insert(summary.errors.end(), scripts.notes.begin(), scripts.notes.end());
     for (const auto& list : scripts.lists) {
@@ -140,17 +135,16 @@ Summary summarize(const MapScripts& scripts)
     return summary;
 }
 
-std::string describe(const Summary& summary)
-{
-    std::string out = std::to_string(summary.scripts) + " scripts, " + std::to_string(summary.lines) + " lines:";
+std::string describe(const Summary& summary) {
+    std::string out =
+        std::to_string(summary.scripts) + " scripts, " + std::to_string(summary.lines) + " lines:";
     for (const auto& [status, count] : summary.statuses) {
         out += " " + std::string(qor_editor::scriptLineStatusName(status)) + "=" + std::to_string(count);
     }
     return out;
 }
 
-TEST(ScriptFiles, RealScriptFilesReadWithoutLosingScripts)
-{
+TEST(ScriptFiles, RealScriptFilesReadWithoutLosingScripts) {
     const fs::path root = qor_test::realDataDir();
     if (root.empty()) {
         GTEST_SKIP() << "no real game files";
@@ -176,8 +170,7 @@ TEST(ScriptFiles, RealScriptFilesReadWithoutLosingScripts)
 
 // The PlayerScriptsList of a map as a lone chunk file, found as the last child
 // of the SidesList chunk.
-std::string playerScriptsFile(const qor_editor::MapFile& map)
-{
+std::string playerScriptsFile(const qor_editor::MapFile& map) {
     for (const auto& span : map.chunks) {
         if (span.name != "SidesList") {
             continue;
@@ -197,8 +190,8 @@ std::string playerScriptsFile(const qor_editor::MapFile& map)
             }
             const auto size = static_cast<int32_t>(qor_editor::chunk_bytes::getU32(map.bytes, at + 6));
             if (size >= 0 && at + 10 + static_cast<std::size_t>(size) == span.end) {
-                const uint16_t version = static_cast<uint16_t>(static_cast<uint8_t>(map.bytes[at + 4]) |
-                                                               (static_cast<uint8_t>(map.bytes[at + 5]) << 8));
+                const uint16_t version = static_cast<uint16_t>(
+                    static_cast<uint8_t>(map.bytes[at + 4]) | (static_cast<uint8_t>(map.bytes[at + 5]) << 8));
                 return qor_editor::SingleChunkFile().make(map.names, "PlayerScriptsList", version,
                                                           std::string_view(map.bytes).substr(at + 10, size));
             }
@@ -207,8 +200,7 @@ std::string playerScriptsFile(const qor_editor::MapFile& map)
     return {};
 }
 
-TEST(ScriptFiles, RealMapsReadTheirScripts)
-{
+TEST(ScriptFiles, RealMapsReadTheirScripts) {
     const fs::path root = qor_test::realDataDir();
     if (root.empty()) {
         GTEST_SKIP() << "no real game files";
@@ -240,8 +232,7 @@ TEST(ScriptFiles, RealMapsReadTheirScripts)
 
 // Lines without repairs come back byte for byte: the model keeps everything
 // the stored form holds.
-TEST(ScriptFiles, UnrepairedScriptsRoundTripByteForByte)
-{
+TEST(ScriptFiles, UnrepairedScriptsRoundTripByteForByte) {
     qor_test::StoredScripts sample = qor_test::sampleStoredScripts();
     sample.lists.resize(1);  // the second player's lines are repaired on reading
     const std::string file = qor_test::scriptListsFile(sample);
@@ -249,11 +240,12 @@ TEST(ScriptFiles, UnrepairedScriptsRoundTripByteForByte)
     EXPECT_EQ(qor_test::scriptListsFile(qor_test::storedFromModel(scripts)), file);
 }
 
-TEST(ScriptFiles, MapWithScriptsSavesUnchangedAndReadsTheSameScripts)
-{
+TEST(ScriptFiles, MapWithScriptsSavesUnchangedAndReadsTheSameScripts) {
     const qor_test::StoredScripts sample = qor_test::sampleStoredScripts();
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.sidesChildren = [&](qor_editor::DataChunkWriter& writer) { qor_test::writePlayerScriptsList(writer, sample); };
+    spec.sidesChildren = [&](qor_editor::DataChunkWriter& writer) {
+        qor_test::writePlayerScriptsList(writer, sample);
+    };
     const std::string bytes = qor_test::buildMap(spec);
 
     qor_editor::MapFile map;
@@ -269,8 +261,7 @@ TEST(ScriptFiles, MapWithScriptsSavesUnchangedAndReadsTheSameScripts)
 
 namespace {
 
-TEST(ScriptFiles, NamesAtTheStringLimit)
-{
+TEST(ScriptFiles, NamesAtTheStringLimit) {
     qor_test::StoredScripts scripts;
     qor_test::StoredScript script;
     script.name = std::string(65535, 'n');

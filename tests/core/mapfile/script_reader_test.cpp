@@ -1,10 +1,11 @@
+#include "core/mapfile/script_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "core/mapfile/script_reader.h"
 #include "core/mapfile/script_texts.h"
 #include "fixtures/script_builder.h"
 
@@ -23,20 +24,19 @@ using qor_test::StoredLine;
 using qor_test::StoredScript;
 using qor_test::StoredScripts;
 
-MapScripts read(const StoredScripts& stored) { return qor_editor::parseScriptLists(qor_test::scriptListsFile(stored)); }
+MapScripts read(const StoredScripts& stored) {
+    return qor_editor::parseScriptLists(qor_test::scriptListsFile(stored));
+}
 
-const Script& scriptAt(const MapScripts& scripts, std::size_t list, std::size_t item)
-{
+const Script& scriptAt(const MapScripts& scripts, std::size_t list, std::size_t item) {
     return std::get<Script>(scripts.lists.at(list).items.at(item));
 }
 
-const ScriptGroup& groupAt(const MapScripts& scripts, std::size_t list, std::size_t item)
-{
+const ScriptGroup& groupAt(const MapScripts& scripts, std::size_t list, std::size_t item) {
     return std::get<ScriptGroup>(scripts.lists.at(list).items.at(item));
 }
 
-TEST(ScriptReader, SampleReadsIntoTheModel)
-{
+TEST(ScriptReader, SampleReadsIntoTheModel) {
     const MapScripts scripts = read(qor_test::sampleStoredScripts());
     ASSERT_TRUE(scripts.present);
     EXPECT_EQ(scripts.version, 1);
@@ -59,7 +59,8 @@ TEST(ScriptReader, SampleReadsIntoTheModel)
     EXPECT_TRUE(counter.hasInternalName);
     EXPECT_EQ(counter.internalName, "COUNTER");
     EXPECT_EQ(counter.version, 4);
-    EXPECT_EQ(qor_editor::scriptLineText(counter, qor_editor::ScriptLineKind::condition), "Counter 'Timer' IS Equal To  5 ");
+    EXPECT_EQ(qor_editor::scriptLineText(counter, qor_editor::ScriptLineKind::condition),
+              "Counter 'Timer' IS Equal To  5 ");
     ASSERT_EQ(intro.actions.size(), 1u);
     ASSERT_EQ(intro.falseActions.size(), 1u);
     EXPECT_EQ(intro.falseActions[0].internalName, "NO_OP");
@@ -89,7 +90,8 @@ TEST(ScriptReader, SampleReadsIntoTheModel)
     EXPECT_EQ(spawn.parameters[2].value.index(), 1u) << "COORD3D holds a Coord";
     EXPECT_EQ(spawn.parameters[3].value.index(), 0u);
 
-    EXPECT_EQ(std::get<UnknownScriptChunk>(scripts.lists[0].items[2]), (UnknownScriptChunk{"FutureScriptThing", 3, 6}));
+    EXPECT_EQ(std::get<UnknownScriptChunk>(scripts.lists[0].items[2]),
+              (UnknownScriptChunk{"FutureScriptThing", 3, 6}));
 
     const ScriptGroup& old = groupAt(scripts, 1, 0);
     EXPECT_EQ(old.version, 1);
@@ -112,13 +114,13 @@ TEST(ScriptReader, SampleReadsIntoTheModel)
 
     const Script& attitude = scriptAt(scripts, 1, 1);
     EXPECT_EQ(attitude.actions.at(0).parameters.at(1).type, AI_MOOD);
-    EXPECT_EQ(std::get<qor_editor::ScriptParameter::Plain>(attitude.actions.at(1).parameters.at(1).value).stringValue,
+    EXPECT_EQ(std::get<qor_editor::ScriptParameter::Plain>(attitude.actions.at(1).parameters.at(1).value)
+                  .stringValue,
               "GLATank");
     EXPECT_EQ(attitude.unknownChunks, (std::vector<UnknownScriptChunk>{{"ScriptNote", 2, 4}}));
 }
 
-TEST(ScriptReader, NoPlayerScriptsList)
-{
+TEST(ScriptReader, NoPlayerScriptsList) {
     qor_editor::DataChunkWriter writer;
     writer.openChunk("ScriptsPlayers", 2);
     writer.writeInt(0);
@@ -133,8 +135,7 @@ TEST(ScriptReader, NoPlayerScriptsList)
 }
 
 // A chunk header of an id nobody named, claiming more bytes than follow.
-std::string brokenHeader(uint32_t id = 77, int32_t size = 1000)
-{
+std::string brokenHeader(uint32_t id = 77, int32_t size = 1000) {
     std::string out;
     qor_editor::chunk_bytes::putU32(out, id);
     qor_editor::chunk_bytes::putU16(out, 1);
@@ -142,8 +143,7 @@ std::string brokenHeader(uint32_t id = 77, int32_t size = 1000)
     return out;
 }
 
-StoredLine setFlag()
-{
+StoredLine setFlag() {
     StoredLine line;
     line.type = 1;
     line.name = "SET_FLAG";
@@ -151,16 +151,14 @@ StoredLine setFlag()
     return line;
 }
 
-StoredScript scriptWith(StoredLine line, std::string name = "S")
-{
+StoredScript scriptWith(StoredLine line, std::string name = "S") {
     StoredScript script;
     script.name = std::move(name);
     script.actions.push_back(std::move(line));
     return script;
 }
 
-StoredScripts oneList(std::vector<qor_test::StoredListItem> items)
-{
+StoredScripts oneList(std::vector<qor_test::StoredListItem> items) {
     StoredScripts scripts;
     scripts.lists.push_back({std::move(items), {}});
     return scripts;
@@ -168,8 +166,7 @@ StoredScripts oneList(std::vector<qor_test::StoredListItem> items)
 
 // Broken stored forms: each keeps what it read, records the message on the
 // item being read and goes on with the next sibling.
-TEST(ScriptReader, BrokenInputsAreKeptWithTheirErrors)
-{
+TEST(ScriptReader, BrokenInputsAreKeptWithTheirErrors) {
     struct Row {
         const char* label;
         std::function<StoredScripts()> build;
@@ -238,7 +235,8 @@ TEST(ScriptReader, BrokenInputsAreKeptWithTheirErrors)
         {"line cut inside a parameter",
          [] {
              StoredLine line = setFlag();
-             line.cutTo = 4 + 4 + 4 + 4 + 4 + 4 + 3 + 4 + 2;  // type, key, count, FLAG param, then into BOOLEAN
+             line.cutTo =
+                 4 + 4 + 4 + 4 + 4 + 4 + 3 + 4 + 2;  // type, key, count, FLAG param, then into BOOLEAN
              return oneList({scriptWith(line)});
          },
          [](const MapScripts& s) {
@@ -338,7 +336,8 @@ TEST(ScriptReader, BrokenInputsAreKeptWithTheirErrors)
              return scripts;
          },
          [](const MapScripts& s) {
-             EXPECT_EQ(s.notes, (std::vector<std::string>{"PlayerScriptsList: chunk 5 is larger than its parent"}));
+             EXPECT_EQ(s.notes,
+                       (std::vector<std::string>{"PlayerScriptsList: chunk 5 is larger than its parent"}));
              EXPECT_EQ(s.lists.size(), 1u);
          }},
         {"other children of the lists level",
@@ -359,8 +358,7 @@ TEST(ScriptReader, BrokenInputsAreKeptWithTheirErrors)
     }
 }
 
-TEST(ScriptReader, TruncatedFilesNeverThrowInsideTheScripts)
-{
+TEST(ScriptReader, TruncatedFilesNeverThrowInsideTheScripts) {
     // Cutting the file anywhere inside the PlayerScriptsList only shrinks the
     // top-level chunk's claimed size past the end: that one header throws, and
     // a body cut inside keeps everything read so far.
@@ -389,8 +387,7 @@ namespace {
 // marker's table entry is rewritten to length 0 after writing.
 constexpr const char* emptyNameMarker = "~EMPTY~";
 
-std::string withEmptyName(std::string file)
-{
+std::string withEmptyName(std::string file) {
     const std::string entry = std::string(1, '\x07') + emptyNameMarker;
     const std::size_t at = file.find(entry, 8);
     if (at != std::string::npos) {
@@ -399,8 +396,7 @@ std::string withEmptyName(std::string file)
     return file;
 }
 
-TEST(ScriptReader, TemplateMatchByNumberAndName)
-{
+TEST(ScriptReader, TemplateMatchByNumberAndName) {
     const auto flag = qor_test::textParameter(FLAG, "F");
     const auto yes = qor_test::plainParameter(BOOLEAN, 1);
     struct Row {
@@ -419,15 +415,54 @@ TEST(ScriptReader, TemplateMatchByNumberAndName)
         {"old condition without a key", "Condition", 3, 2, "", {flag, yes}, ScriptLineStatus::known, 2},
         {"no key, number out of range", "Condition", 3, 109, "", {}, ScriptLineStatus::unknown, -1},
         {"no key, negative number", "ScriptAction", 1, -1, "", {}, ScriptLineStatus::unknown, -1},
-        {"name of another row", "ScriptAction", 2, 2, "SET_FLAG", {flag, yes}, ScriptLineStatus::matchedByName, 1},
-        {"name of another row, parameters do not fit", "ScriptAction", 2, 2, "SET_FLAG", {flag},
-         ScriptLineStatus::parameterCount, 1},
-        {"name found nowhere, number in range", "ScriptAction", 2, 1, "NOT_A_LINE", {flag, yes},
-         ScriptLineStatus::unknown, -1},
-        {"name in the other table only", "ScriptAction", 2, 400, "CONDITION_TRUE", {}, ScriptLineStatus::unknown, -1},
-        {"empty name finds the placeholder", "Condition", 4, 500, emptyNameMarker, {}, ScriptLineStatus::matchedByName,
+        {"name of another row",
+         "ScriptAction",
+         2,
+         2,
+         "SET_FLAG",
+         {flag, yes},
+         ScriptLineStatus::matchedByName,
+         1},
+        {"name of another row, parameters do not fit",
+         "ScriptAction",
+         2,
+         2,
+         "SET_FLAG",
+         {flag},
+         ScriptLineStatus::parameterCount,
+         1},
+        {"name found nowhere, number in range",
+         "ScriptAction",
+         2,
+         1,
+         "NOT_A_LINE",
+         {flag, yes},
+         ScriptLineStatus::unknown,
+         -1},
+        {"name in the other table only",
+         "ScriptAction",
+         2,
+         400,
+         "CONDITION_TRUE",
+         {},
+         ScriptLineStatus::unknown,
+         -1},
+        {"empty name finds the placeholder",
+         "Condition",
+         4,
+         500,
+         emptyNameMarker,
+         {},
+         ScriptLineStatus::matchedByName,
          58},
-        {"parameter count differs", "ScriptActionFalse", 2, 5, "NO_OP", {flag}, ScriptLineStatus::parameterCount, 5},
+        {"parameter count differs",
+         "ScriptActionFalse",
+         2,
+         5,
+         "NO_OP",
+         {flag},
+         ScriptLineStatus::parameterCount,
+         5},
     };
     for (const Row& row : rows) {
         StoredLine line;
@@ -445,18 +480,18 @@ TEST(ScriptReader, TemplateMatchByNumberAndName)
         const MapScripts read =
             qor_editor::parseScriptLists(withEmptyName(qor_test::scriptListsFile(oneList({script}))));
         const Script& got = scriptAt(read, 0, 0);
-        const ScriptLine& result = row.chunk == "Condition"     ? got.orClauses.at(0).conditions.at(0)
+        const ScriptLine& result = row.chunk == "Condition"      ? got.orClauses.at(0).conditions.at(0)
                                    : row.chunk == "ScriptAction" ? got.actions.at(0)
                                                                  : got.falseActions.at(0);
         EXPECT_EQ(result.status, row.status) << row.label;
         EXPECT_EQ(result.templateIndex, row.templateIndex) << row.label;
-        EXPECT_EQ(result.hasInternalName, row.chunk == "Condition" ? row.version >= 4 : row.version >= 2) << row.label;
+        EXPECT_EQ(result.hasInternalName, row.chunk == "Condition" ? row.version >= 4 : row.version >= 2)
+            << row.label;
         EXPECT_TRUE(result.readErrors.empty()) << row.label;
     }
 }
 
-TEST(ScriptReader, ScriptFileFromTheBuilder)
-{
+TEST(ScriptReader, ScriptFileFromTheBuilder) {
     qor_test::ScbSpec spec;
     spec.scripts = qor_test::sampleStoredScripts();
     spec.players = {"Player0", "Player1"};

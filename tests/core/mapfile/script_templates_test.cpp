@@ -1,10 +1,11 @@
+#include "core/mapfile/script_templates.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/mapfile/script_model.h"
-#include "core/mapfile/script_templates.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ using qor_editor::ScriptLineKind;
 using qor_editor::scriptParameterTypeName;
 using qor_editor::scriptTemplates;
 
-std::vector<std::string> typeNames(const qor_editor::ScriptTemplate& row)
-{
+std::vector<std::string> typeNames(const qor_editor::ScriptTemplate& row) {
     std::vector<std::string> out;
     for (int i = 0; i < row.parameterCount; ++i) {
         out.emplace_back(scriptParameterTypeName(row.parameterTypes[static_cast<std::size_t>(i)]));
@@ -22,8 +22,7 @@ std::vector<std::string> typeNames(const qor_editor::ScriptTemplate& row)
     return out;
 }
 
-std::vector<std::string> pieces(const qor_editor::ScriptTemplate& row)
-{
+std::vector<std::string> pieces(const qor_editor::ScriptTemplate& row) {
     std::vector<std::string> out;
     for (int i = 0; i < row.textCount; ++i) {
         out.emplace_back(row.texts[static_cast<std::size_t>(i)]);
@@ -43,33 +42,71 @@ struct FullRow {
 // Rows that the repairs and the sentence rules depend on, exactly.
 const std::vector<FullRow> fullRows = {
     {ScriptLineKind::condition, 0, "CONDITION_FALSE", "Scripting_/ False.", {}, {"False."}},
-    {ScriptLineKind::condition, 1, "COUNTER", "Scripting_/ Counter compared to a value.", {"COUNTER", "COMPARISON", "INT"},
+    {ScriptLineKind::condition,
+     1,
+     "COUNTER",
+     "Scripting_/ Counter compared to a value.",
+     {"COUNTER", "COMPARISON", "INT"},
      {"Counter ", " IS ", " "}},
-    {ScriptLineKind::condition, 2, "FLAG", "Scripting_/ Flag compared to a value.", {"FLAG", "BOOLEAN"}, {" ", " IS "}},
-    {ScriptLineKind::condition, 40, "TEAM_ENTERED_AREA_PARTIALLY", "Team_/ One unit enters an area.",
-     {"TEAM", "TRIGGER_AREA", "SURFACES_ALLOWED"}, {"One unit from ", " enters ", " (", ")."}},
-    {ScriptLineKind::condition, 84, "SKIRMISH_SPECIAL_POWER_READY", "Skirmish_/ Player's special power is ready to fire.",
-     {"SIDE", "SPECIAL_POWER"}, {" ", " is ready to fire ", "."}},
-    {ScriptLineKind::action, 14, "MOVE_CAMERA_TO", "Camera_/Move/Move the camera to a location.",
+    {ScriptLineKind::condition,
+     2,
+     "FLAG",
+     "Scripting_/ Flag compared to a value.",
+     {"FLAG", "BOOLEAN"},
+     {" ", " IS "}},
+    {ScriptLineKind::condition,
+     40,
+     "TEAM_ENTERED_AREA_PARTIALLY",
+     "Team_/ One unit enters an area.",
+     {"TEAM", "TRIGGER_AREA", "SURFACES_ALLOWED"},
+     {"One unit from ", " enters ", " (", ")."}},
+    {ScriptLineKind::condition,
+     84,
+     "SKIRMISH_SPECIAL_POWER_READY",
+     "Skirmish_/ Player's special power is ready to fire.",
+     {"SIDE", "SPECIAL_POWER"},
+     {" ", " is ready to fire ", "."}},
+    {ScriptLineKind::action,
+     14,
+     "MOVE_CAMERA_TO",
+     "Camera_/Move/Move the camera to a location.",
      {"WAYPOINT", "REAL", "REAL", "REAL", "REAL"},
-     {"Move camera to ", " in ", " seconds, camera shutter ", " seconds, ease-in ", " seconds, ease-out ", " seconds."}},
-    {ScriptLineKind::action, 36, "TEAM_FOLLOW_WAYPOINTS", "Team_/Move/Set to follow a waypoint path.",
-     {"TEAM", "WAYPOINT_PATH", "BOOLEAN"}, {"Have ", " follow ", " , as a team is "}},
-    {ScriptLineKind::action, 206, "CAMERA_LOOK_TOWARD_WAYPOINT", "Camera (R)_/ Rotate to look at a waypoint.",
+     {"Move camera to ", " in ", " seconds, camera shutter ", " seconds, ease-in ", " seconds, ease-out ",
+      " seconds."}},
+    {ScriptLineKind::action,
+     36,
+     "TEAM_FOLLOW_WAYPOINTS",
+     "Team_/Move/Set to follow a waypoint path.",
+     {"TEAM", "WAYPOINT_PATH", "BOOLEAN"},
+     {"Have ", " follow ", " , as a team is "}},
+    {ScriptLineKind::action,
+     206,
+     "CAMERA_LOOK_TOWARD_WAYPOINT",
+     "Camera (R)_/ Rotate to look at a waypoint.",
      {"WAYPOINT", "REAL", "REAL", "REAL", "BOOLEAN"},
-     {"Rotate to look at ", ", taking ", " seconds, ease-in ", " seconds, ease-out ", " seconds, reverse rotation ", "."}},
-    {ScriptLineKind::action, 221, "AUDIO_RESTORE_VOLUME_TYPE", "Multimedia_/ Sound Events -- restore volume -- type.",
-     {"SOUND"}, {" ", " play at normal volume.", ""}},
-    {ScriptLineKind::action, 250, "SKIRMISH_BUILD_BASE_DEFENSE_FRONT",
-     "Skirmish Only_/Build/Build base defense on front perimeter.", {},
+     {"Rotate to look at ", ", taking ", " seconds, ease-in ", " seconds, ease-out ",
+      " seconds, reverse rotation ", "."}},
+    {ScriptLineKind::action,
+     221,
+     "AUDIO_RESTORE_VOLUME_TYPE",
+     "Multimedia_/ Sound Events -- restore volume -- type.",
+     {"SOUND"},
+     {" ", " play at normal volume.", ""}},
+    {ScriptLineKind::action,
+     250,
+     "SKIRMISH_BUILD_BASE_DEFENSE_FRONT",
+     "Skirmish Only_/Build/Build base defense on front perimeter.",
+     {},
      {"Build one additional perimeter base defenses, on the front."}},
-    {ScriptLineKind::action, 265, "TEAM_ALL_USE_COMMANDBUTTON_ON_NEAREST_KINDOF",
+    {ScriptLineKind::action,
+     265,
+     "TEAM_ALL_USE_COMMANDBUTTON_ON_NEAREST_KINDOF",
      "Team_/ Use command ability -- all -- nearest enemy object with kind of.",
-     {"TEAM", "COMMANDBUTTON_ALL_ABILITIES", "KIND_OF_PARAM"}, {" ", " use ", " on nearest enemy with ", ""}},
+     {"TEAM", "COMMANDBUTTON_ALL_ABILITIES", "KIND_OF_PARAM"},
+     {" ", " use ", " on nearest enemy with ", ""}},
 };
 
-TEST(ScriptTemplates, RowsGivenInFullMatch)
-{
+TEST(ScriptTemplates, RowsGivenInFullMatch) {
     for (const FullRow& want : fullRows) {
         const auto rows = scriptTemplates(want.kind);
         ASSERT_LT(want.index, rows.size()) << want.internalName;
@@ -81,8 +118,7 @@ TEST(ScriptTemplates, RowsGivenInFullMatch)
     }
 }
 
-TEST(ScriptTemplates, TablesHaveTheirSizesAndPlaceholders)
-{
+TEST(ScriptTemplates, TablesHaveTheirSizesAndPlaceholders) {
     EXPECT_EQ(scriptTemplates(ScriptLineKind::condition).size(), 109u);
     EXPECT_EQ(scriptTemplates(ScriptLineKind::action).size(), 350u);
     const std::vector<std::pair<ScriptLineKind, std::size_t>> placeholders = {
@@ -101,8 +137,7 @@ TEST(ScriptTemplates, TablesHaveTheirSizesAndPlaceholders)
 // Every row keeps the shape the sentence builder relies on: counts within
 // 0..12, known parameter types, and pieces before, between and (usually)
 // after the parameters; names are unique so a lookup by name is unambiguous.
-TEST(ScriptTemplates, EveryRowIsWellFormed)
-{
+TEST(ScriptTemplates, EveryRowIsWellFormed) {
     for (const ScriptLineKind kind : {ScriptLineKind::condition, ScriptLineKind::action}) {
         const auto rows = scriptTemplates(kind);
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -113,7 +148,8 @@ TEST(ScriptTemplates, EveryRowIsWellFormed)
             ASSERT_GE(row.textCount, 0);
             ASSERT_LE(row.textCount, 12);
             for (int p = 0; p < row.parameterCount; ++p) {
-                EXPECT_FALSE(scriptParameterTypeName(row.parameterTypes[static_cast<std::size_t>(p)]).empty());
+                EXPECT_FALSE(
+                    scriptParameterTypeName(row.parameterTypes[static_cast<std::size_t>(p)]).empty());
             }
             if (row.internalName.empty()) {
                 continue;
@@ -127,8 +163,7 @@ TEST(ScriptTemplates, EveryRowIsWellFormed)
     }
 }
 
-TEST(ScriptTemplates, FindByName)
-{
+TEST(ScriptTemplates, FindByName) {
     struct Row {
         const char* label;
         ScriptLineKind kind;
@@ -150,8 +185,7 @@ TEST(ScriptTemplates, FindByName)
     }
 }
 
-TEST(ScriptTemplates, ParameterTypeNames)
-{
+TEST(ScriptTemplates, ParameterTypeNames) {
     EXPECT_EQ(qor_editor::scriptParameterTypeCount(), 52);
     EXPECT_EQ(scriptParameterTypeName(0), "INT");
     EXPECT_EQ(scriptParameterTypeName(16), "COORD3D");
@@ -161,8 +195,7 @@ TEST(ScriptTemplates, ParameterTypeNames)
     EXPECT_EQ(scriptParameterTypeName(INT32_MIN), "");
 }
 
-TEST(ScriptTemplates, LineTemplateDependsOnKind)
-{
+TEST(ScriptTemplates, LineTemplateDependsOnKind) {
     qor_editor::ScriptLine line;
     line.templateIndex = 109;
     ASSERT_NE(line.scriptTemplate(ScriptLineKind::action), nullptr);

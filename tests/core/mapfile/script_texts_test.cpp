@@ -1,9 +1,10 @@
+#include "core/mapfile/script_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/mapfile/script_texts.h"
 #include "fixtures/script_builder.h"
 
 namespace {
@@ -17,8 +18,7 @@ using qor_test::coordParameter;
 using qor_test::plainParameter;
 using qor_test::textParameter;
 
-TEST(ScriptTexts, Latin1BecomesUtf8)
-{
+TEST(ScriptTexts, Latin1BecomesUtf8) {
     EXPECT_EQ(qor_editor::scriptTextToUtf8("\xE9"), "\xC3\xA9");
     EXPECT_EQ(qor_editor::scriptTextToUtf8("\xFF"), "\xC3\xBF");
     EXPECT_EQ(qor_editor::scriptTextToUtf8("\x80"), "\xC2\x80");
@@ -27,8 +27,7 @@ TEST(ScriptTexts, Latin1BecomesUtf8)
     EXPECT_EQ(qor_editor::scriptTextToUtf8(""), "");
 }
 
-TEST(ScriptTexts, ParameterTexts)
-{
+TEST(ScriptTexts, ParameterTexts) {
     struct Row {
         const char* label;
         ScriptParameter parameter;
@@ -56,7 +55,8 @@ TEST(ScriptTexts, ParameterTexts)
         {"side", textParameter(SIDE, "<This Player>"), "Player '<This Player>'"},
         {"latin-1 names become utf-8", textParameter(UNIT, "Ren\xE9"), "Unit 'Ren\xC3\xA9'"},
         {"coord3d with a plain value", plainParameter(COORD3D, 4), "[COORD3D 4]"},
-        {"coord whatever the type", [] {
+        {"coord whatever the type",
+         [] {
              auto p = coordParameter(1.5f, -2.0f, 0.126f);
              p.type = INT;
              return p;
@@ -98,15 +98,15 @@ TEST(ScriptTexts, ParameterTexts)
         {"left or right 0", plainParameter(LEFT_OR_RIGHT, 0), "unspecified"},
         {"percent", plainParameter(PERCENT, 0, 0.25f), "25.00%"},
         {"unknown type", plainParameter(60, 1, 0.5f, "x"), "[parameter type 60: 1, 0.50, 'x']"},
-        {"negative type, empty string stays empty", plainParameter(-1, 0, 0.0f, ""), "[parameter type -1: 0, 0.00, '']"},
+        {"negative type, empty string stays empty", plainParameter(-1, 0, 0.0f, ""),
+         "[parameter type -1: 0, 0.00, '']"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(scriptParameterText(row.parameter), row.want) << row.label;
     }
 }
 
-ScriptLine line(int32_t templateIndex, std::vector<ScriptParameter> parameters)
-{
+ScriptLine line(int32_t templateIndex, std::vector<ScriptParameter> parameters) {
     ScriptLine out;
     out.type = templateIndex;
     out.templateIndex = templateIndex;
@@ -114,8 +114,7 @@ ScriptLine line(int32_t templateIndex, std::vector<ScriptParameter> parameters)
     return out;
 }
 
-TEST(ScriptTexts, LineSentences)
-{
+TEST(ScriptTexts, LineSentences) {
     ScriptLine unknownNamed;
     unknownNamed.type = 500;
     unknownNamed.hasInternalName = true;
@@ -138,34 +137,43 @@ TEST(ScriptTexts, LineSentences)
         std::string want;
     };
     const std::vector<Row> rows = {
-        {"counter", line(1, {textParameter(COUNTER, "Timer"), plainParameter(COMPARISON, 2), plainParameter(INT, 5)}),
+        {"counter",
+         line(1, {textParameter(COUNTER, "Timer"), plainParameter(COMPARISON, 2), plainParameter(INT, 5)}),
          ScriptLineKind::condition, "Counter 'Timer' IS Equal To  5 "},
         {"flag with an empty name", line(2, {textParameter(FLAG, ""), plainParameter(BOOLEAN, 1)}),
          ScriptLineKind::condition, " Flag named '???' IS TRUE"},
         {"no parameters", line(3, {}), ScriptLineKind::condition, "True."},
         {"area with surfaces",
-         line(40, {textParameter(TEAM, "teamA"), textParameter(TRIGGER_AREA, "Base"), plainParameter(SURFACES_ALLOWED, 3)}),
-         ScriptLineKind::condition, "One unit from Team 'teamA' enters  area 'Base' (Surfaces Allowed: Ground or Air)."},
+         line(40, {textParameter(TEAM, "teamA"), textParameter(TRIGGER_AREA, "Base"),
+                   plainParameter(SURFACES_ALLOWED, 3)}),
+         ScriptLineKind::condition,
+         "One unit from Team 'teamA' enters  area 'Base' (Surfaces Allowed: Ground or Air)."},
         {"move camera",
          line(14, {textParameter(WAYPOINT, "W"), plainParameter(REAL, 0, 2.0f), plainParameter(REAL, 0, 1.0f),
                    plainParameter(REAL, 0, 0.0f), plainParameter(REAL, 0, 0.0f)}),
          ScriptLineKind::action,
-         "Move camera to Waypoint 'W' in 2.00 seconds, camera shutter 1.00 seconds, ease-in 0.00 seconds, ease-out 0.00 "
+         "Move camera to Waypoint 'W' in 2.00 seconds, camera shutter 1.00 seconds, ease-in 0.00 seconds, "
+         "ease-out 0.00 "
          "seconds."},
-        {"fewer parameters than the template", line(14, {textParameter(WAYPOINT, "W")}), ScriptLineKind::action,
-         "Move camera to Waypoint 'W' in  seconds, camera shutter  seconds, ease-in  seconds, ease-out  seconds."},
+        {"fewer parameters than the template", line(14, {textParameter(WAYPOINT, "W")}),
+         ScriptLineKind::action,
+         "Move camera to Waypoint 'W' in  seconds, camera shutter  seconds, ease-in  seconds, ease-out  "
+         "seconds."},
         {"parameters beyond the pieces follow one another",
          line(5, {plainParameter(INT, 1), plainParameter(INT, 2)}), ScriptLineKind::action,
          "Null operation. (Does nothing.) 1  2 "},
-        {"empty last piece adds nothing",
-         line(221, {textParameter(SOUND, "Boom")}), ScriptLineKind::action, " Sound 'Boom' play at normal volume."},
+        {"empty last piece adds nothing", line(221, {textParameter(SOUND, "Boom")}), ScriptLineKind::action,
+         " Sound 'Boom' play at normal volume."},
         {"only twelve parameters are shown", line(5, many), ScriptLineKind::action,
          "Null operation. (Does nothing.) 0  1  2  3  4  5  6  7  8  9  10  11 "},
-        {"unknown condition with a name", unknownNamed, ScriptLineKind::condition, "Unknown condition 500 \"FOO\""},
+        {"unknown condition with a name", unknownNamed, ScriptLineKind::condition,
+         "Unknown condition 500 \"FOO\""},
         {"unknown condition with parameters", unknownWithParameters, ScriptLineKind::condition,
          "Unknown condition 500 \"FOO\":  1 ,  2 "},
-        {"unknown action without a name", unknownAction, ScriptLineKind::action, "Unknown action -3: Team 't'"},
-        {"action index out of the condition table", line(200, {}), ScriptLineKind::condition, "Unknown condition 200"},
+        {"unknown action without a name", unknownAction, ScriptLineKind::action,
+         "Unknown action -3: Team 't'"},
+        {"action index out of the condition table", line(200, {}), ScriptLineKind::condition,
+         "Unknown condition 200"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(qor_editor::scriptLineText(row.line, row.kind), row.want) << row.label;
