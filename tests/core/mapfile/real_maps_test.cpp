@@ -72,6 +72,39 @@ TEST(RealMaps, EveryMapReadsAndSavesBackUnchanged) {
     EXPECT_GE(read, 5);
 }
 
+TEST(RealMaps, EditedMapsReadBackWithTheirEdits) {
+    const std::vector<fs::path> maps = realMaps();
+    if (maps.empty()) {
+        GTEST_SKIP() << "no real maps in the shared real data folder";
+    }
+    for (const fs::path& path : maps) {
+        const std::string bytes = qor_test::readFile(path);
+        if (bytes.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(path.filename().string());
+        qor_test::EditedMap map(bytes);
+        map.terrainEdited = true;
+        map.file.terrain.heights[map.file.terrain.heights.size() / 2] ^= 0x11;
+        MapObject moved = map.file.objects.front();
+        moved.x += 25.0f;
+        moved.properties.push_back({"objectEditorTestKey", int32_t{7}});
+        map.setObject(moved.chunkIndex, moved);
+        map.file.polygons.front().points.push_back({1, 2, 3});
+        const MapFile back = qor_test::EditedMap(map.save()).file;
+        MapTerrain expected = map.file.terrain;
+        expected.heightMapVersion = 4;
+        expected.blendTileVersion = 8;
+        EXPECT_TRUE(back.terrain == expected);
+        ASSERT_EQ(back.objects.size(), map.file.objects.size());
+        EXPECT_EQ(back.objects.front().x, moved.x);
+        EXPECT_EQ(back.objects.front().properties, moved.properties);
+        EXPECT_EQ(back.polygons, map.file.polygons);
+        EXPECT_EQ(back.sides, map.file.sides);
+        EXPECT_EQ(back.scripts, map.file.scripts);
+    }
+}
+
 TEST(RealMaps, OlderBaseGameMapReadsWithOlderVersions) {
     const fs::path root = qor_test::realDataDir();
     const fs::path path = root / "maps" / "CHI03" / "CHI03.map";
