@@ -1,6 +1,7 @@
 // Expressions, loosest level first: or, and, not, comparison, additive,
 // multiplicative, prefix minus, primary.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -77,12 +78,26 @@ Spanned<Expression> RecursiveDescent::binaryNode(BinaryOperator op, Spanned<Expr
                                                      std::make_unique<Spanned<Expression>>(std::move(right))}};
 }
 
+void RecursiveDescent::grow(uint32_t height, Position at) {
+    // Operator chains ("1 + 1 + ...") build deep trees without nesting in
+    // the text; every tree walker recurses, so the tree's height is bounded
+    // too, far above anything the nesting limit lets through otherwise.
+    if (height > maximumHeight) {
+        failParse(ErrorKind::too_deep, at.line, at.column,
+                  "the expression is deeper than " + std::to_string(maximumHeight) + " operators");
+    }
+    height_ = height;
+}
+
 Spanned<Expression> RecursiveDescent::orExpression() {
     Spanned<Expression> left = andExpression();
     while (isWord("or")) {
+        const Position at = mark();
+        const uint32_t leftHeight = height_;
         take();
         Spanned<Expression> right = andExpression();
         left = binaryNode(BinaryOperator::logicalOr, std::move(left), std::move(right));
+        grow(std::max(leftHeight, height_) + 1, at);
     }
     return left;
 }
@@ -90,9 +105,12 @@ Spanned<Expression> RecursiveDescent::orExpression() {
 Spanned<Expression> RecursiveDescent::andExpression() {
     Spanned<Expression> left = notExpression();
     while (isWord("and")) {
+        const Position at = mark();
+        const uint32_t leftHeight = height_;
         take();
         Spanned<Expression> right = notExpression();
         left = binaryNode(BinaryOperator::logicalAnd, std::move(left), std::move(right));
+        grow(std::max(leftHeight, height_) + 1, at);
     }
     return left;
 }
@@ -105,6 +123,7 @@ Spanned<Expression> RecursiveDescent::notExpression() {
     const Position start = mark();
     take();
     Spanned<Expression> operand = notExpression();
+    grow(height_ + 1, start);
     return Spanned<Expression>{spanFrom(start),
                                UnaryOperation{UnaryOperator::logicalNot,
                                               std::make_unique<Spanned<Expression>>(std::move(operand))}};
@@ -116,9 +135,12 @@ Spanned<Expression> RecursiveDescent::comparison() {
     if (!op) {
         return left;
     }
+    const Position at = mark();
+    const uint32_t leftHeight = height_;
     take();
     Spanned<Expression> right = additive();
     Spanned<Expression> node = binaryNode(*op, std::move(left), std::move(right));
+    grow(std::max(leftHeight, height_) + 1, at);
     if (comparisonOperator(current_.kind)) {
         failParse(ErrorKind::chained_comparison, current_.line, current_.column,
                   "comparisons cannot be chained; use parentheses");
@@ -129,9 +151,12 @@ Spanned<Expression> RecursiveDescent::comparison() {
 Spanned<Expression> RecursiveDescent::additive() {
     Spanned<Expression> left = multiplicative();
     while (const std::optional<BinaryOperator> op = additiveOperator(current_.kind)) {
+        const Position at = mark();
+        const uint32_t leftHeight = height_;
         take();
         Spanned<Expression> right = multiplicative();
         left = binaryNode(*op, std::move(left), std::move(right));
+        grow(std::max(leftHeight, height_) + 1, at);
     }
     return left;
 }
@@ -139,9 +164,12 @@ Spanned<Expression> RecursiveDescent::additive() {
 Spanned<Expression> RecursiveDescent::multiplicative() {
     Spanned<Expression> left = negation();
     while (const std::optional<BinaryOperator> op = multiplicativeOperator(current_.kind)) {
+        const Position at = mark();
+        const uint32_t leftHeight = height_;
         take();
         Spanned<Expression> right = negation();
         left = binaryNode(*op, std::move(left), std::move(right));
+        grow(std::max(leftHeight, height_) + 1, at);
     }
     return left;
 }
@@ -163,9 +191,11 @@ Spanned<Expression> RecursiveDescent::negation() {
         }
         const int64_t value = -static_cast<int64_t>(current_.value);
         take();
+        height_ = 1;
         return Spanned<Expression>{spanFrom(start), IntegerLiteral{static_cast<int32_t>(value)}};
     }
     Spanned<Expression> operand = current_.kind == TokenKind::minus ? negation() : primary();
+    grow(height_ + 1, start);
     return Spanned<Expression>{spanFrom(start),
                                UnaryOperation{UnaryOperator::negation,
                                               std::make_unique<Spanned<Expression>>(std::move(operand))}};
@@ -181,10 +211,12 @@ Spanned<Expression> RecursiveDescent::primary() {
             }
             const auto value = static_cast<int32_t>(current_.value);
             take();
+            height_ = 1;
             return Spanned<Expression>{spanFrom(start), IntegerLiteral{value}};
         }
         case TokenKind::text: {
             Token text = take();
+            height_ = 1;
             return Spanned<Expression>{spanFrom(start), TextLiteral{std::move(text.text)}};
         }
         case TokenKind::leftParenthesis: {
@@ -201,6 +233,7 @@ Spanned<Expression> RecursiveDescent::primary() {
     if (isWord("true") || isWord("false")) {
         const bool value = current_.lexeme == "true";
         take();
+        height_ = 1;
         return Spanned<Expression>{spanFrom(start), BooleanLiteral{value}};
     }
     if (isKeyword(current_.lexeme) && current_.following != '(') {
@@ -220,15 +253,19 @@ Spanned<Expression> RecursiveDescent::primary() {
 
 Spanned<VariableReference> RecursiveDescent::variableReference(Token name, Position start) {
     VariableReference reference{std::string(name.lexeme), {}};
+    uint32_t keysHeight = 0;
     if (current_.kind == TokenKind::leftBracket) {
         take();
         reference.keys.push_back(expression());
+        keysHeight = height_;
         while (current_.kind == TokenKind::comma) {
             take();
             reference.keys.push_back(expression());
+            keysHeight = std::max(keysHeight, height_);
         }
         expect(TokenKind::rightBracket, "',' or ']'");
     }
+    grow(keysHeight + 1, start);
     return Spanned<VariableReference>{spanFrom(start), std::move(reference)};
 }
 
@@ -244,14 +281,18 @@ Spanned<Call> RecursiveDescent::callArguments(const Token& name, Position start)
     }
     Call call{*id, {}};
     expect(TokenKind::leftParenthesis, "'('");
+    uint32_t argumentsHeight = 0;
     if (current_.kind != TokenKind::rightParenthesis) {
         call.arguments.push_back(expression());
+        argumentsHeight = height_;
         while (current_.kind == TokenKind::comma) {
             take();
             call.arguments.push_back(expression());
+            argumentsHeight = std::max(argumentsHeight, height_);
         }
     }
     expect(TokenKind::rightParenthesis, "',' or ')'");
+    grow(argumentsHeight + 1, start);
     return Spanned<Call>{spanFrom(start), std::move(call)};
 }
 

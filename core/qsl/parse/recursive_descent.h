@@ -94,15 +94,20 @@ private:
     Spanned<Expression> binaryNode(BinaryOperator op, Spanned<Expression> left, Spanned<Expression> right) const;
     Spanned<VariableReference> variableReference(Token name, Position start);
     Spanned<Call> callArguments(const Token& name, Position start);
+    // Sets the height of the expression just built; refuses a tree too tall.
+    void grow(uint32_t height, Position at);
 
     Lexer lexer_;
     const FunctionTable& functions_;
     Token current_;
     Position previousEnd_;
     int32_t depth_ = 0;
+    uint32_t height_ = 0;  // height of the expression tree the last expression rule built
 };
 
 // Deeper nesting of expressions and action blocks is refused.
 inline constexpr int32_t maximumNesting = 200;
+// The tallest expression tree taken; only long operator chains come near it.
+inline constexpr uint32_t maximumHeight = 1000;
 
 }  // namespace qsl

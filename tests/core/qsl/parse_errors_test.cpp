@@ -54,6 +54,16 @@ std::string nestedIfs(int count) {
     return withActions(lines);
 }
 
+// "1" and count more operands joined by op.
+std::string chain(const std::string& op, int count) {
+    std::string text = "1";
+    for (int i = 0; i < count; ++i) {
+        text += op;
+        text += '1';
+    }
+    return text;
+}
+
 std::vector<Row> rows() {
     using E = ErrorKind;
     const E syntax = E::syntax;
@@ -290,6 +300,20 @@ std::vector<Row> rows() {
         notChain += "not ";
     }
     rows.push_back({"too many nots", Entry::expression, notChain + "x", E::too_deep, 1, 797, tooDeep});
+    // Operator chains nest the tree, not the text; the tree's height is
+    // bounded so that nothing that walks it can run out of stack.
+    const std::string tooTall = "the expression is deeper than 1000 operators";
+    rows.push_back({"operator chain too long", Entry::expression, chain("+", 1000), E::too_deep, 1, 2000, tooTall});
+    rows.push_back({"or chain too long", Entry::set, "qsl 1\nvariable boolean b = " + chain(" or ", 1000),
+                    E::too_deep, 2, 24 + 5 * 999, tooTall});
+    rows.push_back({"chain inside a call", Entry::expression, "min(" + chain("*", 999) + ", 2)", E::too_deep, 1, 1,
+                    tooTall});
+    std::string leftTall = "(" + chain("-", 600) + ")";
+    for (int i = 0; i < 500; ++i) {
+        leftTall += " - 1";
+    }
+    rows.push_back({"chain on a tall left operand", Entry::expression, leftTall, E::too_deep, 1, 1205 + 4 * 399,
+                    tooTall});
     return rows;
 }
 
@@ -339,6 +363,15 @@ TEST(ParseErrors, LimitsThatAreStillAccepted) {
     EXPECT_EQ(parser.parseExpression("-2147483648").index(), 0u);
     EXPECT_EQ(parser.parseExpression("(a < b) == c").index(), 0u);
     EXPECT_EQ(parser.parseExpression(" \t1\t ").index(), 0u);
+
+    // The tallest chain taken writes, reads back and compares like any other.
+    auto tall = parser.parseExpression(chain("&+", 999));
+    ASSERT_EQ(tall.index(), 0u) << std::get<qsl::Error>(tall).describe();
+    const std::string text = qsl_test::canonical(std::get<0>(tall).node);
+    auto again = parser.parseExpression(text);
+    ASSERT_EQ(again.index(), 0u);
+    EXPECT_TRUE(qsl::NodeComparator().compare(std::get<0>(tall).node, std::get<0>(again).node));
+    EXPECT_EQ(parser.parseExpression("(" + chain("+", 500) + ") * (" + chain("+", 498) + ")").index(), 0u);
 }
 
 TEST(ParseErrors, DescribeGivesLineColumnAndMessage) {
