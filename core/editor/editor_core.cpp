@@ -130,13 +130,13 @@ std::string EditorCore::accept(commands::OpenGame&& command) {
     return {};
 }
 
-std::string EditorCore::accept(commands::OpenModel&&) { return gameOpen() ? std::string() : "error:no_game"; }
+std::string EditorCore::accept(commands::OpenModel&&) { return "error:no_game"; }
 
-std::string EditorCore::accept(commands::PlayAnimation&&) {
-    return gameOpen() ? std::string() : "error:no_game";
-}
+// Models and maps arrive with their subsystems; until then game data never
+// counts as open for them, and they meet the no-game refusal.
+std::string EditorCore::accept(commands::PlayAnimation&&) { return "error:no_game"; }
 
-std::string EditorCore::accept(commands::OpenMap&&) { return gameOpen() ? std::string() : "error:no_game"; }
+std::string EditorCore::accept(commands::OpenMap&&) { return "error:no_game"; }
 
 std::string EditorCore::accept(commands::SetUserMaps&& command) {
     userMaps = std::move(command.folder);
@@ -238,7 +238,9 @@ void EditorCore::runJobs() {
 
 void EditorCore::runJob(Job& job) {
     if (auto* open = std::get_if<commands::OpenGame>(&job)) {
-        setStatus("error", "Game data cannot be read by this build yet", open->gameFolder, 0);
+        runOpenGame(*open);
+    } else if (std::holds_alternative<ListMaps>(job)) {
+        relistMaps();
     }
 }
 

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/agent/editor_control.h"
+#include "core/gamedata/game_catalogue.h"
+#include "core/gamedata/game_files.h"
+#include "core/gamedata/game_tables.h"
+#include "core/gamedata/object_info.h"
 #include "core/editor/commands/command.h"
 #include "core/editor/job_queue.h"
 #include "core/editor/steady_clock.h"
@@ -64,6 +71,15 @@ public:
     void setMapState(std::string_view path, std::string_view state, std::string_view message) {
         storeState.setMapState(path, state, message);
     }
+    // The game object of that name, ASCII case ignored; the first of a name wins.
+    const ObjectInfo* findGameObject(std::string_view name) const;
+    ObjectRow objectRow(const ObjectInfo& info, std::string_view layer, std::string_view displayText) const;
+    void listMaps();
+    void relistMaps();
+    void loadScriptNames(const std::vector<Faction>& factions);
+    void clearMap();
+    bool gameOpen() const { return gameDataOpen; }
+
     std::string defaultGameApp() const;
     void writePlay();
     std::string setPlaySetting(const PlaySetting& setting);
@@ -82,9 +98,11 @@ private:
     std::string accept(AgentCommand&& command);
     std::string accept(MapEdit&& edit);
 
-    bool gameOpen() const { return false; }
     void startUp();
     void runJob(Job& job);
+    void runOpenGame(const commands::OpenGame& job);
+    void publishCatalogue(const commands::OpenGame& job, const struct GameDataScan& scan);
+    std::vector<std::string> readAllCopies(std::string_view key) const;
 
     std::string storePath;
     const SteadyClock& clock;
@@ -94,8 +112,28 @@ private:
     int64_t sliceMilliseconds = 40;
     std::string userMaps;
     PlayRow play;
+    // NoCaseLess: names that differ only in ASCII case are one key.
+    struct NoCaseLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    std::map<std::string, std::string> conditionNames;
+    std::map<std::string, std::string> actionNames;
+    std::map<std::string, std::string> factionSides;
+    GameCatalog catalog;
+    GameFiles gameFiles;
+    // Game data counts as open while this holds; the model loader takes its
+    // place as the mark when models arrive.
+    bool gameDataOpen = false;
+    std::vector<ObjectInfo> objects;
+    std::map<std::string_view, std::size_t, NoCaseLess> objectIndex;
+    std::vector<RoadType> roadTypes;
+    std::vector<std::filesystem::path> gameFolders;
     std::vector<std::string> factionNames;
+    std::vector<Faction> factions;
     std::vector<std::string> playerColorNames;
+    int64_t mapListSerial = 0;
     bool inAgentCommand = false;
 };
 

@@ -1,0 +1,277 @@
+// The "game.open" job: mounts the game folders, scans the objects and
+// publishes the game's catalogue in one store transaction.
+
+#include <algorithm>
+
+#include "core/editor/editor_core.h"
+#include "core/gamedata/big_archive.h"
+#include "core/gamedata/game_data_scan.h"
+
+namespace qor_editor {
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string countText(uint64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+bool EditorCore::NoCaseLess::operator()(std::string_view a, std::string_view b) const {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        char x = lowerAscii(a[i]);
+        char y = lowerAscii(b[i]);
+        if (x != y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        }
+    }
+    return a.size() < b.size();
+}
+
+const ObjectInfo* EditorCore::findGameObject(std::string_view name) const {
+    auto found = objectIndex.find(name);
+    return found == objectIndex.end() ? nullptr : &objects[found->second];
+}
+
+ObjectRow EditorCore::objectRow(const ObjectInfo& info, std::string_view layer,
+                                std::string_view displayText) const {
+    ObjectRow row;
+    row.name = info.name;
+    row.definition = info.kind;
+    row.parent = info.base;
+    row.side = info.side;
+    row.kind_of = info.kindOf;
+    row.buildable = info.buildable;
+    row.editor_sorting = info.editorSorting;
+    row.display_name = info.displayName;
+    row.model = info.model;
+    row.muzzle_flashes = info.muzzleFlashes;
+    row.hidden_sub_objects = info.hiddenSubObjects;
+    row.source_file = info.source.file;
+    row.line = info.source.line;
+    row.layer = std::string(layer);
+    row.display_text = std::string(displayText);
+    row.command_set = info.commandSet;
+    row.build_cost = info.buildCost.value_or(0);
+    row.build_time = info.buildTime.value_or(1.0f);
+    row.scale = info.scale.value_or(1.0f);
+    std::array<float, 3> tint = info.colorTint.value_or(std::array<float, 3>{1.0f, 1.0f, 1.0f});
+    row.tint_r = tint[0];
+    row.tint_g = tint[1];
+    row.tint_b = tint[2];
+    row.max_health = info.maxHealth.value_or(0.0f);
+    row.armor = info.armor.value_or("");
+    // The map's own changes are worked out with the map layer; a game object has none.
+    std::array<std::string, 3> weapons = info.weapons.value_or(std::array<std::string, 3>{});
+    std::array<double, 3> damages{-1.0, -1.0, -1.0};
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        if (weapons[slot].empty()) {
+            continue;
+        }
+        auto weapon = catalog.weapons.find(weapons[slot]);
+        if (weapon != catalog.weapons.end() && weapon->second.primaryDamage) {
+            damages[slot] = *weapon->second.primaryDamage;
+        }
+    }
+    row.weapon_primary = weapons[0];
+    row.weapon_secondary = weapons[1];
+    row.weapon_tertiary = weapons[2];
+    row.damage_primary = damages[0];
+    row.damage_secondary = damages[1];
+    row.damage_tertiary = damages[2];
+    return row;
+}
+
+std::vector<std::string> EditorCore::readAllCopies(std::string_view key) const {
+    std::vector<std::string> texts;
+    std::string text;
+    if (gameFiles.read(key, text)) {
+        texts.push_back(std::move(text));
+    }
+    auto [first, last] = gameFiles.shadowed.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        std::string copy;
+        if (gameFiles.readSource(it->second, 0xFFFFFFFFu, copy)) {
+            texts.push_back(std::move(copy));
+        }
+    }
+    return texts;
+}
+
+void EditorCore::runOpenGame(const commands::OpenGame& job) {
+    gameFolders.clear();
+    gameFolders.emplace_back(job.gameFolder);
+    if (job.baseFolder) {
+        gameFolders.emplace_back(*job.baseFolder);
+    }
+    gameDataOpen = false;
+
+    GameDataScan scan = scanGameData(gameFolders, gameFiles);
+    store.transaction([&] {
+        publishCatalogue(job, scan);
+        return true;
+    });
+
+    objects.clear();
+    objectIndex.clear();
+    if (scan.error.empty()) {
+        gameDataOpen = true;
+        objects = std::move(scan.objects);
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            objectIndex.emplace(objects[i].name, i);
+        }
+    }
+}
+
+void EditorCore::publishCatalogue(const commands::OpenGame& job, const GameDataScan& scan) {
+    store.removeAll<ObjectRow>();
+    store.removeAll<WarningRow>();
+    store.removeAll<ModelPartRow>();
+    store.removeAll<ModelBoneRow>();
+    store.removeAll<ModelTextureRow>();
+    store.removeAll<ModelAnimationRow>();
+    setModelState("", "idle", "");
+    for (const std::string& warning : scan.warnings) {
+        store.insert(WarningRow{0, warning});
+    }
+    store.removeAll<MapListRow>();
+    store.removeAll<RoadTypeRow>();
+    roadTypes.clear();
+    clearMap();
+    setMapState("", "idle", "");
+    if (!scan.error.empty()) {
+        setStatus("error", scan.error, job.gameFolder, 0);
+        return;
+    }
+
+    catalog.clear();
+    std::vector<std::string> catalogueProblems;
+    catalog.read(gameFiles, catalogueProblems);
+    for (const std::string& problem : catalogueProblems) {
+        store.insert(WarningRow{0, problem});
+    }
+
+    for (const ObjectInfo& info : scan.objects) {
+        const std::string* text = catalog.strings.find(info.displayName);
+        store.insert(objectRow(info, "", text ? std::string_view(*text) : std::string_view()));
+    }
+
+    store.removeAll<CommandSetSlotRow>();
+    for (const auto& [name, set] : catalog.commandSets) {
+        for (std::size_t slot = 0; slot < set.slots.size(); ++slot) {
+            if (!set.slots[slot].empty()) {
+                store.insert(CommandSetSlotRow{0, name, static_cast<int32_t>(slot + 1), set.slots[slot], "game"});
+            }
+        }
+    }
+    store.removeAll<CommandButtonRow>();
+    for (const auto& [name, button] : catalog.buttons) {
+        const std::string* text = catalog.strings.find(button.textLabel);
+        store.insert(CommandButtonRow{0, name, button.command, button.object, button.weaponSlot,
+                                      button.specialPower, button.textLabel, text ? *text : std::string(),
+                                      button.buttonImage, "game"});
+    }
+    store.removeAll<ArmorRow>();
+    for (const std::string& armor : catalog.armors) {
+        store.insert(ArmorRow{0, armor});
+    }
+
+    listMaps();
+
+    roadTypes.clear();
+    for (const std::string& text : readAllCopies("data/ini/roads.ini")) {
+        for (RoadType& type : parseRoadTypes(text)) {
+            bool listed = std::any_of(roadTypes.begin(), roadTypes.end(),
+                                      [&](const RoadType& r) { return r.name == type.name; });
+            if (!listed) {
+                roadTypes.push_back(std::move(type));
+            }
+        }
+    }
+    for (const RoadType& type : roadTypes) {
+        store.insert(RoadTypeRow{0, type.name, type.bridge});
+    }
+
+    store.removeAll<FactionRow>();
+    factionNames.clear();
+    std::vector<Faction> newFactions;
+    for (const std::string& text : readAllCopies("data/ini/playertemplate.ini")) {
+        for (Faction& faction : parsePlayableFactions(text)) {
+            if (std::find(factionNames.begin(), factionNames.end(), faction.name) != factionNames.end()) {
+                continue;
+            }
+            factionNames.push_back(faction.name);
+            store.insert(FactionRow{0, faction.name, faction.side});
+            newFactions.push_back(std::move(faction));
+        }
+    }
+    loadScriptNames(newFactions);
+    factions = std::move(newFactions);
+
+    store.removeAll<PlayerColorRow>();
+    playerColorNames.clear();
+    for (const char* key : {"data/ini/default/multiplayer.ini", "data/ini/multiplayer.ini"}) {
+        std::string text;
+        if (!gameFiles.read(key, text)) {
+            continue;
+        }
+        for (const PlayerColor& color : parsePlayerColors(text)) {
+            store.insert(PlayerColorRow{0, static_cast<int32_t>(playerColorNames.size()), color.name,
+                                        static_cast<int32_t>(color.rgb)});
+            playerColorNames.push_back(color.name);
+        }
+    }
+
+    writePlay();
+
+    uint64_t n = scan.objects.size();
+    std::string message = countText(n) + " objects from " + countText(scan.iniFileCount) + " INI files in " +
+                          countText(scan.archiveCount) + " archives, " + countText(scan.warnings.size()) +
+                          " warnings";
+    setStatus("ready", message, job.gameFolder, static_cast<int64_t>(n));
+}
+
+void EditorCore::loadScriptNames(const std::vector<Faction>& newFactions) {
+    conditionNames.clear();
+    actionNames.clear();
+    factionSides.clear();
+    for (const Faction& faction : newFactions) {
+        factionSides.emplace(faction.name, faction.side);
+    }
+    // Later copies win: the visible copy first, then each copy it hides.
+    for (const std::string& text : readAllCopies("data/scripts/scripts.ini")) {
+        for (const ScriptName& entry : parseScriptNames(text)) {
+            auto& names = entry.action ? actionNames : conditionNames;
+            names[entry.internalName] = entry.uiName;
+        }
+    }
+}
+
+void EditorCore::clearMap() {
+    store.removeAll<MapTextureRow>();
+    store.removeAll<MapTerrainRow>();
+    store.removeAll<MapWaterRow>();
+    store.removeAll<MapObjectRow>();
+    store.removeAll<MapPropertyRow>();
+    store.removeAll<MapModelRow>();
+    store.removeAll<MapModelPartRow>();
+    store.removeAll<MapModelTextureRow>();
+    store.removeAll<MapWarningRow>();
+    store.removeAll<MapPlayerRow>();
+    store.removeAll<MapLinkRow>();
+    store.removeAll<MapPolygonRow>();
+    store.removeAll<MapPolygonPointRow>();
+    store.removeAll<MapPropertiesRow>();
+    store.removeAll<MapWorldInfoRow>();
+    store.removeAll<MapStringEntryRow>();
+    store.removeAll<MapScriptPlayerRow>();
+    store.removeAll<MapScriptRow>();
+    store.removeAll<MapScriptLineRow>();
+    store.removeAll<MapScriptPartRow>();
+    store.removeAll<MapScriptHintRow>();
+    // The terrain, trigger and layer publishers, the play-log reader, the
+    // model registry and the editor join here with their subsystems.
+}
+
+}  // namespace qor_editor
