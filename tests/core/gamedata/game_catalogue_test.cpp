@@ -165,9 +165,7 @@ TEST(GameCatalog, ReadBlockLines) {
 TEST(GameCatalog, ReadsThroughGameFiles) {
     qor_test::TempDir dir;
     qor_test::GameFolderBuilder folder(dir / "Game");
-    for (const auto& [path, text] : qor_test::sampleGameIni()) {
-        folder.loose(path, text);
-    }
+    qor_test::writeSampleGameIni(folder.root());
     folder.archive("INIZH.big",
                    {{"Data\\English\\generals.csf",
                      qor_test::buildCsf({qor_test::csfLabel("OBJECT:SampleTank", u"Tank")})}});
