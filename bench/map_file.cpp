@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/gamedata/compressed_data.h"
@@ -40,9 +42,42 @@ const BenchMap& benchMap() {
     return map;
 }
 
+// Seconds one plain inflate of the stored map takes (best of five), measured
+// once so that every benchmark can report its speed as a multiple of it.
+double inflateSeconds() {
+    static const double seconds = [] {
+        const BenchMap& map = benchMap();
+        std::string out(map.plain.size(), '\0');
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            uLongf length = static_cast<uLongf>(out.size());
+            uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                       reinterpret_cast<const Bytef*>(map.stored.data() + 8),
+                       static_cast<uLong>(map.stored.size() - 8));
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+// Throughput in bytes and as a multiple of plain inflate's ("vs_inflate" 0.5:
+// half as fast as inflating the same bytes).
+void report(benchmark::State& state, std::chrono::steady_clock::time_point start) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const BenchMap& map = benchMap();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(map.plain.size()));
+    state.counters["vs_inflate"] = inflateSeconds() * static_cast<double>(state.iterations()) / took.count();
+}
+
 void BM_ZlibInflate(benchmark::State& state) {
     const BenchMap& map = benchMap();
     std::string out(map.plain.size(), '\0');
+    (void)inflateSeconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         uLongf length = static_cast<uLongf>(out.size());
         const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
@@ -53,12 +88,13 @@ void BM_ZlibInflate(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(map.plain.size()));
+    report(state, start);
 }
 
 void BM_ParseZlibMap(benchmark::State& state) {
     const BenchMap& map = benchMap();
+    (void)inflateSeconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         MapFile file;
         std::string error;
@@ -67,12 +103,13 @@ void BM_ParseZlibMap(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(file.terrain.heights.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(map.plain.size()));
+    report(state, start);
 }
 
 void BM_ParsePlainMap(benchmark::State& state) {
     const BenchMap& map = benchMap();
+    (void)inflateSeconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         MapFile file;
         std::string error;
@@ -81,19 +118,19 @@ void BM_ParsePlainMap(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(file.terrain.heights.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(map.plain.size()));
+    report(state, start);
 }
 
 void BM_SaveUnchanged(benchmark::State& state) {
     const BenchMap& map = benchMap();
     const qor_test::EditedMap edited(map.plain);
+    (void)inflateSeconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::string saved = edited.save();
         benchmark::DoNotOptimize(saved.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(map.plain.size()));
+    report(state, start);
 }
 
 void BM_SaveEditedTerrain(benchmark::State& state) {
@@ -101,12 +138,13 @@ void BM_SaveEditedTerrain(benchmark::State& state) {
     qor_test::EditedMap edited(map.plain);
     edited.terrainEdited = true;
     edited.file.terrain.heights[0] ^= 1;
+    (void)inflateSeconds();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::string saved = edited.save();
         benchmark::DoNotOptimize(saved.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(map.plain.size()));
+    report(state, start);
 }
 
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
