@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/editor/commands/command_parser.h"
+#include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
 
@@ -68,6 +69,9 @@ EditorCore::~EditorCore() = default;
 
 void EditorCore::startUp() {
     store.transaction([&] {
+        TriggerPublisher publisher(store, qsl::builtInFunctionTable());
+        publisher.publishFunctions();
+        publisher.clear();
         store.removeAll<MapTriggerApplyRow>();
         return true;
     });

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/qsl/catalogue.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -170,6 +171,20 @@ TEST(DefaultGameApp, FollowsTheUserMapsFolder) {
     EXPECT_TRUE(isBaseGameUserMaps("/x/Generals/Maps"));
     EXPECT_FALSE(isBaseGameUserMaps("/x/Generals/Maps/"));
     EXPECT_FALSE(isBaseGameUserMaps("/x/Zero Hour/Maps"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorCore, StartUpWritesTheTriggerFunctionCatalogue) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    { qor_editor::EditorCore core(path); }
+    StoreFile store(path);
+    EXPECT_EQ(store.number("SELECT count(*) FROM trigger_functions"),
+              static_cast<int64_t>(qsl::builtInFunctionTable().functions().size()));
+    EXPECT_EQ(store.number("SELECT count(*) FROM map_trigger_apply"), 0);
 }
 
 }  // namespace
