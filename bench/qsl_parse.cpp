@@ -24,7 +24,8 @@ std::string generatedSet(std::size_t targetBytes) {
     for (int i = 0; text.size() < targetBytes; ++i) {
         const std::string n = std::to_string(i);
         text += "\n// trigger number " + n + " \xE2\x80\x94 caf\xC3\xA9\n";
-        text += "trigger \"Trigger " + n + "\" category \"Economy\"" + (i % 3 == 0 ? " disabled" : "") + " {\n";
+        text +=
+            "trigger \"Trigger " + n + "\" category \"Economy\"" + (i % 3 == 0 ? " disabled" : "") + " {\n";
         text += "  events {\n    object.did_die()\n    time.every(" + std::to_string(i % 60 + 1) + ")\n  }\n";
         text += "  conditions {\n    count" + std::to_string(i % 40) + " < " + n +
                 " and not event.kill_scored() or area.contains(area(\"Zone " + n + "\"), event.object())\n";

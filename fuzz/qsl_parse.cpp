@@ -59,16 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto set = parser.parseTriggerMap(input);
     if (set.index() == 0) {
-        roundTrip(std::get<0>(set).node, [&](std::string_view text) { return parser.parseTriggerMap(text); }, input);
+        roundTrip(
+            std::get<0>(set).node, [&](std::string_view text) { return parser.parseTriggerMap(text); },
+            input);
     }
     auto trigger = parser.parseTrigger(input);
     if (trigger.index() == 0) {
-        roundTrip(std::get<0>(trigger).node, [&](std::string_view text) { return parser.parseTrigger(text); }, input);
+        roundTrip(
+            std::get<0>(trigger).node, [&](std::string_view text) { return parser.parseTrigger(text); },
+            input);
     }
     auto expression = parser.parseExpression(input);
     if (expression.index() == 0) {
-        roundTrip(std::get<0>(expression).node, [&](std::string_view text) { return parser.parseExpression(text); },
-                  input);
+        roundTrip(
+            std::get<0>(expression).node, [&](std::string_view text) { return parser.parseExpression(text); },
+            input);
     }
     if (set.index() == 1 && std::get<1>(set).span.length != 1) {
         finding("parse error span without length 1", input);

@@ -197,7 +197,9 @@ void CanonicalWriter::writeAction(const Action& action, int level) {
     std::visit([this, level](const auto& node) { writeAction(node, level); }, action);
 }
 
-void CanonicalWriter::writeAction(const Call& call, int) { write(call); }
+void CanonicalWriter::writeAction(const Call& call, int) {
+    write(call);
+}
 
 void CanonicalWriter::writeAction(const SetVariable& set, int) {
     output_ += "set ";
@@ -221,7 +223,9 @@ void CanonicalWriter::writeAction(const IfThenElse& decision, int level) {
     }
 }
 
-void CanonicalWriter::writeAction(const Comment& comment, int) { write(comment); }
+void CanonicalWriter::writeAction(const Comment& comment, int) {
+    write(comment);
+}
 
 void CanonicalWriter::write(const Expression& expression) {
     std::visit([this](const auto& node) { write(node); }, expression);
@@ -233,9 +237,13 @@ void CanonicalWriter::write(const IntegerLiteral& literal) {
     output_.append(digits.data(), result.ptr);
 }
 
-void CanonicalWriter::write(const BooleanLiteral& literal) { output_ += literal.value ? "true" : "false"; }
+void CanonicalWriter::write(const BooleanLiteral& literal) {
+    output_ += literal.value ? "true" : "false";
+}
 
-void CanonicalWriter::write(const TextLiteral& literal) { writeQuoted(literal.text); }
+void CanonicalWriter::write(const TextLiteral& literal) {
+    writeQuoted(literal.text);
+}
 
 void CanonicalWriter::write(const VariableReference& reference) {
     output_ += reference.name;
@@ -332,11 +340,23 @@ std::string printWith(const FunctionTable& table, const Node& node) {
 
 }  // namespace
 
-std::string Printer::print(const TriggerMap& set) const { return printWith(table_, set); }
-std::string Printer::print(const Trigger& trigger) const { return printWith(table_, trigger); }
-std::string Printer::print(const Expression& expression) const { return printWith(table_, expression); }
-std::string Printer::print(const Call& call) const { return printWith(table_, call); }
-std::string Printer::print(const VariableReference& reference) const { return printWith(table_, reference); }
-std::string Printer::print(const Comment& comment) const { return printWith(table_, comment); }
+std::string Printer::print(const TriggerMap& set) const {
+    return printWith(table_, set);
+}
+std::string Printer::print(const Trigger& trigger) const {
+    return printWith(table_, trigger);
+}
+std::string Printer::print(const Expression& expression) const {
+    return printWith(table_, expression);
+}
+std::string Printer::print(const Call& call) const {
+    return printWith(table_, call);
+}
+std::string Printer::print(const VariableReference& reference) const {
+    return printWith(table_, reference);
+}
+std::string Printer::print(const Comment& comment) const {
+    return printWith(table_, comment);
+}
 
 }  // namespace qsl

@@ -47,7 +47,7 @@ enum class ErrorKind : uint8_t {
 struct Error {
     ErrorKind kind = ErrorKind::syntax;
     SourceSpan span;
-    std::string message;  // without position
+    std::string message;                 // without position
     std::optional<std::size_t> trigger;  // position in TriggerMap::triggers; never set by the parser
 
     // "line:column: message"

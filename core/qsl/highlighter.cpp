@@ -36,8 +36,8 @@ std::vector<HighlightToken> Highlighter::highlight(std::string_view text) const 
     return tokens;
 }
 
-void Highlighter::readLine(std::string_view text, std::size_t lineStart, std::size_t lineEnd, uint64_t lineNumber,
-                           std::vector<Lexeme>& lexemes) const {
+void Highlighter::readLine(std::string_view text, std::size_t lineStart, std::size_t lineEnd,
+                           uint64_t lineNumber, std::vector<Lexeme>& lexemes) const {
     const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
     std::size_t lexerStart = 0;  // offsets below are in the line
     std::size_t lastEnd = 0;
@@ -101,7 +101,9 @@ HighlightKind Highlighter::kindOf(std::string_view text, const std::vector<Lexem
     }
     switch (static_cast<TokenKind>(lexeme.token)) {
         case TokenKind::name: {
-            const auto sameLine = [&](const Lexeme& other) { return other.line == lexeme.line && !other.unreadable; };
+            const auto sameLine = [&](const Lexeme& other) {
+                return other.line == lexeme.line && !other.unreadable;
+            };
             const bool called = index + 1 < lexemes.size() && sameLine(lexemes[index + 1]) &&
                                 lexemes[index + 1].token == static_cast<uint8_t>(TokenKind::leftParenthesis);
             bool afterVariable = false;
@@ -167,7 +169,8 @@ HighlightKind Highlighter::nameKind(std::string_view name, bool followedByParent
             case FunctionKind::action:
                 return HighlightKind::action;
             default:
-                return entry.resultType == ValueType::boolean ? HighlightKind::condition : HighlightKind::function;
+                return entry.resultType == ValueType::boolean ? HighlightKind::condition
+                                                              : HighlightKind::function;
         }
     }
     if (followedByParenthesis) {

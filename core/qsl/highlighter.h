@@ -32,7 +32,7 @@ struct Lexeme {
     uint8_t unreadable = 0;  // 1: the lexer failed on this piece
     uint64_t start = 0;      // byte offset in the whole text
     uint64_t length = 0;
-    uint64_t line = 0;       // 0-based
+    uint64_t line = 0;  // 0-based
 };
 
 // The C interface's token record, field for field.
@@ -61,7 +61,8 @@ public:
     void readLine(std::string_view text, std::size_t lineStart, std::size_t lineEnd, uint64_t lineNumber,
                   std::vector<Lexeme>& lexemes) const;
     HighlightKind kindOf(std::string_view text, const std::vector<Lexeme>& lexemes, std::size_t index) const;
-    HighlightKind nameKind(std::string_view name, bool followedByParenthesis, bool afterVariableKeyword) const;
+    HighlightKind nameKind(std::string_view name, bool followedByParenthesis,
+                           bool afterVariableKeyword) const;
     // Where an unreadable piece that begins at position (an offset in the
     // line's bytes) ends.
     static std::size_t unreadableEnd(std::string_view line, std::size_t position);

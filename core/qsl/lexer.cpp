@@ -8,17 +8,27 @@
 namespace qsl {
 namespace {
 
-bool isLetter(uint8_t byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
-bool isDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
-bool isNameStart(uint8_t byte) { return isLetter(byte) || byte == '_'; }
-bool isNamePart(uint8_t byte) { return isNameStart(byte) || isDigit(byte); }
-bool isContinuation(uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+bool isLetter(uint8_t byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+}
+bool isDigit(uint8_t byte) {
+    return byte >= '0' && byte <= '9';
+}
+bool isNameStart(uint8_t byte) {
+    return isLetter(byte) || byte == '_';
+}
+bool isNamePart(uint8_t byte) {
+    return isNameStart(byte) || isDigit(byte);
+}
+bool isContinuation(uint8_t byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
 
 constexpr uint64_t integerCap = uint64_t{1} << 32;
 
 constexpr std::array<std::string_view, 22> keywords = {
-    "if",     "or",      "qsl",     "set",      "and",      "not",      "for",        "else",
-    "true",   "each",    "wait",    "false",    "while",    "events",   "initial",    "trigger",
+    "if",      "or",       "qsl",      "set",      "and",        "not",           "for",     "else",
+    "true",    "each",     "wait",     "false",    "while",      "events",        "initial", "trigger",
     "actions", "category", "variable", "disabled", "conditions", "initially_off",
 };
 
@@ -105,7 +115,8 @@ std::string Lexer::describeCharacter(uint8_t byte) {
 }
 
 void Lexer::failUnexpected() const {
-    failParse(ErrorKind::unexpected_character, line_, column_, "unexpected character " + describeCharacter(peek(0)));
+    failParse(ErrorKind::unexpected_character, line_, column_,
+              "unexpected character " + describeCharacter(peek(0)));
 }
 
 void Lexer::takeUtf8(std::string& out) {

@@ -45,8 +45,8 @@ struct Token {
     std::string_view lexeme;  // raw source bytes; a view into the lexer's text
     uint32_t line = 1;
     uint32_t column = 1;
-    uint64_t value = 0;   // integers: saturates at 2^32 so the parser can report the excess
-    std::string text;     // decoded text contents, or a comment's text
+    uint64_t value = 0;     // integers: saturates at 2^32 so the parser can report the excess
+    std::string text;       // decoded text contents, or a comment's text
     uint8_t following = 0;  // the input byte right after the token, 0 at the end
 };
 

@@ -43,15 +43,17 @@ bool NodeComparator::compare(const Expression& left, const Expression& right) co
         left);
 }
 
-bool NodeComparator::compare(const Comment& left, const Comment& right) const { return left.text == right.text; }
+bool NodeComparator::compare(const Comment& left, const Comment& right) const {
+    return left.text == right.text;
+}
 
 bool NodeComparator::compare(const SetVariable& left, const SetVariable& right) const {
     return compare(left.variable.node, right.variable.node) && compare(left.value.node, right.value.node);
 }
 
 bool NodeComparator::compare(const IfThenElse& left, const IfThenElse& right) const {
-    return compare(left.condition.node, right.condition.node) && compare(left.thenActions, right.thenActions) &&
-           compare(left.elseActions, right.elseActions);
+    return compare(left.condition.node, right.condition.node) &&
+           compare(left.thenActions, right.thenActions) && compare(left.elseActions, right.elseActions);
 }
 
 bool NodeComparator::compare(const Action& left, const Action& right) const {
@@ -79,13 +81,16 @@ bool NodeComparator::compare(const std::vector<Spanned<Action>>& left,
     return true;
 }
 
-bool NodeComparator::compare(const Event& left, const Event& right) const { return compare(left.call, right.call); }
+bool NodeComparator::compare(const Event& left, const Event& right) const {
+    return compare(left.call, right.call);
+}
 
 bool NodeComparator::compare(const Condition& left, const Condition& right) const {
     return compare(left.expression, right.expression);
 }
 
-bool NodeComparator::compare(const std::vector<ConditionEntry>& left, const std::vector<ConditionEntry>& right) const {
+bool NodeComparator::compare(const std::vector<ConditionEntry>& left,
+                             const std::vector<ConditionEntry>& right) const {
     return compare<Condition>(left, right);
 }
 
@@ -96,7 +101,9 @@ bool NodeComparator::compare(const Trigger& left, const Trigger& right) const {
            compare(left.actions, right.actions);
 }
 
-bool NodeComparator::compare(const Category& left, const Category& right) const { return left.name == right.name; }
+bool NodeComparator::compare(const Category& left, const Category& right) const {
+    return left.name == right.name;
+}
 
 bool NodeComparator::compare(const Variable& left, const Variable& right) const {
     return left.name == right.name && left.type == right.type &&

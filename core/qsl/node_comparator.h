@@ -58,7 +58,8 @@ public:
 private:
     bool compareSpanned(const std::vector<Spanned<Expression>>& left,
                         const std::vector<Spanned<Expression>>& right) const;
-    bool compareComments(const std::vector<Spanned<Comment>>& left, const std::vector<Spanned<Comment>>& right) const;
+    bool compareComments(const std::vector<Spanned<Comment>>& left,
+                         const std::vector<Spanned<Comment>>& right) const;
 };
 
 }  // namespace qsl

@@ -20,11 +20,17 @@ std::unique_ptr<Spanned<Expression>> operand(Expression expression) {
 
 }  // namespace
 
-Expression integerLiteral(int32_t value) { return IntegerLiteral{value}; }
+Expression integerLiteral(int32_t value) {
+    return IntegerLiteral{value};
+}
 
-Expression booleanLiteral(bool value) { return BooleanLiteral{value}; }
+Expression booleanLiteral(bool value) {
+    return BooleanLiteral{value};
+}
 
-Expression textLiteral(std::string text) { return TextLiteral{std::move(text)}; }
+Expression textLiteral(std::string text) {
+    return TextLiteral{std::move(text)};
+}
 
 Expression variableReference(std::string name, std::vector<Expression> keys) {
     return VariableReference{std::move(name), unplaced(std::move(keys))};

@@ -74,8 +74,9 @@ Spanned<Expression> RecursiveDescent::expression() {
 Spanned<Expression> RecursiveDescent::binaryNode(BinaryOperator op, Spanned<Expression> left,
                                                  Spanned<Expression> right) const {
     const SourceSpan span = spanFrom(Position{left.span.line, left.span.column});
-    return Spanned<Expression>{span, BinaryOperation{op, std::make_unique<Spanned<Expression>>(std::move(left)),
-                                                     std::make_unique<Spanned<Expression>>(std::move(right))}};
+    return Spanned<Expression>{span,
+                               BinaryOperation{op, std::make_unique<Spanned<Expression>>(std::move(left)),
+                                               std::make_unique<Spanned<Expression>>(std::move(right))}};
 }
 
 void RecursiveDescent::grow(uint32_t height, Position at) {
@@ -124,9 +125,9 @@ Spanned<Expression> RecursiveDescent::notExpression() {
     take();
     Spanned<Expression> operand = notExpression();
     grow(height_ + 1, start);
-    return Spanned<Expression>{spanFrom(start),
-                               UnaryOperation{UnaryOperator::logicalNot,
-                                              std::make_unique<Spanned<Expression>>(std::move(operand))}};
+    return Spanned<Expression>{
+        spanFrom(start),
+        UnaryOperation{UnaryOperator::logicalNot, std::make_unique<Spanned<Expression>>(std::move(operand))}};
 }
 
 Spanned<Expression> RecursiveDescent::comparison() {
@@ -196,9 +197,9 @@ Spanned<Expression> RecursiveDescent::negation() {
     }
     Spanned<Expression> operand = current_.kind == TokenKind::minus ? negation() : primary();
     grow(height_ + 1, start);
-    return Spanned<Expression>{spanFrom(start),
-                               UnaryOperation{UnaryOperator::negation,
-                                              std::make_unique<Spanned<Expression>>(std::move(operand))}};
+    return Spanned<Expression>{
+        spanFrom(start),
+        UnaryOperation{UnaryOperator::negation, std::make_unique<Spanned<Expression>>(std::move(operand))}};
 }
 
 Spanned<Expression> RecursiveDescent::primary() {

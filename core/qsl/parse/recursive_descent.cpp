@@ -50,8 +50,9 @@ SourceSpan RecursiveDescent::currentSpan() const {
 }
 
 SourceSpan RecursiveDescent::spanFrom(Position start) const {
-    const uint32_t length =
-        previousEnd_.line == start.line && previousEnd_.column > start.column ? previousEnd_.column - start.column : 1;
+    const uint32_t length = previousEnd_.line == start.line && previousEnd_.column > start.column
+                                ? previousEnd_.column - start.column
+                                : 1;
     return SourceSpan{start.line, start.column, length};
 }
 
@@ -69,7 +70,8 @@ void RecursiveDescent::endOfLine() {
             take();
             return;
         case TokenKind::comment:
-            failParse(ErrorKind::syntax, current_.line, current_.column, "a comment must be on a line of its own");
+            failParse(ErrorKind::syntax, current_.line, current_.column,
+                      "a comment must be on a line of its own");
         default:
             unexpected("the end of the line");
     }
@@ -95,7 +97,8 @@ Spanned<Comment> RecursiveDescent::comment() {
 
 void RecursiveDescent::refuseComment() const {
     failParse(ErrorKind::syntax, current_.line, current_.column,
-              "a comment can be at the top level, at the start of a trigger and inside its blocks, not between them");
+              "a comment can be at the top level, at the start of a trigger and inside its blocks, not "
+              "between them");
 }
 
 void RecursiveDescent::unexpected(std::string_view expectation) const {

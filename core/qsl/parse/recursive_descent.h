@@ -91,7 +91,8 @@ private:
     Spanned<Expression> multiplicative();
     Spanned<Expression> negation();
     Spanned<Expression> primary();
-    Spanned<Expression> binaryNode(BinaryOperator op, Spanned<Expression> left, Spanned<Expression> right) const;
+    Spanned<Expression> binaryNode(BinaryOperator op, Spanned<Expression> left,
+                                   Spanned<Expression> right) const;
     Spanned<VariableReference> variableReference(Token name, Position start);
     Spanned<Call> callArguments(const Token& name, Position start);
     // Sets the height of the expression just built; refuses a tree too tall.

@@ -15,12 +15,20 @@ Spanned<Item> at0(Item item) {
     return Spanned<Item>{SourceSpan{}, std::move(item)};
 }
 
-Spanned<Expression> spanned(Expression expression) { return at0(std::move(expression)); }
+Spanned<Expression> spanned(Expression expression) {
+    return at0(std::move(expression));
+}
 
-Expression x() { return variableReference("x", {}); }
-Expression named(std::string name) { return variableReference(std::move(name), {}); }
+Expression x() {
+    return variableReference("x", {});
+}
+Expression named(std::string name) {
+    return variableReference(std::move(name), {});
+}
 
-std::string print(const Expression& expression) { return Printer(table()).print(expression); }
+std::string print(const Expression& expression) {
+    return Printer(table()).print(expression);
+}
 
 Trigger emptyTrigger(std::string name) {
     Trigger trigger;
@@ -28,7 +36,9 @@ Trigger emptyTrigger(std::string name) {
     return trigger;
 }
 
-TEST(CanonicalWriter, EmptySetIsTheHeaderAlone) { EXPECT_EQ(Printer(table()).print(TriggerMap{}), "qsl 1\n"); }
+TEST(CanonicalWriter, EmptySetIsTheHeaderAlone) {
+    EXPECT_EQ(Printer(table()).print(TriggerMap{}), "qsl 1\n");
+}
 
 TEST(CanonicalWriter, EmptyTriggerKeepsEventsAndActionsBlocks) {
     EXPECT_EQ(Printer(table()).print(emptyTrigger("t")),
@@ -74,23 +84,32 @@ TEST(CanonicalWriter, ExpressionParentheses) {
         {"smallest literal", integerLiteral(INT32_MIN), "-2147483648"},
         {"negated variable", unaryOperation(U::negation, x()), "-x"},
         {"negated negation", unaryOperation(U::negation, unaryOperation(U::negation, x())), "-(-x)"},
-        {"negated call", unaryOperation(U::negation, call(id("min"), qsl_test::expressions(integerLiteral(1), integerLiteral(2)))),
+        {"negated call",
+         unaryOperation(U::negation,
+                        call(id("min"), qsl_test::expressions(integerLiteral(1), integerLiteral(2)))),
          "-min(1, 2)"},
-        {"negated sum", unaryOperation(U::negation, binaryOperation(B::add, x(), integerLiteral(1))), "-(x + 1)"},
-        {"not over and", unaryOperation(U::logicalNot, binaryOperation(B::logicalAnd, named("a"), named("b"))),
+        {"negated sum", unaryOperation(U::negation, binaryOperation(B::add, x(), integerLiteral(1))),
+         "-(x + 1)"},
+        {"not over and",
+         unaryOperation(U::logicalNot, binaryOperation(B::logicalAnd, named("a"), named("b"))),
          "not (a and b)"},
         {"not over or", unaryOperation(U::logicalNot, binaryOperation(B::logicalOr, named("a"), named("b"))),
          "not (a or b)"},
-        {"not over comparison", unaryOperation(U::logicalNot, binaryOperation(B::equal, named("a"), named("b"))),
-         "not a == b"},
-        {"not over not", unaryOperation(U::logicalNot, unaryOperation(U::logicalNot, named("a"))), "not not a"},
-        {"sum times", binaryOperation(B::multiply, binaryOperation(B::add, named("a"), named("b")), named("c")),
+        {"not over comparison",
+         unaryOperation(U::logicalNot, binaryOperation(B::equal, named("a"), named("b"))), "not a == b"},
+        {"not over not", unaryOperation(U::logicalNot, unaryOperation(U::logicalNot, named("a"))),
+         "not not a"},
+        {"sum times",
+         binaryOperation(B::multiply, binaryOperation(B::add, named("a"), named("b")), named("c")),
          "(a + b) * c"},
-        {"plus product", binaryOperation(B::add, named("a"), binaryOperation(B::multiply, named("b"), named("c"))),
+        {"plus product",
+         binaryOperation(B::add, named("a"), binaryOperation(B::multiply, named("b"), named("c"))),
          "a + b * c"},
-        {"left chain", binaryOperation(B::subtract, binaryOperation(B::subtract, named("a"), named("b")), named("c")),
+        {"left chain",
+         binaryOperation(B::subtract, binaryOperation(B::subtract, named("a"), named("b")), named("c")),
          "a - b - c"},
-        {"right chain", binaryOperation(B::subtract, named("a"), binaryOperation(B::subtract, named("b"), named("c"))),
+        {"right chain",
+         binaryOperation(B::subtract, named("a"), binaryOperation(B::subtract, named("b"), named("c"))),
          "a - (b - c)"},
         {"wrapping right chain",
          binaryOperation(B::wrappingAdd, named("a"), binaryOperation(B::add, named("b"), named("c"))),
@@ -98,32 +117,41 @@ TEST(CanonicalWriter, ExpressionParentheses) {
         {"product right chain",
          binaryOperation(B::divide, named("a"), binaryOperation(B::remainder, named("b"), named("c"))),
          "a / (b % c)"},
-        {"comparison on the left", binaryOperation(B::equal, binaryOperation(B::equal, named("a"), named("b")), named("c")),
+        {"comparison on the left",
+         binaryOperation(B::equal, binaryOperation(B::equal, named("a"), named("b")), named("c")),
          "(a == b) == c"},
         {"comparison on the right",
-         binaryOperation(B::equal, named("a"), binaryOperation(B::equal, named("b"), named("c"))), "a == (b == c)"},
+         binaryOperation(B::equal, named("a"), binaryOperation(B::equal, named("b"), named("c"))),
+         "a == (b == c)"},
         {"sum in comparison",
          binaryOperation(B::lessEqual, binaryOperation(B::add, named("a"), named("b")), integerLiteral(3)),
          "a + b <= 3"},
-        {"and in or", binaryOperation(B::logicalOr, binaryOperation(B::logicalAnd, named("a"), named("b")), named("c")),
+        {"and in or",
+         binaryOperation(B::logicalOr, binaryOperation(B::logicalAnd, named("a"), named("b")), named("c")),
          "a and b or c"},
-        {"or in and", binaryOperation(B::logicalAnd, binaryOperation(B::logicalOr, named("a"), named("b")), named("c")),
+        {"or in and",
+         binaryOperation(B::logicalAnd, binaryOperation(B::logicalOr, named("a"), named("b")), named("c")),
          "(a or b) and c"},
         {"right or in or",
          binaryOperation(B::logicalOr, named("a"), binaryOperation(B::logicalOr, named("b"), named("c"))),
          "a or (b or c)"},
         {"not in and", binaryOperation(B::logicalAnd, unaryOperation(U::logicalNot, named("a")), named("b")),
          "not a and b"},
-        {"not in comparison", binaryOperation(B::equal, unaryOperation(U::logicalNot, named("a")), named("b")),
-         "(not a) == b"},
-        {"negation in product", binaryOperation(B::multiply, unaryOperation(U::negation, x()), integerLiteral(-2)),
-         "-x * -2"},
+        {"not in comparison",
+         binaryOperation(B::equal, unaryOperation(U::logicalNot, named("a")), named("b")), "(not a) == b"},
+        {"negation in product",
+         binaryOperation(B::multiply, unaryOperation(U::negation, x()), integerLiteral(-2)), "-x * -2"},
         {"minus a negative", binaryOperation(B::subtract, x(), integerLiteral(-1)), "x - -1"},
         {"every operator text", binaryOperation(B::notEqual, named("a"), named("b")), "a != b"},
-        {"keys", variableReference("DepositAmount", qsl_test::expressions(call(id("object_type"), qsl_test::expressions(textLiteral("T"))), integerLiteral(2))),
+        {"keys",
+         variableReference(
+             "DepositAmount",
+             qsl_test::expressions(call(id("object_type"), qsl_test::expressions(textLiteral("T"))),
+                                   integerLiteral(2))),
          "DepositAmount[object_type(\"T\"), 2]"},
         {"call without arguments", call(id("event.object"), {}), "event.object()"},
-        {"booleans", binaryOperation(B::logicalAnd, booleanLiteral(true), booleanLiteral(false)), "true and false"},
+        {"booleans", binaryOperation(B::logicalAnd, booleanLiteral(true), booleanLiteral(false)),
+         "true and false"},
     };
     for (Row& row : rows) {
         EXPECT_EQ(print(row.expression), row.text) << row.name;
@@ -134,10 +162,11 @@ TEST(CanonicalWriter, ExpressionParentheses) {
 }
 
 TEST(CanonicalWriter, BinaryOperatorTexts) {
-    const std::string_view texts[] = {"+", "-", "*", "&+", "&-", "&*", "/", "%",
-                                      "==", "!=", "<", "<=", ">", ">=", "and", "or"};
+    const std::string_view texts[] = {"+",  "-",  "*", "&+", "&-", "&*", "/",   "%",
+                                      "==", "!=", "<", "<=", ">",  ">=", "and", "or"};
     for (int op = 0; op < 16; ++op) {
-        const Expression expression = binaryOperation(static_cast<BinaryOperator>(op), named("a"), named("b"));
+        const Expression expression =
+            binaryOperation(static_cast<BinaryOperator>(op), named("a"), named("b"));
         EXPECT_EQ(print(expression), "a " + std::string(texts[op]) + " b") << op;
     }
 }
@@ -147,7 +176,8 @@ TEST(CanonicalWriter, ActionsAndBlocks) {
     trigger.comments.push_back(at0(Comment{"lead"}));
     trigger.events.emplace_back(at0(Event{std::get<Call>(call(id("map.init"), {}))}));
     trigger.events.emplace_back(at0(Comment{""}));
-    trigger.conditions.emplace_back(at0(Condition{binaryOperation(BinaryOperator::greater, x(), integerLiteral(0))}));
+    trigger.conditions.emplace_back(
+        at0(Condition{binaryOperation(BinaryOperator::greater, x(), integerLiteral(0))}));
 
     IfThenElse inner;
     inner.condition = spanned(booleanLiteral(true));
@@ -161,7 +191,8 @@ TEST(CanonicalWriter, ActionsAndBlocks) {
     IfThenElse bare;
     bare.condition = spanned(booleanLiteral(false));
     trigger.actions.push_back(at0(Action{std::move(bare)}));
-    trigger.actions.push_back(at0(Action{std::get<Call>(call(id("message.all"), qsl_test::expressions(textLiteral("hi"))))}));
+    trigger.actions.push_back(
+        at0(Action{std::get<Call>(call(id("message.all"), qsl_test::expressions(textLiteral("hi"))))}));
 
     EXPECT_EQ(Printer(table()).print(trigger),
               "trigger \"t\" {\n"
@@ -192,10 +223,11 @@ TEST(CanonicalWriter, SetLayoutAndCommentsStickingToTriggers) {
     TriggerMap set;
     set.categories.emplace_back(at0(Comment{"cats"}));
     set.categories.emplace_back(at0(Category{"A \"q\""}));
-    set.variables.emplace_back(at0(Variable{"n", ValueType::radar_event_type,
-                                            spanned(call(id("radar_event_type"), qsl_test::expressions(textLiteral("FAKE"))))}));
-    set.initialValues.emplace_back(at0(PredefinedInitialValue{
-        at0(VariableReference{"DepositAmount", {}}), spanned(integerLiteral(10))}));
+    set.variables.emplace_back(
+        at0(Variable{"n", ValueType::radar_event_type,
+                     spanned(call(id("radar_event_type"), qsl_test::expressions(textLiteral("FAKE"))))}));
+    set.initialValues.emplace_back(at0(
+        PredefinedInitialValue{at0(VariableReference{"DepositAmount", {}}), spanned(integerLiteral(10))}));
     set.triggers.emplace_back(at0(emptyTrigger("a")));
     set.triggers.emplace_back(at0(Comment{"about b"}));
     set.triggers.emplace_back(at0(Comment{"more"}));
@@ -203,7 +235,8 @@ TEST(CanonicalWriter, SetLayoutAndCommentsStickingToTriggers) {
     set.triggers.emplace_back(at0(Comment{"end"}));
     const std::string block = "  events {\n  }\n  actions {\n  }\n}\n";
     EXPECT_EQ(Printer(table()).print(set),
-              "qsl 1\n\n// cats\ncategory \"A \\\"q\\\"\"\n\nvariable radar_event_type n = radar_event_type(\"FAKE\")\n"
+              "qsl 1\n\n// cats\ncategory \"A \\\"q\\\"\"\n\nvariable radar_event_type n = "
+              "radar_event_type(\"FAKE\")\n"
               "\ninitial DepositAmount = 10\n\ntrigger \"a\" {\n" +
                   block + "\n// about b\n// more\ntrigger \"b\" {\n" + block + "\n// end\n");
 }
@@ -238,13 +271,26 @@ TEST(CanonicalWriter, PrecedenceTable) {
     EXPECT_EQ(CanonicalWriter::precedenceOf(unaryOperation(UnaryOperator::negation, x())), 7);
     EXPECT_EQ(CanonicalWriter::precedenceOf(unaryOperation(UnaryOperator::logicalNot, x())), 3);
     const std::pair<B, int> binaries[] = {
-        {B::add, 5},        {B::subtract, 5},    {B::multiply, 6},  {B::wrappingAdd, 5},
-        {B::wrappingSubtract, 5}, {B::wrappingMultiply, 6}, {B::divide, 6}, {B::remainder, 6},
-        {B::equal, 4},      {B::notEqual, 4},    {B::less, 4},      {B::lessEqual, 4},
-        {B::greater, 4},    {B::greaterEqual, 4}, {B::logicalAnd, 2}, {B::logicalOr, 1},
+        {B::add, 5},
+        {B::subtract, 5},
+        {B::multiply, 6},
+        {B::wrappingAdd, 5},
+        {B::wrappingSubtract, 5},
+        {B::wrappingMultiply, 6},
+        {B::divide, 6},
+        {B::remainder, 6},
+        {B::equal, 4},
+        {B::notEqual, 4},
+        {B::less, 4},
+        {B::lessEqual, 4},
+        {B::greater, 4},
+        {B::greaterEqual, 4},
+        {B::logicalAnd, 2},
+        {B::logicalOr, 1},
     };
     for (const auto& [op, precedence] : binaries) {
-        EXPECT_EQ(CanonicalWriter::precedenceOf(binaryOperation(op, x(), x())), precedence) << static_cast<int>(op);
+        EXPECT_EQ(CanonicalWriter::precedenceOf(binaryOperation(op, x(), x())), precedence)
+            << static_cast<int>(op);
     }
 }
 

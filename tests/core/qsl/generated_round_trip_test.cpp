@@ -18,16 +18,18 @@ TEST(GeneratedRoundTrip, WrittenTreesReadBackEqual) {
         const std::string text = printer.print(tree);
 
         auto parsed = parser.parseTriggerMap(text);
-        ASSERT_EQ(parsed.index(), 0u) << "seed " << seed << ": " << std::get<qsl::Error>(parsed).describe() << "\n"
-                                      << text;
+        ASSERT_EQ(parsed.index(), 0u)
+            << "seed " << seed << ": " << std::get<qsl::Error>(parsed).describe() << "\n"
+            << text;
         const qsl::TriggerMap& back = std::get<0>(parsed).node;
         ASSERT_TRUE(comparator.compare(tree, back)) << "seed " << seed << "\n" << text;
         ASSERT_EQ(printer.print(back), text) << "seed " << seed;
 
         const std::string relaid = generator.relayout(text);
         auto reread = parser.parseTriggerMap(relaid);
-        ASSERT_EQ(reread.index(), 0u) << "seed " << seed << ": " << std::get<qsl::Error>(reread).describe() << "\n"
-                                      << relaid;
+        ASSERT_EQ(reread.index(), 0u)
+            << "seed " << seed << ": " << std::get<qsl::Error>(reread).describe() << "\n"
+            << relaid;
         ASSERT_TRUE(comparator.compare(tree, std::get<0>(reread).node)) << "seed " << seed << "\n" << relaid;
         ASSERT_EQ(printer.print(std::get<0>(reread).node), text) << "seed " << seed;
     }

@@ -1,10 +1,11 @@
+#include "core/qsl/highlighter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/qsl/catalogue.h"
-#include "core/qsl/highlighter.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ struct Piece {
     friend bool operator==(const Piece&, const Piece&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Piece& piece) { return out << piece.kind << ":" << piece.text; }
+std::ostream& operator<<(std::ostream& out, const Piece& piece) {
+    return out << piece.kind << ":" << piece.text;
+}
 
 std::vector<Piece> pieces(std::string_view text) {
     std::vector<Piece> out;
@@ -46,15 +49,22 @@ TEST(Highlighter, KindsOfPieces) {
         std::vector<Piece> expected;
     };
     const Row rows[] = {
-        {"variable declaration", "variable integer x = 0",
-         {{"keyword", "variable"}, {"type", "integer"}, {"variable", "x"}, {"operator", "="}, {"number", "0"}}},
-        {"type word elsewhere is a variable", "integer",
-         {{"variable", "integer"}}},
-        {"variable keyword on the line before", "variable\ninteger",
+        {"variable declaration",
+         "variable integer x = 0",
+         {{"keyword", "variable"},
+          {"type", "integer"},
+          {"variable", "x"},
+          {"operator", "="},
+          {"number", "0"}}},
+        {"type word elsewhere is a variable", "integer", {{"variable", "integer"}}},
+        {"variable keyword on the line before",
+         "variable\ninteger",
          {{"keyword", "variable"}, {"variable", "integer"}}},
-        {"reserved type word stays a keyword", "variable trigger t",
+        {"reserved type word stays a keyword",
+         "variable trigger t",
          {{"keyword", "variable"}, {"keyword", "trigger"}, {"variable", "t"}}},
-        {"predefined variable", "DepositAmount[object_type(\"T\")]",
+        {"predefined variable",
+         "DepositAmount[object_type(\"T\")]",
          {{"predefined_variable", "DepositAmount"},
           {"punctuation", "["},
           {"function", "object_type"},
@@ -62,26 +72,30 @@ TEST(Highlighter, KindsOfPieces) {
           {"text", "\"T\""},
           {"punctuation", ")"},
           {"punctuation", "]"}}},
-        {"functions by kind, not called", "object.did_die area.contains object_type radar.create_event",
+        {"functions by kind, not called",
+         "object.did_die area.contains object_type radar.create_event",
          {{"event", "object.did_die"},
           {"condition", "area.contains"},
           {"function", "object_type"},
           {"action", "radar.create_event"}}},
-        {"functions by kind, called", "object.did_die() area.contains()",
+        {"functions by kind, called",
+         "object.did_die() area.contains()",
          {{"event", "object.did_die"},
           {"punctuation", "("},
           {"punctuation", ")"},
           {"condition", "area.contains"},
           {"punctuation", "("},
           {"punctuation", ")"}}},
-        {"trigger keyword and function", "trigger \"t\" trigger(\"t\")",
+        {"trigger keyword and function",
+         "trigger \"t\" trigger(\"t\")",
          {{"keyword", "trigger"},
           {"text", "\"t\""},
           {"function", "trigger"},
           {"punctuation", "("},
           {"text", "\"t\""},
           {"punctuation", ")"}}},
-        {"called with a blank", "foo (1) if (x)",
+        {"called with a blank",
+         "foo (1) if (x)",
          {{"error", "foo"},
           {"punctuation", "("},
           {"number", "1"},
@@ -90,37 +104,39 @@ TEST(Highlighter, KindsOfPieces) {
           {"punctuation", "("},
           {"variable", "x"},
           {"punctuation", ")"}}},
-        {"unknown dotted names", "a.b a.b()",
+        {"unknown dotted names",
+         "a.b a.b()",
          {{"error", "a.b"}, {"error", "a.b"}, {"punctuation", "("}, {"punctuation", ")"}}},
-        {"operators and punctuation", "a &+ b &- c &* d / e % f == g != h < i <= j > k >= l; { } [ ] ,",
-         {{"variable", "a"},  {"operator", "&+"},    {"variable", "b"},    {"operator", "&-"},
-          {"variable", "c"},  {"operator", "&*"},    {"variable", "d"},    {"operator", "/"},
-          {"variable", "e"},  {"operator", "%"},     {"variable", "f"},    {"operator", "=="},
-          {"variable", "g"},  {"operator", "!="},    {"variable", "h"},    {"operator", "<"},
-          {"variable", "i"},  {"operator", "<="},    {"variable", "j"},    {"operator", ">"},
-          {"variable", "k"},  {"operator", ">="},    {"variable", "l"},    {"punctuation", ";"},
+        {"operators and punctuation",
+         "a &+ b &- c &* d / e % f == g != h < i <= j > k >= l; { } [ ] ,",
+         {{"variable", "a"},    {"operator", "&+"},   {"variable", "b"},    {"operator", "&-"},
+          {"variable", "c"},    {"operator", "&*"},   {"variable", "d"},    {"operator", "/"},
+          {"variable", "e"},    {"operator", "%"},    {"variable", "f"},    {"operator", "=="},
+          {"variable", "g"},    {"operator", "!="},   {"variable", "h"},    {"operator", "<"},
+          {"variable", "i"},    {"operator", "<="},   {"variable", "j"},    {"operator", ">"},
+          {"variable", "k"},    {"operator", ">="},   {"variable", "l"},    {"punctuation", ";"},
           {"punctuation", "{"}, {"punctuation", "}"}, {"punctuation", "["}, {"punctuation", "]"},
           {"punctuation", ","}}},
         {"comment", "x // note", {{"variable", "x"}, {"comment", "// note"}}},
-        {"unterminated text ends the line", "message.all(\"abc\nx",
+        {"unterminated text ends the line",
+         "message.all(\"abc\nx",
          {{"action", "message.all"}, {"punctuation", "("}, {"error", "\"abc"}, {"variable", "x"}}},
-        {"unexpected character, then more", "a $ b",
-         {{"variable", "a"}, {"error", "$"}, {"variable", "b"}}},
-        {"multi-byte character outside a text", "x\xC3\xA9y",
+        {"unexpected character, then more", "a $ b", {{"variable", "a"}, {"error", "$"}, {"variable", "b"}}},
+        {"multi-byte character outside a text",
+         "x\xC3\xA9y",
          {{"variable", "x"}, {"error", "\xC3\xA9"}, {"variable", "y"}}},
-        {"invalid byte", "\xFF\xFE",
-         {{"error", "\xFF"}, {"error", "\xFE"}}},
-        {"bad escape covers the text", "\"a\\n\\\"b\" x",
-         {{"error", "\"a\\n\\\"b\""}, {"variable", "x"}}},
-        {"bad comment to the end of the line", "x // \xFF y\nz",
+        {"invalid byte", "\xFF\xFE", {{"error", "\xFF"}, {"error", "\xFE"}}},
+        {"bad escape covers the text", "\"a\\n\\\"b\" x", {{"error", "\"a\\n\\\"b\""}, {"variable", "x"}}},
+        {"bad comment to the end of the line",
+         "x // \xFF y\nz",
          {{"variable", "x"}, {"error", "// \xFF y"}, {"variable", "z"}}},
-        {"dot before a digit", "a.1",
-         {{"variable", "a"}, {"error", "."}, {"number", "1"}}},
-        {"lone carriage return", "a\rb",
-         {{"variable", "a"}, {"error", "\r"}, {"variable", "b"}}},
-        {"exclamation and ampersand", "!x &y",
+        {"dot before a digit", "a.1", {{"variable", "a"}, {"error", "."}, {"number", "1"}}},
+        {"lone carriage return", "a\rb", {{"variable", "a"}, {"error", "\r"}, {"variable", "b"}}},
+        {"exclamation and ampersand",
+         "!x &y",
          {{"error", "!"}, {"variable", "x"}, {"error", "&"}, {"variable", "y"}}},
-        {"keywords", "qsl 1 events actions conditions else not and or disabled initially_off",
+        {"keywords",
+         "qsl 1 events actions conditions else not and or disabled initially_off",
          {{"keyword", "qsl"},
           {"number", "1"},
           {"keyword", "events"},
@@ -260,7 +276,8 @@ TEST(Highlighter, TokensCoverTheTextInOrder) {
         "initial DepositAmount[object_type(\"\")] = 1\r\n"
         "trigger \"t\" category \"C\" disabled {\n  events {\n    object.did_die(); time.every(5)\n  }\n"
         "  conditions {\n    not event.kill_scored() and x &+ 1 >= 2\n  }\n  actions {\n"
-        "    if x == 1 {\n      set x = 2\n    } else {\n      message.all(\"\\\"\xF0\x9F\x98\x80\\\"\")\n    }\n"
+        "    if x == 1 {\n      set x = 2\n    } else {\n      message.all(\"\\\"\xF0\x9F\x98\x80\\\"\")\n   "
+        " }\n"
         "    bad $ \"open\n  }\n}\n\t";
     const std::vector<HighlightToken> tokens = highlight(text);
     std::vector<bool> covered(text.size(), false);

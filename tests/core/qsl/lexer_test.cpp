@@ -1,3 +1,5 @@
+#include "core/qsl/lexer.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "core/qsl/error.h"
-#include "core/qsl/lexer.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ Lexed lexAll(std::string_view text) {
 }
 
 TEST(Lexer, TokensCarryLexemePositionAndValue) {
-    const std::string text = "a\tb x.y_1 = == != <= >= < > &+ &- &* + - * / % ( ) [ ] { } , ; 007 \"q\\\"\" // hi";
+    const std::string text =
+        "a\tb x.y_1 = == != <= >= < > &+ &- &* + - * / % ( ) [ ] { } , ; 007 \"q\\\"\" // hi";
     const Lexed lexed = lexAll(text);
     ASSERT_FALSE(lexed.error) << lexed.error->describe();
     struct Expected {
@@ -216,31 +218,40 @@ TEST(Lexer, ErrorsHaveKindMessageAndPosition) {
         {"dollar sign", "  $", ErrorKind::unexpected_character, 1, 3, "unexpected character '$'"},
         {"at sign", "@", ErrorKind::unexpected_character, 1, 1, "unexpected character '@'"},
         {"lone exclamation mark", "a !b", ErrorKind::unexpected_character, 1, 3, "unexpected character '!'"},
-        {"ampersand without operator", "&x", ErrorKind::unexpected_character, 1, 1, "unexpected character '&'"},
+        {"ampersand without operator", "&x", ErrorKind::unexpected_character, 1, 1,
+         "unexpected character '&'"},
         {"ampersand at the end", "&", ErrorKind::unexpected_character, 1, 1, "unexpected character '&'"},
         {"multi-byte outside a text", "\xC3\xA9", ErrorKind::unexpected_character, 1, 1,
          "unexpected character 0xC3"},
         {"control byte", "\x01", ErrorKind::unexpected_character, 1, 1, "unexpected character 0x01"},
         {"delete byte", "\x7F", ErrorKind::unexpected_character, 1, 1, "unexpected character 0x7F"},
-        {"unterminated at the end", "\"abc", ErrorKind::unterminated_text, 1, 1, "the text has no closing '\"'"},
+        {"unterminated at the end", "\"abc", ErrorKind::unterminated_text, 1, 1,
+         "the text has no closing '\"'"},
         {"unterminated at a line feed", "x \"ab\ncd\"", ErrorKind::unterminated_text, 1, 3,
          "the text has no closing '\"'"},
         {"unterminated at a carriage return", "\"ab\r\n", ErrorKind::unterminated_text, 1, 1,
          "the text has no closing '\"'"},
         {"bad escape", "\"a\\n\"", ErrorKind::bad_escape, 1, 3, "only \\\" and \\\\ are escapes in a text"},
-        {"backslash at the end", "\"a\\", ErrorKind::bad_escape, 1, 3, "only \\\" and \\\\ are escapes in a text"},
-        {"lone lead byte in a text", "\"\xC3\"", ErrorKind::invalid_utf8, 1, 2, "the text is not valid UTF-8"},
-        {"overlong form in a text", "\"\xC0\xAF\"", ErrorKind::invalid_utf8, 1, 2, "the text is not valid UTF-8"},
-        {"surrogate in a comment", "//\xED\xA0\x80", ErrorKind::invalid_utf8, 1, 3, "the text is not valid UTF-8"},
+        {"backslash at the end", "\"a\\", ErrorKind::bad_escape, 1, 3,
+         "only \\\" and \\\\ are escapes in a text"},
+        {"lone lead byte in a text", "\"\xC3\"", ErrorKind::invalid_utf8, 1, 2,
+         "the text is not valid UTF-8"},
+        {"overlong form in a text", "\"\xC0\xAF\"", ErrorKind::invalid_utf8, 1, 2,
+         "the text is not valid UTF-8"},
+        {"surrogate in a comment", "//\xED\xA0\x80", ErrorKind::invalid_utf8, 1, 3,
+         "the text is not valid UTF-8"},
         {"stray continuation in a comment", "// ok \x80", ErrorKind::invalid_utf8, 1, 7,
          "the text is not valid UTF-8"},
         {"cut sequence at the end of a comment", "// \xF0\x9F\x98", ErrorKind::invalid_utf8, 1, 4,
          "the text is not valid UTF-8"},
         // A zero byte cannot be saved in a map file, so it is refused where it
         // would otherwise be taken: inside texts and comments.
-        {"zero byte in a text", "x \"a\0b\""sv, ErrorKind::unexpected_character, 1, 5, "unexpected character 0x00"},
-        {"zero byte in a comment", "\n// a\0"sv, ErrorKind::unexpected_character, 2, 5, "unexpected character 0x00"},
-        {"zero byte between tokens", "a \0"sv, ErrorKind::unexpected_character, 1, 3, "unexpected character 0x00"},
+        {"zero byte in a text", "x \"a\0b\""sv, ErrorKind::unexpected_character, 1, 5,
+         "unexpected character 0x00"},
+        {"zero byte in a comment", "\n// a\0"sv, ErrorKind::unexpected_character, 2, 5,
+         "unexpected character 0x00"},
+        {"zero byte between tokens", "a \0"sv, ErrorKind::unexpected_character, 1, 3,
+         "unexpected character 0x00"},
     };
     for (const Row& row : rows) {
         const Lexed lexed = lexAll(row.input);
@@ -285,10 +296,10 @@ TEST(Lexer, Utf8SequenceLength) {
 }
 
 TEST(Lexer, ReservedWordsAndVariableNames) {
-    const std::string_view reserved[] = {"if",     "or",      "qsl",     "set",      "and",      "not",
-                                         "for",    "else",    "true",    "each",     "wait",     "false",
-                                         "while",  "events",  "initial", "trigger",  "actions",  "category",
-                                         "variable", "disabled", "conditions", "initially_off"};
+    const std::string_view reserved[] = {
+        "if",      "or",       "qsl",      "set",      "and",        "not",          "for",     "else",
+        "true",    "each",     "wait",     "false",    "while",      "events",       "initial", "trigger",
+        "actions", "category", "variable", "disabled", "conditions", "initially_off"};
     for (std::string_view word : reserved) {
         EXPECT_TRUE(qsl::isKeyword(word)) << word;
         EXPECT_FALSE(qsl::isVariableName(word)) << word;

@@ -50,8 +50,10 @@ TEST(NodeComparator, LayoutDoesNotCount) {
     const std::string relaid =
         "\n\nqsl 01\n\ncategory   \"C\";variable integer x=1\n"
         "initial DepositAmount [object_type( \"T\" )]=5\n//lead\n"
-        "trigger \"t\" category \"C\" {\r\n\t//c\n events {\n time.every( 5 );\n }\n conditions {\n (x > 0)\n }\n"
-        " actions {\n set x = (x) + 1; message.all(\"Hi\")\n if (x == 3) {\n\n message.all(\"three\")\n } else {\n"
+        "trigger \"t\" category \"C\" {\r\n\t//c\n events {\n time.every( 5 );\n }\n conditions {\n (x > "
+        "0)\n }\n"
+        " actions {\n set x = (x) + 1; message.all(\"Hi\")\n if (x == 3) {\n\n message.all(\"three\")\n } "
+        "else {\n"
         "//no\n }\n }\n}\n";
     EXPECT_TRUE(sameSets(base, relaid));
     EXPECT_TRUE(sameSets(base, base));
@@ -82,7 +84,8 @@ TEST(NodeComparator, ContentDifferences) {
         {"condition operator", "x > 0", "x >= 0"},
         {"conditions dropped", "  conditions {\n    x > 0\n  }\n", ""},
         {"text case", "message.all(\"Hi\")", "message.all(\"hi\")"},
-        {"action order", "    set x = x + 1\n    message.all(\"Hi\")\n", "    message.all(\"Hi\")\n    set x = x + 1\n"},
+        {"action order", "    set x = x + 1\n    message.all(\"Hi\")\n",
+         "    message.all(\"Hi\")\n    set x = x + 1\n"},
         {"else removed", " else {\n      // no\n    }", ""},
         {"then action", "message.all(\"three\")", "message.all(\"four\")"},
         {"operand order", "x + 1", "1 + x"},

@@ -12,7 +12,9 @@ using qsl_test::parseMap;
 
 // The canonical form shows the grouping with every parenthesis it needs, so
 // a few representative shapes are checked through the tree directly.
-const BinaryOperation& binary(const Expression& expression) { return std::get<BinaryOperation>(expression); }
+const BinaryOperation& binary(const Expression& expression) {
+    return std::get<BinaryOperation>(expression);
+}
 
 TEST(Parser, EmptySetSpansItsHeader) {
     const Spanned<TriggerMap> set = parseMap("qsl 1");
@@ -27,7 +29,8 @@ TEST(Parser, EmptySetSpansItsHeader) {
 
 TEST(Parser, CommentsJoinTheGroupOfTheNextDeclaration) {
     const Spanned<TriggerMap> set = parseMap(
-        "qsl 1\n// c1\ncategory \"A\"\n// c2\nvariable integer x = 1\n// c3\ninitial DepositAmount[object_type(\"T\")] "
+        "qsl 1\n// c1\ncategory \"A\"\n// c2\nvariable integer x = 1\n// c3\ninitial "
+        "DepositAmount[object_type(\"T\")] "
         "= 5\n// c4\n");
     const TriggerMap& map = set.node;
     ASSERT_EQ(map.categories.size(), 2u);
@@ -57,7 +60,8 @@ TEST(Parser, CommentsJoinTheGroupOfTheNextDeclaration) {
 
 TEST(Parser, DeclarationsInterleaveAndKeepTheirOrder) {
     const Spanned<TriggerMap> set = parseMap(
-        "qsl 1\ncategory \"B\"\nvariable boolean b = true\ncategory \"A\"; category \"C\"\nvariable text t = \"x\"\n");
+        "qsl 1\ncategory \"B\"\nvariable boolean b = true\ncategory \"A\"; category \"C\"\nvariable text t = "
+        "\"x\"\n");
     ASSERT_EQ(set.node.categories.size(), 3u);
     EXPECT_EQ(std::get<0>(set.node.categories[0]).node.name, "B");
     EXPECT_EQ(std::get<0>(set.node.categories[1]).node.name, "A");
@@ -194,19 +198,20 @@ TEST(Parser, ExpressionSpans) {
         std::string_view input;
         SourceSpan span;
     };
-    const Row rows[] = {
-        {"  42", {1, 3, 2}},
-        {"\"a\\\"b\"", {1, 1, 6}},
-        {"(1 + 2) * 3", {1, 2, 10}},  // from the left operand's start, so the "(" lies outside
-        {"(1 + 2)", {1, 2, 5}},
-        {"1 + (2)", {1, 1, 7}},  // a closing parenthesis of the right operand is inside
-        {"-5", {1, 1, 2}},
-        {"- 5", {1, 1, 3}},
-        {"not x", {1, 1, 5}},
-        {"x[1]", {1, 1, 4}},
-        {"min(1, 2)", {1, 1, 9}},
-        {"true", {1, 1, 4}},
-    };
+    const Row rows[] =
+        {
+            {"  42", {1, 3, 2}},
+            {"\"a\\\"b\"", {1, 1, 6}},
+            {"(1 + 2) * 3", {1, 2, 10}},  // from the left operand's start, so the "(" lies outside
+            {"(1 + 2)", {1, 2, 5}},
+            {"1 + (2)", {1, 1, 7}},  // a closing parenthesis of the right operand is inside
+            {"-5", {1, 1, 2}},
+            {"- 5", {1, 1, 3}},
+            {"not x", {1, 1, 5}},
+            {"x[1]", {1, 1, 4}},
+            {"min(1, 2)", {1, 1, 9}},
+            {"true", {1, 1, 4}},
+        };
     for (const Row& row : rows) {
         EXPECT_EQ(parseExpression(row.input).span, row.span) << row.input;
     }

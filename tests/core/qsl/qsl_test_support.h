@@ -22,7 +22,9 @@ inline void PrintTo(const SourceSpan& span, std::ostream* out) {
 
 namespace qsl_test {
 
-inline const qsl::FunctionTable& table() { return qsl::builtInFunctionTable(); }
+inline const qsl::FunctionTable& table() {
+    return qsl::builtInFunctionTable();
+}
 
 inline uint16_t id(std::string_view name) {
     const auto found = table().findFunction(name);
@@ -61,7 +63,11 @@ std::vector<qsl::Expression> expressions(Expressions&&... items) {
     return out;
 }
 
-inline std::string canonical(const qsl::TriggerMap& set) { return qsl::Printer(table()).print(set); }
-inline std::string canonical(const qsl::Expression& expression) { return qsl::Printer(table()).print(expression); }
+inline std::string canonical(const qsl::TriggerMap& set) {
+    return qsl::Printer(table()).print(set);
+}
+inline std::string canonical(const qsl::Expression& expression) {
+    return qsl::Printer(table()).print(expression);
+}
 
 }  // namespace qsl_test

@@ -62,7 +62,8 @@ const Case corpus[] = {
     {"groups written in their order whatever the text order",
      "qsl 1\ntrigger \"t\" {\nevents {\n}\nactions {\n}\n}\n// c\nvariable integer x = 1\ncategory \"C\"\n"
      "initial DepositAmount[object_type(\"A\")] = 1\n",
-     "qsl 1\n\ncategory \"C\"\n\n// c\nvariable integer x = 1\n\ninitial DepositAmount[object_type(\"A\")] = 1\n\n"
+     "qsl 1\n\ncategory \"C\"\n\n// c\nvariable integer x = 1\n\ninitial DepositAmount[object_type(\"A\")] = "
+     "1\n\n"
      "trigger \"t\" {\n  events {\n  }\n  actions {\n  }\n}\n"},
     {"one statement per line after semicolons",
      "qsl 1\ncategory \"A\"; category \"B\";\nvariable integer x = 1; variable integer y = 2\n",
@@ -165,7 +166,8 @@ const Case corpus[] = {
      "  }\n  actions {\n  }\n}\n"},
     {"every action and nested decisions",
      "qsl 1\ntrigger \"acts\" {\n  events {\n    object.did_die()\n  }\n  actions {\n"
-     "    oil.set_income(object_type(\"\"), 100); oil.show_income(object_type(\"Derrick\"), label(\"MAP:Income\"))\n"
+     "    oil.set_income(object_type(\"\"), 100); oil.show_income(object_type(\"Derrick\"), "
+     "label(\"MAP:Income\"))\n"
      "    oil.hide_income(object_type(\"Derrick\"))\n"
      "    message.all(\"Hello \\\"world\\\"\")\n"
      "    trigger.enable(trigger(\"Next\"), false)\n"
@@ -217,9 +219,11 @@ const Case corpus[] = {
      "    }\n"
      "  }\n}\n\n// trailing 1\n// trailing 2\n"},
     {"comments stick to the trigger after them",
-     "qsl 1\ntrigger \"a\" {\n  events {\n  }\n  actions {\n  }\n}\n\n\n// for b\n\ntrigger \"b\" {\n  events {\n  }\n"
+     "qsl 1\ntrigger \"a\" {\n  events {\n  }\n  actions {\n  }\n}\n\n\n// for b\n\ntrigger \"b\" {\n  "
+     "events {\n  }\n"
      "  actions {\n  }\n}\n",
-     "qsl 1\n\ntrigger \"a\" {\n  events {\n  }\n  actions {\n  }\n}\n\n// for b\ntrigger \"b\" {\n  events {\n  }\n"
+     "qsl 1\n\ntrigger \"a\" {\n  events {\n  }\n  actions {\n  }\n}\n\n// for b\ntrigger \"b\" {\n  events "
+     "{\n  }\n"
      "  actions {\n  }\n}\n"},
     {"reserved words as called names and function names",
      "qsl 1\nvariable trigger t = trigger(\"x\")\ntrigger \"k\" {\n  events {\n  }\n  conditions {\n"
@@ -228,9 +232,11 @@ const Case corpus[] = {
      "    If == Else\n  }\n  actions {\n    trigger.enable(trigger(\"k\"), true)\n  }\n}\n"},
     {"texts and comments with tabs and astral characters",
      "qsl 1\ncategory \"tab\there\"\n//\ttabbed \xF0\x9F\x8E\xAE comment \xE2\x82\xAC\n"
-     "trigger \"\xE4\xB8\xAD\xE6\x96\x87\" {\n  events {\n  }\n  actions {\n    message.all(\"\xF0\x9F\x98\x80 \\\\o/\")\n  }\n}\n",
+     "trigger \"\xE4\xB8\xAD\xE6\x96\x87\" {\n  events {\n  }\n  actions {\n    "
+     "message.all(\"\xF0\x9F\x98\x80 \\\\o/\")\n  }\n}\n",
      "qsl 1\n\ncategory \"tab\there\"\n\n// \ttabbed \xF0\x9F\x8E\xAE comment \xE2\x82\xAC\n"
-     "trigger \"\xE4\xB8\xAD\xE6\x96\x87\" {\n  events {\n  }\n  actions {\n    message.all(\"\xF0\x9F\x98\x80 \\\\o/\")\n  }\n}\n"},
+     "trigger \"\xE4\xB8\xAD\xE6\x96\x87\" {\n  events {\n  }\n  actions {\n    "
+     "message.all(\"\xF0\x9F\x98\x80 \\\\o/\")\n  }\n}\n"},
 };
 
 TEST(RoundTrip, HandWrittenCorpusWritesItsGoldenText) {

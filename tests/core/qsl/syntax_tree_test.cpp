@@ -1,7 +1,8 @@
+#include "core/qsl/syntax_tree.h"
+
 #include <gtest/gtest.h>
 
 #include "core/qsl/error.h"
-#include "core/qsl/syntax_tree.h"
 #include "qsl_test_support.h"
 
 namespace {
@@ -9,9 +10,9 @@ namespace {
 using namespace qsl;
 
 TEST(SyntaxTree, ValueTypeFromName) {
-    const std::string_view words[] = {"integer", "boolean", "player",  "object",        "object_type", "area",
-                                      "text",    "trigger", "kind_of", "object_status", "death_type",
-                                      "radar_event_type"};
+    const std::string_view words[] = {"integer",     "boolean",       "player",     "object",
+                                      "object_type", "area",          "text",       "trigger",
+                                      "kind_of",     "object_status", "death_type", "radar_event_type"};
     for (std::size_t i = 0; i < std::size(words); ++i) {
         const auto type = valueTypeFromName(words[i]);
         ASSERT_TRUE(type) << words[i];
@@ -24,7 +25,8 @@ TEST(SyntaxTree, ValueTypeFromName) {
 }
 
 TEST(SyntaxTree, BuildersMakeUnplacedNodes) {
-    const Expression both = binaryOperation(BinaryOperator::logicalAnd, booleanLiteral(true), booleanLiteral(false));
+    const Expression both =
+        binaryOperation(BinaryOperator::logicalAnd, booleanLiteral(true), booleanLiteral(false));
     const auto& node = std::get<BinaryOperation>(both);
     EXPECT_EQ(static_cast<int>(node.op), 14);
     ASSERT_TRUE(node.left && node.right);

@@ -14,7 +14,9 @@ Spanned<T> unplacedNode(T node) {
     return Spanned<T>{SourceSpan{}, std::move(node)};
 }
 
-Spanned<Comment> unplacedComment(std::string text) { return unplacedNode(Comment{std::move(text)}); }
+Spanned<Comment> unplacedComment(std::string text) {
+    return unplacedNode(Comment{std::move(text)});
+}
 
 }  // namespace
 
@@ -27,8 +29,9 @@ uint64_t TreeGenerator::next() {
 }
 
 std::string TreeGenerator::text() {
-    static const char* const pieces[] = {"a", "Z", "7", " ", "\t", "\"", "\\", "\xC3\xA9", "\xE2\x82\xAC",
-                                         "\xF0\x9F\x98\x80", "{", "//", "'", "\\\"", "_"};
+    static const char* const pieces[] = {
+        "a", "Z",  "7", " ",    "\t", "\"", "\\", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+        "{", "//", "'", "\\\"", "_"};
     std::string out;
     const uint64_t count = below(8);
     for (uint64_t i = 0; i < count; ++i) {
@@ -46,8 +49,8 @@ std::string TreeGenerator::commentText() {
 }
 
 std::string TreeGenerator::variableName() {
-    static const char* const names[] = {"x", "count", "_tmp", "Flag2", "If", "trigger_1", "a_b_c", "DepositAmount",
-                                        "Other", "v"};
+    static const char* const names[] = {"x",         "count", "_tmp",          "Flag2", "If",
+                                        "trigger_1", "a_b_c", "DepositAmount", "Other", "v"};
     return names[below(std::size(names))];
 }
 
