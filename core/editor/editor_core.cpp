@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/editor/commands/command_parser.h"
+#include "core/editor/editor_term_help.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -59,6 +60,11 @@ EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
       storeState(store),
       play(defaultPlayRow()) {
     openStore(store);
+    store.transaction([&] {
+        writePolygonTerms();
+        writeEditorTerms();
+        return true;
+    });
     storeState.seedRevisionCounter();
     setStatus("idle", "", "", 0);
     setModelState("", "idle", "");
@@ -93,6 +99,19 @@ void EditorCore::startUp() {
         writePlay();
         return true;
     });
+}
+
+void EditorCore::writePolygonTerms() {
+    // The polygon tool's help rows arrive with the polygon-trigger tool.
+    store.removeAll<PolygonTriggerTermRow>();
+}
+
+void EditorCore::writeEditorTerms() {
+    store.removeAll<EditorTermRow>();
+    // The new-map, height, texture and passability help follow with their tools.
+    for (const EditorTermRow& row : EditorTermHelp::terms()) {
+        store.insert(row);
+    }
 }
 
 std::string EditorCore::defaultGameApp() const {

@@ -99,6 +99,8 @@ private:
     std::string accept(MapEdit&& edit);
 
     void startUp();
+    void writePolygonTerms();
+    void writeEditorTerms();
     void runJob(Job& job);
     void runOpenGame(const commands::OpenGame& job);
     void publishCatalogue(const commands::OpenGame& job, const struct GameDataScan& scan);
