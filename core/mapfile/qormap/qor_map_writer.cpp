@@ -1,0 +1,146 @@
+#include "core/mapfile/qormap/qor_map_writer.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace qor_map {
+
+namespace sql = qor_editor::sql;
+
+sql::Database makeWritingStorage() {
+    sql::ConnectionSettings settings;
+    settings.mode = sql::OpenMode::Memory;
+    sql::Database db("", settings);
+    db.openForever();
+    for (const auto& table : schemaTables()) {
+        db.execute(table.createSql);
+    }
+    return db;
+}
+
+std::variant<std::string, WriteError> QorMapWriter::write(const MapContent& content) const {
+    if (auto problem = ContentChecker().check(content)) {
+        return WriteError{"not written: " + *problem};
+    }
+    try {
+        auto db = makeWritingStorage();
+        db.execute("PRAGMA application_id = 1364152909");
+        db.execute("PRAGMA user_version = 1");
+        db.transaction([&] {
+            db.replace(content.info);
+            db.replace(content.chunks);
+            for (const auto& row : content.mapIni) {
+                db.replace(row);
+            }
+            for (const auto& row : content.mapStrings) {
+                db.replace(row);
+            }
+            for (const auto& row : content.mapFiles) {
+                db.replace(row);
+            }
+            for (const auto& row : content.triggerCategories) {
+                db.replace(row);
+            }
+            for (const auto& row : content.triggerVariables) {
+                db.replace(row);
+            }
+            for (const auto& row : content.triggers) {
+                db.replace(row);
+            }
+            for (const auto& row : content.predefinedInitials) {
+                db.replace(row);
+            }
+            return true;
+        });
+        db.execute("VACUUM");
+
+        sql::Database::Lease connection(db);
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(connection->handle(), "main", &size, 0);
+        if (image == nullptr) {
+            return WriteError{"not written: SQLite could not serialize the database"};
+        }
+        std::string bytes(reinterpret_cast<const char*>(image), static_cast<std::size_t>(size));
+        sqlite3_free(image);
+        return bytes;
+    } catch (const std::exception& e) {
+        return WriteError{"not written: " + std::string(e.what())};
+    }
+}
+
+namespace {
+
+// Writes all bytes and flushes them to the disk; false on any failure.
+bool writeDurably(const std::filesystem::path& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ok = false;
+            break;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+    }
+    if (::close(fd) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+// The rename itself is durable only once the folder's entry is on disk.
+void syncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content, const std::filesystem::path& path) const {
+    auto result = write(content);
+    if (auto* error = std::get_if<WriteError>(&result)) {
+        return *error;
+    }
+    const auto& bytes = std::get<std::string>(result);
+
+    const auto folder = path.parent_path();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+    auto temporary = path;
+    temporary += ".saving";
+    std::error_code ignored;
+    if (!writeDurably(temporary, bytes)) {
+        std::filesystem::remove(temporary, ignored);
+        return WriteError{"cannot write " + temporary.string()};
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::string reason = std::generic_category().message(errno);
+        std::filesystem::remove(temporary, ignored);
+        return WriteError{"cannot write " + path.string() + ": " + reason};
+    }
+    syncFolder(folder);
+    return std::nullopt;
+}
+
+}  // namespace qor_map
