@@ -52,6 +52,7 @@ Connection::Connection(const std::string& path, const ConnectionSettings& settin
 }
 
 Connection::~Connection() {
+    stable_.clear();
     cache_.clear();
     sqlite3_close_v2(db_);
 }
@@ -62,10 +63,20 @@ Statement& Connection::cached(std::string_view sql) {
     }
     auto stmt = std::make_unique<Statement>(db_, sql, true);
     if (cache_.size() >= kCacheLimit) {
+        stable_.clear();
         cache_.clear();
     }
     auto [it, inserted] = cache_.emplace(std::string(sql), std::move(stmt));
     return *it->second;
+}
+
+Statement& Connection::cachedStable(const std::string& sql) {
+    if (auto it = stable_.find(&sql); it != stable_.end() && it->second->sql() == sql) {
+        return *it->second;
+    }
+    Statement& stmt = cached(sql);
+    stable_[&sql] = &stmt;
+    return stmt;
 }
 
 void Connection::execute(std::string_view sql) {
@@ -98,6 +109,7 @@ void Connection::deserialize(const Blob& image) {
     if (inTransaction()) {
         throw Error(SQLITE_MISUSE, "cannot replace the database inside a transaction");
     }
+    stable_.clear();
     cache_.clear();
     auto size = static_cast<sqlite3_int64>(image.size());
     auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.empty() ? 1 : image.size()));

@@ -39,6 +39,9 @@ public:
     // The statement prepared once for this text and kept; reset after each
     // use (hold it through a StatementUse).
     Statement& cached(std::string_view sql);
+    // The same for a text that lives, unchanged, as long as the connection
+    // (a table's own statements): found by its address, no hashing.
+    Statement& cachedStable(const std::string& sql);
     // Runs one statement of constant text; values never go here.
     void execute(std::string_view sql);
 
@@ -59,6 +62,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Statement>, Hash, std::equal_to<>> cache_;
+    std::unordered_map<const std::string*, Statement*> stable_;
 };
 
 }  // namespace qor_editor::sql

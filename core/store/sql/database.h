@@ -172,7 +172,7 @@ template <class Row>
 std::int64_t Database::insert(const Row& row) {
     const auto& table = tableFor<Row>();
     Lease c(*this);
-    StatementUse stmt(c->cached(table.insertSql()));
+    StatementUse stmt(c->cachedStable(table.insertSql()));
     table.bindInsert(*stmt, row);
     stmt->run();
     return c->lastInsertRowid();
@@ -182,7 +182,7 @@ template <class Row>
 void Database::replace(const Row& row) {
     const auto& table = tableFor<Row>();
     Lease c(*this);
-    StatementUse stmt(c->cached(table.replaceSql()));
+    StatementUse stmt(c->cachedStable(table.replaceSql()));
     table.bindReplace(*stmt, row);
     stmt->run();
 }
@@ -194,7 +194,7 @@ void Database::update(const Row& row) {
         throw Error(kMisuse, "the table has no key or no other column", table.name());
     }
     Lease c(*this);
-    StatementUse stmt(c->cached(table.updateByKeySql()));
+    StatementUse stmt(c->cachedStable(table.updateByKeySql()));
     table.bindUpdateByKey(*stmt, row);
     stmt->run();
 }
@@ -216,7 +216,7 @@ void Database::remove(std::int64_t key) {
         throw Error(kMisuse, "the table has no key", table.name());
     }
     Lease c(*this);
-    StatementUse stmt(c->cached(table.removeByKeySql()));
+    StatementUse stmt(c->cachedStable(table.removeByKeySql()));
     stmt->bind(1, key);
     stmt->run();
 }
@@ -228,7 +228,7 @@ std::optional<Row> Database::get(std::int64_t key) {
         throw Error(kMisuse, "the table has no key", table.name());
     }
     Lease c(*this);
-    StatementUse stmt(c->cached(table.selectByKeySql()));
+    StatementUse stmt(c->cachedStable(table.selectByKeySql()));
     stmt->bind(1, key);
     if (!stmt->step()) {
         return std::nullopt;

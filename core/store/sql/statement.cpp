@@ -114,8 +114,9 @@ void Statement::run() {
 }
 
 void Statement::reset() noexcept {
+    // Bindings stay: every use binds every parameter before it steps, and
+    // clearing them costs the per-row paths time they do not need to spend.
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }

@@ -16,7 +16,8 @@ namespace qor_editor::sql {
 
 // One prepared statement. Texts and blobs are bound without a copy: the bytes
 // must stay alive until the statement is reset, which every caller in the
-// layer guarantees by binding from objects that outlive the step loop.
+// layer guarantees by binding from objects that outlive the step loop and
+// by binding every parameter on every use.
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql, bool persistent);
@@ -35,7 +36,8 @@ public:
     bool step();
     // Runs to completion, discarding rows.
     void run();
-    // Back to the start with all bindings cleared; never throws.
+    // Back to the start; never throws. Bindings are left in place, so every
+    // use must bind every parameter again.
     void reset() noexcept;
 
     int columnCount() const;

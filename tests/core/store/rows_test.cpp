@@ -2,6 +2,7 @@
 
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <variant>
 
 #include "core/store/storage.h"
@@ -26,6 +27,11 @@ using AllRows = std::tuple<
     PolygonTriggerTermRow, MapPropertiesRow, MapWorldInfoRow, MapStringEntryRow, EditorTermRow, MapLinkRow,
     RoadTypeRow, FactionRow, TerrainTextureRow, NewMapRow, PlayerColorRow, PlayRow>;
 
+// gcc 12 warns about the member kinds a row does not have (dead branches
+// of the visit) as if they were written out of bounds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+
 // A value per column that no other column of the row has.
 template <class Row>
 Row distinctRow(std::int64_t key) {
@@ -35,29 +41,29 @@ Row distinctRow(std::int64_t key) {
         const auto& m = table.members()[i];
         const auto& name = table.columns()[i].name;
         auto n = static_cast<std::int64_t>(i);
-        switch (m.index()) {
-        case 0:
-            row.*std::get<0>(m) = static_cast<std::int32_t>(i == 0 ? key : 1000 + n);
-            break;
-        case 1:
-            row.*std::get<1>(m) = i == 0 ? key : (std::int64_t{1} << 40) + n;
-            break;
-        case 2:
-            row.*std::get<2>(m) = true;
-            break;
-        case 3:
-            row.*std::get<3>(m) = static_cast<double>(n) + 0.25;
-            break;
-        case 4:
-            row.*std::get<4>(m) = name + "'\"; --";
-            break;
-        default:
-            row.*std::get<5>(m) = sql::Blob{static_cast<std::uint8_t>(i), 0, 255};
-            break;
-        }
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_reference_t<decltype(row.*member)>;
+                if constexpr (std::is_same_v<T, std::int32_t>) {
+                    row.*member = static_cast<std::int32_t>(i == 0 ? key : 1000 + n);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    row.*member = i == 0 ? key : (std::int64_t{1} << 40) + n;
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    row.*member = true;
+                } else if constexpr (std::is_same_v<T, double>) {
+                    row.*member = static_cast<double>(n) + 0.25;
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    row.*member = name + "'\"; --";
+                } else {
+                    row.*member = sql::Blob{static_cast<std::uint8_t>(i), 0, 255};
+                }
+            },
+            m);
     }
     return row;
 }
+
+#pragma GCC diagnostic pop
 
 template <class Row>
 void roundTrip(Storage& storage) {

@@ -13,6 +13,12 @@ namespace {
 
 using namespace qor_editor;
 
+StatusRow loadingStatus() {
+    StatusRow row;
+    row.state = "loading";
+    return row;
+}
+
 sql::ConnectionSettings readOnly() { return {.mode = sql::OpenMode::ReadOnly}; }
 
 TEST(StoreReaders, ReadOnlyReaderSeesOnlyCommittedRows) {
@@ -27,7 +33,7 @@ TEST(StoreReaders, ReadOnlyReaderSeesOnlyCommittedRows) {
 
     sql::Transaction tx(writer);
     writer.insert(WarningRow{0, "pending"});
-    writer.replace(StatusRow{1, "loading"});
+    writer.replace(loadingStatus());
     for (Storage* reader : {&kept, &perCall}) {
         auto rows = reader->getAll<WarningRow>();
         ASSERT_EQ(rows.size(), 1u);

@@ -10,6 +10,12 @@ namespace {
 
 using namespace qor_editor;
 
+StatusRow loadingStatus() {
+    StatusRow row;
+    row.state = "loading";
+    return row;
+}
+
 std::int64_t warnings(Storage& s) { return s.count("warnings"); }
 
 class StoreTransactions : public ::testing::Test {
@@ -22,7 +28,7 @@ TEST_F(StoreTransactions, LeftWithoutCommitLeavesNothing) {
     {
         sql::Transaction tx(storage);
         storage.insert(WarningRow{0, "gone"});
-        storage.replace(StatusRow{1, "loading"});
+        storage.replace(loadingStatus());
         EXPECT_TRUE(storage.inTransaction());
     }
     EXPECT_FALSE(storage.inTransaction());
