@@ -1,6 +1,7 @@
-// The INI line model, object reading, the catalogue readers and the game
-// tables over arbitrary bytes. Every text must render back byte for byte,
-// and edits must leave the lines exactly as a fresh parse of the result.
+// The INI line model, object reading, the catalogue readers, the cameo
+// reader and the game tables over arbitrary bytes. Every text must render
+// back byte for byte, and edits must leave the lines exactly as a fresh
+// parse of the result.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "core/gamedata/game_catalogue.h"
 #include "core/gamedata/game_tables.h"
 #include "core/gamedata/ini_document.h"
+#include "core/gamedata/model_cameo_reader.h"
 #include "core/gamedata/object_info.h"
 
 namespace {
@@ -102,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         },
         warnings);
     (void)qor_editor::readBlockLines(text, 1);
+
+    qor_editor::ModelCameoReader cameos;
+    std::string error;
+    for (const std::string& name : cameos.imageNames(text)) {
+        (void)cameos.read(text, name, error);
+    }
 
     (void)qor_editor::parseTerrainTypes(text);
     (void)qor_editor::parseTerrainTypeList(text, qor_editor::TerrainType{});

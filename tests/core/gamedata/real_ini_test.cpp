@@ -12,6 +12,7 @@
 #include "core/gamedata/game_catalogue.h"
 #include "core/gamedata/game_tables.h"
 #include "core/gamedata/ini_document.h"
+#include "core/gamedata/model_cameo_reader.h"
 #include "core/gamedata/object_info.h"
 #include "fixtures/temp_dir.h"
 
@@ -244,6 +245,31 @@ TEST_F(RealIni, GameTablesRead) {
             EXPECT_FALSE(look.waterTexture.empty()) << time;
             EXPECT_FALSE(look.standingWaterTexture.empty()) << time;
         }
+    }
+}
+
+TEST(RealMapIni, MapIniFilesRoundTrip) {
+    fs::path data = qor_test::realDataDir();
+    if (data.empty() || !fs::is_directory(data / "maps")) {
+        GTEST_SKIP() << "real game data is absent (../shared/realdata/maps)";
+    }
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(data / "maps")) {
+        if (entry.is_regular_file() && lower(entry.path().filename().string()) == "map.ini") {
+            paths.push_back(entry.path());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    ASSERT_FALSE(paths.empty());
+    for (const fs::path& path : paths) {
+        std::string text = qor_test::readFile(path);
+        for (const std::string& variant : {toLf(text), toCrLf(text)}) {
+            ini::Document doc = ini::Document::parse(variant);
+            EXPECT_EQ(doc.render(), variant) << path;
+            EXPECT_FALSE(doc.empty()) << path;
+        }
+        // The game's own maps define no cameo pictures of this editor.
+        EXPECT_TRUE(ModelCameoReader().imageNames(text).empty()) << path;
     }
 }
 
