@@ -1,0 +1,233 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/document/document_error.h"
+#include "core/document/terrain_change.h"
+#include "core/layer/layer_files.h"
+#include "core/mapfile/data_chunk.h"
+#include "core/mapfile/map_file.h"
+#include "core/mapfile/map_writer.h"
+
+namespace qor_editor {
+
+// The one open map in memory: objects under stable ids, the live links,
+// polygon triggers, WorldInfo, SidesList bytes and terrain, and the undo and
+// redo history. Every change goes through the operations below; each is one
+// undo step, or part of the step a caller holds open with begin/commit.
+class MapDocument {
+public:
+    struct Object {
+        int64_t id = 0;  // 0 for a placeholder
+        MapObject object;
+        // The complete "Object" chunk the writer is to write, header included.
+        std::string encoded;
+        bool deleted = false;
+    };
+
+    struct Change {
+        std::size_t index = 0;
+        Object before;
+        Object after;
+    };
+
+    struct LayerChange {
+        LayerFiles before;
+        LayerFiles after;
+        std::string label;
+    };
+
+    struct Edit {
+        std::vector<Change> changes;
+        bool linksTouched = false;
+        std::vector<WaypointLink> linksBefore;
+        std::vector<WaypointLink> linksAfter;
+        bool polygonsTouched = false;
+        std::vector<MapPolygon> polygonsBefore;
+        std::vector<MapPolygon> polygonsAfter;
+        int32_t polygonId = 0;
+        bool worldInfoTouched = false;
+        std::vector<DictValue> worldInfoBefore;
+        std::vector<DictValue> worldInfoAfter;
+        std::optional<LayerChange> layer;
+        std::optional<TerrainChange> terrain;
+        bool sidesListTouched = false;
+        std::string sidesListBefore;
+        std::string sidesListAfter;
+
+        Edit() = default;
+        Edit(Edit&&) = default;
+        Edit& operator=(Edit&&) = default;
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+    };
+
+    explicit MapDocument(MapFile map);
+    MapDocument(const MapDocument&) = delete;
+    MapDocument& operator=(const MapDocument&) = delete;
+    ~MapDocument() = default;
+
+    // --- lookups -----------------------------------------------------------
+    const Object* find(int64_t id) const;
+    Object* findShown(int64_t id);
+    std::size_t indexOf(int64_t id) const;
+    int32_t waypointId(int64_t id) const;
+    int64_t waypointObject(int32_t waypoint) const;
+    int64_t roadPartner(int64_t id) const;
+
+    // --- name table --------------------------------------------------------
+    // Throws DocumentError when the name cannot be stored or no id is left.
+    uint32_t nameId(std::string_view name);
+    uint32_t knownNameId(std::string_view name) const;
+    const std::vector<std::string>& addedNames() const { return names.addedNames(); }
+
+    // --- steps -------------------------------------------------------------
+    void begin();
+    void commit();
+    Object& touch(std::size_t index);
+    void touchLinks();
+    void touchPolygons(int32_t polygonId);
+    void touchWorldInfo();
+    void record(Edit step);
+    bool undo();
+    bool redo();
+    void apply(Edit& step, bool redoing);
+    void pointAtLayer(Edit& step, bool after);
+    void markSaved();
+    // The document holds the state it was last saved in.
+    bool atSavedState() const { return savedReachable && undoSteps.size() == savedDepth; }
+    bool terrainEdited() const;
+    bool texturesEdited() const;
+
+    // --- terrain -----------------------------------------------------------
+    void changeTerrain(const TerrainRectangle& rectangle, const std::function<void(MapTerrain&)>& change);
+    void markTerrain(const TerrainRectangle& rectangle);
+    std::optional<TerrainRectangle> takeChangedTerrain();
+    void changeTerrainTables(const std::function<void(MapTerrain&)>& change);
+    void revertOpenTerrain();
+
+    // --- objects -----------------------------------------------------------
+    std::string uniqueId(const std::string& prefix);
+    int64_t add(MapObject object);
+    int64_t place(const std::string& templateName, float x, float y, float angle, const std::string& owner,
+                  int32_t flags, float z, const std::vector<DictValue>* properties);
+    int64_t placeWaypoint(float x, float y);
+    int64_t placeNamedWaypoint(float x, float y, std::string_view name);
+    int64_t startWaypoint(int32_t n) const;
+    int32_t startPositions() const;
+    int64_t placeRoad(const std::string& templateName, bool bridge, float x1, float y1, float x2, float y2,
+                      int32_t extraFlags);
+    void setTransform(Object& record, float x, float y, float angle);
+    bool move(int64_t id, float x, float y);
+    bool rotate(int64_t id, float angle);
+    bool setHeight(int64_t id, float z);
+    bool setProperty(int64_t id, const DictValue& value);
+    bool removeProperty(int64_t id, const std::string& name);
+    bool remove(int64_t id);
+    bool toggleLink(int64_t fromId, int64_t toId);
+
+    // --- polygons, WorldInfo, SidesList, layer ------------------------------
+    const MapPolygon* findPolygon(int32_t id) const;
+    std::size_t polygonIndex(int32_t id) const;
+    int32_t addPolygon(MapPolygon polygon);
+    bool setPolygon(int32_t id, MapPolygon polygon);
+    bool removePolygon(int32_t id);
+    bool polygonAdded(int32_t id) const;
+    bool polygonChanged(const MapPolygon& polygon) const;
+    uint16_t polygonsWriteVersion() const;
+    bool hasWorldInfoChunk() const;
+    bool setWorldInfo(const DictValue& value);
+    bool removeWorldInfo(std::string_view name);
+    uint32_t sidesListNameId(const std::string& name);
+    void readSidesList(const std::string& body);
+    void changeSidesList(std::string body);
+    void recordLayer(LayerFiles before, LayerFiles after, const std::string& label);
+
+    // --- writing -----------------------------------------------------------
+    std::string save() const;
+    std::string save(const MapTerrain& terrain) const;
+    std::string encodeObject(const MapObject& object);
+    std::string encodePolygons() const;
+    std::string encodeDict(const std::vector<DictValue>& dict) const;
+    std::string encodeWorldInfo() const;
+    std::string encodeSidesListDict(const std::vector<DictValue>& dict);
+
+    MapFile file;
+    std::vector<Object> objects;
+    std::vector<WaypointLink> links;
+    std::vector<MapPolygon> openedPolygons;
+    std::vector<DictValue> openedWorldInfo;
+    // The file's names plus those added since opening (with their order).
+    MapNameTable names;
+    // Kept wider than the ids they hand out, so a file holding the largest
+    // id leaves "no id left" instead of wrapping onto an id in use.
+    int64_t nextPolygonId = 1;
+    int64_t nextObjectId = 1;
+    int64_t nextUniqueId = 0;
+    int64_t nextWaypointId = 1;
+    std::vector<Edit> undoSteps;
+    std::vector<Edit> redoSteps;
+    int32_t depth = 0;
+    Edit pending;
+    std::size_t savedDepth = 0;
+    bool savedReachable = true;
+    std::vector<int64_t> changedObjects;
+    bool linksChanged = false;
+    bool polygonsChanged = false;
+    int32_t changedPolygon = 0;
+    bool worldInfoChanged = false;
+    std::string sidesList;
+    std::string openedSidesList;
+    uint16_t sidesListVersion = 0;
+    std::set<std::string> sidesListNames;
+    bool sidesListChanged = false;
+    bool terrainChanged = false;
+    std::optional<TerrainRectangle> changedTerrain;
+    uint64_t revision = 0;
+    const LayerFiles* layerFiles = nullptr;
+    std::string layerLabel;
+
+private:
+    // Runs body inside a step of its own; the step is closed on every way out.
+    template <class Body>
+    auto inStep(Body&& body) -> decltype(body());
+    void addChangedTerrain(const TerrainRectangle& rectangle);
+    void commitTerrain(Edit& step);
+    void applyTerrain(TerrainChange& change, bool redoing);
+    void syncFileNames();
+    std::size_t mirroredNames_ = 0;
+};
+
+}  // namespace qor_editor
+
+namespace qor_editor {
+
+template <class Body>
+auto MapDocument::inStep(Body&& body) -> decltype(body()) {
+    begin();
+    try {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            commit();
+        } else {
+            auto result = body();
+            commit();
+            return result;
+        }
+    } catch (...) {
+        // Whatever changed before the failure stays recorded, so depth and
+        // history stay balanced.
+        commit();
+        throw;
+    }
+}
+
+}  // namespace qor_editor

@@ -1,0 +1,141 @@
+#include <algorithm>
+
+#include "core/document/map_document.h"
+
+namespace qor_editor {
+
+void MapDocument::addChangedTerrain(const TerrainRectangle& rectangle) {
+    const TerrainRectangle r = rectangle.clamped(file.terrain);
+    if (r.empty()) {
+        return;
+    }
+    if (!changedTerrain) {
+        changedTerrain = r;
+        return;
+    }
+    changedTerrain->x0 = std::min(changedTerrain->x0, r.x0);
+    changedTerrain->y0 = std::min(changedTerrain->y0, r.y0);
+    changedTerrain->x1 = std::max(changedTerrain->x1, r.x1);
+    changedTerrain->y1 = std::max(changedTerrain->y1, r.y1);
+}
+
+void MapDocument::markTerrain(const TerrainRectangle& rectangle) {
+    addChangedTerrain(rectangle);
+}
+
+std::optional<TerrainRectangle> MapDocument::takeChangedTerrain() {
+    std::optional<TerrainRectangle> taken = changedTerrain;
+    changedTerrain.reset();
+    return taken;
+}
+
+void MapDocument::changeTerrain(const TerrainRectangle& rectangle, const std::function<void(MapTerrain&)>& change) {
+    inStep([&] {
+        if (!pending.terrain) {
+            pending.terrain.emplace();
+        }
+        const TerrainBlockCopier copier;
+        std::vector<TerrainBlock>& before = pending.terrain->before;
+        for (TerrainBlock& block : copier.blocksCovering(file.terrain, rectangle)) {
+            bool copied = false;
+            for (const TerrainBlock& held : before) {
+                if (held.x == block.x && held.y == block.y) {
+                    copied = true;
+                    break;
+                }
+            }
+            if (!copied) {
+                copier.copy(file.terrain, block);
+                before.push_back(std::move(block));
+            }
+        }
+        addChangedTerrain(rectangle);
+        change(file.terrain);
+    });
+}
+
+void MapDocument::changeTerrainTables(const std::function<void(MapTerrain&)>& change) {
+    inStep([&] {
+        if (!pending.terrain) {
+            pending.terrain.emplace();
+        }
+        if (!pending.terrain->tablesBefore) {
+            pending.terrain->tablesBefore = TerrainBlockCopier{}.copyTables(file.terrain);
+        }
+        change(file.terrain);
+    });
+}
+
+void MapDocument::revertOpenTerrain() {
+    if (depth == 0 || !pending.terrain) {
+        return;
+    }
+    const TerrainBlockCopier copier;
+    for (const TerrainBlock& block : pending.terrain->before) {
+        copier.restore(file.terrain, block);
+        addChangedTerrain(copier.rectangleOf(file.terrain, block));
+    }
+    if (pending.terrain->tablesBefore) {
+        copier.restoreTables(file.terrain, *pending.terrain->tablesBefore);
+    }
+    pending.terrain.reset();
+}
+
+void MapDocument::commitTerrain(Edit& step) {
+    if (!step.terrain) {
+        return;
+    }
+    TerrainChange& change = *step.terrain;
+    const TerrainBlockCopier copier;
+    std::vector<TerrainBlock> before;
+    std::vector<TerrainBlock> after;
+    for (TerrainBlock& block : change.before) {
+        TerrainBlock now;
+        now.x = block.x;
+        now.y = block.y;
+        copier.copy(file.terrain, now);
+        if (!(now == block)) {
+            before.push_back(std::move(block));
+            after.push_back(std::move(now));
+        }
+    }
+    change.before = std::move(before);
+    change.after = std::move(after);
+    change.texturesChanged = false;
+    for (std::size_t i = 0; i < change.before.size() && !change.texturesChanged; ++i) {
+        const TerrainBlock& a = change.before[i];
+        const TerrainBlock& b = change.after[i];
+        change.texturesChanged = a.tileIndexes != b.tileIndexes || a.blendTileIndexes != b.blendTileIndexes ||
+                                 a.extraBlendIndexes != b.extraBlendIndexes ||
+                                 a.cliffInfoIndexes != b.cliffInfoIndexes;
+    }
+    if (change.tablesBefore) {
+        change.tablesAfter = copier.copyTables(file.terrain);
+        if (*change.tablesBefore == *change.tablesAfter) {
+            change.tablesBefore.reset();
+            change.tablesAfter.reset();
+        } else {
+            change.texturesChanged = true;
+        }
+    }
+    if (change.before.empty() && !change.tablesBefore) {
+        step.terrain.reset();
+    }
+}
+
+void MapDocument::applyTerrain(TerrainChange& change, bool redoing) {
+    const TerrainBlockCopier copier;
+    for (const TerrainBlock& block : redoing ? change.after : change.before) {
+        copier.restore(file.terrain, block);
+        addChangedTerrain(copier.rectangleOf(file.terrain, block));
+    }
+    if (change.tablesBefore && change.tablesAfter) {
+        if (change.tablesBefore->textureClasses != change.tablesAfter->textureClasses && file.terrain.width > 0 &&
+            file.terrain.height > 0) {
+            addChangedTerrain({0, 0, file.terrain.width, file.terrain.height});
+        }
+        copier.restoreTables(file.terrain, redoing ? *change.tablesAfter : *change.tablesBefore);
+    }
+}
+
+}  // namespace qor_editor

@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <cstring>
+
+#include "core/document/document_error.h"
+#include "core/document/terrain_change.h"
+#include "core/terrain/cliff_rule.h"
+
+namespace qor_editor {
+
+namespace {
+
+struct BlockBounds {
+    int64_t xs = 0;
+    int64_t xe = 0;
+    int64_t ys = 0;
+    int64_t ye = 0;
+};
+
+BlockBounds boundsOf(const MapTerrain& terrain, const TerrainBlock& block) {
+    BlockBounds b;
+    b.xs = int64_t{terrainBlockSize} * block.x;
+    b.xe = std::min<int64_t>(terrain.width, b.xs + terrainBlockSize);
+    b.ys = int64_t{terrainBlockSize} * block.y;
+    b.ye = std::min<int64_t>(terrain.height, b.ys + terrainBlockSize);
+    return b;
+}
+
+template <class T>
+void copyRows(const std::vector<T>& source, int64_t stride, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+              std::vector<T>& destination) {
+    destination.clear();
+    if (source.empty() || x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    if (x0 < 0 || y0 < 0 || x1 > stride ||
+        static_cast<uint64_t>((y1 - 1) * stride + x1) > static_cast<uint64_t>(source.size())) {
+        throw DocumentError("a terrain layer is shorter than its grid");
+    }
+    const auto rowLength = static_cast<std::size_t>(x1 - x0);
+    destination.resize(rowLength * static_cast<std::size_t>(y1 - y0));
+    T* out = destination.data();
+    for (int64_t y = y0; y < y1; ++y) {
+        std::memcpy(out, source.data() + y * stride + x0, rowLength * sizeof(T));
+        out += rowLength;
+    }
+}
+
+// Writes a copied block back; a block that does not fit the terrain (it was
+// taken from another grid) is refused rather than written out of place.
+template <class T>
+void putRows(std::vector<T>& target, int64_t stride, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+             const std::vector<T>& rows) {
+    if (rows.empty() || target.empty() || x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    const auto rowLength = static_cast<std::size_t>(x1 - x0);
+    if (x0 < 0 || y0 < 0 || x1 > stride || rows.size() != rowLength * static_cast<std::size_t>(y1 - y0) ||
+        static_cast<uint64_t>((y1 - 1) * stride + x1) > static_cast<uint64_t>(target.size())) {
+        throw DocumentError("a terrain block does not fit the terrain");
+    }
+    const T* in = rows.data();
+    for (int64_t y = y0; y < y1; ++y) {
+        std::memcpy(target.data() + y * stride + x0, in, rowLength * sizeof(T));
+        in += rowLength;
+    }
+}
+
+}  // namespace
+
+TerrainRectangle TerrainRectangle::clamped(const MapTerrain& terrain) const {
+    TerrainRectangle r;
+    r.x0 = std::clamp(x0, 0, std::max(terrain.width, 0));
+    r.x1 = std::clamp(x1, 0, std::max(terrain.width, 0));
+    r.y0 = std::clamp(y0, 0, std::max(terrain.height, 0));
+    r.y1 = std::clamp(y1, 0, std::max(terrain.height, 0));
+    return r;
+}
+
+std::vector<TerrainBlock> TerrainBlockCopier::blocksCovering(const MapTerrain& terrain,
+                                                             const TerrainRectangle& rectangle) const {
+    std::vector<TerrainBlock> blocks;
+    const TerrainRectangle r = rectangle.clamped(terrain);
+    if (r.empty()) {
+        return blocks;
+    }
+    const int32_t bx0 = r.x0 / terrainBlockSize;
+    const int32_t bx1 = (r.x1 - 1) / terrainBlockSize;
+    const int32_t by0 = r.y0 / terrainBlockSize;
+    const int32_t by1 = (r.y1 - 1) / terrainBlockSize;
+    blocks.reserve(static_cast<std::size_t>(bx1 - bx0 + 1) * static_cast<std::size_t>(by1 - by0 + 1));
+    for (int32_t by = by0; by <= by1; ++by) {
+        for (int32_t bx = bx0; bx <= bx1; ++bx) {
+            TerrainBlock block;
+            block.x = bx;
+            block.y = by;
+            blocks.push_back(std::move(block));
+        }
+    }
+    return blocks;
+}
+
+void TerrainBlockCopier::copyOut(const std::vector<uint8_t>& source, int32_t stride, const BlockSpan& span,
+                                 std::vector<uint8_t>& destination) const {
+    copyRows(source, stride, span.x0, span.y0, span.x1, span.y1, destination);
+}
+
+void TerrainBlockCopier::copyOut(const std::vector<int16_t>& source, int32_t stride, const BlockSpan& span,
+                                 std::vector<int16_t>& destination) const {
+    copyRows(source, stride, span.x0, span.y0, span.x1, span.y1, destination);
+}
+
+void TerrainBlockCopier::copy(const MapTerrain& terrain, TerrainBlock& block) const {
+    const BlockBounds b = boundsOf(terrain, block);
+    const int64_t width = terrain.width;
+    copyRows(terrain.heights, width, b.xs, b.ys, b.xe, b.ye, block.heights);
+    copyRows(terrain.tileIndexes, width, b.xs, b.ys, b.xe, b.ye, block.tileIndexes);
+    copyRows(terrain.blendTileIndexes, width, b.xs, b.ys, b.xe, b.ye, block.blendTileIndexes);
+    copyRows(terrain.extraBlendIndexes, width, b.xs, b.ys, b.xe, b.ye, block.extraBlendIndexes);
+    copyRows(terrain.cliffInfoIndexes, width, b.xs, b.ys, b.xe, b.ye, block.cliffInfoIndexes);
+    copyRows(terrain.cellCliffState, CliffRule::rowBytes(terrain), b.xs / 8, b.ys, (b.xe + 7) / 8, b.ye,
+             block.cellCliffState);
+}
+
+void TerrainBlockCopier::restore(MapTerrain& terrain, const TerrainBlock& block) const {
+    const BlockBounds b = boundsOf(terrain, block);
+    if (b.ys >= terrain.height) {
+        return;
+    }
+    const int64_t width = terrain.width;
+    if (b.xs != width) {
+        putRows(terrain.heights, width, b.xs, b.ys, b.xe, b.ye, block.heights);
+        putRows(terrain.tileIndexes, width, b.xs, b.ys, b.xe, b.ye, block.tileIndexes);
+        putRows(terrain.blendTileIndexes, width, b.xs, b.ys, b.xe, b.ye, block.blendTileIndexes);
+        putRows(terrain.extraBlendIndexes, width, b.xs, b.ys, b.xe, b.ye, block.extraBlendIndexes);
+        putRows(terrain.cliffInfoIndexes, width, b.xs, b.ys, b.xe, b.ye, block.cliffInfoIndexes);
+    }
+    if (b.xs / 8 != (b.xe + 7) / 8) {
+        putRows(terrain.cellCliffState, CliffRule::rowBytes(terrain), b.xs / 8, b.ys, (b.xe + 7) / 8, b.ye,
+                block.cellCliffState);
+    }
+}
+
+TerrainTables TerrainBlockCopier::copyTables(const MapTerrain& terrain) const {
+    TerrainTables tables;
+    tables.bitmapTileCount = terrain.bitmapTileCount;
+    tables.edgeTileCount = terrain.edgeTileCount;
+    tables.textureClasses = terrain.textureClasses;
+    tables.edgeClasses = terrain.edgeClasses;
+    tables.blendTiles = terrain.blendTiles;
+    tables.cliffInfos = terrain.cliffInfos;
+    tables.repairs = terrain.repairs;
+    return tables;
+}
+
+void TerrainBlockCopier::restoreTables(MapTerrain& terrain, const TerrainTables& tables) const {
+    terrain.bitmapTileCount = tables.bitmapTileCount;
+    terrain.edgeTileCount = tables.edgeTileCount;
+    terrain.textureClasses = tables.textureClasses;
+    terrain.edgeClasses = tables.edgeClasses;
+    terrain.blendTiles = tables.blendTiles;
+    terrain.cliffInfos = tables.cliffInfos;
+    terrain.repairs = tables.repairs;
+}
+
+TerrainRectangle TerrainBlockCopier::rectangleOf(const MapTerrain& terrain, const TerrainBlock& block) const {
+    TerrainRectangle r{block.x * terrainBlockSize, block.y * terrainBlockSize, block.x * terrainBlockSize + terrainBlockSize,
+                       block.y * terrainBlockSize + terrainBlockSize};
+    return r.clamped(terrain);
+}
+
+}  // namespace qor_editor
