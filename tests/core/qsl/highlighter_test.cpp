@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/qsl/catalogue.h"
+#include "qsl_test_support.h"
+#include "tree_generator.h"
 
 namespace {
 
@@ -313,6 +315,45 @@ TEST(Highlighter, UnreadableEnd) {
     EXPECT_EQ(Highlighter::unreadableEnd("\"a\\", 0), 3u);
     EXPECT_EQ(Highlighter::unreadableEnd("x\xF0\x9F\x98\x80", 1), 5u);
     EXPECT_EQ(Highlighter::unreadableEnd("\x80\x80", 0), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Generated sets, laid out loosely: every non-blank byte is in a token, and
+// the three kinds of offsets agree with an independent decoding.
+TEST(Highlighter, GeneratedTextsAreCoveredWithAgreeingOffsets) {
+    for (uint64_t seed = 1; seed <= 60; ++seed) {
+        qsl_test::TreeGenerator generator(seed);
+        const qsl::TriggerMap tree = generator.triggerMap();
+        const std::string text = generator.relayout(qsl::Printer(qsl::builtInFunctionTable()).print(tree));
+        const Units units = unitsOf(text);
+        std::vector<bool> covered(text.size(), false);
+        int32_t previousEnd = 0;
+        for (const HighlightToken& token : highlight(text)) {
+            ASSERT_GE(token.byte_start, previousEnd) << "seed " << seed;
+            const auto start = static_cast<std::size_t>(token.byte_start);
+            const auto end = start + static_cast<std::size_t>(token.byte_length);
+            ASSERT_LE(end, text.size());
+            previousEnd = static_cast<int32_t>(end);
+            for (std::size_t i = start; i < end; ++i) {
+                covered[i] = true;
+            }
+            EXPECT_NE(token.kind, static_cast<int32_t>(HighlightKind::error)) << "seed " << seed;
+            EXPECT_EQ(token.utf16_start, units.utf16[start]) << "seed " << seed;
+            EXPECT_EQ(token.utf16_length, units.utf16[end] - units.utf16[start]) << "seed " << seed;
+            EXPECT_EQ(token.character_start, units.characters[start]) << "seed " << seed;
+            EXPECT_EQ(token.character_length, units.characters[end] - units.characters[start])
+                << "seed " << seed;
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!covered[i]) {
+                ASSERT_TRUE(text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')
+                    << "seed " << seed << ": byte " << i << " is in no token";
+            }
+        }
+    }
 }
 
 }  // namespace
