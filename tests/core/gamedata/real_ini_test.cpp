@@ -12,6 +12,7 @@
 #include "core/gamedata/game_catalogue.h"
 #include "core/gamedata/game_tables.h"
 #include "core/gamedata/ini_document.h"
+#include "core/gamedata/ini_text.h"
 #include "core/gamedata/model_cameo_reader.h"
 #include "core/gamedata/object_info.h"
 #include "fixtures/temp_dir.h"
@@ -121,6 +122,54 @@ TEST_F(RealIni, EveryFileRoundTripsThroughTheLineModel) {
             ASSERT_EQ(lf.lines[i].kind, crlf.lines[i].kind) << key << " line " << i + 1;
             ASSERT_EQ(lf.lines[i].depth, crlf.lines[i].depth) << key << " line " << i + 1;
         }
+    }
+}
+
+TEST_F(RealIni, EditsInPlaceKeepEveryOtherLine) {
+    const std::string key = "data/ini/object/americavehicle.ini";
+    for (const std::string& original : {toLf(file(key)), toCrLf(file(key))}) {
+        ini::Document doc = ini::Document::parse(original);
+        std::vector<std::size_t> blocks;
+        doc.forEachBlock([&](std::size_t i) { blocks.push_back(i); });
+        ASSERT_GT(blocks.size(), 10u);
+        // Last block first: a line added to a block moves the blocks after it.
+        for (auto i = blocks.rbegin(); i != blocks.rend(); ++i) {
+            doc.setField(*i, "BuildCost", "4321");
+        }
+        // Every block still reads, each with the new cost, and the lines that
+        // were not edited are unchanged, line ends included.
+        ObjectParseResult edited = parseObjects(doc.render(), key);
+        EXPECT_TRUE(edited.errors.empty()) << testing::PrintToString(edited.errors);
+        ObjectParseResult before = parseObjects(original, key);
+        ASSERT_EQ(edited.objects.size(), before.objects.size());
+        for (const ObjectInfo& object : edited.objects) {
+            EXPECT_EQ(object.buildCost, 4321) << object.name;
+        }
+        ini::Document fresh = ini::Document::parse(original);
+        std::size_t changed = 0;
+        std::size_t added = 0;
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < fresh.lines.size(); ++j) {
+            ASSERT_LT(j, doc.lines.size());
+            const ini::Document::Line& was = fresh.lines[i];
+            const ini::Document::Line& now = doc.lines[j];
+            if (now.text == was.text) {
+                EXPECT_EQ(now.lineEnd, was.lineEnd) << "line " << i + 1;
+                ++i;
+            } else if (fresh.key(i) == "BuildCost") {
+                EXPECT_EQ(now.text.substr(0, now.text.find('=')),
+                          was.text.substr(0, was.text.find('=')));
+                EXPECT_EQ(doc.value(j), "4321");
+                EXPECT_EQ(now.lineEnd, was.lineEnd);
+                ++changed;
+                ++i;
+            } else {
+                EXPECT_EQ(ini::trim(now.text), "BuildCost = 4321") << "line " << i + 1;
+                ++added;
+            }
+        }
+        added += doc.lines.size() - j;
+        EXPECT_EQ(changed + added, blocks.size());
     }
 }
 
