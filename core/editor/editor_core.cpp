@@ -153,13 +153,32 @@ std::string EditorCore::accept(commands::OpenGame&& command) {
     return {};
 }
 
-std::string EditorCore::accept(commands::OpenModel&&) { return "error:no_game"; }
+std::string EditorCore::accept(commands::OpenModel&& command) {
+    if (!gameOpen()) {
+        return "error:no_game";
+    }
+    setModelState(command.model, "loading", "");
+    jobs.append(std::move(command));
+    return {};
+}
 
-// Models and maps arrive with their subsystems; until then game data never
-// counts as open for them, and they meet the no-game refusal.
-std::string EditorCore::accept(commands::PlayAnimation&&) { return "error:no_game"; }
+std::string EditorCore::accept(commands::PlayAnimation&& command) {
+    if (!gameOpen()) {
+        return "error:no_game";
+    }
+    jobs.append(std::move(command));
+    return {};
+}
 
-std::string EditorCore::accept(commands::OpenMap&&) { return "error:no_game"; }
+
+std::string EditorCore::accept(commands::OpenMap&& command) {
+    if (!gameOpen()) {
+        return "error:no_game";
+    }
+    setMapState(command.path, "loading", "Reading the map");
+    jobs.append(std::move(command));
+    return {};
+}
 
 std::string EditorCore::accept(commands::SetUserMaps&& command) {
     userMaps = std::move(command.folder);
@@ -170,10 +189,11 @@ std::string EditorCore::accept(commands::SetUserMaps&& command) {
     return {};
 }
 
-std::string EditorCore::accept(commands::SaveMap&&) { return hasMap() ? std::string() : "error:no_map"; }
+// Saving, playing and reading the play log need the map document; an open
+// that is still queued cannot give one in this build, so they refuse as
+// with no map open.
+std::string EditorCore::accept(commands::SaveMap&&) { return "error:no_map"; }
 
-// No map can be open while no game data can be read, so the save, play and
-// log commands meet their no-map refusals.
 std::string EditorCore::accept(commands::SaveMapAs&&) { return refuse("error:no_map", "No map is open"); }
 
 std::string EditorCore::accept(commands::PlayMap&&) { return refuse("error:no_map", "No map is open"); }
@@ -262,6 +282,18 @@ void EditorCore::runJobs() {
 void EditorCore::runJob(Job& job) {
     if (auto* open = std::get_if<commands::OpenGame>(&job)) {
         runOpenGame(*open);
+    } else if (auto* model = std::get_if<commands::OpenModel>(&job)) {
+        runOpenModel(*model);
+    } else if (auto* animation = std::get_if<commands::PlayAnimation>(&job)) {
+        runPlayAnimation(animation->animation);
+    } else if (auto* map = std::get_if<commands::OpenMap>(&job)) {
+        // Reading a map into a document arrives with the map document; until
+        // then the open ends in an error the map row shows, never "loading".
+        store.transaction([&] {
+            clearMap();
+            setMapState(map->path, "error", "This build cannot open maps yet");
+            return true;
+        });
     } else if (std::holds_alternative<ListMaps>(job)) {
         relistMaps();
     }

@@ -14,6 +14,7 @@
 #include "core/gamedata/game_files.h"
 #include "core/gamedata/game_tables.h"
 #include "core/gamedata/object_info.h"
+#include "core/model/model_loader.h"
 #include "core/editor/commands/command.h"
 #include "core/editor/job_queue.h"
 #include "core/editor/steady_clock.h"
@@ -78,7 +79,8 @@ public:
     void relistMaps();
     void loadScriptNames(const std::vector<Faction>& factions);
     void clearMap();
-    bool gameOpen() const { return gameDataOpen; }
+    // Game data counts as open exactly while the core holds a model loader.
+    bool gameOpen() const { return modelLoader != nullptr; }
 
     std::string defaultGameApp() const;
     void writePlay();
@@ -103,6 +105,8 @@ private:
     void writeEditorTerms();
     void runJob(Job& job);
     void runOpenGame(const commands::OpenGame& job);
+    void runOpenModel(const commands::OpenModel& job);
+    void runPlayAnimation(const std::string& name);
     void publishCatalogue(const commands::OpenGame& job, const struct GameDataScan& scan);
     std::vector<std::string> readAllCopies(std::string_view key) const;
 
@@ -125,9 +129,8 @@ private:
     std::map<std::string, std::string> factionSides;
     GameCatalog catalog;
     GameFiles gameFiles;
-    // Game data counts as open while this holds; the model loader takes its
-    // place as the mark when models arrive.
-    bool gameDataOpen = false;
+    std::unique_ptr<qor_model::ModelLoader> modelLoader;
+    qor_model::LoadedModel previewModel;
     std::vector<ObjectInfo> objects;
     std::map<std::string_view, std::size_t, NoCaseLess> objectIndex;
     std::vector<RoadType> roadTypes;

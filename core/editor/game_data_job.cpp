@@ -105,7 +105,8 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
     if (job.baseFolder) {
         gameFolders.emplace_back(*job.baseFolder);
     }
-    gameDataOpen = false;
+    modelLoader.reset();
+    previewModel = {};
 
     GameDataScan scan = scanGameData(gameFolders, gameFiles);
     store.transaction([&] {
@@ -116,7 +117,7 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
     objects.clear();
     objectIndex.clear();
     if (scan.error.empty()) {
-        gameDataOpen = true;
+        modelLoader = std::make_unique<qor_model::ModelLoader>(gameFiles);
         objects = std::move(scan.objects);
         for (std::size_t i = 0; i < objects.size(); ++i) {
             objectIndex.emplace(objects[i].name, i);
