@@ -37,7 +37,16 @@ struct Assignment {
 };
 
 // A database file (or an in-memory database) with its schema and the typed
-// operations on its rows. Until openForever() every operation opens a
+// operations on its rows:
+//
+//   db.insert(WarningRow{0, "text"});                       // id assigned
+//   db.replace(row);                                        // by key
+//   db.update<MapRow>({{"edited", true}}, sql::eq("id", 1));
+//   db.getAll<MapScriptLineRow>(sql::Query(sql::eq("script_id", id)).orderBy("position"));
+//   db.removeAll<ObjectRow>(sql::eq("name", name));
+//
+// Writers never begin a transaction of their own; the job or command that
+// runs them holds one (sql::Transaction) or uses joinTransaction. Until openForever() every operation opens a
 // connection for its own duration (a transaction keeps it until it ends);
 // afterwards one connection serves everything. Row types reach their table
 // through tableOf(RowTag<Row>), declared beside each row.

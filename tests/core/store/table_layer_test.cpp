@@ -252,6 +252,10 @@ TEST(TableLayerMemory, SerializedImageLoadsIntoAnotherDatabase) {
     }
     EXPECT_GT(copy.serialize().size(), image.size());
 
+    // A database without a page serializes to nothing, not to an error.
+    sql::Database empty("", {.mode = sql::OpenMode::Memory});
+    EXPECT_NO_THROW(empty.serialize());
+
     // Bytes that are not a database fail on use, not on load.
     sql::Database broken("", {.mode = sql::OpenMode::Memory}, schema);
     broken.deserialize(sql::Blob(4096, 0x41));
