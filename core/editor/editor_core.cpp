@@ -274,8 +274,34 @@ void EditorCore::update() { runJobs(); }
 void EditorCore::runJobs() {
     JobQueue::Hooks hooks;
     std::optional<Job> job = jobs.takeWorking(hooks);
-    if (job) {
+    if (!job) {
+        return;
+    }
+    try {
         runJob(*job);
+    } catch (const std::exception& failure) {
+        // The job's transaction is rolled back and the job is lost; a row
+        // its command left "loading" must not stay so.
+        reportFailedJob(*job, failure.what());
+        throw;
+    }
+}
+
+void EditorCore::reportFailedJob(const Job& job, const std::string& what) {
+    std::string message = std::string("error: ") + what;
+    try {
+        store.transaction([&] {
+            if (auto* open = std::get_if<commands::OpenGame>(&job)) {
+                setStatus("error", message, open->gameFolder, 0);
+            } else if (auto* model = std::get_if<commands::OpenModel>(&job)) {
+                setModelState(model->model, "error", message);
+            } else if (auto* map = std::get_if<commands::OpenMap>(&job)) {
+                setMapState(map->path, "error", message);
+            }
+            return true;
+        });
+    } catch (const std::exception&) {
+        // The store itself fails; the first error is the one that travels on.
     }
 }
 

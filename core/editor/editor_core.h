@@ -104,6 +104,7 @@ private:
     void writePolygonTerms();
     void writeEditorTerms();
     void runJob(Job& job);
+    void reportFailedJob(const Job& job, const std::string& what);
     void runOpenGame(const commands::OpenGame& job);
     void runOpenModel(const commands::OpenModel& job);
     void runPlayAnimation(const std::string& name);

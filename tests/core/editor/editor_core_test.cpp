@@ -191,3 +191,30 @@ TEST(EditorCore, StartUpWritesTheTriggerFunctionCatalogue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorCore, AThrowingJobIsRolledBackAndLeavesNoRowLoading) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    dir.write("Game/Data/INI/Object/None.ini", "");
+    qor_editor::EditorCore core(path);
+    {
+        // The catalogue's first write fails: the job throws mid-transaction.
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE warnings", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    EXPECT_EQ(core.send("game.open\t" + (dir / "Game").string()), "");
+    EXPECT_THROW(core.update(), std::runtime_error);
+    EXPECT_EQ(core.pendingJobCount(), 0u);
+    StoreFile store(path);
+    EXPECT_EQ(store.text("SELECT state FROM status"), "error");
+    EXPECT_EQ(store.text("SELECT message FROM status").rfind("error: ", 0), 0u);
+    // Rolled back: the model row the job had reset stays as it was.
+    EXPECT_EQ(store.text("SELECT state FROM model"), "idle");
+    EXPECT_FALSE(core.gameOpen());
+}
+
+}  // namespace
