@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to the W3D reader. It must never fail, and what it
 // keeps must hold together: whole vertices, triangles within them, per-vertex
-// lists of matching length and per-pivot channel lists of one length.
+// lists of matching length, one count of per-pivot lists, and animations
+// that pose at any frame.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "core/model/hierarchy_pose.h"
 #include "core/model/w3d_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,11 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             animation.translations.size() != animation.visibility.size()) {
             __builtin_trap();
         }
+        // Channels are laid out against the frame count known when they
+        // are read, so a later header may leave lists of another length;
+        // they keep their shape and posing must cope with them.
         for (size_t i = 0; i < animation.translations.size(); ++i) {
-            size_t frames = animation.frameCount;
-            if ((!animation.translations[i].empty() && animation.translations[i].size() != frames * 3) ||
-                (!animation.rotations[i].empty() && animation.rotations[i].size() != frames * 4) ||
-                (!animation.visibility[i].empty() && animation.visibility[i].size() != frames)) {
+            if (animation.translations[i].size() % 3 != 0 || animation.rotations[i].size() % 4 != 0) {
+                __builtin_trap();
+            }
+        }
+        qor_model::W3dHierarchy skeleton;
+        size_t pivots = std::min<size_t>(animation.translations.size() + 1, 256);
+        for (size_t i = 0; i < pivots; ++i) {
+            skeleton.pivots.push_back({"P", static_cast<int32_t>(i) - 1, {1, 0, 0}, {0, 0, 0, 1}});
+        }
+        std::vector<uint8_t> visible;
+        for (uint32_t frame : {0u, animation.frameCount / 2, animation.frameCount + 5}) {
+            if (qor_model::poseHierarchy(skeleton, &animation, frame, &visible).size() != pivots ||
+                visible.size() != pivots) {
                 __builtin_trap();
             }
         }
