@@ -39,8 +39,14 @@ inline std::string stateOf(const MapDocument& doc) {
         state += "|B" + encoder.encodeBlendTileData(doc.file.terrain);
     }
     MapNameTable names = doc.names;
-    for (const MapDocument::Object& record : doc.objects) {
-        state += "|O" + std::to_string(record.id) + (record.deleted ? "d" : "l") + record.encoded;
+    // Deleted records stay in the list (undoing an addition leaves one), so
+    // only the live ones and their places count.
+    for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+        const MapDocument::Object& record = doc.objects[i];
+        if (record.deleted) {
+            continue;
+        }
+        state += "|O" + std::to_string(i) + ":" + std::to_string(record.id) + record.encoded;
         if (record.id != 0) {
             // The model must agree with the bytes that will be written.
             MapObject model = record.object;
@@ -61,6 +67,17 @@ inline std::string stateOf(const MapDocument& doc) {
     return state;
 }
 
+// Every version-3 object's bytes are what encoding its model gives.
+inline void expectEncodedMatchesModel(const MapDocument& doc) {
+    MapNameTable names = doc.names;
+    for (const MapDocument::Object& record : doc.objects) {
+        if (record.id == 0 || record.encoded.size() < 6 || record.encoded[4] != 3 || record.encoded[5] != 0) {
+            continue;
+        }
+        EXPECT_EQ(encodeMapObject(names, record.object), record.encoded) << "object " << record.id;
+    }
+}
+
 // Runs one edit and checks it is exactly one undo step that undo and redo
 // take back and forth between the states before and after.
 template <class Edit>
@@ -71,15 +88,16 @@ void expectOneStepRoundTrip(MapDocument& doc, const std::string& what, Edit&& ed
     const uint64_t revision = doc.revision;
     edit();
     const std::string expected = stateOf(doc);
-    ASSERT_NE(expected, initial) << "the edit changed nothing";
+    expectEncodedMatchesModel(doc);
+    ASSERT_FALSE(expected == initial) << "the edit changed nothing";
     ASSERT_EQ(doc.undoSteps.size(), steps + 1) << "not one undo step";
     EXPECT_EQ(doc.revision, revision + 1);
     EXPECT_TRUE(doc.redoSteps.empty());
     EXPECT_EQ(doc.depth, 0);
     ASSERT_TRUE(doc.undo());
-    EXPECT_EQ(stateOf(doc), initial) << "undo did not restore the state before";
+    EXPECT_TRUE(stateOf(doc) == initial) << "undo did not restore the state before";
     ASSERT_TRUE(doc.redo());
-    EXPECT_EQ(stateOf(doc), expected) << "redo did not restore the state after";
+    EXPECT_TRUE(stateOf(doc) == expected) << "redo did not restore the state after";
     EXPECT_EQ(doc.revision, revision + 3);
 }
 

@@ -130,7 +130,7 @@ TEST(MapDocument, LargestIdsInTheFileLeaveNoIdInsteadOfWrapping) {
     EXPECT_THROW(doc->placeWaypoint(1, 2), DocumentError);
     EXPECT_THROW(doc->placeNamedWaypoint(1, 2, "Named"), DocumentError);
     EXPECT_THROW(doc->addPolygon(spec.polygons[0]), DocumentError);
-    EXPECT_EQ(stateOf(*doc), before);
+    EXPECT_TRUE(stateOf(*doc) == before);
     EXPECT_TRUE(doc->undoSteps.empty());
     EXPECT_EQ(doc->depth, 0);
     // Ordinary objects can still be placed.
@@ -161,7 +161,7 @@ TEST(MapDocument, AFullNameTableRefusesNewNamesAndChangesNothing) {
         EXPECT_THROW(doc.nameId("BrandNew"), DocumentError);
         const std::string before = stateOf(doc);
         EXPECT_THROW(doc.setProperty(1, {"brandNewKey", int32_t{1}}), DocumentError);
-        EXPECT_EQ(stateOf(doc), before);
+        EXPECT_TRUE(stateOf(doc) == before);
         EXPECT_TRUE(doc.undoSteps.empty());
         EXPECT_EQ(doc.depth, 0);
         EXPECT_EQ(doc.knownNameId("brandNewKey"), 0u);
