@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/gamedata/cameo_request.h"
+#include "core/model/cameo_request.h"
 
 namespace qor_editor {
 
