@@ -175,8 +175,11 @@ void ModelLoader::addMeshParts(LoadedModel& model, const W3dMesh& mesh, uint32_t
     const bool hasUv = !mesh.texcoords.empty();
     std::string_view ownName = mesh.name;
     bool houseNamed = ownName.size() >= 10 && sameIgnoringCase(ownName.substr(0, 10), "housecolor");
-    std::vector<uint32_t> slot(vertexCount);
+    // Where each mesh vertex sits in the current part; only the entries a
+    // part touched are reset, so many small groups stay linear.
     constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> slot(vertexCount, kNone);
+    std::vector<uint32_t> touched;
     for (const auto& [key, triangles] : groups) {
         ModelPart part;
         part.mesh = mesh.fullName();
@@ -193,13 +196,13 @@ void ModelLoader::addMeshParts(LoadedModel& model, const W3dMesh& mesh, uint32_t
         } else if (houseNamed) {
             part.houseColor = HouseColorMode::Multiply;
         }
-        std::fill(slot.begin(), slot.end(), kNone);
         part.indices.reserve(triangles.size() * 3);
         for (size_t t : triangles) {
             for (size_t k = 0; k < 3; ++k) {
                 uint32_t v = mesh.triangles[t * 3 + k];
                 if (slot[v] == kNone) {
                     slot[v] = static_cast<uint32_t>(part.vertices.size());
+                    touched.push_back(v);
                     ModelVertex vertex;
                     vertex.position = {mesh.vertices[v * 3], mesh.vertices[v * 3 + 1], mesh.vertices[v * 3 + 2]};
                     vertex.normal = {mesh.normals[v * 3], mesh.normals[v * 3 + 1], mesh.normals[v * 3 + 2]};
@@ -213,6 +216,10 @@ void ModelLoader::addMeshParts(LoadedModel& model, const W3dMesh& mesh, uint32_t
                 part.indices.push_back(slot[v]);
             }
         }
+        for (uint32_t v : touched) {
+            slot[v] = kNone;
+        }
+        touched.clear();
         model.parts.push_back(std::move(part));
     }
 }
@@ -362,29 +369,34 @@ LoadedModel ModelLoader::load(std::string_view name, const Hiding& hiding, bool 
         }
     }
     for (const std::string& word : words(hiding.hiddenSubObjects)) {
-        for (size_t p = 0; p < model.parts.size(); ++p) {
-            const std::string& meshName = model.parts[p].mesh;
-            if (lower(meshOwnName(meshName)) != word && lower(meshName) != word) {
+        // The bones of the named parts first, then one walk up per part:
+        // linear in the parts however many of them the word names.
+        std::vector<bool> target(boneCount, false);
+        bool any = false;
+        for (ModelPart& part : model.parts) {
+            if (lower(meshOwnName(part.mesh)) == word || lower(part.mesh) == word) {
+                part.hidden = true;
+                target[part.bone] = true;
+                any = true;
+            }
+        }
+        if (!any) {
+            continue;
+        }
+        for (ModelPart& other : model.parts) {
+            if (other.skinned) {
                 continue;
             }
-            model.parts[p].hidden = true;
-            const uint32_t target = model.parts[p].bone;
-            for (ModelPart& other : model.parts) {
-                if (other.skinned) {
-                    continue;
+            size_t bone = other.bone;
+            for (int step = 0; step <= 255; ++step) {
+                if (bone < boneCount && target[bone]) {
+                    other.hidden = true;
+                    break;
                 }
-                // Walk up from the part's bone looking for the hidden one.
-                size_t bone = other.bone;
-                for (int step = 0; step <= 255; ++step) {
-                    if (bone == target) {
-                        other.hidden = true;
-                        break;
-                    }
-                    if (step == 255 || bone >= boneCount || pivots[bone].parent < 0) {
-                        break;
-                    }
-                    bone = static_cast<size_t>(pivots[bone].parent);
+                if (step == 255 || bone >= boneCount || pivots[bone].parent < 0) {
+                    break;
                 }
+                bone = static_cast<size_t>(pivots[bone].parent);
             }
         }
     }

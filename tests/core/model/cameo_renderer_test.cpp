@@ -289,4 +289,24 @@ TEST(CameoRenderer, RealSkinnedModelDrawsPosedOnItsSkeleton) {
     }
 }
 
+TEST(CameoRenderer, ACameraBelowTheGroundSeesOnlySky) {
+    MemoryModelFiles files;
+    files.add("art/w3d/grey.w3d", w3dMesh(wall("GREY")));
+    CameoRenderer renderer(files);
+    CameoRequest request;
+    request.models = {{"grey"}};
+    request.background = CameoBackground::Ground;
+    auto bottomLeft = [](const CameoPicture& picture) {
+        return pixelAt(picture.image, 0, picture.image.height - 1);
+    };
+    // Over the ground the lower corner is brown: more red than blue.
+    uint32_t ground = bottomLeft(renderer.render(request));
+    EXPECT_GT(ground >> 24, (ground >> 8) & 0xFF);
+    // Looking up from below the ground plane: sky everywhere, bluer than red.
+    request.pitch = -30;
+    uint32_t sky = bottomLeft(renderer.render(request));
+    EXPECT_LT(sky >> 24, (sky >> 8) & 0xFF);
+    EXPECT_EQ(sky & 0xFF, 0xFFu);
+}
+
 }  // namespace

@@ -332,4 +332,19 @@ TEST(ModelLoader, EveryFileIsParsedOncePerLoad) {
     EXPECT_EQ(files.reads("art/w3d/tank_skl.w3d"), 1u);
 }
 
+TEST(ModelLoader, AnAnimationNamedTwiceIsListedOnceFromTheFirstFile) {
+    MemoryModelFiles files = fixtureFiles();
+    files.add("art/w3d/tank_zz.w3d", w3dAnimation({"tank_skl.move", "tank_skl", 9, 5, 0, {}}));
+    files.add("art/w3d/tank_a.w3d", w3dAnimation({"TANK_SKL.EMPTY", "TANK_SKL", 0, 5, 0, {}}) +
+                                         w3dAnimation({"OTHER.RUN", "OTHER_SKL", 3, 5, 0, {}}));
+    ModelLoader loader(files);
+    LoadedModel tank = loader.load("tank", {}, true);
+    std::vector<std::string> listed;
+    for (const auto& info : tank.animations) {
+        listed.push_back(info.name + " " + info.file + " " + std::to_string(info.frameCount));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"TANK_SKL.MOVE art/w3d/tank_anim.w3d 4",
+                                                "TANK_SKL.SPIN art/w3d/tank_tc.w3d 5"}));
+}
+
 }  // namespace
