@@ -142,15 +142,16 @@ std::optional<std::string> positionProblem(std::string_view table, const std::ve
     std::int64_t previous = -1;
     for (const auto& row : rows) {
         if (row.position <= previous) {
-            return std::string(table) + ": positions not strictly increasing from 0 (" + decimal(row.position) +
-                   " after " + decimal(previous) + ")";
+            return std::string(table) + ": positions not strictly increasing from 0 (" +
+                   decimal(row.position) + " after " + decimal(previous) + ")";
         }
         previous = row.position;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> textProblem(std::string_view table, std::string_view column, std::string_view value) {
+std::optional<std::string> textProblem(std::string_view table, std::string_view column,
+                                       std::string_view value) {
     if (isValidUtf8WithoutZero(value)) {
         return std::nullopt;
     }

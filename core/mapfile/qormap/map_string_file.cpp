@@ -13,7 +13,9 @@ constexpr std::size_t kEntryLineLimit = 10239;
 constexpr std::size_t kTextLimit = 10240;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool isSpace(unsigned char c) { return (c >= 9 && c <= 13) || c == 32; }
+bool isSpace(unsigned char c) {
+    return (c >= 9 && c <= 13) || c == 32;
+}
 
 std::string_view trim(std::string_view s) {
     std::size_t begin = 0;
@@ -204,26 +206,26 @@ std::string encodeText(std::string_view value, MapStringEncoding encoding) {
 void appendEscaped(std::string& out, std::string_view bytes) {
     for (char c : bytes) {
         switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\v':
-        case '\f':
-        case '\r':
-            out += ' ';
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-            break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\v':
+            case '\f':
+            case '\r':
+                out += ' ';
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
 }
@@ -246,7 +248,8 @@ std::optional<std::string> labelProblem(std::string_view encoded) {
     if (encoded.find('\n') != std::string_view::npos) {
         return "it holds a line break";
     }
-    if (isSpace(static_cast<unsigned char>(encoded.front())) || isSpace(static_cast<unsigned char>(encoded.back()))) {
+    if (isSpace(static_cast<unsigned char>(encoded.front())) ||
+        isSpace(static_cast<unsigned char>(encoded.back()))) {
         return "it starts or ends with white space";
     }
     if (encoded.size() >= 2 && encoded[0] == '/' && encoded[1] == '/') {

@@ -34,7 +34,9 @@ std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
     return value;
 }
 
-ReadError failure(ReadErrorKind kind, std::string message) { return ReadError{kind, std::move(message)}; }
+ReadError failure(ReadErrorKind kind, std::string message) {
+    return ReadError{kind, std::move(message)};
+}
 
 sql::Database makeReadingStorage() {
     sql::ConnectionSettings settings;
@@ -47,7 +49,8 @@ sql::Database makeReadingStorage() {
 // Configures the fresh connection before it sees the bytes, then lays the
 // image over the caller's buffer read-only: SQLite neither copies, frees nor
 // grows it, so the buffer must outlive the database.
-std::optional<ReadError> openDeserializedDatabase(sql::Database& db, std::string& bytes, std::int32_t maxValueBytes) {
+std::optional<ReadError> openDeserializedDatabase(sql::Database& db, std::string& bytes,
+                                                  std::int32_t maxValueBytes) {
     sql::Database::Lease connection(db);
     sqlite3* handle = connection->handle();
     bool configured = true;
@@ -64,8 +67,8 @@ std::optional<ReadError> openDeserializedDatabase(sql::Database& db, std::string
         }
     }
     const auto size = static_cast<sqlite3_int64>(bytes.size());
-    const int rc = sqlite3_deserialize(handle, "main", reinterpret_cast<unsigned char*>(bytes.data()), size, size,
-                                       SQLITE_DESERIALIZE_READONLY);
+    const int rc = sqlite3_deserialize(handle, "main", reinterpret_cast<unsigned char*>(bytes.data()), size,
+                                       size, SQLITE_DESERIALIZE_READONLY);
     if (!configured) {
         return failure(sqliteFailure, "SQLite refused the defensive configuration");
     }
@@ -99,7 +102,8 @@ std::vector<SchemaObject> schemaObjects(sql::Database& db) {
     std::vector<SchemaObject> objects;
     objects.reserve(rows.size());
     for (auto& [type, name, table, rootpage, text] : rows) {
-        objects.push_back(SchemaObject{std::move(type), std::move(name), std::move(table), rootpage, std::move(text)});
+        objects.push_back(
+            SchemaObject{std::move(type), std::move(name), std::move(table), rootpage, std::move(text)});
     }
     return objects;
 }
@@ -112,8 +116,8 @@ std::vector<SchemaColumn> tableColumns(sql::Database& db, const std::string& tab
     while (stmt->step()) {
         columns.push_back(SchemaColumn{stmt->column<std::int64_t>(0), stmt->column<std::string>(1),
                                        stmt->column<std::string>(2), stmt->column<std::int64_t>(3),
-                                       stmt->column<std::optional<std::string>>(4), stmt->column<std::int64_t>(5),
-                                       stmt->column<std::int64_t>(6)});
+                                       stmt->column<std::optional<std::string>>(4),
+                                       stmt->column<std::int64_t>(5), stmt->column<std::int64_t>(6)});
     }
     return columns;
 }
@@ -284,7 +288,8 @@ std::variant<MapContent, ReadError> readDatabase(std::string& bytes, const ReadL
     if (!storageTypesHold(db)) {
         return failure(badContent, "a value of the wrong type");
     }
-    if (db.count("triggers", sql::Condition(R"("enabled" NOT IN (0, 1) OR "initially_on" NOT IN (0, 1))", {})) != 0) {
+    if (db.count("triggers",
+                 sql::Condition(R"("enabled" NOT IN (0, 1) OR "initially_on" NOT IN (0, 1))", {})) != 0) {
         return failure(badContent, "triggers: a flag that is neither 0 nor 1");
     }
     if (db.count("map_info") != 1 || db.count("map_chunks") != 1) {
@@ -306,8 +311,8 @@ std::optional<ReadError> FileHeaderChecker::check(std::string_view bytes, const 
     if (size < 100 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         return failure(badHeader, "not an SQLite database");
     }
-    const unsigned pageSize =
-        (static_cast<unsigned>(static_cast<std::uint8_t>(bytes[16])) << 8) | static_cast<std::uint8_t>(bytes[17]);
+    const unsigned pageSize = (static_cast<unsigned>(static_cast<std::uint8_t>(bytes[16])) << 8) |
+                              static_cast<std::uint8_t>(bytes[17]);
     if (pageSize != kPageSize) {
         return failure(badHeader, "page size " + decimal(pageSize) + ", not 4096");
     }

@@ -115,7 +115,8 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content, const std::filesystem::path& path) const {
+std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
+                                                  const std::filesystem::path& path) const {
     auto result = write(content);
     if (auto* error = std::get_if<WriteError>(&result)) {
         return *error;

@@ -1,9 +1,9 @@
-#include <string>
-#include <vector>
+#include "core/mapfile/qormap/map_string_file.h"
 
 #include <gtest/gtest.h>
 
-#include "core/mapfile/qormap/map_string_file.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,17 +57,29 @@ const std::vector<ParseCase>& parseCases() {
         {"entry without text", "A\nEND\nB\n", {{"A", ""}, {"B", ""}}},
         {"END as a label", "END\n\"t\"\nEND\n", {{"END", "t"}}},
         {"Latin-1 label", "MAP:Caf\xE9\n\"\xE9t\xE9\"\nEND\n", {{"MAP:Caf\xC3\xA9", "\xC3\xA9t\xC3\xA9"}}},
-        {"UTF-8 with a mark", "\xEF\xBB\xBFMAP:Caf\xC3\xA9\n\"\xE2\x82\xAC\"\nEND\n",
+        {"UTF-8 with a mark",
+         "\xEF\xBB\xBFMAP:Caf\xC3\xA9\n\"\xE2\x82\xAC\"\nEND\n",
          {{"MAP:Caf\xC3\xA9", "\xE2\x82\xAC"}}},
-        {"invalid UTF-8 after a mark", "\xEF\xBB\xBF" "A\n\"x\xC3y\"\nEND\n", {{"A", "x\xEF\xBF\xBDy"}}},
+        {"invalid UTF-8 after a mark",
+         "\xEF\xBB\xBF"
+         "A\n\"x\xC3y\"\nEND\n",
+         {{"A", "x\xEF\xBF\xBDy"}}},
         {"a mark alone", "\xEF\xBB\xBF", {}},
-        {"byte FF ends a text", "A\n\"ab\xFF" "cd\"\nEND\n", {{"A", "ab"}}},
+        {"byte FF ends a text",
+         "A\n\"ab\xFF"
+         "cd\"\nEND\n",
+         {{"A", "ab"}}},
         {"zero byte ends the text", std::string("A\n\"ab\ncd\0ef\"\nEND\n", 17), {{"A", "ab cd"}}},
         {"zero byte cuts the quote line", std::string("A\n\"ab\\\0cd\"\nEND\n", 15), {{"A", "ab END"}}},
         {"zero byte cuts a label line", std::string("AB\0CD\n\"t\"\nEND\n", 14), {{"AB", "t"}}},
         {"tabs kept, spaces folded", "A\n\" a \\t  b   c \"\nEND\n", {{"A", "a\tb c"}}},
-        {"control bytes become spaces", "A\n\"a\x0B\x0C" "b\"\nEND\n", {{"A", "a b"}}},
-        {"closing quote drops the rest of a raw line", "A\n\"one\ntwo\" three\n\"x\"\nEND\n", {{"A", "one two"}}},
+        {"control bytes become spaces",
+         "A\n\"a\x0B\x0C"
+         "b\"\nEND\n",
+         {{"A", "a b"}}},
+        {"closing quote drops the rest of a raw line",
+         "A\n\"one\ntwo\" three\n\"x\"\nEND\n",
+         {{"A", "one two"}}},
         {"empty text", "", {}},
     };
     return cases;
@@ -120,8 +132,10 @@ TEST(MapStringFile, RendersLatin1UnlessACodePointNeedsUtf8) {
     EXPECT_EQ(MapStringFile().render(rowsOf({{"MAP:Caf\xC3\xA9", "\xC3\xA9t\xC3\xA9"}})),
               "MAP:Caf\xE9\n\"\xE9t\xE9\"\nEND\n\n");
     EXPECT_EQ(MapStringFile().render(rowsOf({{"A", "a"}, {"B", "\xC3\xBF"}})),
-              "\xEF\xBB\xBF" "A\n\"a\"\nEND\n\nB\n\"\xC3\xBF\"\nEND\n\n");
-    EXPECT_EQ(MapStringFile().render(rowsOf({{"\xE2\x82\xAC", "x"}})), "\xEF\xBB\xBF\xE2\x82\xAC\n\"x\"\nEND\n\n");
+              "\xEF\xBB\xBF"
+              "A\n\"a\"\nEND\n\nB\n\"\xC3\xBF\"\nEND\n\n");
+    EXPECT_EQ(MapStringFile().render(rowsOf({{"\xE2\x82\xAC", "x"}})),
+              "\xEF\xBB\xBF\xE2\x82\xAC\n\"x\"\nEND\n\n");
     // Invalid UTF-8 never chooses UTF-8 and loses only its bad bytes.
     EXPECT_EQ(MapStringFile().render(rowsOf({{"A", "\xFF\xE2\x82\xAC"}})), "A\n\"????\"\nEND\n\n");
     // Latin-1 cannot hold the euro sign beside a Latin-1 text... but any
@@ -136,7 +150,11 @@ TEST(MapStringFile, RenderEscapesAndParsesBack) {
     auto back = MapStringFile().parse(rendered);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].text, text);
-    EXPECT_EQ(MapStringFile().render(rowsOf({{"A", "a\rb\x0B" "c\x0C" "d"}})), "A\n\"a b c d\"\nEND\n\n");
+    EXPECT_EQ(MapStringFile().render(rowsOf({{"A",
+                                              "a\rb\x0B"
+                                              "c\x0C"
+                                              "d"}})),
+              "A\n\"a b c d\"\nEND\n\n");
 }
 
 TEST(MapStringFile, RoundTripsInBothEncodings) {

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <variant>
-
-#include <gtest/gtest.h>
 
 #include "core/mapfile/qormap/map_content.h"
 #include "core/mapfile/qormap/qor_map_reader.h"
@@ -89,12 +89,14 @@ TEST(QorMapFile, SchemaIsNineTablesAndTheNameIndex) {
     qor_editor::sql::Database db("", settings);
     db.deserialize(Bytes(image.begin(), image.end()));
     auto objects = db.select<std::string, std::string, std::string>(
-        "sqlite_master", {"type", "name", "tbl_name"}, qor_editor::sql::Query().orderBy("type").orderBy("name"));
+        "sqlite_master", {"type", "name", "tbl_name"},
+        qor_editor::sql::Query().orderBy("type").orderBy("name"));
     ASSERT_EQ(objects.size(), 10u);
     EXPECT_EQ(std::get<0>(objects[0]), "index");
     EXPECT_EQ(std::get<2>(objects[0]), "map_files");
-    const char* tables[] = {"map_chunks",         "map_files", "map_info",           "map_ini", "map_strings",
-                            "predefined_initials", "trigger_categories", "trigger_variables", "triggers"};
+    const char* tables[] = {"map_chunks",  "map_files",           "map_info",           "map_ini",
+                            "map_strings", "predefined_initials", "trigger_categories", "trigger_variables",
+                            "triggers"};
     for (std::size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(std::get<0>(objects[i + 1]), "table");
         EXPECT_EQ(std::get<1>(objects[i + 1]), tables[i]);
@@ -103,13 +105,14 @@ TEST(QorMapFile, SchemaIsNineTablesAndTheNameIndex) {
 
 TEST(QorMapFile, RowsStoredInAnyOrderReadInKeyOrder) {
     const MapContent content = sampleContent();
-    std::string image = alterImage(writeBytes(content), {
-                                                           "DELETE FROM map_files",
-                                                           "INSERT INTO map_files VALUES ('readme.txt', X'72656164206D65')",
-                                                           "INSERT INTO map_files VALUES ('preview.tga', X'000002FF')",
-                                                           "INSERT INTO map_files VALUES ('assetusage.txt', X'')",
-                                                           "VACUUM",
-                                                       });
+    std::string image =
+        alterImage(writeBytes(content), {
+                                            "DELETE FROM map_files",
+                                            "INSERT INTO map_files VALUES ('readme.txt', X'72656164206D65')",
+                                            "INSERT INTO map_files VALUES ('preview.tga', X'000002FF')",
+                                            "INSERT INTO map_files VALUES ('assetusage.txt', X'')",
+                                            "VACUUM",
+                                        });
     EXPECT_EQ(readBack(image), content);
 }
 
@@ -128,10 +131,20 @@ const RuleCase kRuleCases[] = {
     {"negative converter", [](MapContent& c) { c.info.converter_version = -1; },
      "map_info: negative converter_version"},
     {"chunks id", [](MapContent& c) { c.chunks.id = 0; }, "map_chunks: the row's id is not 1"},
-    {"positions with gaps", [](MapContent& c) { c.mapStrings = {{0, "a", ""}, {2, "b", ""}, {5, "c", ""}}; }, ""},
-    {"repeated position", [](MapContent& c) { c.mapStrings = {{1, "a", ""}, {1, "b", ""}}; },
+    {"positions with gaps",
+     [](MapContent& c) {
+         c.mapStrings = {{0, "a", ""}, {2, "b", ""}, {5, "c", ""}};
+     },
+     ""},
+    {"repeated position",
+     [](MapContent& c) {
+         c.mapStrings = {{1, "a", ""}, {1, "b", ""}};
+     },
      "map_strings: positions not strictly increasing from 0 (1 after 1)"},
-    {"negative first position", [](MapContent& c) { c.mapStrings = {{-1, "a", ""}}; },
+    {"negative first position",
+     [](MapContent& c) {
+         c.mapStrings = {{-1, "a", ""}};
+     },
      "map_strings: positions not strictly increasing from 0 (-1 after -1)"},
     {"map_ini told before triggers",
      [](MapContent& c) {
@@ -139,16 +152,35 @@ const RuleCase kRuleCases[] = {
          c.mapIni[1].position = 0;
      },
      "map_ini: positions not strictly increasing from 0 (0 after 0)"},
-    {"predefined positions", [](MapContent& c) { c.predefinedInitials.push_back({4, "x", "y"}); },
+    {"predefined positions",
+     [](MapContent& c) {
+         c.predefinedInitials.push_back({4, "x", "y"});
+     },
      "predefined_initials: positions not strictly increasing from 0 (4 after 4)"},
-    {"map.ini twice", [](MapContent& c) { c.mapIni[1].name = "map.ini"; }, "map_ini: unknown or repeated file name"},
-    {"other ini name", [](MapContent& c) { c.mapIni[1].name = "Map.ini"; }, "map_ini: unknown or repeated file name"},
-    {"solo.ini first", [](MapContent& c) { c.mapIni = {{0, "solo.ini", {}}, {1, "map.ini", {}}}; }, ""},
-    {"files out of order", [](MapContent& c) { c.mapFiles = {{"readme.txt", {}}, {"preview.tga", {}}}; },
+    {"map.ini twice", [](MapContent& c) { c.mapIni[1].name = "map.ini"; },
+     "map_ini: unknown or repeated file name"},
+    {"other ini name", [](MapContent& c) { c.mapIni[1].name = "Map.ini"; },
+     "map_ini: unknown or repeated file name"},
+    {"solo.ini first",
+     [](MapContent& c) {
+         c.mapIni = {{0, "solo.ini", {}}, {1, "map.ini", {}}};
+     },
+     ""},
+    {"files out of order",
+     [](MapContent& c) {
+         c.mapFiles = {{"readme.txt", {}}, {"preview.tga", {}}};
+     },
      "map_files: names not strictly increasing"},
-    {"file twice", [](MapContent& c) { c.mapFiles = {{"readme.txt", {}}, {"readme.txt", {}}}; },
+    {"file twice",
+     [](MapContent& c) {
+         c.mapFiles = {{"readme.txt", {}}, {"readme.txt", {}}};
+     },
      "map_files: names not strictly increasing"},
-    {"unknown file", [](MapContent& c) { c.mapFiles.push_back({"zzz.txt", {}}); }, "map_files: unknown file name"},
+    {"unknown file",
+     [](MapContent& c) {
+         c.mapFiles.push_back({"zzz.txt", {}});
+     },
+     "map_files: unknown file name"},
     {"empty label", [](MapContent& c) { c.mapStrings[1].label = ""; }, "map_strings: an empty label"},
     {"overlong label", [](MapContent& c) { c.mapStrings[0].label = "\xC0\xAF"; },
      "map_strings.label: not UTF-8 text without zero bytes"},
@@ -185,7 +217,8 @@ TEST(QorMapFile, ContentRulesRefuseWithTheFirstBrokenRule) {
         } else {
             EXPECT_EQ(problem.value_or("(accepted)"), row.message) << row.name;
             ASSERT_TRUE(std::holds_alternative<WriteError>(written)) << row.name;
-            EXPECT_EQ(std::get<WriteError>(written).message, std::string("not written: ") + row.message) << row.name;
+            EXPECT_EQ(std::get<WriteError>(written).message, std::string("not written: ") + row.message)
+                << row.name;
         }
     }
 }
@@ -194,7 +227,9 @@ TEST(QorMapFile, Utf8HelpersFollowTheStandard) {
     EXPECT_EQ(decodeUtf8("\xE2\x82"), U"\uFFFD");
     EXPECT_EQ(decodeUtf8("\xF0\x80"), U"\uFFFD\uFFFD");
     EXPECT_EQ(decodeUtf8("\xC3\xA9"), U"\u00E9");
-    EXPECT_EQ(decodeUtf8("a\xE2\x82" "b"), U"a\uFFFDb");
+    EXPECT_EQ(decodeUtf8("a\xE2\x82"
+                         "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(decodeUtf8("\xF4\x90\x80\x80"), U"\uFFFD\uFFFD\uFFFD\uFFFD");
     EXPECT_EQ(decodeUtf8("\xF0\x9F\x98\x80"), U"\U0001F600");

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/mapfile/qormap/qor_map_reader.h"
 #include "core/store/sql/database.h"
@@ -28,7 +28,9 @@ std::string patched(std::string bytes, std::size_t at, std::string_view with) {
     return bytes;
 }
 
-std::string altered(const std::vector<std::string>& statements) { return alterImage(goodImage(), statements); }
+std::string altered(const std::vector<std::string>& statements) {
+    return alterImage(goodImage(), statements);
+}
 
 struct HostileCase {
     const char* name;
@@ -46,29 +48,29 @@ std::vector<HostileCase> hostileCases() {
          "not an SQLite database"},
         {"not SQLite", [] { return std::string(8192, 'x'); }, normal, badHeader, "not an SQLite database"},
         {"empty", [] { return std::string(); }, normal, badHeader, "not an SQLite database"},
-        {"page size 1024", [] { return patched(goodImage(), 16, std::string("\x04\x00", 2)); }, normal, badHeader,
-         "page size 1024, not 4096"},
-        {"page size 65536", [] { return patched(goodImage(), 16, std::string("\x00\x01", 2)); }, normal, badHeader,
-         "page size 1, not 4096"},
+        {"page size 1024", [] { return patched(goodImage(), 16, std::string("\x04\x00", 2)); }, normal,
+         badHeader, "page size 1024, not 4096"},
+        {"page size 65536", [] { return patched(goodImage(), 16, std::string("\x00\x01", 2)); }, normal,
+         badHeader, "page size 1, not 4096"},
         {"4097 bytes", [] { return goodImage().substr(0, 4096) + "x"; }, normal, badHeader,
          "the file is not a whole number of pages"},
         {"WAL header bytes", [] { return patched(goodImage(), 18, "\x02\x02"); }, normal, badHeader,
          "not a rollback journal database (WAL or unknown)"},
         {"unknown read version", [] { return patched(goodImage(), 19, "\x03"); }, normal, badHeader,
          "not a rollback journal database (WAL or unknown)"},
-        {"application id 0", [] { return patched(goodImage(), 68, std::string(4, '\0')); }, normal, foreignFile,
-         "not an QOR map (application id 0)"},
+        {"application id 0", [] { return patched(goodImage(), 68, std::string(4, '\0')); }, normal,
+         foreignFile, "not an QOR map (application id 0)"},
         {"application id tested before version",
          [] { return patched(patched(goodImage(), 68, "\xFF\xFF\xFF\xFF"), 60, "\x00\x00\x00\x02"); }, normal,
          foreignFile, "not an QOR map (application id 4294967295)"},
-        {"user version 2", [] { return patched(goodImage(), 60, std::string("\x00\x00\x00\x02", 4)); }, normal,
-         unsupportedVersion, "QOR map format version 2, this build reads 1"},
+        {"user version 2", [] { return patched(goodImage(), 60, std::string("\x00\x00\x00\x02", 4)); },
+         normal, unsupportedVersion, "QOR map format version 2, this build reads 1"},
         {"over the file limit", [] { return goodImage(); }, ReadLimits{4095, 1000}, fileTooLarge, ""},
         {"garbage pages behind a good header",
-         [] { return goodImage().substr(0, 100) + std::string(4096 * 3 - 100, '\xA5'); }, normal, sqliteFailure,
-         ""},
-        {"a page overwritten", [] { return patched(goodImage(), 4096 + 8, std::string(2000, '\x7F')); }, normal,
+         [] { return goodImage().substr(0, 100) + std::string(4096 * 3 - 100, '\xA5'); }, normal,
          sqliteFailure, ""},
+        {"a page overwritten", [] { return patched(goodImage(), 4096 + 8, std::string(2000, '\x7F')); },
+         normal, sqliteFailure, ""},
         {"cut to two pages", [] { return goodImage().substr(0, 8192); }, normal, sqliteFailure, ""},
         {"extra table", [] { return altered({"CREATE TABLE extra (x INTEGER)"}); }, normal, schemaMismatch,
          "the file has the table extra, which the format does not define"},
@@ -77,57 +79,69 @@ std::vector<HostileCase> hostileCases() {
         {"planted view", [] { return altered({"CREATE VIEW peek AS SELECT * FROM map_strings"}); }, normal,
          schemaMismatch, "the file has the view peek, which the format does not define"},
         {"planted trigger",
-         [] { return altered({"CREATE TRIGGER wipe AFTER INSERT ON map_info BEGIN DELETE FROM map_strings; END"}); },
+         [] {
+             return altered(
+                 {"CREATE TRIGGER wipe AFTER INSERT ON map_info BEGIN DELETE FROM map_strings; END"});
+         },
          normal, schemaMismatch, "the file has the trigger wipe, which the format does not define"},
         {"a table swapped for a view",
          [] {
              return altered({"DROP TABLE trigger_categories",
                              "CREATE VIEW trigger_categories AS SELECT 0 AS position, 'x' AS name"});
          },
-         normal, schemaMismatch, "the file has the view trigger_categories, which the format does not define"},
+         normal, schemaMismatch,
+         "the file has the view trigger_categories, which the format does not define"},
         {"missing table", [] { return altered({"DROP TABLE triggers"}); }, normal, schemaMismatch,
          "the file has no table triggers"},
         {"extra column", [] { return altered({"ALTER TABLE triggers ADD COLUMN extra INTEGER"}); }, normal,
          schemaMismatch, "the columns of the table triggers are not the format's"},
         {"column declared BLOB",
          [] {
-             return altered({"DROP TABLE map_strings",
-                             "CREATE TABLE map_strings (position INTEGER PRIMARY KEY NOT NULL, label TEXT NOT NULL, "
-                             "text BLOB NOT NULL)"});
+             return altered(
+                 {"DROP TABLE map_strings",
+                  "CREATE TABLE map_strings (position INTEGER PRIMARY KEY NOT NULL, label TEXT NOT NULL, "
+                  "text BLOB NOT NULL)"});
          },
          normal, schemaMismatch, "the columns of the table map_strings are not the format's"},
         {"column that may be NULL",
          [] {
-             return altered({"DROP TABLE trigger_categories",
-                             "CREATE TABLE trigger_categories (position INTEGER PRIMARY KEY NOT NULL, name TEXT)"});
+             return altered(
+                 {"DROP TABLE trigger_categories",
+                  "CREATE TABLE trigger_categories (position INTEGER PRIMARY KEY NOT NULL, name TEXT)"});
          },
          normal, schemaMismatch, "the columns of the table trigger_categories are not the format's"},
-        {"text stored as a blob", [] { return altered({"UPDATE map_strings SET text = CAST(text AS BLOB)"}); }, normal,
-         badContent, "a value of the wrong type"},
-        {"blob stored as text", [] { return altered({"UPDATE map_chunks SET bytes = 'text'"}); }, normal, badContent,
+        {"text stored as a blob",
+         [] { return altered({"UPDATE map_strings SET text = CAST(text AS BLOB)"}); }, normal, badContent,
          "a value of the wrong type"},
+        {"blob stored as text", [] { return altered({"UPDATE map_chunks SET bytes = 'text'"}); }, normal,
+         badContent, "a value of the wrong type"},
         {"game as text", [] { return altered({"UPDATE map_info SET game = 'two'"}); }, normal, badContent,
          "a value of the wrong type"},
-        {"flag as a real", [] { return altered({"UPDATE triggers SET initially_on = 0.5"}); }, normal, badContent,
-         "a value of the wrong type"},
-        {"flag 2", [] { return altered({"UPDATE triggers SET enabled = 2 WHERE position = 1"}); }, normal, badContent,
-         "triggers: a flag that is neither 0 nor 1"},
+        {"flag as a real", [] { return altered({"UPDATE triggers SET initially_on = 0.5"}); }, normal,
+         badContent, "a value of the wrong type"},
+        {"flag 2", [] { return altered({"UPDATE triggers SET enabled = 2 WHERE position = 1"}); }, normal,
+         badContent, "triggers: a flag that is neither 0 nor 1"},
         {"two map_info rows", [] { return altered({"INSERT INTO map_info VALUES (2, 1, 1, 0)"}); }, normal,
          badContent, "map_info and map_chunks need exactly one row each"},
-        {"no map_chunks row", [] { return altered({"DELETE FROM map_chunks", "VACUUM"}); }, normal, badContent,
-         "map_info and map_chunks need exactly one row each"},
+        {"no map_chunks row",
+         [] {
+             return altered({"DELETE FROM map_chunks", "VACUUM"});
+         },
+         normal, badContent, "map_info and map_chunks need exactly one row each"},
         {"map_info id 2", [] { return altered({"UPDATE map_info SET id = 2"}); }, normal, badContent,
          "map_info: the row's id is not 1"},
         {"unknown game", [] { return altered({"UPDATE map_info SET game = 7"}); }, normal, badContent,
          "map_info: unknown game 7"},
-        {"invalid UTF-8 label", [] { return altered({"UPDATE map_strings SET label = CAST(X'C0AF' AS TEXT)"}); },
-         normal, badContent, "map_strings.label: not UTF-8 text without zero bytes"},
+        {"invalid UTF-8 label",
+         [] { return altered({"UPDATE map_strings SET label = CAST(X'C0AF' AS TEXT)"}); }, normal, badContent,
+         "map_strings.label: not UTF-8 text without zero bytes"},
         {"zero byte in a trigger text",
-         [] { return altered({"UPDATE triggers SET text = CAST(X'410042' AS TEXT) WHERE position = 0"}); }, normal,
-         badContent, "triggers.text: not UTF-8 text without zero bytes"},
-        {"unknown side file", [] { return altered({"INSERT INTO map_files VALUES ('evil.exe', X'00')"}); }, normal,
-         badContent, "map_files: unknown file name"},
-        {"value over the value limit", [] { return goodImage(); }, ReadLimits{67108864, 1000}, valueTooLarge, ""},
+         [] { return altered({"UPDATE triggers SET text = CAST(X'410042' AS TEXT) WHERE position = 0"}); },
+         normal, badContent, "triggers.text: not UTF-8 text without zero bytes"},
+        {"unknown side file", [] { return altered({"INSERT INTO map_files VALUES ('evil.exe', X'00')"}); },
+         normal, badContent, "map_files: unknown file name"},
+        {"value over the value limit", [] { return goodImage(); }, ReadLimits{67108864, 1000}, valueTooLarge,
+         ""},
     };
 }
 
@@ -140,6 +154,9 @@ TEST(QorMapHostile, EveryHostileFileIsRefusedWithItsReason) {
         EXPECT_EQ(error.kind, row.kind) << row.name << ": " << error.message;
         if (!row.message.empty()) {
             EXPECT_EQ(error.message, row.message) << row.name;
+        } else if (row.kind == sqliteFailure) {
+            // The library's own refusal, not a fault of the reader.
+            EXPECT_EQ(error.message.rfind("SQLite", 0), 0u) << row.name << ": " << error.message;
         }
     }
 }
@@ -189,7 +206,8 @@ TEST(QorMapHostile, RealWalDatabaseIsRefusedBeforeSqliteOpensIt) {
 // A trigger planted by the file would fire on a write and a view would run
 // on a select; reading neither writes nor selects from anything the file names.
 TEST(QorMapHostile, ReadingLeavesTheBytesUntouched) {
-    std::string image = altered({"CREATE TRIGGER wipe AFTER INSERT ON map_info BEGIN DELETE FROM map_strings; END"});
+    std::string image =
+        altered({"CREATE TRIGGER wipe AFTER INSERT ON map_info BEGIN DELETE FROM map_strings; END"});
     const std::string copy = image;
     QorMapReader().read(image, ReadLimits{});
     EXPECT_EQ(image, copy);

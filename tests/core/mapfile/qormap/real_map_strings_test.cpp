@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/mapfile/qormap/map_string_file.h"
 #include "core/mapfile/qormap/qor_map_reader.h"
@@ -73,7 +73,8 @@ TEST(RealMapStrings, RealMapFolderRowsSurviveTheOwnFile) {
         auto written = QorMapWriter().write(content);
         ASSERT_TRUE(std::holds_alternative<std::string>(written)) << path;
         auto back = QorMapReader().read(std::get<std::string>(written), ReadLimits{});
-        ASSERT_TRUE(std::holds_alternative<MapContent>(back)) << path << ": " << std::get<ReadError>(back).message;
+        ASSERT_TRUE(std::holds_alternative<MapContent>(back))
+            << path << ": " << std::get<ReadError>(back).message;
         EXPECT_EQ(std::get<MapContent>(back), content) << path;
     }
 }

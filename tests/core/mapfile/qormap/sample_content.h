@@ -1,11 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/mapfile/qormap/map_content.h"
 #include "core/mapfile/qormap/qor_map_writer.h"
@@ -13,7 +13,9 @@
 
 namespace qormap_test {
 
-inline qor_map::Bytes bytesOf(std::string_view s) { return qor_map::Bytes(s.begin(), s.end()); }
+inline qor_map::Bytes bytesOf(std::string_view s) {
+    return qor_map::Bytes(s.begin(), s.end());
+}
 
 // Every table holds rows, with opaque bytes that are not text at all and
 // positions with gaps, so a column mixed up anywhere shows.
