@@ -43,6 +43,11 @@ void Database::openForever() {
 bool Database::inTransaction() const { return conn_ != nullptr && conn_->inTransaction(); }
 
 void Database::bindValues(Statement& stmt, const std::vector<const Value*>& values, int first) {
+    // Bindings outlive a use (reset keeps them), so a placeholder left
+    // unbound would read the bytes of an earlier call.
+    if (static_cast<std::size_t>(stmt.parameterCount()) != values.size() + static_cast<std::size_t>(first - 1)) {
+        throw Error(kMisuse, "one value per placeholder", std::string(stmt.sql()));
+    }
     int index = first;
     for (const Value* v : values) {
         stmt.bind(index++, *v);

@@ -119,6 +119,8 @@ void Statement::reset() noexcept {
     sqlite3_reset(stmt_);
 }
 
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 
 bool Statement::isNull(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }

@@ -40,6 +40,7 @@ public:
     // use must bind every parameter again.
     void reset() noexcept;
 
+    int parameterCount() const;
     int columnCount() const;
     bool isNull(int index) const;
     std::int64_t columnInt64(int index) const;

@@ -194,6 +194,13 @@ TEST(TableLayerIdentifiers, OddNamesAreQuoted) {
     EXPECT_EQ(sql::quoteIdentifier("a\"b"), "\"a\"\"b\"");
     EXPECT_THROW(sql::quoteIdentifier(std::string("a\0b", 3)), sql::Error);
     EXPECT_THROW(db.count(std::string("items\0x", 7)), sql::Error);
+    // A name that tries to close its quotes stays one (unknown) column name.
+    try {
+        db.count(odd.name(), sql::eq("key\" = 4 OR \"key", 0));
+        ADD_FAILURE() << "the name was spliced";
+    } catch (const sql::Error& e) {
+        EXPECT_NE(e.sqliteMessage().find("no such column"), std::string::npos) << e.what();
+    }
 }
 
 TEST(TableLayerErrors, CarrySqliteCodeAndMessage) {
@@ -215,6 +222,8 @@ TEST(TableLayerErrors, CarrySqliteCodeAndMessage) {
         EXPECT_EQ(e.extendedCode(), SQLITE_CONSTRAINT_PRIMARYKEY);
         EXPECT_EQ(e.code(), SQLITE_CONSTRAINT);
     }
+    // A hand-made condition must bring a value for every placeholder.
+    EXPECT_THROW(db.count("items", sql::Condition("\"name\" = ? OR \"name\" = ?", {"x"})), sql::Error);
     // Constant statements only run one statement each.
     EXPECT_THROW(db.execute("SELECT 1; DROP TABLE \"items\""), sql::Error);
     EXPECT_EQ(db.count("items"), 2);
