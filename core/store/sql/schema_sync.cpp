@@ -29,7 +29,8 @@ std::vector<FileColumn> fileColumns(Connection& c, const std::string& table) {
 }
 
 std::optional<std::string> storedIndexSql(Connection& c, const std::string& name) {
-    StatementUse stmt(c.cached("SELECT \"sql\" FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = ?"));
+    StatementUse stmt(
+        c.cached("SELECT \"sql\" FROM \"sqlite_master\" WHERE \"type\" = 'index' AND \"name\" = ? COLLATE NOCASE"));
     stmt->bind(1, std::string_view(name));
     if (!stmt->step()) {
         return std::nullopt;
@@ -48,8 +49,11 @@ void recreate(Connection& c, const TableSchema& table) {
 
 }  // namespace
 
+// Names are looked up as SQLite compares them, without regard to ASCII case:
+// a table "Status" would make CREATE TABLE "status" fail.
 bool Database::tableExists(Connection& c, const std::string& name) {
-    StatementUse stmt(c.cached("SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'table' AND \"name\" = ?"));
+    StatementUse stmt(
+        c.cached("SELECT 1 FROM \"sqlite_master\" WHERE \"type\" = 'table' AND \"name\" = ? COLLATE NOCASE"));
     stmt->bind(1, std::string_view(name));
     return stmt->step();
 }

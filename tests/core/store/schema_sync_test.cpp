@@ -94,6 +94,16 @@ const SyncCase kCases[] = {
      "warnings", 1},
 };
 
+SyncResult resultOf(const std::vector<sql::SyncEntry>& entries, const std::string& name) {
+    for (const auto& e : entries) {
+        if (e.name == name) {
+            return e.result;
+        }
+    }
+    ADD_FAILURE() << "no sync result for " << name;
+    return SyncResult::AlreadyInSync;
+}
+
 // Names whose CREATE text differs between two lists of (name, sql).
 std::vector<std::string> differences(const std::vector<std::pair<std::string, std::string>>& got,
                                      const std::vector<std::pair<std::string, std::string>>& want) {
@@ -150,6 +160,18 @@ TEST(StoreSchemaSync, SecondOpenChangesNothing) {
     for (const auto& e : openStore(storage)) {
         EXPECT_EQ(e.result, SyncResult::AlreadyInSync) << e.name;
     }
+}
+
+TEST(StoreSchemaSync, NamesDifferingOnlyInCaseAreTheSameTable) {
+    store_test::StoreFile file;
+    { auto first = file.open(); }
+    file.exec({"DROP TABLE \"warnings\"", "CREATE TABLE \"Warnings\" (" + std::string(kWarningsColumns) + ")",
+               kTwoWarnings, "DROP INDEX \"objects_name\"", "CREATE INDEX \"OBJECTS_NAME\" ON \"objects\" (\"kind_of\")"});
+    auto storage = makeStorage(file.path.string());
+    auto entries = openStore(storage);
+    EXPECT_EQ(resultOf(entries, "warnings"), SyncResult::AlreadyInSync);
+    EXPECT_EQ(resultOf(entries, "objects_name"), SyncResult::IndexRecreated);
+    EXPECT_EQ(storage.count("warnings"), 2);
 }
 
 TEST(StoreSchemaSync, TablesOfOthersAreLeftAlone) {
