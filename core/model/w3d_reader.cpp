@@ -154,9 +154,7 @@ void Reader::mesh(std::string_view data) {
                 break;
             }
             case 0x01F: {
-                if (d.size() >= 8) {
-                    mesh.attributes = u32At(d, 4);
-                }
+                mesh.attributes = d.size() >= 8 ? u32At(d, 4) : 0;
                 mesh.name = d.size() > 8 ? nameAt(d, 8, 16) : std::string();
                 mesh.container = d.size() > 24 ? nameAt(d, 24, 16) : std::string();
                 headerTriangles = d.size() >= 44 ? u32At(d, 40) : 0;

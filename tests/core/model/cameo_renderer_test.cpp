@@ -309,4 +309,43 @@ TEST(CameoRenderer, ACameraBelowTheGroundSeesOnlySky) {
     EXPECT_EQ(sky & 0xFF, 0xFFu);
 }
 
+// A see-through blended texel tints what lies behind without hiding it; a
+// mostly solid one also takes the depth and keeps later triangles behind it out.
+TEST(CameoRenderer, AlphaBlendedTexelsWriteDepthOnlyWhenMostlySolid) {
+    struct Row {
+        const char* what;
+        uint32_t frontAlpha;
+        std::array<double, 3> colour;
+        uint8_t alpha;
+    };
+    const Row rows[] = {
+        {"alpha 0.3", 77, {0, 1, 0}, 255},
+        // Blended over the empty background the colour itself is scaled by
+        // alpha, and the resolve weights by alpha once more.
+        {"alpha 0.7", 179, {179 / 255.0, 0, 0}, 179},
+    };
+    for (const Row& row : rows) {
+        MemoryModelFiles files;
+        W3dMeshSpec front = wall("FRONT");
+        for (size_t i = 0; i < front.vertices.size(); i += 3) {
+            front.vertices[i] = 1.0f;
+        }
+        front.shaders = {w3dShader(5, 2)};
+        texture(front, "front.tga");
+        W3dMeshSpec back = wall("BACK");
+        back.shaders = {w3dShader(5, 2)};
+        texture(back, "back.tga");
+        files.add("art/w3d/glass.w3d", w3dMesh(front) + w3dMesh(back));
+        uint32_t red = 0xFF000000u | row.frontAlpha;
+        files.add("art/textures/front.tga", tgaFile(makeImage(2, 2, {red, red, red, red})));
+        files.add("art/textures/back.tga", tgaFile(makeImage(2, 2, {0x00FF00FF, 0x00FF00FF, 0x00FF00FF, 0x00FF00FF})));
+        CameoPicture picture = CameoRenderer(files).render(headOn("glass"));
+        qor_model::Image want = filledPicture(8, 6, row.colour);
+        for (size_t i = 3; i < want.pixels.size(); i += 4) {
+            want.pixels[i] = row.alpha;
+        }
+        expectWithinOne(picture.image, want, row.what);
+    }
+}
+
 }  // namespace
