@@ -72,6 +72,21 @@ std::vector<HostileCase> hostileCases() {
         {"a page overwritten", [] { return patched(goodImage(), 4096 + 8, std::string(2000, '\x7F')); },
          normal, sqliteFailure, ""},
         {"cut to two pages", [] { return goodImage().substr(0, 8192); }, normal, sqliteFailure, ""},
+        {"schema text SQLite cannot parse",
+         [] {
+             return altered(
+                 {"PRAGMA writable_schema = ON",
+                  "UPDATE sqlite_master SET sql = 'CREATE TABLE triggers (' WHERE name = 'triggers'"});
+         },
+         normal, sqliteFailure, ""},
+        {"a column default written into the schema",
+         [] {
+             return altered({"PRAGMA writable_schema = ON",
+                             "UPDATE sqlite_master SET sql = replace(sql, '\"name\" TEXT NOT NULL', "
+                             "'\"name\" TEXT NOT NULL DEFAULT (hex(randomblob(8)))') WHERE name = "
+                             "'trigger_categories'"});
+         },
+         normal, schemaMismatch, "the columns of the table trigger_categories are not the format's"},
         {"extra table", [] { return altered({"CREATE TABLE extra (x INTEGER)"}); }, normal, schemaMismatch,
          "the file has the table extra, which the format does not define"},
         {"extra index", [] { return altered({"CREATE INDEX by_label ON map_strings (label)"}); }, normal,

@@ -48,35 +48,46 @@ TEST(RealMapStrings, ParseRenderAndParseBackTheSameRows) {
     }
 }
 
-// The rows of a real map folder, with its real map bytes, go through a
-// .qormap file unchanged.
-TEST(RealMapStrings, RealMapFolderRowsSurviveTheOwnFile) {
-    const auto files = realMapStrings();
-    if (files.empty()) {
-        GTEST_SKIP() << "no real map.str files (realdata absent)";
+// Every real map folder's files, its map.str as rows and its picture as
+// the preview, go through a .qormap file unchanged.
+TEST(RealMapStrings, RealMapFoldersSurviveTheOwnFile) {
+    const auto root = qor_test::realDataDir();
+    if (root.empty() || !std::filesystem::is_directory(root / "maps")) {
+        GTEST_SKIP() << "no real map folders (realdata absent)";
     }
-    for (const auto& path : files) {
+    int folders = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "maps")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".map") {
+            continue;
+        }
+        const auto folder = entry.path().parent_path();
+        auto bytesOf = [](const std::filesystem::path& p) {
+            std::string b = qor_test::readFile(p);
+            return Bytes(b.begin(), b.end());
+        };
         MapContent content;
         content.info = {1, 1, 1, 2};
-        const auto folder = path.parent_path();
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().extension() == ".map") {
-                std::string map = qor_test::readFile(entry.path());
-                content.chunks.bytes.assign(map.begin(), map.end());
-            }
-        }
+        content.chunks.bytes = bytesOf(entry.path());
         if (std::filesystem::is_regular_file(folder / "map.ini")) {
-            std::string ini = qor_test::readFile(folder / "map.ini");
-            content.mapIni.push_back({0, "map.ini", Bytes(ini.begin(), ini.end())});
+            content.mapIni.push_back({0, "map.ini", bytesOf(folder / "map.ini")});
         }
-        content.mapStrings = MapStringFile().parse(qor_test::readFile(path));
+        if (std::filesystem::is_regular_file(folder / "map.str")) {
+            content.mapStrings = MapStringFile().parse(qor_test::readFile(folder / "map.str"));
+        }
+        auto picture = entry.path();
+        picture.replace_extension(".tga");
+        if (std::filesystem::is_regular_file(picture)) {
+            content.mapFiles.push_back({"preview.tga", bytesOf(picture)});
+        }
         auto written = QorMapWriter().write(content);
-        ASSERT_TRUE(std::holds_alternative<std::string>(written)) << path;
+        ASSERT_TRUE(std::holds_alternative<std::string>(written)) << entry.path();
         auto back = QorMapReader().read(std::get<std::string>(written), ReadLimits{});
         ASSERT_TRUE(std::holds_alternative<MapContent>(back))
-            << path << ": " << std::get<ReadError>(back).message;
-        EXPECT_EQ(std::get<MapContent>(back), content) << path;
+            << entry.path() << ": " << std::get<ReadError>(back).message;
+        EXPECT_EQ(std::get<MapContent>(back), content) << entry.path();
+        ++folders;
     }
+    EXPECT_GT(folders, 0);
 }
 
 }  // namespace
