@@ -348,4 +348,17 @@ TEST(CameoRenderer, AlphaBlendedTexelsWriteDepthOnlyWhenMostlySolid) {
     }
 }
 
+TEST(CameoRenderer, AtEqualDepthTheFirstTriangleKeepsTheSample) {
+    MemoryModelFiles files;
+    W3dMeshSpec first = wall("FIRST");
+    texture(first, "red.tga");
+    W3dMeshSpec second = wall("SECOND");
+    texture(second, "green.tga");
+    files.add("art/w3d/twice.w3d", w3dMesh(first) + w3dMesh(second));
+    files.add("art/textures/red.tga", tgaFile(makeImage(2, 2, {0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF})));
+    files.add("art/textures/green.tga", tgaFile(makeImage(2, 2, {0x00FF00FF, 0x00FF00FF, 0x00FF00FF, 0x00FF00FF})));
+    CameoPicture picture = CameoRenderer(files).render(headOn("twice"));
+    expectWithinOne(picture.image, filledPicture(8, 6, {1, 0, 0}), "first drawn");
+}
+
 }  // namespace

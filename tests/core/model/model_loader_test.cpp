@@ -347,4 +347,25 @@ TEST(ModelLoader, AnAnimationNamedTwiceIsListedOnceFromTheFirstFile) {
                                                 "TANK_SKL.SPIN art/w3d/tank_tc.w3d 5"}));
 }
 
+TEST(ModelLoader, WithoutAnHlodEveryMeshHangsOnTheRoot) {
+    MemoryModelFiles files = fixtureFiles();
+    std::string bytes;
+    ASSERT_TRUE(files.read("art/w3d/tank_skl.w3d", bytes));
+    W3dMeshSpec mesh;
+    mesh.name = "LOOSE";
+    mesh.vertices = {0, 0, 5, 1, 0, 5, 0, 1, 5};
+    mesh.triangles = {0, 1, 2};
+    files.add("art/w3d/loose.w3d", bytes + w3dMesh(mesh));
+    ModelLoader loader(files);
+    LoadedModel loose = loader.load("loose", {}, true);
+    ASSERT_EQ(loose.skeleton.pivots.size(), 1u);
+    EXPECT_EQ(loose.skeleton.pivots[0].name, "ROOTTRANSFORM");
+    EXPECT_EQ(loose.skeleton.name, "");
+    EXPECT_TRUE(loose.animations.empty());  // an unnamed skeleton has none
+    ASSERT_EQ(loose.parts.size(), 1u);
+    EXPECT_EQ(loose.parts[0].bone, 0u);
+    EXPECT_EQ(loose.boundsMin, (std::array<float, 3>{0, 0, 5}));
+    EXPECT_EQ(loose.boundsMax, (std::array<float, 3>{1, 1, 5}));
+}
+
 }  // namespace
