@@ -46,10 +46,12 @@ struct Assignment {
 //   db.removeAll<ObjectRow>(sql::eq("name", name));
 //
 // Writers never begin a transaction of their own; the job or command that
-// runs them holds one (sql::Transaction) or uses joinTransaction. Until openForever() every operation opens a
-// connection for its own duration (a transaction keeps it until it ends);
-// afterwards one connection serves everything. Row types reach their table
-// through tableOf(RowTag<Row>), declared beside each row.
+// runs them holds one (sql::Transaction) or uses joinTransaction.
+//
+// Until openForever() every operation opens a connection for its own
+// duration (a transaction keeps it until it ends); afterwards one connection
+// serves everything. Row types reach their table through
+// tableOf(RowTag<Row>), declared beside each row.
 class Database {
 public:
     Database(std::string path, ConnectionSettings settings, Schema schema = {});
