@@ -55,7 +55,8 @@ void checkSet(const qsl::TriggerMap& set, std::string_view input) {
             if (kind < 13 || kind > 30 || error.message.empty()) {
                 finding("error of no checker kind, or without a message", input);
             }
-            if (error.trigger && (*error.trigger >= set.triggers.size() || set.triggers[*error.trigger].index() != 0)) {
+            if (error.trigger &&
+                (*error.trigger >= set.triggers.size() || set.triggers[*error.trigger].index() != 0)) {
                 finding("error names no trigger entry", input);
             }
         }

@@ -15,12 +15,12 @@ namespace {
 
 std::string_view kindPhrase(FunctionKind kind) {
     switch (kind) {
-    case FunctionKind::event:
-        return "an event";
-    case FunctionKind::value:
-        return "a value";
-    case FunctionKind::action:
-        return "an action";
+        case FunctionKind::event:
+            return "an event";
+        case FunctionKind::value:
+            return "a value";
+        case FunctionKind::action:
+            return "an action";
     }
     return "an unknown kind";
 }
@@ -79,7 +79,8 @@ void CheckPass::checkCategories() {
         for (std::size_t j = 0; j < i; ++j) {
             const auto* earlier = std::get_if<Spanned<Category>>(&map_.categories[j]);
             if (earlier != nullptr && earlier->node.name == name) {
-                report(ErrorKind::duplicate_name, category->span, "category " + quote(name) + " is given twice");
+                report(ErrorKind::duplicate_name, category->span,
+                       "category " + quote(name) + " is given twice");
                 break;
             }
         }
@@ -99,7 +100,8 @@ void CheckPass::checkVariables() {
             givenBefore = earlier != nullptr && earlier->node.name == variable.name;
         }
         if (!isVariableName(variable.name)) {
-            report(ErrorKind::invalid_name, declaration->span, quote(variable.name) + " cannot be a variable's name");
+            report(ErrorKind::invalid_name, declaration->span,
+                   quote(variable.name) + " cannot be a variable's name");
         } else if (givenBefore) {
             report(ErrorKind::duplicate_name, declaration->span,
                    "variable " + quote(variable.name) + " is given twice");
@@ -138,7 +140,8 @@ void CheckPass::checkPredefinedInitialValues() {
         }
         const VariableReference& reference = line->node.variable.node;
         if (functions_.findPredefinedVariable(reference.name) == nullptr) {
-            report(ErrorKind::unknown_variable, line->span, quote(reference.name) + " is not a predefined variable");
+            report(ErrorKind::unknown_variable, line->span,
+                   quote(reference.name) + " is not a predefined variable");
             continue;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -161,10 +164,13 @@ void CheckPass::checkTrigger(const Spanned<Trigger>& spanned) {
     if (trigger.name.empty()) {
         report(ErrorKind::invalid_name, spanned.span, "a trigger needs a name");
     } else {
-        for (std::size_t j = 0; j < *currentTrigger_; ++j) {
+        // Earlier entries only; outside run() there is no position to stop at.
+        const std::size_t position = currentTrigger_.value_or(0);
+        for (std::size_t j = 0; j < position; ++j) {
             const auto* earlier = std::get_if<Spanned<Trigger>>(&map_.triggers[j]);
             if (earlier != nullptr && earlier->node.name == trigger.name) {
-                report(ErrorKind::duplicate_name, spanned.span, "trigger " + quote(trigger.name) + " is given twice");
+                report(ErrorKind::duplicate_name, spanned.span,
+                       "trigger " + quote(trigger.name) + " is given twice");
                 break;
             }
         }

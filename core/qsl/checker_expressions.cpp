@@ -51,9 +51,10 @@ std::string operatorText(BinaryOperator op) {
 
 }  // namespace
 
-CheckedValue CheckPass::checkExpression(const Expression& expression, const SourceSpan& span, bool everyTypeAllowed) {
-    return std::visit(
-        [&](const auto& node) { return checkNode(expression, node, span, everyTypeAllowed); }, expression);
+CheckedValue CheckPass::checkExpression(const Expression& expression, const SourceSpan& span,
+                                        bool everyTypeAllowed) {
+    return std::visit([&](const auto& node) { return checkNode(expression, node, span, everyTypeAllowed); },
+                      expression);
 }
 
 CheckedValue CheckPass::checkExpression(const Spanned<Expression>& expression, bool everyTypeAllowed) {
@@ -72,8 +73,8 @@ CheckedValue CheckPass::checkNode(const Expression&, const TextLiteral&, const S
     return typed(ValueType::text, Constness::constant);
 }
 
-CheckedValue CheckPass::checkNode(const Expression&, const VariableReference& reference, const SourceSpan& span,
-                                  bool) {
+CheckedValue CheckPass::checkNode(const Expression&, const VariableReference& reference,
+                                  const SourceSpan& span, bool) {
     if (const PredefinedVariableEntry* predefined = functions_.findPredefinedVariable(reference.name)) {
         checkPredefinedKeys(*predefined, reference, span, false);
         return typed(predefined->valueType, Constness::none);
@@ -94,7 +95,8 @@ CheckedValue CheckPass::checkNode(const Expression& whole, const Call& call, con
     const FunctionEntry& function = functions_.at(call.function);
     if (function.kind != FunctionKind::value) {
         report(ErrorKind::wrong_function_kind, span,
-               quote(function.name) + (function.kind == FunctionKind::event ? " is an event" : " is an action") +
+               quote(function.name) +
+                   (function.kind == FunctionKind::event ? " is an event" : " is an action") +
                    ", not a value");
         return untyped();
     }
@@ -111,8 +113,10 @@ CheckedValue CheckPass::checkNode(const Expression& whole, const Call& call, con
     if (function.pure == 0) {
         return typed(function.resultType, Constness::none);
     }
-    if (function.builtin != Builtin::min && function.builtin != Builtin::max && function.builtin != Builtin::clamp) {
-        return typed(function.resultType, arguments == Constness::none ? Constness::none : Constness::constant);
+    if (function.builtin != Builtin::min && function.builtin != Builtin::max &&
+        function.builtin != Builtin::clamp) {
+        return typed(function.resultType,
+                     arguments == Constness::none ? Constness::none : Constness::constant);
     }
     if (arguments != Constness::known) {
         return typed(function.resultType, arguments);
@@ -120,8 +124,8 @@ CheckedValue CheckPass::checkNode(const Expression& whole, const Call& call, con
     return typed(function.resultType, Constness::known, fold(function.builtin, values));
 }
 
-CheckedValue CheckPass::checkNode(const Expression& whole, const UnaryOperation& operation, const SourceSpan& span,
-                                  bool) {
+CheckedValue CheckPass::checkNode(const Expression& whole, const UnaryOperation& operation,
+                                  const SourceSpan& span, bool) {
     const CheckedValue operand = checkExpression(*operation.operand, false);
     if (!operand.type) {
         return untyped();
@@ -147,8 +151,8 @@ CheckedValue CheckPass::checkNode(const Expression& whole, const UnaryOperation&
     return typed(ValueType::integer, Constness::known, -operand.value);
 }
 
-CheckedValue CheckPass::checkNode(const Expression& whole, const BinaryOperation& operation, const SourceSpan& span,
-                                  bool) {
+CheckedValue CheckPass::checkNode(const Expression& whole, const BinaryOperation& operation,
+                                  const SourceSpan& span, bool) {
     const CheckedValue left = checkExpression(*operation.left, false);
     const CheckedValue right = checkExpression(*operation.right, false);
     if (!left.type || !right.type) {
@@ -183,37 +187,37 @@ CheckedValue CheckPass::checkNode(const Expression& whole, const BinaryOperation
         }
         bool truth = false;
         switch (op) {
-        case BinaryOperator::equal:
-            truth = left.value == right.value;
-            break;
-        case BinaryOperator::notEqual:
-            truth = left.value != right.value;
-            break;
-        case BinaryOperator::less:
-            truth = left.value < right.value;
-            break;
-        case BinaryOperator::lessEqual:
-            truth = left.value <= right.value;
-            break;
-        case BinaryOperator::greater:
-            truth = left.value > right.value;
-            break;
-        case BinaryOperator::greaterEqual:
-            truth = left.value >= right.value;
-            break;
-        case BinaryOperator::logicalAnd:
-            truth = left.value != 0 && right.value != 0;
-            break;
-        default:
-            truth = left.value != 0 || right.value != 0;
-            break;
+            case BinaryOperator::equal:
+                truth = left.value == right.value;
+                break;
+            case BinaryOperator::notEqual:
+                truth = left.value != right.value;
+                break;
+            case BinaryOperator::less:
+                truth = left.value < right.value;
+                break;
+            case BinaryOperator::lessEqual:
+                truth = left.value <= right.value;
+                break;
+            case BinaryOperator::greater:
+                truth = left.value > right.value;
+                break;
+            case BinaryOperator::greaterEqual:
+                truth = left.value >= right.value;
+                break;
+            case BinaryOperator::logicalAnd:
+                truth = left.value != 0 && right.value != 0;
+                break;
+            default:
+                truth = left.value != 0 || right.value != 0;
+                break;
         }
         return typed(ValueType::boolean, Constness::known, truth ? 1 : 0);
     }
 
     // A known zero divisor is a fault whatever the dividend is.
-    if ((op == BinaryOperator::divide || op == BinaryOperator::remainder) && right.constness == Constness::known &&
-        right.value == 0) {
+    if ((op == BinaryOperator::divide || op == BinaryOperator::remainder) &&
+        right.constness == Constness::known && right.value == 0) {
         report(ErrorKind::division_by_zero, span, "division by zero in " + printer_.print(whole));
         return typed(ValueType::integer, Constness::none);
     }
@@ -258,8 +262,8 @@ Constness CheckPass::checkArguments(const FunctionEntry& function, const Call& c
         }
         if (*value.type != parameter.type) {
             report(ErrorKind::type_mismatch, argument.span,
-                   "argument " + number + " of " + quote(function.name) + " must be " + typeWord(parameter.type) +
-                       ", not " + typeWord(*value.type));
+                   "argument " + number + " of " + quote(function.name) + " must be " +
+                       typeWord(parameter.type) + ", not " + typeWord(*value.type));
             result = Constness::none;
             continue;
         }
@@ -273,8 +277,9 @@ Constness CheckPass::checkArguments(const FunctionEntry& function, const Call& c
         } else if (parameter.hasRange == 1 && value.constness == Constness::known &&
                    (value.value < parameter.minimum || value.value > parameter.maximum)) {
             report(ErrorKind::out_of_range, argument.span,
-                   "argument " + number + " of " + quote(function.name) + " takes " + decimal(parameter.minimum) +
-                       ".." + decimal(parameter.maximum) + ", not " + decimal(value.value));
+                   "argument " + number + " of " + quote(function.name) + " takes " +
+                       decimal(parameter.minimum) + ".." + decimal(parameter.maximum) + ", not " +
+                       decimal(value.value));
         }
     }
     return result;
@@ -290,40 +295,40 @@ void CheckPass::checkName(NameKind kind, const Spanned<Expression>& argument) {
     bool known = true;
     const char* what = "";
     switch (kind) {
-    case NameKind::none:
-        return;
-    case NameKind::area:
-        known = !text.empty() && names_.hasArea(text);
-        what = "no area ";
-        break;
-    case NameKind::object_type:
-        known = text.empty() || names_.hasObjectType(text);
-        what = "no object type ";
-        break;
-    case NameKind::string_label:
-        known = !text.empty() && names_.hasLabel(text);
-        what = "no string label ";
-        break;
-    case NameKind::trigger:
-        known = hasTrigger(text);
-        what = "no trigger ";
-        break;
-    case NameKind::kind_of:
-        known = listed(kindOfNames, text);
-        what = "no KindOf ";
-        break;
-    case NameKind::object_status:
-        known = listed(objectStatusNames, text);
-        what = "no ObjectStatus ";
-        break;
-    case NameKind::death_type:
-        known = listed(deathTypeNames, text);
-        what = "no DeathType ";
-        break;
-    case NameKind::radar_event_type:
-        known = listed(radarEventTypeNames, text);
-        what = "no RadarEventType ";
-        break;
+        case NameKind::none:
+            return;
+        case NameKind::area:
+            known = !text.empty() && names_.hasArea(text);
+            what = "no area ";
+            break;
+        case NameKind::object_type:
+            known = text.empty() || names_.hasObjectType(text);
+            what = "no object type ";
+            break;
+        case NameKind::string_label:
+            known = !text.empty() && names_.hasLabel(text);
+            what = "no string label ";
+            break;
+        case NameKind::trigger:
+            known = hasTrigger(text);
+            what = "no trigger ";
+            break;
+        case NameKind::kind_of:
+            known = listed(kindOfNames, text);
+            what = "no KindOf ";
+            break;
+        case NameKind::object_status:
+            known = listed(objectStatusNames, text);
+            what = "no ObjectStatus ";
+            break;
+        case NameKind::death_type:
+            known = listed(deathTypeNames, text);
+            what = "no DeathType ";
+            break;
+        case NameKind::radar_event_type:
+            known = listed(radarEventTypeNames, text);
+            what = "no RadarEventType ";
+            break;
     }
     if (!known) {
         report(ErrorKind::unknown_name, argument.span, what + quote(text));
@@ -346,20 +351,21 @@ bool CheckPass::isEveryType(const FunctionEntry& function, const Call& call) con
 
 int32_t CheckPass::fold(Builtin builtin, const std::array<int32_t, 3>& values) {
     switch (builtin) {
-    case Builtin::min:
-        return std::min(values[0], values[1]);
-    case Builtin::max:
-        return std::max(values[0], values[1]);
-    case Builtin::clamp:
-        // A low bound above the high one yields the high bound.
-        return std::min(std::max(values[0], values[1]), values[2]);
-    default:
-        return 0;
+        case Builtin::min:
+            return std::min(values[0], values[1]);
+        case Builtin::max:
+            return std::max(values[0], values[1]);
+        case Builtin::clamp:
+            // A low bound above the high one yields the high bound.
+            return std::min(std::max(values[0], values[1]), values[2]);
+        default:
+            return 0;
     }
 }
 
-void CheckPass::checkPredefinedKeys(const PredefinedVariableEntry& variable, const VariableReference& reference,
-                                    const SourceSpan& span, bool keysMustBeConstant) {
+void CheckPass::checkPredefinedKeys(const PredefinedVariableEntry& variable,
+                                    const VariableReference& reference, const SourceSpan& span,
+                                    bool keysMustBeConstant) {
     if (!inGame(variable.games)) {
         report(ErrorKind::not_in_this_game, span, quote(variable.name) + " does not exist in this game");
     }
@@ -377,8 +383,8 @@ void CheckPass::checkPredefinedKeys(const PredefinedVariableEntry& variable, con
         }
         if (*value.type != variable.keyTypes[i]) {
             report(ErrorKind::wrong_keys, key.span,
-                   "key " + decimal(static_cast<int64_t>(i) + 1) + " of " + quote(variable.name) + " must be " +
-                       typeWord(variable.keyTypes[i]) + ", not " + typeWord(*value.type));
+                   "key " + decimal(static_cast<int64_t>(i) + 1) + " of " + quote(variable.name) +
+                       " must be " + typeWord(variable.keyTypes[i]) + ", not " + typeWord(*value.type));
         } else if (value.constness == Constness::none && keysMustBeConstant) {
             report(ErrorKind::not_constant, key.span, "the keys of an initial value must be constants");
         }
@@ -386,7 +392,8 @@ void CheckPass::checkPredefinedKeys(const PredefinedVariableEntry& variable, con
 }
 
 CheckedValue CheckPass::checkWrite(const VariableReference& reference, const Spanned<Expression>& value,
-                                   const SourceSpan& span, bool userVariablesAllowed, bool keysMustBeConstant) {
+                                   const SourceSpan& span, bool userVariablesAllowed,
+                                   bool keysMustBeConstant) {
     std::optional<ValueType> expected;
     const PredefinedVariableEntry* range = nullptr;
     if (const PredefinedVariableEntry* predefined = functions_.findPredefinedVariable(reference.name)) {
@@ -414,7 +421,8 @@ CheckedValue CheckPass::checkWrite(const VariableReference& reference, const Spa
     }
     if (*checked.type != *expected) {
         report(ErrorKind::type_mismatch, value.span,
-               quote(reference.name) + " is " + typeWord(*expected) + "; the value is " + typeWord(*checked.type));
+               quote(reference.name) + " is " + typeWord(*expected) + "; the value is " +
+                   typeWord(*checked.type));
         return untyped();
     }
     if (range != nullptr && checked.constness == Constness::known &&

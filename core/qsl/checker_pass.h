@@ -74,14 +74,17 @@ public:
     uint8_t responsesOfEvents(const Trigger& trigger) const;
 
 private:
-    CheckedValue checkNode(const Expression& whole, const IntegerLiteral& literal, const SourceSpan& span, bool);
-    CheckedValue checkNode(const Expression& whole, const BooleanLiteral& literal, const SourceSpan& span, bool);
-    CheckedValue checkNode(const Expression& whole, const TextLiteral& literal, const SourceSpan& span, bool);
-    CheckedValue checkNode(const Expression& whole, const VariableReference& reference, const SourceSpan& span,
+    CheckedValue checkNode(const Expression& whole, const IntegerLiteral& literal, const SourceSpan& span,
                            bool);
+    CheckedValue checkNode(const Expression& whole, const BooleanLiteral& literal, const SourceSpan& span,
+                           bool);
+    CheckedValue checkNode(const Expression& whole, const TextLiteral& literal, const SourceSpan& span, bool);
+    CheckedValue checkNode(const Expression& whole, const VariableReference& reference,
+                           const SourceSpan& span, bool);
     CheckedValue checkNode(const Expression& whole, const Call& call, const SourceSpan& span,
                            bool everyTypeAllowed);
-    CheckedValue checkNode(const Expression& whole, const UnaryOperation& operation, const SourceSpan& span, bool);
+    CheckedValue checkNode(const Expression& whole, const UnaryOperation& operation, const SourceSpan& span,
+                           bool);
     CheckedValue checkNode(const Expression& whole, const BinaryOperation& operation, const SourceSpan& span,
                            bool);
     bool inGame(uint8_t games) const;

@@ -52,21 +52,23 @@ std::variant<TriggerMap, std::string> TriggerRowsReader::read(const TriggerRows&
     }
 
     for (const TriggerVariableRow& row : rows.variables) {
-        const std::string where = context("variable ", quotedName(row.name), "trigger_variables", row.position);
+        const std::string where =
+            context("variable ", quotedName(row.name), "trigger_variables", row.position);
         const std::optional<ValueType> type = valueTypeFromName(row.type);
         if (!type) {
             return where + "no type " + quotedName(row.type);
         }
-        auto value = parser.parseExpression(row.initialValue);
+        auto value = parser.parseExpression(row.initial_value);
         if (auto* error = std::get_if<Error>(&value)) {
             return where + error->describe();
         }
-        set.variables.emplace_back(
-            Spanned<Variable>{{}, Variable{row.name, *type, std::move(std::get<Spanned<Expression>>(value))}});
+        set.variables.emplace_back(Spanned<Variable>{
+            {}, Variable{row.name, *type, std::move(std::get<Spanned<Expression>>(value))}});
     }
 
     for (const PredefinedInitialRow& row : rows.predefinedInitials) {
-        const std::string where = context("initial value of ", row.variable, "predefined_initials", row.position);
+        const std::string where =
+            context("initial value of ", row.variable, "predefined_initials", row.position);
         auto reference = parser.parseExpression(row.variable);
         if (auto* error = std::get_if<Error>(&reference)) {
             return where + error->describe();
@@ -94,7 +96,7 @@ std::variant<TriggerMap, std::string> TriggerRowsReader::read(const TriggerRows&
         }
         auto& trigger = std::get<Spanned<Trigger>>(parsed);
         if (trigger.node.name != row.name || trigger.node.category != row.category ||
-            trigger.node.enabled != row.enabled || trigger.node.initiallyOn != row.initiallyOn) {
+            trigger.node.enabled != row.enabled || trigger.node.initiallyOn != row.initially_on) {
             return where + "its name, category or flags are not those of its text";
         }
         set.triggers.emplace_back(std::move(trigger));

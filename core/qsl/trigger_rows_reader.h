@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/qsl/syntax_tree.h"
 
@@ -13,9 +14,10 @@ namespace qsl {
 
 class FunctionTable;
 
-// The rows of the four trigger tables of a .qormap file. The map file code
-// owns the tables; it can use these records as its own rows (the trigger
-// language never depends on the map file code).
+// The rows of the four trigger tables of a .qormap file, fields named after
+// the columns. The map file code owns the tables and its own row records;
+// the trigger language never depends on it, so read() also takes any content
+// that holds the four lists under the map file's names (see below).
 struct TriggerCategoryRow {
     int64_t position = 0;
     std::string name;
@@ -24,8 +26,8 @@ struct TriggerCategoryRow {
 struct TriggerVariableRow {
     int64_t position = 0;
     std::string name;
-    std::string type;          // a value-type word
-    std::string initialValue;  // one expression
+    std::string type;           // a value-type word
+    std::string initial_value;  // one expression
 };
 
 struct PredefinedInitialRow {
@@ -39,7 +41,7 @@ struct TriggerRow {
     std::string name;
     std::string category;  // empty: none
     bool enabled = true;
-    bool initiallyOn = true;
+    bool initially_on = true;
     std::string text;  // the one trigger, "trigger" to its closing brace
 };
 
@@ -51,13 +53,29 @@ struct TriggerRows {
     std::span<const TriggerRow> triggers;
 };
 
-// Any content that holds the four lists under the map file's names.
+// Any content with the four lists under the map file's names, whose rows have
+// the columns as fields (the .qormap MapContent is one).
 template <class Content>
 concept TriggerRowContent = requires(const Content& content) {
-    { std::span<const TriggerCategoryRow>(content.triggerCategories) };
-    { std::span<const TriggerVariableRow>(content.triggerVariables) };
-    { std::span<const PredefinedInitialRow>(content.predefinedInitials) };
-    { std::span<const TriggerRow>(content.triggers) };
+    { content.triggerCategories.begin()->position } -> std::convertible_to<int64_t>;
+    { content.triggerCategories.begin()->name } -> std::convertible_to<std::string_view>;
+    { content.triggerVariables.begin()->position } -> std::convertible_to<int64_t>;
+    { content.triggerVariables.begin()->name } -> std::convertible_to<std::string_view>;
+    { content.triggerVariables.begin()->type } -> std::convertible_to<std::string_view>;
+    { content.triggerVariables.begin()->initial_value } -> std::convertible_to<std::string_view>;
+    { content.predefinedInitials.begin()->position } -> std::convertible_to<int64_t>;
+    { content.predefinedInitials.begin()->variable } -> std::convertible_to<std::string_view>;
+    { content.predefinedInitials.begin()->value } -> std::convertible_to<std::string_view>;
+    { content.triggers.begin()->position } -> std::convertible_to<int64_t>;
+    { content.triggers.begin()->name } -> std::convertible_to<std::string_view>;
+    { content.triggers.begin()->category } -> std::convertible_to<std::string_view>;
+    { content.triggers.begin()->enabled } -> std::convertible_to<bool>;
+    { content.triggers.begin()->initially_on } -> std::convertible_to<bool>;
+    { content.triggers.begin()->text } -> std::convertible_to<std::string_view>;
+    { content.triggerCategories.empty() } -> std::convertible_to<bool>;
+    { content.triggerVariables.empty() } -> std::convertible_to<bool>;
+    { content.predefinedInitials.empty() } -> std::convertible_to<bool>;
+    { content.triggers.empty() } -> std::convertible_to<bool>;
 };
 
 // Rebuilds a trigger set from its rows. The first row that does not parse or
@@ -73,23 +91,39 @@ public:
 
     template <TriggerRowContent Content>
     static bool hasTriggerRows(const Content& content) {
-        return hasTriggerRows(rowsOf(content));
+        return !content.triggerCategories.empty() || !content.triggerVariables.empty() ||
+               !content.predefinedInitials.empty() || !content.triggers.empty();
     }
+    // Copies the rows' texts once; trigger sets are small beside parsing them.
     template <TriggerRowContent Content>
     std::variant<TriggerMap, std::string> read(const Content& content) const {
-        return read(rowsOf(content));
+        std::vector<TriggerCategoryRow> categories;
+        for (const auto& row : content.triggerCategories) {
+            categories.push_back(TriggerCategoryRow{row.position, std::string(row.name)});
+        }
+        std::vector<TriggerVariableRow> variables;
+        for (const auto& row : content.triggerVariables) {
+            variables.push_back(TriggerVariableRow{row.position, std::string(row.name), std::string(row.type),
+                                                   std::string(row.initial_value)});
+        }
+        std::vector<PredefinedInitialRow> initials;
+        for (const auto& row : content.predefinedInitials) {
+            initials.push_back(
+                PredefinedInitialRow{row.position, std::string(row.variable), std::string(row.value)});
+        }
+        std::vector<TriggerRow> triggers;
+        for (const auto& row : content.triggers) {
+            triggers.push_back(TriggerRow{row.position, std::string(row.name), std::string(row.category),
+                                          static_cast<bool>(row.enabled), static_cast<bool>(row.initially_on),
+                                          std::string(row.text)});
+        }
+        return read(TriggerRows{categories, variables, initials, triggers});
     }
 
     // For messages: between double quotes, bytes unchanged.
     static std::string quotedName(std::string_view name);
 
 private:
-    template <class Content>
-    static TriggerRows rowsOf(const Content& content) {
-        return TriggerRows{content.triggerCategories, content.triggerVariables, content.predefinedInitials,
-                           content.triggers};
-    }
-
     const FunctionTable& table_;
 };
 

@@ -19,7 +19,9 @@ struct ExpressionCase {
 // line 7; every error is inside trigger 0.
 const ExpressionCase expressionCases[] = {
     // References.
-    {"unknown variable read", withCondition("nope"), {{ErrorKind::unknown_variable, 10, 5, 4, "no variable 'nope'", 0}}},
+    {"unknown variable read",
+     withCondition("nope"),
+     {{ErrorKind::unknown_variable, 10, 5, 4, "no variable 'nope'", 0}}},
     {"unknown variable written, value still checked",
      withActions("set nope = 1 / 0"),
      {{ErrorKind::unknown_variable, 10, 5, 16, "no variable 'nope'", 0},
@@ -61,15 +63,20 @@ const ExpressionCase expressionCases[] = {
      {{ErrorKind::every_type_not_allowed, 10, 5, 15,
        "object_type(\"\") (every type) is allowed only where a parameter takes every type", 0}}},
     {"every type where the parameter takes it",
-     withActions("oil.set_income(object_type(\"\"), 5)\noil.show_income(object_type(\"\"), label(\"MAP:x\"))"),
+     withActions(
+         "oil.set_income(object_type(\"\"), 5)\noil.show_income(object_type(\"\"), label(\"MAP:x\"))"),
      {}},
     {"every type written as a key",
      withActions("set DepositAmount[object_type(\"\")] = 1"),
      {{ErrorKind::every_type_not_allowed, 10, 23, 15,
        "object_type(\"\") (every type) is allowed only where a parameter takes every type", 0}}},
     // Operators.
-    {"negation of a boolean", withCondition("-b"), {{ErrorKind::type_mismatch, 10, 5, 2, "'-' needs integer, not boolean", 0}}},
-    {"not of an integer", withCondition("not n"), {{ErrorKind::type_mismatch, 10, 5, 5, "'not' needs boolean, not integer", 0}}},
+    {"negation of a boolean",
+     withCondition("-b"),
+     {{ErrorKind::type_mismatch, 10, 5, 2, "'-' needs integer, not boolean", 0}}},
+    {"not of an integer",
+     withCondition("not n"),
+     {{ErrorKind::type_mismatch, 10, 5, 5, "'not' needs boolean, not integer", 0}}},
     {"arithmetic on a boolean",
      withCondition("n + b == 1"),
      {{ErrorKind::type_mismatch, 10, 5, 5, "'+' needs integers, not integer and boolean", 0}}},
@@ -86,7 +93,8 @@ const ExpressionCase expressionCases[] = {
        "'==' needs two values of one type (not text), not boolean and integer", 0}}},
     {"comparing two texts",
      withCondition("\"a\" != \"a\""),
-     {{ErrorKind::type_mismatch, 10, 5, 10, "'!=' needs two values of one type (not text), not text and text", 0}}},
+     {{ErrorKind::type_mismatch, 10, 5, 10, "'!=' needs two values of one type (not text), not text and text",
+       0}}},
     {"comparing players and objects",
      withCondition("p == player(2) and event.object() == event.object()", "object.did_die()"),
      {}},
@@ -125,11 +133,13 @@ const ExpressionCase expressionCases[] = {
       {ErrorKind::argument_count, 10, 15, 12, "'max' takes 2 argument(s), not 3", 0}}},
     {"argument of the wrong type",
      withCondition("object.is_structure(1)"),
-     {{ErrorKind::type_mismatch, 10, 25, 1, "argument 1 of 'object.is_structure' must be object, not integer", 0}}},
+     {{ErrorKind::type_mismatch, 10, 25, 1, "argument 1 of 'object.is_structure' must be object, not integer",
+       0}}},
     {"several argument errors in one call",
      withActions("trigger.enable(1, 2)"),
      {{ErrorKind::type_mismatch, 10, 20, 1, "argument 1 of 'trigger.enable' must be trigger, not integer", 0},
-      {ErrorKind::type_mismatch, 10, 23, 1, "argument 2 of 'trigger.enable' must be boolean, not integer", 0}}},
+      {ErrorKind::type_mismatch, 10, 23, 1, "argument 2 of 'trigger.enable' must be boolean, not integer",
+       0}}},
     {"argument that must be constant",
      withActions("", "time.every(n)"),
      {{ErrorKind::not_constant, 7, 16, 1, "argument 1 of 'time.every' must be a constant", 0}}},
@@ -141,7 +151,8 @@ const ExpressionCase expressionCases[] = {
      withCondition("p == player(clamp(n, 1, 8)) or p == start_player(min(0, 5))"),
      {{ErrorKind::out_of_range, 10, 54, 9, "argument 1 of 'start_player' takes 1..8, not 0", 0}}},
     {"range bounds are inclusive",
-     withActions("oil.set_income(object_type(\"A\"), 0)\noil.set_income(object_type(\"A\"), 100000)", "time.every(1)"),
+     withActions("oil.set_income(object_type(\"A\"), 0)\noil.set_income(object_type(\"A\"), 100000)",
+                 "time.every(1)"),
      {}},
     {"negative numbers in range messages",
      withCondition("p == player(-3)"),
@@ -156,7 +167,8 @@ const ExpressionCase expressionCases[] = {
       {ErrorKind::type_mismatch, 11, 13, 1, "'n' is integer; the value is boolean", 0},
       {ErrorKind::type_mismatch, 12, 13, 1, "'p' is player; the value is integer", 0}}},
     {"write outside the range",
-     withActions("set DepositAmount[object_type(\"A\")] = 100001\nset DepositAmount[object_type(\"A\")] = 0 - 1\nset n = "
+     withActions("set DepositAmount[object_type(\"A\")] = 100001\nset DepositAmount[object_type(\"A\")] = 0 "
+                 "- 1\nset n = "
                  "100001"),
      {{ErrorKind::out_of_range, 10, 43, 6, "'DepositAmount' takes 0..100000, not 100001", 0},
       {ErrorKind::out_of_range, 11, 43, 5, "'DepositAmount' takes 0..100000, not -1", 0}}},
@@ -205,16 +217,18 @@ std::vector<qsl::Error> checkWithTestTable(std::string_view text, uint8_t game) 
 
 TEST(CheckerExpressions, FunctionsAndVariablesOfOneGame) {
     const std::string text =
-        "qsl 1\ntrigger \"t\" {\n  events {\n    map.init()\n  }\n  conditions {\n    generals.only() or ZhSecret == "
+        "qsl 1\ntrigger \"t\" {\n  events {\n    map.init()\n  }\n  conditions {\n    generals.only() or "
+        "ZhSecret == "
         "1\n  }\n  actions {\n    zh.only()\n    set ZhSecret = 2\n  }\n}\n";
     SCOPED_TRACE("Zero Hour");
-    qsl_test::expectErrors(checkWithTestTable(text, 0),
-                           {{ErrorKind::not_in_this_game, 7, 5, 15, "'generals.only' does not exist in this game", 0}});
+    qsl_test::expectErrors(checkWithTestTable(text, 0), {{ErrorKind::not_in_this_game, 7, 5, 15,
+                                                          "'generals.only' does not exist in this game", 0}});
     SCOPED_TRACE("Generals");
-    qsl_test::expectErrors(checkWithTestTable(text, 1),
-                           {{ErrorKind::not_in_this_game, 7, 24, 8, "'ZhSecret' does not exist in this game", 0},
-                            {ErrorKind::not_in_this_game, 10, 5, 9, "'zh.only' does not exist in this game", 0},
-                            {ErrorKind::not_in_this_game, 11, 5, 16, "'ZhSecret' does not exist in this game", 0}});
+    qsl_test::expectErrors(
+        checkWithTestTable(text, 1),
+        {{ErrorKind::not_in_this_game, 7, 24, 8, "'ZhSecret' does not exist in this game", 0},
+         {ErrorKind::not_in_this_game, 10, 5, 9, "'zh.only' does not exist in this game", 0},
+         {ErrorKind::not_in_this_game, 11, 5, 16, "'ZhSecret' does not exist in this game", 0}});
     SCOPED_TRACE("a game past the last has nothing");
     EXPECT_EQ(checkWithTestTable(text, 200).size(), 5U);
 }
@@ -222,7 +236,8 @@ TEST(CheckerExpressions, FunctionsAndVariablesOfOneGame) {
 TEST(CheckerExpressions, ReadOnlyVariablesAndConstantKeys) {
     const std::string text =
         "qsl 1\nvariable integer k = 1\ninitial Score[1] = 11\ninitial Score[k] = 1\ninitial Score[1 + 1] = "
-        "k\ntrigger \"t\" {\n  events {\n    map.init()\n  }\n  actions {\n    set Score[k] = 5\n    takes.one(Score[k] "
+        "k\ntrigger \"t\" {\n  events {\n    map.init()\n  }\n  actions {\n    set Score[k] = 5\n    "
+        "takes.one(Score[k] "
         "&- 1)\n  }\n}\n";
     qsl_test::expectErrors(
         checkWithTestTable(text, 0),
@@ -249,12 +264,15 @@ const FoldCase foldCases[] = {
     {"-2147483648 &- 1", qsl::ValueType::integer, qsl::Constness::known, 2147483647, ""},
     {"65536 &* 65536", qsl::ValueType::integer, qsl::Constness::known, 0, ""},
     {"-3 &* 5", qsl::ValueType::integer, qsl::Constness::known, -15, ""},
-    {"2147483647 + 1", qsl::ValueType::integer, qsl::Constness::none, 0, "integer overflow in 2147483647 + 1"},
+    {"2147483647 + 1", qsl::ValueType::integer, qsl::Constness::none, 0,
+     "integer overflow in 2147483647 + 1"},
     {"-2147483647 - 1", qsl::ValueType::integer, qsl::Constness::known, -2147483647 - 1, ""},
     {"-(-2147483647 - 1)", qsl::ValueType::integer, qsl::Constness::none, 0,
      "integer overflow in -(-2147483647 - 1)"},
-    {"-2147483648 / -1", qsl::ValueType::integer, qsl::Constness::none, 0, "integer overflow in -2147483648 / -1"},
-    {"-2147483648 % -1", qsl::ValueType::integer, qsl::Constness::none, 0, "integer overflow in -2147483648 % -1"},
+    {"-2147483648 / -1", qsl::ValueType::integer, qsl::Constness::none, 0,
+     "integer overflow in -2147483648 / -1"},
+    {"-2147483648 % -1", qsl::ValueType::integer, qsl::Constness::none, 0,
+     "integer overflow in -2147483648 % -1"},
     {"7 % -2", qsl::ValueType::integer, qsl::Constness::known, 1, ""},
     {"-7 % 2", qsl::ValueType::integer, qsl::Constness::known, -1, ""},
     {"-7 / 2", qsl::ValueType::integer, qsl::Constness::known, -3, ""},

@@ -30,7 +30,8 @@ uint32_t at(std::string_view condition, std::string_view needle, std::size_t fro
 
 const std::string areaCase = "area.contains(area(\"north\"), event.object())";
 const std::string emptyAreaCase = "area.contains(area(\"\"), event.object())";
-const std::string typesCase = "DepositAmount[object_type(\"SupplyDock\")] == DepositAmount[object_type(\"Tank\")]";
+const std::string typesCase =
+    "DepositAmount[object_type(\"SupplyDock\")] == DepositAmount[object_type(\"Tank\")]";
 const std::string labelsCase = "label(\"MAP:Hello\") == label(\"\") or label(\"map:hello\") == \"x\"";
 const std::string triggersCase = "trigger(\"t\") == trigger(\"later\") and trigger(\"T\") == trigger(\"\")";
 const std::string kindOfCase =
@@ -40,7 +41,8 @@ const std::string tablesCase =
     "object.test_status(event.object(), object_status(\"DESTROYED \")) and event.death_type() == "
     "death_type(\"Normal\") and radar_event_type(\"FAKE\") == radar_event_type(\"fake\")";
 const std::string quotesCase =
-    "area.contains(area(label(\"MAP:Hello\")), event.object()) and kind_of(\"A\") == kind_of(death_type(\"NONE\"))";
+    "area.contains(area(label(\"MAP:Hello\")), event.object()) and kind_of(\"A\") == "
+    "kind_of(death_type(\"NONE\"))";
 
 const NameCase nameCases[] = {
     {"known area", "area.contains(area(\"North\"), event.object())", {}, {"area:North"}},
@@ -59,7 +61,8 @@ const NameCase nameCases[] = {
     {"labels, empty and unknown",
      labelsCase,
      {{ErrorKind::unknown_name, 10, at(labelsCase, "\"\""), 2, "no string label ''", 0},
-      {ErrorKind::type_mismatch, 10, 5, 31, "'==' needs two values of one type (not text), not text and text", 0},
+      {ErrorKind::type_mismatch, 10, 5, 31, "'==' needs two values of one type (not text), not text and text",
+       0},
       {ErrorKind::unknown_name, 10, at(labelsCase, "\"map:"), 11, "no string label 'map:hello'", 0},
       {ErrorKind::type_mismatch, 10, at(labelsCase, "label(\"map"), 25,
        "'==' needs two values of one type (not text), not text and text", 0}},
@@ -109,8 +112,10 @@ TEST(CheckerNames, QuotedNamesAreCheckedAgainstTheMapAndTheTables) {
 // Without a map every map name exists; only the set and the tables refuse.
 TEST(CheckerNames, DefaultOptionsKnowEveryMapName) {
     const std::string text = setWithLaterTrigger(
-        "area.contains(area(\"Anything\"), event.object()) and DepositAmount[object_type(\"Whatever\")] == 1 and "
-        "label(\"any\") == label(\"any\") and area.contains(area(\"\"), event.object()) and trigger(\"nope\") == "
+        "area.contains(area(\"Anything\"), event.object()) and DepositAmount[object_type(\"Whatever\")] == 1 "
+        "and "
+        "label(\"any\") == label(\"any\") and area.contains(area(\"\"), event.object()) and "
+        "trigger(\"nope\") == "
         "trigger(\"t\")");
     const auto errors = qsl_test::checkText(text);
     ASSERT_EQ(errors.size(), 3U) << qsl_test::describeAll(errors);
@@ -125,8 +130,10 @@ TEST(CheckerNames, DefaultOptionsKnowEveryMapName) {
 // A trigger with an empty name makes trigger("") a known name.
 TEST(CheckerNames, EmptyTriggerNameCanBeNamed) {
     const std::string text =
-        "qsl 1\ntrigger \"\" {\n  events {\n  }\n  actions {\n    trigger.enable(trigger(\"\"), false)\n  }\n}\n";
-    qsl_test::expectErrors(qsl_test::checkText(text), {{ErrorKind::invalid_name, 2, 1, 7, "a trigger needs a name", 0}});
+        "qsl 1\ntrigger \"\" {\n  events {\n  }\n  actions {\n    trigger.enable(trigger(\"\"), false)\n  "
+        "}\n}\n";
+    qsl_test::expectErrors(qsl_test::checkText(text),
+                           {{ErrorKind::invalid_name, 2, 1, 7, "a trigger needs a name", 0}});
 }
 
 // A whole set that uses every function and form of the catalogue, against a

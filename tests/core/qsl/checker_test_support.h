@@ -50,9 +50,10 @@ struct ExpectedError {
 inline std::string describeAll(const std::vector<qsl::Error>& errors) {
     std::string text;
     for (const qsl::Error& error : errors) {
-        text += "  " + std::to_string(static_cast<int>(error.kind)) + " " + std::to_string(error.span.line) + ":" +
-                std::to_string(error.span.column) + "+" + std::to_string(error.span.length) + " [" +
-                (error.trigger ? std::to_string(*error.trigger) : std::string("-")) + "] " + error.message + "\n";
+        text += "  " + std::to_string(static_cast<int>(error.kind)) + " " + std::to_string(error.span.line) +
+                ":" + std::to_string(error.span.column) + "+" + std::to_string(error.span.length) + " [" +
+                (error.trigger ? std::to_string(*error.trigger) : std::string("-")) + "] " + error.message +
+                "\n";
     }
     return text;
 }
@@ -63,7 +64,8 @@ inline void expectErrors(const std::vector<qsl::Error>& actual, const std::vecto
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("error " + std::to_string(i) + ": " + std::string(expected[i].message));
         EXPECT_EQ(actual[i].kind, expected[i].kind);
-        EXPECT_EQ(actual[i].span, (qsl::SourceSpan{expected[i].line, expected[i].column, expected[i].length}));
+        EXPECT_EQ(actual[i].span,
+                  (qsl::SourceSpan{expected[i].line, expected[i].column, expected[i].length}));
         EXPECT_EQ(actual[i].message, expected[i].message);
         EXPECT_EQ(actual[i].trigger, expected[i].trigger);
     }

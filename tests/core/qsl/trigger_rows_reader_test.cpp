@@ -1,21 +1,43 @@
+#include "core/qsl/trigger_rows_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "core/qsl/trigger_rows_reader.h"
 #include "qsl_test_support.h"
 
 namespace {
 
-using qsl::PredefinedInitialRow;
-using qsl::TriggerCategoryRow;
-using qsl::TriggerRow;
-using qsl::TriggerVariableRow;
+// Rows and content shaped like the map file's own: other types, the same
+// field and list names.
+struct TriggerCategoryRow {
+    int64_t position = 0;
+    std::string name;
+};
+struct TriggerVariableRow {
+    int64_t position = 0;
+    std::string name;
+    std::string type;
+    std::string initial_value;
+};
+struct TriggerRow {
+    int64_t position = 0;
+    std::string name;
+    std::string category;
+    bool enabled = false;
+    bool initially_on = false;
+    std::string text;
+};
+struct PredefinedInitialRow {
+    int64_t position = 0;
+    std::string variable;
+    std::string value;
+};
 
-// Shaped like the map file's content: the four lists under its names.
 struct Content {
+    int other = 0;
     std::vector<TriggerCategoryRow> triggerCategories;
     std::vector<TriggerVariableRow> triggerVariables;
     std::vector<TriggerRow> triggers;
@@ -74,7 +96,8 @@ Content rowsOf(const qsl::TriggerMap& set) {
     for (const auto& entry : set.variables) {
         const qsl::Variable& variable = std::get<0>(entry).node;
         content.triggerVariables.push_back(
-            {position++, variable.name, std::string(qsl::valueTypeNames.at(static_cast<std::size_t>(variable.type))),
+            {position++, variable.name,
+             std::string(qsl::valueTypeNames.at(static_cast<std::size_t>(variable.type))),
              printer.print(variable.initialValue.node)});
     }
     for (const auto& entry : set.initialValues) {
@@ -84,8 +107,8 @@ Content rowsOf(const qsl::TriggerMap& set) {
     }
     for (const auto& entry : set.triggers) {
         const qsl::Trigger& trigger = std::get<0>(entry).node;
-        content.triggers.push_back({position++, trigger.name, trigger.category, trigger.enabled, trigger.initiallyOn,
-                                    printer.print(trigger)});
+        content.triggers.push_back({position++, trigger.name, trigger.category, trigger.enabled,
+                                    trigger.initiallyOn, printer.print(trigger)});
     }
     return content;
 }
@@ -153,7 +176,26 @@ TEST(TriggerRowsReader, NoRowsReadAsAnEmptySet) {
     Content initial;
     initial.predefinedInitials.push_back({0, "DepositAmount[object_type(\"\")]", "1"});
     EXPECT_TRUE(qsl::TriggerRowsReader::hasTriggerRows(initial));
-    EXPECT_TRUE(qsl::TriggerRowsReader::hasTriggerRows(qsl::TriggerRows{{}, {}, {}, rowsOf(qsl_test::parseMap(setText).node).triggers}));
+}
+
+// The reader's own rows, read in place.
+TEST(TriggerRowsReader, OwnRowsReadInPlace) {
+    const std::vector<qsl::TriggerCategoryRow> categories{{0, "Oil"}};
+    const std::vector<qsl::TriggerVariableRow> variables{{0, "n", "integer", "1 + 2"}};
+    const std::vector<qsl::PredefinedInitialRow> initials{{0, "DepositAmount[object_type(\"A\")]", "7"}};
+    const std::vector<qsl::TriggerRow> triggers{
+        {0, "t", "Oil", true, true,
+         "trigger \"t\" category \"Oil\" {\n  events {\n  }\n  actions {\n  }\n}\n"}};
+    EXPECT_FALSE(qsl::TriggerRowsReader::hasTriggerRows(qsl::TriggerRows{}));
+    EXPECT_TRUE(qsl::TriggerRowsReader::hasTriggerRows(qsl::TriggerRows{{}, {}, {}, triggers}));
+    auto result = qsl::TriggerRowsReader(qsl_test::table())
+                      .read(qsl::TriggerRows{categories, variables, initials, triggers});
+    ASSERT_EQ(result.index(), 0U) << std::get<1>(result);
+    EXPECT_EQ(qsl_test::canonical(std::get<0>(result)),
+              "qsl 1\n\ncategory \"Oil\"\n\nvariable integer n = 1 + 2\n\ninitial "
+              "DepositAmount[object_type(\"A\")] = 7\n\ntrigger \"t\" category \"Oil\" {\n  events {\n  }\n  "
+              "actions "
+              "{\n  }\n}\n");
 }
 
 // The reader checks form only: names and types are the checker's.
@@ -183,48 +225,39 @@ std::string parseErrorOf(std::string_view expression) {
 }
 
 const BadRowCase badRowCases[] = {
-    {"type word with a capital",
-     [](Content& c) { c.triggerVariables[1].type = "Player"; },
+    {"type word with a capital", [](Content& c) { c.triggerVariables[1].type = "Player"; },
      "variable \"human\" (trigger_variables row 103): no type \"Player\""},
-    {"initial value that does not parse",
-     [](Content& c) { c.triggerVariables[0].initialValue = "1 +"; },
-     "variable \"count\" (trigger_variables row 102): 1:4: expected an expression, found the end of the text"},
-    {"initial value with two expressions",
-     [](Content& c) { c.triggerVariables[0].initialValue = "x y"; },
+    {"initial value that does not parse", [](Content& c) { c.triggerVariables[0].initial_value = "1 +"; },
+     "variable \"count\" (trigger_variables row 102): 1:4: expected an expression, found the end of the "
+     "text"},
+    {"initial value with two expressions", [](Content& c) { c.triggerVariables[0].initial_value = "x y"; },
      "variable \"count\" (trigger_variables row 102): " + parseErrorOf("x y")},
-    {"reference that does not parse",
-     [](Content& c) { c.predefinedInitials[0].variable = "DepositAmount["; },
-     "initial value of DepositAmount[ (predefined_initials row 104): 1:15: expected an expression, found the end "
+    {"reference that does not parse", [](Content& c) { c.predefinedInitials[0].variable = "DepositAmount["; },
+     "initial value of DepositAmount[ (predefined_initials row 104): 1:15: expected an expression, found the "
+     "end "
      "of the text"},
-    {"reference that is a call",
-     [](Content& c) { c.predefinedInitials[1].variable = "min(1, 2)"; },
+    {"reference that is a call", [](Content& c) { c.predefinedInitials[1].variable = "min(1, 2)"; },
      "initial value of min(1, 2) (predefined_initials row 105): not a variable"},
     {"reference that is a sum",
      [](Content& c) { c.predefinedInitials[1].variable = "DepositAmount[object_type(\"\")] + 1"; },
      "initial value of DepositAmount[object_type(\"\")] + 1 (predefined_initials row 105): not a variable"},
-    {"value that does not parse",
-     [](Content& c) { c.predefinedInitials[1].value = "(5"; },
-     "initial value of DepositAmount[object_type(\"\")] (predefined_initials row 105): " + parseErrorOf("(5")},
+    {"value that does not parse", [](Content& c) { c.predefinedInitials[1].value = "(5"; },
+     "initial value of DepositAmount[object_type(\"\")] (predefined_initials row 105): " +
+         parseErrorOf("(5")},
     {"trigger text that does not parse",
      [](Content& c) { c.triggers[2].text = "trigger \"Free\" {\n  events {\n  }\n}\n"; },
      "trigger \"Free\" (triggers row 108): 4:1: expected actions, found '}'"},
-    {"trigger text holding two triggers",
-     [](Content& c) { c.triggers[1].text += c.triggers[2].text; },
+    {"trigger text holding two triggers", [](Content& c) { c.triggers[1].text += c.triggers[2].text; },
      "trigger \"Ticker\" (triggers row 107): 17:1: expected the end of the text, found keyword 'trigger'"},
-    {"text disabled, row enabled",
-     [](Content& c) { c.triggers[1].enabled = true; },
+    {"text disabled, row enabled", [](Content& c) { c.triggers[1].enabled = true; },
      "trigger \"Ticker\" (triggers row 107): its name, category or flags are not those of its text"},
-    {"text initially off, row on",
-     [](Content& c) { c.triggers[0].initiallyOn = true; },
+    {"text initially off, row on", [](Content& c) { c.triggers[0].initially_on = true; },
      "trigger \"Start\" (triggers row 106): its name, category or flags are not those of its text"},
-    {"name in another case",
-     [](Content& c) { c.triggers[2].name = "free"; },
+    {"name in another case", [](Content& c) { c.triggers[2].name = "free"; },
      "trigger \"free\" (triggers row 108): its name, category or flags are not those of its text"},
-    {"category differs",
-     [](Content& c) { c.triggers[0].category = ""; },
+    {"category differs", [](Content& c) { c.triggers[0].category = ""; },
      "trigger \"Start\" (triggers row 106): its name, category or flags are not those of its text"},
-    {"names are quoted unchanged",
-     [](Content& c) { c.triggers[2].name = "a \"b\"\\"; },
+    {"names are quoted unchanged", [](Content& c) { c.triggers[2].name = "a \"b\"\\"; },
      "trigger \"a \"b\"\\\" (triggers row 108): its name, category or flags are not those of its text"},
     {"the first problem wins",
      [](Content& c) {
@@ -234,7 +267,10 @@ const BadRowCase badRowCases[] = {
      },
      "variable \"human\" (trigger_variables row 103): no type \"\""},
     {"the row number is the stored position",
-     [](Content& c) { c.triggerVariables[0].position = -7; c.triggerVariables[0].type = "int"; },
+     [](Content& c) {
+         c.triggerVariables[0].position = -7;
+         c.triggerVariables[0].type = "int";
+     },
      "variable \"count\" (trigger_variables row -7): no type \"int\""},
 };
 
