@@ -347,13 +347,14 @@ TEST_F(MapEditorTest, TheOwnerFallsBackToTheDefaultWhenTheMapLacksIt) {
     };
     for (const Row& row : rows) {
         openSampleMap();
-        editor.setTeams({"team", "teamPlyrUSA"}, "teamPlyrUSA");
+        editor.setTeams({}, "teamPlyrUSA");
+        editor.setTeams({"team", "teamPlyrUSA"}, "team");
         ASSERT_EQ(editor.state().team, "teamPlyrUSA");
         editor.setTeams(row.teams, "team");
         EXPECT_EQ(editor.state().team, row.owner) << row.name;
         EXPECT_EQ(editor.teams(), row.teams) << row.name;
 
-        editor.setTeams({"team", "teamPlyrUSA"}, "teamPlyrUSA");
+        editor.setTeams({}, "teamPlyrUSA");
         editor.open(doc.get(), row.teams, "team", 0, 0);
         EXPECT_EQ(editor.state().team, row.owner) << row.name << " (open)";
     }
@@ -612,7 +613,7 @@ TEST_F(MapEditorTest, WorldInfoEditsCheckTheMapNameAndReportWhatChanged) {
         {"not ascii text", {"mapName", UnicodeText{"MAP:X"}}, false,
          "mapName is a string (an ASCII label such as MAP:MyMap)", "error"},
         {"not text", {"mapName", int32_t{3}}, false, "mapName is a string (an ASCII label such as MAP:MyMap)", "error"},
-        {"other entry", {"weather", int32_t{1}}, true, "WorldInfo: weather = 1", "info"},
+        {"other entry", {"myEntry", int32_t{1}}, true, "WorldInfo: myEntry = 1", "info"},
         {"other entry any bytes", {"compression", AsciiText{"a\tb"}}, true, "WorldInfo: compression = a\tb", "info"},
     };
     for (const Row& row : rows) {
@@ -626,11 +627,11 @@ TEST_F(MapEditorTest, WorldInfoEditsCheckTheMapNameAndReportWhatChanged) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->toString(), "MAP:MyMap");
 
-    EXPECT_TRUE(editor.run(true, [&] { return editor.unsetWorldInfo("weather"); }));
-    EXPECT_EQ(editor.state().note, "WorldInfo: weather removed");
+    EXPECT_TRUE(editor.run(true, [&] { return editor.unsetWorldInfo("myEntry"); }));
+    EXPECT_EQ(editor.state().note, "WorldInfo: myEntry removed");
     EXPECT_EQ(editor.state().noteKind, "info");
-    EXPECT_FALSE(editor.run(true, [&] { return editor.unsetWorldInfo("weather"); }));
-    EXPECT_EQ(editor.state().note, "WorldInfo has no weather");
+    EXPECT_FALSE(editor.run(true, [&] { return editor.unsetWorldInfo("myEntry"); }));
+    EXPECT_EQ(editor.state().note, "WorldInfo has no myEntry");
     EXPECT_EQ(editor.state().noteKind, "error");
 }
 

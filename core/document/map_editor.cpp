@@ -1,0 +1,417 @@
+#include "core/document/map_editor.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "core/document/document_error.h"
+#include "core/document/map_document.h"
+
+namespace qor_editor {
+
+namespace {
+
+bool isOneOf(const std::string& word, std::initializer_list<const char*> words) {
+    for (const char* candidate : words) {
+        if (word == candidate) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a map edit is refused while no map is open. The tool choices and
+// settings are kept without a map; their records specialise this to false.
+template <class Edit>
+constexpr bool needsMapFor = true;
+
+bool editNeedsMap(const MapEdit& command) {
+    return std::visit([](const auto& edit) { return needsMapFor<std::decay_t<decltype(edit)>>; }, command);
+}
+
+}  // namespace
+
+// --- State -----------------------------------------------------------------
+
+bool MapEditor::State::polygonTriggersVisible() const { return polygons.shown || tool == "polygon"; }
+
+bool MapEditor::State::waterAreasVisible() const {
+    return polygons.shown || tool == "polygon" || tool == "water";
+}
+
+bool MapEditor::State::passabilityVisible() const { return passability.overlay || tool == "passability"; }
+
+bool MapEditor::State::heightTool() const { return isOneOf(tool, {"raise", "lower", "plateau", "smooth", "ramp"}); }
+
+bool MapEditor::State::textureTool() const {
+    return isOneOf(tool, {"paint", "fill", "eyedropper", "blend", "cliff_texture"});
+}
+
+// --- life cycle --------------------------------------------------------------
+
+MapEditor::MapEditor(Game game) : game_(std::move(game)) {}
+
+void MapEditor::open(MapDocument* document, std::vector<std::string> teams, const std::string& defaultOwner,
+                     float centreX, float centreY) {
+    document_ = document;
+    viewCentre_ = PolygonPoint{centreX, centreY};
+    if (!state_.selection.empty()) {
+        state_.selection.clear();
+        ++state_.selectionRevision;
+    }
+    state_.pending.reset();
+    state_.roadStart.reset();
+    state_.rampFrom.reset();
+    state_.picker = false;
+    state_.gesture.clear();
+    state_.drag = PolygonPoint{};
+    state_.polygons.selected.reset();
+    state_.polygons.point = -1;
+    state_.polygons.draft.clear();
+    pressedIds_.clear();
+    setTeams(std::move(teams), defaultOwner);
+}
+
+void MapEditor::setTeams(std::vector<std::string> teams, const std::string& defaultOwner) {
+    teams_ = std::move(teams);
+    if (!hasTeam(state_.team)) {
+        state_.team = defaultOwner;
+    }
+}
+
+bool MapEditor::hasTeam(const std::string& name) const {
+    return std::find(teams_.begin(), teams_.end(), name) != teams_.end();
+}
+
+// --- notes -------------------------------------------------------------------
+
+void MapEditor::setNote(const std::string& text, const std::string& level) {
+    state_.note = text;
+    state_.noteKind = text.empty() ? std::string() : level;
+    ++state_.noteSerial;
+    leftNote_ = true;
+}
+
+bool MapEditor::notedAsTexture(bool ok, const std::string& text, bool error) {
+    if (!text.empty()) {
+        setNote(text, error ? "error" : "info");
+    }
+    return ok;
+}
+
+bool MapEditor::notedAsPolygon(bool ok, const std::string& text, bool error) {
+    if (!text.empty() || error) {
+        setNote(text, error || text.empty() ? "error" : "info");
+    }
+    return ok;
+}
+
+// --- run ---------------------------------------------------------------------
+
+bool MapEditor::run(const MapEdit& command) {
+    return run(editNeedsMap(command),
+               [&] { return std::visit([this](const auto& edit) { return apply(edit); }, command); });
+}
+
+bool MapEditor::run(bool needsMap, const std::function<bool()>& effect) {
+    leftNote_ = false;
+    const std::string toolBefore = state_.tool;
+    bool result = false;
+    bool revisionChanged = false;
+    if (document_ == nullptr && needsMap) {
+        setNote("No map is open", "error");
+    } else {
+        const uint64_t revisionBefore = document_ != nullptr ? document_->revision : 0;
+        try {
+            result = effect();
+        } catch (const DocumentError& error) {
+            // The document left itself as it was; what it could not store is
+            // the user's to know.
+            setNote(error.what(), "error");
+            result = false;
+        }
+        revisionChanged = document_ != nullptr && document_->revision != revisionBefore;
+    }
+    finishRun(toolBefore, revisionChanged);
+    return result;
+}
+
+void MapEditor::finishRun(const std::string& toolBefore, bool revisionChanged) {
+    const bool toolChanged = state_.tool != toolBefore;
+    // A tool change or a map change clears a note that no longer fits,
+    // unless this very command left one.
+    if (toolChanged && !leftNote_ && !state_.note.empty()) {
+        setNote("", "info");
+    }
+    if (revisionChanged) {
+        prune();
+        if (!leftNote_ && !state_.note.empty()) {
+            setNote("", "info");
+        }
+    }
+    const bool drawing = state_.tool == "polygon" || (state_.tool == "water" && state_.water.mode == 0);
+    if (!drawing || toolChanged) {
+        state_.polygons.draft.clear();
+    }
+    if (toolChanged && (toolBefore == "water" || toolBefore == "polygon") && state_.polygons.selected &&
+        !state_.polygons.shown) {
+        bool keep = state_.tool == "polygon";
+        if (!keep && state_.tool == "water" && document_ != nullptr) {
+            const MapPolygon* polygon = document_->findPolygon(*state_.polygons.selected);
+            keep = polygon != nullptr && polygon->water;
+        }
+        if (!keep) {
+            state_.polygons.selected.reset();
+            state_.polygons.point = -1;
+        }
+    }
+    if (state_.tool == "water") {
+        state_.polygons.draftHeight = state_.water.height;
+    } else {
+        state_.polygons.draftHeight.reset();
+    }
+    state_.clipboardCount = clipCount_;
+}
+
+bool MapEditor::apply(const ImportScripts&) {
+    // The script file importer is not part of this build yet; refuse rather
+    // than report an import that did not happen.
+    return notedImport(false, true, "scripts.import: importing script files is not available");
+}
+
+bool MapEditor::notedImport(bool changed, bool isError, const std::string& message) {
+    setNote(message, isError ? "error" : "info");
+    return changed;
+}
+
+bool MapEditor::requireMap() {
+    if (document_ == nullptr) {
+        setNote("No map is open", "error");
+        return false;
+    }
+    return true;
+}
+
+// --- selection ---------------------------------------------------------------
+
+void MapEditor::select(const std::vector<int64_t>& ids) {
+    std::vector<int64_t> kept;
+    if (document_ != nullptr) {
+        for (int64_t id : ids) {
+            if (document_->find(id) != nullptr && std::find(kept.begin(), kept.end(), id) == kept.end()) {
+                kept.push_back(id);
+            }
+        }
+    }
+    if (kept == state_.selection) {
+        return;
+    }
+    if (!kept.empty()) {
+        state_.polygons.selected.reset();
+        state_.polygons.point = -1;
+    }
+    state_.selection = std::move(kept);
+    ++state_.selectionRevision;
+}
+
+bool MapEditor::selected(int64_t id) const {
+    return std::find(state_.selection.begin(), state_.selection.end(), id) != state_.selection.end();
+}
+
+void MapEditor::prune() {
+    const std::vector<int64_t> current = state_.selection;
+    select(current);
+}
+
+// --- tool and placement settings ---------------------------------------------
+
+void MapEditor::placementReset() {
+    state_.picker = false;
+    state_.pending.reset();
+    state_.roadStart.reset();
+}
+
+void MapEditor::useObjectTool() {
+    state_.tool = "object";
+    placementReset();
+}
+
+void MapEditor::useWaypointTool() {
+    state_.tool = "waypoint";
+    placementReset();
+}
+
+void MapEditor::useRoadTool(bool bridge, const std::string& type) {
+    state_.tool = bridge ? "bridge" : "road";
+    if (!type.empty()) {
+        state_.roadType = type;
+    } else {
+        const RoadKind wanted = bridge ? RoadKind::bridge : RoadKind::road;
+        if (game_.roadKind(state_.roadType) != wanted) {
+            state_.roadType = game_.defaultRoad(bridge);
+        }
+    }
+    placementReset();
+}
+
+void MapEditor::setPlacementAngle(double degrees) { state_.angle = degrees; }
+
+void MapEditor::showPicker() { state_.picker = true; }
+
+void MapEditor::useHeightTool(int32_t index) {
+    static const char* const tools[] = {"raise", "lower", "plateau", "smooth", "ramp"};
+    if (index < 0 || index > 4) {
+        throw std::out_of_range("height tool index out of range");
+    }
+    state_.tool = tools[index];
+    placementReset();
+    setNote(index == 4 ? "Press at one end of the ramp and release at the other"
+                       : "Press and drag on the ground; the whole stroke is one undo step",
+            "info");
+}
+
+void MapEditor::useTextureTool(int32_t index) {
+    struct Choice {
+        const char* tool;
+        const char* note;
+    };
+    static const Choice choices[] = {
+        {"paint", "Press and drag on the ground to paint; the edges are blended when you release (one undo step)"},
+        {"fill", "Click a region of one texture: it takes the texture to paint with"},
+        {"eyedropper", "Click the ground: its texture becomes the one to paint with"},
+        {"blend", "Click a region of one texture: its edges are blended outward"},
+        {"cliff_texture", "Click a cliff: its texture is stretched along the slope over the steep cells of that texture"},
+    };
+    if (index < 0 || index > 4) {
+        throw std::out_of_range("texture tool index out of range");
+    }
+    state_.tool = choices[index].tool;
+    placementReset();
+    setNote(choices[index].note, "info");
+}
+
+void MapEditor::usePassabilityTool() {
+    state_.tool = "passability";
+    placementReset();
+    const char* becomes = state_.passability.mode == PassabilityMode::passable ? "passable" : "impassable";
+    setNote(std::string("Press and drag on the ground: the cells under the brush become ") + becomes +
+                " (one undo step); red cells are impassable",
+            "info");
+}
+
+void MapEditor::usePolygonTriggerTool() {
+    state_.tool = "polygon";
+    placementReset();
+    setNote("Right-click the polygon trigger's points on the ground; right-click the first one (or Close) to make it",
+            "info");
+}
+
+void MapEditor::showPolygonTriggers(bool shown) { state_.polygons.shown = shown; }
+
+void MapEditor::useWaterTool() {
+    state_.tool = "water";
+    placementReset();
+    setNote(state_.water.mode == 1
+                ? "Right-click the ground under the water: the water area is traced where its height meets the ground"
+                : "Right-click the water area's points on the ground; right-click the first one (or Close) to make it",
+            "info");
+}
+
+void MapEditor::chooseWaterToolMode(int32_t mode) {
+    state_.water.mode = mode;
+    state_.polygons.draft.clear();
+}
+
+// --- single-object and WorldInfo edits ----------------------------------------
+
+bool MapEditor::placeObject(const std::string& templateName, float x, float y, float angle,
+                            const std::string& owner) {
+    if (!requireMap()) {
+        return false;
+    }
+    const int64_t id = document_->place(templateName, x, y, angle, owner, 0, 0.0f, nullptr);
+    if (id == 0) {
+        return false;
+    }
+    select({id});
+    return true;
+}
+
+bool MapEditor::moveObject(int64_t id, float x, float y) {
+    if (!requireMap()) {
+        return false;
+    }
+    if (!document_->move(id, x, y)) {
+        setNote("No such object", "error");
+        return false;
+    }
+    return true;
+}
+
+bool MapEditor::rotateObject(int64_t id, float angle) {
+    if (!requireMap()) {
+        return false;
+    }
+    if (!document_->rotate(id, angle)) {
+        setNote("No such object", "error");
+        return false;
+    }
+    return true;
+}
+
+bool MapEditor::deleteObject(int64_t id) {
+    if (!requireMap()) {
+        return false;
+    }
+    if (!document_->remove(id)) {
+        setNote("No such object", "error");
+        return false;
+    }
+    return true;
+}
+
+bool MapEditor::setWorldInfo(const DictValue& value) {
+    if (!requireMap()) {
+        return false;
+    }
+    if (!document_->hasWorldInfoChunk()) {
+        setNote("This map file has no WorldInfo chunk", "error");
+        return false;
+    }
+    if (value.name == "mapName") {
+        const AsciiText* label = std::get_if<AsciiText>(&value.value);
+        if (label == nullptr) {
+            setNote("mapName is a string (an ASCII label such as MAP:MyMap)", "error");
+            return false;
+        }
+        for (unsigned char byte : label->text) {
+            if (byte < 32 || byte > 126) {
+                setNote("mapName is a label of plain ASCII letters on one line, such as MAP:MyMap", "error");
+                return false;
+            }
+        }
+    }
+    const std::string text = value.toString();
+    if (document_->setWorldInfo(value)) {
+        setNote("WorldInfo: " + value.name + " = " + text, "info");
+        return true;
+    }
+    setNote("WorldInfo's " + value.name + " is " + text + " already", "info");
+    return false;
+}
+
+bool MapEditor::unsetWorldInfo(const std::string& name) {
+    if (!requireMap()) {
+        return false;
+    }
+    if (document_->removeWorldInfo(name)) {
+        setNote("WorldInfo: " + name + " removed", "info");
+        return true;
+    }
+    setNote("WorldInfo has no " + name, "error");
+    return false;
+}
+
+}  // namespace qor_editor

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/tool_states.h"
+#include "core/editor/commands/command.h"
+#include "core/mapfile/data_chunk.h"
+
+namespace qor_editor {
+
+class MapDocument;
+
+// The interactive editing state over the open map: the tool and placement
+// settings, the selection, the gesture in progress, the tool settings of the
+// terrain tools and the note. One lives as long as the core; each opened map
+// (or none) is attached with open. Every map edit command goes through run,
+// which never throws for ordinary input: a refusal is a false result and a
+// note.
+class MapEditor {
+public:
+    enum class RoadKind : int32_t { none = 0, road = 1, bridge = 2 };
+
+    // What the editor asks of the loaded game. roadKind and defaultRoad must
+    // be set before a road tool is chosen (calling an empty one throws
+    // std::bad_function_call); an empty clock means strokes get no times.
+    struct Game {
+        std::function<RoadKind(const std::string&)> roadKind;
+        std::function<std::string(bool bridge)> defaultRoad;
+        std::function<int64_t()> now;
+    };
+
+    // What the store publishes. The store writer compares it with the copy
+    // it wrote last, so every member takes part in the equality.
+    struct State {
+        std::string tool = "object";
+        std::string templateName;
+        std::string roadType;
+        std::string team;
+        double angle = 0;  // degrees
+        bool picker = false;
+        std::optional<PolygonPoint> pending;
+        std::optional<PolygonPoint> roadStart;
+        std::string gesture;
+        PolygonPoint drag;
+        std::string note;
+        std::string noteKind;  // "info", "error" or "" with an empty note
+        int64_t noteSerial = 0;
+        std::vector<int64_t> selection;  // in selection order
+        int64_t selectionRevision = 0;
+        uint64_t clipboardCount = 0;
+        PolygonTriggerState polygons;
+        WaterToolState water;
+        HeightToolState heights;
+        TextureToolState texture;
+        PassabilityToolState passability;
+        std::optional<PolygonPoint> rampFrom;
+        PolygonPoint rampTo;
+
+        bool operator==(const State&) const = default;
+
+        bool polygonTriggersVisible() const;
+        bool waterAreasVisible() const;
+        bool passabilityVisible() const;
+        bool heightTool() const;
+        bool textureTool() const;
+    };
+
+    explicit MapEditor(Game game);
+    MapEditor(const MapEditor&) = delete;
+    MapEditor& operator=(const MapEditor&) = delete;
+
+    const State& state() const { return state_; }
+    MapDocument* document() const { return document_; }
+    const std::vector<std::string>& teams() const { return teams_; }
+    PolygonPoint viewCentre() const { return viewCentre_; }
+
+    // Attaches a map (or none) and resets the interaction; the tool, its
+    // settings, the placement settings, the clipboard and the note carry over.
+    void open(MapDocument* document, std::vector<std::string> teams, const std::string& defaultOwner,
+              float centreX, float centreY);
+    // After the map's sides changed.
+    void setTeams(std::vector<std::string> teams, const std::string& defaultOwner);
+
+    // Every call counts as a new note, the same text again included, so a
+    // repeated refusal still reads as new. An empty text has no level.
+    void setNote(const std::string& text, const std::string& level);
+    void clearNote() { setNote("", "info"); }
+
+    // The two ways a tool's outcome (ok, text, error) becomes the note; both
+    // return the ok flag. Brushes and textures leave the note alone without a
+    // text; polygon, water and start-position tools also show a bare error,
+    // which clears the note.
+    bool notedAsTexture(bool ok, const std::string& text, bool error);
+    bool notedAsPolygon(bool ok, const std::string& text, bool error);
+
+    bool run(const MapEdit& command);
+    // The frame of every command: refuses with "No map is open" when the
+    // command needs a map and none is attached, else runs the effect; then
+    // clears a note the change made stale, prunes the selection after a map
+    // change and keeps the polygon draft and its water height in step with
+    // the tool. Returns the effect's result.
+    bool run(bool needsMap, const std::function<bool()>& effect);
+
+    // --- selection ---------------------------------------------------------
+    // Keeps the live objects among ids, once each, in the given order.
+    void select(const std::vector<int64_t>& ids);
+    bool selected(int64_t id) const;
+    // Drops what no longer names a live object.
+    void prune();
+
+    // --- tool and placement settings ---------------------------------------
+    // Forgets a half-made placement: the picker, the pending point and the
+    // first click of a road.
+    void placementReset();
+    void useObjectTool();
+    void useWaypointTool();
+    void useRoadTool(bool bridge, const std::string& type);
+    void setPlacementAngle(double degrees);
+    void showPicker();
+    // Tool indexes 0 to 4; throws std::out_of_range above that.
+    void useHeightTool(int32_t index);
+    void useTextureTool(int32_t index);
+    void usePassabilityTool();
+    void usePolygonTriggerTool();
+    void showPolygonTriggers(bool shown);
+    void useWaterTool();
+    void chooseWaterToolMode(int32_t mode);
+
+    // --- single-object and WorldInfo edits ----------------------------------
+    // Refused with "No map is open" without a document.
+    bool placeObject(const std::string& templateName, float x, float y, float angle, const std::string& owner);
+    bool moveObject(int64_t id, float x, float y);
+    bool rotateObject(int64_t id, float angle);
+    bool deleteObject(int64_t id);
+    bool setWorldInfo(const DictValue& value);
+    bool unsetWorldInfo(const std::string& name);
+
+private:
+    bool apply(const ImportScripts& command);
+    // The importer's outcome always replaces the note; an empty message
+    // clears it.
+    bool notedImport(bool changed, bool isError, const std::string& message);
+    bool requireMap();
+
+    // What run does around every command: note upkeep, selection pruning and
+    // the polygon draft rules.
+    void finishRun(const std::string& toolBefore, bool revisionChanged);
+    bool hasTeam(const std::string& name) const;
+
+    Game game_;
+    MapDocument* document_ = nullptr;
+    std::vector<std::string> teams_;
+    PolygonPoint viewCentre_;
+    State state_;
+    std::size_t clipCount_ = 0;
+    std::optional<PolygonPoint> pressPoint_;
+    std::vector<int64_t> pressedIds_;
+    bool leftNote_ = false;
+};
+
+}  // namespace qor_editor
