@@ -249,24 +249,20 @@ uint32_t MapDocument::knownNameId(std::string_view name) const {
 void MapDocument::begin() {
     if (depth++ == 0) {
         pending = Edit{};
+        pendingObjects_.clear();
+        pendingBlocks_.clear();
     }
 }
 
 MapDocument::Object& MapDocument::touch(std::size_t index) {
-    bool seen = false;
-    for (const Change& change : pending.changes) {
-        if (change.index == index) {
-            seen = true;
-            break;
-        }
-    }
-    if (!seen) {
+    Object& record = objects.at(index);
+    if (pendingObjects_.insert(index).second) {
         Change change;
         change.index = index;
-        change.before = objects.at(index);
+        change.before = record;
         pending.changes.push_back(std::move(change));
     }
-    return objects.at(index);
+    return record;
 }
 
 void MapDocument::touchLinks() {
@@ -307,6 +303,8 @@ void MapDocument::commit() {
     }
     Edit step = std::move(pending);
     pending = Edit{};
+    pendingObjects_.clear();
+    pendingBlocks_.clear();
     layerFiles = nullptr;
 
     std::vector<Change> kept;

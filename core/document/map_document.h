@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "core/document/document_error.h"
@@ -204,6 +205,10 @@ private:
     void applyTerrain(TerrainChange& change, bool redoing);
     void syncFileNames();
     std::size_t mirroredNames_ = 0;
+    // What the open step has already copied, so touching or painting the same
+    // thing again costs no search through the step.
+    std::unordered_set<std::size_t> pendingObjects_;
+    std::unordered_set<int64_t> pendingBlocks_;
 };
 
 }  // namespace qor_editor

@@ -37,16 +37,11 @@ void MapDocument::changeTerrain(const TerrainRectangle& rectangle, const std::fu
         const TerrainBlockCopier copier;
         std::vector<TerrainBlock>& before = pending.terrain->before;
         for (TerrainBlock& block : copier.blocksCovering(file.terrain, rectangle)) {
-            bool copied = false;
-            for (const TerrainBlock& held : before) {
-                if (held.x == block.x && held.y == block.y) {
-                    copied = true;
-                    break;
-                }
-            }
-            if (!copied) {
+            const int64_t key = (int64_t{block.y} << 32) | static_cast<uint32_t>(block.x);
+            if (pendingBlocks_.count(key) == 0) {
                 copier.copy(file.terrain, block);
                 before.push_back(std::move(block));
+                pendingBlocks_.insert(key);
             }
         }
         addChangedTerrain(rectangle);
@@ -79,6 +74,7 @@ void MapDocument::revertOpenTerrain() {
         copier.restoreTables(file.terrain, *pending.terrain->tablesBefore);
     }
     pending.terrain.reset();
+    pendingBlocks_.clear();
 }
 
 void MapDocument::commitTerrain(Edit& step) {
