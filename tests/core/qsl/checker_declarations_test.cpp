@@ -190,3 +190,38 @@ TEST(CheckerDeclarations, CheckingLeavesTheSetUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the values that every event of the trigger gives are usable; a
+// trigger without events gives none.
+TEST(CheckerDeclarations, EventValuesOfAllEvents) {
+    const std::string text =
+        "qsl 1\ntrigger \"both\" {\n  events {\n    object.did_die()\n    // between\n    "
+        "object.did_take_damage()\n  "
+        "}\n  conditions {\n    object.is_structure(event.object())\n    "
+        "object.is_structure(event.killer())\n    "
+        "object.is_structure(event.attacker())\n  }\n  actions {\n  }\n}\ntrigger \"none\" {\n  events {\n  "
+        "}\n  "
+        "conditions {\n    object.is_structure(event.object())\n  }\n  actions {\n  }\n}\n";
+    qsl_test::expectErrors(
+        qsl_test::checkText(text),
+        {{ErrorKind::missing_event_value, 10, 25, 14,
+          "'event.killer' needs an event that gives it; not every event of this trigger does", 0},
+         {ErrorKind::missing_event_value, 11, 25, 16,
+          "'event.attacker' needs an event that gives it; not every event of this trigger does", 0},
+         {ErrorKind::missing_event_value, 20, 25, 14,
+          "'event.object' needs an event that gives it; not every event of this trigger does", 1}});
+}
+
+// Outside triggers no event value exists.
+TEST(CheckerDeclarations, NoEventValuesOutsideTriggers) {
+    const std::string text = "qsl 1\nvariable player owner = object.controlling_player(event.object())\n";
+    qsl_test::expectErrors(
+        qsl_test::checkText(text),
+        {{ErrorKind::missing_event_value, 2, 51, 14,
+          "'event.object' needs an event that gives it; not every event of this trigger does"},
+         {ErrorKind::not_constant, 2, 25, 41, "the initial value of 'owner' must be a constant"}});
+}
+
+}  // namespace

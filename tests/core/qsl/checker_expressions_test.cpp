@@ -392,3 +392,31 @@ TEST(CheckerFolding, ArithmeticOfTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tallest trees the parser builds are walked without trouble, and a
+// fault deep inside is reported once.
+TEST(CheckerExpressions, TallestExpressionsAreChecked) {
+    std::string sum = "2147483647";
+    for (int i = 0; i < 990; ++i) {
+        sum += " + 1";
+    }
+    std::string nested;
+    for (int i = 0; i < 190; ++i) {
+        nested += "min(";
+    }
+    nested += "1 / 0";
+    for (int i = 0; i < 190; ++i) {
+        nested += ", 1)";
+    }
+    const std::string text = withCondition(sum + " == " + nested);
+    const auto errors = qsl_test::checkText(text);
+    ASSERT_EQ(errors.size(), 2U) << qsl_test::describeAll(errors);
+    EXPECT_EQ(errors[0].kind, ErrorKind::overflow);
+    EXPECT_EQ(errors[0].message, "integer overflow in 2147483647 + 1");
+    EXPECT_EQ(errors[1].kind, ErrorKind::division_by_zero);
+    EXPECT_EQ(errors[1].message, "division by zero in 1 / 0");
+}
+
+}  // namespace
