@@ -31,6 +31,26 @@ bool editNeedsMap(const MapEdit& command) {
     return std::visit([](const auto& edit) { return needsMapFor<std::decay_t<decltype(edit)>>; }, command);
 }
 
+// The open map as the script importer sees it.
+class DocumentScripts final : public ScriptsImportTarget {
+public:
+    explicit DocumentScripts(MapDocument& document) : document_(document) {}
+
+    uint16_t sidesListVersion() const override { return document_.sidesListVersion; }
+    std::string_view sidesListBody() const override { return document_.sidesList; }
+    const std::map<uint32_t, std::string>& nameTable() const override { return document_.names.names(); }
+    const std::vector<MapSide>& sides() const override { return document_.file.sides; }
+    const std::vector<std::vector<DictValue>>& teams() const override { return document_.file.teams; }
+    uint32_t sidesListNameId(const std::string& name) override { return document_.sidesListNameId(name); }
+    std::string encodeSidesListDict(const std::vector<DictValue>& dict) override {
+        return document_.encodeSidesListDict(dict);
+    }
+    void changeSidesList(std::string body) override { document_.changeSidesList(std::move(body)); }
+
+private:
+    MapDocument& document_;
+};
+
 }  // namespace
 
 // --- State -----------------------------------------------------------------
@@ -108,6 +128,29 @@ bool MapEditor::notedAsPolygon(bool ok, const std::string& text, bool error) {
     return ok;
 }
 
+bool MapEditor::polygonCommandDone(bool polygonSelectedBefore, bool ok, const std::string& text, bool error) {
+    notedAsPolygon(ok, text, error);
+    if (state_.polygons.selected && (ok || !polygonSelectedBefore)) {
+        select({});
+    }
+    return ok;
+}
+
+bool MapEditor::startPositionDone(bool ok, const std::string& text, bool error, int64_t objectId) {
+    notedAsPolygon(ok, text, error);
+    if (ok && objectId != 0) {
+        select({objectId});
+    }
+    return ok;
+}
+
+std::optional<int64_t> MapEditor::clockTime() const {
+    if (!game_.now) {
+        return std::nullopt;
+    }
+    return game_.now();
+}
+
 // --- run ---------------------------------------------------------------------
 
 bool MapEditor::run(const MapEdit& command) {
@@ -172,13 +215,18 @@ void MapEditor::finishRun(const std::string& toolBefore, bool revisionChanged) {
     } else {
         state_.polygons.draftHeight.reset();
     }
-    state_.clipboardCount = clipCount_;
+    state_.clipboardCount = clipboard_.size();
 }
 
-bool MapEditor::apply(const ImportScripts&) {
-    // The script file importer is not part of this build yet; refuse rather
-    // than report an import that did not happen.
-    return notedImport(false, true, "scripts.import: importing script files is not available");
+bool MapEditor::apply(const ImportScripts& command) {
+    DocumentScripts target(*document_);
+    try {
+        const ScriptsImportResult result = scriptsImporter_.run(command.path, command.player, target);
+        return notedImport(result.changed, result.isError, result.message);
+    } catch (const ChunkError& error) {
+        // The spliced SidesList did not read back; the document kept the old one.
+        return notedImport(false, true, std::string("scripts.import: ") + error.what());
+    }
 }
 
 bool MapEditor::notedImport(bool changed, bool isError, const std::string& message) {

@@ -9,6 +9,8 @@
 #include "core/document/tool_states.h"
 #include "core/editor/commands/command.h"
 #include "core/mapfile/data_chunk.h"
+#include "core/mapfile/map_file.h"
+#include "core/mapfile/script_import.h"
 
 namespace qor_editor {
 
@@ -69,6 +71,13 @@ public:
         bool textureTool() const;
     };
 
+    // One copied object; the offset is from the centre of the copied set, so
+    // a paste can put the set anywhere. The clipboard outlives maps.
+    struct Clip {
+        MapObject object;
+        PolygonPoint offset;
+    };
+
     explicit MapEditor(Game game);
     MapEditor(const MapEditor&) = delete;
     MapEditor& operator=(const MapEditor&) = delete;
@@ -77,6 +86,9 @@ public:
     MapDocument* document() const { return document_; }
     const std::vector<std::string>& teams() const { return teams_; }
     PolygonPoint viewCentre() const { return viewCentre_; }
+    const std::vector<Clip>& clipboard() const { return clipboard_; }
+    // The clock time for pacing brush steps; none without a clock.
+    std::optional<int64_t> clockTime() const;
 
     // Attaches a map (or none) and resets the interaction; the tool, its
     // settings, the placement settings, the clipboard and the note carry over.
@@ -96,7 +108,16 @@ public:
     // which clears the note.
     bool notedAsTexture(bool ok, const std::string& text, bool error);
     bool notedAsPolygon(bool ok, const std::string& text, bool error);
+    // After a polygon-trigger or water command: its outcome is noted, and a
+    // polygon trigger it left selected takes the place of the object
+    // selection when the command succeeded or none was selected before.
+    bool polygonCommandDone(bool polygonSelectedBefore, bool ok, const std::string& text, bool error);
+    // After a start-position command: the waypoint it placed or moved (0
+    // for none) becomes the selection when it succeeded.
+    bool startPositionDone(bool ok, const std::string& text, bool error, int64_t objectId);
 
+    // A new edit record joins by an apply overload (and, when it needs no
+    // map, a false entry of the map-needing table in map_editor.cpp).
     bool run(const MapEdit& command);
     // The frame of every command: refuses with "No map is open" when the
     // command needs a map and none is attached, else runs the effect; then
@@ -116,6 +137,7 @@ public:
     // Forgets a half-made placement: the picker, the pending point and the
     // first click of a road.
     void placementReset();
+    void cancelPlacement() { placementReset(); }
     void useObjectTool();
     void useWaypointTool();
     void useRoadTool(bool bridge, const std::string& type);
@@ -152,11 +174,12 @@ private:
     bool hasTeam(const std::string& name) const;
 
     Game game_;
+    ScriptsImporter scriptsImporter_;
     MapDocument* document_ = nullptr;
     std::vector<std::string> teams_;
     PolygonPoint viewCentre_;
     State state_;
-    std::size_t clipCount_ = 0;
+    std::vector<Clip> clipboard_;
     std::optional<PolygonPoint> pressPoint_;
     std::vector<int64_t> pressedIds_;
     bool leftNote_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -9,6 +10,8 @@
 #include "core/document/map_document.h"
 #include "core/document/map_editor.h"
 #include "document_test_support.h"
+#include "fixtures/script_builder.h"
+#include "fixtures/temp_dir.h"
 
 namespace qor_editor {
 namespace {
@@ -380,13 +383,44 @@ TEST_F(MapEditorTest, MapCommandsWithoutAMapAreRefused) {
     EXPECT_EQ(editor.state().note, "No map is open");
 }
 
-TEST_F(MapEditorTest, ScriptImportWithoutTheImporterIsAnErrorThatChangesNothing) {
+TEST_F(MapEditorTest, ScriptImportAlwaysReplacesTheNoteAndIsOneStep) {
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    const qor_test::StoredScripts scripts = qor_test::sampleStoredScripts();
+    spec.sidesChildren = [&](DataChunkWriter& writer) { qor_test::writePlayerScriptsList(writer, scripts); };
+    doc = openDocument(spec);
     openSampleMap();
+    const qor_test::TempDir dir;
+    DataChunkWriter writer;
+    writer.openChunk("ScriptTeams", 1);
+    writer.writeDict({{"teamName", AsciiText{"teamImported"}},
+                      {"teamOwner", AsciiText{"PlyrUSA"}},
+                      {"teamIsSingleton", false}});
+    writer.closeChunk();
+    const std::filesystem::path file = dir.write("teams.scb", writer.file());
+
+    editor.select({1});
+    editor.setNote("standing", "error");
+    const std::size_t teams = doc->file.teams.size();
+    EXPECT_TRUE(editor.run(MapEdit{ImportScripts{file.string(), ""}}));
+    EXPECT_EQ(editor.state().note, "Imported 0 scripts and 0 script groups for 0 players, 1 team");
+    EXPECT_EQ(editor.state().noteKind, "info");
+    EXPECT_EQ(doc->file.teams.size(), teams + 1);
+    EXPECT_EQ(editor.state().selection, (std::vector<int64_t>{1})) << "pruning keeps live objects";
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(doc->file.teams.size(), teams);
+
+    // A refusal is an error note and leaves the map alone.
     const uint64_t revision = doc->revision;
-    EXPECT_FALSE(editor.run(MapEdit{ImportScripts{"x.scb", ""}}));
+    EXPECT_FALSE(editor.run(MapEdit{ImportScripts{(dir / "missing.scb").string(), ""}}));
     EXPECT_EQ(editor.state().noteKind, "error");
-    EXPECT_EQ(editor.state().note.rfind("scripts.import: ", 0), 0u) << editor.state().note;
+    EXPECT_EQ(editor.state().note.rfind("scripts.import: cannot read ", 0), 0u) << editor.state().note;
     EXPECT_EQ(doc->revision, revision);
+
+    // Nothing to import is not an error, and not a change either.
+    EXPECT_TRUE(editor.run(MapEdit{ImportScripts{file.string(), ""}}));
+    EXPECT_FALSE(editor.run(MapEdit{ImportScripts{file.string(), ""}}));
+    EXPECT_EQ(editor.state().noteKind, "info");
+    EXPECT_EQ(editor.state().note.rfind("scripts.import: nothing to import", 0), 0u) << editor.state().note;
 }
 
 TEST_F(MapEditorTest, AToolChangeClearsAStandingNoteUnlessTheCommandLeftOne) {
@@ -643,6 +677,42 @@ TEST_F(MapEditorTest, AMapWithoutWorldInfoRefusesWorldInfoEntries) {
     EXPECT_FALSE(editor.run(true, [&] { return editor.setWorldInfo(DictValue{"mapName", AsciiText{"MAP:X"}}); }));
     EXPECT_EQ(editor.state().note, "This map file has no WorldInfo chunk");
     EXPECT_EQ(editor.state().noteKind, "error");
+}
+
+TEST_F(MapEditorTest, AreaToolOutcomesNoteAndSelect) {
+    openSampleMap();
+    struct Row {
+        const char* name;
+        bool ok;
+        int64_t id;
+        std::vector<int64_t> selection;
+    };
+    const Row rows[] = {
+        {"placed a waypoint", true, 3, {3}},
+        {"nothing to select", true, 0, {1}},
+        {"refused", false, 3, {1}},
+    };
+    for (const Row& row : rows) {
+        editor.select({1});
+        EXPECT_EQ(editor.startPositionDone(row.ok, "Start", !row.ok, row.id), row.ok) << row.name;
+        EXPECT_EQ(editor.state().selection, row.selection) << row.name;
+        EXPECT_EQ(editor.state().noteKind, row.ok ? "info" : "error") << row.name;
+    }
+
+    // Without a polygon trigger selected afterwards the objects stay selected.
+    editor.select({1, 4});
+    EXPECT_TRUE(editor.polygonCommandDone(false, true, "", false));
+    EXPECT_EQ(editor.state().selection, (std::vector<int64_t>{1, 4}));
+    EXPECT_FALSE(editor.polygonCommandDone(false, false, "", true));
+    EXPECT_EQ(editor.state().note, "");
+    EXPECT_EQ(editor.state().noteKind, "");
+}
+
+TEST(MapEditorClock, TheClockGivesTimesOnlyWhenTheGameHasOne) {
+    const MapEditor timed{testGame()};
+    EXPECT_EQ(timed.clockTime(), 1000);
+    const MapEditor untimed{MapEditor::Game{}};
+    EXPECT_FALSE(untimed.clockTime());
 }
 
 }  // namespace
