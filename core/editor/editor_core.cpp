@@ -58,6 +58,17 @@ EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
       clock(clockSource),
       store(makeStorage(storePath)),
       storeState(store),
+      editor(MapEditor::Game{
+          [this](const std::string& name) { return roadKind(name); },
+          [this](bool bridge) {
+              for (const RoadType& type : roadTypes) {
+                  if (type.bridge == bridge) {
+                      return type.name;
+                  }
+              }
+              return std::string();
+          },
+          [this] { return clock.milliseconds(); }}),
       play(defaultPlayRow()) {
     openStore(store);
     store.transaction([&] {
@@ -84,10 +95,14 @@ void EditorCore::startUp() {
     store.transaction([&] {
         store.removeAll<MapListRow>();
         store.removeAll<RoadTypeRow>();
-        setMapState("", "idle", "");
+        // Above the stored editor row's revision before clearing the map,
+        // whose editor publish is the first write of that row.
         if (auto editorRow = store.get<MapEditorRow>(1)) {
             storeState.raiseRevisionCounter(editorRow->revision);
         }
+        clearMap();
+        setMapState("", "idle", "");
+        publishEditor();
         store.removeAll<FactionRow>();
         store.removeAll<PlayerColorRow>();
         if (auto stored = store.get<PlayRow>(1)) {
@@ -139,10 +154,21 @@ std::string EditorCore::send(std::string_view line) {
 }
 
 std::string EditorCore::refuse(std::string code, std::string message) {
-    // The note belongs to the map editor, which publishes it with the
-    // editor row; until it is built the refusal is its code alone.
-    (void)message;
+    editor.setNote(message, "error");
+    store.transaction([&] {
+        publishEditor();
+        return true;
+    });
     return code;
+}
+
+MapEditor::RoadKind EditorCore::roadKind(const std::string& name) const {
+    for (const RoadType& type : roadTypes) {
+        if (type.name == name) {
+            return type.bridge ? MapEditor::RoadKind::bridge : MapEditor::RoadKind::road;
+        }
+    }
+    return MapEditor::RoadKind::none;
 }
 
 bool EditorCore::hasMap() const { return jobs.holds<commands::OpenMap>(); }

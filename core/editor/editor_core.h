@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/agent/editor_control.h"
+#include "core/document/map_editor.h"
 #include "core/gamedata/game_catalogue.h"
 #include "core/gamedata/game_files.h"
 #include "core/gamedata/game_tables.h"
@@ -82,6 +83,12 @@ public:
     // Game data counts as open exactly while the core holds a model loader.
     bool gameOpen() const { return modelLoader != nullptr; }
 
+    // Writes the map editor's state when it changed since the last write.
+    void publishEditor();
+    void publishPolygonDraft();
+    MapEditor::RoadKind roadKind(const std::string& name) const;
+    const MapEditor& mapEditor() const { return editor; }
+
     std::string defaultGameApp() const;
     void writePlay();
     std::string setPlaySetting(const PlaySetting& setting);
@@ -135,6 +142,12 @@ private:
     std::vector<ObjectInfo> objects;
     std::map<std::string_view, std::size_t, NoCaseLess> objectIndex;
     std::vector<RoadType> roadTypes;
+    MapEditor editor;
+    // What publishEditor last wrote; none before the first write, so the
+    // first call always writes.
+    std::optional<MapEditor::State> publishedState;
+    int64_t publishedSelection = -1;
+    std::vector<PolygonPoint> publishedDraft;
     std::vector<std::filesystem::path> gameFolders;
     std::vector<std::string> factionNames;
     std::vector<Faction> factions;

@@ -6,6 +6,7 @@
 #include "core/editor/editor_core.h"
 #include "core/gamedata/big_archive.h"
 #include "core/gamedata/game_data_scan.h"
+#include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
 
@@ -271,8 +272,11 @@ void EditorCore::clearMap() {
     store.removeAll<MapScriptLineRow>();
     store.removeAll<MapScriptPartRow>();
     store.removeAll<MapScriptHintRow>();
-    // The terrain, trigger and layer publishers, the play-log reader, the
-    // model registry and the editor join here with their subsystems.
+    TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
+    editor.open(nullptr, {}, "", 0.0f, 0.0f);
+    publishEditor();
+    // The terrain, texture-usage and layer publishers, the play-log reader
+    // and the model registry join here with their subsystems.
 }
 
 }  // namespace qor_editor

@@ -218,3 +218,69 @@ TEST(EditorCore, AThrowingJobIsRolledBackAndLeavesNoRowLoading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorCore, TheEditorRowIsPublishedAtStartAboveTheStoredRevision) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    { qor_editor::EditorCore core(path); }
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE map_editor SET revision = 7000", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    { qor_editor::EditorCore core(path); }
+    StoreFile store(path);
+    EXPECT_GT(store.number("SELECT revision FROM map_editor"), 7000);
+    EXPECT_EQ(store.text("SELECT tool FROM map_editor"), "object");
+    EXPECT_EQ(store.text("SELECT water_mode FROM map_editor"), "area");
+    EXPECT_EQ(store.number("SELECT water_height FROM map_editor"), 7);
+    EXPECT_EQ(store.text("SELECT brush_shape FROM map_editor"), "round");
+    EXPECT_EQ(store.text("SELECT brush_width FROM map_editor"), "30.0");
+    EXPECT_EQ(store.text("SELECT height_target FROM map_editor"), "10.0");
+    EXPECT_EQ(store.text("SELECT passability_mode FROM map_editor"), "impassable");
+    EXPECT_EQ(store.text("SELECT note_kind FROM map_editor"), "");
+}
+
+TEST(EditorCore, ARefusalWithAMessageBecomesTheNote) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    qor_editor::EditorCore core(path);
+    StoreFile store(path);
+    int64_t before = store.number("SELECT revision FROM map_editor");
+
+    // No message: the code alone, the note untouched.
+    EXPECT_EQ(core.send("map.open"), "error:missing_argument");
+    EXPECT_EQ(store.number("SELECT revision FROM map_editor"), before);
+
+    EXPECT_EQ(core.send("map.save_as\ta/b"), "error:bad_argument");
+    EXPECT_EQ(store.text("SELECT note FROM map_editor"), "A map name cannot have / \\ or : in it");
+    EXPECT_EQ(store.text("SELECT note_kind FROM map_editor"), "error");
+    int64_t serial = store.number("SELECT note_serial FROM map_editor");
+    int64_t revision = store.number("SELECT revision FROM map_editor");
+    EXPECT_GT(revision, before);
+
+    // The same text again is a new note.
+    EXPECT_EQ(core.send("map.save_as\ta/b"), "error:bad_argument");
+    EXPECT_GT(store.number("SELECT note_serial FROM map_editor"), serial);
+    EXPECT_GT(store.number("SELECT revision FROM map_editor"), revision);
+
+    EXPECT_EQ(core.send("map.play"), "error:no_map");
+    EXPECT_EQ(store.text("SELECT note FROM map_editor"), "No map is open");
+}
+
+TEST(EditorCore, PublishingAnUnchangedEditorWritesNothing) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    qor_editor::EditorCore core(path);
+    StoreFile store(path);
+    int64_t revision = store.number("SELECT revision FROM map_editor");
+    core.publishEditor();
+    core.publishEditor();
+    EXPECT_EQ(store.number("SELECT revision FROM map_editor"), revision);
+    EXPECT_EQ(store.number("SELECT count(*) FROM map_selection"), 0);
+}
+
+}  // namespace
