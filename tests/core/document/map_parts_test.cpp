@@ -121,6 +121,13 @@ TEST(MapParts, WorldInfoChangesOnlyWhatDiffersAndOnlyWhereItExists) {
     EXPECT_TRUE(doc->worldInfoChanged);
     EXPECT_EQ(doc->file.worldInfo.back().name, "brandNew");
     EXPECT_NE(doc->knownNameId("brandNew"), 0u);
+    // A key the name table cannot hold is refused with nothing changed.
+    const std::string before = stateOf(*doc);
+    const std::size_t steps = doc->undoSteps.size();
+    EXPECT_THROW(doc->setWorldInfo({std::string(300, 'k'), int32_t{1}}), DocumentError);
+    EXPECT_TRUE(stateOf(*doc) == before);
+    EXPECT_EQ(doc->undoSteps.size(), steps);
+    EXPECT_EQ(doc->depth, 0);
     const MapFile reopened = parsedMap(doc->save());
     ASSERT_NE(findDictValue(reopened.worldInfo, "brandNew"), nullptr);
     EXPECT_EQ(findDictValue(reopened.worldInfo, "brandNew")->text(), "v");
