@@ -1,6 +1,7 @@
 #include "core/document/map_editor.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
