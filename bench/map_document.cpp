@@ -64,8 +64,9 @@ std::size_t stepBytes(const MapDocument::Edit& step) {
     if (step.terrain) {
         for (const auto* blocks : {&step.terrain->before, &step.terrain->after}) {
             for (const TerrainBlock& b : *blocks) {
-                total += sizeof b + bytesOf(b.heights) + bytesOf(b.tileIndexes) + bytesOf(b.blendTileIndexes) +
-                         bytesOf(b.extraBlendIndexes) + bytesOf(b.cliffInfoIndexes) + bytesOf(b.cellCliffState);
+                total += sizeof b + bytesOf(b.heights) + bytesOf(b.tileIndexes) +
+                         bytesOf(b.blendTileIndexes) + bytesOf(b.extraBlendIndexes) +
+                         bytesOf(b.cliffInfoIndexes) + bytesOf(b.cellCliffState);
             }
         }
     }

@@ -188,7 +188,8 @@ int32_t MapDocument::waypointId(int64_t id) const {
 
 int64_t MapDocument::waypointObject(int32_t waypoint) const {
     for (const Object& object : objects) {
-        if (object.id != 0 && !object.deleted && intValue(object.object.properties, "waypointID") == waypoint) {
+        if (object.id != 0 && !object.deleted &&
+            intValue(object.object.properties, "waypointID") == waypoint) {
             return object.id;
         }
     }

@@ -27,8 +27,12 @@ void setValue(std::vector<DictValue>& dict, const DictValue& value) {
 }
 
 std::vector<DictValue> defaultProperties() {
-    return {{"objectInitialHealth", int32_t{100}}, {"objectEnabled", true},      {"objectIndestructible", false},
-            {"objectUnsellable", false},           {"objectPowered", true},      {"objectRecruitableAI", true},
+    return {{"objectInitialHealth", int32_t{100}},
+            {"objectEnabled", true},
+            {"objectIndestructible", false},
+            {"objectUnsellable", false},
+            {"objectPowered", true},
+            {"objectRecruitableAI", true},
             {"objectTargetable", false}};
 }
 
@@ -114,8 +118,9 @@ int64_t MapDocument::add(MapObject object) {
     });
 }
 
-int64_t MapDocument::place(const std::string& templateName, float x, float y, float angle, const std::string& owner,
-                           int32_t flags, float z, const std::vector<DictValue>* properties) {
+int64_t MapDocument::place(const std::string& templateName, float x, float y, float angle,
+                           const std::string& owner, int32_t flags, float z,
+                           const std::vector<DictValue>* properties) {
     if (!std::isfinite(x) || !std::isfinite(y)) {
         return 0;
     }
@@ -207,8 +212,8 @@ int32_t MapDocument::startPositions() const {
     return count;
 }
 
-int64_t MapDocument::placeRoad(const std::string& templateName, bool bridge, float x1, float y1, float x2, float y2,
-                               int32_t extraFlags) {
+int64_t MapDocument::placeRoad(const std::string& templateName, bool bridge, float x1, float y1, float x2,
+                               float y2, int32_t extraFlags) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) {
         return 0;
     }
@@ -277,8 +282,9 @@ bool MapDocument::setHeight(int64_t id, float z) {
         return false;
     }
     const Object& current = objects[index];
-    const bool patchable = current.encoded.size() >= 26 &&
-                           (static_cast<uint8_t>(current.encoded[4]) | static_cast<uint8_t>(current.encoded[5]) << 8) == 3;
+    const bool patchable =
+        current.encoded.size() >= 26 &&
+        (static_cast<uint8_t>(current.encoded[4]) | static_cast<uint8_t>(current.encoded[5]) << 8) == 3;
     std::string encoded;
     if (!patchable) {
         MapObject changed = current.object;
@@ -348,7 +354,8 @@ bool MapDocument::remove(int64_t id) {
             }
             if (linked) {
                 touchLinks();
-                std::erase_if(links, [&](const WaypointLink& link) { return link.first == w || link.second == w; });
+                std::erase_if(links,
+                              [&](const WaypointLink& link) { return link.first == w || link.second == w; });
             }
         }
         if (const int64_t partner = roadPartner(id); partner != 0) {

@@ -12,10 +12,11 @@ std::string MapDocument::save(const MapTerrain& terrain) const {
     std::vector<MapSaveObject> saved;
     saved.reserve(objects.size());
     for (const Object& record : objects) {
-        saved.push_back({record.encoded, record.deleted, record.id != 0 ? &record.object.properties : nullptr});
+        saved.push_back(
+            {record.encoded, record.deleted, record.id != 0 ? &record.object.properties : nullptr});
     }
-    const MapSaveSource source{file,       names,           saved,         links,
-                               openedPolygons, openedWorldInfo, sidesList,     openedSidesList,
+    const MapSaveSource source{file,           names,           saved,     links,
+                               openedPolygons, openedWorldInfo, sidesList, openedSidesList,
                                sidesListNames, terrainEdited(), terrain};
     try {
         return saveMap(source);

@@ -29,7 +29,8 @@ std::optional<TerrainRectangle> MapDocument::takeChangedTerrain() {
     return taken;
 }
 
-void MapDocument::changeTerrain(const TerrainRectangle& rectangle, const std::function<void(MapTerrain&)>& change) {
+void MapDocument::changeTerrain(const TerrainRectangle& rectangle,
+                                const std::function<void(MapTerrain&)>& change) {
     inStep([&] {
         if (!pending.terrain) {
             pending.terrain.emplace();
@@ -126,8 +127,8 @@ void MapDocument::applyTerrain(TerrainChange& change, bool redoing) {
         addChangedTerrain(copier.rectangleOf(file.terrain, block));
     }
     if (change.tablesBefore && change.tablesAfter) {
-        if (change.tablesBefore->textureClasses != change.tablesAfter->textureClasses && file.terrain.width > 0 &&
-            file.terrain.height > 0) {
+        if (change.tablesBefore->textureClasses != change.tablesAfter->textureClasses &&
+            file.terrain.width > 0 && file.terrain.height > 0) {
             addChangedTerrain({0, 0, file.terrain.width, file.terrain.height});
         }
         copier.restoreTables(file.terrain, redoing ? *change.tablesAfter : *change.tablesBefore);

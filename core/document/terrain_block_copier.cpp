@@ -163,7 +163,8 @@ void TerrainBlockCopier::restoreTables(MapTerrain& terrain, const TerrainTables&
 }
 
 TerrainRectangle TerrainBlockCopier::rectangleOf(const MapTerrain& terrain, const TerrainBlock& block) const {
-    TerrainRectangle r{block.x * terrainBlockSize, block.y * terrainBlockSize, block.x * terrainBlockSize + terrainBlockSize,
+    TerrainRectangle r{block.x * terrainBlockSize, block.y * terrainBlockSize,
+                       block.x * terrainBlockSize + terrainBlockSize,
                        block.y * terrainBlockSize + terrainBlockSize};
     return r.clamped(terrain);
 }

@@ -60,7 +60,8 @@ inline constexpr int32_t terrainBlockSize = 32;
 // so a block's bytes of the cell bit rows never share a byte with a neighbour.
 class TerrainBlockCopier {
 public:
-    std::vector<TerrainBlock> blocksCovering(const MapTerrain& terrain, const TerrainRectangle& rectangle) const;
+    std::vector<TerrainBlock> blocksCovering(const MapTerrain& terrain,
+                                             const TerrainRectangle& rectangle) const;
     void copy(const MapTerrain& terrain, TerrainBlock& block) const;
     void restore(MapTerrain& terrain, const TerrainBlock& block) const;
     TerrainTables copyTables(const MapTerrain& terrain) const;

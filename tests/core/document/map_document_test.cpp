@@ -36,7 +36,8 @@ TEST(MapDocument, PlaceholdersKeepTheirBytesAndLookupsFindObjectsBehindThem) {
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
     MapObject high = plainObject(1, "TooHigh");
     high.z = 5000;  // the reader keeps no object for this chunk
-    spec.objects = {high, high, plainObject(2, "First"), high, plainObject(3, "Second"), plainObject(4, "Third")};
+    spec.objects = {
+        high, high, plainObject(2, "First"), high, plainObject(3, "Second"), plainObject(4, "Third")};
     const std::string bytes = qor_test::buildMap(spec);
     const MapFile map = parsedMap(bytes);
     MapDocument doc(parsedMap(bytes));
@@ -293,8 +294,8 @@ TEST(MapDocument, OpenedAndSavedWithoutEditsGivesTheDecompressedBytes) {
     specs.emplace_back("placeholder, old objects", odd);
     for (const auto& [name, spec] : specs) {
         const std::string plain = qor_test::buildMap(spec);
-        for (const auto storage : {qor_test::MapStorage::plain, qor_test::MapStorage::refPack,
-                                   qor_test::MapStorage::zlib}) {
+        for (const auto storage :
+             {qor_test::MapStorage::plain, qor_test::MapStorage::refPack, qor_test::MapStorage::zlib}) {
             MapDocument doc(parsedMap(qor_test::storeMap(plain, storage)));
             EXPECT_EQ(doc.save(), plain) << name << ", " << qor_test::storageName(storage);
         }

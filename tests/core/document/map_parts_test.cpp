@@ -25,7 +25,8 @@ std::string sidesBody(MapDocument& doc, const std::string& player) {
     body += doc.encodeSidesListDict({{"playerName", AsciiText{player}}, {"playerIsHuman", true}});
     chunk_bytes::putI32(body, 0);
     chunk_bytes::putI32(body, 1);
-    body += doc.encodeSidesListDict({{"teamName", AsciiText{"team" + player}}, {"teamOwner", AsciiText{player}}});
+    body +=
+        doc.encodeSidesListDict({{"teamName", AsciiText{"team" + player}}, {"teamOwner", AsciiText{player}}});
     return body;
 }
 
@@ -38,9 +39,18 @@ TEST(MapParts, EveryStepIsOneStepThatUndoAndRedoTakeBackAndForth) {
         {"add polygon", [](MapDocument& d) { EXPECT_EQ(d.addPolygon(triangle("New", 99)), 4); }},
         {"set polygon", [](MapDocument& d) { EXPECT_TRUE(d.setPolygon(2, triangle("Renamed", 0, true))); }},
         {"remove polygon", [](MapDocument& d) { EXPECT_TRUE(d.removePolygon(1)); }},
-        {"replace WorldInfo value", [](MapDocument& d) { EXPECT_TRUE(d.setWorldInfo({"weather", int32_t{2}})); }},
-        {"change WorldInfo kind", [](MapDocument& d) { EXPECT_TRUE(d.setWorldInfo({"weather", AsciiText{"x"}})); }},
-        {"append WorldInfo value", [](MapDocument& d) { EXPECT_TRUE(d.setWorldInfo({"newKey", 1.5f})); }},
+        {"replace WorldInfo value",
+         [](MapDocument& d) {
+             EXPECT_TRUE(d.setWorldInfo({"weather", int32_t{2}}));
+         }},
+        {"change WorldInfo kind",
+         [](MapDocument& d) {
+             EXPECT_TRUE(d.setWorldInfo({"weather", AsciiText{"x"}}));
+         }},
+        {"append WorldInfo value",
+         [](MapDocument& d) {
+             EXPECT_TRUE(d.setWorldInfo({"newKey", 1.5f}));
+         }},
         {"remove WorldInfo value", [](MapDocument& d) { EXPECT_TRUE(d.removeWorldInfo("compression")); }},
         {"change SidesList", [](MapDocument& d) { d.changeSidesList(sidesBody(d, "PlyrGLA")); }},
     };

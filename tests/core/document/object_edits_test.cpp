@@ -28,19 +28,35 @@ TEST(ObjectEdits, EveryEditIsOneStepThatUndoAndRedoTakeBackAndForth) {
     };
     const std::vector<DictValue> given = {{"objectName", AsciiText{"Given"}}};
     const Row rows[] = {
-        {"add", [](MapDocument& d) { EXPECT_EQ(d.add(MapObject{1, 2, 3, 0.5f, 0, "Rock", {}, 0}), 5); }},
-        {"place with defaults", [](MapDocument& d) { EXPECT_EQ(d.place("Tank", 10, 20, 1, "teamPlyrUSA", 0, 4, nullptr), 5); }},
-        {"place with properties", [&](MapDocument& d) { EXPECT_NE(d.place("Tank", 10, 20, inf, "x", 0, 2000, &given), 0); }},
+        {"add",
+         [](MapDocument& d) {
+             EXPECT_EQ(d.add(MapObject{1, 2, 3, 0.5f, 0, "Rock", {}, 0}), 5);
+         }},
+        {"place with defaults",
+         [](MapDocument& d) { EXPECT_EQ(d.place("Tank", 10, 20, 1, "teamPlyrUSA", 0, 4, nullptr), 5); }},
+        {"place with properties",
+         [&](MapDocument& d) { EXPECT_NE(d.place("Tank", 10, 20, inf, "x", 0, 2000, &given), 0); }},
         {"place waypoint", [](MapDocument& d) { EXPECT_NE(d.placeWaypoint(30, 40), 0); }},
-        {"place named waypoint", [](MapDocument& d) { EXPECT_NE(d.placeNamedWaypoint(30, 40, "Player_2_Start"), 0); }},
+        {"place named waypoint",
+         [](MapDocument& d) { EXPECT_NE(d.placeNamedWaypoint(30, 40, "Player_2_Start"), 0); }},
         {"place road", [](MapDocument& d) { EXPECT_EQ(d.placeRoad("Road", false, 0, 0, 50, 50, 0xFF), 5); }},
-        {"place bridge", [](MapDocument& d) { EXPECT_EQ(d.placeRoad("Bridge", true, 0, 0, 50, 50, 0xFF), 5); }},
+        {"place bridge",
+         [](MapDocument& d) { EXPECT_EQ(d.placeRoad("Bridge", true, 0, 0, 50, 50, 0xFF), 5); }},
         {"move", [](MapDocument& d) { EXPECT_TRUE(d.move(1, 99.5f, 98.25f)); }},
         {"rotate", [](MapDocument& d) { EXPECT_TRUE(d.rotate(4, 2.5f)); }},
         {"set height", [](MapDocument& d) { EXPECT_TRUE(d.setHeight(1, 33.5f)); }},
-        {"set new property", [](MapDocument& d) { EXPECT_TRUE(d.setProperty(4, {"objectName", AsciiText{"Pine"}})); }},
-        {"replace property", [](MapDocument& d) { EXPECT_TRUE(d.setProperty(1, {"objectMaxHPs", 500.0f})); }},
-        {"change property kind", [](MapDocument& d) { EXPECT_TRUE(d.setProperty(1, {"objectMaxHPs", int32_t{7}})); }},
+        {"set new property",
+         [](MapDocument& d) {
+             EXPECT_TRUE(d.setProperty(4, {"objectName", AsciiText{"Pine"}}));
+         }},
+        {"replace property",
+         [](MapDocument& d) {
+             EXPECT_TRUE(d.setProperty(1, {"objectMaxHPs", 500.0f}));
+         }},
+        {"change property kind",
+         [](MapDocument& d) {
+             EXPECT_TRUE(d.setProperty(1, {"objectMaxHPs", int32_t{7}}));
+         }},
         {"remove property", [](MapDocument& d) { EXPECT_TRUE(d.removeProperty(1, "objectEnabled")); }},
         {"remove object", [](MapDocument& d) { EXPECT_TRUE(d.remove(4)); }},
         {"remove linked waypoint", [](MapDocument& d) { EXPECT_TRUE(d.remove(3)); }},
@@ -75,12 +91,13 @@ TEST(ObjectEdits, PlaceNormalisesAngleAndHeightAndFillsProperties) {
     EXPECT_EQ(findDictValue(placed.properties, "originalOwner")->text(), "teamPlyrUSA");
     EXPECT_EQ(doc->nextUniqueId, 42);
 
-    const int64_t turned = doc->place("Tank", 1, 2, std::numeric_limits<float>::infinity(), "", 0, 1593.75f, nullptr);
+    const int64_t turned =
+        doc->place("Tank", 1, 2, std::numeric_limits<float>::infinity(), "", 0, 1593.75f, nullptr);
     EXPECT_EQ(doc->find(turned)->object.angle, 0);
     EXPECT_EQ(doc->find(turned)->object.z, 1593.75f);
 
-    const std::vector<DictValue> given = {{"objectName", AsciiText{"A"}}, {"uniqueID", AsciiText{"Old 3"}},
-                                          {"objectEnabled", false}};
+    const std::vector<DictValue> given = {
+        {"objectName", AsciiText{"A"}}, {"uniqueID", AsciiText{"Old 3"}}, {"objectEnabled", false}};
     const int64_t withGiven = doc->place("Tank", 1, 2, 0, "teamPlyrUSA", 0, 0, &given);
     const std::vector<DictValue>& properties = doc->find(withGiven)->object.properties;
     ASSERT_EQ(properties.size(), 3u);
@@ -201,7 +218,10 @@ TEST(ObjectEdits, RefusalsChangeNothingAndRecordNothing) {
     const Row rows[] = {
         {"place at nan", [&](MapDocument& d) { return d.place("T", nan, 1, 0, "", 0, 0, nullptr) == 0; }},
         {"place at inf", [&](MapDocument& d) { return d.place("T", 1, -inf, 0, "", 0, 0, nullptr) == 0; }},
-        {"add at nan", [&](MapDocument& d) { return d.add(MapObject{nan, 0, 0, 0, 0, "T", {}, 0}) == 0; }},
+        {"add at nan",
+         [&](MapDocument& d) {
+             return d.add(MapObject{nan, 0, 0, 0, 0, "T", {}, 0}) == 0;
+         }},
         {"waypoint at nan", [&](MapDocument& d) { return d.placeWaypoint(nan, 0) == 0; }},
         {"named waypoint at inf", [&](MapDocument& d) { return d.placeNamedWaypoint(0, inf, "W") == 0; }},
         {"road to nan", [&](MapDocument& d) { return d.placeRoad("R", false, 0, 0, nan, 0, 0) == 0; }},
@@ -212,8 +232,14 @@ TEST(ObjectEdits, RefusalsChangeNothingAndRecordNothing) {
         {"rotate deleted", [&](MapDocument& d) { return !d.rotate(4, 1); }},
         {"height nan", [&](MapDocument& d) { return !d.setHeight(1, nan); }},
         {"height implausible", [&](MapDocument& d) { return !d.setHeight(1, 1600); }},
-        {"property without name", [&](MapDocument& d) { return !d.setProperty(1, {"", int32_t{1}}); }},
-        {"equal property", [&](MapDocument& d) { return d.setProperty(1, {"objectMaxHPs", 480.0f}); }},
+        {"property without name",
+         [&](MapDocument& d) {
+             return !d.setProperty(1, {"", int32_t{1}});
+         }},
+        {"equal property",
+         [&](MapDocument& d) {
+             return d.setProperty(1, {"objectMaxHPs", 480.0f});
+         }},
         {"remove missing property", [&](MapDocument& d) { return !d.removeProperty(1, "noSuchKey"); }},
         {"remove deleted", [&](MapDocument& d) { return !d.remove(4); }},
         {"remove id 0", [&](MapDocument& d) { return !d.remove(0); }},

@@ -51,8 +51,10 @@ TEST(TerrainBlockCopier, BlocksCoverTheClampedRectangleRowByRow) {
     const Row rows[] = {
         {"last column only", &wide, {96, 0, 100, 10}, {{3, 0}}},
         {"negative start", &square, {-5, -5, 40, 40}, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-        {"whole wide terrain", &wide, {0, 0, 100, 70}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1},
-                                                         {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}},
+        {"whole wide terrain",
+         &wide,
+         {0, 0, 100, 70},
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}},
         {"block boundary is exclusive", &square, {0, 0, 32, 32}, {{0, 0}}},
         {"empty", &square, {10, 10, 10, 20}, {}},
         {"outside", &square, {64, 0, 90, 10}, {}},
@@ -203,7 +205,9 @@ TEST(TerrainUndo, TablesAreCopiedOncePerStepAndNewClassesMarkTheWholeMap) {
     doc->takeChangedTerrain();
     expectOneStepRoundTrip(*doc, "add a class twice", [&] {
         doc->begin();
-        doc->changeTerrainTables([](MapTerrain& t) { t.textureClasses.push_back({t.bitmapTileCount, 4, 2, 0, "New"}); });
+        doc->changeTerrainTables([](MapTerrain& t) {
+            t.textureClasses.push_back({t.bitmapTileCount, 4, 2, 0, "New"});
+        });
         doc->changeTerrainTables([](MapTerrain& t) { t.bitmapTileCount += 4; });
         doc->commit();
     });

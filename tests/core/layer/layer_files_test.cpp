@@ -26,7 +26,8 @@ TEST(LayerFiles, EqualOnlyWhenEveryMemberIsEqual) {
         {"ini line text", [](LayerFiles& f) { f.ini.lines[1].text = "  Side = China"; }},
         {"ini line end", [](LayerFiles& f) { f.ini.lines[0].lineEnd = ini::LineEnd::Lf; }},
         {"ini recovery flag", [](LayerFiles& f) { f.ini.lines[2].recovered = true; }},
-        {"ini document line end", [](LayerFiles& f) {
+        {"ini document line end",
+         [](LayerFiles& f) {
              f.ini.lineEnd = f.ini.lineEnd == ini::LineEnd::CrLf ? ini::LineEnd::Lf : ini::LineEnd::CrLf;
          }},
         {"ini line count", [](LayerFiles& f) { f.ini.lines.pop_back(); }},
