@@ -49,7 +49,8 @@ MapContent roundTrip(const MapContent& content) {
 }
 
 // Bytes that are no text at all, so nothing may interpret them.
-const std::string kOpaque("\0\xff\xfe zero \x80\x01 bytes", 19);
+constexpr char kOpaqueBytes[] = "\0\xff\xfe zero \x80\x01 bytes";
+const std::string kOpaque(kOpaqueBytes, sizeof kOpaqueBytes - 1);
 const std::string kMapStr =
     "// a comment\n"
     "MAP:Title\n\"The \\\"Lagoon\\\"\"\nEND\n\n"
