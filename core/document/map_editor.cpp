@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <numbers>
 #include <stdexcept>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -21,15 +21,6 @@ bool isOneOf(const std::string& word, std::initializer_list<const char*> words) 
         }
     }
     return false;
-}
-
-// Whether a map edit is refused while no map is open. The tool choices and
-// settings are kept without a map; their records specialise this to false.
-template <class Edit>
-constexpr bool needsMapFor = true;
-
-bool editNeedsMap(const MapEdit& command) {
-    return std::visit([](const auto& edit) { return needsMapFor<std::decay_t<decltype(edit)>>; }, command);
 }
 
 // The open map as the script importer sees it.
@@ -155,7 +146,7 @@ std::optional<int64_t> MapEditor::clockTime() const {
 // --- run ---------------------------------------------------------------------
 
 bool MapEditor::run(const MapEdit& command) {
-    return run(editNeedsMap(command),
+    return run(commands::needsMap(command),
                [&] { return std::visit([this](const auto& edit) { return apply(edit); }, command); });
 }
 
@@ -217,6 +208,148 @@ void MapEditor::finishRun(const std::string& toolBefore, bool revisionChanged) {
         state_.polygons.draftHeight.reset();
     }
     state_.clipboardCount = clipboard_.size();
+}
+
+// --- the edit records -----------------------------------------------------------
+
+bool MapEditor::notAvailable(const char* word) {
+    setNote(std::string(word) + " is not available yet", "error");
+    return false;
+}
+
+bool MapEditor::apply(const commands::PlaceObject& command) {
+    return placeObject(command.templateName, command.x, command.y, command.angle, command.owner);
+}
+
+bool MapEditor::apply(const commands::MoveObject& command) { return moveObject(command.id, command.x, command.y); }
+
+bool MapEditor::apply(const commands::RotateObject& command) { return rotateObject(command.id, command.angle); }
+
+bool MapEditor::apply(const commands::DeleteObject& command) { return deleteObject(command.id); }
+
+bool MapEditor::apply(const commands::Undo&) { return notAvailable("map.undo"); }
+
+bool MapEditor::apply(const commands::Redo&) { return notAvailable("map.redo"); }
+
+bool MapEditor::apply(const commands::Press&) { return notAvailable("map.press"); }
+
+bool MapEditor::apply(const commands::Drag&) { return notAvailable("map.drag"); }
+
+bool MapEditor::apply(const commands::Release&) { return notAvailable("map.release"); }
+
+bool MapEditor::apply(const commands::RightClick&) { return notAvailable("map.click_right"); }
+
+bool MapEditor::apply(const commands::DeleteSelection&) { return notAvailable("edit.delete"); }
+
+bool MapEditor::apply(const commands::RotateSelection&) { return notAvailable("edit.rotate"); }
+
+bool MapEditor::apply(const commands::Copy&) { return notAvailable("edit.copy"); }
+
+bool MapEditor::apply(const commands::Paste&) { return notAvailable("edit.paste"); }
+
+bool MapEditor::apply(const commands::Duplicate&) { return notAvailable("edit.duplicate"); }
+
+bool MapEditor::apply(const commands::Cancel&) { return notAvailable("edit.cancel"); }
+
+bool MapEditor::apply(const commands::SelectAll&) {
+    std::vector<int64_t> ids;
+    for (const MapDocument::Object& record : document_->objects) {
+        if (!record.deleted && record.id != 0) {
+            ids.push_back(record.id);
+        }
+    }
+    select(ids);
+    return true;
+}
+
+bool MapEditor::apply(const commands::UseObjectTool&) {
+    useObjectTool();
+    return true;
+}
+
+bool MapEditor::apply(const commands::ChooseTemplate& command) {
+    state_.tool = "object";
+    state_.templateName = command.templateName;
+    state_.picker = false;
+    state_.roadStart.reset();
+    // A right-click with no template chosen left its point waiting for one.
+    if (state_.pending && document_ != nullptr) {
+        const PolygonPoint point = *state_.pending;
+        state_.pending.reset();
+        placeAt(point);
+    }
+    return true;
+}
+
+bool MapEditor::apply(const commands::UseWaypointTool&) {
+    useWaypointTool();
+    return true;
+}
+
+bool MapEditor::apply(const commands::UseRoadTool& command) {
+    useRoadTool(command.bridge, command.type);
+    return true;
+}
+
+bool MapEditor::apply(const commands::SetPlacementOwner& command) {
+    // Without a map there are no teams to check against, so any name is kept.
+    if (document_ != nullptr && !hasTeam(command.owner)) {
+        setNote("This map has no team " + command.owner, "error");
+        return false;
+    }
+    state_.team = command.owner;
+    return true;
+}
+
+bool MapEditor::apply(const commands::SetPlacementAngle& command) {
+    setPlacementAngle(command.angle);
+    return true;
+}
+
+bool MapEditor::apply(const commands::ShowPicker&) {
+    showPicker();
+    return true;
+}
+
+bool MapEditor::apply(const commands::CancelPlacement&) {
+    cancelPlacement();
+    return true;
+}
+
+bool MapEditor::apply(const commands::ClearNote&) {
+    clearNote();
+    return true;
+}
+
+bool MapEditor::apply(const commands::SetSelection& command) {
+    select(command.ids);
+    return true;
+}
+
+bool MapEditor::apply(const commands::SetOwner&) { return notAvailable("selection.owner"); }
+
+bool MapEditor::apply(const commands::SetHeight&) { return notAvailable("selection.height"); }
+
+bool MapEditor::apply(const commands::SetAngle&) { return notAvailable("selection.angle"); }
+
+bool MapEditor::apply(const commands::SetProperty&) { return notAvailable("selection.property"); }
+
+bool MapEditor::apply(const commands::UnsetProperty&) { return notAvailable("selection.unset"); }
+
+bool MapEditor::apply(const commands::LinkWaypoints&) { return notAvailable("waypoint.link"); }
+
+bool MapEditor::apply(const SetWorldInfo& command) { return setWorldInfo(command.value); }
+
+bool MapEditor::apply(const UnsetWorldInfo& command) { return unsetWorldInfo(command.key); }
+
+bool MapEditor::placeAt(PolygonPoint point) {
+    const auto angle = static_cast<float>(state_.angle * std::numbers::pi / 180.0);
+    const int64_t id = document_->place(state_.templateName, point.x, point.y, angle, state_.team, 0, 0.0f, nullptr);
+    if (id == 0) {
+        return false;
+    }
+    select({id});
+    return true;
 }
 
 bool MapEditor::apply(const ImportScripts& command) {

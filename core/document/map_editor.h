@@ -116,8 +116,8 @@ public:
     // for none) becomes the selection when it succeeded.
     bool startPositionDone(bool ok, const std::string& text, bool error, int64_t objectId);
 
-    // A new edit record joins by an apply overload (and, when it needs no
-    // map, a false entry of the map-needing table in map_editor.cpp).
+    // Every edit record has an apply overload; whether it needs a map is
+    // commands::needsMap.
     bool run(const MapEdit& command);
     // The frame of every command: refuses with "No map is open" when the
     // command needs a map and none is attached, else runs the effect; then
@@ -162,7 +162,48 @@ public:
     bool unsetWorldInfo(const std::string& name);
 
 private:
+    bool apply(const commands::PlaceObject& command);
+    bool apply(const commands::MoveObject& command);
+    bool apply(const commands::RotateObject& command);
+    bool apply(const commands::DeleteObject& command);
+    bool apply(const commands::Undo& command);
+    bool apply(const commands::Redo& command);
+    bool apply(const commands::Press& command);
+    bool apply(const commands::Drag& command);
+    bool apply(const commands::Release& command);
+    bool apply(const commands::RightClick& command);
+    bool apply(const commands::DeleteSelection& command);
+    bool apply(const commands::RotateSelection& command);
+    bool apply(const commands::Copy& command);
+    bool apply(const commands::Paste& command);
+    bool apply(const commands::Duplicate& command);
+    bool apply(const commands::Cancel& command);
+    bool apply(const commands::SelectAll& command);
+    bool apply(const commands::UseObjectTool& command);
+    bool apply(const commands::ChooseTemplate& command);
+    bool apply(const commands::UseWaypointTool& command);
+    bool apply(const commands::UseRoadTool& command);
+    bool apply(const commands::SetPlacementOwner& command);
+    bool apply(const commands::SetPlacementAngle& command);
+    bool apply(const commands::ShowPicker& command);
+    bool apply(const commands::CancelPlacement& command);
+    bool apply(const commands::ClearNote& command);
+    bool apply(const commands::SetSelection& command);
+    bool apply(const commands::SetOwner& command);
+    bool apply(const commands::SetHeight& command);
+    bool apply(const commands::SetAngle& command);
+    bool apply(const commands::SetProperty& command);
+    bool apply(const commands::UnsetProperty& command);
+    bool apply(const commands::LinkWaypoints& command);
+    bool apply(const SetWorldInfo& command);
+    bool apply(const UnsetWorldInfo& command);
     bool apply(const ImportScripts& command);
+    // The gestures and most selection commands are refused with this note
+    // until the editor carries them out.
+    bool notAvailable(const char* word);
+    // Places the chosen template at a point with the placement angle and
+    // owner and selects it alone.
+    bool placeAt(PolygonPoint point);
     // The importer's outcome always replaces the note; an empty message
     // clears it.
     bool notedImport(bool changed, bool isError, const std::string& message);

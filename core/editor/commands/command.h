@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "core/editor/commands/map_edit.h"
+
 namespace qor_editor::commands {
 
 struct OpenGame {
@@ -74,21 +76,11 @@ struct StopAgent {};
 
 namespace qor_editor {
 
-// The script import is the one map edit word the core parses itself.
-struct ImportScripts {
-    std::string path;
-    std::string player;
-};
-
 using PlaySetting = std::variant<commands::SetPlayApp, commands::SetPlayFaction, commands::SetPlayColor,
                                  commands::SetPlayAiCount, commands::SetPlayStart,
                                  commands::SetPlayDifficulty, commands::StopPlay>;
 
 using AgentCommand = std::variant<commands::StartAgent, commands::StopAgent>;
-
-// Map edits; the editing words of the open map join this variant with the
-// map document.
-using MapEdit = std::variant<ImportScripts>;
 
 using Command = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation,
                              commands::OpenMap, commands::SetUserMaps, commands::SaveMap,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/editor/commands/map_edit_parser.h"
 #include "core/editor/commands/number_grammar.h"
 
 namespace qor_editor::commands {
@@ -198,8 +199,22 @@ ParseResult parse(std::string_view line) {
         }
         return Command{MapEdit{ImportScripts{asText(args[0]), asText(args[1])}}};
     }
-    // The layer, tool, trigger and map-edit families join here with their
-    // subsystems; until then their words are not command words.
+    if (word == "map.world_info.set" || word == "map.world_info.unset") {
+        return parseWorldInfo(word, args);
+    }
+    // The layer, tool and trigger families join here with their subsystems;
+    // until then their words are not command words. Those that share a
+    // prefix with the map edit words are caught first, so they never reach
+    // the edit parser.
+    if (startsWith(word, "mapobj.") || word == "map.str.set" || word == "map.ini.set" ||
+        word == "map.str.delete" || word == "placement.polygon" || word == "map.new" || word == "map.start" ||
+        word == "map.starts") {
+        return unknownCommand();
+    }
+    if (startsWith(word, "map.") || startsWith(word, "edit.") || startsWith(word, "selection.") ||
+        startsWith(word, "placement.") || word == "note.clear" || word == "waypoint.link") {
+        return parseEdit(word, args);
+    }
     return unknownCommand();
 }
 

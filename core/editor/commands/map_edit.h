@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "core/document/tool_states.h"
+#include "core/mapfile/data_chunk.h"
+
+// The edit records of the open map. Angles of single objects are radians as
+// the map stores them; the angles of the selection and of placement are the
+// degrees the user types. Ids of single-object edits are taken as written
+// (the editor refuses unknown ones); id lists hold only ids of at least 1.
+
+namespace qor_editor::commands {
+
+struct PlaceObject {
+    std::string templateName;
+    float x = 0;
+    float y = 0;
+    float angle = 0;  // radians
+    std::string owner;
+};
+
+struct MoveObject {
+    int64_t id = 0;
+    float x = 0;
+    float y = 0;
+};
+
+struct RotateObject {
+    int64_t id = 0;
+    float angle = 0;  // radians
+};
+
+struct DeleteObject {
+    int64_t id = 0;
+};
+
+struct Undo {};
+struct Redo {};
+
+struct Modifiers {
+    bool shift = false;
+    bool alt = false;
+    bool cmd = false;
+};
+
+// The ids are what the view found under the pointer.
+struct Press {
+    std::optional<PolygonPoint> point;
+    Modifiers modifiers;
+    std::vector<int64_t> ids;
+    float pickRadius = 10;
+};
+
+struct Drag {
+    std::optional<PolygonPoint> point;
+};
+
+// The ids are the objects inside the band the pointer drew.
+struct Release {
+    std::vector<int64_t> ids;
+};
+
+struct RightClick {
+    std::optional<PolygonPoint> point;
+    std::vector<int64_t> ids;
+    float pickRadius = 10;
+};
+
+struct DeleteSelection {};
+
+struct RotateSelection {
+    double angle = 0;  // degrees
+};
+
+struct Copy {};
+
+struct Paste {
+    std::optional<PolygonPoint> point;  // the view centre when absent
+};
+
+struct Duplicate {};
+struct Cancel {};
+struct SelectAll {};
+struct UseObjectTool {};
+
+struct ChooseTemplate {
+    std::string templateName;
+};
+
+struct UseWaypointTool {};
+
+struct UseRoadTool {
+    bool bridge = false;
+    std::string type;  // empty keeps a fitting type or takes the game's first
+};
+
+struct SetPlacementOwner {
+    std::string owner;
+};
+
+struct SetPlacementAngle {
+    double angle = 0;  // degrees
+};
+
+struct ShowPicker {};
+struct CancelPlacement {};
+struct ClearNote {};
+
+struct SetSelection {
+    std::vector<int64_t> ids;
+};
+
+struct SetOwner {
+    std::string owner;
+};
+
+struct SetHeight {
+    float height = 0;
+};
+
+struct SetAngle {
+    double angle = 0;  // degrees
+};
+
+struct SetProperty {
+    DictValue value;
+};
+
+struct UnsetProperty {
+    std::string key;
+};
+
+struct LinkWaypoints {};
+
+}  // namespace qor_editor::commands
+
+namespace qor_editor {
+
+struct SetWorldInfo {
+    DictValue value;
+};
+
+struct UnsetWorldInfo {
+    std::string key;
+};
+
+// The script import is the one map edit word the core parses itself.
+struct ImportScripts {
+    std::string path;
+    std::string player;
+};
+
+// The order is part of the protocol: keep it. The area and terrain tool
+// variants follow ImportScripts once those tools parse their words.
+using MapEdit = std::variant<commands::PlaceObject, commands::MoveObject, commands::RotateObject,
+                             commands::DeleteObject, commands::Undo, commands::Redo, commands::Press,
+                             commands::Drag, commands::Release, commands::RightClick,
+                             commands::DeleteSelection, commands::RotateSelection, commands::Copy,
+                             commands::Paste, commands::Duplicate, commands::Cancel, commands::SelectAll,
+                             commands::UseObjectTool, commands::ChooseTemplate, commands::UseWaypointTool,
+                             commands::UseRoadTool, commands::SetPlacementOwner, commands::SetPlacementAngle,
+                             commands::ShowPicker, commands::CancelPlacement, commands::ClearNote,
+                             commands::SetSelection, commands::SetOwner, commands::SetHeight,
+                             commands::SetAngle, commands::SetProperty, commands::UnsetProperty,
+                             commands::LinkWaypoints, SetWorldInfo, UnsetWorldInfo, ImportScripts>;
+
+}  // namespace qor_editor
+
+namespace qor_editor::commands {
+
+// Choosing tools, templates, owners and angles, the picker, cancelling a
+// placement and clearing the note work with no map open; every edit of the
+// map needs one. Header only: the map editor asks it without linking the
+// command parsers.
+template <class Edit>
+inline constexpr bool kNeedsMap = true;
+template <>
+inline constexpr bool kNeedsMap<UseObjectTool> = false;
+template <>
+inline constexpr bool kNeedsMap<ChooseTemplate> = false;
+template <>
+inline constexpr bool kNeedsMap<UseWaypointTool> = false;
+template <>
+inline constexpr bool kNeedsMap<UseRoadTool> = false;
+template <>
+inline constexpr bool kNeedsMap<SetPlacementOwner> = false;
+template <>
+inline constexpr bool kNeedsMap<SetPlacementAngle> = false;
+template <>
+inline constexpr bool kNeedsMap<ShowPicker> = false;
+template <>
+inline constexpr bool kNeedsMap<CancelPlacement> = false;
+template <>
+inline constexpr bool kNeedsMap<ClearNote> = false;
+
+inline bool needsMap(const MapEdit& edit) {
+    return std::visit([](const auto& alternative) { return kNeedsMap<std::decay_t<decltype(alternative)>>; },
+                      edit);
+}
+
+}  // namespace qor_editor::commands
