@@ -108,6 +108,22 @@ TEST(ScriptChunkTranslator, RewritesIdsAndKeepsTheScriptReadable) {
         EXPECT_EQ(script.delaySeconds, version >= 2 ? 7 : 0);
         EXPECT_TRUE(script.readErrors.empty()) << script.readErrors;
     }
+    for (const uint16_t version : {uint16_t{1}, uint16_t{2}}) {
+        SCOPED_TRACE("group version " + std::to_string(version));
+        qor_test::StoredGroup group;
+        group.version = version;
+        group.subroutine = true;
+        group.scripts = {scriptOf(2, 4), scriptOf(1, 3)};
+        const SourceChunk source =
+            sourceChunk([&](DataChunkWriter& w) { qor_test::writeStoredGroup(w, group); });
+        Target target;
+        const std::string out = ScriptChunkTranslator(source.names, target.function()).translate(source.raw);
+        EXPECT_EQ(readLone(target.table.names(), out), readLone(source.names, source.raw));
+        const auto& read =
+            std::get<qor_editor::ScriptGroup>(readLone(target.table.names(), out).lists[0].items[0]);
+        EXPECT_EQ(read.scripts.size(), 2u);
+        EXPECT_EQ(read.subroutine, version >= 2);
+    }
     // Version 2 carries the 4-byte delay before its children.
     const SourceChunk v1 =
         sourceChunk([](DataChunkWriter& w) { qor_test::writeStoredScript(w, scriptOf(1, 4)); });
