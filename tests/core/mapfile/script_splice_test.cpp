@@ -119,8 +119,8 @@ TEST(ScriptChunkTranslator, RewritesIdsAndKeepsTheScriptReadable) {
         Target target;
         const std::string out = ScriptChunkTranslator(source.names, target.function()).translate(source.raw);
         EXPECT_EQ(readLone(target.table.names(), out), readLone(source.names, source.raw));
-        const auto& read =
-            std::get<qor_editor::ScriptGroup>(readLone(target.table.names(), out).lists[0].items[0]);
+        const MapScripts translated = readLone(target.table.names(), out);
+        const auto& read = std::get<qor_editor::ScriptGroup>(translated.lists.at(0).items.at(0));
         EXPECT_EQ(read.scripts.size(), 2u);
         EXPECT_EQ(read.subroutine, version >= 2);
     }
