@@ -12,7 +12,10 @@
 
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/map_file.h"
+#include "core/mapfile/map_folder_conversion.h"
 #include "core/mapfile/map_writer.h"
+#include "core/mapfile/qormap/qor_map_reader.h"
+#include "core/mapfile/qormap/qor_map_writer.h"
 #include "core/mapfile/script_import.h"
 #include "core/mapfile/script_reader.h"
 #include "fixtures/map_builder.h"
@@ -197,7 +200,18 @@ TEST(ScriptsImporter, SplicesScriptsWithTheMapsNameIdsAndSavesThem) {
     EXPECT_EQ(target.changes, 1);
 
     const qor_editor::MapScripts fromFile = qor_editor::parseScriptLists(scb);
-    for (const MapFile& reading : {map.file, parsed(map.save())}) {
+    // Saved the way the editor saves: the game map inside a .qormap.
+    const std::string gameMap = map.save();
+    const qor_map::MapContent content = qor_map::EaMapConverter{}.convert({.game = 1, .map = gameMap});
+    auto written = qor_map::QorMapWriter{}.write(content);
+    ASSERT_TRUE(std::holds_alternative<std::string>(written));
+    auto read =
+        qor_map::QorMapReader{}.read(std::get<std::string>(std::move(written)), qor_map::ReadLimits{});
+    ASSERT_TRUE(std::holds_alternative<qor_map::MapContent>(read));
+    const qor_map::Bytes& stored = std::get<qor_map::MapContent>(read).chunks.bytes;
+    const MapFile fromQormap = parsed(std::string(stored.begin(), stored.end()));
+
+    for (const MapFile& reading : {map.file, parsed(gameMap), fromQormap}) {
         ASSERT_EQ(reading.scripts.lists.size(), 2u);
         EXPECT_EQ(reading.scripts.lists[1].items, expectedList(own, fromFile.lists.at(0)));
         EXPECT_EQ(itemNames(reading.scripts.lists[1]),
