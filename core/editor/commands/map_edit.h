@@ -23,30 +23,39 @@ struct PlaceObject {
     float y = 0;
     float angle = 0;  // radians
     std::string owner;
+    bool operator==(const PlaceObject&) const = default;
 };
 
 struct MoveObject {
     int64_t id = 0;
     float x = 0;
     float y = 0;
+    bool operator==(const MoveObject&) const = default;
 };
 
 struct RotateObject {
     int64_t id = 0;
     float angle = 0;  // radians
+    bool operator==(const RotateObject&) const = default;
 };
 
 struct DeleteObject {
     int64_t id = 0;
+    bool operator==(const DeleteObject&) const = default;
 };
 
-struct Undo {};
-struct Redo {};
+struct Undo {
+    bool operator==(const Undo&) const = default;
+};
+struct Redo {
+    bool operator==(const Redo&) const = default;
+};
 
 struct Modifiers {
     bool shift = false;
     bool alt = false;
     bool cmd = false;
+    bool operator==(const Modifiers&) const = default;
 };
 
 // The ids are what the view found under the pointer.
@@ -55,88 +64,126 @@ struct Press {
     Modifiers modifiers;
     std::vector<int64_t> ids;
     float pickRadius = 10;
+    bool operator==(const Press&) const = default;
 };
 
 struct Drag {
     std::optional<PolygonPoint> point;
+    bool operator==(const Drag&) const = default;
 };
 
 // The ids are the objects inside the band the pointer drew.
 struct Release {
     std::vector<int64_t> ids;
+    bool operator==(const Release&) const = default;
 };
 
 struct RightClick {
     std::optional<PolygonPoint> point;
     std::vector<int64_t> ids;
     float pickRadius = 10;
+    bool operator==(const RightClick&) const = default;
 };
 
-struct DeleteSelection {};
+struct DeleteSelection {
+    bool operator==(const DeleteSelection&) const = default;
+};
 
 struct RotateSelection {
     double angle = 0;  // degrees
+    bool operator==(const RotateSelection&) const = default;
 };
 
-struct Copy {};
+struct Copy {
+    bool operator==(const Copy&) const = default;
+};
 
 struct Paste {
     std::optional<PolygonPoint> point;  // the view centre when absent
+    bool operator==(const Paste&) const = default;
 };
 
-struct Duplicate {};
-struct Cancel {};
-struct SelectAll {};
-struct UseObjectTool {};
+struct Duplicate {
+    bool operator==(const Duplicate&) const = default;
+};
+struct Cancel {
+    bool operator==(const Cancel&) const = default;
+};
+struct SelectAll {
+    bool operator==(const SelectAll&) const = default;
+};
+struct UseObjectTool {
+    bool operator==(const UseObjectTool&) const = default;
+};
 
 struct ChooseTemplate {
     std::string templateName;
+    bool operator==(const ChooseTemplate&) const = default;
 };
 
-struct UseWaypointTool {};
+struct UseWaypointTool {
+    bool operator==(const UseWaypointTool&) const = default;
+};
 
 struct UseRoadTool {
     bool bridge = false;
     std::string type;  // empty keeps a fitting type or takes the game's first
+    bool operator==(const UseRoadTool&) const = default;
 };
 
 struct SetPlacementOwner {
     std::string owner;
+    bool operator==(const SetPlacementOwner&) const = default;
 };
 
 struct SetPlacementAngle {
     double angle = 0;  // degrees
+    bool operator==(const SetPlacementAngle&) const = default;
 };
 
-struct ShowPicker {};
-struct CancelPlacement {};
-struct ClearNote {};
+struct ShowPicker {
+    bool operator==(const ShowPicker&) const = default;
+};
+struct CancelPlacement {
+    bool operator==(const CancelPlacement&) const = default;
+};
+struct ClearNote {
+    bool operator==(const ClearNote&) const = default;
+};
 
 struct SetSelection {
     std::vector<int64_t> ids;
+    bool operator==(const SetSelection&) const = default;
 };
 
 struct SetOwner {
     std::string owner;
+    bool operator==(const SetOwner&) const = default;
 };
 
 struct SetHeight {
     float height = 0;
+    bool operator==(const SetHeight&) const = default;
 };
 
 struct SetAngle {
     double angle = 0;  // degrees
+    bool operator==(const SetAngle&) const = default;
 };
 
 struct SetProperty {
     DictValue value;
+    bool operator==(const SetProperty&) const = default;
 };
 
 struct UnsetProperty {
     std::string key;
+    bool operator==(const UnsetProperty&) const = default;
 };
 
-struct LinkWaypoints {};
+struct LinkWaypoints {
+    bool operator==(const LinkWaypoints&) const = default;
+};
 
 }  // namespace qor_editor::commands
 
@@ -144,16 +191,19 @@ namespace qor_editor {
 
 struct SetWorldInfo {
     DictValue value;
+    bool operator==(const SetWorldInfo&) const = default;
 };
 
 struct UnsetWorldInfo {
     std::string key;
+    bool operator==(const UnsetWorldInfo&) const = default;
 };
 
 // The script import is the one map edit word the core parses itself.
 struct ImportScripts {
     std::string path;
     std::string player;
+    bool operator==(const ImportScripts&) const = default;
 };
 
 // The order is part of the protocol: keep it. The area and terrain tool
