@@ -87,9 +87,8 @@ EntryState stateOf(std::string_view raw) {
 MapStrings MapStrings::parse(std::string_view text) {
     MapStrings model;
     std::size_t firstFeed = text.find('\n');
-    model.lineEnd = firstFeed != std::string_view::npos && firstFeed > 0 && text[firstFeed - 1] == '\r'
-                        ? "\r\n"
-                        : "\n";
+    model.lineEnd =
+        firstFeed != std::string_view::npos && firstFeed > 0 && text[firstFeed - 1] == '\r' ? "\r\n" : "\n";
     std::string_view rest = text;
     if (rest.size() >= 3 && rest.substr(0, 3) == kByteOrderMark) {
         model.utf8 = true;

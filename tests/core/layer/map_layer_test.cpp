@@ -69,7 +69,8 @@ TEST(MapLayer, MapStrWithoutLabelsCountsAsEmpty) {
         {"file of a mark only", std::string_view("\xEF\xBB\xBF"), "\xEF\xBB\xBF", true,
          std::string("\xEF\xBB\xBF")},
         {"file of comments only", std::string_view("// a\n"), "// a\n", true, std::string("// a\n")},
-        {"no file, one entry", std::nullopt, "MAP:A\n\"a\"\nEND\n", false, std::string("MAP:A\n\"a\"\nEND\n")},
+        {"no file, one entry", std::nullopt, "MAP:A\n\"a\"\nEND\n", false,
+         std::string("MAP:A\n\"a\"\nEND\n")},
         {"empty file", std::string_view(""), "", true, std::string("")},
     };
     for (const Row& row : rows) {
@@ -125,7 +126,8 @@ TEST(MapLayer, RestoreKeepsTheSavedUnitAndTheFileFlags) {
 
 TEST(MapLayer, TextPrefersMapStrAndIgnoresLetterCase) {
     TestGame game;
-    game.setStrings({qor_test::csfLabel("OBJECT:Tank", u"Game tank"), qor_test::csfLabel("OBJECT:Jeep", u"Jeep")});
+    game.setStrings(
+        {qor_test::csfLabel("OBJECT:Tank", u"Game tank"), qor_test::csfLabel("OBJECT:Jeep", u"Jeep")});
     MapLayer layer;
     layer.setGame(game.access());
     layer.load(std::nullopt, std::string_view("OBJECT:TANK\n\"Map tank\"\nEND\n"));
