@@ -84,6 +84,13 @@ public:
     // Calls fn for each line of the block opened at index, through its End.
     void walk(std::size_t index, const std::function<void(const ini::LineView&)>& fn) const;
 
+    // Edits of the map's own text files; each gives an empty text when done,
+    // else the refusal, and a refusal leaves the layer unchanged.
+    std::string setString(std::string_view label, std::string_view text);
+    std::string removeString(std::string_view label);
+    // Takes any text: what the game cannot read becomes notes.
+    std::string setIni(std::string_view text);
+
 private:
     const ObjectInfo* gameObject(std::string_view name) const;
 };
