@@ -293,7 +293,56 @@ std::string EditorCore::accept(AgentCommand&& command) {
     return {};
 }
 
-std::string EditorCore::accept(MapEdit&&) { return refuse("error:no_map", "No map is open"); }
+std::string EditorCore::accept(MapEdit&& edit) {
+    if (commands::needsMap(edit) && !hasMap()) {
+        return refuse("error:no_map", "No map is open");
+    }
+    std::string names = checkNames(edit);
+    if (!names.empty()) {
+        return names;
+    }
+    jobs.queueBeforeModelLoading(EditMap{std::move(edit)});
+    return {};
+}
+
+std::string EditorCore::checkNames(const MapEdit& edit) {
+    // A template of the map's own object layer passes too, once the layer is there.
+    auto templateKnown = [&](const std::string& name) -> std::string {
+        if (findGameObject(name) != nullptr) {
+            return {};
+        }
+        return refuse("error:unknown_template", "No object " + name + " in this game");
+    };
+    if (auto* place = std::get_if<commands::PlaceObject>(&edit)) {
+        return templateKnown(place->templateName);
+    }
+    if (auto* choose = std::get_if<commands::ChooseTemplate>(&edit)) {
+        return templateKnown(choose->templateName);
+    }
+    if (auto* road = std::get_if<commands::UseRoadTool>(&edit)) {
+        if (road->type.empty()) {
+            return {};
+        }
+        for (const RoadType& type : roadTypes) {
+            if (type.name == road->type) {
+                if (type.bridge == road->bridge) {
+                    return {};
+                }
+                break;
+            }
+        }
+        return refuse("error:unknown_road",
+                      std::string("No ") + (road->bridge ? "bridge " : "road ") + road->type + " in Roads.ini");
+    }
+    return {};
+}
+
+void EditorCore::runEditMap(const MapEdit& edit) {
+    editor.run(edit);
+    // The document's republishing (objects, links, layer, polygons,
+    // properties, sides, terrain) joins with opening maps.
+    publishEditor();
+}
 
 void EditorCore::update() { runJobs(); }
 
@@ -344,6 +393,15 @@ void EditorCore::runJob(Job& job) {
         store.transaction([&] {
             clearMap();
             setMapState(map->path, "error", "This build cannot open maps yet");
+            return true;
+        });
+    } else if (auto* edit = std::get_if<EditMap>(&job)) {
+        // Consecutive map edits share one transaction.
+        store.transaction([&] {
+            runEditMap(edit->edit);
+            while (auto next = jobs.takeFollowingEdit()) {
+                runEditMap(next->edit);
+            }
             return true;
         });
     } else if (std::holds_alternative<ListMaps>(job)) {

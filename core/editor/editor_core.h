@@ -92,6 +92,8 @@ public:
     std::string defaultGameApp() const;
     void writePlay();
     std::string setPlaySetting(const PlaySetting& setting);
+    std::string checkNames(const MapEdit& edit);
+    void runEditMap(const MapEdit& edit);
 
 private:
     std::string accept(commands::OpenGame&& command);

@@ -284,3 +284,37 @@ TEST(EditorCore, PublishingAnUnchangedEditorWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditorCore, MapEditsThatNeedNoMapRunAsQueuedJobs) {
+    qor_test::TempDir dir;
+    std::string path = (dir / "editor.sqlite").string();
+    qor_editor::EditorCore core(path);
+    StoreFile store(path);
+
+    EXPECT_EQ(core.send("map.move\t5\t1\t2"), "error:no_map");
+    EXPECT_EQ(store.text("SELECT note FROM map_editor"), "No map is open");
+    EXPECT_EQ(core.pendingJobCount(), 0u);
+
+    // No game: every template and road type is unknown.
+    EXPECT_EQ(core.send("placement.template\tTank"), "error:unknown_template");
+    EXPECT_EQ(store.text("SELECT note FROM map_editor"), "No object Tank in this game");
+    EXPECT_EQ(core.send("placement.road\tDirt"), "error:unknown_road");
+    EXPECT_EQ(store.text("SELECT note FROM map_editor"), "No road Dirt in Roads.ini");
+    EXPECT_EQ(core.send("placement.bridge\tDirt"), "error:unknown_road");
+    EXPECT_EQ(store.text("SELECT note FROM map_editor"), "No bridge Dirt in Roads.ini");
+
+    EXPECT_EQ(core.send("placement.waypoint"), "");
+    EXPECT_EQ(core.send("placement.angle\t45"), "");
+    EXPECT_EQ(core.pendingJobCount(), 2u);
+    EXPECT_EQ(store.text("SELECT tool FROM map_editor"), "object") << "edits wait for the update";
+    int64_t before = store.number("SELECT revision FROM map_editor");
+    core.update();
+    EXPECT_EQ(core.pendingJobCount(), 0u) << "consecutive edits run in one update";
+    EXPECT_EQ(store.text("SELECT tool FROM map_editor"), "waypoint");
+    EXPECT_EQ(store.text("SELECT angle FROM map_editor"), "45.0");
+    EXPECT_GT(store.number("SELECT revision FROM map_editor"), before);
+}
+
+}  // namespace
