@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document/terrain_change.h"
+#include "core/document/tool_states.h"
+#include "core/terrain/height_brush.h"
+
+namespace qor_editor {
+
+class MapDocument;
+
+// The height tools on the open map. Stateless: the map editor owns the
+// settings and the stroke; every change goes through changeTerrain so that a
+// stroke or an edit is one undo step.
+struct HeightEditor {
+    static void beginStroke(const MapDocument& document, HeightTool tool, HeightStroke& stroke);
+    // False when nothing was applied: no heights, a Raise or Lower move less
+    // than 60 ms after the last, or Plateau on the same centre again.
+    static bool applyBrush(MapDocument& document, const HeightToolState& state, HeightStroke& stroke,
+                           const PolygonPoint& point, std::optional<int64_t> time);
+    static HeightOutcome endStroke(const MapDocument& document, const HeightStroke& stroke);
+
+    // The change note of a height edit over `rect`, against the heights and
+    // passability rows copied before it.
+    static std::string describe(std::string_view name, const MapTerrain& terrain,
+                                const std::vector<uint8_t>& beforeHeights,
+                                const std::vector<uint8_t>& beforeCliffBits, const TerrainRectangle& rect);
+};
+
+}  // namespace qor_editor

@@ -1,0 +1,169 @@
+#include "core/document/height_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "core/document/map_document.h"
+#include "core/terrain/cliff_rule.h"
+#include "document_test_support.h"
+
+namespace qor_editor {
+namespace {
+
+// A 12 x 10 map with border 2 on flat ground of 10 steps and clear bits.
+std::unique_ptr<MapDocument> flatMap(uint8_t ground = 10) {
+    qor_test::MapSpec spec;
+    spec.terrain.heights.assign(spec.terrain.heights.size(), ground);
+    CliffRule::initCliffFlagsFromHeights(spec.terrain);
+    return document_test::openDocument(spec);
+}
+
+uint8_t sample(const MapDocument& doc, int x, int y) {
+    const MapTerrain& t = doc.file.terrain;
+    return t.heights[static_cast<std::size_t>(y * t.width + x)];
+}
+
+HeightToolState hardBrush(BrushShape shape, int32_t width) {
+    HeightToolState state;
+    state.shape = shape;
+    state.width = width;
+    state.feather = 0;
+    return state;
+}
+
+// World point of sample (x, y) on the border-2 map.
+PolygonPoint worldOf(int x, int y) { return PolygonPoint{(x - 2) * 10.0f, (y - 2) * 10.0f}; }
+
+TEST(HeightEditor, RaiseStrokeRepeatsEverySixtyMillisecondsAndIsOneStep) {
+    auto doc = flatMap();
+    const MapTerrain before = doc->file.terrain;
+    const HeightToolState state = hardBrush(BrushShape::round, 3);
+    HeightStroke stroke;
+    doc->begin();
+    HeightEditor::beginStroke(*doc, HeightTool::raise, stroke);
+    EXPECT_TRUE(HeightEditor::applyBrush(*doc, state, stroke, worldOf(6, 6), 1000));
+    EXPECT_FALSE(HeightEditor::applyBrush(*doc, state, stroke, worldOf(6, 6), 1030)) << "30 ms later";
+    EXPECT_EQ(stroke.lastTime, 1000);
+    EXPECT_TRUE(HeightEditor::applyBrush(*doc, state, stroke, worldOf(6, 6), 1060));
+    const HeightOutcome outcome = HeightEditor::endStroke(*doc, stroke);
+    doc->commit();
+    EXPECT_EQ(outcome, (HeightOutcome{true, "Raise: 4 samples changed (+3.75 world units)", false}));
+    EXPECT_EQ(sample(*doc, 6, 6), 16);
+    EXPECT_EQ(sample(*doc, 7, 7), 16);
+    EXPECT_EQ(sample(*doc, 5, 6), 10);
+    EXPECT_EQ(stroke.touched, (TerrainRectangle{4, 4, 8, 8}));
+    ASSERT_EQ(doc->undoSteps.size(), 1u);
+    const MapTerrain after = doc->file.terrain;
+    doc->undo();
+    EXPECT_EQ(doc->file.terrain, before);
+    doc->redo();
+    EXPECT_EQ(doc->file.terrain, after);
+}
+
+TEST(HeightEditor, WithoutTimesEveryApplicationCounts) {
+    auto doc = flatMap();
+    const HeightToolState state = hardBrush(BrushShape::square, 1);
+    HeightStroke stroke;
+    HeightEditor::beginStroke(*doc, HeightTool::lower, stroke);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(HeightEditor::applyBrush(*doc, state, stroke, worldOf(5, 5), std::nullopt));
+    }
+    EXPECT_EQ(sample(*doc, 5, 5), 1);
+    EXPECT_EQ(HeightEditor::endStroke(*doc, stroke).note, "Lower: 1 sample changed (-5.625 world units)");
+}
+
+TEST(HeightEditor, PlateauSkipsTheSameCentreAndUnionsTheTouchedArea) {
+    auto doc = flatMap(20);
+    HeightToolState state = hardBrush(BrushShape::square, 1);
+    state.target = 16;
+    HeightStroke stroke;
+    HeightEditor::beginStroke(*doc, HeightTool::plateau, stroke);
+    EXPECT_TRUE(HeightEditor::applyBrush(*doc, state, stroke, worldOf(4, 4), 0));
+    EXPECT_FALSE(HeightEditor::applyBrush(*doc, state, stroke, worldOf(4, 4), 500));
+    EXPECT_TRUE(HeightEditor::applyBrush(*doc, state, stroke, worldOf(7, 5), 1000));
+    // Plateau of width 1 visits 3 x 3 samples: reach from c - 2 to c + 2.
+    EXPECT_EQ(stroke.touched, (TerrainRectangle{2, 2, 9, 7}));
+    EXPECT_EQ(sample(*doc, 4, 4), 16);
+    EXPECT_EQ(sample(*doc, 8, 6), 16);
+    EXPECT_EQ(sample(*doc, 3, 4), 20) << "no weight: plateau keeps the ground";
+    EXPECT_EQ(HeightEditor::endStroke(*doc, stroke).note, "Plateau: 8 samples changed (-2.5 world units)");
+}
+
+TEST(HeightEditor, AMapWithoutHeightsTakesNoApplication) {
+    auto doc = flatMap();
+    doc->file.terrain.heights.clear();
+    HeightStroke stroke;
+    HeightEditor::beginStroke(*doc, HeightTool::raise, stroke);
+    EXPECT_FALSE(HeightEditor::applyBrush(*doc, HeightToolState{}, stroke, worldOf(5, 5), 0));
+    EXPECT_EQ(HeightEditor::endStroke(*doc, stroke), HeightOutcome{});
+}
+
+TEST(HeightEditor, AStrokeThatChangedNothingStillReports) {
+    auto doc = flatMap();
+    HeightStroke stroke;
+    HeightEditor::beginStroke(*doc, HeightTool::smooth, stroke);
+    EXPECT_TRUE(HeightEditor::applyBrush(*doc, HeightToolState{}, stroke, worldOf(5, 5), 0));
+    EXPECT_EQ(HeightEditor::endStroke(*doc, stroke), (HeightOutcome{true, "Smooth: the ground did not change", false}));
+    EXPECT_TRUE(doc->undoSteps.empty());
+}
+
+TEST(HeightEditor, SmoothNotesAgainstTheStrokesOwnStart) {
+    // Six applications at rate 10 renew the reference; the note still counts
+    // from the ground at the press.
+    auto doc = flatMap(0);
+    doc->file.terrain.heights[static_cast<std::size_t>(5 * 12 + 5)] = 90;
+    HeightToolState state = hardBrush(BrushShape::square, 1);
+    state.smoothRate = 10;
+    HeightStroke stroke;
+    HeightEditor::beginStroke(*doc, HeightTool::smooth, stroke);
+    for (int i = 0; i < 6; ++i) {
+        HeightEditor::applyBrush(*doc, state, stroke, worldOf(5, 5), std::nullopt);
+    }
+    EXPECT_EQ(sample(*doc, 5, 5), 10);
+    EXPECT_EQ(HeightEditor::endStroke(*doc, stroke).note, "Smooth: 1 sample changed (-50 world units)");
+}
+
+TEST(HeightEditor, DescribeNotes) {
+    MapTerrain before;
+    before.width = 4;
+    before.height = 4;
+    before.heights.assign(16, 10);
+    before.cellCliffState.assign(4, 0);
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> raised;  // sample, steps
+        std::vector<int> cliffCells;              // x of cells in row 0 set now
+        std::vector<int> clearedCells;            // x of cells in row 0 set before, clear now
+        TerrainRectangle rect;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"nothing", {}, {}, {}, {0, 0, 4, 4}, "Tool: the ground did not change"},
+        {"one sample", {{5, 1}}, {}, {}, {0, 0, 4, 4}, "Tool: 1 sample changed (+0.625 world units)"},
+        {"range", {{5, 3}, {6, -1}, {9, 2}}, {}, {}, {-5, -5, 40, 40},
+         "Tool: 3 samples changed (-0.625 to +1.875 world units)"},
+        {"outside the rect", {{15, 3}}, {}, {}, {0, 0, 3, 3}, "Tool: the ground did not change"},
+        {"one cliff", {{5, 16}}, {0}, {}, {0, 0, 4, 4},
+         "Tool: 1 sample changed (+10 world units); passability by the engine's rule: 1 cell became "
+         "impassable (cliff), 0 passable"},
+        {"bits only", {}, {0, 1}, {2}, {0, 0, 4, 4},
+         "Tool: the ground did not change; passability by the engine's rule: 2 cells became impassable "
+         "(cliff), 1 passable"},
+    };
+    for (const Row& row : rows) {
+        MapTerrain now = before;
+        std::vector<uint8_t> beforeBits = before.cellCliffState;
+        for (auto [index, steps] : row.raised) {
+            now.heights[static_cast<std::size_t>(index)] = static_cast<uint8_t>(10 + steps);
+        }
+        for (int x : row.cliffCells) {
+            now.cellCliffState[0] |= static_cast<uint8_t>(1 << x);
+        }
+        for (int x : row.clearedCells) {
+            beforeBits[0] |= static_cast<uint8_t>(1 << x);
+        }
+        EXPECT_EQ(HeightEditor::describe("Tool", now, before.heights, beforeBits, row.rect), row.note) << row.name;
+    }
+}
+
+}  // namespace
+}  // namespace qor_editor
