@@ -332,6 +332,34 @@ TEST(LayerRefresh, CommandSetsWeaponsAndDisplayTexts) {
     EXPECT_EQ(game.catalog.weapons.at("TankGun").primaryDamage, std::optional<float>(40.0f));
 }
 
+TEST(LayerRefresh, ReadsOnPastFaultsTheGameStopsAt) {
+    TestGame game = sampleGame();
+    MapLayer layer;
+    layer.setGame(game.access());
+    layer.load(std::string_view("End\n"
+                                "Object MapA\n"
+                                "  Side = America\n"
+                                "Object MapB\n"
+                                "  Side = China\n"
+                                "End\n"
+                                "object Lower\n"
+                                "End\n"
+                                "ObjectReskin Lost Nowhere\n"
+                                "  Side = GLA\n"
+                                "End\n"
+                                "Object MapC\n"
+                                "End\n"),
+               std::nullopt);
+    ASSERT_EQ(layer.objects.size(), 3u) << joined(noteLines(layer));
+    EXPECT_EQ(layer.objects[0].name, "MapA");
+    EXPECT_EQ(layer.objects[0].info.side, "America");
+    EXPECT_EQ(layer.objects[1].name, "MapB");
+    EXPECT_EQ(layer.objects[1].info.side, "China");
+    EXPECT_EQ(layer.objects[2].name, "MapC");
+    EXPECT_EQ(layer.effective("Lost"), nullptr);
+    EXPECT_EQ(layer.notes.size(), 4u) << joined(noteLines(layer));
+}
+
 TEST(LayerRefresh, WithoutAGameEverythingIsTheMapsOwn) {
     MapLayer layer;
     layer.load(
