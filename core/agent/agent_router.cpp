@@ -1,0 +1,268 @@
+#include "core/agent/agent_router.h"
+
+#include <stdexcept>
+
+#include "core/agent/help_list.h"
+
+namespace qor_editor::agent {
+
+void to_json(json& j, const Failure& v) {
+    j = json::object();
+    j["ok"] = false;
+    j["error"] = v.error;
+    if (v.message) {
+        j["message"] = *v.message;
+    }
+    if (v.note) {
+        j["note"] = *v.note;
+    }
+}
+
+void from_json(const json& j, Failure& v) {
+    j.at("error").get_to(v.error);
+    v.message = j.contains("message") ? std::optional<std::string>(j.at("message").get<std::string>()) : std::nullopt;
+    v.note = j.contains("note") ? std::optional<std::string>(j.at("note").get<std::string>()) : std::nullopt;
+}
+
+void to_json(json& j, const WaitAnswer& v) {
+    j = json::object();
+    j["ok"] = v.ok;
+    j["done"] = v.done;
+    if (v.error) {
+        j["error"] = *v.error;
+    }
+    if (v.note) {
+        j["note"] = *v.note;
+    }
+    if (v.object) {
+        j["object"] = *v.object;
+    }
+    if (v.polygon_trigger) {
+        j["polygon_trigger"] = *v.polygon_trigger;
+    }
+    j["state"] = v.state;
+}
+
+void from_json(const json& j, WaitAnswer& v) {
+    j.at("ok").get_to(v.ok);
+    j.at("done").get_to(v.done);
+    auto text = [&](const char* key) {
+        return j.contains(key) ? std::optional<std::string>(j.at(key).get<std::string>()) : std::nullopt;
+    };
+    auto number = [&](const char* key) {
+        return j.contains(key) ? std::optional<std::int64_t>(j.at(key).get<std::int64_t>()) : std::nullopt;
+    };
+    v.error = text("error");
+    v.note = text("note");
+    v.object = number("object");
+    v.polygon_trigger = number("polygon_trigger");
+    j.at("state").get_to(v.state);
+}
+
+json success() {
+    json j = json::object();
+    j["ok"] = true;
+    return j;
+}
+
+Reply failed(std::int32_t status, std::string error, std::string message) {
+    return Reply{status, jsonText(Failure{std::move(error), std::move(message), std::nullopt})};
+}
+
+namespace {
+
+Reply internalError(const char* error, const std::exception& e) {
+    return failed(500, error, e.what());
+}
+
+Reply ok(const json& body) {
+    return Reply{200, jsonText(body)};
+}
+
+}  // namespace
+
+Reply AgentRouter::refuse(const Refusal& refusal) const {
+    return Reply{refusal.status, jsonText(Failure{refusal.error, refusal.message, std::nullopt})};
+}
+
+EditorState AgentRouter::editorState() const {
+    EditorState state = state_.editorState();
+    state.pending_jobs = static_cast<std::int64_t>(control_.pendingJobCount());
+    return state;
+}
+
+RouteResult AgentRouter::route(const Request& request, Clock::time_point now) {
+    try {
+        return dispatch(request, now);
+    } catch (const json::exception& e) {
+        return internalError("json_error", e);
+    } catch (const std::exception& e) {
+        return internalError("internal_error", e);
+    }
+}
+
+std::optional<Reply> AgentRouter::answer(const PendingAnswer& pending, Clock::time_point now) {
+    try {
+        return answerWhenSettled(pending, now);
+    } catch (const json::exception& e) {
+        return internalError("json_error", e);
+    } catch (const std::exception& e) {
+        return internalError("internal_error", e);
+    }
+}
+
+RouteResult AgentRouter::dispatch(const Request& request, Clock::time_point now) {
+    return std::visit(
+        [&](const auto& r) -> RouteResult {
+            using R = std::decay_t<decltype(r)>;
+            if constexpr (std::is_same_v<R, RunCommand>) {
+                return runCommand(r, now);
+            } else if constexpr (std::is_same_v<R, Wait>) {
+                return wait(r, now);
+            } else if constexpr (std::is_same_v<R, GetHelp> || std::is_same_v<R, GetState> ||
+                                 std::is_same_v<R, GetTriggerSet> || std::is_same_v<R, GetTriggerFunctions> ||
+                                 std::is_same_v<R, GetMaps> || std::is_same_v<R, GetTemplates> ||
+                                 std::is_same_v<R, GetTerrainTextures> || std::is_same_v<R, GetNewMapDefaults>) {
+                return reply(r);
+            } else {
+                return notBuilt();
+            }
+        },
+        request);
+}
+
+namespace {
+
+CommandBaseline baselineOf(const EditorState& state) {
+    CommandBaseline b;
+    if (state.editor) {
+        b.note_serial = state.editor->note_serial;
+    }
+    if (state.map) {
+        b.object_revision = state.map->object_revision;
+        b.polygon_revision = state.map->polygon_revision;
+    }
+    return b;
+}
+
+}  // namespace
+
+RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point now) {
+    const CommandBaseline baseline = baselineOf(state_.editorState());
+    const std::string result = control_.runCommand(command.command);
+    if (!result.empty()) {
+        const EditorState after = state_.editorState();
+        Failure failure{result, std::nullopt, std::nullopt};
+        if (after.editor && after.editor->note_serial != baseline.note_serial) {
+            failure.note = after.editor->note;
+        }
+        return Reply{400, jsonText(failure)};
+    }
+    PendingAnswer pending;
+    pending.until = command.timeout == 0 ? Until::none : command.until;
+    pending.deadline = now + std::chrono::milliseconds(command.timeout);
+    pending.baseline = baseline;
+    return pending;
+}
+
+PendingAnswer AgentRouter::wait(const Wait& request, Clock::time_point now) const {
+    PendingAnswer pending;
+    pending.until = request.until;
+    pending.deadline = now + std::chrono::milliseconds(request.timeout);
+    return pending;
+}
+
+std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending, Clock::time_point now) {
+    bool done = false;
+    if (control_.settled(pending.until)) {
+        done = pending.until != Until::none;
+    } else if (now < pending.deadline) {
+        return std::nullopt;
+    }
+    WaitAnswer answer;
+    answer.done = done;
+    answer.state = editorState();
+    std::int32_t status = done ? 200 : 202;
+    if (done && pending.baseline) {
+        const auto& base = *pending.baseline;
+        if (answer.state.editor && answer.state.editor->note_serial != base.note_serial) {
+            if (answer.state.editor->note_kind == "error") {
+                answer.ok = false;
+                answer.error = "error:refused";
+                status = 409;
+            }
+            answer.note = answer.state.editor->note;
+        }
+        if (answer.state.map) {
+            const auto& map = *answer.state.map;
+            if (map.object_revision != base.object_revision && map.last_object >= 1) {
+                answer.object = map.last_object;
+            }
+            if (map.polygon_revision != base.polygon_revision && map.last_polygon != 0) {
+                answer.polygon_trigger = map.last_polygon;
+            }
+        }
+    }
+    return Reply{status, jsonText(answer)};
+}
+
+Reply AgentRouter::reply(const GetHelp&) const {
+    json body = success();
+    body["server"] = "QOR Editor agent server";
+    body["endpoints"] = helpEndpoints();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetState&) const {
+    json body = success();
+    body["state"] = editorState();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTriggerSet&) const {
+    json body = success();
+    body["text"] = control_.triggerSetText();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTriggerFunctions& request) const {
+    json body = success();
+    body["functions"] = triggers_.triggerFunctions(request.search);
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetMaps& request) const {
+    json body = success();
+    body["maps"] = catalog_.maps(request.search);
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTemplates& request) const {
+    json body = success();
+    body["templates"] = catalog_.templates(request.search);
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTerrainTextures& request) const {
+    json body = success();
+    body["textures"] = catalog_.terrainTextures(request.search);
+    auto usage = catalog_.terrainTextureUsage();
+    body["usage"] = usage ? json(*usage) : json(nullptr);
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetNewMapDefaults&) const {
+    auto defaults = catalog_.newMapDefaults();
+    if (!defaults) {
+        return failed(404, "no_game", "no game is open");
+    }
+    json body = success();
+    body["new_map"] = *defaults;
+    return ok(body);
+}
+
+Reply AgentRouter::notBuilt() const {
+    return failed(501, "not_built", "this route is not served by this build yet; GET / lists the routes");
+}
+
+}  // namespace qor_editor::agent

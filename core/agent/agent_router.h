@@ -1,0 +1,103 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/agent/catalog_reader.h"
+#include "core/agent/editor_control.h"
+#include "core/agent/editor_state.h"
+#include "core/agent/json_text.h"
+#include "core/agent/request.h"
+#include "core/agent/trigger_reader.h"
+
+namespace qor_editor::agent {
+
+using Clock = std::chrono::steady_clock;
+
+// A finished answer: HTTP status and a JSON body made with jsonText.
+struct Reply {
+    std::int32_t status = 200;
+    std::string body;
+};
+
+// What the store showed just before a command ran.
+struct CommandBaseline {
+    std::int64_t note_serial = 0;
+    std::int64_t object_revision = 0;
+    std::int64_t polygon_revision = 0;
+};
+
+// A deferred answer: decided once the core has settled or the deadline passed.
+struct PendingAnswer {
+    Until until = Until::work;
+    Clock::time_point deadline{};
+    std::optional<CommandBaseline> baseline;  // only for a command
+};
+
+using RouteResult = std::variant<Reply, PendingAnswer>;
+
+// The body of every refusal and error answer.
+struct Failure {
+    std::string error;
+    std::optional<std::string> message;
+    std::optional<std::string> note;
+};
+void to_json(json& j, const Failure& v);
+void from_json(const json& j, Failure& v);
+
+// The body of a taken command and of GET /wait.
+struct WaitAnswer {
+    bool ok = true;
+    bool done = false;
+    std::optional<std::string> error;
+    std::optional<std::string> note;
+    std::optional<std::int64_t> object;
+    std::optional<std::int64_t> polygon_trigger;
+    EditorState state;
+};
+void to_json(json& j, const WaitAnswer& v);
+void from_json(const json& j, WaitAnswer& v);
+
+// Decides what a request means. Commands reach the core only through
+// EditorControl::runCommand; everything shown is read from the store through
+// the readers. Holds references only, and no state of its own.
+class AgentRouter {
+public:
+    AgentRouter(EditorControl& control, StateReader& state, CatalogReader& catalog, TriggerReader& triggers)
+        : control_(control), state_(state), catalog_(catalog), triggers_(triggers) {}
+
+    RouteResult route(const Request& request, Clock::time_point now);
+    Reply refuse(const Refusal& refusal) const;
+    std::optional<Reply> answer(const PendingAnswer& pending, Clock::time_point now);
+    EditorState editorState() const;
+
+private:
+    RouteResult dispatch(const Request& request, Clock::time_point now);
+    RouteResult runCommand(const RunCommand& command, Clock::time_point now);
+    PendingAnswer wait(const Wait& wait, Clock::time_point now) const;
+    std::optional<Reply> answerWhenSettled(const PendingAnswer& pending, Clock::time_point now);
+
+    Reply reply(const GetHelp&) const;
+    Reply reply(const GetState&) const;
+    Reply reply(const GetTriggerSet&) const;
+    Reply reply(const GetTriggerFunctions& request) const;
+    Reply reply(const GetMaps& request) const;
+    Reply reply(const GetTemplates& request) const;
+    Reply reply(const GetTerrainTextures& request) const;
+    Reply reply(const GetNewMapDefaults&) const;
+    Reply notBuilt() const;
+
+    EditorControl& control_;
+    StateReader& state_;
+    CatalogReader& catalog_;
+    TriggerReader& triggers_;
+};
+
+json success();
+Reply failed(std::int32_t status, std::string error, std::string message);
+
+}  // namespace qor_editor::agent

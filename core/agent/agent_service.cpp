@@ -1,0 +1,62 @@
+#include "core/agent/agent_service.h"
+
+#include "core/store/storage.h"
+
+namespace qor_editor::agent {
+
+AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& storage)
+    : server_(port),
+      stateReader_(storage),
+      catalogReader_(storage),
+      triggerReader_(storage),
+      router_(control, stateReader_, catalogReader_, triggerReader_) {}
+
+void AgentService::serve() {
+    server_.poll();
+    // a reply written while handling may let its connection's next request join the queue
+    while (auto request = server_.next()) {
+        handle(*request);
+    }
+}
+
+void AgentService::handle(const HttpRequest& request) {
+    auto parsed = parser_.parse(request.method, request.target, request.body);
+    if (auto* refusal = std::get_if<Refusal>(&parsed)) {
+        send(request.connection, router_.refuse(*refusal));
+        return;
+    }
+    auto result = router_.route(std::get<Request>(parsed), Clock::now());
+    if (auto* reply = std::get_if<Reply>(&result)) {
+        send(request.connection, *reply);
+        return;
+    }
+    // the connection stays busy until this answer is written
+    waiting_.push_back({request.connection, std::get<PendingAnswer>(result)});
+}
+
+void AgentService::send(std::uint32_t connection, const Reply& reply) {
+    server_.reply(connection, reply.status, reply.body);
+}
+
+void AgentService::answer() {
+    if (waiting_.empty()) {
+        return;
+    }
+    const auto now = Clock::now();
+    for (std::size_t i = 0; i < waiting_.size();) {
+        if (!server_.connected(waiting_[i].connection)) {
+            waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        auto reply = router_.answer(waiting_[i].pending, now);
+        if (!reply) {
+            ++i;
+            continue;
+        }
+        const std::uint32_t connection = waiting_[i].connection;
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+        send(connection, *reply);
+    }
+}
+
+}  // namespace qor_editor::agent

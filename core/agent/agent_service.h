@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/agent/agent_router.h"
+#include "core/agent/agent_server.h"
+#include "core/agent/catalog_reader.h"
+#include "core/agent/editor_control.h"
+#include "core/agent/editor_state.h"
+#include "core/agent/request_parser.h"
+#include "core/agent/trigger_reader.h"
+
+namespace qor_editor {
+class Storage;
+}
+
+namespace qor_editor::agent {
+
+// One deferred answer and the connection it goes to.
+struct WaitingRequest {
+    std::uint32_t connection = 0;
+    PendingAnswer pending;
+};
+
+// The agent server as the core holds it. It has no thread: the core's update
+// calls serve(), runs its jobs, then calls answer(), all on one thread.
+class AgentService {
+public:
+    // Throws std::runtime_error when it cannot listen on 127.0.0.1:port.
+    AgentService(std::uint16_t port, EditorControl& control, Storage& storage);
+    AgentService(const AgentService&) = delete;
+    AgentService& operator=(const AgentService&) = delete;
+
+    std::uint16_t port() const { return server_.port(); }
+    void serve();
+    void answer();
+
+private:
+    void handle(const HttpRequest& request);
+    void send(std::uint32_t connection, const Reply& reply);
+
+    // Built in this order; the router refers to the readers.
+    AgentServer server_;
+    RequestParser parser_;
+    StoreStateReader stateReader_;
+    StoreCatalogReader catalogReader_;
+    StoreTriggerReader triggerReader_;
+    AgentRouter router_;
+    std::vector<WaitingRequest> waiting_;
+};
+
+}  // namespace qor_editor::agent

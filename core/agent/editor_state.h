@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/agent/json_text.h"
+
+namespace qor_editor {
+class Storage;
+}
+
+namespace qor_editor::agent {
+
+struct StatusState {
+    std::string state;
+    std::string message;
+    std::string game_dir;
+    std::int64_t object_count = 0;
+    std::int64_t revision = 0;
+};
+
+struct MapState {
+    std::string path;
+    std::string name;
+    std::string state;
+    std::string message;
+    double progress = 0.0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t object_count = 0;
+    std::int32_t model_count = 0;
+    std::int32_t models_loaded = 0;
+    std::int64_t object_revision = 0;
+    std::int32_t undo_count = 0;
+    std::int32_t redo_count = 0;
+    bool edited = false;
+    std::int64_t last_object = 0;
+    std::string edit_message;
+    std::string saved_path;
+    std::string save_conflict;
+    std::int64_t polygon_revision = 0;
+    std::int32_t polygon_count = 0;
+    std::int64_t last_polygon = 0;
+};
+
+// The agent's view of the map editor row; distinct from the app's type of the same name.
+struct MapEditorState {
+    std::string tool;
+    std::string template_name;
+    std::string road_type;
+    std::string team;
+    double angle = 0.0;
+    bool picker = false;
+    bool pending = false;
+    std::string note;
+    std::string note_kind;
+    std::int64_t note_serial = 0;
+    std::int32_t selection_count = 0;
+    std::int32_t clipboard_count = 0;
+    bool polygons_shown = false;
+    bool polygons_visible = false;
+    std::optional<std::int64_t> polygon;  // only while a polygon trigger is selected
+    std::int32_t polygon_point = -1;
+    std::int32_t draft_count = 0;
+    bool water_areas_visible = false;
+    std::string water_mode;
+    std::int32_t water_height = 0;
+    std::string brush_shape;
+    double brush_width = 0.0;
+    double brush_feather = 0.0;
+    double height_strength = 0.0;
+    double height_target = 0.0;
+    std::int32_t smooth_rate = 0;
+    std::int32_t smooth_radius = 0;
+    double ramp_width = 0.0;
+    std::string texture;
+    std::string passability_mode;
+    bool passability_shown = false;
+    bool passability_visible = false;
+};
+
+struct ModelState {
+    std::string name;
+    std::string state;
+    std::string message;
+    std::string animation;
+};
+
+struct PlayState {
+    std::string state;
+    std::string message;
+    std::string map_path;
+    std::int32_t exit_code = 0;
+    std::int64_t runs = 0;
+};
+
+// The core's visible state; a part whose store row is missing stays absent.
+struct EditorState {
+    std::optional<StatusState> status;
+    std::optional<MapState> map;
+    std::optional<MapEditorState> editor;
+    std::optional<ModelState> model;
+    std::optional<PlayState> play;
+    std::int64_t pending_jobs = 0;
+};
+
+void to_json(json& j, const StatusState& v);
+void from_json(const json& j, StatusState& v);
+void to_json(json& j, const MapState& v);
+void from_json(const json& j, MapState& v);
+void to_json(json& j, const MapEditorState& v);
+void from_json(const json& j, MapEditorState& v);
+void to_json(json& j, const ModelState& v);
+void from_json(const json& j, ModelState& v);
+void to_json(json& j, const PlayState& v);
+void from_json(const json& j, PlayState& v);
+void to_json(json& j, const EditorState& v);
+void from_json(const json& j, EditorState& v);
+
+class StateReader {
+public:
+    virtual ~StateReader() = default;
+    // pending_jobs is 0; the router fills it in.
+    virtual EditorState editorState() const = 0;
+};
+
+// Reads the five single-row tables afresh on every call; keeps nothing.
+class StoreStateReader : public StateReader {
+public:
+    explicit StoreStateReader(Storage& storage) : storage_(storage) {}
+    EditorState editorState() const override;
+
+private:
+    Storage& storage_;
+};
+
+}  // namespace qor_editor::agent
