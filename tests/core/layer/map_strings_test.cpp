@@ -122,7 +122,8 @@ TEST(MapStrings, QuoteAndReadQuoted) {
 }
 
 std::string reread(const MapStrings& model, const std::string& label) {
-    const std::string* text = MapStrings::parse(model.render()).find(label);
+    MapStrings again = MapStrings::parse(model.render());
+    const std::string* text = again.find(label);
     return text == nullptr ? "<none>" : *text;
 }
 
