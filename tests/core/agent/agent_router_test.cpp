@@ -1,0 +1,403 @@
+#include "core/agent/agent_router.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "agent_test_util.h"
+#include "core/agent/catalog_reader.h"
+#include "core/agent/request_parser.h"
+#include "core/agent/trigger_reader.h"
+
+namespace agent = qor_editor::agent;
+using agent::json;
+using qor_editor::MapEditorRow;
+using qor_editor::MapRow;
+using qor_editor::StatusRow;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RouterFixture : ::testing::Test {
+    agent_test::Store store;
+    agent_test::FakeControl control;
+    agent::StoreStateReader state{store.storage};
+    agent::StoreCatalogReader catalog{store.storage};
+    agent::StoreTriggerReader triggers{store.storage};
+    agent::AgentRouter router{control, state, catalog, triggers};
+    agent::Clock::time_point t0 = agent::Clock::time_point{} + 1000h;
+
+    // The request as the parser reads it; the body must outlive the result.
+    agent::RouteResult send(agent::Method method, std::string_view target, std::string_view body = {}) {
+        auto parsed = agent::RequestParser().parse(method, target, body);
+        if (auto* refusal = std::get_if<agent::Refusal>(&parsed)) {
+            return router.refuse(*refusal);
+        }
+        return router.route(std::get<agent::Request>(parsed), t0);
+    }
+    agent::Reply get(std::string_view target) {
+        auto result = send(agent::Method::get, target);
+        EXPECT_TRUE(std::holds_alternative<agent::Reply>(result)) << target;
+        return std::holds_alternative<agent::Reply>(result) ? std::get<agent::Reply>(result) : agent::Reply{};
+    }
+    agent::PendingAnswer pendingCommand(std::string_view target, const std::string& body) {
+        auto result = send(agent::Method::post, target, body);
+        EXPECT_TRUE(std::holds_alternative<agent::PendingAnswer>(result)) << body;
+        return std::holds_alternative<agent::PendingAnswer>(result) ? std::get<agent::PendingAnswer>(result)
+                                                                     : agent::PendingAnswer{};
+    }
+    void setNote(std::int64_t serial, std::string kind, std::string text) {
+        MapEditorRow row;
+        row.note_serial = serial;
+        row.note_kind = std::move(kind);
+        row.note = std::move(text);
+        store.storage.replace(row);
+    }
+};
+
+TEST_F(RouterFixture, StateWithOnlyTheStatusRow) {
+    StatusRow status;
+    status.state = "ready";
+    status.message = "m";
+    status.game_dir = "/g";
+    status.object_count = 3;
+    status.revision = 9;
+    store.storage.replace(status);
+    control.jobs = 2;
+    auto reply = get("/state");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body,
+              R"({"ok":true,"state":{"status":{"state":"ready","message":"m","game_dir":"/g","object_count":3,)"
+              R"("revision":9},"pending_jobs":2}})");
+}
+
+TEST_F(RouterFixture, StateShowsTheSelectedPolygonOnly) {
+    MapEditorRow row;
+    row.template_name = "Tank";
+    row.polygon = 12;
+    store.storage.replace(row);
+    auto editor = json::parse(get("/state").body)["state"]["editor"];
+    EXPECT_TRUE(editor["polygon"].is_null());
+    EXPECT_EQ(editor["template"], "Tank");
+    EXPECT_FALSE(editor.contains("template_name"));
+    row.polygon_selected = true;
+    store.storage.replace(row);
+    editor = json::parse(get("/state").body)["state"]["editor"];
+    EXPECT_EQ(editor["polygon"], 12);
+    // the record reads back from its own keys
+    auto back = editor.get<agent::MapEditorState>();
+    EXPECT_EQ(back.polygon, 12);
+    EXPECT_EQ(back.template_name, "Tank");
+
+    MapRow map;
+    map.path = "a.map";
+    map.last_polygon = 4;
+    store.storage.replace(map);
+    auto stateJson = json::parse(get("/state").body)["state"];
+    auto keys = std::vector<std::string>();
+    for (auto it = stateJson.begin(); it != stateJson.end(); ++it) {
+        keys.push_back(it.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"map", "editor", "pending_jobs"}));
+    EXPECT_EQ(stateJson["map"].size(), 21u);
+    EXPECT_EQ(stateJson["map"]["last_polygon"], 4);
+}
+
+TEST_F(RouterFixture, RefusedCommandCarriesTheWholeReplyAndTheNewNote) {
+    setNote(1, "info", "old");
+    control.reply = "error:no_map";
+    auto result = send(agent::Method::post, "/command", "map.undo\n");
+    ASSERT_TRUE(std::holds_alternative<agent::Reply>(result));
+    EXPECT_EQ(std::get<agent::Reply>(result).status, 400);
+    EXPECT_EQ(std::get<agent::Reply>(result).body, R"({"ok":false,"error":"error:no_map"})");
+    EXPECT_EQ(control.lines, (std::vector<std::string>{"map.undo"}));
+
+    control.onCommand = [&](std::string_view) { setNote(2, "error", "no map is open"); };
+    result = send(agent::Method::post, "/command", "map.undo");
+    EXPECT_EQ(std::get<agent::Reply>(result).body,
+              R"({"ok":false,"error":"error:no_map","note":"no map is open"})");
+}
+
+TEST_F(RouterFixture, TakenCommandAnswersWithWhatChanged) {
+    struct Row {
+        const char* name;
+        bool mapBefore;
+        std::int64_t objectRevisionAfter;
+        std::int64_t lastObject;
+        std::int64_t polygonRevisionAfter;
+        std::int64_t lastPolygon;
+        std::optional<std::int64_t> object;
+        std::optional<std::int64_t> polygon;
+    };
+    const Row rows[] = {
+        {"object added", true, 6, 7, 5, 3, 7, std::nullopt},
+        {"revision unchanged", true, 5, 7, 5, 3, std::nullopt, std::nullopt},
+        {"no last object", true, 6, 0, 5, 0, std::nullopt, std::nullopt},
+        {"polygon changed", true, 5, 7, 6, -2, std::nullopt, -2},
+        {"map appeared", false, 1, 1, 1, 1, 1, 1},
+        {"map appeared at revision 0", false, 0, 1, 0, 1, std::nullopt, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        store.storage.removeAll<MapRow>();
+        if (row.mapBefore) {
+            MapRow map;
+            map.object_revision = 5;
+            map.polygon_revision = 5;
+            store.storage.replace(map);
+        }
+        control.onCommand = [&](std::string_view) {
+            MapRow map;
+            map.object_revision = row.objectRevisionAfter;
+            map.last_object = row.lastObject;
+            map.polygon_revision = row.polygonRevisionAfter;
+            map.last_polygon = row.lastPolygon;
+            store.storage.replace(map);
+        };
+        auto pending = pendingCommand("/command", "edit");
+        EXPECT_EQ(pending.until, agent::Until::work) << row.name;
+        auto reply = router.answer(pending, t0);
+        ASSERT_TRUE(reply) << row.name;
+        EXPECT_EQ(reply->status, 200) << row.name;
+        auto answer = json::parse(reply->body).get<agent::WaitAnswer>();
+        EXPECT_TRUE(answer.ok && answer.done) << row.name;
+        EXPECT_EQ(answer.object, row.object) << row.name;
+        EXPECT_EQ(answer.polygon_trigger, row.polygon) << row.name;
+        EXPECT_FALSE(answer.note) << row.name;
+    }
+}
+
+TEST_F(RouterFixture, NotesDecideBetween200And409) {
+    setNote(4, "error", "stale error");
+    // no new note: the old error does not count
+    auto reply = router.answer(pendingCommand("/command", "a"), t0);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_FALSE(json::parse(reply->body).contains("note"));
+
+    control.onCommand = [&](std::string_view) { setNote(5, "info", "placed"); };
+    reply = router.answer(pendingCommand("/command", "a"), t0);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(json::parse(reply->body)["note"], "placed");
+
+    control.onCommand = [&](std::string_view) { setNote(6, "error", "cannot place"); };
+    reply = router.answer(pendingCommand("/command", "a"), t0);
+    EXPECT_EQ(reply->status, 409);
+    auto body = json::parse(reply->body);
+    EXPECT_EQ(body["ok"], false);
+    EXPECT_EQ(body["done"], true);
+    EXPECT_EQ(body["error"], "error:refused");
+    EXPECT_EQ(body["note"], "cannot place");
+    EXPECT_EQ(reply->body.rfind(R"({"ok":false,"done":true,"error":"error:refused","note":"cannot place","state":)", 0),
+              0u);
+
+    control.onCommand = [&](std::string_view) { setNote(7, "Error", "kind is case-sensitive"); };
+    EXPECT_EQ(router.answer(pendingCommand("/command", "a"), t0)->status, 200);
+}
+
+TEST_F(RouterFixture, ZeroTimeoutAnswers202WithoutResults) {
+    control.onCommand = [&](std::string_view) { setNote(9, "error", "late"); };
+    auto pending = pendingCommand("/command?wait=models&timeout=0", "a");
+    EXPECT_EQ(pending.until, agent::Until::none);
+    auto reply = router.answer(pending, t0);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 202);
+    auto body = json::parse(reply->body);
+    EXPECT_EQ(body["ok"], true);
+    EXPECT_EQ(body["done"], false);
+    EXPECT_FALSE(body.contains("note"));
+    EXPECT_TRUE(body["state"].contains("editor"));
+}
+
+TEST_F(RouterFixture, WaitsUntilSettledOrTheDeadline) {
+    control.idle = false;
+    auto result = send(agent::Method::get, "/wait?until=models&timeout=1000");
+    auto pending = std::get<agent::PendingAnswer>(result);
+    EXPECT_FALSE(pending.baseline);
+    EXPECT_FALSE(router.answer(pending, t0));
+    EXPECT_FALSE(router.answer(pending, t0 + 999ms));
+    auto late = router.answer(pending, t0 + 1000ms);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->status, 202);
+    EXPECT_EQ(json::parse(late->body)["done"], false);
+
+    // settled counts even after the deadline: it is asked first
+    control.idle = true;
+    control.jobs = 0;
+    auto settled = router.answer(pending, t0 + 5000ms);
+    EXPECT_EQ(settled->status, 200);
+    EXPECT_EQ(json::parse(settled->body)["done"], true);
+
+    // until work settles while models are still loading
+    control.idle = false;
+    control.workDone = true;
+    control.jobs = 3;
+    auto work = std::get<agent::PendingAnswer>(send(agent::Method::get, "/wait"));
+    auto reply = router.answer(work, t0);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(json::parse(reply->body)["state"]["pending_jobs"], 3);
+}
+
+class ThrowingState : public agent::StateReader {
+public:
+    agent::EditorState editorState() const override { throw std::runtime_error("disk gone"); }
+};
+
+TEST_F(RouterFixture, ExceptionsBecome500) {
+    ThrowingState broken;
+    agent::AgentRouter bad{control, broken, catalog, triggers};
+    auto result = bad.route(agent::GetState{}, t0);
+    auto reply = std::get<agent::Reply>(result);
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.body, R"({"ok":false,"error":"internal_error","message":"disk gone"})");
+    auto answer = bad.answer(agent::PendingAnswer{}, t0);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 500);
+}
+
+TEST_F(RouterFixture, HelpListsTheRoutes) {
+    auto body = json::parse(get("/").body);
+    EXPECT_EQ(body["server"], "QOR Editor agent server");
+    const auto& endpoints = body["endpoints"];
+    ASSERT_EQ(endpoints.size(), 27u);
+    for (std::size_t i = 0; i < endpoints.size(); ++i) {
+        EXPECT_EQ(endpoints[i]["method"], i == 0 ? "POST" : "GET") << i;
+    }
+    EXPECT_EQ(endpoints[2].dump(), R"({"method":"GET","path":"/state"})");
+    EXPECT_EQ(endpoints[23]["query"], "search=<text>");
+    EXPECT_FALSE(endpoints[23].contains("body"));
+}
+
+TEST_F(RouterFixture, TriggerSetAndRoutesNotServed) {
+    control.triggerText = "trigger A {\n}\n";
+    EXPECT_EQ(get("/map/triggers.qsl").body, R"({"ok":true,"text":"trigger A {\n}\n"})");
+    auto reply = get("/map/layer");
+    EXPECT_EQ(reply.status, 501);
+    EXPECT_EQ(json::parse(reply.body)["error"], "not_built");
+}
+
+TEST_F(RouterFixture, CatalogueRoutes) {
+    for (auto [path, name] : {std::pair{"Maps/b.map", "Desert Fury"}, {"Maps/a.map", "Plain"},
+                              {"user/x.qormap", "desert_user"}}) {
+        qor_editor::MapListRow row;
+        row.path = path;
+        row.name = name;
+        row.source = "src";
+        store.storage.insert(row);
+    }
+    auto maps = json::parse(get("/maps").body)["maps"];
+    ASSERT_EQ(maps.size(), 3u);
+    EXPECT_EQ(maps[0]["path"], "Maps/a.map");
+    EXPECT_EQ(json::parse(get("/maps?search=DESERT").body)["maps"].size(), 2u);
+    EXPECT_EQ(json::parse(get("/maps?search=%25").body)["maps"].size(), 3u);
+    EXPECT_EQ(maps[0].dump(), R"({"path":"Maps/a.map","name":"Plain","source":"src"})");
+
+    struct Tex {
+        const char* name;
+        std::int32_t color;
+    };
+    for (auto tex : {Tex{"Grass", 0xff00}, Tex{"Sand", 0}, Tex{"Rock", -1}}) {
+        qor_editor::TerrainTextureRow row;
+        row.name = tex.name;
+        row.terrain_class = "Class";
+        row.color = tex.color;
+        store.storage.insert(row);
+    }
+    qor_editor::MapTerrainClassRow cls;
+    cls.name = "Grass";
+    cls.cells = 40;
+    store.storage.insert(cls);
+    cls.cells = 2;
+    store.storage.insert(cls);
+    cls.name = "Sand";
+    cls.edge = true;
+    store.storage.insert(cls);
+    qor_editor::MapTextureRefusalRow refusal;
+    refusal.name = "Rock";
+    refusal.texture_limit = "atlas";
+    store.storage.insert(refusal);
+
+    auto body = json::parse(get("/terrain/textures").body);
+    ASSERT_EQ(body["textures"].size(), 3u);
+    EXPECT_TRUE(body["usage"].is_null());
+    EXPECT_EQ(body["textures"][0]["color"], "#00ff00");
+    EXPECT_EQ(body["textures"][0]["map_cells"], 42);
+    EXPECT_EQ(body["textures"][0]["fits"], true);
+    EXPECT_TRUE(body["textures"][0]["refused_by"].is_null());
+    EXPECT_EQ(body["textures"][1]["color"], "#000000");
+    EXPECT_EQ(body["textures"][1]["map_cells"], 0);
+    EXPECT_TRUE(body["textures"][2]["color"].is_null());
+    EXPECT_EQ(body["textures"][2]["fits"], false);
+    EXPECT_EQ(body["textures"][2]["refused_by"], "atlas");
+    EXPECT_EQ(body["textures"][2].get<agent::TerrainTexture>().color, -1);
+    EXPECT_EQ(body["textures"][0].get<agent::TerrainTexture>().color, 0xff00);
+
+    qor_editor::MapTextureUsageRow usage;
+    usage.atlas_percent = 12;
+    store.storage.replace(usage);
+    body = json::parse(get("/terrain/textures?search=sand").body);
+    EXPECT_EQ(body["textures"].size(), 1u);
+    EXPECT_EQ(body["usage"]["atlas_percent"], 12);
+    EXPECT_EQ(body["usage"].size(), 10u);
+}
+
+TEST_F(RouterFixture, NewMapDefaults) {
+    auto reply = get("/new_map");
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(reply.body, R"({"ok":false,"error":"no_game","message":"no game is open"})");
+    qor_editor::NewMapRow row;
+    row.width = 200;
+    row.size_presets = "100,150,";
+    store.storage.replace(row);
+    auto body = json::parse(get("/new_map").body);
+    EXPECT_EQ(body["new_map"]["size_presets"], json::parse("[100,150]"));
+    EXPECT_EQ(body["new_map"]["width"], 200);
+
+    EXPECT_EQ(agent::readSizePresets(""), std::vector<std::int32_t>{});
+    EXPECT_EQ(agent::readSizePresets("100, 150,200"), (std::vector<std::int32_t>{100, 150, 200}));
+    EXPECT_THROW(agent::readSizePresets("100,,200"), std::runtime_error);
+    row.size_presets = "1,x";
+    store.storage.replace(row);
+    reply = get("/new_map");
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(json::parse(reply.body)["error"], "internal_error");
+}
+
+TEST_F(RouterFixture, TriggerFunctionSearch) {
+    struct Fn {
+        const char* id;
+        const char* name;
+        const char* category;
+        const char* help;
+        const char* params;
+    };
+    for (auto fn : {Fn{"area.contains", "Area contains object", "Areas", "", "Area,Object"},
+                    Fn{"map.init", "Map starts", "Map", "secret word", ""},
+                    Fn{"x.y", "Odd", "Misc", "", "A,,B,"}}) {
+        qor_editor::TriggerFunctionRow row;
+        row.function_id = fn.id;
+        row.name = fn.name;
+        row.category = fn.category;
+        row.help = fn.help;
+        row.parameter_types = fn.params;
+        store.storage.insert(row);
+    }
+    auto all = json::parse(get("/triggers/functions").body)["functions"];
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]["parameters"], json::parse(R"(["Area","Object"])"));
+    EXPECT_EQ(all[1]["parameters"], json::array());
+    EXPECT_EQ(all[2]["parameters"], json::parse(R"(["A","","B"])"));
+    auto keys = std::string();
+    for (auto it = all[0].begin(); it != all[0].end(); ++it) {
+        keys += it.key() + " ";
+    }
+    EXPECT_EQ(keys, "id kind category name phrase hint help parameters returns default ");
+
+    auto found = json::parse(get("/triggers/functions?search=CONTAINS").body)["functions"];
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["id"], "area.contains");
+    // joined by one space, a search may span two fields
+    EXPECT_EQ(json::parse(get("/triggers/functions?search=object+areas").body)["functions"].size(), 1u);
+    EXPECT_EQ(json::parse(get("/triggers/functions?search=secret").body)["functions"].size(), 0u);
+}
+
+}  // namespace
