@@ -1,3 +1,4 @@
+#include <array>
 #include <charconv>
 #include <map>
 #include <set>
@@ -106,17 +107,17 @@ private:
             if (line.depth != 0) {
                 continue;
             }
-            std::int32_t number = static_cast<std::int32_t>(i + 1);
+            std::int32_t lineNumber = static_cast<std::int32_t>(i + 1);
             if (line.kind == ini::kEndLine && line.recovered) {
                 note("", NoteLevel::error,
-                     "map.ini line " + qor_editor::number(number) +
+                     "map.ini line " + number(lineNumber) +
                          ": End without a block; the game stops reading map.ini there");
             } else if (line.kind == ini::kOpenerLine) {
                 if (line.recovered) {
                     note("", NoteLevel::error,
-                         "map.ini line " + qor_editor::number(number) + ": the block before it has no End");
+                         "map.ini line " + number(lineNumber) + ": the block before it has no End");
                 }
-                readBlock(i, number);
+                readBlock(i, lineNumber);
             }
         }
     }
