@@ -1,9 +1,13 @@
 #include "core/document/height_editor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/document/map_document.h"
 #include "core/terrain/cliff_bits.h"
+#include "core/terrain/terrain_error.h"
+#include "core/terrain/terrain_math.h"
+#include "core/terrain/terrain_ramp.h"
 
 namespace qor_editor {
 namespace {
@@ -19,6 +23,20 @@ std::string counted(int64_t count, std::string_view one) {
         text += "s";
     }
     return text;
+}
+
+// Runs one area edit as a step of the document with its change note.
+template <class Operation>
+HeightOutcome editArea(MapDocument& document, const std::optional<TerrainRectangle>& rect,
+                       std::string_view refusal, std::string_view name, Operation operation) {
+    const MapTerrain& terrain = terrainOf(document);
+    if (!rect || terrain.heights.empty()) {
+        return HeightOutcome{false, std::string(refusal), true};
+    }
+    const std::vector<uint8_t> heights = terrain.heights;
+    const std::vector<uint8_t> bits = terrain.cellCliffState;
+    document.changeTerrain(*rect, [&](MapTerrain& changed) { operation(changed); });
+    return HeightOutcome{true, HeightEditor::describe(name, terrainOf(document), heights, bits, *rect), false};
 }
 
 }  // namespace
@@ -70,6 +88,53 @@ HeightOutcome HeightEditor::endStroke(const MapDocument& document, const HeightS
                          describe(heightToolName(stroke.tool), terrainOf(document), before, stroke.startCliffBits,
                                   *stroke.touched),
                          false};
+}
+
+HeightOutcome HeightEditor::ramp(MapDocument& document, const HeightToolState& state, const PolygonPoint& press,
+                                 const PolygonPoint& release) {
+    if (press.x == release.x && press.y == release.y) {
+        return HeightOutcome{false, "Drag from one end of the ramp to the other: the ends are at the same point",
+                             true};
+    }
+    return rampBetween(document, RampTerrain{RampEnd{press.x, press.y, std::nullopt},
+                                             RampEnd{release.x, release.y, std::nullopt}, state.rampWidth});
+}
+
+HeightOutcome HeightEditor::rampBetween(MapDocument& document, const RampTerrain& ramp) {
+    return editArea(document, TerrainRamp::reach(terrainOf(document), ramp.start, ramp.end, ramp.width),
+                    "The ramp is outside the map", "Ramp",
+                    [&](MapTerrain& terrain) { TerrainRamp::apply(terrain, ramp.start, ramp.end, ramp.width); });
+}
+
+HeightOutcome HeightEditor::shapeHeight(MapDocument& document, const ShapeHeight& edit) {
+    const auto steps = static_cast<int32_t>(std::clamp<int64_t>(floorDivide(sixteenths(edit.value) + 5, 10), 0, 255));
+    return editArea(document, HeightShaper::reach(terrainOf(document), edit.shape, edit.feather),
+                    "The shape is outside the map", "Height", [&](MapTerrain& terrain) {
+                        HeightShaper::height(terrain, edit.shape, edit.mode, steps, edit.feather);
+                    });
+}
+
+HeightOutcome HeightEditor::shapeSmooth(MapDocument& document, const ShapeSmooth& edit) {
+    const double scaled = std::floor(static_cast<double>(edit.strength) * 255 + 0.5);
+    const auto strength = static_cast<int32_t>(std::clamp(std::isnan(scaled) ? 0.0 : scaled, 0.0, 255.0));
+    return editArea(document, HeightShaper::reach(terrainOf(document), edit.shape, 0),
+                    "The shape is outside the map", "Smooth", [&](MapTerrain& terrain) {
+                        HeightShaper::smooth(terrain, edit.shape, strength, edit.radius);
+                    });
+}
+
+HeightOutcome HeightEditor::gridHeights(MapDocument& document, const GridHeights& edit) {
+    // Checked before the step opens, so a broken record changes nothing.
+    if (edit.columns < 1 || edit.rows < 1 ||
+        edit.values.size() < static_cast<uint64_t>(edit.columns) * static_cast<uint64_t>(edit.rows)) {
+        throw TerrainError("The grid holds fewer heights than its columns and rows");
+    }
+    return editArea(document,
+                    HeightShaper::gridReach(terrainOf(document), edit.x, edit.y, edit.spacing, edit.columns, edit.rows),
+                    "The grid is outside the map", "Heights", [&](MapTerrain& terrain) {
+                        HeightShaper::grid(terrain, edit.x, edit.y, edit.spacing, edit.columns, edit.rows,
+                                           edit.values);
+                    });
 }
 
 std::string HeightEditor::describe(std::string_view name, const MapTerrain& terrain,

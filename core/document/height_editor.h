@@ -9,6 +9,7 @@
 #include "core/document/terrain_change.h"
 #include "core/document/tool_states.h"
 #include "core/terrain/height_brush.h"
+#include "core/terrain/height_shaper.h"
 
 namespace qor_editor {
 
@@ -24,6 +25,17 @@ struct HeightEditor {
     static bool applyBrush(MapDocument& document, const HeightToolState& state, HeightStroke& stroke,
                            const PolygonPoint& point, std::optional<int64_t> time);
     static HeightOutcome endStroke(const MapDocument& document, const HeightStroke& stroke);
+
+    // The ramp mouse tool: from the press to the release, the ground's own
+    // heights at both ends, the state's ramp width.
+    static HeightOutcome ramp(MapDocument& document, const HeightToolState& state, const PolygonPoint& press,
+                              const PolygonPoint& release);
+    static HeightOutcome rampBetween(MapDocument& document, const RampTerrain& ramp);
+    // One-step edits, each one undo step (or part of the open one); an area
+    // wholly off the map is refused and records nothing.
+    static HeightOutcome shapeHeight(MapDocument& document, const ShapeHeight& edit);
+    static HeightOutcome shapeSmooth(MapDocument& document, const ShapeSmooth& edit);
+    static HeightOutcome gridHeights(MapDocument& document, const GridHeights& edit);
 
     // The change note of a height edit over `rect`, against the heights and
     // passability rows copied before it.

@@ -4,9 +4,17 @@
 
 #include "core/document/map_document.h"
 #include "core/terrain/cliff_rule.h"
+#include "core/terrain/terrain_error.h"
+
+#include <functional>
 #include "document_test_support.h"
 
 namespace qor_editor {
+
+void PrintTo(const HeightOutcome& outcome, std::ostream* out) {
+    *out << "{" << outcome.changed << ", \"" << outcome.note << "\", " << outcome.error << "}";
+}
+
 namespace {
 
 // A 12 x 10 map with border 2 on flat ground of 10 steps and clear bits.
@@ -163,6 +171,115 @@ TEST(HeightEditor, DescribeNotes) {
         }
         EXPECT_EQ(HeightEditor::describe("Tool", now, before.heights, beforeBits, row.rect), row.note) << row.name;
     }
+}
+
+TEST(HeightEditor, AreaEditsAreOneUndoStepWithTheirNote) {
+    struct Row {
+        const char* name;
+        std::function<HeightOutcome(MapDocument&)> edit;
+        const char* note;
+    };
+    // The map has border 2: world (0, 0) is sample (2, 2).
+    const Row rows[] = {
+        {"height", [](MapDocument& doc) {
+             return HeightEditor::shapeHeight(doc, ShapeHeight{ShapeDisc{30, 30, 10}, HeightMode::set, 5, 0});
+         },
+         "Height: 5 samples changed (-1.25 world units)"},
+        {"smooth", [](MapDocument& doc) {
+             return HeightEditor::shapeSmooth(doc, ShapeSmooth{ShapeRectangle{0, 0, 50, 50}, 1, 1});
+         },
+         "Smooth: the ground did not change"},
+        {"grid", [](MapDocument& doc) {
+             return HeightEditor::gridHeights(doc, GridHeights{0, 0, 10, 2, 2, {10, 10, 10, 20}});
+         },
+         // Samples (2..3, 2..3) become 16, 16, 16 and 32 steps; the four cells
+         // around (3, 3) span 16 steps or more.
+         "Heights: 4 samples changed (+3.75 to +13.75 world units); passability by the engine's rule: 4 cells "
+         "became impassable (cliff), 0 passable"},
+        {"ramp", [](MapDocument& doc) {
+             return HeightEditor::rampBetween(doc, RampTerrain{RampEnd{0, 0, 0.0f}, RampEnd{40, 0, 20.0f}, 20});
+         },
+         // x 10, 20, 30 at 8, 16, 24 steps.
+         "Ramp: 3 samples changed (-1.25 to +8.75 world units)"},
+    };
+    for (const Row& row : rows) {
+        auto doc = flatMap();
+        const MapTerrain before = doc->file.terrain;
+        const HeightOutcome outcome = row.edit(*doc);
+        EXPECT_EQ(outcome, (HeightOutcome{true, row.note, false})) << row.name;
+        const MapTerrain after = doc->file.terrain;
+        EXPECT_EQ(doc->undoSteps.size(), after == before ? 0u : 1u) << row.name;
+        if (after != before) {
+            doc->undo();
+            EXPECT_EQ(doc->file.terrain, before) << row.name;
+            doc->redo();
+            EXPECT_EQ(doc->file.terrain, after) << row.name;
+        }
+    }
+}
+
+TEST(HeightEditor, AreasOffTheMapAreRefused) {
+    struct Row {
+        const char* name;
+        std::function<HeightOutcome(MapDocument&)> edit;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"shape", [](MapDocument& doc) {
+             return HeightEditor::shapeHeight(doc, ShapeHeight{ShapeDisc{-500, 0, 10}, HeightMode::set, 5, 100});
+         },
+         "The shape is outside the map"},
+        {"smooth", [](MapDocument& doc) {
+             return HeightEditor::shapeSmooth(doc, ShapeSmooth{ShapeRectangle{1, 1, 9, 9}, 1, 1});
+         },
+         "The shape is outside the map"},
+        {"grid", [](MapDocument& doc) {
+             return HeightEditor::gridHeights(doc, GridHeights{1000, 0, 10, 2, 2, {1, 2, 3, 4}});
+         },
+         "The grid is outside the map"},
+        {"ramp", [](MapDocument& doc) {
+             return HeightEditor::rampBetween(doc, RampTerrain{RampEnd{500, 0}, RampEnd{600, 0}, 40});
+         },
+         "The ramp is outside the map"},
+        {"ramp mouse", [](MapDocument& doc) {
+             return HeightEditor::ramp(doc, HeightToolState{}, PolygonPoint{10, 10}, PolygonPoint{10, 10});
+         },
+         "Drag from one end of the ramp to the other: the ends are at the same point"},
+    };
+    for (const Row& row : rows) {
+        auto doc = flatMap();
+        const MapTerrain before = doc->file.terrain;
+        EXPECT_EQ(row.edit(*doc), (HeightOutcome{false, row.note, true})) << row.name;
+        EXPECT_EQ(doc->file.terrain, before) << row.name;
+        EXPECT_TRUE(doc->undoSteps.empty()) << row.name;
+    }
+    auto bare = flatMap();
+    bare->file.terrain.heights.clear();
+    EXPECT_EQ(HeightEditor::shapeHeight(*bare, ShapeHeight{ShapeDisc{0, 0, 10}, HeightMode::set, 5, 0}),
+              (HeightOutcome{false, "The shape is outside the map", true}));
+}
+
+TEST(HeightEditor, RampMouseToolUsesTheGroundAndTheStateWidth) {
+    auto doc = flatMap();
+    for (int y = 0; y < 10; ++y) {
+        doc->file.terrain.heights[static_cast<std::size_t>(y * 12 + 8)] = 70;
+    }
+    HeightToolState state;
+    state.rampWidth = 20;
+    // From sample (2, 4) at 10 steps to (8, 4) at 70: 10 more steps per sample.
+    const HeightOutcome outcome = HeightEditor::ramp(*doc, state, worldOf(2, 4), worldOf(8, 4));
+    EXPECT_TRUE(outcome.changed);
+    EXPECT_EQ(sample(*doc, 5, 4), 40);
+    EXPECT_EQ(sample(*doc, 5, 5), 10) << "a band of 20 reaches less than 10 to each side";
+    EXPECT_EQ(outcome.note.rfind("Ramp: 5 samples changed (+6.25 to +31.25 world units)", 0), 0u) << outcome.note;
+}
+
+TEST(HeightEditor, ABrokenGridRecordChangesNothing) {
+    auto doc = flatMap();
+    const MapTerrain before = doc->file.terrain;
+    EXPECT_THROW(HeightEditor::gridHeights(*doc, GridHeights{0, 0, 10, 2, 2, {1, 2, 3}}), TerrainError);
+    EXPECT_EQ(doc->file.terrain, before);
+    EXPECT_TRUE(doc->undoSteps.empty());
 }
 
 }  // namespace
