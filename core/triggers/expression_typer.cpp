@@ -41,7 +41,7 @@ std::optional<qsl::ValueType> ExpressionTyper::typeOf(const qsl::Expression& exp
         case 6: {
             const auto op = static_cast<uint8_t>(std::get<qsl::BinaryOperation>(expression).op);
             return op >= static_cast<uint8_t>(qsl::BinaryOperator::equal) ? qsl::ValueType::boolean
-                                                                           : qsl::ValueType::integer;
+                                                                          : qsl::ValueType::integer;
         }
         default:
             return std::nullopt;

@@ -52,7 +52,8 @@ uint32_t wrapLine(std::string& out, TriggerSection section, std::string_view tex
 }
 
 template <class Entry>
-std::variant<TriggerLine, qsl::Error> eventOrConditionLine(std::vector<Entry>& entries, std::string_view text) {
+std::variant<TriggerLine, qsl::Error> eventOrConditionLine(std::vector<Entry>& entries,
+                                                           std::string_view text) {
     if (entries.size() != 1) {
         return oneLineError(text);
     }

@@ -53,7 +53,8 @@ std::optional<uint64_t> parseIndex(std::optional<std::string_view> word) {
 }
 
 std::optional<TriggerSection> sectionFromWord(std::string_view word) {
-    for (const TriggerSection section : {TriggerSection::events, TriggerSection::conditions, TriggerSection::actions}) {
+    for (const TriggerSection section :
+         {TriggerSection::events, TriggerSection::conditions, TriggerSection::actions}) {
         if (word == sectionWord(section)) {
             return section;
         }
@@ -89,7 +90,8 @@ std::optional<LineRead> readLinePath(PathWords& words) {
     if (!index) {
         return std::nullopt;
     }
-    LineRead read{.path = LinePath{.section = *section, .index = *index, .steps = {}}, .following = std::nullopt};
+    LineRead read{.path = LinePath{.section = *section, .index = *index, .steps = {}},
+                  .following = std::nullopt};
     while (!words.ended()) {
         const std::string_view word = *words.next();
         if (word.empty()) {

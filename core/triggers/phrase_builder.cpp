@@ -85,8 +85,8 @@ void PhraseBuilder::appendText(Parts& parts, std::string_view words, const Slot*
     parts.push_back(std::move(part));
 }
 
-void PhraseBuilder::appendCall(Parts& parts, const qsl::Call& call, const std::string& prefix, const Slot* enclosing,
-                               int32_t depth) const {
+void PhraseBuilder::appendCall(Parts& parts, const qsl::Call& call, const std::string& prefix,
+                               const Slot* enclosing, int32_t depth) const {
     if (call.function >= functions_.functions().size()) {
         appendText(parts, "?", enclosing);
         return;
@@ -192,8 +192,8 @@ void PhraseBuilder::appendOperand(Parts& parts, qsl::BinaryOperator op, const qs
 void PhraseBuilder::appendChild(Parts& parts, const qsl::Expression& expression, const Slot& enclosing,
                                 Slot own) const {
     const auto* call = std::get_if<qsl::Call>(&expression);
-    const bool wrap =
-        std::holds_alternative<qsl::BinaryOperation>(expression) || (call != nullptr && !call->arguments.empty());
+    const bool wrap = std::holds_alternative<qsl::BinaryOperation>(expression) ||
+                      (call != nullptr && !call->arguments.empty());
     if (!wrap) {
         appendArgument(parts, expression, std::move(own));
         return;
@@ -235,7 +235,8 @@ std::vector<PhrasePart> PhraseBuilder::build(const qsl::Event& event, const std:
     return parts;
 }
 
-std::vector<PhrasePart> PhraseBuilder::build(const qsl::Condition& condition, const std::string& linePath) const {
+std::vector<PhrasePart> PhraseBuilder::build(const qsl::Condition& condition,
+                                             const std::string& linePath) const {
     Parts parts;
     Slot slot;
     slot.path = linePath + "/condition";
@@ -280,8 +281,8 @@ std::vector<PhrasePart> PhraseBuilder::plain(const std::vector<PhrasePart>& part
             continue;
         }
         if (result.empty()) {
-            result.push_back(PhrasePart{.text = part.text, .path = {}, .valueType = {}, .slot = {}, .textForm = {},
-                                        .depth = 0});
+            result.push_back(PhrasePart{
+                .text = part.text, .path = {}, .valueType = {}, .slot = {}, .textForm = {}, .depth = 0});
         } else {
             result.back().text += part.text;
         }

@@ -59,8 +59,8 @@ private:
     void appendCall(Parts& parts, const qsl::Call& call, const std::string& prefix, const Slot* enclosing,
                     int32_t depth) const;
     void appendArgument(Parts& parts, const qsl::Expression& expression, Slot slot) const;
-    void appendOperand(Parts& parts, qsl::BinaryOperator op, const qsl::Expression& operand, const Slot& enclosing,
-                       Slot own) const;
+    void appendOperand(Parts& parts, qsl::BinaryOperator op, const qsl::Expression& operand,
+                       const Slot& enclosing, Slot own) const;
     void appendChild(Parts& parts, const qsl::Expression& expression, const Slot& enclosing, Slot own) const;
     void appendVariable(Parts& parts, const qsl::VariableReference& reference, Slot slot) const;
     std::string canonicalText(const qsl::Expression& expression) const;

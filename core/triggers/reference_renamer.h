@@ -15,8 +15,8 @@ public:
     // Rewrites every call of triggerFunction whose one argument is the text
     // literal oldName; nothing happens without a function id. Declarations,
     // other texts and comments are left alone.
-    void renameTrigger(qsl::TriggerMap& set, std::optional<uint16_t> triggerFunction, std::string_view oldName,
-                       std::string_view newName) const;
+    void renameTrigger(qsl::TriggerMap& set, std::optional<uint16_t> triggerFunction,
+                       std::string_view oldName, std::string_view newName) const;
     // Rewrites references without keys; references with keys name predefined
     // variables and never change.
     void renameVariable(qsl::TriggerMap& set, std::string_view oldName, std::string_view newName) const;

@@ -52,7 +52,8 @@ std::string noLineRefusal(const LinePath& path) {
     return "No line " + path.describe() + " in this trigger";
 }
 
-std::variant<LineReference, std::string> TriggerLines::find(qsl::Trigger& trigger, const LinePath& path) const {
+std::variant<LineReference, std::string> TriggerLines::find(qsl::Trigger& trigger,
+                                                            const LinePath& path) const {
     if (!lineExists(trigger, path)) {
         return noLineRefusal(path);
     }
@@ -95,7 +96,8 @@ std::variant<TriggerLine, std::string> TriggerLines::take(qsl::Trigger& trigger,
             if (auto* comment = std::get_if<qsl::Spanned<qsl::Comment>>(&entry)) {
                 return TriggerLine(std::in_place_index<3>, std::move(comment->node));
             }
-            return TriggerLine(std::in_place_index<0>, std::move(std::get<qsl::Spanned<qsl::Event>>(entry).node));
+            return TriggerLine(std::in_place_index<0>,
+                               std::move(std::get<qsl::Spanned<qsl::Event>>(entry).node));
         }
         case TriggerSection::conditions: {
             qsl::ConditionEntry entry = std::move(trigger.conditions[n]);
@@ -139,7 +141,8 @@ std::string TriggerLines::put(qsl::Trigger& trigger, const LinePath& path, Trigg
                 trigger.events.insert(trigger.events.begin() + n,
                                       qsl::Spanned<qsl::Comment>{noSpan, std::move(*comment)});
             } else if (auto* event = std::get_if<qsl::Event>(&line)) {
-                trigger.events.insert(trigger.events.begin() + n, qsl::Spanned<qsl::Event>{noSpan, std::move(*event)});
+                trigger.events.insert(trigger.events.begin() + n,
+                                      qsl::Spanned<qsl::Event>{noSpan, std::move(*event)});
             } else {
                 return "Only events go into Events";
             }
@@ -160,7 +163,8 @@ std::string TriggerLines::put(qsl::Trigger& trigger, const LinePath& path, Trigg
         case TriggerSection::actions: {
             auto& list = *actionList(trigger, path);
             if (comment != nullptr) {
-                list.insert(list.begin() + n, qsl::Spanned<qsl::Action>{noSpan, qsl::Action(std::move(*comment))});
+                list.insert(list.begin() + n,
+                            qsl::Spanned<qsl::Action>{noSpan, qsl::Action(std::move(*comment))});
             } else if (auto* action = std::get_if<qsl::Action>(&line)) {
                 list.insert(list.begin() + n, qsl::Spanned<qsl::Action>{noSpan, std::move(*action)});
             } else {

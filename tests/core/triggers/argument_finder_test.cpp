@@ -75,23 +75,23 @@ TEST(ArgumentFinder, FollowsPathsToTheirValues) {
 
 TEST(ArgumentFinder, RefusesStepsThatDoNotFit) {
     const char* paths[] = {
-        "events/0/argument/1",                // one argument only
-        "events/0/condition",                 // an event takes only arguments
-        "events/1/argument/0",                // comments take no step
-        "events/0/argument/0/left",           // a call has no operands
+        "events/0/argument/1",       // one argument only
+        "events/0/condition",        // an event takes only arguments
+        "events/1/argument/0",       // comments take no step
+        "events/0/argument/0/left",  // a call has no operands
         "events/0/argument/0/argument/1/operand",
-        "conditions/0/argument/0",            // a condition line takes only its condition
-        "conditions/1/condition/left",        // a bare call is no binary operation
-        "conditions/0/condition/condition",   // first-step words never fit later
+        "conditions/0/argument/0",           // a condition line takes only its condition
+        "conditions/1/condition/left",       // a bare call is no binary operation
+        "conditions/0/condition/condition",  // first-step words never fit later
         "conditions/0/condition/left/value",
-        "actions/0/variable/argument/0",      // from a written reference only keys
+        "actions/0/variable/argument/0",  // from a written reference only keys
         "actions/0/variable/key/1",
-        "actions/0/argument/0",               // a set has no arguments
+        "actions/0/argument/0",  // a set has no arguments
         "actions/0/value/left",
-        "actions/1/value",                    // an if has only its condition
+        "actions/1/value",  // an if has only its condition
         "actions/1/argument/0",
         "actions/2/argument/0",
-        "actions/1/condition/left/key/0",     // a plain variable has no keys
+        "actions/1/condition/left/key/0",  // a plain variable has no keys
     };
     qsl::TriggerMap set = parseSet(sample);
     for (const char* path : paths) {

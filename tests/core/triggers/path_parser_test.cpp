@@ -57,7 +57,8 @@ constexpr PathCase pathCases[] = {
 TEST(PathParser, AcceptsExactlyTheTextForms) {
     const PathParser parser;
     for (const PathCase& row : pathCases) {
-        EXPECT_EQ(parser.parseLinePath(row.text).has_value(), row.isLine) << "line path: \"" << row.text << "\"";
+        EXPECT_EQ(parser.parseLinePath(row.text).has_value(), row.isLine)
+            << "line path: \"" << row.text << "\"";
         EXPECT_EQ(parser.parseArgumentPath(row.text).has_value(), row.isArgument)
             << "argument path: \"" << row.text << "\"";
     }

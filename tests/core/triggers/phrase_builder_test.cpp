@@ -47,7 +47,8 @@ std::vector<PhrasePart> phraseOf(const qsl::TriggerMap& set, TriggerSection sect
 }
 
 PhrasePart plainPart(std::string text) {
-    return PhrasePart{.text = std::move(text), .path = {}, .valueType = {}, .slot = {}, .textForm = {}, .depth = 0};
+    return PhrasePart{
+        .text = std::move(text), .path = {}, .valueType = {}, .slot = {}, .textForm = {}, .depth = 0};
 }
 
 PhrasePart slotPart(std::string text, std::string path, std::string type, std::string textForm, int32_t depth,
@@ -108,8 +109,8 @@ TEST(PhraseBuilder, PhrasesOfRepresentativeLines) {
 
 TEST(PhraseBuilder, CallArgumentsAreSlots) {
     const qsl::TriggerMap set = parseSet(declarations);
-    const auto parts =
-        phraseOf(set, TriggerSection::actions, "oil.set_income(object_type(\"Oil\"), 500)", "actions/1/then/0");
+    const auto parts = phraseOf(set, TriggerSection::actions, "oil.set_income(object_type(\"Oil\"), 500)",
+                                "actions/1/then/0");
     const std::vector<PhrasePart> expected{
         plainPart("Set the income of "),
         slotPart("Object type ", "actions/1/then/0/argument/0", "object_type", "object_type(\"Oil\")", 1),
@@ -169,16 +170,17 @@ TEST(PhraseBuilder, SetShowsTheVariableSlotAndTheValue) {
     const qsl::TriggerMap set = parseSet(declarations);
     const std::vector<PhrasePart> expected{
         plainPart("Set "),
-        slotPart("Deposit amount of ", "actions/0/variable", "integer", "DepositAmount[object_type(\"Oil\")]", 1,
-                 "variable"),
+        slotPart("Deposit amount of ", "actions/0/variable", "integer", "DepositAmount[object_type(\"Oil\")]",
+                 1, "variable"),
         slotPart("Object type ", "actions/0/variable/key/0", "object_type", "object_type(\"Oil\")", 2),
         slotPart("\"Oil\"", "actions/0/variable/key/0/argument/0", "text", "\"Oil\"", 3),
         plainPart(" to "),
         slotPart("-", "actions/0/value", "integer", "-v", 1),
         slotPart("v", "actions/0/value/operand", "integer", "v", 2),
     };
-    EXPECT_EQ(phraseOf(set, TriggerSection::actions, "set DepositAmount[object_type(\"Oil\")] = -v", "actions/0"),
-              expected);
+    EXPECT_EQ(
+        phraseOf(set, TriggerSection::actions, "set DepositAmount[object_type(\"Oil\")] = -v", "actions/0"),
+        expected);
 
     const std::vector<PhrasePart> user{
         plainPart("Set "),
@@ -196,10 +198,17 @@ constexpr qsl::ParameterEntry twoIntegers[] = {
     {.name = "b", .type = qsl::ValueType::integer},
 };
 constexpr qsl::FunctionEntry ownFunctions[] = {
-    {.name = "pair", .kind = qsl::FunctionKind::event, .phrase = "{0} and also {1}", .parameters = twoIntegers},
-    {.name = "broken", .kind = qsl::FunctionKind::event, .phrase = "Start {0} open {1 never closed",
+    {.name = "pair",
+     .kind = qsl::FunctionKind::event,
+     .phrase = "{0} and also {1}",
      .parameters = twoIntegers},
-    {.name = "short", .kind = qsl::FunctionKind::event, .phrase = "Before {2} after {0}",
+    {.name = "broken",
+     .kind = qsl::FunctionKind::event,
+     .phrase = "Start {0} open {1 never closed",
+     .parameters = twoIntegers},
+    {.name = "short",
+     .kind = qsl::FunctionKind::event,
+     .phrase = "Before {2} after {0}",
      .parameters = std::span(twoIntegers, 1)},
     {.name = "blank", .kind = qsl::FunctionKind::event, .phrase = ""},
 };
@@ -235,7 +244,8 @@ TEST(PhraseBuilder, TemplatesWithOddPlaceholders) {
         slotPart("1", "events/0/argument/0", "integer", "1", 1),
         plainPart(" open {1 never closed"),
     };
-    EXPECT_EQ(builder.build(eventOf(call(1, list(integerLiteral(1), integerLiteral(2)))), "events/0"), broken);
+    EXPECT_EQ(builder.build(eventOf(call(1, list(integerLiteral(1), integerLiteral(2)))), "events/0"),
+              broken);
 
     // Placeholder 2 has no argument: it adds nothing, the words around it stay.
     const std::vector<PhrasePart> missing{
@@ -251,7 +261,8 @@ TEST(PhraseBuilder, TemplatesWithOddPlaceholders) {
         plainPart(" after "),
         slotPart("7", "events/0/argument/0", "integer", "7", 1),
     };
-    EXPECT_EQ(builder.build(eventOf(call(2, list(integerLiteral(7), integerLiteral(8), integerLiteral(9)))), "events/0"),
+    EXPECT_EQ(builder.build(eventOf(call(2, list(integerLiteral(7), integerLiteral(8), integerLiteral(9)))),
+                            "events/0"),
               extra);
 
     EXPECT_TRUE(builder.build(eventOf(call(3, list())), "events/0").empty());
@@ -260,9 +271,11 @@ TEST(PhraseBuilder, TemplatesWithOddPlaceholders) {
 TEST(PhraseBuilder, UnknownFunctionShowsAQuestionMark) {
     const qsl::TriggerMap set;
     const PhraseBuilder builder(set, ownTable);
-    EXPECT_EQ(builder.build(eventOf(qsl::call(99, list())), "events/0"), std::vector<PhrasePart>{plainPart("?")});
+    EXPECT_EQ(builder.build(eventOf(qsl::call(99, list())), "events/0"),
+              std::vector<PhrasePart>{plainPart("?")});
 
-    const auto nested = builder.build(eventOf(qsl::call(0, list(qsl::call(99, list()), qsl::integerLiteral(2)))), "events/0");
+    const auto nested =
+        builder.build(eventOf(qsl::call(0, list(qsl::call(99, list()), qsl::integerLiteral(2)))), "events/0");
     ASSERT_EQ(nested.size(), 3u);
     EXPECT_EQ(nested[0].text, "?");
     EXPECT_EQ(nested[0].path, "events/0/argument/0");

@@ -42,28 +42,27 @@ TEST(ReferenceRenamer, RenamesCallsOfTheTriggerFunctionOnly) {
         "  }\n"
         "}\n");
     ReferenceRenamer().renameTrigger(set, triggerFunction(), "A", "B");
-    EXPECT_EQ(printSet(set), printSet(parseSet(
-                                 "qsl 1\n"
-                                 "variable trigger t = trigger(\"B\")\n"
-                                 "trigger \"A\" {\n"
-                                 "  // A stays in this comment\n"
-                                 "  events {\n"
-                                 "    time.every(1)\n"
-                                 "  }\n"
-                                 "  conditions {\n"
-                                 "    trigger(\"B\") == t\n"
-                                 "  }\n"
-                                 "  actions {\n"
-                                 "    trigger.enable(trigger(\"B\"), true)\n"
-                                 "    if x {\n"
-                                 "      trigger.enable(trigger(\"a\"), false)\n"
-                                 "    } else {\n"
-                                 "      trigger.enable(trigger(\"B\"), false)\n"
-                                 "      message.all(\"A\")\n"
-                                 "      trigger.enable(trigger(t2), false)\n"
-                                 "    }\n"
-                                 "  }\n"
-                                 "}\n")));
+    EXPECT_EQ(printSet(set), printSet(parseSet("qsl 1\n"
+                                               "variable trigger t = trigger(\"B\")\n"
+                                               "trigger \"A\" {\n"
+                                               "  // A stays in this comment\n"
+                                               "  events {\n"
+                                               "    time.every(1)\n"
+                                               "  }\n"
+                                               "  conditions {\n"
+                                               "    trigger(\"B\") == t\n"
+                                               "  }\n"
+                                               "  actions {\n"
+                                               "    trigger.enable(trigger(\"B\"), true)\n"
+                                               "    if x {\n"
+                                               "      trigger.enable(trigger(\"a\"), false)\n"
+                                               "    } else {\n"
+                                               "      trigger.enable(trigger(\"B\"), false)\n"
+                                               "      message.all(\"A\")\n"
+                                               "      trigger.enable(trigger(t2), false)\n"
+                                               "    }\n"
+                                               "  }\n"
+                                               "}\n")));
 }
 
 TEST(ReferenceRenamer, LeavesCallsWithOtherArgumentShapes) {
@@ -110,25 +109,24 @@ TEST(ReferenceRenamer, RenamesVariablesWithoutKeys) {
         "  }\n"
         "}\n");
     ReferenceRenamer().renameVariable(set, "v", "w");
-    EXPECT_EQ(printSet(set), printSet(parseSet(
-                                 "qsl 1\n"
-                                 "variable integer v = 1\n"
-                                 "variable integer u = w + 1\n"
-                                 "initial DepositAmount[object_type(\"Oil\")] = w\n"
-                                 "trigger \"T\" {\n"
-                                 "  events {\n"
-                                 "    time.every(w)\n"
-                                 "  }\n"
-                                 "  conditions {\n"
-                                 "    w > vv and v[1] == 2\n"
-                                 "  }\n"
-                                 "  actions {\n"
-                                 "    set w = w + 1\n"
-                                 "    if w == 2 {\n"
-                                 "      set v[2] = 3\n"
-                                 "    }\n"
-                                 "  }\n"
-                                 "}\n")))
+    EXPECT_EQ(printSet(set), printSet(parseSet("qsl 1\n"
+                                               "variable integer v = 1\n"
+                                               "variable integer u = w + 1\n"
+                                               "initial DepositAmount[object_type(\"Oil\")] = w\n"
+                                               "trigger \"T\" {\n"
+                                               "  events {\n"
+                                               "    time.every(w)\n"
+                                               "  }\n"
+                                               "  conditions {\n"
+                                               "    w > vv and v[1] == 2\n"
+                                               "  }\n"
+                                               "  actions {\n"
+                                               "    set w = w + 1\n"
+                                               "    if w == 2 {\n"
+                                               "      set v[2] = 3\n"
+                                               "    }\n"
+                                               "  }\n"
+                                               "}\n")))
         << "the declaration keeps its name; the editor renames it";
 }
 

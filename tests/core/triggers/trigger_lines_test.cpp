@@ -72,8 +72,15 @@ TEST(TriggerLines, FindsEveryReachableLine) {
 
 TEST(TriggerLines, RefusesPathsThatLeadNowhere) {
     const char* paths[] = {
-        "events/2", "conditions/1", "actions/3", "actions/0/then/0", "actions/2/then/0", "actions/1/then/2",
-        "actions/1/else/1", "actions/1/then/1/then/0", "actions/1/else/0/else/0",
+        "events/2",
+        "conditions/1",
+        "actions/3",
+        "actions/0/then/0",
+        "actions/2/then/0",
+        "actions/1/then/2",
+        "actions/1/else/1",
+        "actions/1/then/1/then/0",
+        "actions/1/else/0/else/0",
     };
     qsl::TriggerMap set = parseSet(sample);
     qsl::Trigger& trigger = firstTrigger(set);
@@ -160,7 +167,8 @@ TEST(TriggerLines, PutKeepsEachSectionToItsOwnLines) {
         {"actions/3", TriggerSection::events, "// fine anywhere", ""},
         {"events/2", TriggerSection::events, "map.init()", ""},
         {"events/3", TriggerSection::events, "map.init()", "No line events/3 in this trigger"},
-        {"actions/0/then/0", TriggerSection::actions, "map.init()", "No line actions/0/then/0 in this trigger"},
+        {"actions/0/then/0", TriggerSection::actions, "map.init()",
+         "No line actions/0/then/0 in this trigger"},
     };
     for (const Row& row : rows) {
         qsl::TriggerMap set = parseSet(sample);
@@ -179,20 +187,23 @@ TEST(TriggerLines, PutInsertsAndTakeGivesBack) {
     const std::string before = print(trigger);
     auto parsed = LineParser(table()).parse(TriggerSection::actions, "// added");
     ASSERT_EQ(parsed.index(), 0u);
-    ASSERT_EQ(TriggerLines().put(trigger, linePath("actions/1/else/0/then/0"), std::move(std::get<0>(parsed))), "");
+    ASSERT_EQ(
+        TriggerLines().put(trigger, linePath("actions/1/else/0/then/0"), std::move(std::get<0>(parsed))), "");
     auto found = TriggerLines().find(trigger, linePath("actions/1/else/0/then/1"));
     ASSERT_EQ(found.index(), 0u);
-    EXPECT_EQ(printLine(std::get<LineReference>(found)), "message.all(\"three\")") << "later entries moved down";
+    EXPECT_EQ(printLine(std::get<LineReference>(found)), "message.all(\"three\")")
+        << "later entries moved down";
 
-    const auto& inner = std::get<qsl::IfThenElse>(
-        std::get<qsl::IfThenElse>(trigger.actions[1].node).elseActions[0].node);
+    const auto& inner =
+        std::get<qsl::IfThenElse>(std::get<qsl::IfThenElse>(trigger.actions[1].node).elseActions[0].node);
     EXPECT_EQ(inner.thenActions[0].span, qsl::SourceSpan{}) << "a put entry has no span of its own";
     EXPECT_TRUE(std::holds_alternative<qsl::Comment>(inner.thenActions[0].node));
 
     // Moving a line: take it and put it elsewhere.
     auto taken = TriggerLines().take(trigger, linePath("actions/0"));
     ASSERT_EQ(taken.index(), 0u);
-    ASSERT_EQ(TriggerLines().put(trigger, linePath("actions/2"), std::move(std::get<TriggerLine>(taken))), "");
+    ASSERT_EQ(TriggerLines().put(trigger, linePath("actions/2"), std::move(std::get<TriggerLine>(taken))),
+              "");
     auto last = TriggerLines().find(trigger, linePath("actions/2"));
     ASSERT_EQ(last.index(), 0u);
     EXPECT_EQ(printLine(std::get<LineReference>(last)), "set x = x + 1");
@@ -201,7 +212,8 @@ TEST(TriggerLines, PutInsertsAndTakeGivesBack) {
     ASSERT_EQ(back.index(), 0u);
     auto again = TriggerLines().take(trigger, linePath("actions/2"));
     ASSERT_EQ(again.index(), 0u);
-    ASSERT_EQ(TriggerLines().put(trigger, linePath("actions/0"), std::move(std::get<TriggerLine>(again))), "");
+    ASSERT_EQ(TriggerLines().put(trigger, linePath("actions/0"), std::move(std::get<TriggerLine>(again))),
+              "");
     EXPECT_EQ(print(trigger), before);
 }
 
