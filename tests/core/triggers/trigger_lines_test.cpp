@@ -218,3 +218,34 @@ TEST(TriggerLines, PutInsertsAndTakeGivesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every line taken out of a trigger prints as a text that reads back, in its
+// own section, to a line that prints the same: the line list relies on it.
+TEST(TriggerLines, EveryLinePrintsAndReadsBack) {
+    const char* paths[] = {
+        "events/0",         "events/1",         "conditions/0",
+        "actions/0",        "actions/1",        "actions/1/then/0",
+        "actions/1/then/1", "actions/1/else/0", "actions/1/else/0/then/0",
+        "actions/2",
+    };
+    qsl::TriggerMap set = parseSet(sample);
+    const LinePrinter printer(table());
+    const LineParser parser(table());
+    for (const char* text : paths) {
+        const LinePath path = linePath(text);
+        auto taken = TriggerLines().take(firstTrigger(set), path);
+        ASSERT_EQ(taken.index(), 0u) << text;
+        const std::string printed = printer.print(std::get<TriggerLine>(taken));
+        auto again = parser.parse(path.section, printed);
+        ASSERT_EQ(again.index(), 0u) << text << ": " << printed;
+        EXPECT_EQ(printer.print(std::get<TriggerLine>(again)), printed) << text;
+        EXPECT_EQ(std::get<TriggerLine>(again).index(), std::get<TriggerLine>(taken).index()) << text;
+        // Put it back so the later paths still hold.
+        ASSERT_EQ(TriggerLines().put(firstTrigger(set), path, std::move(std::get<TriggerLine>(taken))), "")
+            << text;
+    }
+}
+
+}  // namespace
