@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "core/document/map_document.h"
 #include "core/terrain/cliff_bits.h"
@@ -40,6 +41,64 @@ HeightOutcome editArea(MapDocument& document, const std::optional<TerrainRectang
 }
 
 }  // namespace
+
+bool HeightEditor::configure(const HeightCommand& command, HeightToolState& state) {
+    if (std::holds_alternative<UseHeightTool>(command)) {
+        return true;  // the map editor makes the tool current
+    }
+    if (const auto* brush = std::get_if<SetHeightBrush>(&command)) {
+        state.shape = brush->shape;
+        state.width = brushSamples(brush->width, 1, 51);
+        state.feather = brushSamples(brush->feather, 0, 20);
+        return true;
+    }
+    if (const auto* strength = std::get_if<SetHeightStrength>(&command)) {
+        state.strength = heightSteps(strength->value, 1, 21);
+        return true;
+    }
+    if (const auto* target = std::get_if<SetHeightTarget>(&command)) {
+        state.target = heightSteps(target->value, 0, 255);
+        return true;
+    }
+    if (const auto* smoothing = std::get_if<SetSmoothing>(&command)) {
+        state.smoothRate = smoothing->rate;
+        state.smoothRadius = smoothing->radius;
+        return true;
+    }
+    if (const auto* rampWidth = std::get_if<SetRampWidth>(&command)) {
+        state.rampWidth = rampWidth->value;
+        return true;
+    }
+    return false;
+}
+
+HeightOutcome HeightEditor::run(const HeightCommand& command, MapDocument& document, HeightToolState& state) {
+    if (configure(command, state)) {
+        return HeightOutcome{true, {}, false};
+    }
+    if (const auto* edit = std::get_if<ShapeHeight>(&command)) {
+        return shapeHeight(document, *edit);
+    }
+    if (const auto* edit = std::get_if<ShapeSmooth>(&command)) {
+        return shapeSmooth(document, *edit);
+    }
+    if (const auto* edit = std::get_if<RampTerrain>(&command)) {
+        return rampBetween(document, *edit);
+    }
+    return gridHeights(document, std::get<GridHeights>(command));
+}
+
+int32_t HeightEditor::brushSamples(double value, int32_t low, int32_t high) {
+    const double samples = std::floor(value / 10 + 0.5);
+    if (!(samples > low)) {
+        return low;
+    }
+    return samples >= high ? high : static_cast<int32_t>(samples);
+}
+
+int32_t HeightEditor::heightSteps(double value, int32_t low, int32_t high) {
+    return static_cast<int32_t>(std::clamp<int64_t>(floorDivide(sixteenths(value) + 5, 10), low, high));
+}
 
 void HeightEditor::beginStroke(const MapDocument& document, HeightTool tool, HeightStroke& stroke) {
     HeightBrush::begin(terrainOf(document), tool, stroke);

@@ -9,6 +9,7 @@
 #include "core/document/terrain_change.h"
 #include "core/document/tool_states.h"
 #include "core/terrain/height_brush.h"
+#include "core/terrain/height_command.h"
 #include "core/terrain/height_shaper.h"
 
 namespace qor_editor {
@@ -19,6 +20,18 @@ class MapDocument;
 // settings and the stroke; every change goes through changeTerrain so that a
 // stroke or an edit is one undo step.
 struct HeightEditor {
+    // Applies a setting record (tool choice, brush, strength, target,
+    // smoothing, ramp width) and answers true; false, changing nothing, for
+    // the records that edit the map.
+    static bool configure(const HeightCommand& command, HeightToolState& state);
+    // A setting as by configure (changed, no note); an edit of the map as one
+    // undo step with its change note or refusal.
+    static HeightOutcome run(const HeightCommand& command, MapDocument& document, HeightToolState& state);
+    // World units to samples, nearest with halves up, clamped.
+    static int32_t brushSamples(double value, int32_t low, int32_t high);
+    // World units to height steps of 0.625, nearest with halves up, clamped.
+    static int32_t heightSteps(double value, int32_t low, int32_t high);
+
     static void beginStroke(const MapDocument& document, HeightTool tool, HeightStroke& stroke);
     // False when nothing was applied: no heights, a Raise or Lower move less
     // than 60 ms after the last, or Plateau on the same centre again.

@@ -282,5 +282,92 @@ TEST(HeightEditor, ABrokenGridRecordChangesNothing) {
     EXPECT_TRUE(doc->undoSteps.empty());
 }
 
+TEST(HeightEditor, SettingsBecomeSamplesAndSteps) {
+    struct Row {
+        const char* name;
+        HeightCommand command;
+        HeightToolState expected;
+    };
+    auto with = [](auto change) {
+        HeightToolState state;
+        change(state);
+        return state;
+    };
+    const Row rows[] = {
+        {"tool", UseHeightTool{HeightTool::smooth}, HeightToolState{}},
+        {"square 40 15", SetHeightBrush{BrushShape::square, 40, 15},
+         with([](HeightToolState& s) { s.shape = BrushShape::square, s.width = 4, s.feather = 2; })},
+        {"round 514 204", SetHeightBrush{BrushShape::round, 514, 204},
+         with([](HeightToolState& s) { s.width = 51, s.feather = 20; })},
+        {"round 515 5", SetHeightBrush{BrushShape::round, 515, 5},
+         with([](HeightToolState& s) { s.width = 51, s.feather = 1; })},
+        {"round 5 0", SetHeightBrush{BrushShape::round, 5, 0},
+         with([](HeightToolState& s) { s.width = 1, s.feather = 0; })},
+        {"strength 1.875", SetHeightStrength{1.875f}, with([](HeightToolState& s) { s.strength = 3; })},
+        {"strength 0.3125", SetHeightStrength{0.3125f}, with([](HeightToolState& s) { s.strength = 1; })},
+        {"strength 13.4375", SetHeightStrength{13.4375f}, with([](HeightToolState& s) { s.strength = 21; })},
+        {"target 10", SetHeightTarget{10}, with([](HeightToolState& s) { s.target = 16; })},
+        {"target 159.375", SetHeightTarget{159.375f}, with([](HeightToolState& s) { s.target = 255; })},
+        {"target 0.3125 rounds up", SetHeightTarget{0.3125f}, with([](HeightToolState& s) { s.target = 1; })},
+        {"smoothing", SetSmoothing{7, 4}, with([](HeightToolState& s) { s.smoothRate = 7, s.smoothRadius = 4; })},
+        {"ramp width", SetRampWidth{12.5f}, with([](HeightToolState& s) { s.rampWidth = 12.5f; })},
+    };
+    for (const Row& row : rows) {
+        HeightToolState state;
+        EXPECT_TRUE(HeightEditor::configure(row.command, state)) << row.name;
+        EXPECT_EQ(state, row.expected) << row.name;
+        auto doc = flatMap();
+        HeightToolState ran;
+        EXPECT_EQ(HeightEditor::run(row.command, *doc, ran), (HeightOutcome{true, "", false})) << row.name;
+        EXPECT_EQ(ran, row.expected) << row.name;
+        EXPECT_TRUE(doc->undoSteps.empty()) << row.name;
+    }
+}
+
+TEST(HeightEditor, EditRecordsAreNotSettings) {
+    const HeightCommand edits[] = {
+        ShapeHeight{ShapeDisc{0, 0, 10}, HeightMode::set, 5, 0},
+        ShapeSmooth{ShapeDisc{0, 0, 10}, 1, 1},
+        RampTerrain{RampEnd{0, 0}, RampEnd{30, 0}, 20},
+        GridHeights{0, 0, 10, 2, 2, {1, 2, 3, 4}},
+    };
+    for (const HeightCommand& edit : edits) {
+        HeightToolState state;
+        EXPECT_FALSE(HeightEditor::configure(edit, state)) << edit.index();
+        EXPECT_EQ(state, HeightToolState{}) << edit.index();
+    }
+}
+
+TEST(HeightEditor, RunCarriesOutTheEdits) {
+    auto doc = flatMap();
+    HeightToolState state;
+    const HeightOutcome outcome =
+        HeightEditor::run(ShapeHeight{ShapeDisc{0, 0, 0.5f}, HeightMode::raise, 6.25f, 0}, *doc, state);
+    EXPECT_EQ(outcome, (HeightOutcome{true, "Height: 1 sample changed (+6.25 world units)", false}));
+    EXPECT_EQ(sample(*doc, 2, 2), 20);
+    EXPECT_EQ(HeightEditor::run(GridHeights{900, 900, 10, 2, 2, {1, 2, 3, 4}}, *doc, state),
+              (HeightOutcome{false, "The grid is outside the map", true}));
+    EXPECT_EQ(HeightEditor::run(RampTerrain{RampEnd{0, 0, 0.0f}, RampEnd{30, 0, 0.0f}, 20}, *doc, state).note,
+              // x 10 and 20 come down to 0 beside the raised sample of 20 steps.
+              "Ramp: 2 samples changed (-6.25 world units); passability by the engine's rule: 2 cells became "
+              "impassable (cliff), 0 passable");
+    EXPECT_EQ(HeightEditor::run(ShapeSmooth{ShapeDisc{0, 0, 0.5f}, 0, 1}, *doc, state).note,
+              "Smooth: the ground did not change");
+    EXPECT_EQ(doc->undoSteps.size(), 2u);
+    EXPECT_EQ(state, HeightToolState{});
+}
+
+TEST(HeightEditor, BrushSamplesAndHeightSteps) {
+    EXPECT_EQ(HeightEditor::brushSamples(14.9, 1, 51), 1);
+    EXPECT_EQ(HeightEditor::brushSamples(15, 1, 51), 2);
+    EXPECT_EQ(HeightEditor::brushSamples(-100, 0, 20), 0);
+    EXPECT_EQ(HeightEditor::brushSamples(1e300, 0, 20), 20);
+    EXPECT_EQ(HeightEditor::heightSteps(0.3125, 0, 255), 1);
+    EXPECT_EQ(HeightEditor::heightSteps(0.3, 0, 255), 1);  // 5 sixteenths
+    EXPECT_EQ(HeightEditor::heightSteps(0.28, 0, 255), 0);
+    EXPECT_EQ(HeightEditor::heightSteps(-5, 0, 255), 0);
+    EXPECT_EQ(HeightEditor::heightSteps(1000, 0, 255), 255);
+}
+
 }  // namespace
 }  // namespace qor_editor
