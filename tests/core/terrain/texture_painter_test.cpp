@@ -248,6 +248,38 @@ TEST(TexturePainter, SideBlendOverTurnedBlendSetsTheFlippedMark) {
     EXPECT_EQ(u.blendTiles[static_cast<size_t>(extra)], (MapBlendTile{35, 0, 1, 0, 0, 3, 0, -1}));
 }
 
+TEST(TexturePainter, TurningCornerOverASideBlendFlipsTheFirstBlend) {
+    MapTerrain t = paint(makeTerrain(3, 3), {"BBB", "BAB", "BBC"});
+    TexturePainter p(t, true);
+    p.blendTile(1, 1, 0, 1);  // B from the left: horizontal, inverted 1
+    const MapBlendTile side = t.blendTiles[static_cast<size_t>(t.blendTileIndexes[cell(t, 1, 1)])];
+    p.blendTile(1, 1, 2, 2);  // C from the lower right: a turning right diagonal
+    MapBlendTile flipped = side;
+    flipped.inverted |= 2;
+    EXPECT_EQ(t.blendTiles.at(static_cast<size_t>(t.blendTileIndexes[cell(t, 1, 1)])), flipped);
+    EXPECT_EQ(t.blendTiles.at(static_cast<size_t>(t.extraBlendIndexes[cell(t, 1, 1)])),
+              (MapBlendTile{35, 0, 0, 1, 0, 0, 0, -1}));
+}
+
+TEST(TexturePainter, FullBlendListLeavesTheCellAsItWas) {
+    MapTerrain t = paint(makeTerrain(3, 3), {"BBB", "BAB", "BBB"});
+    t.blendTiles.resize(maxBlendTiles);
+    const MapTerrain before = t;
+    TexturePainter p(t, false);
+    p.blendTile(1, 1, 0, 1);
+    EXPECT_TRUE(p.blendTilesFull());
+    EXPECT_EQ(t, before);
+}
+
+TEST(TexturePainter, AutoBlendOutFromACellOfNoClassDoesNothing) {
+    MapTerrain t = paint(makeTerrain(3, 3), {"AAA", "ABA", "AAA"});
+    t.tileIndexes[cell(t, 1, 1)] = 400;
+    const MapTerrain before = t;
+    TexturePainter p(t, false);
+    p.autoBlendOut(1, 1);
+    EXPECT_EQ(t, before);
+}
+
 TEST(TexturePainter, LongDiagonalBlendTurnsBackTowardsTheClass) {
     MapTerrain t = paint(makeTerrain(3, 3), {"AAA", "AAB", "ABA"});
     TexturePainter p(t, false);
