@@ -1,4 +1,5 @@
 #include "core/agent/agent_service.h"
+#include "core/agent/http_reader.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,7 +23,7 @@ namespace {
 class Client {
 public:
     explicit Client(std::uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
@@ -34,13 +35,19 @@ public:
     Client& operator=(const Client&) = delete;
 
     bool connected() const { return connected_; }
+    // Queued and sent without blocking by pump(), so a large body cannot
+    // stall the test while the server waits for its next turn.
     void send(std::string_view bytes) {
-        while (!bytes.empty()) {
-            auto n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        outgoing_ += bytes;
+        flush();
+    }
+    void flush() {
+        while (!outgoing_.empty()) {
+            auto n = ::send(fd_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n <= 0) {
                 return;
             }
-            bytes.remove_prefix(static_cast<std::size_t>(n));
+            outgoing_.erase(0, static_cast<std::size_t>(n));
         }
     }
     void close() {
@@ -51,6 +58,7 @@ public:
     }
     // Reads what has arrived within a few milliseconds; false once the server closed.
     bool pump() {
+        flush();
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, 5) <= 0) {
             return true;
@@ -91,6 +99,7 @@ private:
     bool connected_ = false;
     bool closed_ = false;
     std::string received_;
+    std::string outgoing_;
 };
 
 struct ServiceFixture : ::testing::Test {
@@ -271,6 +280,49 @@ TEST_F(ServiceFixture, TheThirtyThirdConnectionIsClosed) {
     EXPECT_TRUE(extra.closed());
     clients.back()->send(kGetState);
     EXPECT_TRUE(exchange(*clients.back()));
+}
+
+TEST_F(ServiceFixture, BodyLimitsOverTheWire) {
+    const std::string body(agent::kMaxBodyBytes, 'a');
+    {
+        Client client(service.port());
+        client.send("POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048576\r\n\r\n" + body);
+        auto response = exchange(client, 2000);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->rfind("HTTP/1.1 200 OK", 0), 0u);
+        ASSERT_EQ(control.lines.size(), 1u);
+        EXPECT_EQ(control.lines[0].size(), agent::kMaxBodyBytes);
+    }
+    {
+        // headers near their limit plus a whole 1 MiB body overflow the receive buffer
+        std::string head = "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048576\r\nX: ";
+        head += std::string(agent::kMaxHeaderBytes - head.size(), 'h');
+        Client client(service.port());
+        client.send(head + "\r\n\r\n" + body);
+        auto response = exchange(client, 2000);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->rfind("HTTP/1.1 413 Payload Too Large", 0), 0u);
+        EXPECT_EQ(control.lines.size(), 1u);
+    }
+}
+
+TEST(AgentService, StoppingDropsWaitingAnswersAndCloses) {
+    agent_test::Store store;
+    agent_test::FakeControl control;
+    control.idle = false;
+    auto service = std::make_unique<agent::AgentService>(0, control, store.storage);
+    Client client(service->port());
+    client.send("GET /wait?until=models HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    for (int i = 0; i < 20; ++i) {
+        service->serve();
+        service->answer();
+        client.pump();
+    }
+    service.reset();
+    for (int i = 0; i < 200 && client.pump(); ++i) {
+    }
+    EXPECT_TRUE(client.closed());
+    EXPECT_TRUE(client.pending().empty());
 }
 
 }  // namespace
