@@ -145,7 +145,8 @@ int32_t CliffTextureMapper::addCliffInfo(const CliffCorners& corners) {
 }
 
 bool CliffTextureMapper::usMatch(float a, float b) {
-    return std::fabs(a - b) < matchTolerance || (a == 0 && b > zeroMatchFloor) || (b == 0 && a > zeroMatchFloor);
+    return std::fabs(a - b) < matchTolerance || (a == 0 && b > zeroMatchFloor) ||
+           (b == 0 && a > zeroMatchFloor);
 }
 
 CliffCorners CliffTextureMapper::stretchedCorners(int32_t x, int32_t y, float g) const {
@@ -286,7 +287,8 @@ void CliffTextureMapper::updateForAdjacentCliffs(int32_t x, int32_t y, const std
                     result.mismatched = true;
                 }
             } else {
-                if ((!fixed[a] || usMatch(result.uv[a].u, oa.u)) && (!fixed[b] || usMatch(result.uv[b].u, ob.u))) {
+                if ((!fixed[a] || usMatch(result.uv[a].u, oa.u)) &&
+                    (!fixed[b] || usMatch(result.uv[b].u, ob.u))) {
                     result.uv[a] = oa;
                     result.uv[b] = ob;
                     fixed[a] = fixed[b] = true;
@@ -399,7 +401,8 @@ bool CliffTextureMapper::adjustForTiling(CliffCorners& corners, float w) {
 void CliffTextureMapper::updateFlatCell(int32_t x, int32_t y, int32_t textureClass,
                                         const std::vector<uint8_t>& visited) {
     if (!onCells(x, y) || textureClass < 0 ||
-        static_cast<size_t>(textureClass) >= terrain_.textureClasses.size() || terrain_.cliffInfoIndexes.empty()) {
+        static_cast<size_t>(textureClass) >= terrain_.textureClasses.size() ||
+        terrain_.cliffInfoIndexes.empty()) {
         return;
     }
     const int64_t cell = cellOf(x, y);
@@ -477,7 +480,8 @@ bool CliffTextureMapper::adjust(int32_t x, int32_t y) {
     const MapTextureClass& textureClass = terrain_.textureClasses.at(static_cast<size_t>(k));
     const float f = 64.0f * static_cast<float>(textureClass.width) / 2048.0f;
     const float g = f / 2;
-    std::vector<uint8_t> visited(static_cast<size_t>(terrain_.width) * static_cast<size_t>(terrain_.height), 0);
+    std::vector<uint8_t> visited(static_cast<size_t>(terrain_.width) * static_cast<size_t>(terrain_.height),
+                                 0);
     std::deque<ProcessNode> queue{ProcessNode{x, y, 0}};
     std::vector<ProcessNode> deferred;
     std::vector<ProcessNode> flat;
@@ -494,7 +498,8 @@ bool CliffTextureMapper::adjust(int32_t x, int32_t y) {
             return true;
         }
         const int32_t blend = static_cast<uint16_t>(terrain_.blendTileIndexes.at(cell));
-        return blend != 0 && painter_.textureClassOfTile(terrain_.blendTiles.at(static_cast<size_t>(blend)).blendIndex) == k;
+        return blend != 0 && painter_.textureClassOfTile(
+                                 terrain_.blendTiles.at(static_cast<size_t>(blend)).blendIndex) == k;
     };
 
     while (!queue.empty()) {
@@ -541,7 +546,8 @@ bool CliffTextureMapper::adjust(int32_t x, int32_t y) {
             next.push_back({ProcessNode{nx, ny, 0}, du * du + dv * dv});
         }
         // Longer shared edges first: they say most about the neighbour's slope.
-        std::stable_sort(next.begin(), next.end(), [](const Next& l, const Next& r) { return l.length > r.length; });
+        std::stable_sort(next.begin(), next.end(),
+                         [](const Next& l, const Next& r) { return l.length > r.length; });
         for (const Next& n : next) {
             if (corners.mismatched) {
                 deferred.push_back(n.node);

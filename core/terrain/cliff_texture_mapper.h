@@ -52,7 +52,8 @@ public:
     bool adjust(int32_t x, int32_t y);
     // The corners a steep cell would get from its own heights alone.
     CliffCorners stretchedCorners(int32_t x, int32_t y, float g) const;
-    void updateForAdjacentCliffs(int32_t x, int32_t y, const std::vector<uint8_t>& visited, CliffCorners& corners);
+    void updateForAdjacentCliffs(int32_t x, int32_t y, const std::vector<uint8_t>& visited,
+                                 CliffCorners& corners);
     static bool adjustForTiling(CliffCorners& corners, float w);
     // visited empty: fit to neighbours of the same class only.
     void updateFlatCell(int32_t x, int32_t y, int32_t textureClass, const std::vector<uint8_t>& visited);

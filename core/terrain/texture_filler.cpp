@@ -10,7 +10,10 @@ namespace {
 class Filler {
 public:
     Filler(TexturePainter& painter, int32_t oldClass, int32_t newClass)
-        : painter_(painter), terrain_(painter.terrain()), k_(oldClass), n_(newClass),
+        : painter_(painter),
+          terrain_(painter.terrain()),
+          k_(oldClass),
+          n_(newClass),
           repainted_(static_cast<size_t>(terrain_.width) * static_cast<size_t>(terrain_.height), 0) {}
 
     void repaint(int32_t x, int32_t y) {
@@ -58,8 +61,9 @@ private:
 
 }  // namespace
 
-FillResult TextureFiller::fill(MapTerrain& terrain, int32_t x, int32_t y, const GlobalTextureClass& globalClass,
-                               bool replace, bool threeWayBlends, const std::vector<GlobalTextureClass>& palette,
+FillResult TextureFiller::fill(MapTerrain& terrain, int32_t x, int32_t y,
+                               const GlobalTextureClass& globalClass, bool replace, bool threeWayBlends,
+                               const std::vector<GlobalTextureClass>& palette,
                                std::optional<TextureLimit>& limit) {
     if (x < 0 || y < 0 || x >= terrain.width || y >= terrain.height || terrain.blendTileVersion == 0) {
         return FillResult::nothingToFill;

@@ -6,10 +6,14 @@ namespace qor_editor {
 
 std::string textureLimitName(TextureLimit limit) {
     switch (limit) {
-        case TextureLimit::sourceTiles: return "source_tiles";
-        case TextureLimit::textureClasses: return "texture_classes";
-        case TextureLimit::atlasSpace: return "atlas_space";
-        case TextureLimit::blendTiles: return "blend_tiles";
+        case TextureLimit::sourceTiles:
+            return "source_tiles";
+        case TextureLimit::textureClasses:
+            return "texture_classes";
+        case TextureLimit::atlasSpace:
+            return "atlas_space";
+        case TextureLimit::blendTiles:
+            return "blend_tiles";
     }
     return {};
 }
@@ -120,7 +124,8 @@ std::optional<TextureLimit> TextureClassAllocator::check(const MapTerrain& terra
     return std::nullopt;
 }
 
-std::optional<int32_t> TextureClassAllocator::allocate(MapTerrain& terrain, const GlobalTextureClass& globalClass,
+std::optional<int32_t> TextureClassAllocator::allocate(MapTerrain& terrain,
+                                                       const GlobalTextureClass& globalClass,
                                                        std::optional<TextureLimit>& limit) {
     const int32_t existing = find(terrain, globalClass.name);
     if (existing >= 0) {

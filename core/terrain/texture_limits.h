@@ -13,12 +13,12 @@ namespace qor_editor {
 // The engine limits a texture edit can meet; the numbers are stored and published.
 enum class TextureLimit : int32_t { sourceTiles = 0, textureClasses = 1, atlasSpace = 2, blendTiles = 3 };
 
-inline constexpr int32_t maxSourceTiles = 1024;        // NUM_SOURCE_TILES
+inline constexpr int32_t maxSourceTiles = 1024;  // NUM_SOURCE_TILES
 inline constexpr int32_t maxTextureClasses = 256;
 inline constexpr int64_t atlasTexels = 8192LL * 8192;  // the one terrain texture in video memory
 inline constexpr int64_t atlasPlaceTexels = 264 * 264;
-inline constexpr int32_t maxBlendTiles = 16192;        // NUM_BLEND_TILES, entry 0 included
-inline constexpr int32_t maxCliffInfos = 32384;        // NUM_CLIFF_INFO, entry 0 included
+inline constexpr int32_t maxBlendTiles = 16192;  // NUM_BLEND_TILES, entry 0 included
+inline constexpr int32_t maxCliffInfos = 32384;  // NUM_CLIFF_INFO, entry 0 included
 inline constexpr int32_t atlasGridSize = 31;
 
 // "source_tiles", "texture_classes", "atlas_space" or "blend_tiles"; empty for other values.
@@ -39,7 +39,8 @@ struct TextureAtlasFit {
 // Adds a game texture to a map's class table only while every limit holds.
 struct TextureClassAllocator {
     static int32_t find(const MapTerrain& terrain, const std::string& name);
-    static std::optional<TextureLimit> check(const MapTerrain& terrain, const GlobalTextureClass& globalClass);
+    static std::optional<TextureLimit> check(const MapTerrain& terrain,
+                                             const GlobalTextureClass& globalClass);
     // The class index, or empty with the limit passed in `limit`. The caller
     // refreshes its painter's classes afterwards.
     static std::optional<int32_t> allocate(MapTerrain& terrain, const GlobalTextureClass& globalClass,

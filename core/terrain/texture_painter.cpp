@@ -88,7 +88,8 @@ int32_t TexturePainter::textureClass(int32_t x, int32_t y, bool underBlends) con
         return -1;
     }
     const size_t cell = at(cellOf(x, y));
-    if (!underBlends && (terrain_.blendTileIndexes.at(cell) != 0 || terrain_.extraBlendIndexes.at(cell) != 0)) {
+    if (!underBlends &&
+        (terrain_.blendTileIndexes.at(cell) != 0 || terrain_.extraBlendIndexes.at(cell) != 0)) {
         return -1;
     }
     return textureClassOfTile(terrain_.tileIndexes.at(cell));
@@ -115,7 +116,8 @@ void TexturePainter::dropRepair(TerrainCellLayer layer, int64_t cell) {
     auto& repairs = terrain_.repairs;
     repairs.erase(std::remove_if(repairs.begin(), repairs.end(),
                                  [&](const TerrainIndexRepair& r) {
-                                     return r.kind == layer && cell >= 0 && r.index == static_cast<uint64_t>(cell);
+                                     return r.kind == layer && cell >= 0 &&
+                                            r.index == static_cast<uint64_t>(cell);
                                  }),
                   repairs.end());
 }
@@ -153,7 +155,8 @@ void TexturePainter::setSingleTileIndex(int32_t x, int32_t y, int32_t textureCla
     mapper.updateFlatCell(x, y, textureClass, noMask);
 }
 
-void TexturePainter::neighbors(int32_t x, int32_t y, int32_t textureClass, int32_t& sides, int32_t& total) const {
+void TexturePainter::neighbors(int32_t x, int32_t y, int32_t textureClass, int32_t& sides,
+                               int32_t& total) const {
     sides = 0;
     total = 0;
     for (int32_t dx = -1; dx <= 1; ++dx) {
@@ -201,8 +204,8 @@ int32_t TexturePainter::findOrCreateBlendTile(const MapBlendTile& blendTile) {
     return -1;
 }
 
-void TexturePainter::blendSpecificTiles(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t baseTile,
-                                        int32_t blendTile, bool longDiagonal) {
+void TexturePainter::blendSpecificTiles(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                                        int32_t baseTile, int32_t blendTile, bool longDiagonal) {
     const int64_t cell = cellOf(x, y);
     MapBlendTile made;
     made.blendIndex = blendTile;
@@ -304,15 +307,17 @@ void TexturePainter::blendToThisClass(int32_t x, int32_t y, int32_t textureClass
     if (total == 0 || sides >= 3) {
         return;
     }
-    auto is = [&](int32_t nx, int32_t ny) { return inside(nx, ny) && this->textureClass(nx, ny, false) == textureClass; };
+    auto is = [&](int32_t nx, int32_t ny) {
+        return inside(nx, ny) && this->textureClass(nx, ny, false) == textureClass;
+    };
     if (sides == 2) {
         const int32_t left = is(x - 1, y) ? 1 : 0;
         const int32_t right = is(x + 1, y) ? 1 : 0;
         const int32_t before = is(x, y - 1) ? 1 : 0;
         const int32_t after = is(x, y + 1) ? 1 : 0;
         const int32_t tile = tileIndexForClass(x, y, textureClass);
-        blendSpecificTiles(x, y, x + left - right, y + before - after, terrain_.tileIndexes.at(at(cellOf(x, y))),
-                           tile, true);
+        blendSpecificTiles(x, y, x + left - right, y + before - after,
+                           terrain_.tileIndexes.at(at(cellOf(x, y))), tile, true);
         return;
     }
     if (sides == 1) {
@@ -407,7 +412,8 @@ void TexturePainter::autoBlendOut(int32_t x, int32_t y, std::vector<uint8_t>& re
                     continue;
                 }
                 const int16_t blend = terrain_.blendTileIndexes.at(cell);
-                if (blend > 0 && textureClassOfTile(terrain_.blendTiles.at(static_cast<size_t>(blend)).blendIndex) == k) {
+                if (blend > 0 &&
+                    textureClassOfTile(terrain_.blendTiles.at(static_cast<size_t>(blend)).blendIndex) == k) {
                     continue;
                 }
                 visited[cell] = 1;

@@ -42,7 +42,9 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
     for (size_t i = 1; i < t.cliffInfos.size(); ++i) {
         const int32_t c = painter.textureClassOfTile(t.cliffInfos[i].tileIndex);
         if (c >= 0) {
-            cliffs.push_back({i, c, int64_t{t.cliffInfos[i].tileIndex} - 4 * int64_t{oldClasses.at(static_cast<size_t>(c)).firstTile}});
+            cliffs.push_back({i, c,
+                              int64_t{t.cliffInfos[i].tileIndex} -
+                                  4 * int64_t{oldClasses.at(static_cast<size_t>(c)).firstTile}});
         }
     }
 
@@ -79,8 +81,8 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
         if (tiles > maxSourceTiles) {
             full = true;
         }
-        t.bitmapTileCount = static_cast<int32_t>(
-            std::clamp<int64_t>(tiles, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        t.bitmapTileCount = static_cast<int32_t>(std::clamp<int64_t>(
+            tiles, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         number = static_cast<int32_t>(t.textureClasses.size());
         t.textureClasses.push_back(made);
         return number;
@@ -101,7 +103,8 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
                 if (e == 0) {
                     copy.inverted &= static_cast<uint8_t>(~2);
                 }
-                copy.blendIndex = painter.tileIndexForClass(x, y, newClass(blendClass.at(static_cast<size_t>(b))));
+                copy.blendIndex =
+                    painter.tileIndexForClass(x, y, newClass(blendClass.at(static_cast<size_t>(b))));
                 if (copy.blendIndex != base) {
                     blend = std::max(0, painter.findOrCreateBlendTile(copy));
                     blendTile = copy.blendIndex;
@@ -110,7 +113,8 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
             int32_t extra = 0;
             if (e != 0 && blend != 0) {
                 MapBlendTile copy = oldBlendTiles.at(static_cast<size_t>(e));
-                copy.blendIndex = painter.tileIndexForClass(x, y, newClass(blendClass.at(static_cast<size_t>(e))));
+                copy.blendIndex =
+                    painter.tileIndexForClass(x, y, newClass(blendClass.at(static_cast<size_t>(e))));
                 if (copy.blendIndex != base && copy.blendIndex != blendTile) {
                     extra = std::max(0, painter.findOrCreateBlendTile(copy));
                 }
@@ -123,8 +127,8 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
     for (const CliffRebase& c : cliffs) {
         const int32_t number = newOf.at(static_cast<size_t>(c.oldClass));
         if (number != -1) {
-            t.cliffInfos[c.info].tileIndex =
-                static_cast<int32_t>(c.offset + 4 * int64_t{t.textureClasses[static_cast<size_t>(number)].firstTile});
+            t.cliffInfos[c.info].tileIndex = static_cast<int32_t>(
+                c.offset + 4 * int64_t{t.textureClasses[static_cast<size_t>(number)].firstTile});
         }
     }
 
@@ -133,7 +137,9 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
     }
     // The blend tables were rebuilt, so their old out-of-range values are gone.
     t.repairs.erase(std::remove_if(t.repairs.begin(), t.repairs.end(),
-                                   [](const TerrainIndexRepair& r) { return r.kind != TerrainCellLayer::cliffInfoIndex; }),
+                                   [](const TerrainIndexRepair& r) {
+                                       return r.kind != TerrainCellLayer::cliffInfoIndex;
+                                   }),
                     t.repairs.end());
     terrain = std::move(t);
     return true;

@@ -25,7 +25,7 @@ TEST(CliffTextureMapper, UsMatch) {
         float a, b;
         bool match;
     };
-    const Row rows[] = {{0, 0.05f, true},     {0.05f, 0, true},     {0, 0.046875f, false},
+    const Row rows[] = {{0, 0.05f, true},      {0.05f, 0, true},       {0, 0.046875f, false},
                         {0.1f, 0.1025f, true}, {0.1f, 0.1045f, false}, {0, 0, true}};
     for (const Row& r : rows) {
         EXPECT_EQ(CliffTextureMapper::usMatch(r.a, r.b), r.match) << r.a << " vs " << r.b;
@@ -72,7 +72,11 @@ TEST(CliffTextureMapper, AdjustForTiling) {
         bool mismatched;
     };
     const Row rows[] = {
-        {"one width too far", withU(0.135f, 0.14f, 0.145f, 0.14f), true, {0.01f, 0.015f, 0.02f, 0.015f}, false},
+        {"one width too far",
+         withU(0.135f, 0.14f, 0.145f, 0.14f),
+         true,
+         {0.01f, 0.015f, 0.02f, 0.015f},
+         false},
         {"near zero snaps", withU(0.005f, 0.05f, 0.02f, 0.03f), true, {0, 0.05f, 0.02f, 0.03f}, false},
         {"near the width snaps", withU(0.12f, 0.07f, 0.1f, 0.08f), true, {0.125f, 0.07f, 0.1f, 0.08f}, false},
         {"below zero", withU(-0.02f, -0.03f, -0.025f, -0.028f), true, {0.105f, 0.095f, 0.1f, 0.097f}, false},
@@ -231,8 +235,10 @@ TEST(CliffTextureMapper, FlatCellClosesTheShapeOfTwoStretchedNeighbours) {
         int16_t above;
         int32_t textureClass;
     };
-    const Row refused[] = {{"one side only", 0, 0}, {"above is another class", 3, 0},
-                           {"above is mismatched", 4, 0}, {"class past the list", 2, 9}};
+    const Row refused[] = {{"one side only", 0, 0},
+                           {"above is another class", 3, 0},
+                           {"above is mismatched", 4, 0},
+                           {"class past the list", 2, 9}};
     for (const Row& row : refused) {
         MapTerrain u2 = t;
         u2.cliffInfoIndexes[cell(u2, 1, 1)] = 0;

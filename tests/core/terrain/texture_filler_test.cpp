@@ -14,7 +14,7 @@ using texture_test::cell;
 using texture_test::makeTerrain;
 
 const std::vector<GlobalTextureClass> palette = {
-    {"A", 4, 2, false},  {"B", 4, 2, false},   {"C", 1, 1, false},   {"D", 4, 2, false},
+    {"A", 4, 2, false},      {"B", 4, 2, false},    {"C", 1, 1, false},  {"D", 4, 2, false},
     {"Big", 961, 31, false}, {"N16", 16, 4, false}, {"N9", 9, 3, false},
 };
 
@@ -100,8 +100,8 @@ TEST(TextureFiller, DoesNotCrossCorners) {
 TEST(TextureFiller, BlendsOfTheFilledClassFollowIt) {
     MapTerrain t = painted({"AABB", "AABB", "BBBB"});
     TexturePainter p(t, false);
-    p.blendTile(2, 0, 1, 0);                      // A over (2,0) from the left
-    p.blendTile(2, 1, 2, 2);                      // B over B: no blend
+    p.blendTile(2, 0, 1, 0);                                         // A over (2,0) from the left
+    p.blendTile(2, 1, 2, 2);                                         // B over B: no blend
     t.blendTiles.push_back(MapBlendTile{35, 1, 0, 0, 0, 1, 0, -1});  // C from the left
     t.blendTileIndexes[cell(t, 2, 1)] = static_cast<int16_t>(t.blendTiles.size() - 1);
     const MapBlendTile cBlend = t.blendTiles.back();

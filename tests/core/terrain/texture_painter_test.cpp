@@ -51,8 +51,10 @@ TEST(TexturePainter, TileOfAClassRepeatsEveryTwoWidthsOfCells) {
         int32_t x, y, cls, tile;
     };
     const Row rows[] = {
-        {0, 0, 3, 32},  {1, 0, 3, 33},  {0, 1, 3, 34},  {2, 0, 3, 36},  {8, 0, 3, 32},  {3, 3, 3, 32 + 4 * 5 + 3},
-        {0, 0, 4, 120}, {5, 0, 4, 121}, {4, 3, 4, 122}, {7, 7, 4, 123}, {0, 0, 5, 0},   {0, 0, 6, 0},
+        {0, 0, 3, 32},  {1, 0, 3, 33},  {0, 1, 3, 34},
+        {2, 0, 3, 36},  {8, 0, 3, 32},  {3, 3, 3, 32 + 4 * 5 + 3},
+        {0, 0, 4, 120}, {5, 0, 4, 121}, {4, 3, 4, 122},
+        {7, 7, 4, 123}, {0, 0, 5, 0},   {0, 0, 6, 0},
         {0, 0, -1, 0},
     };
     for (const Row& r : rows) {
@@ -126,8 +128,10 @@ TEST(TexturePainter, SetTileIndexClearsTheCellsLayersAndTheirRepairs) {
     t.blendTileIndexes[c] = 1;
     t.extraBlendIndexes[c] = 1;
     t.cliffInfoIndexes[c] = 1;
-    t.repairs = {{TerrainCellLayer::blendIndex, c, 77},     {TerrainCellLayer::extraBlendIndex, c, 78},
-                 {TerrainCellLayer::cliffInfoIndex, c, 79}, {TerrainCellLayer::blendIndex, c + 1, 80},
+    t.repairs = {{TerrainCellLayer::blendIndex, c, 77},
+                 {TerrainCellLayer::extraBlendIndex, c, 78},
+                 {TerrainCellLayer::cliffInfoIndex, c, 79},
+                 {TerrainCellLayer::blendIndex, c + 1, 80},
                  {TerrainCellLayer::cliffInfoIndex, 0, 81}};
     TexturePainter p(t, false);
     p.setTileIndex(1, 1, 1);
@@ -136,7 +140,7 @@ TEST(TexturePainter, SetTileIndexClearsTheCellsLayersAndTheirRepairs) {
     EXPECT_EQ(t.extraBlendIndexes[c], 0);
     EXPECT_EQ(t.cliffInfoIndexes[c], 0);
     EXPECT_EQ(t.repairs, (std::vector<TerrainIndexRepair>{{TerrainCellLayer::blendIndex, c + 1, 80},
-                                                           {TerrainCellLayer::cliffInfoIndex, 0, 81}}));
+                                                          {TerrainCellLayer::cliffInfoIndex, 0, 81}}));
     const MapTerrain before = t;
     p.setTileIndex(3, 0, 1);
     p.setTileIndex(-1, 0, 1);
@@ -350,10 +354,18 @@ TEST(PaintBrush, VisitsTheCellsUnderTheBrush) {
     const Row rows[] = {
         {"round 1", BrushShape::round, 1, 3, 3, {{3, 3}}},
         {"round 2", BrushShape::round, 2, 3, 3, {{2, 2}, {2, 3}, {3, 2}, {3, 3}}},
-        {"square 3", BrushShape::square, 3, 3, 3,
+        {"square 3",
+         BrushShape::square,
+         3,
+         3,
+         3,
          {{2, 2}, {2, 3}, {2, 4}, {3, 2}, {3, 3}, {3, 4}, {4, 2}, {4, 3}, {4, 4}}},
         {"square 3 at the corner", BrushShape::square, 3, 0, 0, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
-        {"round 4 drops corners", BrushShape::round, 4, 3, 3,
+        {"round 4 drops corners",
+         BrushShape::round,
+         4,
+         3,
+         3,
          {{1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 1}, {3, 2}, {3, 3}, {3, 4}, {4, 2}, {4, 3}}},
         {"width 0", BrushShape::square, 0, 3, 3, {}},
         {"outside", BrushShape::square, 1, 9, 3, {}},

@@ -23,11 +23,14 @@ void expectConsistent(const MapTerrain& t, const std::string& where) {
     ASSERT_EQ(t.cliffInfoIndexes.size(), cells) << where;
     for (size_t i = 0; i < cells; ++i) {
         ASSERT_GE(t.blendTileIndexes[i], 0) << where;
-        ASSERT_LT(static_cast<size_t>(t.blendTileIndexes[i]), std::max<size_t>(1, t.blendTiles.size())) << where;
+        ASSERT_LT(static_cast<size_t>(t.blendTileIndexes[i]), std::max<size_t>(1, t.blendTiles.size()))
+            << where;
         ASSERT_GE(t.extraBlendIndexes[i], 0) << where;
-        ASSERT_LT(static_cast<size_t>(t.extraBlendIndexes[i]), std::max<size_t>(1, t.blendTiles.size())) << where;
+        ASSERT_LT(static_cast<size_t>(t.extraBlendIndexes[i]), std::max<size_t>(1, t.blendTiles.size()))
+            << where;
         ASSERT_GE(t.cliffInfoIndexes[i], 0) << where;
-        ASSERT_LT(static_cast<size_t>(t.cliffInfoIndexes[i]), std::max<size_t>(1, t.cliffInfos.size())) << where;
+        ASSERT_LT(static_cast<size_t>(t.cliffInfoIndexes[i]), std::max<size_t>(1, t.cliffInfos.size()))
+            << where;
     }
 }
 
@@ -49,7 +52,9 @@ TEST(TextureToolsRandom, TablesStayConsistent) {
             const int32_t y = pick(h + 2) - 1;
             const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
             switch (pick(7)) {
-                case 0: painter.setSingleTileIndex(x, y, pick(3)); break;
+                case 0:
+                    painter.setSingleTileIndex(x, y, pick(3));
+                    break;
                 case 1:
                     if (x >= 0 && y >= 0 && x < w && y < h) {
                         const int32_t sx = std::clamp(x + pick(3) - 1, 0, w - 1);
@@ -69,8 +74,8 @@ TEST(TextureToolsRandom, TablesStayConsistent) {
                 }
                 case 4: {
                     std::optional<TextureLimit> limit;
-                    TextureFiller::fill(t, x, y, palette[static_cast<size_t>(pick(5))], pick(2) == 0, pick(2) == 0,
-                                        palette, limit);
+                    TextureFiller::fill(t, x, y, palette[static_cast<size_t>(pick(5))], pick(2) == 0,
+                                        pick(2) == 0, palette, limit);
                     painter.refreshClasses();
                     break;
                 }

@@ -34,7 +34,7 @@ TEST(TileOptimizer, RenumbersInOrderOfFirstUseAndDropsUnused) {
     t.bitmapTileCount = 13;
     TexturePainter p(t, false);
     t.blendTiles = {MapBlendTile{}, MapBlendTile{5, 0, 1, 0, 0, 0, 0, -1}};  // used by no cell
-    p.blendTile(2, 0, 1, 0);                                             // B over A
+    p.blendTile(2, 0, 1, 0);                                                 // B over A
     ASSERT_EQ(t.blendTileIndexes[cell(t, 2, 0)], 2);
     MapBlendTile used = t.blendTiles[2];
 
@@ -82,7 +82,8 @@ TEST(TileOptimizer, MergesEqualBlendTilesAndDropsBlendsOfTheBase) {
 
 TEST(TileOptimizer, FlippedMarkNeedsAnExtraBlend) {
     MapTerrain t = painted({"AAB", "AAB"});
-    t.blendTiles = {MapBlendTile{}, MapBlendTile{16, 1, 0, 0, 0, 3, 0, -1}, MapBlendTile{32, 0, 1, 0, 0, 3, 0, -1}};
+    t.blendTiles = {MapBlendTile{}, MapBlendTile{16, 1, 0, 0, 0, 3, 0, -1},
+                    MapBlendTile{32, 0, 1, 0, 0, 3, 0, -1}};
     t.blendTileIndexes[cell(t, 0, 0)] = 1;
     t.blendTileIndexes[cell(t, 0, 1)] = 1;
     t.extraBlendIndexes[cell(t, 0, 1)] = 2;
@@ -100,7 +101,8 @@ TEST(TileOptimizer, RebasesCliffInfosAndKeepsOnlyCliffRepairs) {
     MapTerrain t = painted({"BA", "AA"});
     t.cliffInfos = {MapCliffInfo{}, MapCliffInfo{4 * 4 + 2, 0.1f}};
     t.cliffInfoIndexes[cell(t, 0, 0)] = 1;
-    t.repairs = {{TerrainCellLayer::blendIndex, 1, 90}, {TerrainCellLayer::cliffInfoIndex, 2, 91},
+    t.repairs = {{TerrainCellLayer::blendIndex, 1, 90},
+                 {TerrainCellLayer::cliffInfoIndex, 2, 91},
                  {TerrainCellLayer::extraBlendIndex, 3, 92}};
     ASSERT_TRUE(TileOptimizer::optimize(t, noPalette));
     EXPECT_EQ(t.textureClasses[0].name, "B");
