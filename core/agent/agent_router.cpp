@@ -120,6 +120,10 @@ RouteResult AgentRouter::dispatch(const Request& request, Clock::time_point now)
             } else if constexpr (std::is_same_v<R, Wait>) {
                 return wait(r, now);
             } else if constexpr (std::is_same_v<R, GetHelp> || std::is_same_v<R, GetState> ||
+                                 std::is_same_v<R, GetMapObjects> || std::is_same_v<R, GetMapObject> ||
+                                 std::is_same_v<R, GetSelection> || std::is_same_v<R, GetPlayers> ||
+                                 std::is_same_v<R, GetMapProperties> || std::is_same_v<R, GetMapStrings> ||
+                                 std::is_same_v<R, GetPolygonTriggers> || std::is_same_v<R, GetPolygonTrigger> ||
                                  std::is_same_v<R, GetTriggerSet> || std::is_same_v<R, GetTriggerFunctions> ||
                                  std::is_same_v<R, GetMaps> || std::is_same_v<R, GetTemplates> ||
                                  std::is_same_v<R, GetTerrainTextures> || std::is_same_v<R, GetNewMapDefaults>) {
@@ -216,6 +220,66 @@ Reply AgentRouter::reply(const GetHelp&) const {
 Reply AgentRouter::reply(const GetState&) const {
     json body = success();
     body["state"] = editorState();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetMapObjects& request) const {
+    json body = success();
+    body["objects"] = map_.mapObjects(request.templateFilter);
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetMapObject& request) const {
+    auto detail = map_.mapObjectDetail(request.id);
+    if (!detail) {
+        return failed(404, "no_object", "no map object with that id");
+    }
+    json body = success();
+    body["object"] = *detail;
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetSelection&) const {
+    json body = success();
+    body["ids"] = map_.selection();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetPlayers&) const {
+    json body = success();
+    body["players"] = map_.players();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetMapProperties&) const {
+    auto properties = map_.mapProperties();
+    if (!properties) {
+        return failed(404, "no_map", "no map is open");
+    }
+    json body = success();
+    body["properties"] = *properties;
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetMapStrings&) const {
+    json body = success();
+    body["strings"] = map_.mapStrings();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetPolygonTriggers& request) const {
+    json body = success();
+    body["polygon_triggers"] = map_.polygonTriggers(request.search);
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetPolygonTrigger& request) const {
+    auto trigger = map_.polygonTrigger(request.id);
+    if (!trigger) {
+        return failed(404, "no_polygon_trigger", "no polygon trigger with that id");
+    }
+    json body = success();
+    body["polygon_trigger"] = *trigger;
     return ok(body);
 }
 

@@ -11,6 +11,7 @@
 #include "core/agent/editor_control.h"
 #include "core/agent/editor_state.h"
 #include "core/agent/json_text.h"
+#include "core/agent/map_reader.h"
 #include "core/agent/request.h"
 #include "core/agent/trigger_reader.h"
 
@@ -67,8 +68,9 @@ void from_json(const json& j, WaitAnswer& v);
 // the readers. Holds references only, and no state of its own.
 class AgentRouter {
 public:
-    AgentRouter(EditorControl& control, StateReader& state, CatalogReader& catalog, TriggerReader& triggers)
-        : control_(control), state_(state), catalog_(catalog), triggers_(triggers) {}
+    AgentRouter(EditorControl& control, StateReader& state, MapReader& map, CatalogReader& catalog,
+                TriggerReader& triggers)
+        : control_(control), state_(state), map_(map), catalog_(catalog), triggers_(triggers) {}
 
     RouteResult route(const Request& request, Clock::time_point now);
     Reply refuse(const Refusal& refusal) const;
@@ -83,6 +85,14 @@ private:
 
     Reply reply(const GetHelp&) const;
     Reply reply(const GetState&) const;
+    Reply reply(const GetMapObjects& request) const;
+    Reply reply(const GetMapObject& request) const;
+    Reply reply(const GetSelection&) const;
+    Reply reply(const GetPlayers&) const;
+    Reply reply(const GetMapProperties&) const;
+    Reply reply(const GetMapStrings&) const;
+    Reply reply(const GetPolygonTriggers& request) const;
+    Reply reply(const GetPolygonTrigger& request) const;
     Reply reply(const GetTriggerSet&) const;
     Reply reply(const GetTriggerFunctions& request) const;
     Reply reply(const GetMaps& request) const;
@@ -93,6 +103,7 @@ private:
 
     EditorControl& control_;
     StateReader& state_;
+    MapReader& map_;
     CatalogReader& catalog_;
     TriggerReader& triggers_;
 };

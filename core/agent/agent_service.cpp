@@ -7,9 +7,10 @@ namespace qor_editor::agent {
 AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& storage)
     : server_(port),
       stateReader_(storage),
+      mapReader_(storage),
       catalogReader_(storage),
       triggerReader_(storage),
-      router_(control, stateReader_, catalogReader_, triggerReader_) {}
+      router_(control, stateReader_, mapReader_, catalogReader_, triggerReader_) {}
 
 void AgentService::serve() {
     server_.poll();

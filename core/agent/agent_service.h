@@ -8,6 +8,7 @@
 #include "core/agent/catalog_reader.h"
 #include "core/agent/editor_control.h"
 #include "core/agent/editor_state.h"
+#include "core/agent/map_reader.h"
 #include "core/agent/request_parser.h"
 #include "core/agent/trigger_reader.h"
 
@@ -44,6 +45,7 @@ private:
     AgentServer server_;
     RequestParser parser_;
     StoreStateReader stateReader_;
+    StoreMapReader mapReader_;
     StoreCatalogReader catalogReader_;
     StoreTriggerReader triggerReader_;
     AgentRouter router_;

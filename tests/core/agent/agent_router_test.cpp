@@ -23,9 +23,10 @@ struct RouterFixture : ::testing::Test {
     agent_test::Store store;
     agent_test::FakeControl control;
     agent::StoreStateReader state{store.storage};
+    agent::StoreMapReader map{store.storage};
     agent::StoreCatalogReader catalog{store.storage};
     agent::StoreTriggerReader triggers{store.storage};
-    agent::AgentRouter router{control, state, catalog, triggers};
+    agent::AgentRouter router{control, state, map, catalog, triggers};
     agent::Clock::time_point t0 = agent::Clock::time_point{} + 1000h;
 
     // The request as the parser reads it; the body must outlive the result.
@@ -244,7 +245,7 @@ public:
 
 TEST_F(RouterFixture, ExceptionsBecome500) {
     ThrowingState broken;
-    agent::AgentRouter bad{control, broken, catalog, triggers};
+    agent::AgentRouter bad{control, broken, map, catalog, triggers};
     auto result = bad.route(agent::GetState{}, t0);
     auto reply = std::get<agent::Reply>(result);
     EXPECT_EQ(reply.status, 500);
