@@ -122,6 +122,8 @@ RouteResult AgentRouter::dispatch(const Request& request, Clock::time_point now)
             } else if constexpr (std::is_same_v<R, GetHelp> || std::is_same_v<R, GetState> ||
                                  std::is_same_v<R, GetMapObjects> || std::is_same_v<R, GetMapObject> ||
                                  std::is_same_v<R, GetSelection> || std::is_same_v<R, GetPlayers> ||
+                                 std::is_same_v<R, GetLayer> || std::is_same_v<R, GetMapCameos> ||
+                                 std::is_same_v<R, GetMapCameo> ||
                                  std::is_same_v<R, GetMapProperties> || std::is_same_v<R, GetMapStrings> ||
                                  std::is_same_v<R, GetPolygonTriggers> || std::is_same_v<R, GetPolygonTrigger> ||
                                  std::is_same_v<R, GetTriggerSet> || std::is_same_v<R, GetTriggerFunctions> ||
@@ -248,6 +250,29 @@ Reply AgentRouter::reply(const GetSelection&) const {
 Reply AgentRouter::reply(const GetPlayers&) const {
     json body = success();
     body["players"] = map_.players();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetLayer&) const {
+    json body = success();
+    body["layer"] = map_.layer();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetMapCameos&) const {
+    json body = success();
+    body["images"] = control_.mapCameoNames();
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetMapCameo& request) const {
+    std::string error;
+    auto cameo = control_.mapCameo(request.image, error);
+    if (!cameo) {
+        return failed(404, "no_cameo", error);
+    }
+    json body = success();
+    body["cameo"] = *cameo;
     return ok(body);
 }
 

@@ -89,6 +89,9 @@ private:
     Reply reply(const GetMapObject& request) const;
     Reply reply(const GetSelection&) const;
     Reply reply(const GetPlayers&) const;
+    Reply reply(const GetLayer&) const;
+    Reply reply(const GetMapCameos&) const;
+    Reply reply(const GetMapCameo& request) const;
     Reply reply(const GetMapProperties&) const;
     Reply reply(const GetMapStrings&) const;
     Reply reply(const GetPolygonTriggers& request) const;

@@ -124,6 +124,48 @@ std::vector<Player> StoreMapReader::players() const {
     return out;
 }
 
+Layer StoreMapReader::layer() const {
+    Layer layer;
+    for (const auto& row : storage_.getAll<LayerRow>(sql::Query(sql::eq("id", 1)))) {
+        layer.summary = LayerSummary{row.object_count, row.error_count, row.warning_count, row.edited,
+                                     row.message,      row.ini_text,    row.strings_text};
+    }
+    for (auto& row : storage_.getAll<ObjectRow>(sql::Query(sql::notEmpty("layer")).orderBy("name"))) {
+        LayerObject o;
+        o.name = row.name;
+        o.layer = std::move(row.layer);
+        o.parent = std::move(row.parent);
+        o.display_text = std::move(row.display_text);
+        o.model = std::move(row.model);
+        o.command_set = row.command_set;
+        o.build_cost = row.build_cost;
+        o.build_time = row.build_time;
+        o.scale = row.scale;
+        o.tint = {row.tint_r, row.tint_g, row.tint_b};
+        o.max_health = row.max_health;
+        o.armor = std::move(row.armor);
+        o.map_changed = std::move(row.map_changed);
+        o.changed_slots = std::move(row.changed_slots);
+        for (auto& w : storage_.getAll<LayerWeaponRow>(sql::Query(sql::eq("object", row.name)).orderBy("id"))) {
+            LayerWeapon weapon{std::move(w.slot), std::move(w.weapon), w.map_weapon, std::nullopt};
+            if (w.has_damage) {
+                weapon.damage = w.damage;
+            }
+            o.weapons.push_back(std::move(weapon));
+        }
+        auto buttons = storage_.select<std::int32_t, std::string>(
+            "command_sets", {"slot", "button"}, sql::Query(sql::eq("set_name", row.command_set)).orderBy("slot"));
+        for (auto& [slot, button] : buttons) {
+            o.buttons.push_back({slot, std::move(button)});
+        }
+        layer.objects.push_back(std::move(o));
+    }
+    for (auto& row : storage_.getAll<LayerNoteRow>(sql::Query().orderBy("id"))) {
+        layer.notes.push_back({std::move(row.object), std::move(row.level), std::move(row.text)});
+    }
+    return layer;
+}
+
 PolygonTrigger StoreMapReader::polygonTriggerOf(const MapPolygonRow& row) const {
     PolygonTrigger t;
     t.id = row.trigger_id;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/agent/json_text.h"
+#include "core/agent/layer_records.h"
 
 namespace qor_editor {
 class Storage;
@@ -103,8 +104,8 @@ void from_json(const json& j, MapProperties& v);
 void to_json(json& j, const MapString& v);
 void from_json(const json& j, MapString& v);
 
-// Reads of the open map's objects, players, polygon triggers, properties and
-// strings. The layer read is not part of this build yet.
+// Reads of the open map's objects, players, object layer, polygon triggers,
+// properties and strings.
 class MapReader {
 public:
     virtual ~MapReader() = default;
@@ -112,6 +113,7 @@ public:
     virtual std::optional<MapObjectDetail> mapObjectDetail(std::int64_t id) const = 0;
     virtual std::vector<std::int64_t> selection() const = 0;
     virtual std::vector<Player> players() const = 0;
+    virtual Layer layer() const = 0;
     virtual std::vector<PolygonTrigger> polygonTriggers(std::string_view search) const = 0;
     virtual std::optional<PolygonTrigger> polygonTrigger(std::int64_t id) const = 0;
     virtual std::optional<MapProperties> mapProperties() const = 0;
@@ -125,6 +127,7 @@ public:
     std::optional<MapObjectDetail> mapObjectDetail(std::int64_t id) const override;
     std::vector<std::int64_t> selection() const override;
     std::vector<Player> players() const override;
+    Layer layer() const override;
     std::vector<PolygonTrigger> polygonTriggers(std::string_view search) const override;
     std::optional<PolygonTrigger> polygonTrigger(std::int64_t id) const override;
     std::optional<MapProperties> mapProperties() const override;

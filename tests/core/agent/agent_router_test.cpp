@@ -271,7 +271,7 @@ TEST_F(RouterFixture, HelpListsTheRoutes) {
 TEST_F(RouterFixture, TriggerSetAndRoutesNotServed) {
     control.triggerText = "trigger A {\n}\n";
     EXPECT_EQ(get("/map/triggers.qsl").body, R"({"ok":true,"text":"trigger A {\n}\n"})");
-    auto reply = get("/map/layer");
+    auto reply = get("/map/scripts");
     EXPECT_EQ(reply.status, 501);
     EXPECT_EQ(json::parse(reply.body)["error"], "not_built");
 }

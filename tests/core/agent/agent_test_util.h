@@ -25,9 +25,12 @@ public:
     }
     std::size_t pendingJobCount() const override { return jobs; }
     std::string triggerSetText() const override { return triggerText; }
-    std::vector<std::string> mapCameoNames() override { return {}; }
-    std::optional<qor_editor::agent::MapCameo> mapCameo(std::string_view, std::string& error) override {
-        error = "none";
+    std::vector<std::string> mapCameoNames() override { return cameoNames; }
+    std::optional<qor_editor::agent::MapCameo> mapCameo(std::string_view image, std::string& error) override {
+        if (cameo && cameo->image == image) {
+            return cameo;
+        }
+        error = "no ModelCameo " + std::string(image);
         return std::nullopt;
     }
 
@@ -38,6 +41,8 @@ public:
     bool idle = true;
     std::size_t jobs = 0;
     std::string triggerText;
+    std::vector<std::string> cameoNames;
+    std::optional<qor_editor::agent::MapCameo> cameo;
 };
 
 // A store file in a private folder, opened the way the core opens it.

@@ -163,4 +163,78 @@ TEST_F(MapRoutes, PropertiesAndStrings) {
               R"({"ok":true,"strings":[{"label":"MAP:Name","text":"Lake","game_label":true,"used_by":""}]})");
 }
 
+TEST_F(MapRoutes, LayerWithAndWithoutItsRow) {
+    EXPECT_EQ(get("/map/layer").body, R"({"ok":true,"layer":{"objects":[],"notes":[]}})");
+
+    qor_editor::LayerRow row;
+    row.object_count = 2;
+    row.error_count = 1;
+    row.ini_text = "Object X\nEnd\n";
+    store.storage.replace(row);
+    for (auto [name, layer, set] : {std::tuple{"tank", "map", "TankSet"}, {"Tank", "override", "None"},
+                                    {"Game", "", "TankSet"}}) {
+        qor_editor::ObjectRow o;
+        o.name = name;
+        o.layer = layer;
+        o.command_set = set;
+        o.scale = 2.0;
+        o.tint_g = 0.5;
+        store.storage.insert(o);
+    }
+    for (auto [slot, button] : {std::pair{3, "C"}, {1, "A"}}) {
+        qor_editor::CommandSetSlotRow b;
+        b.set_name = "TankSet";
+        b.slot = slot;
+        b.button = button;
+        store.storage.insert(b);
+    }
+    qor_editor::LayerWeaponRow w;
+    w.object = "tank";
+    w.slot = "PRIMARY";
+    w.weapon = "Gun";
+    store.storage.insert(w);
+    w.slot = "SECONDARY";
+    w.has_damage = true;
+    w.damage = 0.0;
+    store.storage.insert(w);
+    qor_editor::LayerNoteRow note;
+    note.object = "tank";
+    note.level = "error";
+    note.text = "bad";
+    store.storage.insert(note);
+
+    auto layer = body("/map/layer")["layer"];
+    auto keys = std::string();
+    for (auto it = layer.begin(); it != layer.end(); ++it) {
+        keys += it.key() + " ";
+    }
+    EXPECT_EQ(keys, "object_count errors warnings edited message map_ini map_str objects notes ");
+    EXPECT_EQ(layer["errors"], 1);
+    ASSERT_EQ(layer["objects"].size(), 2u);
+    EXPECT_EQ(layer["objects"][0]["name"], "Tank");
+    const auto& tank = layer["objects"][1];
+    EXPECT_EQ(tank["tint"], json::parse("[0.0,0.5,0.0]"));
+    EXPECT_EQ(tank["buttons"], json::parse(R"([{"slot":1,"button":"A"},{"slot":3,"button":"C"}])"));
+    EXPECT_EQ(layer["objects"][0]["buttons"], json::array());
+    EXPECT_EQ(tank["weapons"][0].dump(), R"({"slot":"PRIMARY","weapon":"Gun","map_weapon":false})");
+    EXPECT_EQ(tank["weapons"][1]["damage"], 0.0);
+    EXPECT_EQ(layer["notes"].dump(), R"([{"object":"tank","level":"error","text":"bad"}])");
+    auto back = layer.get<agent::Layer>();
+    ASSERT_TRUE(back.summary);
+    EXPECT_FALSE(back.objects[1].weapons[0].damage);
+}
+
+TEST_F(MapRoutes, Cameos) {
+    EXPECT_EQ(get("/map/cameos").body, R"({"ok":true,"images":[]})");
+    control.cameoNames = {"a.tga", "a.tga"};
+    EXPECT_EQ(get("/map/cameos").body, R"({"ok":true,"images":["a.tga","a.tga"]})");
+    auto missing = get("/map/cameos/b%20c.tga");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.body, R"({"ok":false,"error":"no_cameo","message":"no ModelCameo b c.tga"})");
+    control.cameo = agent::MapCameo{"a.tga", 2, 3, 4, {"m1"}, {}, agent::Base64Encoder().encode("\x89PNG")};
+    EXPECT_EQ(get("/map/cameos/a.tga").body,
+              R"({"ok":true,"cameo":{"image":"a.tga","width":2,"height":3,"model_pixels":4,"models":["m1"],)"
+              R"("warnings":[],"png_base64":"iVBORw=="}})");
+}
+
 }  // namespace
