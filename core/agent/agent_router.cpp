@@ -121,6 +121,7 @@ RouteResult AgentRouter::dispatch(const Request& request, Clock::time_point now)
                 return wait(r, now);
             } else if constexpr (std::is_same_v<R, GetHelp> || std::is_same_v<R, GetState> ||
                                  std::is_same_v<R, GetMapObjects> || std::is_same_v<R, GetMapObject> ||
+                                 std::is_same_v<R, GetTriggers> || std::is_same_v<R, GetTrigger> ||
                                  std::is_same_v<R, GetSelection> || std::is_same_v<R, GetPlayers> ||
                                  std::is_same_v<R, GetLayer> || std::is_same_v<R, GetMapCameos> ||
                                  std::is_same_v<R, GetMapCameo> ||
@@ -305,6 +306,26 @@ Reply AgentRouter::reply(const GetPolygonTrigger& request) const {
     }
     json body = success();
     body["polygon_trigger"] = *trigger;
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTriggers&) const {
+    json body = success();
+    // the overview's keys stand directly after "ok"
+    json overview = triggers_.triggerOverview();
+    for (auto it = overview.begin(); it != overview.end(); ++it) {
+        body[it.key()] = std::move(it.value());
+    }
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTrigger& request) const {
+    auto detail = triggers_.triggerDetail(request.name);
+    if (!detail) {
+        return failed(404, "no_trigger", "no trigger with that name");
+    }
+    json body = success();
+    body["trigger"] = *detail;
     return ok(body);
 }
 

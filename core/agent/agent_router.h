@@ -96,6 +96,8 @@ private:
     Reply reply(const GetMapStrings&) const;
     Reply reply(const GetPolygonTriggers& request) const;
     Reply reply(const GetPolygonTrigger& request) const;
+    Reply reply(const GetTriggers&) const;
+    Reply reply(const GetTrigger& request) const;
     Reply reply(const GetTriggerSet&) const;
     Reply reply(const GetTriggerFunctions& request) const;
     Reply reply(const GetMaps& request) const;
