@@ -285,10 +285,13 @@ std::string EditorCore::accept(AgentCommand&& command) {
     if (inAgentCommand) {
         return "error:agent_command";
     }
-    if (std::holds_alternative<commands::StartAgent>(command)) {
-        // The agent server is not part of this build: a start fails as a
-        // listener that cannot bind would.
-        return "error:agent_listen";
+    agent.reset();
+    if (auto* start = std::get_if<commands::StartAgent>(&command)) {
+        try {
+            agent = std::make_unique<agent::AgentService>(start->port, *this, store);
+        } catch (const std::exception&) {
+            return "error:agent_listen";
+        }
     }
     return {};
 }
@@ -344,7 +347,15 @@ void EditorCore::runEditMap(const MapEdit& edit) {
     publishEditor();
 }
 
-void EditorCore::update() { runJobs(); }
+void EditorCore::update() {
+    if (agent) {
+        agent->serve();
+    }
+    runJobs();
+    if (agent) {
+        agent->answer();
+    }
+}
 
 void EditorCore::runJobs() {
     JobQueue::Hooks hooks;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/agent/agent_service.h"
 #include "core/agent/editor_control.h"
 #include "core/document/map_editor.h"
 #include "core/gamedata/game_catalogue.h"
@@ -52,7 +53,7 @@ public:
     void queueBeforeModelLoading(Job job) { jobs.queueBeforeModelLoading(std::move(job)); }
 
     const std::string& path() const { return storePath; }
-    uint16_t agentPort() const { return 0; }
+    uint16_t agentPort() const { return agent ? agent->port() : 0; }
     const PlayRow& playRow() const { return play; }
 
     // agent::EditorControl
@@ -156,6 +157,8 @@ private:
     std::vector<std::string> playerColorNames;
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
+    // Last, so it stops before anything it reads goes.
+    std::unique_ptr<agent::AgentService> agent;
 };
 
 std::string homeFolder();

@@ -92,6 +92,21 @@ int main(void) {
     CHECK(endsWith(qor_editor_db_path(), "/runtime/qor-editor.sqlite"));
     qor_editor_shutdown();
 
+    /* The environment may ask for the agent server; a bad value is refused
+     * as a port and the core still starts. */
+    setenv("QOR_EDITOR_AGENT", "OFF", 1);
+    CHECK(qor_editor_initialize(store) == 1);
+    CHECK(qor_editor_agent_port() == 0);
+    qor_editor_shutdown();
+    setenv("QOR_EDITOR_AGENT", "0", 1);
+    CHECK(qor_editor_initialize(store) == 1);
+    CHECK(qor_editor_agent_port() == 0);
+    CHECK(strcmp(qor_editor_send("agent.start\t0"), "") == 0);
+    CHECK(qor_editor_agent_port() > 0);
+    qor_editor_shutdown();
+    CHECK(qor_editor_agent_port() == 0);
+    unsetenv("QOR_EDITOR_AGENT");
+
     char command[700];
     snprintf(command, sizeof command, "rm -rf '%s'", folder);
     if (system(command) != 0) {

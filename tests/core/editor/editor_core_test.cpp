@@ -318,3 +318,61 @@ TEST(EditorCore, MapEditsThatNeedNoMapRunAsQueuedJobs) {
 }
 
 }  // namespace
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(EditorCore, TheAgentServerStartsStopsAndRefusesABusyPort) {
+    qor_test::TempDir dir;
+    qor_editor::EditorCore core((dir / "editor.sqlite").string());
+    EXPECT_EQ(core.agentPort(), 0);
+    ASSERT_EQ(core.send("agent.start\t0"), "");
+    uint16_t port = core.agentPort();
+    EXPECT_NE(port, 0);
+
+    // A second core cannot take the same port; the failed start leaves no server.
+    qor_test::TempDir other;
+    qor_editor::EditorCore second((other / "editor.sqlite").string());
+    ASSERT_EQ(second.send("agent.start\t0"), "");
+    EXPECT_EQ(second.send("agent.start\t" + std::to_string(port)), "error:agent_listen");
+    EXPECT_EQ(second.agentPort(), 0);
+
+    EXPECT_EQ(core.runCommand("agent.stop"), "error:agent_command");
+    EXPECT_NE(core.agentPort(), 0);
+    EXPECT_EQ(core.send("agent.stop"), "");
+    EXPECT_EQ(core.agentPort(), 0);
+}
+
+TEST(EditorCore, TheAgentIsServedInsideUpdate) {
+    qor_test::TempDir dir;
+    qor_editor::EditorCore core((dir / "editor.sqlite").string());
+    ASSERT_EQ(core.send("agent.start\t0"), "");
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(core.agentPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    std::string answer;
+    for (int turn = 0; turn < 400 && answer.find("\r\n\r\n") == std::string::npos; ++turn) {
+        core.update();
+        char buffer[4096];
+        ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        } else {
+            ::usleep(2000);
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+}
+
+}  // namespace

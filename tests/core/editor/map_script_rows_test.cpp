@@ -10,6 +10,7 @@
 #include "core/document/map_document.h"
 #include "core/editor/publish/map_script_publisher.h"
 #include "core/mapfile/map_file.h"
+#include "core/mapfile/script_reader.h"
 #include "core/mapfile/script_texts.h"
 #include "core/store/rows_scripts.h"
 #include "core/store/storage.h"
@@ -479,6 +480,43 @@ void checkLinks(Storage& storage, const MapFile& map) {
     for (const auto& line : lines) {
         EXPECT_EQ(spelled[line.id], line.text) << line.internal_name;
     }
+    // Lines are inserted in list order, a group's scripts right after it, so
+    // the rows by id follow the model; with ASCII names the sentences are the reader's.
+    std::vector<std::pair<const ScriptLine*, ScriptLineKind>> modelLines;
+    auto addLines = [&](const Script& s) {
+        for (const auto& clause : s.orClauses) {
+            for (const auto& line : clause.conditions) {
+                modelLines.emplace_back(&line, ScriptLineKind::condition);
+            }
+        }
+        for (const auto& line : s.actions) {
+            modelLines.emplace_back(&line, ScriptLineKind::action);
+        }
+        for (const auto& line : s.falseActions) {
+            modelLines.emplace_back(&line, ScriptLineKind::action);
+        }
+    };
+    for (std::size_t i = 0; i < std::min(map.sides.size(), map.scripts.lists.size()); ++i) {
+        for (const auto& item : map.scripts.lists[i].items) {
+            if (const auto* s = std::get_if<Script>(&item)) {
+                addLines(*s);
+            } else if (const auto* g = std::get_if<ScriptGroup>(&item)) {
+                for (const auto& inner : g->scripts) {
+                    addLines(inner);
+                }
+            }
+        }
+    }
+    ASSERT_EQ(modelLines.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ScriptLine& line = *modelLines[i].first;
+        EXPECT_EQ(lines[i].type, line.type);
+        const bool ascii = std::all_of(line.internalName.begin(), line.internalName.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            EXPECT_EQ(lines[i].text, scriptLineText(line, modelLines[i].second)) << i;
+        }
+    }
     for (const auto& hint : hints) {
         EXPECT_EQ(hint.player_id, 0);
         if (hint.script_id != 0) {
@@ -540,6 +578,51 @@ TEST(MapScriptRows, RealMapsPublish) {
         published += store.storage.count("map_scripts") > 0 ? 1 : 0;
     }
     EXPECT_GT(published, 0u);
+}
+
+TEST(MapScriptRows, RealScriptFilesPublish) {
+    const std::filesystem::path root = qor_test::realDataDir();
+    if (root.empty()) {
+        GTEST_SKIP() << "no real game files";
+    }
+    for (const char* name : {"SkirmishScripts.scb", "MultiplayerScripts.scb"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = root / "scb" / name;
+        if (!std::filesystem::is_regular_file(path)) {
+            continue;
+        }
+        MapFile map;
+        map.scripts = parseScriptLists(qor_test::readFile(path));
+        // One side per list, so that every list is published.
+        for (std::size_t i = 0; i < map.scripts.lists.size(); ++i) {
+            map.sides.push_back(
+                side("Skirmish" + std::to_string(i), i % 2 == 0 ? "FactionAmerica" : "FactionChina"));
+        }
+        ScriptStore store;
+        ASSERT_NO_THROW(store.rewrite(map, 4));
+        checkLinks(store.storage, map);
+        EXPECT_GT(store.storage.count("map_script_parts"), 0);
+    }
+}
+
+TEST(MapScriptRows, StoreErrorLeavesTheCursorPastTheItem) {
+    ScriptStore store;
+    MapFile map;
+    map.sides = {side("A", "FactionAmerica")};
+    map.scripts.lists = {listOf({namedScript("one"), namedScript("two")})};
+    MapScriptCursor cursor;
+    MapScriptPublisher publisher = store.publisher();
+    EXPECT_EQ(publisher.writeStep(map, cursor), 1024u);
+    store.storage.execute("DROP TABLE map_script_lines");
+    store.storage.execute("DROP TABLE map_scripts");
+    EXPECT_THROW(store.storage.transaction([&] {
+        publisher.writeStep(map, cursor);
+        return true;
+    }),
+                 StoreError);
+    EXPECT_EQ(cursor.item, 1u);
+    EXPECT_FALSE(cursor.scriptsDone);
+    EXPECT_EQ(store.storage.count("map_script_players"), 1) << "the earlier step's rows stay";
 }
 
 }  // namespace
