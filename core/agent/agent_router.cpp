@@ -122,6 +122,7 @@ RouteResult AgentRouter::dispatch(const Request& request, Clock::time_point now)
             } else if constexpr (std::is_same_v<R, GetHelp> || std::is_same_v<R, GetState> ||
                                  std::is_same_v<R, GetMapObjects> || std::is_same_v<R, GetMapObject> ||
                                  std::is_same_v<R, GetTriggers> || std::is_same_v<R, GetTrigger> ||
+                                 std::is_same_v<R, GetScripts> || std::is_same_v<R, GetScript> ||
                                  std::is_same_v<R, GetSelection> || std::is_same_v<R, GetPlayers> ||
                                  std::is_same_v<R, GetLayer> || std::is_same_v<R, GetMapCameos> ||
                                  std::is_same_v<R, GetMapCameo> ||
@@ -306,6 +307,22 @@ Reply AgentRouter::reply(const GetPolygonTrigger& request) const {
     }
     json body = success();
     body["polygon_trigger"] = *trigger;
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetScripts& request) const {
+    json body = success();
+    body["scripts"] = scripts_.scriptTree(request.search);
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetScript& request) const {
+    auto detail = scripts_.scriptDetail(request.id);
+    if (!detail) {
+        return failed(404, "no_script", "no script or group with that id");
+    }
+    json body = success();
+    body["script"] = *detail;
     return ok(body);
 }
 

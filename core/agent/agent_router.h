@@ -13,6 +13,7 @@
 #include "core/agent/json_text.h"
 #include "core/agent/map_reader.h"
 #include "core/agent/request.h"
+#include "core/agent/script_reader.h"
 #include "core/agent/trigger_reader.h"
 
 namespace qor_editor::agent {
@@ -69,8 +70,8 @@ void from_json(const json& j, WaitAnswer& v);
 class AgentRouter {
 public:
     AgentRouter(EditorControl& control, StateReader& state, MapReader& map, CatalogReader& catalog,
-                TriggerReader& triggers)
-        : control_(control), state_(state), map_(map), catalog_(catalog), triggers_(triggers) {}
+                ScriptReader& scripts, TriggerReader& triggers)
+        : control_(control), state_(state), map_(map), catalog_(catalog), scripts_(scripts), triggers_(triggers) {}
 
     RouteResult route(const Request& request, Clock::time_point now);
     Reply refuse(const Refusal& refusal) const;
@@ -96,6 +97,8 @@ private:
     Reply reply(const GetMapStrings&) const;
     Reply reply(const GetPolygonTriggers& request) const;
     Reply reply(const GetPolygonTrigger& request) const;
+    Reply reply(const GetScripts& request) const;
+    Reply reply(const GetScript& request) const;
     Reply reply(const GetTriggers&) const;
     Reply reply(const GetTrigger& request) const;
     Reply reply(const GetTriggerSet&) const;
@@ -110,6 +113,7 @@ private:
     StateReader& state_;
     MapReader& map_;
     CatalogReader& catalog_;
+    ScriptReader& scripts_;
     TriggerReader& triggers_;
 };
 

@@ -9,8 +9,9 @@ AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& 
       stateReader_(storage),
       mapReader_(storage),
       catalogReader_(storage),
+      scriptReader_(storage),
       triggerReader_(storage),
-      router_(control, stateReader_, mapReader_, catalogReader_, triggerReader_) {}
+      router_(control, stateReader_, mapReader_, catalogReader_, scriptReader_, triggerReader_) {}
 
 void AgentService::serve() {
     server_.poll();

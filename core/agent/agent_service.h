@@ -10,6 +10,7 @@
 #include "core/agent/editor_state.h"
 #include "core/agent/map_reader.h"
 #include "core/agent/request_parser.h"
+#include "core/agent/script_reader.h"
 #include "core/agent/trigger_reader.h"
 
 namespace qor_editor {
@@ -47,6 +48,7 @@ private:
     StoreStateReader stateReader_;
     StoreMapReader mapReader_;
     StoreCatalogReader catalogReader_;
+    StoreScriptReader scriptReader_;
     StoreTriggerReader triggerReader_;
     AgentRouter router_;
     std::vector<WaitingRequest> waiting_;

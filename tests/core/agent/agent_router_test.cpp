@@ -25,8 +25,9 @@ struct RouterFixture : ::testing::Test {
     agent::StoreStateReader state{store.storage};
     agent::StoreMapReader map{store.storage};
     agent::StoreCatalogReader catalog{store.storage};
+    agent::StoreScriptReader scripts{store.storage};
     agent::StoreTriggerReader triggers{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, triggers};
+    agent::AgentRouter router{control, state, map, catalog, scripts, triggers};
     agent::Clock::time_point t0 = agent::Clock::time_point{} + 1000h;
 
     // The request as the parser reads it; the body must outlive the result.
@@ -245,7 +246,7 @@ public:
 
 TEST_F(RouterFixture, ExceptionsBecome500) {
     ThrowingState broken;
-    agent::AgentRouter bad{control, broken, map, catalog, triggers};
+    agent::AgentRouter bad{control, broken, map, catalog, scripts, triggers};
     auto result = bad.route(agent::GetState{}, t0);
     auto reply = std::get<agent::Reply>(result);
     EXPECT_EQ(reply.status, 500);
@@ -271,7 +272,7 @@ TEST_F(RouterFixture, HelpListsTheRoutes) {
 TEST_F(RouterFixture, TriggerSetAndRoutesNotServed) {
     control.triggerText = "trigger A {\n}\n";
     EXPECT_EQ(get("/map/triggers.qsl").body, R"({"ok":true,"text":"trigger A {\n}\n"})");
-    auto reply = get("/map/scripts");
+    auto reply = get("/map/terrain");
     EXPECT_EQ(reply.status, 501);
     EXPECT_EQ(json::parse(reply.body)["error"], "not_built");
 }

@@ -15,8 +15,9 @@ struct TriggerRoutes : ::testing::Test {
     agent::StoreStateReader state{store.storage};
     agent::StoreMapReader map{store.storage};
     agent::StoreCatalogReader catalog{store.storage};
+    agent::StoreScriptReader scripts{store.storage};
     agent::StoreTriggerReader triggers{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, triggers};
+    agent::AgentRouter router{control, state, map, catalog, scripts, triggers};
 
     agent::Reply get(std::string_view target) {
         auto parsed = agent::RequestParser().parse(agent::Method::get, target, {});
