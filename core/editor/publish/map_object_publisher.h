@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "core/document/map_document.h"
 #include "core/editor/publish/map_display.h"
@@ -31,8 +32,8 @@ MapModelRegistry::Key modelKey(const display::PlacedObject& placed);
 // transaction.
 class MapObjectPublisher {
 public:
-    MapObjectPublisher(Storage& store, MapModelRegistry& models, const ObjectFinder& finder)
-        : store_(store), models_(models), finder_(finder) {}
+    MapObjectPublisher(Storage& store, MapModelRegistry& models, ObjectFinder finder)
+        : store_(store), models_(models), finder_(std::move(finder)) {}
 
     // Writes or removes one object's rows. `fresh` only right after the
     // caller emptied the object tables. True when the caller must queue a
@@ -44,7 +45,7 @@ public:
 private:
     Storage& store_;
     MapModelRegistry& models_;
-    const ObjectFinder& finder_;
+    ObjectFinder finder_;
 };
 
 }  // namespace qor_editor
