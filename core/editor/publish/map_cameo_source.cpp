@@ -44,7 +44,8 @@ std::vector<std::string> MapCameoSource::names(const MapLayer* layer) {
     return ini ? ModelCameoReader().imageNames(*ini) : std::vector<std::string>{};
 }
 
-std::optional<agent::MapCameo> MapCameoSource::cameo(const MapLayer* layer, const qor_model::ModelFiles& files,
+std::optional<agent::MapCameo> MapCameoSource::cameo(const MapLayer* layer,
+                                                     const qor_model::ModelFiles& files,
                                                      std::string_view image, std::string& error) {
     const std::optional<std::string> ini = layer != nullptr ? layer->iniText() : std::nullopt;
     if (!ini) {

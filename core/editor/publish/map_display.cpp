@@ -153,7 +153,8 @@ PlacedObject resolveObject(const MapFile& file, const MapObject& object, const O
         const std::vector<DictValue>* owningTeam = nullptr;
         for (const auto& team : file.teams) {
             const DictValue* name = findDictValue(team, "teamName");
-            if (name != nullptr && findDictValue(team, "teamOwner") != nullptr && name->text() == placed.owner) {
+            if (name != nullptr && findDictValue(team, "teamOwner") != nullptr &&
+                name->text() == placed.owner) {
                 owningTeam = &team;
                 break;
             }

@@ -30,7 +30,8 @@ MapModelRegistry::Key modelKey(const display::PlacedObject& placed) {
     return {placed.model, placed.muzzleFlashes, placed.hiddenSubObjects, std::move(drawing)};
 }
 
-bool MapObjectPublisher::writeObject(const MapDocument* document, std::int64_t id, bool fresh, bool gameOpen) {
+bool MapObjectPublisher::writeObject(const MapDocument* document, std::int64_t id, bool fresh,
+                                     bool gameOpen) {
     if (!fresh) {
         store_.removeAll<MapPropertyRow>(sql::eq("object_id", id));
     }

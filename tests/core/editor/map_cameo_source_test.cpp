@@ -8,7 +8,8 @@ using namespace qor_editor;
 
 TEST(MapCameoSourceTest, Base64OfEveryTailLength) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\x00\xfe", 3), "/wD+"},
+        {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xff\x00\xfe", 3), "/wD+"},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(base64(bytes), text) << bytes;
@@ -17,9 +18,10 @@ TEST(MapCameoSourceTest, Base64OfEveryTailLength) {
 
 TEST(MapCameoSourceTest, NamesAndPicturesOfTheMapIni) {
     MapLayer layer;
-    layer.load("ModelCameo Tank\n  Model AVTank X:1 Y:0 Z:0\n  Model AVTurret\n  Size X:8 Y:4\nEnd\n"
-               "ModelCameo Jeep\n  Model AVJeep\nEnd\n",
-               std::nullopt);
+    layer.load(
+        "ModelCameo Tank\n  Model AVTank X:1 Y:0 Z:0\n  Model AVTurret\n  Size X:8 Y:4\nEnd\n"
+        "ModelCameo Jeep\n  Model AVJeep\nEnd\n",
+        std::nullopt);
     EXPECT_EQ(MapCameoSource::names(&layer), (std::vector<std::string>{"Tank", "Jeep"}));
 
     qor_test::MemoryModelFiles files;

@@ -9,7 +9,8 @@ using namespace qor_editor;
 TEST(MapListNamerTest, LabelLookupOrderAndPlayerCount) {
     StringTable table;
     ASSERT_TRUE(table.read(qor_test::buildCsf({qor_test::csfLabel("MAP:Alpine", u"Alpine Assault")})));
-    const MapStrings strings = MapStrings::parse("MAP:Own\n\"Own Map\"\nEND\nmap:alpine\n\"Shadowed\"\nEND\n");
+    const MapStrings strings =
+        MapStrings::parse("MAP:Own\n\"Own Map\"\nEND\nmap:alpine\n\"Shadowed\"\nEND\n");
     struct Case {
         const char* name;
         const char* label;

@@ -78,11 +78,27 @@ TEST_F(MapPropertiesPublisherTest, NameAndStartPositions) {
     const Case cases[] = {
         {"no mapName", {{"weather", int32_t{1}}}, {}, "", "Hills.map", "file", 0},
         {"mapName not text", {{"mapName", int32_t{4}}}, {1, 2}, "", "Hills.map (2)", "file", 2},
-        {"label in the game table", {{"mapName", AsciiText{"MAP:Game"}}}, {1, 2, 3}, "MAP:Game",
-         "Game Name (3)", "game", 3},
-        {"label in map.str", {{"mapName", AsciiText{"map:own"}}}, {2, 1}, "map:own", "Own Hills (2)", "map.str", 2},
-        {"label nowhere; starts 1, 2 and 4", {{"mapName", AsciiText{"MAP:Gone"}}}, {1, 2, 4}, "MAP:Gone",
-         "MISSING: 'MAP:Gone' (2)", "missing", 2},
+        {"label in the game table",
+         {{"mapName", AsciiText{"MAP:Game"}}},
+         {1, 2, 3},
+         "MAP:Game",
+         "Game Name (3)",
+         "game",
+         3},
+        {"label in map.str",
+         {{"mapName", AsciiText{"map:own"}}},
+         {2, 1},
+         "map:own",
+         "Own Hills (2)",
+         "map.str",
+         2},
+        {"label nowhere; starts 1, 2 and 4",
+         {{"mapName", AsciiText{"MAP:Gone"}}},
+         {1, 2, 4},
+         "MAP:Gone",
+         "MISSING: 'MAP:Gone' (2)",
+         "missing",
+         2},
         {"mapName matched with case", {{"MapName", AsciiText{"MAP:Game"}}}, {1}, "", "Hills.map", "file", 1},
     };
     for (const Case& c : cases) {
@@ -117,12 +133,13 @@ TEST_F(MapPropertiesPublisherTest, WorldInfoRowsInOrder) {
     publisher.publish(document.get(), sources);
     const auto rows = store.getAll<MapWorldInfoRow>(sql::Query().orderBy("id"));
     const std::vector<std::string> expected = {"0 mapName string Sample Map", "1 weather int 1",
-                                               "2 compression int 0",         "3 isMultiplayer bool false",
+                                               "2 compression int 0", "3 isMultiplayer bool false",
                                                "4 cameraMaxHeight real 420.5"};
     ASSERT_EQ(rows.size(), 6u);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(std::to_string(rows[i].position) + " " + rows[i].key + " " + rows[i].type + " " + rows[i].value,
-                  expected[i]);
+        EXPECT_EQ(
+            std::to_string(rows[i].position) + " " + rows[i].key + " " + rows[i].type + " " + rows[i].value,
+            expected[i]);
     }
     EXPECT_EQ(rows[5].type, "unicode");
     EXPECT_EQ(properties().list_name, "MISSING: 'Sample Map'") << "one start position adds no count";
@@ -130,10 +147,12 @@ TEST_F(MapPropertiesPublisherTest, WorldInfoRowsInOrder) {
 
 TEST_F(MapPropertiesPublisherTest, StringRowsWithTheirUsers) {
     MapLayer layer;
-    layer.load("Object MapTankA\n  DisplayName = map:tank\nEnd\n"
-               "Object MapOther\n  DisplayName = MAP:Other\nEnd\n"
-               "Object MapTankB\n  DisplayName = MAP:TANK\nEnd\n",
-               "\xef\xbb\xbfMAP:Tank\n\"Big Tank\"\nEND\n\n// note\nMAP:Game\n\"Shadowed\"\nEND\nMAP:Free\n\"Free\"\nEND\n");
+    layer.load(
+        "Object MapTankA\n  DisplayName = map:tank\nEnd\n"
+        "Object MapOther\n  DisplayName = MAP:Other\nEnd\n"
+        "Object MapTankB\n  DisplayName = MAP:TANK\nEnd\n",
+        "\xef\xbb\xbfMAP:Tank\n\"Big Tank\"\nEND\n\n// "
+        "note\nMAP:Game\n\"Shadowed\"\nEND\nMAP:Free\n\"Free\"\nEND\n");
     ASSERT_EQ(layer.objects.size(), 3u);
     sources.layer = &layer;
     sources.triggers = {{"Shout", "message.all(label(\"MAP:Tank\"))"},
@@ -151,7 +170,8 @@ TEST_F(MapPropertiesPublisherTest, StringRowsWithTheirUsers) {
         const char* usedBy;
     };
     const Expected expected[] = {
-        {0, "MAP:Tank", "Big Tank", false, "map name, DisplayName of MapTankA, DisplayName of MapTankB, trigger Shout"},
+        {0, "MAP:Tank", "Big Tank", false,
+         "map name, DisplayName of MapTankA, DisplayName of MapTankB, trigger Shout"},
         {1, "MAP:Game", "Shadowed", true, ""},
         {2, "MAP:Free", "Free", false, "trigger Other"},
     };

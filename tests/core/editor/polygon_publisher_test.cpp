@@ -108,7 +108,8 @@ TEST_F(PolygonPublisherTest, PolygonRowsWithBoundsAndTriangles) {
         EXPECT_EQ(row.indices.size(), c.indices.size() * 4) << polygon.name;
     }
 
-    const auto points = store.getAll<MapPolygonPointRow>(sql::Query(sql::eq("trigger_id", 7)).orderBy("position"));
+    const auto points =
+        store.getAll<MapPolygonPointRow>(sql::Query(sql::eq("trigger_id", 7)).orderBy("position"));
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[1].position, 1);
     EXPECT_EQ(points[1].x, 12);
@@ -122,7 +123,8 @@ TEST_F(PolygonPublisherTest, PolygonRowsWithBoundsAndTriangles) {
     EXPECT_EQ(water[0].name, "Lake");
     EXPECT_FALSE(water[0].river);
     EXPECT_EQ(water[0].height, 30.0);
-    EXPECT_EQ(floats(water[0].vertices), (std::vector<float>{10, 10, 30, 60, 10, 30, 60, 50, 30, 10, 50, 30}));
+    EXPECT_EQ(floats(water[0].vertices),
+              (std::vector<float>{10, 10, 30, 60, 10, 30, 60, 50, 30, 10, 50, 30}));
     EXPECT_EQ(words(water[0].indices), (std::vector<uint32_t>{3, 0, 1, 1, 2, 3}));
     EXPECT_EQ(water[1].name, "River");
     EXPECT_TRUE(water[1].river);
@@ -136,7 +138,8 @@ TEST_F(PolygonPublisherTest, PolygonRowsWithBoundsAndTriangles) {
 TEST_F(PolygonPublisherTest, AddedAndChangedFollowTheOpenedMap) {
     const auto document = openDocument(qor_test::sampleMapSpec());
     MapPolygon lake = document->file.polygons[1];
-    const int32_t added = document->addPolygon({"New", "", 0, false, false, 0, {{1, 1, 0}, {5, 1, 0}, {5, 5, 0}}});
+    const int32_t added =
+        document->addPolygon({"New", "", 0, false, false, 0, {{1, 1, 0}, {5, 1, 0}, {5, 5, 0}}});
     MapPolygon moved = lake;
     moved.points[0].x = 11;
     ASSERT_TRUE(document->setPolygon(lake.id, moved));
@@ -146,7 +149,8 @@ TEST_F(PolygonPublisherTest, AddedAndChangedFollowTheOpenedMap) {
         bool added;
         bool changed;
     };
-    const Case cases[] = {{"Area A", false, false}, {"Lake", false, true}, {"River", false, false}, {"New", true, true}};
+    const Case cases[] = {
+        {"Area A", false, false}, {"Lake", false, true}, {"River", false, false}, {"New", true, true}};
     auto rows = polygons();
     ASSERT_EQ(rows.size(), std::size(cases));
     for (std::size_t i = 0; i < rows.size(); ++i) {

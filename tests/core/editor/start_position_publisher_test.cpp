@@ -70,7 +70,8 @@ TEST_F(StartPositionPublisherTest, WarningBelowTwoStartPositions) {
         std::string warning;
     };
     const std::string tail =
-        " (the waypoints Player_1_Start, Player_2_Start...): with fewer than two the map is not in the game's "
+        " (the waypoints Player_1_Start, Player_2_Start...): with fewer than two the map is not in the "
+        "game's "
         "skirmish and multiplayer lists";
     const Case cases[] = {
         {{}, "Warning: 0 start positions" + tail},
