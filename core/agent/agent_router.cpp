@@ -119,21 +119,8 @@ RouteResult AgentRouter::dispatch(const Request& request, Clock::time_point now)
                 return runCommand(r, now);
             } else if constexpr (std::is_same_v<R, Wait>) {
                 return wait(r, now);
-            } else if constexpr (std::is_same_v<R, GetHelp> || std::is_same_v<R, GetState> ||
-                                 std::is_same_v<R, GetMapObjects> || std::is_same_v<R, GetMapObject> ||
-                                 std::is_same_v<R, GetTriggers> || std::is_same_v<R, GetTrigger> ||
-                                 std::is_same_v<R, GetScripts> || std::is_same_v<R, GetScript> ||
-                                 std::is_same_v<R, GetSelection> || std::is_same_v<R, GetPlayers> ||
-                                 std::is_same_v<R, GetLayer> || std::is_same_v<R, GetMapCameos> ||
-                                 std::is_same_v<R, GetMapCameo> ||
-                                 std::is_same_v<R, GetMapProperties> || std::is_same_v<R, GetMapStrings> ||
-                                 std::is_same_v<R, GetPolygonTriggers> || std::is_same_v<R, GetPolygonTrigger> ||
-                                 std::is_same_v<R, GetTriggerSet> || std::is_same_v<R, GetTriggerFunctions> ||
-                                 std::is_same_v<R, GetMaps> || std::is_same_v<R, GetTemplates> ||
-                                 std::is_same_v<R, GetTerrainTextures> || std::is_same_v<R, GetNewMapDefaults>) {
-                return reply(r);
             } else {
-                return notBuilt();
+                return reply(r);
             }
         },
         request);
@@ -308,6 +295,30 @@ Reply AgentRouter::reply(const GetPolygonTrigger& request) const {
     json body = success();
     body["polygon_trigger"] = *trigger;
     return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTerrain&) const {
+    auto summary = terrain_.terrainSummary();
+    if (!summary) {
+        return failed(404, "no_map", "no map is open");
+    }
+    json body = success();
+    body["terrain"] = *summary;
+    return ok(body);
+}
+
+Reply AgentRouter::reply(const GetTerrainPoint&) const {
+    if (!terrain_.terrainSummary()) {
+        return failed(404, "no_map", "no map is open");
+    }
+    return notBuilt();
+}
+
+Reply AgentRouter::reply(const GetMapSnapshot&) const {
+    if (!terrain_.terrainSummary()) {
+        return failed(404, "no_map", "no map is open");
+    }
+    return notBuilt();
 }
 
 Reply AgentRouter::reply(const GetScripts& request) const {

@@ -14,6 +14,7 @@
 #include "core/agent/map_reader.h"
 #include "core/agent/request.h"
 #include "core/agent/script_reader.h"
+#include "core/agent/terrain_reader.h"
 #include "core/agent/trigger_reader.h"
 
 namespace qor_editor::agent {
@@ -70,8 +71,14 @@ void from_json(const json& j, WaitAnswer& v);
 class AgentRouter {
 public:
     AgentRouter(EditorControl& control, StateReader& state, MapReader& map, CatalogReader& catalog,
-                ScriptReader& scripts, TriggerReader& triggers)
-        : control_(control), state_(state), map_(map), catalog_(catalog), scripts_(scripts), triggers_(triggers) {}
+                ScriptReader& scripts, TriggerReader& triggers, TerrainReader& terrain)
+        : control_(control),
+          state_(state),
+          map_(map),
+          catalog_(catalog),
+          scripts_(scripts),
+          triggers_(triggers),
+          terrain_(terrain) {}
 
     RouteResult route(const Request& request, Clock::time_point now);
     Reply refuse(const Refusal& refusal) const;
@@ -97,6 +104,9 @@ private:
     Reply reply(const GetMapStrings&) const;
     Reply reply(const GetPolygonTriggers& request) const;
     Reply reply(const GetPolygonTrigger& request) const;
+    Reply reply(const GetTerrain&) const;
+    Reply reply(const GetTerrainPoint&) const;
+    Reply reply(const GetMapSnapshot&) const;
     Reply reply(const GetScripts& request) const;
     Reply reply(const GetScript& request) const;
     Reply reply(const GetTriggers&) const;
@@ -115,6 +125,7 @@ private:
     CatalogReader& catalog_;
     ScriptReader& scripts_;
     TriggerReader& triggers_;
+    TerrainReader& terrain_;
 };
 
 json success();

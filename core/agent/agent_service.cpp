@@ -11,7 +11,8 @@ AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& 
       catalogReader_(storage),
       scriptReader_(storage),
       triggerReader_(storage),
-      router_(control, stateReader_, mapReader_, catalogReader_, scriptReader_, triggerReader_) {}
+      terrainReader_(storage),
+      router_(control, stateReader_, mapReader_, catalogReader_, scriptReader_, triggerReader_, terrainReader_) {}
 
 void AgentService::serve() {
     server_.poll();

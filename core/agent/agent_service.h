@@ -11,6 +11,7 @@
 #include "core/agent/map_reader.h"
 #include "core/agent/request_parser.h"
 #include "core/agent/script_reader.h"
+#include "core/agent/terrain_reader.h"
 #include "core/agent/trigger_reader.h"
 
 namespace qor_editor {
@@ -36,11 +37,11 @@ public:
 
     std::uint16_t port() const { return server_.port(); }
     void serve();
+    void handle(const HttpRequest& request);
+    void send(std::uint32_t connection, const Reply& reply);
     void answer();
 
 private:
-    void handle(const HttpRequest& request);
-    void send(std::uint32_t connection, const Reply& reply);
 
     // Built in this order; the router refers to the readers.
     AgentServer server_;
@@ -50,6 +51,7 @@ private:
     StoreCatalogReader catalogReader_;
     StoreScriptReader scriptReader_;
     StoreTriggerReader triggerReader_;
+    StoreTerrainReader terrainReader_;
     AgentRouter router_;
     std::vector<WaitingRequest> waiting_;
 };

@@ -27,7 +27,8 @@ struct RouterFixture : ::testing::Test {
     agent::StoreCatalogReader catalog{store.storage};
     agent::StoreScriptReader scripts{store.storage};
     agent::StoreTriggerReader triggers{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, scripts, triggers};
+    agent::StoreTerrainReader terrain{store.storage};
+    agent::AgentRouter router{control, state, map, catalog, scripts, triggers, terrain};
     agent::Clock::time_point t0 = agent::Clock::time_point{} + 1000h;
 
     // The request as the parser reads it; the body must outlive the result.
@@ -246,7 +247,7 @@ public:
 
 TEST_F(RouterFixture, ExceptionsBecome500) {
     ThrowingState broken;
-    agent::AgentRouter bad{control, broken, map, catalog, scripts, triggers};
+    agent::AgentRouter bad{control, broken, map, catalog, scripts, triggers, terrain};
     auto result = bad.route(agent::GetState{}, t0);
     auto reply = std::get<agent::Reply>(result);
     EXPECT_EQ(reply.status, 500);
@@ -272,9 +273,56 @@ TEST_F(RouterFixture, HelpListsTheRoutes) {
 TEST_F(RouterFixture, TriggerSetAndRoutesNotServed) {
     control.triggerText = "trigger A {\n}\n";
     EXPECT_EQ(get("/map/triggers.qsl").body, R"({"ok":true,"text":"trigger A {\n}\n"})");
-    auto reply = get("/map/terrain");
+    EXPECT_EQ(get("/map/terrain/at?x=1&y=2").body, R"({"ok":false,"error":"no_map","message":"no map is open"})");
+    EXPECT_EQ(get("/map/snapshot").status, 404);
+    store.storage.replace(MapRow{});
+    store.storage.replace(qor_editor::MapTerrainDataRow{});
+    auto reply = get("/map/terrain/at?x=1&y=2");
     EXPECT_EQ(reply.status, 501);
     EXPECT_EQ(json::parse(reply.body)["error"], "not_built");
+}
+
+TEST_F(RouterFixture, TerrainSummary) {
+    EXPECT_EQ(get("/map/terrain").status, 404);
+    MapRow map;
+    map.width = 3;
+    map.height = 2;
+    map.border = 1;
+    store.storage.replace(map);
+    EXPECT_EQ(get("/map/terrain").status, 404) << "the terrain data row is missing";
+    qor_editor::MapTerrainDataRow data;
+    data.blend_tile_version = 7;
+    data.painted_cells = 4;
+    store.storage.replace(data);
+    auto empty = json::parse(get("/map/terrain").body)["terrain"];
+    EXPECT_EQ(empty["lowest_height"], 0.0);
+    EXPECT_EQ(empty["highest_height"], 0.0);
+    map.heights = {16, 8, 255, 40, 9, 10};
+    store.storage.replace(map);
+    for (auto [position, edge, name] : {std::tuple{1, false, "B"}, {0, true, "E"}, {0, false, "A"}}) {
+        qor_editor::MapTerrainClassRow c;
+        c.position = position;
+        c.edge = edge;
+        c.name = name;
+        store.storage.insert(c);
+    }
+    for (auto [position, x] : {std::pair{1, 20}, {0, 10}}) {
+        qor_editor::MapTerrainBoundaryRow b;
+        b.position = position;
+        b.x = x;
+        store.storage.insert(b);
+    }
+    auto terrain = json::parse(get("/map/terrain").body)["terrain"];
+    EXPECT_EQ(terrain["lowest_height"], 5.0);
+    EXPECT_EQ(terrain["highest_height"], 159.375);
+    EXPECT_EQ(terrain["blend_tile_version"], 7);
+    EXPECT_EQ(terrain["border"], 1);
+    EXPECT_EQ(terrain["boundaries"].dump(), R"([{"x":10,"y":0},{"x":20,"y":0}])");
+    EXPECT_EQ(terrain["texture_classes"][0]["name"], "A");
+    EXPECT_EQ(terrain["texture_classes"][1]["name"], "B");
+    EXPECT_EQ(terrain["edge_texture_classes"][0]["name"], "E");
+    EXPECT_EQ(terrain["passability"].dump(), R"({"stored_cliff_cells":0,"rule_cliff_cells":0,"painted_cells":4})");
+    EXPECT_EQ(terrain.size(), 16u);
 }
 
 TEST_F(RouterFixture, CatalogueRoutes) {

@@ -17,7 +17,8 @@ struct ScriptRoutes : ::testing::Test {
     agent::StoreCatalogReader catalog{store.storage};
     agent::StoreScriptReader scripts{store.storage};
     agent::StoreTriggerReader triggers{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, scripts, triggers};
+    agent::StoreTerrainReader terrain{store.storage};
+    agent::AgentRouter router{control, state, map, catalog, scripts, triggers, terrain};
     std::int64_t player = 0;
     std::int64_t group = 0;
     std::int64_t attack = 0;

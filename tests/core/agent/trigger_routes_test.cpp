@@ -17,7 +17,8 @@ struct TriggerRoutes : ::testing::Test {
     agent::StoreCatalogReader catalog{store.storage};
     agent::StoreScriptReader scripts{store.storage};
     agent::StoreTriggerReader triggers{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, scripts, triggers};
+    agent::StoreTerrainReader terrain{store.storage};
+    agent::AgentRouter router{control, state, map, catalog, scripts, triggers, terrain};
 
     agent::Reply get(std::string_view target) {
         auto parsed = agent::RequestParser().parse(agent::Method::get, target, {});

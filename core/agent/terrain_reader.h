@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/agent/json_text.h"
+
+namespace qor_editor {
+class Storage;
+}
+
+namespace qor_editor::agent {
+
+struct TerrainBoundary {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+struct TerrainTextureClass {
+    std::string name;
+    std::int32_t first_tile = 0;
+    std::int32_t num_tiles = 0;
+    std::int32_t width = 0;
+    std::int32_t cells = 0;
+};
+
+struct TerrainPassability {
+    std::int32_t stored_cliff_cells = 0;
+    std::int32_t rule_cliff_cells = 0;
+    std::int32_t painted_cells = 0;
+};
+
+struct TerrainSummary {
+    std::int32_t height_map_version = 0;
+    std::int32_t blend_tile_version = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t border = 0;
+    std::vector<TerrainBoundary> boundaries;
+    double lowest_height = 0.0;
+    double highest_height = 0.0;
+    std::int32_t bitmap_tile_count = 0;
+    std::int32_t blend_tile_count = 0;
+    std::int32_t cliff_info_count = 0;
+    std::int32_t edge_tile_count = 0;
+    std::int32_t repaired_indices = 0;
+    std::vector<TerrainTextureClass> texture_classes;
+    std::vector<TerrainTextureClass> edge_texture_classes;
+    TerrainPassability passability;
+};
+
+void to_json(json& j, const TerrainBoundary& v);
+void from_json(const json& j, TerrainBoundary& v);
+void to_json(json& j, const TerrainTextureClass& v);
+void from_json(const json& j, TerrainTextureClass& v);
+void to_json(json& j, const TerrainPassability& v);
+void from_json(const json& j, TerrainPassability& v);
+void to_json(json& j, const TerrainSummary& v);
+void from_json(const json& j, TerrainSummary& v);
+
+// The terrain model of the open map. The point and snapshot reads, which
+// need the terrain and water rules of the map model, are not in this build.
+class TerrainReader {
+public:
+    virtual ~TerrainReader() = default;
+    virtual std::optional<TerrainSummary> terrainSummary() const = 0;
+};
+
+class StoreTerrainReader : public TerrainReader {
+public:
+    explicit StoreTerrainReader(Storage& storage) : storage_(storage) {}
+    std::optional<TerrainSummary> terrainSummary() const override;
+
+private:
+    Storage& storage_;
+};
+
+}  // namespace qor_editor::agent
