@@ -58,6 +58,7 @@ EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
       clock(clockSource),
       store(makeStorage(storePath)),
       storeState(store),
+      play(defaultPlayRow()),
       editor(MapEditor::Game{
           [this](const std::string& name) { return roadKind(name); },
           [this](bool bridge) {
@@ -68,8 +69,8 @@ EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
               }
               return std::string();
           },
-          [this] { return clock.milliseconds(); }}),
-      play(defaultPlayRow()) {
+          [this] { return clock.milliseconds(); }}) {
+
     openStore(store);
     store.transaction([&] {
         writePolygonTerms();
