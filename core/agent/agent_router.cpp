@@ -20,7 +20,8 @@ void to_json(json& j, const Failure& v) {
 
 void from_json(const json& j, Failure& v) {
     j.at("error").get_to(v.error);
-    v.message = j.contains("message") ? std::optional<std::string>(j.at("message").get<std::string>()) : std::nullopt;
+    v.message =
+        j.contains("message") ? std::optional<std::string>(j.at("message").get<std::string>()) : std::nullopt;
     v.note = j.contains("note") ? std::optional<std::string>(j.at("note").get<std::string>()) : std::nullopt;
 }
 

@@ -202,7 +202,8 @@ void AgentServer::readRequest(std::uint32_t id, Connection& connection) {
     queue_.push_back(std::move(read.request));
 }
 
-void AgentServer::fail(std::uint32_t id, Connection& connection, std::int32_t status, const std::string& error) {
+void AgentServer::fail(std::uint32_t id, Connection& connection, std::int32_t status,
+                       const std::string& error) {
     connection.busy = true;
     connection.keepAlive = false;
     json body = json::object();

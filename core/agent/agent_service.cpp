@@ -12,7 +12,8 @@ AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& 
       scriptReader_(storage),
       triggerReader_(storage),
       terrainReader_(storage),
-      router_(control, stateReader_, mapReader_, catalogReader_, scriptReader_, triggerReader_, terrainReader_) {}
+      router_(control, stateReader_, mapReader_, catalogReader_, scriptReader_, triggerReader_,
+              terrainReader_) {}
 
 void AgentService::serve() {
     server_.poll();

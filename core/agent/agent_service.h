@@ -42,7 +42,6 @@ public:
     void answer();
 
 private:
-
     // Built in this order; the router refers to the readers.
     AgentServer server_;
     RequestParser parser_;

@@ -8,22 +8,26 @@
 namespace qor_editor::agent {
 
 #define QOR_MAP_ENTRY_FIELDS(F) F("path", path) F("name", name) F("source", source)
-#define QOR_TEMPLATE_FIELDS(F)                                                                        \
-    F("name", name) F("side", side) F("kind_of", kind_of) F("editor_sorting", editor_sorting)        \
-        F("buildable", buildable) F("model", model)
+#define QOR_TEMPLATE_FIELDS(F)                                                                          \
+    F("name", name)                                                                                     \
+    F("side", side) F("kind_of", kind_of) F("editor_sorting", editor_sorting) F("buildable", buildable) \
+        F("model", model)
 #define QOR_TEXTURE_HEAD_FIELDS(F)                                                                    \
-    F("name", name) F("texture", texture) F("class", terrain_class) F("blend_edges", blend_edges)    \
+    F("name", name)                                                                                   \
+    F("texture", texture) F("class", terrain_class) F("blend_edges", blend_edges)                     \
         F("restrict_construction", restrict_construction) F("available", available) F("tiles", tiles) \
             F("tile_width", tile_width)
-#define QOR_USAGE_FIELDS(F)                                                                                  \
-    F("atlas_percent", atlas_percent) F("atlas_slots", atlas_slots) F("atlas_area", atlas_area)             \
-        F("atlas_area_total", atlas_area_total) F("atlas_fits", atlas_fits) F("source_tiles", source_tiles) \
-            F("texture_classes", texture_classes) F("blend_tiles", blend_tiles)                             \
-                F("closest_limit", closest_limit) F("closest_percent", closest_percent)
-#define QOR_NEW_MAP_FIELDS(F)                                                                          \
-    F("width", width) F("height", height) F("border", border) F("base_height", base_height)           \
-        F("texture", texture) F("start_positions", start_positions) F("water_height", water_height)   \
-            F("sides", sides) F("largest_side", largest_side) F("size_presets", size_presets)         \
+#define QOR_USAGE_FIELDS(F)                                                                               \
+    F("atlas_percent", atlas_percent)                                                                     \
+    F("atlas_slots", atlas_slots) F("atlas_area", atlas_area) F("atlas_area_total", atlas_area_total)     \
+        F("atlas_fits", atlas_fits) F("source_tiles", source_tiles) F("texture_classes", texture_classes) \
+            F("blend_tiles", blend_tiles) F("closest_limit", closest_limit)                               \
+                F("closest_percent", closest_percent)
+#define QOR_NEW_MAP_FIELDS(F)                                                                   \
+    F("width", width)                                                                           \
+    F("height", height) F("border", border) F("base_height", base_height) F("texture", texture) \
+        F("start_positions", start_positions) F("water_height", water_height) F("sides", sides) \
+            F("largest_side", largest_side) F("size_presets", size_presets)                     \
                 F("transfer_limit", transfer_limit)
 
 #define QOR_WRITE(key, member) j[key] = v.member;
@@ -33,22 +37,30 @@ void to_json(json& j, const MapEntry& v) {
     j = json::object();
     QOR_MAP_ENTRY_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, MapEntry& v) { QOR_MAP_ENTRY_FIELDS(QOR_READ) }
+void from_json(const json& j, MapEntry& v) {
+    QOR_MAP_ENTRY_FIELDS(QOR_READ)
+}
 void to_json(json& j, const TemplateEntry& v) {
     j = json::object();
     QOR_TEMPLATE_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, TemplateEntry& v) { QOR_TEMPLATE_FIELDS(QOR_READ) }
+void from_json(const json& j, TemplateEntry& v) {
+    QOR_TEMPLATE_FIELDS(QOR_READ)
+}
 void to_json(json& j, const TerrainTextureUsage& v) {
     j = json::object();
     QOR_USAGE_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, TerrainTextureUsage& v) { QOR_USAGE_FIELDS(QOR_READ) }
+void from_json(const json& j, TerrainTextureUsage& v) {
+    QOR_USAGE_FIELDS(QOR_READ)
+}
 void to_json(json& j, const NewMapDefaults& v) {
     j = json::object();
     QOR_NEW_MAP_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, NewMapDefaults& v) { QOR_NEW_MAP_FIELDS(QOR_READ) }
+void from_json(const json& j, NewMapDefaults& v) {
+    QOR_NEW_MAP_FIELDS(QOR_READ)
+}
 
 void to_json(json& j, const TerrainTexture& v) {
     j = json::object();
@@ -135,7 +147,8 @@ std::string pattern(std::string_view filter) {
 std::vector<MapEntry> StoreCatalogReader::maps(std::string_view filter) const {
     const auto p = pattern(filter);
     std::vector<MapEntry> out;
-    for (auto& row : storage_.getAll<MapListRow>(sql::Query(sql::like("path", p) || sql::like("name", p)).orderBy("path"))) {
+    for (auto& row : storage_.getAll<MapListRow>(
+             sql::Query(sql::like("path", p) || sql::like("name", p)).orderBy("path"))) {
         out.push_back({std::move(row.path), std::move(row.name), std::move(row.source)});
     }
     return out;
@@ -147,8 +160,8 @@ std::vector<TemplateEntry> StoreCatalogReader::templates(std::string_view filter
         "objects", {"name", "side", "kind_of", "editor_sorting", "buildable", "model"},
         sql::Query(sql::like("name", pattern(filter))).orderBy("name"));
     for (auto& [name, side, kindOf, sorting, buildable, model] : rows) {
-        out.push_back({std::move(name), std::move(side), std::move(kindOf), std::move(sorting), std::move(buildable),
-                       std::move(model)});
+        out.push_back({std::move(name), std::move(side), std::move(kindOf), std::move(sorting),
+                       std::move(buildable), std::move(model)});
     }
     return out;
 }

@@ -7,69 +7,69 @@ namespace qor_editor::agent {
 // One field list per record drives the JSON writer, its reader and the copy
 // from the store row, so the three cannot drift.
 
-#define QOR_STATUS_FIELDS(F)          \
-    F("state", state)                 \
-    F("message", message)             \
-    F("game_dir", game_dir)           \
-    F("object_count", object_count)   \
+#define QOR_STATUS_FIELDS(F)        \
+    F("state", state)               \
+    F("message", message)           \
+    F("game_dir", game_dir)         \
+    F("object_count", object_count) \
     F("revision", revision)
 
-#define QOR_MAP_FIELDS(F)                     \
-    F("path", path)                           \
-    F("name", name)                           \
-    F("state", state)                         \
-    F("message", message)                     \
-    F("progress", progress)                   \
-    F("width", width)                         \
-    F("height", height)                       \
-    F("object_count", object_count)           \
-    F("model_count", model_count)             \
-    F("models_loaded", models_loaded)         \
-    F("object_revision", object_revision)     \
-    F("undo_count", undo_count)               \
-    F("redo_count", redo_count)               \
-    F("edited", edited)                       \
-    F("last_object", last_object)             \
-    F("edit_message", edit_message)           \
-    F("saved_path", saved_path)               \
-    F("save_conflict", save_conflict)         \
-    F("polygon_revision", polygon_revision)   \
-    F("polygon_count", polygon_count)         \
+#define QOR_MAP_FIELDS(F)                   \
+    F("path", path)                         \
+    F("name", name)                         \
+    F("state", state)                       \
+    F("message", message)                   \
+    F("progress", progress)                 \
+    F("width", width)                       \
+    F("height", height)                     \
+    F("object_count", object_count)         \
+    F("model_count", model_count)           \
+    F("models_loaded", models_loaded)       \
+    F("object_revision", object_revision)   \
+    F("undo_count", undo_count)             \
+    F("redo_count", redo_count)             \
+    F("edited", edited)                     \
+    F("last_object", last_object)           \
+    F("edit_message", edit_message)         \
+    F("saved_path", saved_path)             \
+    F("save_conflict", save_conflict)       \
+    F("polygon_revision", polygon_revision) \
+    F("polygon_count", polygon_count)       \
     F("last_polygon", last_polygon)
 
-#define QOR_EDITOR_FIELDS_BEFORE_POLYGON(F)   \
-    F("tool", tool)                           \
-    F("template", template_name)              \
-    F("road_type", road_type)                 \
-    F("team", team)                           \
-    F("angle", angle)                         \
-    F("picker", picker)                       \
-    F("pending", pending)                     \
-    F("note", note)                           \
-    F("note_kind", note_kind)                 \
-    F("note_serial", note_serial)             \
-    F("selection_count", selection_count)     \
-    F("clipboard_count", clipboard_count)     \
-    F("polygons_shown", polygons_shown)       \
+#define QOR_EDITOR_FIELDS_BEFORE_POLYGON(F) \
+    F("tool", tool)                         \
+    F("template", template_name)            \
+    F("road_type", road_type)               \
+    F("team", team)                         \
+    F("angle", angle)                       \
+    F("picker", picker)                     \
+    F("pending", pending)                   \
+    F("note", note)                         \
+    F("note_kind", note_kind)               \
+    F("note_serial", note_serial)           \
+    F("selection_count", selection_count)   \
+    F("clipboard_count", clipboard_count)   \
+    F("polygons_shown", polygons_shown)     \
     F("polygons_visible", polygons_visible)
 
-#define QOR_EDITOR_FIELDS_AFTER_POLYGON(F)          \
-    F("polygon_point", polygon_point)               \
-    F("draft_count", draft_count)                   \
-    F("water_areas_visible", water_areas_visible)   \
-    F("water_mode", water_mode)                     \
-    F("water_height", water_height)                 \
-    F("brush_shape", brush_shape)                   \
-    F("brush_width", brush_width)                   \
-    F("brush_feather", brush_feather)               \
-    F("height_strength", height_strength)           \
-    F("height_target", height_target)               \
-    F("smooth_rate", smooth_rate)                   \
-    F("smooth_radius", smooth_radius)               \
-    F("ramp_width", ramp_width)                     \
-    F("texture", texture)                           \
-    F("passability_mode", passability_mode)         \
-    F("passability_shown", passability_shown)       \
+#define QOR_EDITOR_FIELDS_AFTER_POLYGON(F)        \
+    F("polygon_point", polygon_point)             \
+    F("draft_count", draft_count)                 \
+    F("water_areas_visible", water_areas_visible) \
+    F("water_mode", water_mode)                   \
+    F("water_height", water_height)               \
+    F("brush_shape", brush_shape)                 \
+    F("brush_width", brush_width)                 \
+    F("brush_feather", brush_feather)             \
+    F("height_strength", height_strength)         \
+    F("height_target", height_target)             \
+    F("smooth_rate", smooth_rate)                 \
+    F("smooth_radius", smooth_radius)             \
+    F("ramp_width", ramp_width)                   \
+    F("texture", texture)                         \
+    F("passability_mode", passability_mode)       \
+    F("passability_shown", passability_shown)     \
     F("passability_visible", passability_visible)
 
 #define QOR_MODEL_FIELDS(F) \
@@ -78,11 +78,11 @@ namespace qor_editor::agent {
     F("message", message)   \
     F("animation", animation)
 
-#define QOR_PLAY_FIELDS(F)      \
-    F("state", state)           \
-    F("message", message)       \
-    F("map_path", map_path)     \
-    F("exit_code", exit_code)   \
+#define QOR_PLAY_FIELDS(F)    \
+    F("state", state)         \
+    F("message", message)     \
+    F("map_path", map_path)   \
+    F("exit_code", exit_code) \
     F("runs", runs)
 
 #define QOR_WRITE(key, member) j[key] = v.member;
@@ -92,13 +92,17 @@ void to_json(json& j, const StatusState& v) {
     j = json::object();
     QOR_STATUS_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, StatusState& v) { QOR_STATUS_FIELDS(QOR_READ) }
+void from_json(const json& j, StatusState& v) {
+    QOR_STATUS_FIELDS(QOR_READ)
+}
 
 void to_json(json& j, const MapState& v) {
     j = json::object();
     QOR_MAP_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, MapState& v) { QOR_MAP_FIELDS(QOR_READ) }
+void from_json(const json& j, MapState& v) {
+    QOR_MAP_FIELDS(QOR_READ)
+}
 
 void to_json(json& j, const MapEditorState& v) {
     j = json::object();
@@ -117,13 +121,17 @@ void to_json(json& j, const ModelState& v) {
     j = json::object();
     QOR_MODEL_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, ModelState& v) { QOR_MODEL_FIELDS(QOR_READ) }
+void from_json(const json& j, ModelState& v) {
+    QOR_MODEL_FIELDS(QOR_READ)
+}
 
 void to_json(json& j, const PlayState& v) {
     j = json::object();
     QOR_PLAY_FIELDS(QOR_WRITE)
 }
-void from_json(const json& j, PlayState& v) { QOR_PLAY_FIELDS(QOR_READ) }
+void from_json(const json& j, PlayState& v) {
+    QOR_PLAY_FIELDS(QOR_READ)
+}
 
 void to_json(json& j, const EditorState& v) {
     j = json::object();
@@ -184,9 +192,27 @@ EditorState StoreStateReader::editorState() const {
                                     std::int32_t, std::int32_t, bool, std::int64_t, std::string, std::string,
                                     std::string, std::int64_t, std::int32_t, std::int64_t>(
             "map",
-            {"path", "name", "state", "message", "progress", "width", "height", "object_count", "model_count",
-             "models_loaded", "object_revision", "undo_count", "redo_count", "edited", "last_object",
-             "edit_message", "saved_path", "save_conflict", "polygon_revision", "polygon_count", "last_polygon"},
+            {"path",
+             "name",
+             "state",
+             "message",
+             "progress",
+             "width",
+             "height",
+             "object_count",
+             "model_count",
+             "models_loaded",
+             "object_revision",
+             "undo_count",
+             "redo_count",
+             "edited",
+             "last_object",
+             "edit_message",
+             "saved_path",
+             "save_conflict",
+             "polygon_revision",
+             "polygon_count",
+             "last_polygon"},
             sql::Query(sql::eq("id", 1)).limit(1));
         if (!rows.empty()) {
             auto& t = rows.front();
@@ -212,7 +238,8 @@ EditorState StoreStateReader::editorState() const {
             "model", {"name", "state", "message", "animation"}, sql::Query(sql::eq("id", 1)).limit(1));
         if (!rows.empty()) {
             auto& [name, st, message, animation] = rows.front();
-            state.model = ModelState{std::move(name), std::move(st), std::move(message), std::move(animation)};
+            state.model =
+                ModelState{std::move(name), std::move(st), std::move(message), std::move(animation)};
         }
     }
     if (auto row = storage_.get<PlayRow>(1)) {

@@ -25,7 +25,8 @@ std::vector<Endpoint> helpEndpoints() {
     const char* const search = "search=<text> (all)";
     return {
         {"POST", "/command", "wait=none|work|models (work), timeout=<ms> (30000)",
-         "one command line, tab separated, as editor_core_c lists them; in an argument \\n is a line break, \\t a "
+         "one command line, tab separated, as editor_core_c lists them; in an argument \\n is a line break, "
+         "\\t a "
          "tab, \\\\ a backslash"},
         {"GET", "/wait", "until=work|models (work), timeout=<ms> (30000)", ""},
         {"GET", "/state", "", ""},
@@ -36,7 +37,8 @@ std::vector<Endpoint> helpEndpoints() {
         {"GET", "/map/layer", "", ""},
         {"GET", "/map/properties", "", ""},
         {"GET", "/map/strings", "", ""},
-        {"GET", "/map/terrain", "", "the terrain model: sizes, boundaries, heights, texture classes, passability"},
+        {"GET", "/map/terrain", "",
+         "the terrain model: sizes, boundaries, heights, texture classes, passability"},
         {"GET", "/map/terrain/at", "x=<x>&y=<y> (world units)",
          "one point: height, texture, indices, passability, the water area it is in"},
         {"GET", "/map/snapshot", "layers=water (all built)",
@@ -50,17 +52,21 @@ std::vector<Endpoint> helpEndpoints() {
         {"GET", "/map/triggers.qsl", "", ""},
         {"GET", "/map/cameos", "", "the images the open map's ModelCameo blocks define"},
         {"GET", "/map/cameos/<image>", "",
-         "that ModelCameo block drawn from the game's models as the game draws it: size, model pixels, warnings, "
+         "that ModelCameo block drawn from the game's models as the game draws it: size, model pixels, "
+         "warnings, "
          "the picture as a base64 PNG"},
         {"GET", "/triggers/functions", search, ""},
         {"GET", "/maps", "search=<text>", ""},
         {"GET", "/templates", "search=<text>", ""},
         {"GET", "/terrain/textures", search,
-         "Terrain.ini's types: name, class, RestrictConstruction, whether the game has the image, whether the open "
-         "map could take it now (fits, refused_by); usage: how much of the engine's terrain texture and texture "
+         "Terrain.ini's types: name, class, RestrictConstruction, whether the game has the image, whether "
+         "the open "
+         "map could take it now (fits, refused_by); usage: how much of the engine's terrain texture and "
+         "texture "
          "limits the open map takes"},
         {"GET", "/new_map", "",
-         "what map.new starts with: the New dialog's defaults, the Default Water height, the sizes that fit the 16 "
+         "what map.new starts with: the New dialog's defaults, the Default Water height, the sizes that fit "
+         "the 16 "
          "MB .qormap transfer limit"},
     };
 }

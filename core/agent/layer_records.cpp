@@ -2,29 +2,34 @@
 
 namespace qor_editor::agent {
 
-#define QOR_SUMMARY_FIELDS(F)                                                                              \
-    F("object_count", object_count) F("errors", errors) F("warnings", warnings) F("edited", edited)       \
-        F("message", message) F("map_ini", map_ini) F("map_str", map_str)
+#define QOR_SUMMARY_FIELDS(F)                                                             \
+    F("object_count", object_count)                                                       \
+    F("errors", errors) F("warnings", warnings) F("edited", edited) F("message", message) \
+        F("map_ini", map_ini) F("map_str", map_str)
 #define QOR_BUTTON_FIELDS(F) F("slot", slot) F("button", button)
-#define QOR_LAYER_OBJECT_FIELDS(F)                                                                         \
-    F("name", name) F("layer", layer) F("parent", parent) F("display_text", display_text) F("model", model) \
-        F("command_set", command_set) F("build_cost", build_cost) F("build_time", build_time)              \
-            F("scale", scale) F("tint", tint) F("max_health", max_health) F("armor", armor)                \
-                F("map_changed", map_changed) F("changed_slots", changed_slots) F("weapons", weapons)      \
+#define QOR_LAYER_OBJECT_FIELDS(F)                                                                    \
+    F("name", name)                                                                                   \
+    F("layer", layer) F("parent", parent) F("display_text", display_text) F("model", model)           \
+        F("command_set", command_set) F("build_cost", build_cost) F("build_time", build_time)         \
+            F("scale", scale) F("tint", tint) F("max_health", max_health) F("armor", armor)           \
+                F("map_changed", map_changed) F("changed_slots", changed_slots) F("weapons", weapons) \
                     F("buttons", buttons)
 #define QOR_NOTE_FIELDS(F) F("object", object) F("level", level) F("text", text)
-#define QOR_CAMEO_FIELDS(F)                                                                                \
-    F("image", image) F("width", width) F("height", height) F("model_pixels", model_pixels)               \
-        F("models", models) F("warnings", warnings) F("png_base64", png_base64)
+#define QOR_CAMEO_FIELDS(F)                                                                   \
+    F("image", image)                                                                         \
+    F("width", width) F("height", height) F("model_pixels", model_pixels) F("models", models) \
+        F("warnings", warnings) F("png_base64", png_base64)
 
 #define QOR_WRITE(key, member) j[key] = v.member;
 #define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)                              \
-    void to_json(json& j, const Type& v) {                       \
-        j = json::object();                                      \
-        FIELDS(QOR_WRITE)                                        \
-    }                                                            \
-    void from_json(const json& j, Type& v) { FIELDS(QOR_READ) }
+#define QOR_JSON_PAIR(Type, FIELDS)          \
+    void to_json(json& j, const Type& v) {   \
+        j = json::object();                  \
+        FIELDS(QOR_WRITE)                    \
+    }                                        \
+    void from_json(const json& j, Type& v) { \
+        FIELDS(QOR_READ)                     \
+    }
 
 QOR_JSON_PAIR(LayerSummary, QOR_SUMMARY_FIELDS)
 QOR_JSON_PAIR(CommandSetButton, QOR_BUTTON_FIELDS)
@@ -59,7 +64,8 @@ void to_json(json& j, const Layer& v) {
 }
 
 void from_json(const json& j, Layer& v) {
-    v.summary = j.contains("object_count") ? std::optional<LayerSummary>(j.get<LayerSummary>()) : std::nullopt;
+    v.summary =
+        j.contains("object_count") ? std::optional<LayerSummary>(j.get<LayerSummary>()) : std::nullopt;
     j.at("objects").get_to(v.objects);
     j.at("notes").get_to(v.notes);
 }

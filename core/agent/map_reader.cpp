@@ -4,28 +4,34 @@
 
 namespace qor_editor::agent {
 
-#define QOR_OBJECT_FIELDS(F)                                                                              \
-    F("id", id) F("template", template_name) F("kind", kind) F("x", x) F("y", y) F("z", z)               \
-        F("height", height) F("angle", angle) F("owner", owner) F("flags", flags) F("start", start)
+#define QOR_OBJECT_FIELDS(F)                                                                       \
+    F("id", id)                                                                                    \
+    F("template", template_name) F("kind", kind) F("x", x) F("y", y) F("z", z) F("height", height) \
+        F("angle", angle) F("owner", owner) F("flags", flags) F("start", start)
 #define QOR_PROPERTY_FIELDS(F) F("key", key) F("type", type) F("value", value)
-#define QOR_PLAYER_FIELDS(F)                                                                              \
+#define QOR_PLAYER_FIELDS(F) \
     F("name", name) F("display_name", display_name) F("team", team) F("neutral", neutral) F("start", start)
-#define QOR_POLYGON_FIELDS(F)                                                                             \
-    F("id", id) F("name", name) F("kind", kind) F("water", water) F("river", river)                      \
-        F("river_start", river_start) F("layer", layer) F("added", added) F("changed", changed)
-#define QOR_PROPERTIES_FIELDS(F)                                                                          \
-    F("map_name", map_name) F("list_name", list_name) F("list_name_source", list_name_source)            \
-        F("start_positions", start_positions) F("purple", purple) F("world_info", world_info)
-#define QOR_STRING_FIELDS(F) F("label", label) F("text", text) F("game_label", game_label) F("used_by", used_by)
+#define QOR_POLYGON_FIELDS(F)                                                                         \
+    F("id", id)                                                                                       \
+    F("name", name) F("kind", kind) F("water", water) F("river", river) F("river_start", river_start) \
+        F("layer", layer) F("added", added) F("changed", changed)
+#define QOR_PROPERTIES_FIELDS(F)                                                                            \
+    F("map_name", map_name)                                                                                 \
+    F("list_name", list_name) F("list_name_source", list_name_source) F("start_positions", start_positions) \
+        F("purple", purple) F("world_info", world_info)
+#define QOR_STRING_FIELDS(F) \
+    F("label", label) F("text", text) F("game_label", game_label) F("used_by", used_by)
 
 #define QOR_WRITE(key, member) j[key] = v.member;
 #define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)                              \
-    void to_json(json& j, const Type& v) {                       \
-        j = json::object();                                      \
-        FIELDS(QOR_WRITE)                                        \
-    }                                                            \
-    void from_json(const json& j, Type& v) { FIELDS(QOR_READ) }
+#define QOR_JSON_PAIR(Type, FIELDS)          \
+    void to_json(json& j, const Type& v) {   \
+        j = json::object();                  \
+        FIELDS(QOR_WRITE)                    \
+    }                                        \
+    void from_json(const json& j, Type& v) { \
+        FIELDS(QOR_READ)                     \
+    }
 
 QOR_JSON_PAIR(MapObject, QOR_OBJECT_FIELDS)
 QOR_JSON_PAIR(MapObjectProperty, QOR_PROPERTY_FIELDS)
@@ -90,7 +96,8 @@ std::string lowerAscii(std::string_view text) {
 }  // namespace
 
 std::vector<MapObject> StoreMapReader::mapObjects(std::string_view filter) const {
-    sql::Query query = filter.empty() ? sql::Query() : sql::Query(sql::eq("template_name", std::string(filter)));
+    sql::Query query =
+        filter.empty() ? sql::Query() : sql::Query(sql::eq("template_name", std::string(filter)));
     query.orderBy("id");
     std::vector<MapObject> out;
     for (const auto& row : storage_.getAll<MapObjectRow>(query)) {
@@ -119,7 +126,8 @@ std::vector<std::int64_t> StoreMapReader::selection() const {
 std::vector<Player> StoreMapReader::players() const {
     std::vector<Player> out;
     for (auto& row : storage_.getAll<MapPlayerRow>(sql::Query().orderBy("id"))) {
-        out.push_back({std::move(row.name), std::move(row.display_name), std::move(row.team), row.neutral, row.start});
+        out.push_back(
+            {std::move(row.name), std::move(row.display_name), std::move(row.team), row.neutral, row.start});
     }
     return out;
 }
@@ -146,7 +154,8 @@ Layer StoreMapReader::layer() const {
         o.armor = std::move(row.armor);
         o.map_changed = std::move(row.map_changed);
         o.changed_slots = std::move(row.changed_slots);
-        for (auto& w : storage_.getAll<LayerWeaponRow>(sql::Query(sql::eq("object", row.name)).orderBy("id"))) {
+        for (auto& w :
+             storage_.getAll<LayerWeaponRow>(sql::Query(sql::eq("object", row.name)).orderBy("id"))) {
             LayerWeapon weapon{std::move(w.slot), std::move(w.weapon), w.map_weapon, std::nullopt};
             if (w.has_damage) {
                 weapon.damage = w.damage;
@@ -154,7 +163,8 @@ Layer StoreMapReader::layer() const {
             o.weapons.push_back(std::move(weapon));
         }
         auto buttons = storage_.select<std::int32_t, std::string>(
-            "command_sets", {"slot", "button"}, sql::Query(sql::eq("set_name", row.command_set)).orderBy("slot"));
+            "command_sets", {"slot", "button"},
+            sql::Query(sql::eq("set_name", row.command_set)).orderBy("slot"));
         for (auto& [slot, button] : buttons) {
             o.buttons.push_back({slot, std::move(button)});
         }
@@ -178,7 +188,8 @@ PolygonTrigger StoreMapReader::polygonTriggerOf(const MapPolygonRow& row) const 
     t.added = row.added;
     t.changed = row.changed;
     auto points = storage_.select<std::int32_t, std::int32_t, std::int32_t>(
-        "map_polygon_points", {"x", "y", "z"}, sql::Query(sql::eq("trigger_id", row.trigger_id)).orderBy("position"));
+        "map_polygon_points", {"x", "y", "z"},
+        sql::Query(sql::eq("trigger_id", row.trigger_id)).orderBy("position"));
     t.points.reserve(points.size());
     for (const auto& [x, y, z] : points) {
         t.points.push_back({x, y, z});
@@ -212,8 +223,12 @@ std::optional<MapProperties> StoreMapReader::mapProperties() const {
         return std::nullopt;
     }
     auto& row = rows.front();
-    MapProperties p{std::move(row.map_name), std::move(row.list_name), std::move(row.list_name_source),
-                    row.start_positions, row.purple, {}};
+    MapProperties p{std::move(row.map_name),
+                    std::move(row.list_name),
+                    std::move(row.list_name_source),
+                    row.start_positions,
+                    row.purple,
+                    {}};
     for (auto& w : storage_.getAll<MapWorldInfoRow>(sql::Query().orderBy("position"))) {
         p.world_info.push_back({std::move(w.key), std::move(w.type), std::move(w.value)});
     }

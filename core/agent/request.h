@@ -98,11 +98,12 @@ struct GetMapCameo {
 };
 
 // The index of each alternative is part of the contract: keep the order.
-using Request = std::variant<RunCommand, Wait, GetHelp, GetState, GetMapObjects, GetMapObject, GetSelection,
-                             GetPlayers, GetLayer, GetMapProperties, GetMapStrings, GetTerrain, GetTerrainPoint,
-                             GetMapSnapshot, GetPolygonTriggers, GetPolygonTrigger, GetScripts, GetScript,
-                             GetTriggers, GetTrigger, GetTriggerSet, GetTriggerFunctions, GetMaps, GetTemplates,
-                             GetTerrainTextures, GetNewMapDefaults, GetMapCameos, GetMapCameo>;
+using Request =
+    std::variant<RunCommand, Wait, GetHelp, GetState, GetMapObjects, GetMapObject, GetSelection, GetPlayers,
+                 GetLayer, GetMapProperties, GetMapStrings, GetTerrain, GetTerrainPoint, GetMapSnapshot,
+                 GetPolygonTriggers, GetPolygonTrigger, GetScripts, GetScript, GetTriggers, GetTrigger,
+                 GetTriggerSet, GetTriggerFunctions, GetMaps, GetTemplates, GetTerrainTextures,
+                 GetNewMapDefaults, GetMapCameos, GetMapCameo>;
 
 // Why a request is not taken: the status, the error code and a message that
 // tells the client what to send instead.

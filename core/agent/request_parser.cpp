@@ -89,8 +89,8 @@ int hexDigit(char c) {
     return -1;
 }
 
-std::optional<Refusal> readWaiting(std::string_view query, std::string_view key, bool noneAllowed, Until& until,
-                                   std::int64_t& timeout) {
+std::optional<Refusal> readWaiting(std::string_view query, std::string_view key, bool noneAllowed,
+                                   Until& until, std::int64_t& timeout) {
     for (const auto& part : splitQuery(query)) {
         if (part.key == key) {
             if (part.value == "models") {
@@ -100,8 +100,9 @@ std::optional<Refusal> readWaiting(std::string_view query, std::string_view key,
             } else if (part.value == "none" && noneAllowed) {
                 until = Until::none;
             } else {
-                return refusal(400, "bad_query",
-                               std::string(key) + (noneAllowed ? " is none, work or models" : " is work or models"));
+                return refusal(
+                    400, "bad_query",
+                    std::string(key) + (noneAllowed ? " is none, work or models" : " is work or models"));
             }
         } else if (part.key == "timeout") {
             auto value = readWhole(part.value);
@@ -160,7 +161,8 @@ ParseResult readTerrainPoint(std::string_view query) {
         (part.key == "x" ? x : y) = *value;
     }
     if (!x || !y) {
-        return refusal(400, "bad_query", "x and y are both needed: world units from the playable area's corner");
+        return refusal(400, "bad_query",
+                       "x and y are both needed: world units from the playable area's corner");
     }
     return Request(GetTerrainPoint{*x, *y});
 }
@@ -184,10 +186,11 @@ ParseResult readMapSnapshot(std::string_view query) {
                 } else if (name == "textures") {
                     request.layers.push_back(SnapshotLayer::textures);
                 } else if (name == "areas" || name == "starts" || name == "objects" || name == "players") {
-                    return refusal(400, "layer_not_built",
-                                   "the " + std::string(name) +
-                                       " layer comes with a later terrain phase; built so far: " + kLayerList +
-                                       " (the areas are at GET /map/polygons, the objects at GET /map/objects)");
+                    return refusal(
+                        400, "layer_not_built",
+                        "the " + std::string(name) +
+                            " layer comes with a later terrain phase; built so far: " + kLayerList +
+                            " (the areas are at GET /map/polygons, the objects at GET /map/objects)");
                 } else {
                     return refusal(400, "bad_query",
                                    "no layer " + std::string(name) + ": built so far: " + kLayerList);
@@ -448,7 +451,8 @@ std::optional<double> readAgentNumber(std::string_view text) {
         return std::nullopt;
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto [ptr, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

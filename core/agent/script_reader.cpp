@@ -5,40 +5,46 @@
 namespace qor_editor::agent {
 
 #define QOR_HINT_FIELDS(F) F("topic", topic) F("text", text) F("source", source)
-#define QOR_SUMMARY_FIELDS(F)                                                                           \
-    F("one_shot", one_shot) F("easy", easy) F("normal", normal) F("hard", hard)                        \
-        F("delay_seconds", delay_seconds) F("conditions", conditions) F("or_blocks", or_blocks)        \
-            F("actions", actions) F("false_actions", false_actions)
-#define QOR_ENTRY_HEAD_FIELDS(F)                                                                        \
-    F("id", id) F("kind", kind) F("name", name) F("label", label) F("active", active)                  \
-        F("subroutine", subroutine)
-#define QOR_PLAYER_FIELDS(F)                                                                            \
-    F("id", id) F("side", side) F("name", name) F("label", label) F("display_name", display_name)      \
-        F("faction", faction) F("faction_side", faction_side) F("human", human) F("role", role)        \
-            F("hint", hint) F("hint_source", hint_source) F("groups", groups) F("scripts", scripts)    \
-                F("problems", problems) F("items", items)
+#define QOR_SUMMARY_FIELDS(F)                                                             \
+    F("one_shot", one_shot)                                                               \
+    F("easy", easy) F("normal", normal) F("hard", hard) F("delay_seconds", delay_seconds) \
+        F("conditions", conditions) F("or_blocks", or_blocks) F("actions", actions)       \
+            F("false_actions", false_actions)
+#define QOR_ENTRY_HEAD_FIELDS(F) \
+    F("id", id)                  \
+    F("kind", kind) F("name", name) F("label", label) F("active", active) F("subroutine", subroutine)
+#define QOR_PLAYER_FIELDS(F)                                                                                \
+    F("id", id)                                                                                             \
+    F("side", side) F("name", name) F("label", label) F("display_name", display_name) F("faction", faction) \
+        F("faction_side", faction_side) F("human", human) F("role", role) F("hint", hint)                   \
+            F("hint_source", hint_source) F("groups", groups) F("scripts", scripts) F("problems", problems) \
+                F("items", items)
 #define QOR_TREE_FIELDS(F) F("hints", hints) F("players", players)
-#define QOR_LINE_FIELDS(F)                                                                              \
-    F("type", type) F("internal_name", internal_name) F("template_name", template_name)                \
-        F("status", status) F("note", note) F("text", text) F("parts", parts)
+#define QOR_LINE_FIELDS(F)                                                                                  \
+    F("type", type)                                                                                         \
+    F("internal_name", internal_name) F("template_name", template_name) F("status", status) F("note", note) \
+        F("text", text) F("parts", parts)
 #define QOR_SECTIONS_FIELDS(F) F("if", if_blocks) F("then", then_lines) F("else", else_lines)
 #define QOR_REFERENCE_FIELDS(F) F("id", id) F("name", name) F("label", label)
 #define QOR_MEMBERS_FIELDS(F) F("scripts", scripts)
-#define QOR_DETAIL_FIELDS(F)                                                                            \
-    F("id", id) F("player_id", player_id) F("group_id", group_id) F("kind", kind) F("name", name)      \
-        F("label", label) F("comment", comment) F("condition_comment", condition_comment)              \
-            F("action_comment", action_comment) F("active", active) F("one_shot", one_shot)            \
-                F("easy", easy) F("normal", normal) F("hard", hard) F("subroutine", subroutine)        \
-                    F("delay_seconds", delay_seconds) F("problem", problem) F("hints", hints)
+#define QOR_DETAIL_FIELDS(F)                                                                                \
+    F("id", id)                                                                                             \
+    F("player_id", player_id) F("group_id", group_id) F("kind", kind) F("name", name) F("label", label)     \
+        F("comment", comment) F("condition_comment", condition_comment) F("action_comment", action_comment) \
+            F("active", active) F("one_shot", one_shot) F("easy", easy) F("normal", normal) F("hard", hard) \
+                F("subroutine", subroutine) F("delay_seconds", delay_seconds) F("problem", problem)         \
+                    F("hints", hints)
 
 #define QOR_WRITE(key, member) j[key] = v.member;
 #define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)                              \
-    void to_json(json& j, const Type& v) {                       \
-        j = json::object();                                      \
-        FIELDS(QOR_WRITE)                                        \
-    }                                                            \
-    void from_json(const json& j, Type& v) { FIELDS(QOR_READ) }
+#define QOR_JSON_PAIR(Type, FIELDS)          \
+    void to_json(json& j, const Type& v) {   \
+        j = json::object();                  \
+        FIELDS(QOR_WRITE)                    \
+    }                                        \
+    void from_json(const json& j, Type& v) { \
+        FIELDS(QOR_READ)                     \
+    }
 
 QOR_JSON_PAIR(ScriptHint, QOR_HINT_FIELDS)
 QOR_JSON_PAIR(ScriptSummary, QOR_SUMMARY_FIELDS)
@@ -141,9 +147,9 @@ ScriptEntry scriptEntryOf(const MapScriptRow& row) {
     e.subroutine = row.subroutine;
     e.problems = row.problem_count;
     if (row.kind == "script") {
-        e.summary = ScriptSummary{row.one_shot,        row.easy,     row.normal,       row.hard,
-                                  row.delay_seconds,   row.condition_count, row.or_count, row.action_count,
-                                  row.false_action_count};
+        e.summary = ScriptSummary{row.one_shot, row.easy,          row.normal,
+                                  row.hard,     row.delay_seconds, row.condition_count,
+                                  row.or_count, row.action_count,  row.false_action_count};
     }
     return e;
 }
@@ -170,9 +176,15 @@ std::vector<ScriptHint> StoreScriptReader::scriptHints(std::int64_t playerId, st
 }
 
 ScriptLine StoreScriptReader::scriptLine(MapScriptLineRow& row) const {
-    ScriptLine line{row.type,           std::move(row.internal_name), std::move(row.template_name),
-                    std::move(row.status), std::move(row.note),       std::move(row.text), {}};
-    for (auto& p : storage_.getAll<MapScriptPartRow>(sql::Query(sql::eq("line_id", row.id)).orderBy("position"))) {
+    ScriptLine line{row.type,
+                    std::move(row.internal_name),
+                    std::move(row.template_name),
+                    std::move(row.status),
+                    std::move(row.note),
+                    std::move(row.text),
+                    {}};
+    for (auto& p :
+         storage_.getAll<MapScriptPartRow>(sql::Query(sql::eq("line_id", row.id)).orderBy("position"))) {
         ScriptPart part{std::move(p.text), p.value, {}, {}};
         if (p.value) {
             part.parameter_type = std::move(p.parameter_type);
@@ -183,7 +195,8 @@ ScriptLine StoreScriptReader::scriptLine(MapScriptLineRow& row) const {
     return line;
 }
 
-std::vector<ScriptLine> StoreScriptReader::scriptLines(std::int64_t scriptId, std::string_view section) const {
+std::vector<ScriptLine> StoreScriptReader::scriptLines(std::int64_t scriptId,
+                                                       std::string_view section) const {
     std::vector<ScriptLine> out;
     sql::Query query(sql::eq("script_id", scriptId) && sql::eq("section", std::string(section)));
     query.orderBy("clause").orderBy("position");
@@ -236,8 +249,8 @@ ScriptTree StoreScriptReader::scriptTree(std::string_view filter) const {
             if (row.kind == "group") {
                 const bool groupMatches = matches(row);
                 ScriptGroup group{scriptEntryOf(row), {}};
-                for (const auto& member :
-                     storage_.getAll<MapScriptRow>(sql::Query(sql::eq("group_id", row.id)).orderBy("position"))) {
+                for (const auto& member : storage_.getAll<MapScriptRow>(
+                         sql::Query(sql::eq("group_id", row.id)).orderBy("position"))) {
                     if (matches(member)) {
                         group.scripts.push_back(scriptEntryOf(member));
                     }
@@ -284,7 +297,8 @@ std::optional<ScriptDetail> StoreScriptReader::scriptDetail(std::int64_t id) con
         d.content = ScriptSections{conditionBlocks(id), scriptLines(id, "then"), scriptLines(id, "else")};
     } else {
         GroupMembers members;
-        for (auto& m : storage_.getAll<MapScriptRow>(sql::Query(sql::eq("group_id", id)).orderBy("position"))) {
+        for (auto& m :
+             storage_.getAll<MapScriptRow>(sql::Query(sql::eq("group_id", id)).orderBy("position"))) {
             members.scripts.push_back({m.id, std::move(m.name), std::move(m.label)});
         }
         d.content = std::move(members);

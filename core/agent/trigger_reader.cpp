@@ -19,46 +19,54 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-#define QOR_FUNCTION_FIELDS(F)                                                                    \
-    F("id", id) F("kind", kind) F("category", category) F("name", name) F("phrase", phrase)      \
-        F("hint", hint) F("help", help) F("parameters", parameters) F("returns", returns)         \
-            F("default", default_text)
+#define QOR_FUNCTION_FIELDS(F)                                                                  \
+    F("id", id)                                                                                 \
+    F("kind", kind) F("category", category) F("name", name) F("phrase", phrase) F("hint", hint) \
+        F("help", help) F("parameters", parameters) F("returns", returns) F("default", default_text)
 #define QOR_CATEGORY_FIELDS(F) F("name", name) F("triggers", triggers) F("purple", purple)
-#define QOR_SUMMARY_FIELDS(F)                                                                                  \
-    F("name", name) F("category", category) F("enabled", enabled) F("initially_on", initially_on)             \
-        F("comment", comment) F("events", events) F("conditions", conditions) F("actions", actions)           \
-            F("errors", errors) F("purple", purple) F("failed", failed) F("run_order", run_order)
-#define QOR_VARIABLE_FIELDS(F)                                                                                 \
+#define QOR_SUMMARY_FIELDS(F)                                                                           \
+    F("name", name)                                                                                     \
+    F("category", category) F("enabled", enabled) F("initially_on", initially_on) F("comment", comment) \
+        F("events", events) F("conditions", conditions) F("actions", actions) F("errors", errors)       \
+            F("purple", purple) F("failed", failed) F("run_order", run_order)
+#define QOR_VARIABLE_FIELDS(F) \
     F("name", name) F("type", type) F("initial_value", initial_value) F("error", error) F("purple", purple)
-#define QOR_PREDEFINED_FIELDS(F)                                                                               \
-    F("reference", reference) F("label", label) F("default_value", default_value)                            \
-        F("initial_value", initial_value) F("error", error) F("purple", purple)
-#define QOR_SET_ERROR_FIELDS(F)                                                                                \
+#define QOR_PREDEFINED_FIELDS(F)                                                                            \
+    F("reference", reference)                                                                               \
+    F("label", label) F("default_value", default_value) F("initial_value", initial_value) F("error", error) \
+        F("purple", purple)
+#define QOR_SET_ERROR_FIELDS(F) \
     F("subject", subject) F("line_path", line_path) F("line", line) F("column", column) F("message", message)
-#define QOR_RUN_ERROR_FIELDS(F)                                                                                \
-    F("trigger", trigger) F("subject", subject) F("line_path", line_path) F("line", line) F("column", column) \
-        F("length", length) F("frame", frame) F("kind", kind) F("message", message)
-#define QOR_OVERVIEW_FIELDS(F)                                                                                 \
-    F("categories", categories) F("triggers", triggers) F("variables", variables) F("predefined", predefined) \
-        F("errors", errors) F("run_errors", run_errors)
-#define QOR_LINE_FIELDS(F)                                                                                     \
-    F("kind", kind) F("section", section) F("path", path) F("depth", depth) F("enabled", enabled)             \
-        F("text", text) F("phrase", phrase) F("error", error) F("run_error", run_error) F("parts", parts)
-#define QOR_LINE_ERROR_FIELDS(F)                                                                               \
+#define QOR_RUN_ERROR_FIELDS(F)                                                                             \
+    F("trigger", trigger)                                                                                   \
+    F("subject", subject) F("line_path", line_path) F("line", line) F("column", column) F("length", length) \
+        F("frame", frame) F("kind", kind) F("message", message)
+#define QOR_OVERVIEW_FIELDS(F)                                                                        \
+    F("categories", categories)                                                                       \
+    F("triggers", triggers) F("variables", variables) F("predefined", predefined) F("errors", errors) \
+        F("run_errors", run_errors)
+#define QOR_LINE_FIELDS(F)                                                                        \
+    F("kind", kind)                                                                               \
+    F("section", section) F("path", path) F("depth", depth) F("enabled", enabled) F("text", text) \
+        F("phrase", phrase) F("error", error) F("run_error", run_error) F("parts", parts)
+#define QOR_LINE_ERROR_FIELDS(F) \
     F("line_path", line_path) F("line", line) F("column", column) F("length", length) F("message", message)
-#define QOR_DETAIL_FIELDS(F)                                                                                   \
-    F("name", name) F("category", category) F("enabled", enabled) F("initially_on", initially_on)             \
-        F("comment", comment) F("text", text) F("errors", errors) F("lines", lines)                            \
-            F("error_list", error_list) F("failed", failed) F("run_errors", run_errors)
+#define QOR_DETAIL_FIELDS(F)                                                                            \
+    F("name", name)                                                                                     \
+    F("category", category) F("enabled", enabled) F("initially_on", initially_on) F("comment", comment) \
+        F("text", text) F("errors", errors) F("lines", lines) F("error_list", error_list)               \
+            F("failed", failed) F("run_errors", run_errors)
 
 #define QOR_WRITE(key, member) j[key] = v.member;
 #define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)                              \
-    void to_json(json& j, const Type& v) {                       \
-        j = json::object();                                      \
-        FIELDS(QOR_WRITE)                                        \
-    }                                                            \
-    void from_json(const json& j, Type& v) { FIELDS(QOR_READ) }
+#define QOR_JSON_PAIR(Type, FIELDS)          \
+    void to_json(json& j, const Type& v) {   \
+        j = json::object();                  \
+        FIELDS(QOR_WRITE)                    \
+    }                                        \
+    void from_json(const json& j, Type& v) { \
+        FIELDS(QOR_READ)                     \
+    }
 
 QOR_JSON_PAIR(TriggerFunction, QOR_FUNCTION_FIELDS)
 QOR_JSON_PAIR(TriggerCategory, QOR_CATEGORY_FIELDS)
@@ -100,8 +108,15 @@ void from_json(const json& j, TriggerPart& v) {
 namespace {
 
 TriggerRunError runErrorOf(qor_editor::MapTriggerRunErrorRow& row) {
-    return {std::move(row.trigger_name), std::move(row.subject), std::move(row.line_path), row.line, row.column,
-            row.length, row.frame, std::move(row.kind), std::move(row.message)};
+    return {std::move(row.trigger_name),
+            std::move(row.subject),
+            std::move(row.line_path),
+            row.line,
+            row.column,
+            row.length,
+            row.frame,
+            std::move(row.kind),
+            std::move(row.message)};
 }
 
 }  // namespace
@@ -113,8 +128,8 @@ TriggerOverview StoreTriggerReader::triggerOverview() const {
     }
     for (auto& r : storage_.getAll<MapTriggerRow>(sql::Query().orderBy("position"))) {
         o.triggers.push_back({std::move(r.name), std::move(r.category), r.enabled, r.initially_on,
-                              std::move(r.comment), r.event_count, r.condition_count, r.action_count, r.error_count,
-                              r.purple, r.failed, r.position});
+                              std::move(r.comment), r.event_count, r.condition_count, r.action_count,
+                              r.error_count, r.purple, r.failed, r.position});
     }
     for (auto& r : storage_.getAll<MapTriggerVariableRow>(sql::Query().orderBy("position"))) {
         o.variables.push_back(
@@ -125,7 +140,8 @@ TriggerOverview StoreTriggerReader::triggerOverview() const {
                                 std::move(r.initial_value), std::move(r.error), r.purple});
     }
     for (auto& r : storage_.getAll<MapTriggerErrorRow>(sql::Query().orderBy("id"))) {
-        o.errors.push_back({std::move(r.subject), std::move(r.line_path), r.line, r.column, std::move(r.message)});
+        o.errors.push_back(
+            {std::move(r.subject), std::move(r.line_path), r.line, r.column, std::move(r.message)});
     }
     for (auto& r : storage_.getAll<MapTriggerRunErrorRow>(sql::Query().orderBy("id"))) {
         o.run_errors.push_back(runErrorOf(r));
@@ -148,10 +164,20 @@ std::optional<TriggerDetail> StoreTriggerReader::triggerDetail(std::string_view 
     d.text = std::move(t.text);
     d.failed = t.failed;
     d.errors = t.error_count;
-    for (auto& l : storage_.getAll<MapTriggerLineRow>(sql::Query(sql::eq("trigger_id", t.id)).orderBy("position"))) {
-        TriggerLine line{std::move(l.kind), std::move(l.section), std::move(l.path), l.depth, l.enabled,
-                         std::move(l.text), std::move(l.phrase), std::move(l.error), std::move(l.run_error), {}};
-        for (auto& p : storage_.getAll<MapTriggerPartRow>(sql::Query(sql::eq("line_id", l.id)).orderBy("position"))) {
+    for (auto& l :
+         storage_.getAll<MapTriggerLineRow>(sql::Query(sql::eq("trigger_id", t.id)).orderBy("position"))) {
+        TriggerLine line{std::move(l.kind),
+                         std::move(l.section),
+                         std::move(l.path),
+                         l.depth,
+                         l.enabled,
+                         std::move(l.text),
+                         std::move(l.phrase),
+                         std::move(l.error),
+                         std::move(l.run_error),
+                         {}};
+        for (auto& p :
+             storage_.getAll<MapTriggerPartRow>(sql::Query(sql::eq("line_id", l.id)).orderBy("position"))) {
             TriggerPart part{std::move(p.text), {}, {}, {}, {}};
             if (!p.path.empty()) {
                 part.path = std::move(p.path);
@@ -163,10 +189,12 @@ std::optional<TriggerDetail> StoreTriggerReader::triggerDetail(std::string_view 
         }
         d.lines.push_back(std::move(line));
     }
-    for (auto& e : storage_.getAll<MapTriggerErrorRow>(sql::Query(sql::eq("trigger_id", t.id)).orderBy("id"))) {
+    for (auto& e :
+         storage_.getAll<MapTriggerErrorRow>(sql::Query(sql::eq("trigger_id", t.id)).orderBy("id"))) {
         d.error_list.push_back({std::move(e.line_path), e.line, e.column, e.length, std::move(e.message)});
     }
-    for (auto& r : storage_.getAll<MapTriggerRunErrorRow>(sql::Query(sql::eq("trigger_id", t.id)).orderBy("id"))) {
+    for (auto& r :
+         storage_.getAll<MapTriggerRunErrorRow>(sql::Query(sql::eq("trigger_id", t.id)).orderBy("id"))) {
         d.run_errors.push_back(runErrorOf(r));
     }
     return d;

@@ -125,8 +125,8 @@ struct TriggerDetail {
     std::vector<TriggerRunError> run_errors;
 };
 
-#define QOR_AGENT_TRIGGER_JSON(Type)           \
-    void to_json(json& j, const Type& v);      \
+#define QOR_AGENT_TRIGGER_JSON(Type)      \
+    void to_json(json& j, const Type& v); \
     void from_json(const json& j, Type& v);
 QOR_AGENT_TRIGGER_JSON(TriggerCategory)
 QOR_AGENT_TRIGGER_JSON(TriggerSummary)

@@ -48,7 +48,7 @@ struct RouterFixture : ::testing::Test {
         auto result = send(agent::Method::post, target, body);
         EXPECT_TRUE(std::holds_alternative<agent::PendingAnswer>(result)) << body;
         return std::holds_alternative<agent::PendingAnswer>(result) ? std::get<agent::PendingAnswer>(result)
-                                                                     : agent::PendingAnswer{};
+                                                                    : agent::PendingAnswer{};
     }
     void setNote(std::int64_t serial, std::string kind, std::string text) {
         MapEditorRow row;
@@ -70,9 +70,10 @@ TEST_F(RouterFixture, StateWithOnlyTheStatusRow) {
     control.jobs = 2;
     auto reply = get("/state");
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.body,
-              R"({"ok":true,"state":{"status":{"state":"ready","message":"m","game_dir":"/g","object_count":3,)"
-              R"("revision":9},"pending_jobs":2}})");
+    EXPECT_EQ(
+        reply.body,
+        R"({"ok":true,"state":{"status":{"state":"ready","message":"m","game_dir":"/g","object_count":3,)"
+        R"("revision":9},"pending_jobs":2}})");
 }
 
 TEST_F(RouterFixture, StateShowsTheSelectedPolygonOnly) {
@@ -190,7 +191,8 @@ TEST_F(RouterFixture, NotesDecideBetween200And409) {
     EXPECT_EQ(body["done"], true);
     EXPECT_EQ(body["error"], "error:refused");
     EXPECT_EQ(body["note"], "cannot place");
-    EXPECT_EQ(reply->body.rfind(R"({"ok":false,"done":true,"error":"error:refused","note":"cannot place","state":)", 0),
+    EXPECT_EQ(reply->body.rfind(
+                  R"({"ok":false,"done":true,"error":"error:refused","note":"cannot place","state":)", 0),
               0u);
 
     control.onCommand = [&](std::string_view) { setNote(7, "Error", "kind is case-sensitive"); };
@@ -273,7 +275,8 @@ TEST_F(RouterFixture, HelpListsTheRoutes) {
 TEST_F(RouterFixture, TriggerSetAndRoutesNotServed) {
     control.triggerText = "trigger A {\n}\n";
     EXPECT_EQ(get("/map/triggers.qsl").body, R"({"ok":true,"text":"trigger A {\n}\n"})");
-    EXPECT_EQ(get("/map/terrain/at?x=1&y=2").body, R"({"ok":false,"error":"no_map","message":"no map is open"})");
+    EXPECT_EQ(get("/map/terrain/at?x=1&y=2").body,
+              R"({"ok":false,"error":"no_map","message":"no map is open"})");
     EXPECT_EQ(get("/map/snapshot").status, 404);
     store.storage.replace(MapRow{});
     store.storage.replace(qor_editor::MapTerrainDataRow{});
@@ -321,12 +324,14 @@ TEST_F(RouterFixture, TerrainSummary) {
     EXPECT_EQ(terrain["texture_classes"][0]["name"], "A");
     EXPECT_EQ(terrain["texture_classes"][1]["name"], "B");
     EXPECT_EQ(terrain["edge_texture_classes"][0]["name"], "E");
-    EXPECT_EQ(terrain["passability"].dump(), R"({"stored_cliff_cells":0,"rule_cliff_cells":0,"painted_cells":4})");
+    EXPECT_EQ(terrain["passability"].dump(),
+              R"({"stored_cliff_cells":0,"rule_cliff_cells":0,"painted_cells":4})");
     EXPECT_EQ(terrain.size(), 16u);
 }
 
 TEST_F(RouterFixture, CatalogueRoutes) {
-    for (auto [path, name] : {std::pair{"Maps/b.map", "Desert Fury"}, {"Maps/a.map", "Plain"},
+    for (auto [path, name] : {std::pair{"Maps/b.map", "Desert Fury"},
+                              {"Maps/a.map", "Plain"},
                               {"user/x.qormap", "desert_user"}}) {
         qor_editor::MapListRow row;
         row.path = path;
@@ -420,9 +425,9 @@ TEST_F(RouterFixture, TriggerFunctionSearch) {
         const char* help;
         const char* params;
     };
-    for (auto fn : {Fn{"area.contains", "Area contains object", "Areas", "", "Area,Object"},
-                    Fn{"map.init", "Map starts", "Map", "secret word", ""},
-                    Fn{"x.y", "Odd", "Misc", "", "A,,B,"}}) {
+    for (auto fn :
+         {Fn{"area.contains", "Area contains object", "Areas", "", "Area,Object"},
+          Fn{"map.init", "Map starts", "Map", "secret word", ""}, Fn{"x.y", "Odd", "Misc", "", "A,,B,"}}) {
         qor_editor::TriggerFunctionRow row;
         row.function_id = fn.id;
         row.name = fn.name;

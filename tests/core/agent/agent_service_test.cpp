@@ -1,19 +1,18 @@
 #include "core/agent/agent_service.h"
-#include "core/agent/http_reader.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <charconv>
 #include <stdexcept>
 #include <string>
 
 #include "agent_test_util.h"
+#include "core/agent/http_reader.h"
 
 namespace agent = qor_editor::agent;
 
@@ -122,7 +121,9 @@ struct ServiceFixture : ::testing::Test {
         }
         return std::nullopt;
     }
-    static std::string body(const std::string& response) { return response.substr(response.find("\r\n\r\n") + 4); }
+    static std::string body(const std::string& response) {
+        return response.substr(response.find("\r\n\r\n") + 4);
+    }
 };
 
 const char* const kGetState = "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -139,7 +140,8 @@ TEST_F(ServiceFixture, AnswersAPlainSocketClient) {
     EXPECT_EQ(body(*response), R"({"ok":true,"state":{"pending_jobs":0}})");
 
     // the same connection carries a command next
-    client.send("POST /command?wait=none HTTP/1.1\r\nHost: localhost:1\r\nContent-Length: 10\r\n\r\nmap.undo\r\n");
+    client.send(
+        "POST /command?wait=none HTTP/1.1\r\nHost: localhost:1\r\nContent-Length: 10\r\n\r\nmap.undo\r\n");
     response = exchange(client);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->rfind("HTTP/1.1 202 Accepted", 0), 0u);
@@ -191,7 +193,8 @@ TEST_F(ServiceFixture, ParserRefusalKeepsTheConnection) {
     client.send("GET /state/ HTTP/1.1\r\nHost: localhost\r\n\r\n");
     auto response = exchange(client);
     ASSERT_TRUE(response);
-    EXPECT_EQ(body(*response), R"({"ok":false,"error":"not_found","message":"no such path: GET / lists them"})");
+    EXPECT_EQ(body(*response),
+              R"({"ok":false,"error":"not_found","message":"no such path: GET / lists them"})");
     client.send(kGetState);
     EXPECT_TRUE(exchange(client));
 }
@@ -237,7 +240,8 @@ TEST_F(ServiceFixture, ClosedClientDropsItsWaitingAnswer) {
 
 TEST_F(ServiceFixture, ContinueOnceThenTheAnswer) {
     Client client(service.port());
-    client.send("POST /command HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\nContent-Length: 8\r\n\r\n");
+    client.send(
+        "POST /command HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\nContent-Length: 8\r\n\r\n");
     auto interim = exchange(client);
     ASSERT_TRUE(interim);
     EXPECT_EQ(*interim, "HTTP/1.1 100 Continue\r\n\r\n");

@@ -21,7 +21,8 @@ public:
         return reply;
     }
     bool settled(qor_editor::agent::Until until) const override {
-        return until == qor_editor::agent::Until::none || (until == qor_editor::agent::Until::work ? workDone : idle);
+        return until == qor_editor::agent::Until::none ||
+               (until == qor_editor::agent::Until::work ? workDone : idle);
     }
     std::size_t pendingJobCount() const override { return jobs; }
     std::string triggerSetText() const override { return triggerText; }

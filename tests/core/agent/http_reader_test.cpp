@@ -35,16 +35,17 @@ TEST(HttpReader, RefusesWhatTheLayerDoesNotTake) {
          "bad_content_length"},
         {"empty length", "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length:\r\n\r\n", 400,
          "bad_content_length"},
-        {"huge length", "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 99999999999999999999999\r\n\r\n",
-         400, "bad_content_length"},
+        {"huge length",
+         "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 99999999999999999999999\r\n\r\n", 400,
+         "bad_content_length"},
         {"origin", "GET /state HTTP/1.1\r\nHost: localhost\r\nOrigin: http://127.0.0.1\r\n\r\n", 403,
          "browser_request"},
         {"other host", "GET /state HTTP/1.1\r\nHost: example.com\r\n\r\n", 403, "not_local_host"},
         {"host 127.0.0.2", "GET /state HTTP/1.1\r\nHost: 127.0.0.2\r\n\r\n", 403, "not_local_host"},
         {"no host", "GET /state HTTP/1.1\r\n\r\n", 400, "missing_host"},
         {"space before colon", "GET /state HTTP/1.1\r\nHost : localhost\r\n\r\n", 400, "missing_host"},
-        {"body too large", "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n", 413,
-         "too_large"},
+        {"body too large", "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n",
+         413, "too_large"},
         {"headers too large", "GET /state HTTP/1.1\r\nHost: localhost\r\nX: " + std::string(16400, 'a'), 431,
          "headers_too_large"},
         {"bare line feeds", "GET /state HTTP/1.1\nHost: localhost\n\n" + std::string(16400, '\n'), 431,
@@ -59,7 +60,8 @@ TEST(HttpReader, RefusesWhatTheLayerDoesNotTake) {
 }
 
 TEST(HttpReader, TakesOneRequestFromTheFront) {
-    std::string two = kGetState + "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 8\r\n\r\nmap.undo";
+    std::string two =
+        kGetState + "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 8\r\n\r\nmap.undo";
     auto first = agent::readHttpRequest(two);
     ASSERT_EQ(first.kind, Kind::complete);
     EXPECT_EQ(first.request.method, agent::Method::get);
@@ -85,7 +87,8 @@ TEST(HttpReader, ReadsVersionsHeadersAndMethods) {
     EXPECT_FALSE(old.keepAlive);
     auto alive = agent::readHttpRequest("GET /state HTTP/1.0\r\nconnection: Keep-Alive\r\n\r\n");
     EXPECT_TRUE(alive.keepAlive);
-    auto closing = agent::readHttpRequest("GET /state HTTP/1.1\r\nHost: LOCALHOST\r\nConnection: close\r\n\r\n");
+    auto closing =
+        agent::readHttpRequest("GET /state HTTP/1.1\r\nHost: LOCALHOST\r\nConnection: close\r\n\r\n");
     ASSERT_EQ(closing.kind, Kind::complete);
     EXPECT_FALSE(closing.keepAlive);
     auto v6 = agent::readHttpRequest("get /a b HTTP/1.1\r\nHost: [::1]:47800\r\n\r\n");
@@ -93,7 +96,8 @@ TEST(HttpReader, ReadsVersionsHeadersAndMethods) {
     EXPECT_EQ(v6.request.method, agent::Method::other);
     EXPECT_EQ(v6.request.target, "/a b");
     auto zeros = agent::readHttpRequest(
-        "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\nContent-Length:  0003 \r\n\r\nabcdef");
+        "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\nContent-Length:  0003 "
+        "\r\n\r\nabcdef");
     ASSERT_EQ(zeros.kind, Kind::complete);
     EXPECT_EQ(zeros.request.body, "abc");
 }
@@ -109,20 +113,22 @@ TEST(HttpReader, HeaderAndBodyLimitsAreExact) {
     EXPECT_EQ(over.status, 431);
 
     std::string body(agent::kMaxBodyBytes, 'b');
-    auto big = agent::readHttpRequest("POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048576\r\n\r\n" +
-                                      body);
+    auto big = agent::readHttpRequest(
+        "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048576\r\n\r\n" + body);
     ASSERT_EQ(big.kind, Kind::complete);
     EXPECT_EQ(big.request.body.size(), agent::kMaxBodyBytes);
 }
 
 TEST(HttpReader, AsksForContinueOnlyWhileTheBodyIsMissing) {
-    const std::string head = "POST /command HTTP/1.1\r\nHost: localhost\r\nExpect: 100-Continue\r\nContent-Length: 3\r\n\r\n";
+    const std::string head =
+        "POST /command HTTP/1.1\r\nHost: localhost\r\nExpect: 100-Continue\r\nContent-Length: 3\r\n\r\n";
     auto waiting = agent::readHttpRequest(head + "a");
     EXPECT_EQ(waiting.kind, Kind::incomplete);
     EXPECT_TRUE(waiting.expectContinue);
     EXPECT_EQ(agent::readHttpRequest(head + "abc").kind, Kind::complete);
     auto cleared = agent::readHttpRequest(
-        "POST /command HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\nExpect: x\r\nContent-Length: 3\r\n\r\n");
+        "POST /command HTTP/1.1\r\nHost: localhost\r\nExpect: 100-continue\r\nExpect: x\r\nContent-Length: "
+        "3\r\n\r\n");
     EXPECT_FALSE(cleared.expectContinue);
 }
 
@@ -131,20 +137,22 @@ TEST(HttpReader, LocalHostNames) {
         const char* value;
         bool local;
     };
-    const Row rows[] = {{"127.0.0.1", true},  {"127.0.0.1:47800", true}, {"LOCALHOST", true},
-                        {"localhost:", true}, {"[::1]", true},           {"[::1]:80", true},
-                        {"", false},          {"127.0.0.2", false},      {"::1", false},
-                        {"localhost.", false}, {":80", false}};
+    const Row rows[] = {
+        {"127.0.0.1", true}, {"127.0.0.1:47800", true}, {"LOCALHOST", true}, {"localhost:", true},
+        {"[::1]", true},     {"[::1]:80", true},        {"", false},         {"127.0.0.2", false},
+        {"::1", false},      {"localhost.", false},     {":80", false}};
     for (const auto& row : rows) {
         EXPECT_EQ(agent::localHost(row.value), row.local) << row.value;
     }
 }
 
 TEST(HttpReader, WritesResponses) {
-    EXPECT_EQ(agent::responseText(200, "{}", true),
-              "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
-              "Content-Length: 2\r\nConnection: keep-alive\r\n\r\n{}");
-    EXPECT_EQ(agent::responseText(431, "", false).substr(0, 46), "HTTP/1.1 431 Request Header Fields Too Large\r\n");
+    EXPECT_EQ(
+        agent::responseText(200, "{}", true),
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\n"
+        "Content-Length: 2\r\nConnection: keep-alive\r\n\r\n{}");
+    EXPECT_EQ(agent::responseText(431, "", false).substr(0, 46),
+              "HTTP/1.1 431 Request Header Fields Too Large\r\n");
     EXPECT_NE(agent::responseText(418, "", false).find("Connection: close\r\n\r\n"), std::string::npos);
     EXPECT_EQ(agent::reasonText(418), "Error");
     EXPECT_EQ(agent::reasonText(299), "OK");

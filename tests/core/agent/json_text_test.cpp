@@ -19,8 +19,12 @@ TEST(Base64, PadsToGroupsOfFour) {
         std::string in;
         const char* out;
     };
-    const Row rows[] = {{"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-                        {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"foobar", "Zm9vYmFy"},
+    const Row rows[] = {{"", ""},
+                        {"f", "Zg=="},
+                        {"fo", "Zm8="},
+                        {"foo", "Zm9v"},
+                        {"foob", "Zm9vYg=="},
+                        {"foobar", "Zm9vYmFy"},
                         {std::string("\xFF\xFE\x00", 3), "//4A"}};
     for (const auto& row : rows) {
         EXPECT_EQ(b64.encode(row.in), row.out) << row.in;

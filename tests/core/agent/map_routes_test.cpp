@@ -75,7 +75,8 @@ TEST_F(MapRoutes, ObjectsSelectionAndPlayers) {
     p.key = "a";
     store.storage.insert(p);
     auto detail = body("/map/objects/5")["object"];
-    EXPECT_EQ(detail["properties"], json::parse(R"([{"key":"b","type":"int","value":"2"},{"key":"a","type":"int","value":"2"}])"));
+    EXPECT_EQ(detail["properties"],
+              json::parse(R"([{"key":"b","type":"int","value":"2"},{"key":"a","type":"int","value":"2"}])"));
     EXPECT_EQ(body("/map/objects/3")["object"]["properties"], json::array());
     auto missing = get("/map/objects/4");
     EXPECT_EQ(missing.status, 404);
@@ -173,8 +174,8 @@ TEST_F(MapRoutes, LayerWithAndWithoutItsRow) {
     row.error_count = 1;
     row.ini_text = "Object X\nEnd\n";
     store.storage.replace(row);
-    for (auto [name, layer, set] : {std::tuple{"tank", "map", "TankSet"}, {"Tank", "override", "None"},
-                                    {"Game", "", "TankSet"}}) {
+    for (auto [name, layer, set] :
+         {std::tuple{"tank", "map", "TankSet"}, {"Tank", "override", "None"}, {"Game", "", "TankSet"}}) {
         qor_editor::ObjectRow o;
         o.name = name;
         o.layer = layer;

@@ -82,9 +82,10 @@ TEST_F(ScriptRoutes, TreeAndFilters) {
     for (auto it = items[1].begin(); it != items[1].end(); ++it) {
         keys += it.key() + " ";
     }
-    EXPECT_EQ(keys,
-              "id kind name label active subroutine one_shot easy normal hard delay_seconds conditions or_blocks "
-              "actions false_actions problems ");
+    EXPECT_EQ(
+        keys,
+        "id kind name label active subroutine one_shot easy normal hard delay_seconds conditions or_blocks "
+        "actions false_actions problems ");
     auto groupKeys = std::string();
     for (auto it = items[0].begin(); it != items[0].end(); ++it) {
         groupKeys += it.key() + " ";
@@ -114,7 +115,8 @@ TEST_F(ScriptRoutes, ScriptAndGroupDetail) {
         std::int32_t position;
         const char* text;
     };
-    for (auto line : {Line{"if", 1, 0, "c"}, Line{"if", 0, 1, "b"}, Line{"if", 0, 0, "a"}, Line{"then", 0, 0, "t"}}) {
+    for (auto line :
+         {Line{"if", 1, 0, "c"}, Line{"if", 0, 1, "b"}, Line{"if", 0, 0, "a"}, Line{"then", 0, 0, "t"}}) {
         qor_editor::MapScriptLineRow row;
         row.script_id = attack;
         row.section = line.section;
@@ -142,8 +144,9 @@ TEST_F(ScriptRoutes, ScriptAndGroupDetail) {
     EXPECT_EQ(detail["then"].size(), 1u);
     EXPECT_EQ(detail["else"], json::array());
     EXPECT_FALSE(detail.contains("scripts"));
-    EXPECT_EQ(detail["then"][0]["parts"].dump(),
-              R"([{"text":"word","value":false},{"text":"5","value":true,"parameter_type":"Int","raw":"5"}])");
+    EXPECT_EQ(
+        detail["then"][0]["parts"].dump(),
+        R"([{"text":"word","value":false},{"text":"5","value":true,"parameter_type":"Int","raw":"5"}])");
     ASSERT_EQ(detail["hints"].size(), 1u);
     EXPECT_EQ(detail["hints"][0]["topic"], "script");
 
@@ -154,7 +157,8 @@ TEST_F(ScriptRoutes, ScriptAndGroupDetail) {
 
     auto missing = get("/map/scripts/999");
     EXPECT_EQ(missing.status, 404);
-    EXPECT_EQ(missing.body, R"({"ok":false,"error":"no_script","message":"no script or group with that id"})");
+    EXPECT_EQ(missing.body,
+              R"({"ok":false,"error":"no_script","message":"no script or group with that id"})");
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ struct TriggerRoutes : ::testing::Test {
 };
 
 TEST_F(TriggerRoutes, OverviewKeysFollowOk) {
-    EXPECT_EQ(get("/map/triggers").body,
-              R"({"ok":true,"categories":[],"triggers":[],"variables":[],"predefined":[],"errors":[],"run_errors":[]})");
+    EXPECT_EQ(
+        get("/map/triggers").body,
+        R"({"ok":true,"categories":[],"triggers":[],"variables":[],"predefined":[],"errors":[],"run_errors":[]})");
     trigger("late", 1);
     const auto first = trigger("first", 0);
     qor_editor::MapTriggerRunErrorRow run;
@@ -88,9 +89,11 @@ TEST_F(TriggerRoutes, DetailWithLinesPartsAndErrors) {
     EXPECT_EQ(detail["name"], "Intro Text");
     ASSERT_EQ(detail["lines"].size(), 1u);
     EXPECT_EQ(detail["lines"][0]["kind"], "section");
-    EXPECT_EQ(detail["lines"][0]["parts"].dump(),
-              R"([{"text":"when"},{"text":"5","path":"events.0.args.0","type":"Int","slot":"s","text_form":"5"}])");
-    EXPECT_EQ(detail["error_list"].dump(), R"([{"line_path":"","line":0,"column":0,"length":3,"message":"bad"}])");
+    EXPECT_EQ(
+        detail["lines"][0]["parts"].dump(),
+        R"([{"text":"when"},{"text":"5","path":"events.0.args.0","type":"Int","slot":"s","text_form":"5"}])");
+    EXPECT_EQ(detail["error_list"].dump(),
+              R"([{"line_path":"","line":0,"column":0,"length":3,"message":"bad"}])");
     EXPECT_EQ(detail["run_errors"], json::array());
     auto back = detail.get<agent::TriggerDetail>();
     EXPECT_TRUE(back.lines[0].parts[0].type.empty());
