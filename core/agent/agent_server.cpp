@@ -1,5 +1,10 @@
 #include "core/agent/agent_server.h"
 
+#include <pthread.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <stdexcept>
 
 #include "core/agent/http_reader.h"
@@ -10,6 +15,42 @@ namespace qor_editor::agent {
 namespace {
 
 constexpr std::size_t kReadChunk = 65536;
+
+// libuv writes to sockets with plain writev, so a peer that reset the
+// connection raises SIGPIPE, which by default ends the whole editor. The core
+// is a library and must not change the process's signal handling, so SIGPIPE
+// is blocked on this thread while the loop runs and a SIGPIPE raised meanwhile
+// is taken off again; the write itself fails with EPIPE and is dropped.
+class SigpipeGuard {
+public:
+    SigpipeGuard() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &saved_);
+        sigset_t pending;
+        sigpending(&pending);
+        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigpipeGuard() {
+        if (!pendingBefore_) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const timespec zero{0, 0};
+                while (sigtimedwait(&pipe_, nullptr, &zero) == -1 && errno == EINTR) {
+                }
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+    }
+    SigpipeGuard(const SigpipeGuard&) = delete;
+    SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t saved_;
+    bool pendingBefore_ = false;
+};
 
 struct WriteRequest {
     uv_write_t req;
@@ -69,6 +110,7 @@ AgentServer::AgentServer(std::uint16_t port) : readBuffer_(new char[kReadChunk])
 }
 
 AgentServer::~AgentServer() {
+    SigpipeGuard guard;
     for (auto& [id, connection] : connections_) {
         closeHandle(reinterpret_cast<uv_handle_t*>(&connection.handle->tcp));
     }
@@ -94,6 +136,7 @@ AgentServer::~AgentServer() {
 }
 
 void AgentServer::poll() {
+    SigpipeGuard guard;
     for (int pass = 0; pass < 3; ++pass) {
         const int before = events_;
         uv_run(&loop_, UV_RUN_NOWAIT);
@@ -247,6 +290,7 @@ void AgentServer::reply(std::uint32_t id, std::int32_t status, std::string_view 
     if (found == connections_.end()) {
         return;
     }
+    SigpipeGuard guard;
     Connection& connection = found->second;
     write(connection, status, body);
     connection.busy = false;

@@ -49,6 +49,12 @@ public:
             outgoing_.erase(0, static_cast<std::size_t>(n));
         }
     }
+    // Closes with a reset instead of an orderly end.
+    void reset() {
+        linger hard{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        close();
+    }
     void close() {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -233,6 +239,25 @@ TEST_F(ServiceFixture, ClosedClientDropsItsWaitingAnswer) {
     }
     // a fresh client is still served
     control.idle = true;
+    Client other(service.port());
+    other.send(kGetState);
+    EXPECT_TRUE(exchange(other));
+}
+
+TEST_F(ServiceFixture, AnswerToAResetConnectionDoesNotRaiseSigpipe) {
+    control.idle = false;
+    Client client(service.port());
+    client.send("GET /wait?until=models HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    for (int i = 0; i < 20; ++i) {
+        update();
+    }
+    client.reset();
+    // the reset arrives between two polls: the answer is written to a dead socket
+    control.idle = true;
+    for (int i = 0; i < 5; ++i) {
+        service.answer();
+        service.serve();
+    }
     Client other(service.port());
     other.send(kGetState);
     EXPECT_TRUE(exchange(other));
