@@ -7,21 +7,16 @@
 
 #include "core/editor/publish/map_script_publisher.h"
 #include "core/mapfile/script_texts.h"
+#include "core/editor/publish/row_numbers.h"
 #include "core/store/rows_scripts.h"
 
 namespace qor_editor {
 
 namespace {
 
-std::string decimal(std::int64_t n) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-    return std::string(buffer, result.ptr);
-}
+using publish::decimal;
+using publish::count32;
 
-std::int32_t count32(std::size_t n) {
-    return static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX));
-}
 
 void appendPiece(std::string& text, const std::string& piece) {
     if (!text.empty()) {

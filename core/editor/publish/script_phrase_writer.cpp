@@ -5,17 +5,14 @@
 
 #include "core/mapfile/script_templates.h"
 #include "core/mapfile/script_texts.h"
+#include "core/editor/publish/row_numbers.h"
 #include "core/store/rows_scripts.h"
 
 namespace qor_editor {
 
 namespace {
 
-std::string decimal(std::int64_t n) {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-    return std::string(buffer, result.ptr);
-}
+using publish::decimal;
 
 constexpr std::string_view kThePlayerText =
     "ThePlayer (teamThePlayer): on a Generals' Challenge map the local player (and its team); on other maps "
