@@ -1,5 +1,7 @@
 #include "core/agent/request_parser.h"
 
+#include "core/editor/commands/number_grammar.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -407,53 +409,9 @@ std::optional<std::string> decode(std::string_view text, bool plusAsSpace) {
 }
 
 std::optional<double> readAgentNumber(std::string_view text) {
-    // A "+" is taken only when what follows is not another sign.
-    if (!text.empty() && text.front() == '+') {
-        if (text.size() < 2 || text[1] == '+' || text[1] == '-') {
-            return std::nullopt;
-        }
-        text.remove_prefix(1);
-    }
-    std::size_t i = 0;
-    if (i < text.size() && text[i] == '-') {
-        ++i;
-    }
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        ++i;
-        ++digits;
-    }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return std::nullopt;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        std::size_t expDigits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            ++i;
-            ++expDigits;
-        }
-        if (expDigits == 0) {
-            return std::nullopt;
-        }
-    }
-    if (i != text.size()) {
-        return std::nullopt;
-    }
-    double value = 0.0;
-    auto [ptr, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
+    // The one number grammar of command arguments.
+    auto [value, ok] = qor_editor::commands::parseNumber(text);
+    if (!ok) {
         return std::nullopt;
     }
     return value;
