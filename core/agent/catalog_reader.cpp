@@ -1,4 +1,5 @@
 #include "core/agent/catalog_reader.h"
+#include "core/agent/json_fields.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -30,8 +31,6 @@ namespace qor_editor::agent {
             F("largest_side", largest_side) F("size_presets", size_presets)                     \
                 F("transfer_limit", transfer_limit)
 
-#define QOR_WRITE(key, member) j[key] = v.member;
-#define QOR_READ(key, member) j.at(key).get_to(v.member);
 
 void to_json(json& j, const MapEntry& v) {
     j = json::object();
@@ -109,8 +108,6 @@ void from_json(const json& j, TerrainTexture& v) {
     v.refused_by = refused.is_null() ? std::string() : refused.get<std::string>();
 }
 
-#undef QOR_WRITE
-#undef QOR_READ
 
 std::vector<std::int32_t> readSizePresets(std::string_view text) {
     std::vector<std::int32_t> sizes;

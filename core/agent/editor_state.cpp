@@ -1,4 +1,5 @@
 #include "core/agent/editor_state.h"
+#include "core/agent/json_fields.h"
 
 #include "core/store/storage.h"
 
@@ -85,8 +86,6 @@ namespace qor_editor::agent {
     F("exit_code", exit_code) \
     F("runs", runs)
 
-#define QOR_WRITE(key, member) j[key] = v.member;
-#define QOR_READ(key, member) j.at(key).get_to(v.member);
 
 void to_json(json& j, const StatusState& v) {
     j = json::object();
@@ -172,8 +171,6 @@ void from_json(const json& j, EditorState& v) {
     v.pending_jobs = j.at("pending_jobs").get<std::int64_t>();
 }
 
-#undef QOR_WRITE
-#undef QOR_READ
 
 // Store row -> record, member by member, using the same field lists.
 #define QOR_COPY(key, member) out.member = row->member;

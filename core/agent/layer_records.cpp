@@ -1,4 +1,5 @@
 #include "core/agent/layer_records.h"
+#include "core/agent/json_fields.h"
 
 namespace qor_editor::agent {
 
@@ -20,16 +21,6 @@ namespace qor_editor::agent {
     F("width", width) F("height", height) F("model_pixels", model_pixels) F("models", models) \
         F("warnings", warnings) F("png_base64", png_base64)
 
-#define QOR_WRITE(key, member) j[key] = v.member;
-#define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)          \
-    void to_json(json& j, const Type& v) {   \
-        j = json::object();                  \
-        FIELDS(QOR_WRITE)                    \
-    }                                        \
-    void from_json(const json& j, Type& v) { \
-        FIELDS(QOR_READ)                     \
-    }
 
 QOR_JSON_PAIR(LayerSummary, QOR_SUMMARY_FIELDS)
 QOR_JSON_PAIR(CommandSetButton, QOR_BUTTON_FIELDS)

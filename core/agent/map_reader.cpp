@@ -1,4 +1,5 @@
 #include "core/agent/map_reader.h"
+#include "core/agent/json_fields.h"
 
 #include "core/store/storage.h"
 
@@ -22,16 +23,6 @@ namespace qor_editor::agent {
 #define QOR_STRING_FIELDS(F) \
     F("label", label) F("text", text) F("game_label", game_label) F("used_by", used_by)
 
-#define QOR_WRITE(key, member) j[key] = v.member;
-#define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)          \
-    void to_json(json& j, const Type& v) {   \
-        j = json::object();                  \
-        FIELDS(QOR_WRITE)                    \
-    }                                        \
-    void from_json(const json& j, Type& v) { \
-        FIELDS(QOR_READ)                     \
-    }
 
 QOR_JSON_PAIR(MapObject, QOR_OBJECT_FIELDS)
 QOR_JSON_PAIR(MapObjectProperty, QOR_PROPERTY_FIELDS)
@@ -61,9 +52,6 @@ void from_json(const json& j, PolygonTrigger& v) {
     j.at("points").get_to(v.points);
 }
 
-#undef QOR_JSON_PAIR
-#undef QOR_WRITE
-#undef QOR_READ
 
 namespace {
 

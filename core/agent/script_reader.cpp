@@ -1,4 +1,5 @@
 #include "core/agent/script_reader.h"
+#include "core/agent/json_fields.h"
 
 #include "core/store/storage.h"
 
@@ -35,16 +36,6 @@ namespace qor_editor::agent {
                 F("subroutine", subroutine) F("delay_seconds", delay_seconds) F("problem", problem)         \
                     F("hints", hints)
 
-#define QOR_WRITE(key, member) j[key] = v.member;
-#define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)          \
-    void to_json(json& j, const Type& v) {   \
-        j = json::object();                  \
-        FIELDS(QOR_WRITE)                    \
-    }                                        \
-    void from_json(const json& j, Type& v) { \
-        FIELDS(QOR_READ)                     \
-    }
 
 QOR_JSON_PAIR(ScriptHint, QOR_HINT_FIELDS)
 QOR_JSON_PAIR(ScriptSummary, QOR_SUMMARY_FIELDS)
@@ -131,9 +122,6 @@ void from_json(const json& j, ScriptDetail& v) {
     }
 }
 
-#undef QOR_JSON_PAIR
-#undef QOR_WRITE
-#undef QOR_READ
 
 namespace {
 

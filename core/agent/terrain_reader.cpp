@@ -1,4 +1,5 @@
 #include "core/agent/terrain_reader.h"
+#include "core/agent/json_fields.h"
 
 #include "core/store/storage.h"
 
@@ -19,25 +20,12 @@ namespace qor_editor::agent {
                     F("repaired_indices", repaired_indices) F("texture_classes", texture_classes)         \
                         F("edge_texture_classes", edge_texture_classes) F("passability", passability)
 
-#define QOR_WRITE(key, member) j[key] = v.member;
-#define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)          \
-    void to_json(json& j, const Type& v) {   \
-        j = json::object();                  \
-        FIELDS(QOR_WRITE)                    \
-    }                                        \
-    void from_json(const json& j, Type& v) { \
-        FIELDS(QOR_READ)                     \
-    }
 
 QOR_JSON_PAIR(TerrainBoundary, QOR_BOUNDARY_FIELDS)
 QOR_JSON_PAIR(TerrainTextureClass, QOR_CLASS_FIELDS)
 QOR_JSON_PAIR(TerrainPassability, QOR_PASSABILITY_FIELDS)
 QOR_JSON_PAIR(TerrainSummary, QOR_SUMMARY_FIELDS)
 
-#undef QOR_JSON_PAIR
-#undef QOR_WRITE
-#undef QOR_READ
 
 std::optional<TerrainSummary> StoreTerrainReader::terrainSummary() const {
     auto data = storage_.select<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,

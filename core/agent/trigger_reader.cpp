@@ -1,4 +1,5 @@
 #include "core/agent/trigger_reader.h"
+#include "core/agent/json_fields.h"
 
 #include "core/store/storage.h"
 
@@ -57,16 +58,6 @@ std::string lower(std::string_view text) {
         F("text", text) F("errors", errors) F("lines", lines) F("error_list", error_list)               \
             F("failed", failed) F("run_errors", run_errors)
 
-#define QOR_WRITE(key, member) j[key] = v.member;
-#define QOR_READ(key, member) j.at(key).get_to(v.member);
-#define QOR_JSON_PAIR(Type, FIELDS)          \
-    void to_json(json& j, const Type& v) {   \
-        j = json::object();                  \
-        FIELDS(QOR_WRITE)                    \
-    }                                        \
-    void from_json(const json& j, Type& v) { \
-        FIELDS(QOR_READ)                     \
-    }
 
 QOR_JSON_PAIR(TriggerFunction, QOR_FUNCTION_FIELDS)
 QOR_JSON_PAIR(TriggerCategory, QOR_CATEGORY_FIELDS)
