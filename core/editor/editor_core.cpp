@@ -197,7 +197,6 @@ std::string EditorCore::accept(commands::PlayAnimation&& command) {
     return {};
 }
 
-
 std::string EditorCore::accept(commands::OpenMap&& command) {
     if (!gameOpen()) {
         return "error:no_game";
