@@ -159,9 +159,6 @@ std::vector<MapPolygonPoint> WaterTracer::trace(const MapTerrain& terrain, Polyg
             break;
         }
         const std::size_t before = points.size();
-        const int32_t stepC = c;
-        const int32_t stepR = r;
-        const Heading stepHeading = heading;
         // Where the sample that should be dry is wet, the water reaches the
         // grid's edge: run along it.
         bool edgeRun = false;
@@ -324,9 +321,9 @@ std::vector<MapPolygonPoint> WaterTracer::trace(const MapTerrain& terrain, Polyg
         }
         if (!remembered && before == 0 && !points.empty()) {
             remembered = true;
-            homeC = stepC;
-            homeR = stepR;
-            homeHeading = stepHeading;
+            homeC = c;
+            homeR = r;
+            homeHeading = heading;
         }
         // A walk pushed off the grid has nothing left to follow.
         if (c < -1 || r < -1 || c > w || r > n) {

@@ -192,8 +192,9 @@ TEST(WaterTracer, TracesTheBasinClockwise) {
         text += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + ")";
     }
     // Crossings: from byte 100 to 0 at height 10, t = 52.51 / 62.51 on the
-    // dry side's edges (18) and 9.99 / 62.51 on the wet side's (31).
-    EXPECT_EQ(text, "(18,20,10)(18,30,10)(20,31,10)(30,31,10)(31,30,10)(31,20,10)(30,18,10)(20,18,10)");
+    // dry side's edges (18) and 9.99 / 62.51 on the wet side's (31). The walk
+    // stops where it stood after its first point, so that point comes again.
+    EXPECT_EQ(text, "(18,20,10)(18,30,10)(20,31,10)(30,31,10)(31,30,10)(31,20,10)(30,18,10)(20,18,10)(18,20,10)");
 }
 
 TEST(WaterTracer, AdjustSpacingKeepsLongRunsAndEvensTheRest) {
@@ -250,6 +251,33 @@ TEST(WaterEditor, UnitsPrintsThousandthsWithoutTrailingZeros) {
     EXPECT_EQ(waterUnits(-0.0001), "0");
     EXPECT_EQ(WaterEditor::wholeHeight(7.5f), 8);
     EXPECT_EQ(WaterEditor::wholeHeight(-10.5f), -10);
+}
+
+}  // namespace
+}  // namespace qor_editor
+
+namespace qor_editor {
+namespace {
+
+std::string pointsText(const std::vector<MapPolygonPoint>& points) {
+    std::string text;
+    for (const MapPolygonPoint& p : points) {
+        text += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    }
+    return text;
+}
+
+TEST(WaterTracer, WaterUpToTheGridEdgeRunsAlongIt) {
+    MapTerrain flooded = qor_test::makeTerrain(6, 6, 1);
+    flooded.heights.assign(36, 0);
+    // The whole map is under water: the outline is the map's edge, clockwise.
+    EXPECT_EQ(pointsText(WaterTracer::trace(flooded, {15, 15}, 10)), "(-10,40)(40,40)(40,-10)(-10,-10)(-10,40)");
+    // Dry ground at the start, and a start on the last row, trace nothing.
+    MapTerrain high = flooded;
+    high.heights.assign(36, 200);
+    EXPECT_TRUE(WaterTracer::trace(high, {15, 15}, 10).empty());
+    EXPECT_TRUE(WaterTracer::trace(flooded, {15, 45}, 10).empty());
+    EXPECT_TRUE(WaterTracer::fill(high, {15, 15}, 10, 20).empty());
 }
 
 }  // namespace
