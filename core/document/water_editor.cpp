@@ -419,7 +419,7 @@ bool WaterLocator::pointInTrigger(const MapPolygon& polygon, int32_t x, int32_t 
             // The product wraps as the game's 32-bit arithmetic does.
             const auto product = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(b.x) - a.x) *
                                                       static_cast<uint32_t>(static_cast<int64_t>(y) - a.y));
-            const float xc = static_cast<float>(product) / static_cast<float>(b.y - a.y) + static_cast<float>(a.x);
+            const float xc = static_cast<float>(product) / static_cast<float>(static_cast<int64_t>(b.y) - a.y) + static_cast<float>(a.x);
             if (static_cast<float>(x) <= xc) {
                 inside = !inside;
             }
