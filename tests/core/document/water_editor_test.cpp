@@ -282,3 +282,22 @@ TEST(WaterTracer, WaterUpToTheGridEdgeRunsAlongIt) {
 
 }  // namespace
 }  // namespace qor_editor
+
+namespace qor_editor {
+namespace {
+
+TEST(WaterEditor, FillOnAnExistingNameReshapesItWithThinnedPoints) {
+    auto doc = basinMap();
+    PolygonTriggerState state;
+    const auto outcome = WaterEditor().run(WaterCommand{FillWaterArea{"Lake", {25, 25}, 10, 20}}, *doc, state);
+    EXPECT_TRUE(outcome.changed);
+    EXPECT_EQ(outcome.note, "Traced the outline of water area 'Lake' (id 2, 3 points) at height 10");
+    // The 49 units of the traced ring, a point every 20 along it.
+    const std::vector<MapPolygonPoint> expected{{18, 20, 10}, {27, 31, 10}, {25, 18, 10}};
+    EXPECT_EQ(doc->findPolygon(2)->points, expected);
+    ASSERT_TRUE(doc->undo());
+    EXPECT_EQ(doc->findPolygon(2)->points.front().z, 30);
+}
+
+}  // namespace
+}  // namespace qor_editor
