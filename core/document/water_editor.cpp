@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/mapfile/data_chunk.h"
+#include "core/document/polygon_trigger_editor.h"
 
 namespace qor_editor {
 namespace {
@@ -454,22 +454,6 @@ const MapPolygon* WaterLocator::waterAt(const std::vector<MapPolygon>& polygons,
 
 int32_t WaterEditor::wholeHeight(float height) { return roundWhole(height); }
 
-bool WaterEditor::nameTaken(const MapDocument& document, std::string_view name) {
-    if (polygonNamed(document, name) != nullptr) {
-        return true;
-    }
-    for (const MapDocument::Object& record : document.objects) {
-        if (record.deleted || record.id == 0) {
-            continue;
-        }
-        const DictValue* value = findDictValue(record.object.properties, "waypointName");
-        if (value != nullptr && value->text() == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 PolygonTriggerOutcome WaterEditor::run(const WaterCommand& command, MapDocument& document,
                                        PolygonTriggerState& state) const {
     if (const auto* area = std::get_if<SetWaterArea>(&command)) {
@@ -569,7 +553,7 @@ PolygonTriggerOutcome WaterEditor::place(MapDocument& document, PolygonTriggerSt
         do {
             chosen = "Water Area " + std::to_string(n);
             ++n;
-        } while (nameTaken(document, chosen));
+        } while (PolygonTriggerEditor().nameTaken(document, chosen, PolygonTriggerEditor::kNoId));
     }
     const MapPolygon* found = polygonNamed(document, chosen);
     if (found != nullptr) {
@@ -593,7 +577,7 @@ PolygonTriggerOutcome WaterEditor::place(MapDocument& document, PolygonTriggerSt
         return PolygonTriggerOutcome{
             true, std::string(verb) + " water area " + waterDescribe(*now) + " at height " + std::to_string(h), false};
     }
-    if (nameTaken(document, chosen)) {
+    if (PolygonTriggerEditor().nameTaken(document, chosen, PolygonTriggerEditor::kNoId)) {
         return refuse("The name " + waterQuoted(chosen) +
                       " is in use: a waypoint has it (the game finds a polygon trigger by its name)");
     }

@@ -9,16 +9,10 @@
 #include "core/document/tool_states.h"
 #include "core/mapfile/map_file.h"
 #include "core/mapfile/map_terrain.h"
+#include "core/terrain/polygon_trigger_command.h"
 #include "core/terrain/water_command.h"
 
 namespace qor_editor {
-
-// The result of a polygon-trigger or water-tool operation.
-struct PolygonTriggerOutcome {
-    bool changed = false;
-    std::string note;
-    bool error = false;
-};
 
 // The contour walk over the height map where a water surface meets the ground.
 class WaterTracer {
@@ -55,8 +49,6 @@ public:
                                 const std::vector<MapPolygonPoint>& points, std::string_view verb) const;
 
     static int32_t wholeHeight(float height);
-    // Polygon trigger names are unique against other polygon triggers and waypoint names.
-    static bool nameTaken(const MapDocument& document, std::string_view name);
 };
 
 std::string waterQuoted(std::string_view text);
