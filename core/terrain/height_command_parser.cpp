@@ -16,27 +16,6 @@ using Parsed = std::variant<HeightCommand, Error>;
 
 constexpr double kHighest = 159.375;
 
-// The arguments from `first` on joined with tabs, as free text is read.
-std::string rest(const CommandArguments& arguments, std::size_t first) {
-    std::string joined;
-    for (std::size_t i = first; i < arguments.size(); ++i) {
-        if (i > first) {
-            joined += '\t';
-        }
-        joined += arguments[i];
-    }
-    return joined;
-}
-
-Error bad(std::string_view word, std::string_view reason) {
-    return Error{std::string(commands::kBadArgument), std::string(word) + ": " + std::string(reason), {}, {}};
-}
-
-Error missing(std::string_view word, std::string_view what) {
-    return Error{std::string(commands::kMissingArgument), std::string(word) + ": missing " + std::string(what), {},
-                 {}};
-}
-
 // A number within low ... high, both ends included.
 std::optional<double> numberIn(std::string_view text, double low, double high) {
     const auto [value, ok] = commands::parseNumber(text);
@@ -66,30 +45,30 @@ constexpr std::string_view kRadiusReason = "the radius is a whole number of samp
 constexpr std::string_view kRampWidthReason = "the ramp's width is 1 to 1000 world units";
 
 Parsed parseTool(std::string_view word, const CommandArguments& arguments) {
-    const auto tool = heightToolNamed(rest(arguments, 0));
+    const auto tool = heightToolNamed(arguments.rest(0));
     if (!tool) {
-        return bad(word, "the height tools are raise, lower, plateau, smooth and ramp");
+        return commands::badArgument(word, "the height tools are raise, lower, plateau, smooth and ramp");
     }
     return UseHeightTool{*tool};
 }
 
 Parsed parseBrush(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
-        return missing(word, "shape (round or square), width and feather (world units)");
+        return commands::missing(word, "shape (round or square), width and feather (world units)");
     }
     BrushShape shape = BrushShape::round;
     if (arguments[0] == "square") {
         shape = BrushShape::square;
     } else if (arguments[0] != "round") {
-        return bad(word, "the brush is round or square");
+        return commands::badArgument(word, "the brush is round or square");
     }
     const auto width = numberIn(arguments[1], 5, 515);
     if (!width) {
-        return bad(word, "the width is 10 to 510 world units (1 to 51 samples of 10)");
+        return commands::badArgument(word, "the width is 10 to 510 world units (1 to 51 samples of 10)");
     }
-    const auto feather = numberIn(rest(arguments, 2), 0, 204);
+    const auto feather = numberIn(arguments.rest(2), 0, 204);
     if (!feather) {
-        return bad(word, "the feather is 0 to 200 world units (0 to 20 samples of 10)");
+        return commands::badArgument(word, "the feather is 0 to 200 world units (0 to 20 samples of 10)");
     }
     return SetHeightBrush{shape, static_cast<float>(*width), static_cast<float>(*feather)};
 }
@@ -97,22 +76,22 @@ Parsed parseBrush(std::string_view word, const CommandArguments& arguments) {
 Parsed parseSmoothing(std::string_view word, const CommandArguments& arguments) {
     const auto rate = wholeIn(arguments[0], 1, 10);
     if (!rate) {
-        return bad(word, "the rate is a whole number from 1 to 10");
+        return commands::badArgument(word, "the rate is a whole number from 1 to 10");
     }
-    const auto radius = radiusOf(rest(arguments, 1));
+    const auto radius = radiusOf(arguments.rest(1));
     if (!radius) {
-        return bad(word, kRadiusReason);
+        return commands::badArgument(word, kRadiusReason);
     }
     return SetSmoothing{*rate, *radius};
 }
 
 Parsed parseShapeHeight(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
-        return missing(word, "shape, mode (set, raise, lower, at_least, at_most) and value");
+        return commands::missing(word, "shape, mode (set, raise, lower, at_least, at_most) and value");
     }
     auto shape = TerrainShapeParser::parse(arguments[0]);
     if (!shape) {
-        return bad(word, kShapeReason);
+        return commands::badArgument(word, kShapeReason);
     }
     HeightMode mode = HeightMode::set;
     const std::string_view modeText = arguments[1];
@@ -127,18 +106,18 @@ Parsed parseShapeHeight(std::string_view word, const CommandArguments& arguments
     } else if (modeText == "at_most") {
         mode = HeightMode::atMost;
     } else {
-        return bad(word, "the mode is set, raise, lower, at_least or at_most");
+        return commands::badArgument(word, "the mode is set, raise, lower, at_least or at_most");
     }
     const auto value = HeightCommandParser::parseHeight(arguments[2]);
     if (!value) {
-        return bad(word, "the value is a number of world units from 0 to 159.375");
+        return commands::badArgument(word, "the value is a number of world units from 0 to 159.375");
     }
-    const std::string featherText = rest(arguments, 3);
+    const std::string featherText = arguments.rest(3);
     double feather = 0;
     if (!featherText.empty()) {
         const auto given = numberIn(featherText, 0, 10000);
         if (!given) {
-            return bad(word, "the feather is 0 to 10000 world units");
+            return commands::badArgument(word, "the feather is 0 to 10000 world units");
         }
         feather = *given;
     }
@@ -147,60 +126,61 @@ Parsed parseShapeHeight(std::string_view word, const CommandArguments& arguments
 
 Parsed parseShapeSmooth(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 2) {
-        return missing(word, "shape and strength (0 to 1)");
+        return commands::missing(word, "shape and strength (0 to 1)");
     }
     auto shape = TerrainShapeParser::parse(arguments[0]);
     if (!shape) {
-        return bad(word, kShapeReason);
+        return commands::badArgument(word, kShapeReason);
     }
     const auto strength = numberIn(arguments[1], 0, 1);
     if (!strength) {
-        return bad(word, "the strength is 0 to 1: how far towards the average around each sample");
+        return commands::badArgument(
+            word, "the strength is 0 to 1: how far towards the average around each sample");
     }
-    const auto radius = radiusOf(rest(arguments, 2));
+    const auto radius = radiusOf(arguments.rest(2));
     if (!radius) {
-        return bad(word, kRadiusReason);
+        return commands::badArgument(word, kRadiusReason);
     }
     return ShapeSmooth{std::move(*shape), static_cast<float>(*strength), *radius};
 }
 
 Parsed parseRamp(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
-        return missing(word, "start (x,y or x,y,z), end (x,y or x,y,z) and width");
+        return commands::missing(word, "start (x,y or x,y,z), end (x,y or x,y,z) and width");
     }
     const auto start = HeightCommandParser::parseRampEnd(arguments[0]);
     const auto end = start ? HeightCommandParser::parseRampEnd(arguments[1]) : std::nullopt;
     if (!start || !end) {
-        return bad(word, "an end is x,y or x,y,z (world units, the height 0 to 159.375)");
+        return commands::badArgument(word, "an end is x,y or x,y,z (world units, the height 0 to 159.375)");
     }
     if (start->x == end->x && start->y == end->y) {
-        return bad(word, "the ends are at the same point");
+        return commands::badArgument(word, "the ends are at the same point");
     }
-    const auto width = numberIn(rest(arguments, 2), 1, 1000);
+    const auto width = numberIn(arguments.rest(2), 1, 1000);
     if (!width) {
-        return bad(word, kRampWidthReason);
+        return commands::badArgument(word, kRampWidthReason);
     }
     return RampTerrain{*start, *end, static_cast<float>(*width)};
 }
 
 Parsed parseGrid(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 5) {
-        return missing(word, "first point (x,y), spacing, columns, rows and the values");
+        return commands::missing(word, "first point (x,y), spacing, columns, rows and the values");
     }
     const auto first = TerrainShapeParser::parseNumbers(arguments[0]);
     if (!first || first->size() != 2) {
-        return bad(word, "the first point is x,y (world units)");
+        return commands::badArgument(word, "the first point is x,y (world units)");
     }
     const auto spacing = numberIn(arguments[1], 1, 10000);
     if (!spacing) {
-        return bad(word, "the spacing is 1 to 10000 world units");
+        return commands::badArgument(word, "the spacing is 1 to 10000 world units");
     }
     const auto columns = wholeIn(arguments[2], 2, 1024);
     const auto rows = columns ? wholeIn(arguments[3], 2, 1024) : std::nullopt;
     if (!columns || !rows) {
-        return bad(word, "columns and rows are whole numbers from 2 to 1024");
+        return commands::badArgument(word, "columns and rows are whole numbers from 2 to 1024");
     }
-    std::string text = rest(arguments, 4);
+    std::string text = arguments.rest(4);
     if (!text.empty() && text.back() == ',') {
         text.pop_back();  // one trailing comma is allowed
     }
@@ -213,7 +193,7 @@ Parsed parseGrid(std::string_view word, const CommandArguments& arguments) {
             start, comma == std::string::npos ? std::string_view::npos : comma - start);
         const auto value = HeightCommandParser::parseHeight(piece);
         if (!value) {
-            return bad(word, "a value is a height of 0 to 159.375 world units");
+            return commands::badArgument(word, "a value is a height of 0 to 159.375 world units");
         }
         values.push_back(*value);
         if (comma == std::string::npos) {
@@ -222,11 +202,16 @@ Parsed parseGrid(std::string_view word, const CommandArguments& arguments) {
         start = comma + 1;
     }
     if (static_cast<int64_t>(values.size()) != expected) {
-        return bad(word, "the values are columns x rows numbers (" + std::to_string(expected) + "), " +
-                             std::to_string(values.size()) + " given");
+        return commands::badArgument(word, "the values are columns x rows numbers (" +
+                                               std::to_string(expected) + "), " +
+                                               std::to_string(values.size()) + " given");
     }
-    return GridHeights{static_cast<float>((*first)[0]), static_cast<float>((*first)[1]), static_cast<float>(*spacing),
-                       *columns, *rows, std::move(values)};
+    return GridHeights{static_cast<float>((*first)[0]),
+                       static_cast<float>((*first)[1]),
+                       static_cast<float>(*spacing),
+                       *columns,
+                       *rows,
+                       std::move(values)};
 }
 
 }  // namespace
@@ -252,7 +237,7 @@ std::optional<HeightTool> heightToolNamed(std::string_view text) {
 
 bool HeightCommandParser::handles(std::string_view word, const CommandArguments& arguments) {
     if (word == "terrain.tool") {
-        return heightToolNamed(rest(arguments, 0)).has_value();
+        return heightToolNamed(arguments.rest(0)).has_value();
     }
     return word == "terrain.brush" || word == "terrain.strength" || word == "terrain.target" ||
            word == "terrain.smoothing" || word == "terrain.ramp_width" || word == "terrain.height" ||
@@ -284,7 +269,7 @@ std::optional<RampEnd> HeightCommandParser::parseRampEnd(std::string_view text) 
 }
 
 std::variant<HeightCommand, commands::Error> HeightCommandParser::parse(std::string_view word,
-                                                                       const CommandArguments& arguments) {
+                                                                        const CommandArguments& arguments) {
     if (word == "terrain.tool") {
         return parseTool(word, arguments);
     }
@@ -292,16 +277,17 @@ std::variant<HeightCommand, commands::Error> HeightCommandParser::parse(std::str
         return parseBrush(word, arguments);
     }
     if (word == "terrain.strength") {
-        const auto value = numberIn(rest(arguments, 0), 0.3125, 13.4375);
+        const auto value = numberIn(arguments.rest(0), 0.3125, 13.4375);
         if (!value) {
-            return bad(word, "the strength is 0.625 to 13.125 world units (1 to 21 steps of 0.625)");
+            return commands::badArgument(
+                word, "the strength is 0.625 to 13.125 world units (1 to 21 steps of 0.625)");
         }
         return SetHeightStrength{static_cast<float>(*value)};
     }
     if (word == "terrain.target") {
-        const auto value = parseHeight(rest(arguments, 0));
+        const auto value = parseHeight(arguments.rest(0));
         if (!value) {
-            return bad(word, "a height is a number of world units from 0 to 159.375");
+            return commands::badArgument(word, "a height is a number of world units from 0 to 159.375");
         }
         return SetHeightTarget{*value};
     }
@@ -309,9 +295,9 @@ std::variant<HeightCommand, commands::Error> HeightCommandParser::parse(std::str
         return parseSmoothing(word, arguments);
     }
     if (word == "terrain.ramp_width") {
-        const auto value = numberIn(rest(arguments, 0), 1, 1000);
+        const auto value = numberIn(arguments.rest(0), 1, 1000);
         if (!value) {
-            return bad(word, kRampWidthReason);
+            return commands::badArgument(word, kRampWidthReason);
         }
         return SetRampWidth{static_cast<float>(*value)};
     }
@@ -327,7 +313,7 @@ std::variant<HeightCommand, commands::Error> HeightCommandParser::parse(std::str
     if (word == "terrain.heights") {
         return parseGrid(word, arguments);
     }
-    return Error{std::string(commands::kUnknownCommand), std::string(word) + ": no such command", {}, {}};
+    return commands::fail(std::string(commands::kUnknownCommand), std::string(word) + ": no such command");
 }
 
 }  // namespace qor_editor

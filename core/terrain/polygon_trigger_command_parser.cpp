@@ -15,32 +15,12 @@ using commands::CommandArguments;
 using commands::Error;
 using Parsed = std::variant<PolygonTriggerCommand, Error>;
 
-constexpr std::string_view kPointsReason = "points are x,y pairs separated by ; (\"100,200;300,200;300,400\")";
+constexpr std::string_view kPointsReason =
+    "points are x,y pairs separated by ; (\"100,200;300,200;300,400\")";
 constexpr std::string_view kIdReason = "a polygon trigger id is a whole number";
 constexpr std::string_view kIndexReason = "a point index is a whole number from 0";
 constexpr std::string_view kPointReason = "the point is two numbers, x and y";
 constexpr std::string_view kOffsetReason = "the offset is two numbers, dx and dy";
-
-Error bad(std::string_view word, std::string_view reason) {
-    return Error{std::string(commands::kBadArgument), std::string(word) + ": " + std::string(reason), {}, {}};
-}
-
-Error missing(std::string_view word, std::string_view what) {
-    return Error{std::string(commands::kMissingArgument), std::string(word) + ": missing " + std::string(what), {},
-                 {}};
-}
-
-// The arguments from `first` on joined with tabs, as free text is read.
-std::string restOf(const CommandArguments& arguments, std::size_t first) {
-    std::string joined;
-    for (std::size_t i = first; i < arguments.size(); ++i) {
-        if (i > first) {
-            joined += '\t';
-        }
-        joined += arguments[i];
-    }
-    return joined;
-}
 
 // A number that a float holds; a larger one would turn into infinity.
 std::optional<float> floatOf(std::string_view text) {
@@ -54,12 +34,12 @@ std::optional<float> floatOf(std::string_view text) {
 Parsed parsePoint(std::string_view word, const CommandArguments& arguments, int32_t id, bool insert) {
     const auto index = PolygonTriggerCommandParser::parseIndex(arguments[1]);
     if (!index) {
-        return bad(word, kIndexReason);
+        return commands::badArgument(word, kIndexReason);
     }
     const auto x = floatOf(arguments[2]);
-    const auto y = x ? floatOf(restOf(arguments, 3)) : std::nullopt;
+    const auto y = x ? floatOf(arguments.rest(3)) : std::nullopt;
     if (!x || !y) {
-        return bad(word, kPointReason);
+        return commands::badArgument(word, kPointReason);
     }
     if (insert) {
         return InsertPolygonTriggerPoint{id, *index, PolygonPoint{*x, *y}};
@@ -73,15 +53,15 @@ Parsed parseSelect(std::string_view word, const CommandArguments& arguments) {
     }
     const auto id = PolygonTriggerCommandParser::parseId(arguments[0]);
     if (!id) {
-        return bad(word, kIdReason);
+        return commands::badArgument(word, kIdReason);
     }
-    const std::string pointText = restOf(arguments, 1);
+    const std::string pointText = arguments.rest(1);
     if (pointText.empty()) {
         return SelectPolygonTrigger{*id, -1};
     }
     const auto point = PolygonTriggerCommandParser::parseIndex(pointText);
     if (!point) {
-        return bad(word, kIndexReason);
+        return commands::badArgument(word, kIndexReason);
     }
     return SelectPolygonTrigger{*id, *point};
 }
@@ -139,9 +119,9 @@ std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoint
 std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser::parse(
     std::string_view word, const CommandArguments& arguments) {
     if (word == "polygon.show") {
-        const std::string text = restOf(arguments, 0);
+        const std::string text = arguments.rest(0);
         if (text != "1" && text != "0") {
-            return bad(word, "1 shows the layer, 0 hides it");
+            return commands::badArgument(word, "1 shows the layer, 0 hides it");
         }
         return ShowPolygonTriggers{text == "1"};
     }
@@ -156,27 +136,27 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
     }
     if (word == "polygon.create") {
         if (arguments.size() < 2) {
-            return missing(word, "points (x,y;x,y;x,y)");
+            return commands::missing(word, "points (x,y;x,y;x,y)");
         }
-        auto points = parsePoints(restOf(arguments, 1));
+        auto points = parsePoints(arguments.rest(1));
         if (!points) {
-            return bad(word, kPointsReason);
+            return commands::badArgument(word, kPointsReason);
         }
         return CreatePolygonTrigger{std::string(arguments[0]), std::move(*points)};
     }
 
     if (arguments[0].empty()) {
-        return missing(word, "polygon trigger id");
+        return commands::missing(word, "polygon trigger id");
     }
     const auto id = parseId(arguments[0]);
     if (!id) {
-        return bad(word, kIdReason);
+        return commands::badArgument(word, kIdReason);
     }
     if (word == "polygon.move") {
         const auto dx = floatOf(arguments[1]);
         const auto dy = dx ? floatOf(arguments[2]) : std::nullopt;
         if (!dx || !dy) {
-            return bad(word, kOffsetReason);
+            return commands::badArgument(word, kOffsetReason);
         }
         return MovePolygonTrigger{*id, *dx, *dy};
     }
@@ -185,14 +165,14 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
     }
     if (word == "polygon.rename") {
         if (arguments.size() < 2) {
-            return missing(word, "name");
+            return commands::missing(word, "name");
         }
-        return RenamePolygonTrigger{*id, restOf(arguments, 1)};
+        return RenamePolygonTrigger{*id, arguments.rest(1)};
     }
     if (word == "polygon.points") {
-        auto points = arguments.size() < 2 ? std::nullopt : parsePoints(restOf(arguments, 1));
+        auto points = arguments.size() < 2 ? std::nullopt : parsePoints(arguments.rest(1));
         if (!points) {
-            return bad(word, kPointsReason);
+            return commands::badArgument(word, kPointsReason);
         }
         return SetPolygonTriggerPoints{*id, std::move(*points)};
     }
@@ -205,11 +185,11 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
     if (word == "polygon.delete_point") {
         const auto index = parseIndex(arguments[1]);
         if (!index) {
-            return bad(word, kIndexReason);
+            return commands::badArgument(word, kIndexReason);
         }
         return DeletePolygonTriggerPoint{*id, *index};
     }
-    return Error{std::string(commands::kUnknownCommand), std::string(word) + ": no such command", {}, {}};
+    return commands::fail(std::string(commands::kUnknownCommand), std::string(word) + ": no such command");
 }
 
 }  // namespace qor_editor

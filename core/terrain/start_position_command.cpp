@@ -14,15 +14,6 @@ namespace {
 using commands::Error;
 using Parsed = std::variant<StartPositionEdit, Error>;
 
-Error bad(std::string_view word, std::string_view reason) {
-    return Error{std::string(commands::kBadArgument), std::string(word) + ": " + std::string(reason), {}, {}};
-}
-
-Error missing(std::string_view word, std::string_view what) {
-    return Error{std::string(commands::kMissingArgument), std::string(word) + ": missing " + std::string(what), {},
-                 {}};
-}
-
 // The whole field as a decimal integer (optional "-", digits) within low ... high.
 std::optional<int32_t> wholeIn(std::string_view text, int32_t low, int32_t high) {
     if (text.empty() || text.front() == '+') {
@@ -48,18 +39,18 @@ std::optional<float> coordinate(std::string_view text) {
 Parsed parseCount(std::string_view word, const commands::CommandArguments& arguments) {
     const auto count = wholeIn(arguments[0], 0, 8);
     if (!count) {
-        return bad(word, "the number of start positions is 0 to 8");
+        return commands::badArgument(word, "the number of start positions is 0 to 8");
     }
     return StartPositionEdit{SetStartPositionCount{*count}};
 }
 
 Parsed parseStart(std::string_view word, const commands::CommandArguments& arguments) {
     if (arguments.size() < 2) {
-        return missing(word, "start position (1 to 8) and point (x,y in world units)");
+        return commands::missing(word, "start position (1 to 8) and point (x,y in world units)");
     }
     const auto start = wholeIn(arguments[0], 1, 8);
     if (!start) {
-        return bad(word, "a start position is 1 to 8 (the waypoint Player_<n>_Start)");
+        return commands::badArgument(word, "a start position is 1 to 8 (the waypoint Player_<n>_Start)");
     }
     const std::string_view point = arguments[1];
     const auto comma = point.find(',');
@@ -70,7 +61,7 @@ Parsed parseStart(std::string_view word, const commands::CommandArguments& argum
         y = coordinate(point.substr(comma + 1));
     }
     if (!x || !y) {
-        return bad(word, "the point is x,y (world units)");
+        return commands::badArgument(word, "the point is x,y (world units)");
     }
     return StartPositionEdit{SetStartPosition{*start, *x, *y}};
 }
@@ -89,10 +80,11 @@ std::variant<StartPositionEdit, commands::Error> StartPositionCommandParser::par
     if (word == kSetStartPositionWord) {
         return parseStart(word, arguments);
     }
-    return Error{std::string(commands::kUnknownCommand), std::string(word) + ": no such command", {}, {}};
+    return commands::fail(std::string(commands::kUnknownCommand), std::string(word) + ": no such command");
 }
 
-std::array<float, 2> StartPositionRing::position(int32_t n, int32_t count, const std::array<float, 4>& rectangle) {
+std::array<float, 2> StartPositionRing::position(int32_t n, int32_t count,
+                                                 const std::array<float, 4>& rectangle) {
     constexpr double pi = 3.14159265358979323846;
     const double c = count < 2 ? 1.0 : static_cast<double>(count);
     const double degrees = 225.0 - (static_cast<double>(n) - 1.0) * 360.0 / c;
@@ -106,7 +98,9 @@ std::array<float, 2> StartPositionRing::position(int32_t n, int32_t count, const
     return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-std::string waypointName(int32_t n) { return "Player_" + std::to_string(n) + "_Start"; }
+std::string waypointName(int32_t n) {
+    return "Player_" + std::to_string(n) + "_Start";
+}
 
 std::string number(double value) {
     char buffer[64];

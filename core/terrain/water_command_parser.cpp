@@ -17,26 +17,6 @@ constexpr std::string_view kHeightReason = "a height is a number of world units 
 constexpr std::string_view kOutlineReason =
     "the outline is polygon:x,y;x,y;x,y... or rect:x0,y0,x1,y1 (world units)";
 
-std::string rest(const CommandArguments& arguments, std::size_t first) {
-    std::string joined;
-    for (std::size_t i = first; i < arguments.size(); ++i) {
-        if (i > first) {
-            joined += '\t';
-        }
-        joined += arguments[i];
-    }
-    return joined;
-}
-
-Error bad(std::string_view word, std::string_view reason) {
-    return Error{std::string(commands::kBadArgument), std::string(word) + ": " + std::string(reason), {}, {}};
-}
-
-Error missing(std::string_view word, std::string_view what) {
-    return Error{std::string(commands::kMissingArgument), std::string(word) + ": missing " + std::string(what), {},
-                 {}};
-}
-
 std::optional<float> number(std::string_view text) {
     const auto [value, ok] = commands::parseNumber(text);
     if (!ok) {
@@ -47,37 +27,38 @@ std::optional<float> number(std::string_view text) {
 
 Parsed parseArea(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
-        return missing(word, "name, height and outline (polygon:x,y;x,y;x,y or rect:x0,y0,x1,y1)");
+        return commands::missing(word, "name, height and outline (polygon:x,y;x,y;x,y or rect:x0,y0,x1,y1)");
     }
     const auto height = WaterCommandParser::parseHeight(arguments[1]);
     if (!height) {
-        return bad(word, kHeightReason);
+        return commands::badArgument(word, kHeightReason);
     }
-    auto outline = WaterCommandParser::parseOutline(rest(arguments, 2));
+    auto outline = WaterCommandParser::parseOutline(arguments.rest(2));
     if (!outline) {
-        return bad(word, kOutlineReason);
+        return commands::badArgument(word, kOutlineReason);
     }
     return SetWaterArea{std::string(arguments[0]), *height, std::move(*outline)};
 }
 
 Parsed parseFill(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
-        return missing(word, "name, point (x,y) and height");
+        return commands::missing(word, "name, point (x,y) and height");
     }
     const auto point = WaterCommandParser::parsePoint(arguments[1]);
     if (!point) {
-        return bad(word, "the point is x,y (world units)");
+        return commands::badArgument(word, "the point is x,y (world units)");
     }
     const auto height = WaterCommandParser::parseHeight(arguments[2]);
     if (!height) {
-        return bad(word, kHeightReason);
+        return commands::badArgument(word, kHeightReason);
     }
     float spacing = 20;
-    const std::string spacingText = rest(arguments, 3);
+    const std::string spacingText = arguments.rest(3);
     if (!spacingText.empty()) {
         const auto [value, ok] = commands::parseNumber(spacingText);
         if (!ok || value < 1 || value > 10000) {
-            return bad(word, "the spacing of the points is a number of world units from 1 to 10000");
+            return commands::badArgument(
+                word, "the spacing of the points is a number of world units from 1 to 10000");
         }
         spacing = static_cast<float>(value);
     }
@@ -86,11 +67,11 @@ Parsed parseFill(std::string_view word, const CommandArguments& arguments) {
 
 Parsed parseHeightWord(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 2) {
-        return missing(word, "name and height");
+        return commands::missing(word, "name and height");
     }
     const auto height = WaterCommandParser::parseHeight(arguments[1]);
     if (!height) {
-        return bad(word, kHeightReason);
+        return commands::badArgument(word, kHeightReason);
     }
     return SetWaterHeight{std::string(arguments[0]), *height};
 }
@@ -176,16 +157,18 @@ std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::s
     return std::nullopt;
 }
 
-std::variant<WaterCommand, Error> WaterCommandParser::parse(std::string_view word, const CommandArguments& arguments) {
+std::variant<WaterCommand, Error> WaterCommandParser::parse(std::string_view word,
+                                                            const CommandArguments& arguments) {
     if (word == "terrain.tool") {
-        const std::string tool = rest(arguments, 0);
+        const std::string tool = arguments.rest(0);
         if (tool.empty()) {
-            return missing(word, "tool");
+            return commands::missing(word, "tool");
         }
         if (tool != "water") {
-            return bad(word,
-                       "the terrain tools so far: raise, lower, plateau, smooth, ramp and water (paint, fill, "
-                       "eyedropper, cliff_texture and passability come with the later terrain phases)");
+            return commands::badArgument(
+                word,
+                "the terrain tools so far: raise, lower, plateau, smooth, ramp and water (paint, fill, "
+                "eyedropper, cliff_texture and passability come with the later terrain phases)");
         }
         return WaterCommand{UseWaterTool{}};
     }
@@ -199,23 +182,25 @@ std::variant<WaterCommand, Error> WaterCommandParser::parse(std::string_view wor
         return parseHeightWord(word, arguments);
     }
     if (word == "water.mode") {
-        const std::string mode = rest(arguments, 0);
+        const std::string mode = arguments.rest(0);
         if (mode == "area") {
             return WaterCommand{ChooseWaterToolMode{0}};
         }
         if (mode == "fill") {
             return WaterCommand{ChooseWaterToolMode{1}};
         }
-        return bad(word, "the mode is area (right-click the points) or fill (trace where the water meets the ground)");
+        return commands::badArgument(
+            word,
+            "the mode is area (right-click the points) or fill (trace where the water meets the ground)");
     }
     if (word == "water.tool_height") {
-        const auto height = parseHeight(rest(arguments, 0));
+        const auto height = parseHeight(arguments.rest(0));
         if (!height) {
-            return bad(word, kHeightReason);
+            return commands::badArgument(word, kHeightReason);
         }
         return WaterCommand{SetWaterToolHeight{*height}};
     }
-    return Error{std::string(commands::kUnknownCommand), std::string(word) + ": no such command", {}, {}};
+    return commands::fail(std::string(commands::kUnknownCommand), std::string(word) + ": no such command");
 }
 
 }  // namespace qor_editor

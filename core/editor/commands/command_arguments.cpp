@@ -97,4 +97,12 @@ Error badIds(std::string_view word) {
     return fail(std::string(kBadArgument), std::string(word) + ": not a list of object ids");
 }
 
+Error badArgument(std::string_view word, std::string_view reason) {
+    return fail(std::string(kBadArgument), std::string(word) + ": " + std::string(reason));
+}
+
+Error missing(std::string_view word, std::string_view what) {
+    return fail(std::string(kMissingArgument), std::string(word) + ": missing " + std::string(what));
+}
+
 }  // namespace qor_editor::commands

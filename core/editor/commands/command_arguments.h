@@ -48,6 +48,10 @@ Error fail(std::string code, std::string message = {});
 Error missing(std::string_view word);
 Error notANumber(std::string_view word);
 Error badIds(std::string_view word);
+// The tool parsers' refusals: the word, then ": " and the reason, or
+// ": missing " and what is missing.
+Error badArgument(std::string_view word, std::string_view reason);
+Error missing(std::string_view word, std::string_view what);
 
 inline constexpr std::string_view kBadArgument = "error:bad_argument";
 inline constexpr std::string_view kMissingArgument = "error:missing_argument";
