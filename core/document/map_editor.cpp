@@ -8,7 +8,9 @@
 #include <variant>
 
 #include "core/document/document_error.h"
+#include "core/document/height_editor.h"
 #include "core/document/map_document.h"
+#include "core/document/start_position_editor.h"
 
 namespace qor_editor {
 
@@ -504,6 +506,63 @@ void MapEditor::useWaterTool() {
 void MapEditor::chooseWaterToolMode(int32_t mode) {
     state_.water.mode = mode;
     state_.polygons.draft.clear();
+}
+
+// --- area and terrain tools ---------------------------------------------------
+
+bool MapEditor::strokeOpen() const { return false; }
+
+bool MapEditor::apply(const PolygonTriggerEdit& command) {
+    if (std::holds_alternative<UsePolygonTriggerTool>(command)) {
+        usePolygonTriggerTool();
+        return true;
+    }
+    if (const auto* show = std::get_if<ShowPolygonTriggers>(&command)) {
+        showPolygonTriggers(show->shown);
+        return true;
+    }
+    const bool selectedBefore = state_.polygons.selected.has_value();
+    const PolygonTriggerOutcome outcome = polygonTriggerEditor_.run(command, *document_, state_.polygons);
+    return polygonCommandDone(selectedBefore, outcome.changed, outcome.note, outcome.error);
+}
+
+bool MapEditor::apply(const WaterEdit& command) {
+    if (const auto* height = std::get_if<SetWaterToolHeight>(&command)) {
+        state_.water.height = WaterEditor::wholeHeight(height->height);
+        return true;
+    }
+    if (const auto* mode = std::get_if<ChooseWaterToolMode>(&command)) {
+        chooseWaterToolMode(mode->mode);
+        return true;
+    }
+    if (std::holds_alternative<UseWaterTool>(command)) {
+        useWaterTool();
+        return true;
+    }
+    const bool selectedBefore = state_.polygons.selected.has_value();
+    const PolygonTriggerOutcome outcome = waterEditor_.run(command, *document_, state_.polygons);
+    return polygonCommandDone(selectedBefore, outcome.changed, outcome.note, outcome.error);
+}
+
+bool MapEditor::apply(const StartPositionEdit& command) {
+    const StartPositionOutcome outcome = StartPositionEditor::run(command, *document_);
+    return startPositionDone(outcome.changed, outcome.note, outcome.error, outcome.waypoint);
+}
+
+bool MapEditor::apply(const HeightEdit& command) {
+    if (const auto* use = std::get_if<UseHeightTool>(&command)) {
+        useHeightTool(static_cast<int32_t>(use->tool));
+        return true;
+    }
+    if (HeightEditor::configure(command, state_.heights)) {
+        return true;
+    }
+    if (strokeOpen()) {
+        setNote("Finish the stroke first", "error");
+        return false;
+    }
+    const HeightOutcome outcome = HeightEditor::run(command, *document_, state_.heights);
+    return notedAsTexture(outcome.changed, outcome.note, outcome.error);
 }
 
 // --- single-object and WorldInfo edits ----------------------------------------

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/document/polygon_trigger_editor.h"
 #include "core/document/tool_states.h"
+#include "core/document/water_editor.h"
 #include "core/editor/commands/command.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/map_file.h"
@@ -198,6 +200,12 @@ private:
     bool apply(const SetWorldInfo& command);
     bool apply(const UnsetWorldInfo& command);
     bool apply(const ImportScripts& command);
+    bool apply(const PolygonTriggerEdit& command);
+    bool apply(const WaterEdit& command);
+    bool apply(const StartPositionEdit& command);
+    bool apply(const HeightEdit& command);
+    // A terrain stroke in progress keeps the map-changing tool commands out.
+    bool strokeOpen() const;
     // The gestures and most selection commands are refused with this note
     // until the editor carries them out.
     bool notAvailable(const char* word);
@@ -215,6 +223,8 @@ private:
     bool hasTeam(const std::string& name) const;
 
     Game game_;
+    PolygonTriggerEditor polygonTriggerEditor_;
+    WaterEditor waterEditor_;
     ScriptsImporter scriptsImporter_;
     MapDocument* document_ = nullptr;
     std::vector<std::string> teams_;

@@ -4,6 +4,10 @@
 
 #include "core/editor/commands/map_edit_parser.h"
 #include "core/editor/commands/number_grammar.h"
+#include "core/terrain/height_command_parser.h"
+#include "core/terrain/polygon_trigger_command_parser.h"
+#include "core/terrain/start_position_command.h"
+#include "core/terrain/water_command_parser.h"
 
 namespace qor_editor::commands {
 
@@ -17,6 +21,34 @@ Error unknownCommand() { return fail(std::string(kUnknownCommand)); }
 Error missingQuietly() { return fail(std::string(kMissingArgument)); }
 
 std::string asText(std::string_view view) { return std::string(view); }
+
+// A tool parser's own record becomes its MapEdit alternative; its refusal
+// is the result unchanged.
+template <class Edit>
+ParseResult asMapEdit(std::variant<Edit, Error>&& parsed) {
+    if (auto* error = std::get_if<Error>(&parsed)) {
+        return std::move(*error);
+    }
+    return Command{MapEdit{std::move(std::get<Edit>(parsed))}};
+}
+
+// The terrain and area tools, asked in this order; the water parser takes
+// every "terrain.tool" line the others left. Empty when none takes the word.
+std::optional<ParseResult> parseToolWord(std::string_view word, const CommandArguments& args) {
+    if (PolygonTriggerCommandParser::handles(word)) {
+        return asMapEdit(PolygonTriggerCommandParser::parse(word, args));
+    }
+    if (HeightCommandParser::handles(word, args)) {
+        return asMapEdit(HeightCommandParser::parse(word, args));
+    }
+    if (WaterCommandParser::handles(word)) {
+        return asMapEdit(WaterCommandParser::parse(word, args));
+    }
+    if (StartPositionCommandParser::handles(word)) {
+        return asMapEdit(StartPositionCommandParser::parseStartPositionEdit(word, args));
+    }
+    return std::nullopt;
+}
 
 ParseResult parseSaveAs(const CommandArguments& args) {
     std::string_view name = args[0];
@@ -202,14 +234,16 @@ ParseResult parse(std::string_view line) {
     if (word == "map.world_info.set" || word == "map.world_info.unset") {
         return parseWorldInfo(word, args);
     }
-    // The layer, tool and trigger families join here with their subsystems;
-    // until then their words are not command words. Those that share a
-    // prefix with the map edit words are caught first, so they never reach
-    // the edit parser.
+    // The layer and trigger families and the new-map word join here with
+    // their subsystems; until then they are not command words. Those that
+    // share a prefix with the map edit words are caught first, so they never
+    // reach the edit parser.
     if (startsWith(word, "mapobj.") || word == "map.str.set" || word == "map.ini.set" ||
-        word == "map.str.delete" || word == "placement.polygon" || word == "map.new" || word == "map.start" ||
-        word == "map.starts") {
+        word == "map.str.delete" || word == "map.new") {
         return unknownCommand();
+    }
+    if (auto tool = parseToolWord(word, args)) {
+        return std::move(*tool);
     }
     if (startsWith(word, "map.") || startsWith(word, "edit.") || startsWith(word, "selection.") ||
         startsWith(word, "placement.") || word == "note.clear" || word == "waypoint.link") {

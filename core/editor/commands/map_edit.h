@@ -9,6 +9,10 @@
 
 #include "core/document/tool_states.h"
 #include "core/mapfile/data_chunk.h"
+#include "core/terrain/height_command.h"
+#include "core/terrain/polygon_trigger_command.h"
+#include "core/terrain/start_position_command.h"
+#include "core/terrain/water_command.h"
 
 // The edit records of the open map. Angles of single objects are radians as
 // the map stores them; the angles of the selection and of placement are the
@@ -206,8 +210,13 @@ struct ImportScripts {
     bool operator==(const ImportScripts&) const = default;
 };
 
-// The order is part of the protocol: keep it. The area and terrain tool
-// variants follow ImportScripts once those tools parse their words.
+// The area and terrain tools parse their own words into these.
+using PolygonTriggerEdit = PolygonTriggerCommand;
+using WaterEdit = WaterCommand;
+using HeightEdit = HeightCommand;
+
+// The order is part of the protocol: keep it. The texture and passability
+// variants follow HeightEdit once those tools parse their words.
 using MapEdit = std::variant<commands::PlaceObject, commands::MoveObject, commands::RotateObject,
                              commands::DeleteObject, commands::Undo, commands::Redo, commands::Press,
                              commands::Drag, commands::Release, commands::RightClick,
@@ -218,7 +227,8 @@ using MapEdit = std::variant<commands::PlaceObject, commands::MoveObject, comman
                              commands::ShowPicker, commands::CancelPlacement, commands::ClearNote,
                              commands::SetSelection, commands::SetOwner, commands::SetHeight,
                              commands::SetAngle, commands::SetProperty, commands::UnsetProperty,
-                             commands::LinkWaypoints, SetWorldInfo, UnsetWorldInfo, ImportScripts>;
+                             commands::LinkWaypoints, SetWorldInfo, UnsetWorldInfo, ImportScripts,
+                             PolygonTriggerEdit, WaterEdit, StartPositionEdit, HeightEdit>;
 
 }  // namespace qor_editor
 
@@ -249,9 +259,41 @@ inline constexpr bool kNeedsMap<CancelPlacement> = false;
 template <>
 inline constexpr bool kNeedsMap<ClearNote> = false;
 
+template <>
+inline constexpr bool kNeedsMap<ShowPolygonTriggers> = false;
+template <>
+inline constexpr bool kNeedsMap<UsePolygonTriggerTool> = false;
+template <>
+inline constexpr bool kNeedsMap<UseWaterTool> = false;
+template <>
+inline constexpr bool kNeedsMap<ChooseWaterToolMode> = false;
+template <>
+inline constexpr bool kNeedsMap<SetWaterToolHeight> = false;
+template <>
+inline constexpr bool kNeedsMap<UseHeightTool> = false;
+template <>
+inline constexpr bool kNeedsMap<SetHeightBrush> = false;
+template <>
+inline constexpr bool kNeedsMap<SetHeightStrength> = false;
+template <>
+inline constexpr bool kNeedsMap<SetHeightTarget> = false;
+template <>
+inline constexpr bool kNeedsMap<SetSmoothing> = false;
+template <>
+inline constexpr bool kNeedsMap<SetRampWidth> = false;
+
+// A tool variant needs a map by the alternative inside it.
+template <class Edit>
+inline bool needsMapOf(const Edit&) {
+    return kNeedsMap<Edit>;
+}
+template <class... Alternatives>
+inline bool needsMapOf(const std::variant<Alternatives...>& edit) {
+    return std::visit([](const auto& inner) { return needsMapOf(inner); }, edit);
+}
+
 inline bool needsMap(const MapEdit& edit) {
-    return std::visit([](const auto& alternative) { return kNeedsMap<std::decay_t<decltype(alternative)>>; },
-                      edit);
+    return std::visit([](const auto& alternative) { return needsMapOf(alternative); }, edit);
 }
 
 }  // namespace qor_editor::commands

@@ -11,6 +11,15 @@ using namespace qor_editor::commands;
 
 const Error* errorOf(const ParseResult& result) { return std::get_if<Error>(&result); }
 
+template <class Variant, class T, std::size_t I = 0>
+constexpr std::size_t variant_index() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, Variant>, T>) {
+        return I;
+    } else {
+        return variant_index<Variant, T, I + 1>();
+    }
+}
+
 template <class T>
 const T* commandOf(const ParseResult& result) {
     const Command* command = std::get_if<Command>(&result);
@@ -165,6 +174,43 @@ TEST(CommandParser, BuildsTheCoreCommands) {
     const MapEdit* edit = commandOf<MapEdit>(import);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(std::get<ImportScripts>(*edit).player, "");
+}
+
+// Which MapEdit alternative a tool word lands in, or the refusal it gets.
+TEST(CommandParser, RoutesToolWordsToTheirParsers) {
+    struct Row {
+        const char* line;
+        std::size_t alternative;  // index in MapEdit; 0 for a refusal
+        bool needsMap;
+    };
+    const std::size_t polygon = variant_index<MapEdit, PolygonTriggerEdit>();
+    const std::size_t water = variant_index<MapEdit, WaterEdit>();
+    const std::size_t start = variant_index<MapEdit, StartPositionEdit>();
+    const std::size_t height = variant_index<MapEdit, HeightEdit>();
+    const Row rows[] = {
+        {"placement.polygon", polygon, false},
+        {"polygon.show\t1", polygon, false},
+        {"polygon.close", polygon, true},
+        {"terrain.tool\traise", height, false},
+        {"terrain.tool\tramp", height, false},
+        {"terrain.strength\t4", height, false},
+        {"terrain.tool\twater", water, false},
+        {"water.tool_height\t12", water, false},
+        {"map.starts\t2", start, true},
+        {"map.start\t1\t100,200", start, true},
+    };
+    for (const Row& row : rows) {
+        ParseResult result = parse(row.line);
+        const MapEdit* edit = commandOf<MapEdit>(result);
+        ASSERT_NE(edit, nullptr) << row.line << ": " << (errorOf(result) ? errorOf(result)->message : "");
+        EXPECT_EQ(edit->index(), row.alternative) << row.line;
+        EXPECT_EQ(needsMap(*edit), row.needsMap) << row.line;
+    }
+    // A "terrain.tool" line no tool names falls to the water parser, which
+    // refuses it; the words stay apart from the map edit words.
+    EXPECT_NE(errorOf(parse("terrain.tool\tsculpt")), nullptr);
+    EXPECT_EQ(errorOf(parse("polygon.close\tx")), nullptr);
+    EXPECT_EQ(commandOf<MapEdit>(parse("map.starts\t2"))->index(), start);
 }
 
 TEST(CommandParser, ExtraArgumentsAreIgnored) {

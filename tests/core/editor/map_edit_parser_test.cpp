@@ -210,11 +210,9 @@ TEST(MapEditParser, RoutingSendsOnlyTheEditFamiliesHere) {
         {"waypoint.unlink", kUnknown, ""},
         {"Map.undo", kUnknown, ""},
         {"edit", kUnknown, ""},
-        // Tool and layer words with edit prefixes, until those families parse.
-        {"placement.polygon", kUnknown, ""},
+        // Layer words and the new-map word with edit prefixes, until those
+        // families parse.
         {"map.new\t10\t10", kUnknown, ""},
-        {"map.start\t1\t2\t3", kUnknown, ""},
-        {"map.starts\t2", kUnknown, ""},
         {"map.str.set\tk\tv", kUnknown, ""},
         {"map.ini.set\tk\tv", kUnknown, ""},
         {"map.str.delete\tk", kUnknown, ""},
@@ -311,11 +309,15 @@ TEST(MapEditParser, NumbersReadTheSameUnderACommaLocale) {
 
 // The alternatives in variant order and whether each needs an open map:
 // only the tool and placement choices and the note (17 to 25) do without.
+// A tool variant is built here with its first record: creating a polygon
+// trigger, setting a water area and a start position need a map, choosing
+// the height tool does not.
 TEST(MapEditNeedsMap, EveryAlternativeByItsIndex) {
     constexpr bool expected[] = {
         true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,
         true,  true,  true,  true,  true,  false, false, false, false, false, false, false,
         false, false, true,  true,  true,  true,  true,  true,  true,  true,  true,  true,
+        true,  true,  true,  false,
     };
     static_assert(std::variant_size_v<MapEdit> == std::size(expected));
     const auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
