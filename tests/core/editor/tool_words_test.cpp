@@ -1,0 +1,66 @@
+#include "core/editor/editor_core.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+using namespace qor_editor;
+
+std::string column(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::string out = "<none>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* value = sqlite3_column_text(stmt, 0);
+        out = value ? reinterpret_cast<const char*>(value) : "<null>";
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+// Tool settings work without a map and reach the editor row; the tool
+// commands that change the map are refused until one is open.
+TEST(ToolWords, SettingsRunWithoutAMapAndMapChangesAreRefused) {
+    qor_test::TempDir dir;
+    const std::string path = (dir / "editor.sqlite").string();
+    EditorCore core(path);
+
+    struct Row {
+        const char* line;
+        const char* column;
+        const char* value;
+    };
+    const Row settings[] = {
+        {"terrain.tool\tplateau", "tool", "plateau"},
+        {"terrain.tool\twater", "tool", "water"},
+        {"placement.polygon", "tool", "polygon"},
+        {"polygon.show\t1", "polygons_shown", "1"},
+        {"water.mode\tfill", "water_mode", "fill"},
+    };
+    for (const Row& row : settings) {
+        EXPECT_EQ(core.send(row.line), "") << row.line;
+        core.update();
+        EXPECT_EQ(column(path, std::string("SELECT ") + row.column + " FROM map_editor"), row.value) << row.line;
+    }
+
+    const char* const mapChanges[] = {"polygon.close", "map.starts\t2", "water.height\t1\t20"};
+    for (const char* line : mapChanges) {
+        EXPECT_EQ(core.send(line), "error:no_map") << line;
+        EXPECT_EQ(column(path, "SELECT note FROM map_editor"), "No map is open") << line;
+    }
+    EXPECT_EQ(core.pendingJobCount(), 0u);
+
+    // A tool's own refusal is the reply, with its message as the note.
+    const std::string reply = core.send("terrain.tool\tsculpt");
+    EXPECT_EQ(reply.rfind("error:", 0), 0u) << reply;
+    EXPECT_NE(column(path, "SELECT note FROM map_editor"), "No map is open");
+}
+
+}  // namespace
