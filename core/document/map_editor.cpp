@@ -214,11 +214,6 @@ void MapEditor::finishRun(const std::string& toolBefore, bool revisionChanged) {
 
 // --- the edit records -----------------------------------------------------------
 
-bool MapEditor::notAvailable(const char* word) {
-    setNote(std::string(word) + " is not available yet", "error");
-    return false;
-}
-
 bool MapEditor::apply(const commands::PlaceObject& command) {
     return placeObject(command.templateName, command.x, command.y, command.angle, command.owner);
 }
@@ -228,41 +223,6 @@ bool MapEditor::apply(const commands::MoveObject& command) { return moveObject(c
 bool MapEditor::apply(const commands::RotateObject& command) { return rotateObject(command.id, command.angle); }
 
 bool MapEditor::apply(const commands::DeleteObject& command) { return deleteObject(command.id); }
-
-bool MapEditor::apply(const commands::Undo&) { return notAvailable("map.undo"); }
-
-bool MapEditor::apply(const commands::Redo&) { return notAvailable("map.redo"); }
-
-bool MapEditor::apply(const commands::Press&) { return notAvailable("map.press"); }
-
-bool MapEditor::apply(const commands::Drag&) { return notAvailable("map.drag"); }
-
-bool MapEditor::apply(const commands::Release&) { return notAvailable("map.release"); }
-
-bool MapEditor::apply(const commands::RightClick&) { return notAvailable("map.click_right"); }
-
-bool MapEditor::apply(const commands::DeleteSelection&) { return notAvailable("edit.delete"); }
-
-bool MapEditor::apply(const commands::RotateSelection&) { return notAvailable("edit.rotate"); }
-
-bool MapEditor::apply(const commands::Copy&) { return notAvailable("edit.copy"); }
-
-bool MapEditor::apply(const commands::Paste&) { return notAvailable("edit.paste"); }
-
-bool MapEditor::apply(const commands::Duplicate&) { return notAvailable("edit.duplicate"); }
-
-bool MapEditor::apply(const commands::Cancel&) { return notAvailable("edit.cancel"); }
-
-bool MapEditor::apply(const commands::SelectAll&) {
-    std::vector<int64_t> ids;
-    for (const MapDocument::Object& record : document_->objects) {
-        if (!record.deleted && record.id != 0) {
-            ids.push_back(record.id);
-        }
-    }
-    select(ids);
-    return true;
-}
 
 bool MapEditor::apply(const commands::UseObjectTool&) {
     useObjectTool();
@@ -323,36 +283,9 @@ bool MapEditor::apply(const commands::ClearNote&) {
     return true;
 }
 
-bool MapEditor::apply(const commands::SetSelection& command) {
-    select(command.ids);
-    return true;
-}
-
-bool MapEditor::apply(const commands::SetOwner&) { return notAvailable("selection.owner"); }
-
-bool MapEditor::apply(const commands::SetHeight&) { return notAvailable("selection.height"); }
-
-bool MapEditor::apply(const commands::SetAngle&) { return notAvailable("selection.angle"); }
-
-bool MapEditor::apply(const commands::SetProperty&) { return notAvailable("selection.property"); }
-
-bool MapEditor::apply(const commands::UnsetProperty&) { return notAvailable("selection.unset"); }
-
-bool MapEditor::apply(const commands::LinkWaypoints&) { return notAvailable("waypoint.link"); }
-
 bool MapEditor::apply(const SetWorldInfo& command) { return setWorldInfo(command.value); }
 
 bool MapEditor::apply(const UnsetWorldInfo& command) { return unsetWorldInfo(command.key); }
-
-bool MapEditor::placeAt(PolygonPoint point) {
-    const auto angle = static_cast<float>(state_.angle * std::numbers::pi / 180.0);
-    const int64_t id = document_->place(state_.templateName, point.x, point.y, angle, state_.team, 0, 0.0f, nullptr);
-    if (id == 0) {
-        return false;
-    }
-    select({id});
-    return true;
-}
 
 bool MapEditor::apply(const ImportScripts& command) {
     DocumentScripts target(*document_);
@@ -376,37 +309,6 @@ bool MapEditor::requireMap() {
         return false;
     }
     return true;
-}
-
-// --- selection ---------------------------------------------------------------
-
-void MapEditor::select(const std::vector<int64_t>& ids) {
-    std::vector<int64_t> kept;
-    if (document_ != nullptr) {
-        for (int64_t id : ids) {
-            if (document_->find(id) != nullptr && std::find(kept.begin(), kept.end(), id) == kept.end()) {
-                kept.push_back(id);
-            }
-        }
-    }
-    if (kept == state_.selection) {
-        return;
-    }
-    if (!kept.empty()) {
-        state_.polygons.selected.reset();
-        state_.polygons.point = -1;
-    }
-    state_.selection = std::move(kept);
-    ++state_.selectionRevision;
-}
-
-bool MapEditor::selected(int64_t id) const {
-    return std::find(state_.selection.begin(), state_.selection.end(), id) != state_.selection.end();
-}
-
-void MapEditor::prune() {
-    const std::vector<int64_t> current = state_.selection;
-    select(current);
 }
 
 // --- tool and placement settings ---------------------------------------------
@@ -509,8 +411,6 @@ void MapEditor::chooseWaterToolMode(int32_t mode) {
 }
 
 // --- area and terrain tools ---------------------------------------------------
-
-bool MapEditor::strokeOpen() const { return false; }
 
 bool MapEditor::apply(const PolygonTriggerEdit& command) {
     if (std::holds_alternative<UsePolygonTriggerTool>(command)) {

@@ -8,6 +8,7 @@
 
 #include "core/document/polygon_trigger_editor.h"
 #include "core/document/tool_states.h"
+#include "core/terrain/height_brush.h"
 #include "core/document/water_editor.h"
 #include "core/editor/commands/command.h"
 #include "core/mapfile/data_chunk.h"
@@ -134,6 +135,32 @@ public:
     bool selected(int64_t id) const;
     // Drops what no longer names a live object.
     void prune();
+    // The mean position of the live objects among ids; the view centre when
+    // none is live.
+    PolygonPoint middle(const std::vector<int64_t>& ids) const;
+    // Places the chosen template at a point with the placement angle and
+    // owner and selects it alone.
+    bool placeAt(PolygonPoint point);
+
+    // --- clipboard and group edits ------------------------------------------
+    // The objects among ids in map order, each road with both its ends;
+    // waypoints are only counted. Offsets are from the centre of the copies.
+    std::vector<Clip> copy(const std::vector<int64_t>& ids, std::size_t& waypoints) const;
+    // One undo step placing every clip around (x, y); the copies become the
+    // selection and the note is verb and count.
+    bool paste(const std::vector<Clip>& clips, const char* verb, float x, float y);
+    // One undo step running change on every selected object; true when any
+    // change did something.
+    bool forSelection(const char* verb, const std::function<bool(int64_t)>& change);
+    bool undoOrRedo(bool undo);
+
+    // --- gestures -----------------------------------------------------------
+    bool pressTextureTool(std::optional<PolygonPoint> point);
+    bool releaseHeightTool(const std::string& gesture);
+    bool releaseTextureTool();
+    bool releasePassabilityTool();
+    // A terrain stroke in progress keeps the map-changing tool commands out.
+    bool strokeOpen() const;
 
     // --- tool and placement settings ---------------------------------------
     // Forgets a half-made placement: the picker, the pending point and the
@@ -204,14 +231,16 @@ private:
     bool apply(const WaterEdit& command);
     bool apply(const StartPositionEdit& command);
     bool apply(const HeightEdit& command);
-    // A terrain stroke in progress keeps the map-changing tool commands out.
-    bool strokeOpen() const;
-    // The gestures and most selection commands are refused with this note
-    // until the editor carries them out.
-    bool notAvailable(const char* word);
-    // Places the chosen template at a point with the placement angle and
-    // owner and selects it alone.
-    bool placeAt(PolygonPoint point);
+    bool pressHeightTool(std::optional<PolygonPoint> point);
+    bool pressPassabilityTool(std::optional<PolygonPoint> point);
+    // Ends a stroke whose release never came, closing its undo step.
+    void endOpenStroke();
+    bool rightClickWaypoint(PolygonPoint point, const std::vector<int64_t>& ids);
+    bool rightClickRoad(PolygonPoint point);
+    // Runs body as one undo step of the document; the step is closed on
+    // every way out, so the history stays balanced.
+    template <class Body>
+    void inOneStep(Body&& body);
     // The importer's outcome always replaces the note; an empty message
     // clears it.
     bool notedImport(bool changed, bool isError, const std::string& message);
@@ -226,6 +255,7 @@ private:
     PolygonTriggerEditor polygonTriggerEditor_;
     WaterEditor waterEditor_;
     ScriptsImporter scriptsImporter_;
+    std::optional<HeightStroke> heightStroke_;
     MapDocument* document_ = nullptr;
     std::vector<std::string> teams_;
     PolygonPoint viewCentre_;
@@ -235,5 +265,17 @@ private:
     std::vector<int64_t> pressedIds_;
     bool leftNote_ = false;
 };
+
+template <class Body>
+void MapEditor::inOneStep(Body&& body) {
+    document_->begin();
+    try {
+        body();
+    } catch (...) {
+        document_->commit();
+        throw;
+    }
+    document_->commit();
+}
 
 }  // namespace qor_editor

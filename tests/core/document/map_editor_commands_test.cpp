@@ -42,15 +42,13 @@ struct MapEditorCommandsTest : ::testing::Test {
     void openSampleMap() { editor.open(doc.get(), kTeams, "team", 50, 60); }
 };
 
-struct NotYetRow {
+struct GestureRow {
     const char* word;
     MapEdit edit;
 };
 
-// Records whose gesture or selection behaviour the editor does not carry out
-// yet: each is refused with its word, leaves the map and the selection as
-// they were, and is still refused first for a missing map.
-const NotYetRow kNotYet[] = {
+// The gestures and the selection commands: each needs an open map.
+const GestureRow kGestures[] = {
     {"map.undo", Undo{}},
     {"map.redo", Redo{}},
     {"map.press", Press{PolygonPoint{1, 2}, {}, {1}, 10}},
@@ -71,24 +69,8 @@ const NotYetRow kNotYet[] = {
     {"waypoint.link", LinkWaypoints{}},
 };
 
-TEST_F(MapEditorCommandsTest, CommandsNotCarriedOutYetAreRefusedByWord) {
-    openSampleMap();
-    editor.run(MapEdit{SetSelection{{2, 3}}});
-    const std::string before = stateOf(*doc);
-    for (const NotYetRow& row : kNotYet) {
-        const int64_t serial = editor.state().noteSerial;
-        EXPECT_FALSE(editor.run(row.edit)) << row.word;
-        EXPECT_EQ(editor.state().note, std::string(row.word) + " is not available yet") << row.word;
-        EXPECT_EQ(editor.state().noteKind, "error") << row.word;
-        EXPECT_GT(editor.state().noteSerial, serial) << row.word;
-        EXPECT_EQ(editor.state().selection, (std::vector<int64_t>{2, 3})) << row.word;
-    }
-    EXPECT_EQ(stateOf(*doc), before);
-    EXPECT_TRUE(editor.clipboard().empty());
-}
-
 TEST_F(MapEditorCommandsTest, WithoutAMapOnlyTheSettingsRun) {
-    for (const NotYetRow& row : kNotYet) {
+    for (const GestureRow& row : kGestures) {
         EXPECT_FALSE(editor.run(row.edit)) << row.word;
         EXPECT_EQ(editor.state().note, "No map is open") << row.word;
     }
