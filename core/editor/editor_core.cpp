@@ -172,7 +172,7 @@ MapEditor::RoadKind EditorCore::roadKind(const std::string& name) const {
     return MapEditor::RoadKind::none;
 }
 
-bool EditorCore::hasMap() const { return jobs.holds<commands::OpenMap>(); }
+bool EditorCore::hasMap() const { return document_ != nullptr || jobs.holds<commands::OpenMap>(); }
 
 std::string EditorCore::accept(commands::OpenGame&& command) {
     setStatus("loading", "Reading game data", command.gameFolder, 0);
@@ -340,13 +340,6 @@ std::string EditorCore::checkNames(const MapEdit& edit) {
     return {};
 }
 
-void EditorCore::runEditMap(const MapEdit& edit) {
-    editor.run(edit);
-    // The document's republishing (objects, links, layer, polygons,
-    // properties, sides, terrain) joins with opening maps.
-    publishEditor();
-}
-
 void EditorCore::update() {
     if (agent) {
         agent->serve();
@@ -359,6 +352,8 @@ void EditorCore::update() {
 
 void EditorCore::runJobs() {
     JobQueue::Hooks hooks;
+    hooks.openingDropped = [this] { opening_.reset(); };
+    hooks.previewFirst = [this] { return previewFirst(); };
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;
@@ -382,7 +377,16 @@ void EditorCore::reportFailedJob(const Job& job, const std::string& what) {
             } else if (auto* model = std::get_if<commands::OpenModel>(&job)) {
                 setModelState(model->model, "error", message);
             } else if (auto* map = std::get_if<commands::OpenMap>(&job)) {
+                clearMap();
                 setMapState(map->path, "error", message);
+            } else if (std::holds_alternative<ContinueOpenMap>(job) && opening_) {
+                // A slice that failed ends the open: the half-published map goes.
+                std::string path = opening_->path;
+                clearMap();
+                setMapState(path, "error", message);
+            } else if (std::holds_alternative<LoadMapModels>(job)) {
+                // The next model edit queues the loading again.
+                mapModels.loadQueued = false;
             }
             return true;
         });
@@ -399,13 +403,11 @@ void EditorCore::runJob(Job& job) {
     } else if (auto* animation = std::get_if<commands::PlayAnimation>(&job)) {
         runPlayAnimation(animation->animation);
     } else if (auto* map = std::get_if<commands::OpenMap>(&job)) {
-        // Reading a map into a document arrives with the map document; until
-        // then the open ends in an error the map row shows, never "loading".
-        store.transaction([&] {
-            clearMap();
-            setMapState(map->path, "error", "This build cannot open maps yet");
-            return true;
-        });
+        runOpenMap(map->path);
+    } else if (std::holds_alternative<ContinueOpenMap>(job)) {
+        continueOpenMap();
+    } else if (std::holds_alternative<LoadMapModels>(job)) {
+        runLoadMapModels();
     } else if (auto* edit = std::get_if<EditMap>(&job)) {
         // Consecutive map edits share one transaction.
         store.transaction([&] {

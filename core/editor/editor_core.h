@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <array>
 #include <optional>
 #include <filesystem>
 #include <memory>
@@ -11,11 +13,18 @@
 
 #include "core/agent/agent_service.h"
 #include "core/agent/editor_control.h"
+#include "core/document/map_document.h"
 #include "core/document/map_editor.h"
+#include "core/editor/publish/map_display.h"
+#include "core/editor/publish/map_model_registry.h"
+#include "core/editor/publish/map_properties_publisher.h"
+#include "core/editor/publish/map_script_publisher.h"
 #include "core/gamedata/game_catalogue.h"
 #include "core/gamedata/game_files.h"
 #include "core/gamedata/game_tables.h"
 #include "core/gamedata/object_info.h"
+#include "core/layer/layer_types.h"
+#include "core/layer/map_layer.h"
 #include "core/model/model_loader.h"
 #include "core/editor/commands/command.h"
 #include "core/editor/job_queue.h"
@@ -25,6 +34,39 @@
 #include "core/store/store_state.h"
 
 namespace qor_editor {
+
+// What an open hands to the map parser and publisher; moved, never shared.
+struct MapSources {
+    std::string path;
+    std::string name;
+    std::string mapBytes;
+    bool isQorMap = false;
+    std::optional<std::string> mapIni;
+    std::optional<std::string> mapStr;
+    MapSideFiles sideFiles;
+    std::string triggerText;
+};
+
+// A map being opened step by step, from the open's first transaction to its
+// last step.
+struct OpeningMap {
+    std::string path;
+    std::string name;
+    std::vector<display::MapPlayer> players;
+    std::vector<std::string> teams;
+    uint64_t objectCount = 0;
+    uint64_t warningCount = 0;
+    bool texturesWritten = false;
+    uint64_t chunkCursor = 0;
+    uint64_t objectCursor = 0;
+    // The script publisher's progress, with the start-position count.
+    MapScriptCursor scriptCursor;
+    // What the map view draws of the whole map besides its objects.
+    std::vector<display::WaterArea> waterAreas;
+    WaterLook water;
+    std::array<float, 4> playable{0.0f, 0.0f, 0.0f, 0.0f};
+    bool isQorMap = false;
+};
 
 // The editor core: the one object per process that owns the store, the game
 // data, the open map and the job queue. Everything runs on the thread that
@@ -95,6 +137,31 @@ public:
     std::string setPlaySetting(const PlaySetting& setting);
     std::string checkNames(const MapEdit& edit);
     void runEditMap(const MapEdit& edit);
+    void updateMapEditState(const std::string& message);
+
+    // The open map.
+    const MapDocument* document() const { return document_.get(); }
+    bool opening() const { return opening_.has_value(); }
+    const MapLayer& mapLayer() const { return layer; }
+    const MapSideFiles& mapSideFiles() const { return sideFiles; }
+    void openMapSources(MapSources sources);
+    void continueOpenMap();
+    bool previewFirst();
+    std::string readQorMap(std::string bytes, std::string& mapBytes, std::optional<std::string>& mapIni,
+                           std::optional<std::string>& mapStr, MapSideFiles& side, std::string& triggerText);
+    void loadMapLayer(const std::string& mapPath);
+    void writeMapObject(int64_t id, bool fresh);
+    void writeMapLinks();
+    void publishPolygons(bool withWater);
+    void publishProperties();
+    void publishStartPositions();
+    void rewriteMapScripts();
+    uint64_t writeMapScriptStep();
+    void publishTriggers();
+    void restoreLayer(bool undone);
+    // After a save: the document's undo depth and the layer count as saved.
+    void markMapSaved();
+    void runLoadMapModels();
 
 private:
     std::string accept(commands::OpenGame&& command);
@@ -118,6 +185,18 @@ private:
     void runOpenGame(const commands::OpenGame& job);
     void runOpenModel(const commands::OpenModel& job);
     void runPlayAnimation(const std::string& name);
+    void runOpenMap(const std::string& path);
+    void failOpen(const std::string& path, const std::string& message);
+    // One step of the open; true once the open is finished.
+    bool openStep(TimeSlice& slice);
+    void finishOpen();
+    void writeOpenProgress();
+    MapPropertiesSources propertiesSources() const;
+    MapScriptPublisher scriptPublisher();
+    void setLayerGame();
+    struct ModelPosing;
+    void poseIntoStore(const qor_model::LoadedModel& model, const std::array<float, 3>& offset, float scale,
+                       int64_t modelId, ModelPosing& posing);
     void publishCatalogue(const commands::OpenGame& job, const struct GameDataScan& scan);
     std::vector<std::string> readAllCopies(std::string_view key) const;
 
@@ -157,6 +236,19 @@ private:
     std::vector<std::string> playerColorNames;
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
+    // The open map: its document, the state of an open in progress, its
+    // object layer and side files, its trigger text and its models.
+    std::unique_ptr<MapDocument> document_;
+    std::optional<OpeningMap> opening_;
+    MapLayer layer;
+    MapSideFiles sideFiles;
+    std::string mapTriggerText;
+    int32_t triggerErrorCount = 0;
+    MapModelRegistry mapModels;
+    std::size_t modelCursor = 0;
+    // Whether the open map was ever marked as saved; until then it counts as edited.
+    bool mapSaveMarked = false;
+    std::set<std::string> storedModelTextures;
     // Last, so it stops before anything it reads goes.
     std::unique_ptr<agent::AgentService> agent;
 };

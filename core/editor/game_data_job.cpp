@@ -250,33 +250,4 @@ void EditorCore::loadScriptNames(const std::vector<Faction>& newFactions) {
     }
 }
 
-void EditorCore::clearMap() {
-    store.removeAll<MapTextureRow>();
-    store.removeAll<MapTerrainRow>();
-    store.removeAll<MapWaterRow>();
-    store.removeAll<MapObjectRow>();
-    store.removeAll<MapPropertyRow>();
-    store.removeAll<MapModelRow>();
-    store.removeAll<MapModelPartRow>();
-    store.removeAll<MapModelTextureRow>();
-    store.removeAll<MapWarningRow>();
-    store.removeAll<MapPlayerRow>();
-    store.removeAll<MapLinkRow>();
-    store.removeAll<MapPolygonRow>();
-    store.removeAll<MapPolygonPointRow>();
-    store.removeAll<MapPropertiesRow>();
-    store.removeAll<MapWorldInfoRow>();
-    store.removeAll<MapStringEntryRow>();
-    store.removeAll<MapScriptPlayerRow>();
-    store.removeAll<MapScriptRow>();
-    store.removeAll<MapScriptLineRow>();
-    store.removeAll<MapScriptPartRow>();
-    store.removeAll<MapScriptHintRow>();
-    TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
-    editor.open(nullptr, {}, "", 0.0f, 0.0f);
-    publishEditor();
-    // The terrain, texture-usage and layer publishers, the play-log reader
-    // and the model registry join here with their subsystems.
-}
-
 }  // namespace qor_editor

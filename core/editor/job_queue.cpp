@@ -85,4 +85,11 @@ std::optional<jobs::EditMap> JobQueue::takeFollowingEdit() {
     return edit;
 }
 
+Job JobQueue::takeAt(std::size_t index) {
+    auto at = jobs_.begin() + static_cast<std::ptrdiff_t>(index);
+    Job job = std::move(*at);
+    jobs_.erase(at);
+    return job;
+}
+
 }  // namespace qor_editor

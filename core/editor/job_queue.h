@@ -48,6 +48,8 @@ public:
     std::optional<Job> takeWorking(const Hooks& hooks);
     // The next job when it is a map edit: consecutive edits share one run.
     std::optional<jobs::EditMap> takeFollowingEdit();
+    // Takes the job at a position out of the queue (the front is 0).
+    Job takeAt(std::size_t index);
 
 private:
     std::deque<Job> jobs_;

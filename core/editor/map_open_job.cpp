@@ -1,0 +1,536 @@
+// The "map.open" job: reads a game map or a .qormap, makes it the open
+// document and publishes it in time slices; and clearing the open map.
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/editor/commands/command_parser.h"
+#include "core/editor/editor_core.h"
+#include "core/editor/publish/polygon_publisher.h"
+#include "core/editor/publish/start_position_publisher.h"
+#include "core/gamedata/big_archive.h"
+#include "core/gamedata/file_reader.h"
+#include "core/mapfile/data_chunk.h"
+#include "core/mapfile/qormap/map_string_file.h"
+#include "core/mapfile/qormap/qor_map_reader.h"
+#include "core/qsl/canonical_writer.h"
+#include "core/qsl/catalogue.h"
+#include "core/qsl/trigger_rows_reader.h"
+#include "core/triggers/trigger_publisher.h"
+
+namespace qor_editor {
+
+namespace {
+
+// A game map is a few MiB; far beyond that the file is not one, and reading
+// it whole would only hold the editor up.
+constexpr uint64_t kMaxMapFileBytes = uint64_t{1} << 28;
+
+std::string decimal(uint64_t n) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+    return std::string(buffer, end);
+}
+
+// The last path element without its last extension.
+std::string stemOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    if (dot != std::string_view::npos && dot != 0) {
+        last = last.substr(0, dot);
+    }
+    return std::string(last);
+}
+
+enum class DiskRead { ok, missing, tooLarge };
+
+DiskRead readDiskFile(const std::string& path, std::string& out) {
+    FileReader reader;
+    if (!reader.open(path)) {
+        return DiskRead::missing;
+    }
+    if (reader.size() > kMaxMapFileBytes) {
+        return DiskRead::tooLarge;
+    }
+    return reader.readAt(0, reader.size(), out) ? DiskRead::ok : DiskRead::missing;
+}
+
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path canonicalPath = std::filesystem::weakly_canonical(path, error);
+    if (error) {
+        canonicalPath = path;
+    }
+    std::filesystem::path canonicalFolder = std::filesystem::weakly_canonical(folder, error);
+    if (error) {
+        canonicalFolder = folder;
+    }
+    if (canonicalFolder.empty()) {
+        return false;
+    }
+    const std::filesystem::path relative = canonicalPath.lexically_relative(canonicalFolder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+void appendFloat(sql::Blob& blob, float value) {
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    for (int shift = 0; shift < 32; shift += 8) {
+        blob.push_back(static_cast<uint8_t>(word >> shift));
+    }
+}
+
+void appendLight(sql::Blob& blob, const MapLight& light) {
+    for (float value : {light.ambientRed, light.ambientGreen, light.ambientBlue, light.diffuseRed,
+                        light.diffuseGreen, light.diffuseBlue, light.directionX, light.directionY,
+                        light.directionZ}) {
+        appendFloat(blob, value);
+    }
+}
+
+// The terrain light and then the objects' light of the map's time of day.
+sql::Blob lightingBlob(const MapFile& map) {
+    sql::Blob blob;
+    blob.reserve(72);
+    if (!map.hasLighting) {
+        MapLight fallback;
+        fallback.ambientRed = fallback.ambientGreen = fallback.ambientBlue = 0.4f;
+        fallback.diffuseRed = fallback.diffuseGreen = fallback.diffuseBlue = 0.8f;
+        fallback.directionX = -0.8f;
+        fallback.directionY = 0.4f;
+        fallback.directionZ = -0.45f;
+        appendLight(blob, fallback);
+        appendLight(blob, fallback);
+        return blob;
+    }
+    std::size_t index = 0;
+    if (map.timeOfDay > 4) {
+        index = 3;
+    } else if (map.timeOfDay >= 1) {
+        index = static_cast<std::size_t>(map.timeOfDay - 1);
+    }
+    appendLight(blob, map.terrainLights[index]);
+    appendLight(blob, map.objectLights[index]);
+    return blob;
+}
+
+uint64_t documentObjectCount(const MapDocument& document) { return document.objects.size(); }
+
+}  // namespace
+
+void EditorCore::failOpen(const std::string& path, const std::string& message) {
+    store.transaction([&] {
+        clearMap();
+        setMapState(path, "error", message);
+        return true;
+    });
+}
+
+void EditorCore::runOpenMap(const std::string& path) {
+    MapSources sources;
+    sources.path = path;
+    const std::string key = normalizeArchivePath(path);
+    if (gameFiles.exists(key)) {
+        if (!gameFiles.read(key, sources.mapBytes)) {
+            failOpen(path, "no such map");
+            return;
+        }
+        sources.name = stemOf(gameFiles.originalPath(key));
+    } else {
+        switch (readDiskFile(path, sources.mapBytes)) {
+        case DiskRead::missing:
+            failOpen(path, "no such map");
+            return;
+        case DiskRead::tooLarge:
+            failOpen(path, "the file is too large to be a map (more than " + decimal(kMaxMapFileBytes) +
+                               " bytes)");
+            return;
+        case DiskRead::ok:
+            break;
+        }
+        sources.name = stemOf(path);
+    }
+    if (commands::mapFileFormatOf(path) == commands::MapFileFormat::Own) {
+        sources.isQorMap = true;
+        std::string bytes = std::move(sources.mapBytes);
+        sources.mapBytes.clear();
+        std::string message = readQorMap(std::move(bytes), sources.mapBytes, sources.mapIni, sources.mapStr,
+                                         sources.sideFiles, sources.triggerText);
+        if (!message.empty()) {
+            failOpen(path, message);
+            return;
+        }
+    }
+    openMapSources(std::move(sources));
+}
+
+std::string EditorCore::readQorMap(std::string bytes, std::string& mapBytes, std::optional<std::string>& mapIni,
+                                   std::optional<std::string>& mapStr, MapSideFiles& side,
+                                   std::string& triggerText) {
+    std::variant<qor_map::MapContent, qor_map::ReadError> read =
+        qor_map::QorMapReader().read(std::move(bytes), qor_map::ReadLimits{});
+    if (auto* error = std::get_if<qor_map::ReadError>(&read)) {
+        return "not an QOR map this editor reads: " + error->message;
+    }
+    qor_map::MapContent& content = std::get<qor_map::MapContent>(read);
+
+    const qsl::FunctionTable& functions = qsl::builtInFunctionTable();
+    std::variant<qsl::TriggerMap, std::string> triggers = qsl::TriggerRowsReader(functions).read(content);
+    if (auto* message = std::get_if<std::string>(&triggers)) {
+        return "the triggers of this QOR map cannot be read: " + *message;
+    }
+    std::string text;
+    try {
+        qsl::CanonicalWriter(text, functions).write(std::get<qsl::TriggerMap>(triggers));
+    } catch (const std::out_of_range& failure) {
+        return std::string("the triggers of this QOR map cannot be read: ") + failure.what();
+    }
+    triggerText = std::move(text);
+
+    mapBytes.assign(content.chunks.bytes.begin(), content.chunks.bytes.end());
+    for (const qor_map::MapIniRow& row : content.mapIni) {
+        std::string rowText(row.text.begin(), row.text.end());
+        if (row.name == "map.ini") {
+            mapIni = std::move(rowText);
+        } else if (row.name == "solo.ini") {
+            side.soloIni = std::move(rowText);
+        }
+    }
+    if (!content.mapStrings.empty()) {
+        try {
+            mapStr = qor_map::MapStringFile().render(content.mapStrings);
+        } catch (const qor_map::MapStringError& failure) {
+            return std::string("the map strings of this QOR map cannot be read: ") + failure.what();
+        }
+    }
+    for (const qor_map::MapFileRow& row : content.mapFiles) {
+        if (row.name == "readme.txt") {
+            side.readme = std::string(row.bytes.begin(), row.bytes.end());
+        } else if (row.name == "assetusage.txt") {
+            side.assetUsage = std::string(row.bytes.begin(), row.bytes.end());
+        }
+    }
+    return {};
+}
+
+void EditorCore::setLayerGame() {
+    MapLayer::Game access;
+    if (gameOpen()) {
+        access.gameFiles = &gameFiles;
+        access.catalog = &catalog;
+        access.findObject = [this](std::string_view name) { return findGameObject(name); };
+        access.gameObjects = &objects;
+    }
+    layer.setGame(std::move(access));
+}
+
+void EditorCore::openMapSources(MapSources sources) {
+    MapFile map;
+    std::string message;
+    bool parsed = false;
+    try {
+        parsed = parseMap(sources.mapBytes, map, message);
+    } catch (const ChunkError& failure) {
+        message = failure.what();
+    }
+    if (!parsed) {
+        failOpen(sources.path, message.empty() ? std::string("the map cannot be read") : message);
+        return;
+    }
+    sources.mapBytes.clear();
+    sources.mapBytes.shrink_to_fit();
+
+    // The whole-map scene this build draws: the playable rectangle, the water
+    // areas and the water look of the map's time of day.
+    OpeningMap open;
+    if (!map.terrain.boundaries.empty()) {
+        open.playable = {0.0f, 0.0f, 10.0f * static_cast<float>(map.terrain.boundaries[0].first),
+                         10.0f * static_cast<float>(map.terrain.boundaries[0].second)};
+    }
+    for (const MapPolygon& polygon : map.polygons) {
+        if (auto area = display::waterAreaOf(polygon)) {
+            open.waterAreas.push_back(std::move(*area));
+        }
+    }
+    if (gameOpen()) {
+        std::string waterIni;
+        if (gameFiles.read("data/ini/water.ini", waterIni)) {
+            open.water = parseWaterLook(waterIni, map.timeOfDay);
+        }
+    }
+
+    store.transaction([&] {
+        clearMap();
+        for (const std::string& warning : map.notes) {
+            store.insert(MapWarningRow{0, warning});
+        }
+        open.path = sources.path;
+        open.name = std::move(sources.name);
+        open.isQorMap = sources.isQorMap;
+        open.objectCount = map.objects.size();
+        open.warningCount = map.notes.size();
+
+        document_ = std::make_unique<MapDocument>(std::move(map));
+        const int32_t startPositions = document_->startPositions();
+        open.scriptCursor.startPositionCount = startPositions;
+        open.players = display::mapPlayers(document_->file, startPositions);
+        open.teams = display::mapTeams(document_->file, startPositions);
+        for (const display::MapPlayer& player : open.players) {
+            store.insert(MapPlayerRow{0, player.name, player.displayName, player.team,
+                                      static_cast<int32_t>(player.color), player.neutral, player.start});
+        }
+
+        setLayerGame();
+        if (sources.isQorMap) {
+            layer.load(sources.mapIni, sources.mapStr);
+            sideFiles = std::move(sources.sideFiles);
+            mapTriggerText = std::move(sources.triggerText);
+        } else {
+            loadMapLayer(sources.path);
+            mapTriggerText.clear();
+        }
+        layer.loadTriggers(mapTriggerText);
+        opening_ = std::move(open);
+        return true;
+    });
+    continueOpenMap();
+}
+
+void EditorCore::continueOpenMap() {
+    if (!opening_) {
+        return;
+    }
+    bool finished = false;
+    store.transaction([&] {
+        TimeSlice slice(clock, sliceMilliseconds);
+        while (true) {
+            if (slice.shouldStop()) {
+                writeOpenProgress();
+                break;
+            }
+            finished = openStep(slice);
+            slice.stepDone();
+            if (finished) {
+                finishOpen();
+                break;
+            }
+        }
+        return true;
+    });
+    if (finished) {
+        opening_.reset();
+    } else {
+        jobs.pushFront(ContinueOpenMap{});
+    }
+}
+
+bool EditorCore::openStep(TimeSlice& slice) {
+    OpeningMap& open = *opening_;
+    if (!open.texturesWritten) {
+        open.texturesWritten = true;
+        // No render chunks are drawn in this build, so the water areas that
+        // follow the last chunk are written with the textures.
+        for (const display::WaterArea& area : open.waterAreas) {
+            store.insert(MapWaterRow{0, area.name, area.river, area.height, floatBlob(area.outline),
+                                     indexBlob(area.triangles)});
+            slice.addBytes(static_cast<int64_t>(area.outline.size() * 4 + area.triangles.size() * 4));
+        }
+        return false;
+    }
+    if (open.objectCursor < documentObjectCount(*document_)) {
+        const MapDocument::Object& record = document_->objects[open.objectCursor];
+        ++open.objectCursor;
+        if (record.id != 0) {
+            writeMapObject(record.id, true);
+        }
+        return false;
+    }
+    if (open.scriptCursor.scriptsDone) {
+        return true;
+    }
+    slice.addBytes(static_cast<int64_t>(writeMapScriptStep()));
+    return false;
+}
+
+void EditorCore::writeOpenProgress() {
+    const OpeningMap& open = *opening_;
+    const uint64_t objectTotal = documentObjectCount(*document_);
+    // No render chunks: the terrain share is whole.
+    const double terrainShare = 1.0;
+    const double objectShare =
+        objectTotal == 0 ? 1.0 : static_cast<double>(open.objectCursor) / static_cast<double>(objectTotal);
+    const double progress = 0.05 + 0.45 * terrainShare + 0.5 * objectShare;
+    std::string message;
+    if (open.objectCursor < objectTotal) {
+        message = "Objects " + decimal(open.objectCursor) + " of " + decimal(objectTotal);
+    } else {
+        message = "Scripts of player " + decimal(open.scriptCursor.player + 1);
+    }
+    store.update<MapRow>({{"progress", sql::Value(progress)}, {"message", sql::Value(message)}},
+                         sql::eq("id", sql::Value(1)));
+}
+
+void EditorCore::finishOpen() {
+    OpeningMap& open = *opening_;
+    document_->takeChangedTerrain();
+    writeMapLinks();
+    const std::string fallbackTeam = open.players.empty() ? std::string() : open.players.front().team;
+    const float centreX = (open.playable[0] + open.playable[2]) / 2.0f;
+    const float centreY = (open.playable[1] + open.playable[3]) / 2.0f;
+    editor.open(document_.get(), std::move(open.teams), fallbackTeam, centreX, centreY);
+    publishEditor();
+
+    const MapFile& file = document_->file;
+    const MapTerrain& terrain = file.terrain;
+    const uint64_t models = mapModels.ids.size();
+    MapRow row;
+    row.id = 1;
+    row.path = open.path;
+    row.name = open.name;
+    row.state = "ready";
+    row.message = decimal(static_cast<uint64_t>(terrain.width < 0 ? 0 : terrain.width)) + "\xC3\x97" +
+                  decimal(static_cast<uint64_t>(terrain.height < 0 ? 0 : terrain.height)) + ", " +
+                  decimal(open.objectCount) + " objects, " + decimal(models) + " models, " +
+                  decimal(open.waterAreas.size()) + " water areas, " + decimal(open.warningCount) + " warnings";
+    row.revision = storeState.takeRevision();
+    row.progress = 1.0;
+    row.width = terrain.width;
+    row.height = terrain.height;
+    row.border = terrain.border;
+    row.playable_x0 = open.playable[0];
+    row.playable_y0 = open.playable[1];
+    row.playable_x1 = open.playable[2];
+    row.playable_y1 = open.playable[3];
+    row.time_of_day = file.timeOfDay;
+    row.lighting = lightingBlob(file);
+    row.heights.assign(terrain.heights.begin(), terrain.heights.end());
+    row.object_count = static_cast<int32_t>(open.objectCount);
+    row.model_count = static_cast<int32_t>(models);
+    row.models_loaded = 0;
+    row.model_revision = row.revision;
+    row.water_r = static_cast<double>(open.water.standingWaterColor[0]) * open.water.diffuseColor[0];
+    row.water_g = static_cast<double>(open.water.standingWaterColor[1]) * open.water.diffuseColor[1];
+    row.water_b = static_cast<double>(open.water.standingWaterColor[2]) * open.water.diffuseColor[2];
+    row.water_a = open.water.transparentDiffuseColor[3];
+    row.water_repeat = open.water.waterRepeatCount;
+    row.object_revision = row.revision;
+    if (open.isQorMap) {
+        bool inside = false;
+        for (const std::filesystem::path& folder : gameFolders) {
+            inside = inside || isInside(open.path, folder);
+        }
+        if (!inside) {
+            row.saved_path = open.path;
+        }
+    }
+    store.replace(row);
+
+    publishTriggers();
+    publishPolygons(false);
+    publishProperties();
+}
+
+bool EditorCore::previewFirst() {
+    const std::deque<Job>& queued = jobs.jobs();
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        if (std::holds_alternative<commands::OpenModel>(queued[i]) ||
+            std::holds_alternative<commands::PlayAnimation>(queued[i])) {
+            Job preview = jobs.takeAt(i);
+            jobs.pushFront(ContinueOpenMap{});
+            jobs.pushFront(std::move(preview));
+            return true;
+        }
+    }
+    return false;
+}
+
+void EditorCore::loadMapLayer(const std::string& mapPath) {
+    sideFiles = MapSideFiles{};
+    const char* names[] = {"map.ini", "map.str", "solo.ini", "readme.txt", "assetusage.txt"};
+    std::array<std::optional<std::string>, 5> texts;
+    const std::string key = normalizeArchivePath(mapPath);
+    if (gameFiles.exists(key)) {
+        const std::size_t slash = key.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : key.substr(0, slash + 1);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            std::string text;
+            if (gameFiles.read(folder + names[i], text)) {
+                texts[i] = std::move(text);
+            }
+        }
+    } else {
+        const std::filesystem::path folder = std::filesystem::path(mapPath).parent_path();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            // Listed afresh for each name: the first regular file whose name
+            // matches in ASCII lower case.
+            std::error_code error;
+            std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+            if (error) {
+                break;
+            }
+            for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+                if (error) {
+                    break;
+                }
+                std::error_code statusError;
+                if (!entries->is_regular_file(statusError) || statusError) {
+                    continue;
+                }
+                if (normalizeArchivePath(entries->path().filename().string()) != names[i]) {
+                    continue;
+                }
+                std::string text;
+                if (readDiskFile(entries->path().string(), text) == DiskRead::ok) {
+                    texts[i] = std::move(text);
+                }
+                break;
+            }
+        }
+    }
+    sideFiles.soloIni = std::move(texts[2]);
+    sideFiles.readme = std::move(texts[3]);
+    sideFiles.assetUsage = std::move(texts[4]);
+    layer.load(texts[0], texts[1]);
+}
+
+void EditorCore::clearMap() {
+    sideFiles = MapSideFiles{};
+    store.removeAll<MapTextureRow>();
+    store.removeAll<MapTerrainRow>();
+    store.removeAll<MapWaterRow>();
+    store.removeAll<MapObjectRow>();
+    store.removeAll<MapPropertyRow>();
+    store.removeAll<MapModelRow>();
+    store.removeAll<MapModelPartRow>();
+    store.removeAll<MapModelTextureRow>();
+    store.removeAll<MapWarningRow>();
+    store.removeAll<MapPlayerRow>();
+    store.removeAll<MapLinkRow>();
+    store.removeAll<MapPolygonRow>();
+    store.removeAll<MapPolygonPointRow>();
+    store.removeAll<MapPropertiesRow>();
+    store.removeAll<MapWorldInfoRow>();
+    store.removeAll<MapStringEntryRow>();
+    store.removeAll<MapScriptPlayerRow>();
+    store.removeAll<MapScriptRow>();
+    store.removeAll<MapScriptLineRow>();
+    store.removeAll<MapScriptPartRow>();
+    store.removeAll<MapScriptHintRow>();
+    TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
+    mapTriggerText.clear();
+    triggerErrorCount = 0;
+    mapSaveMarked = false;
+    mapModels.clear();
+    modelCursor = 0;
+    storedModelTextures.clear();
+    opening_.reset();
+    editor.open(nullptr, {}, "", 0.0f, 0.0f);
+    document_.reset();
+    publishEditor();
+    layer.clear();
+}
+
+}  // namespace qor_editor

@@ -1,0 +1,165 @@
+// The open map's rows written through the publishers, the map edit job and
+// the map row's edit state.
+
+#include "core/editor/editor_core.h"
+#include "core/editor/publish/map_object_publisher.h"
+#include "core/editor/publish/polygon_publisher.h"
+#include "core/editor/publish/start_position_publisher.h"
+#include "core/qsl/catalogue.h"
+#include "core/triggers/trigger_publisher.h"
+
+namespace qor_editor {
+
+namespace {
+
+ObjectFinder finderOf(const MapLayer& layer, const EditorCore& core) {
+    return ObjectFinder{&layer, [&core](std::string_view name) { return core.findGameObject(name); }};
+}
+
+}  // namespace
+
+MapPropertiesSources EditorCore::propertiesSources() const {
+    MapPropertiesSources sources;
+    sources.layer = &layer;
+    sources.strings = gameOpen() ? &catalog.strings : nullptr;
+    // The map's trigger set joins the string users with trigger editing.
+    return sources;
+}
+
+MapScriptPublisher EditorCore::scriptPublisher() {
+    return MapScriptPublisher(store, ScriptNameTables{conditionNames, actionNames, factionSides});
+}
+
+void EditorCore::writeMapObject(int64_t id, bool fresh) {
+    MapObjectPublisher publisher(store, mapModels, finderOf(layer, *this));
+    if (publisher.writeObject(document_.get(), id, fresh, gameOpen())) {
+        jobs.append(LoadMapModels{});
+    }
+}
+
+void EditorCore::writeMapLinks() {
+    MapObjectPublisher(store, mapModels, finderOf(layer, *this)).writeLinks(document_.get());
+}
+
+void EditorCore::publishPolygons(bool withWater) { PolygonPublisher(storeState).publish(document_.get(), withWater); }
+
+void EditorCore::publishProperties() {
+    MapPropertiesPublisher(storeState).publish(document_.get(), propertiesSources());
+}
+
+void EditorCore::publishStartPositions() {
+    MapObjectPublisher objects(store, mapModels, finderOf(layer, *this));
+    MapPropertiesPublisher properties(storeState);
+    StartPositionPublisher(storeState, objects, properties)
+        .publish(document_.get(), editor, propertiesSources(), gameOpen());
+}
+
+void EditorCore::rewriteMapScripts() {
+    MapScriptPublisher publisher = scriptPublisher();
+    if (!document_) {
+        publisher.clear();
+        return;
+    }
+    publisher.rewrite(document_->file, document_->startPositions());
+}
+
+uint64_t EditorCore::writeMapScriptStep() {
+    if (!opening_ || !document_) {
+        return 0;
+    }
+    return scriptPublisher().writeStep(document_->file, opening_->scriptCursor);
+}
+
+void EditorCore::publishTriggers() {
+    // The open map's trigger set arrives with trigger editing; until then its
+    // tables stay empty and no trigger counts as an error.
+    TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
+    triggerErrorCount = 0;
+    if (document_) {
+        store.update<MapRow>({{"trigger_errors", sql::Value(int64_t{0})},
+                              {"trigger_revision", sql::Value(storeState.takeRevision())}},
+                             sql::eq("id", sql::Value(1)));
+    }
+}
+
+void EditorCore::markMapSaved() {
+    if (document_) {
+        document_->markSaved();
+        mapSaveMarked = true;
+    }
+}
+
+void EditorCore::updateMapEditState(const std::string& message) {
+    if (!document_) {
+        return;
+    }
+    const MapDocument& document = *document_;
+    int64_t objectCount = 0;
+    for (const MapDocument::Object& record : document.objects) {
+        objectCount += record.id != 0 && !record.deleted ? 1 : 0;
+    }
+    // Never marked as saved counts as edited, whatever the undo depth.
+    const bool clean = mapSaveMarked && document.atSavedState() && layer.files == layer.savedFiles;
+    const int64_t lastObject = document.changedObjects.empty() ? 0 : document.changedObjects.back();
+    store.update<MapRow>({{"object_revision", sql::Value(storeState.takeRevision())},
+                          {"undo_count", sql::Value(static_cast<int64_t>(document.undoSteps.size()))},
+                          {"redo_count", sql::Value(static_cast<int64_t>(document.redoSteps.size()))},
+                          {"edited", sql::Value(static_cast<int64_t>(clean ? 0 : 1))},
+                          {"last_object", sql::Value(lastObject)},
+                          {"edit_message", sql::Value(message)},
+                          {"model_count", sql::Value(static_cast<int64_t>(mapModels.ids.size()))},
+                          {"object_count", sql::Value(objectCount)}},
+                         sql::eq("id", sql::Value(1)));
+}
+
+void EditorCore::restoreLayer(bool undone) {
+    if (!document_ || document_->layerFiles == nullptr) {
+        return;
+    }
+    layer.restore(*document_->layerFiles);
+    if (layer.files.triggers != mapTriggerText) {
+        mapTriggerText = layer.files.triggers;
+    }
+    publishTriggers();
+    publishProperties();
+    const std::string note = (undone ? "Undone: " : "Redone: ") + document_->layerLabel;
+    editor.setNote(note, "info");
+}
+
+void EditorCore::runEditMap(const MapEdit& edit) {
+    const int64_t revisionBefore = document_ ? static_cast<int64_t>(document_->revision) : -1;
+    const int32_t startsBefore = document_ ? document_->startPositions() : 0;
+    editor.run(edit);
+    if (document_) {
+        // The terrain view's refresh joins with the terrain render data; the
+        // changed cells are taken so that they do not pile up meanwhile.
+        document_->takeChangedTerrain();
+        if (static_cast<int64_t>(document_->revision) != revisionBefore) {
+            if (document_->startPositions() != startsBefore) {
+                publishStartPositions();
+            }
+            const std::vector<int64_t> changed = document_->changedObjects;
+            for (int64_t id : changed) {
+                writeMapObject(id, false);
+            }
+            writeMapLinks();
+            if (document_->layerFiles != nullptr) {
+                restoreLayer(std::holds_alternative<commands::Undo>(edit));
+            }
+            if (document_->polygonsChanged) {
+                publishPolygons(true);
+            }
+            if (document_->worldInfoChanged) {
+                publishProperties();
+            }
+            if (document_->sidesListChanged) {
+                publishStartPositions();
+                rewriteMapScripts();
+            }
+            updateMapEditState(editor.state().note);
+        }
+    }
+    publishEditor();
+}
+
+}  // namespace qor_editor

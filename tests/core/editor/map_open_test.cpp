@@ -1,0 +1,511 @@
+// "map.open" end to end through the editor core: the map is read, published
+// in slices, its models loaded behind edits, and edits change the document.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor/editor_core.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/w3d_builder.h"
+
+namespace {
+
+using namespace qor_editor;
+
+// Reads the store file the way the app does: a connection of its own.
+class StoreFile {
+public:
+    explicit StoreFile(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~StoreFile() { sqlite3_close(db_); }
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    std::vector<std::string> column(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        std::vector<std::string> out;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            out.push_back(std::string("<sql error: ") + sqlite3_errmsg(db_) + ">");
+            return out;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* value = sqlite3_column_text(stmt, 0);
+            out.emplace_back(value ? reinterpret_cast<const char*>(value) : "<null>");
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+    std::string text(const std::string& sql) {
+        std::vector<std::string> rows = column(sql);
+        return rows.empty() ? "<none>" : rows.front();
+    }
+    int64_t number(const std::string& sql) {
+        const std::string value = text(sql);
+        return value.empty() || value[0] == '<' ? -1 : std::stoll(value);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A clock that moves on by a fixed step each time it is read, so a slice
+// ends after a known number of steps.
+class TickingClock : public SteadyClock {
+public:
+    int64_t nanoseconds() const override { return now_ += step_; }
+    void setStepMilliseconds(int64_t ms) { step_ = ms * 1000000; }
+
+private:
+    mutable int64_t now_ = 0;
+    int64_t step_ = 0;
+};
+
+std::string joined(const std::vector<std::string>& rows) {
+    std::string out;
+    for (const std::string& row : rows) {
+        out += (out.empty() ? "" : "|") + row;
+    }
+    return out;
+}
+
+class MapOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storePath = (dir / "editor.sqlite").string();
+        core = std::make_unique<EditorCore>(storePath, clock);
+        qor_test::GameFolderBuilder game(dir / "Game");
+        for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
+            game.loose(file.path, file.bytes);
+        }
+        qor_test::IniWriter ini;
+        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
+        ini.object({.name = "TreePine01", .model = "SOLDIER"});
+        ini.object({.name = "BrokenThing", .model = "NOSUCHMODEL"});
+        ini.object({.name = "AmericaBarracks", .model = "TANK"});
+        game.loose("Data/INI/Object/Test.ini", ini.text());
+        game.loose("Maps/Inside/Inside.map", qor_test::buildMap(qor_test::sampleMapSpec()));
+    }
+
+    void openGame() {
+        ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+        settle();
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM status"), "ready") << store.text("SELECT message FROM status");
+    }
+
+    // Runs updates until no job is left; returns how many it took.
+    int settle() {
+        int updates = 0;
+        while (core->pendingJobCount() > 0 && updates < 1000) {
+            core->update();
+            ++updates;
+        }
+        return updates;
+    }
+
+    std::string writeMap(const std::string& relative, const qor_test::MapSpec& spec,
+                         qor_test::MapStorage storage = qor_test::MapStorage::plain) {
+        return dir.write(relative, qor_test::storeMap(qor_test::buildMap(spec), storage)).string();
+    }
+
+    std::string openMap(const std::string& path) {
+        std::string reply = core->send("map.open\t" + path);
+        settle();
+        return reply;
+    }
+
+    qor_test::TempDir dir;
+    TickingClock clock;
+    std::string storePath;
+    std::unique_ptr<EditorCore> core;
+};
+
+TEST_F(MapOpen, NeedsGameData) {
+    const std::string path = writeMap("Maps/A/A.map", qor_test::sampleMapSpec());
+    EXPECT_EQ(core->send("map.open\t" + path), "error:no_game");
+    EXPECT_EQ(core->pendingJobCount(), 0u);
+    StoreFile store(storePath);
+    EXPECT_EQ(store.text("SELECT state FROM map"), "idle");
+}
+
+TEST_F(MapOpen, EveryStoredFormOpensWithItsRows) {
+    openGame();
+    for (qor_test::MapStorage storage :
+         {qor_test::MapStorage::plain, qor_test::MapStorage::refPack, qor_test::MapStorage::zlib}) {
+        SCOPED_TRACE(qor_test::storageName(storage));
+        const std::string path = writeMap(std::string("Maps/Sample_") + qor_test::storageName(storage) +
+                                              "/Sample.map",
+                                          qor_test::sampleMapSpec(), storage);
+        ASSERT_EQ(core->send("map.open\t" + path), "");
+        {
+            StoreFile store(storePath);
+            EXPECT_EQ(store.text("SELECT state || '/' || message || '/' || path FROM map"),
+                      "loading/Reading the map/" + path);
+        }
+        settle();
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+        EXPECT_EQ(store.text("SELECT message FROM map"),
+                  "12\xC3\x97" "10, 4 objects, 2 models, 2 water areas, 0 warnings");
+        EXPECT_EQ(store.text("SELECT name FROM map"), "Sample");
+        EXPECT_EQ(store.text("SELECT width || 'x' || height || '+' || border FROM map"), "12x10+2");
+        EXPECT_EQ(store.number("SELECT time_of_day FROM map"), 3);
+        EXPECT_EQ(store.number("SELECT length(heights) FROM map"), 12 * 10);
+        EXPECT_EQ(store.number("SELECT length(lighting) FROM map"), 72);
+        EXPECT_EQ(store.text("SELECT progress FROM map"), "1.0");
+        EXPECT_EQ(store.text("SELECT saved_path FROM map"), "");
+        EXPECT_EQ(store.number("SELECT object_count FROM map"), 4);
+        EXPECT_EQ(store.number("SELECT model_count FROM map"), 2);
+        EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 2);
+        EXPECT_EQ(store.number("SELECT edited FROM map"), 0);
+
+        EXPECT_EQ(joined(store.column("SELECT template_name || ':' || kind FROM map_objects ORDER BY id")),
+                  // The sample's waypoints carry the road-end bit (0x104).
+                  "AmericaTankCrusader:model|*Waypoints/Waypoint:road|*Waypoints/Waypoint:road|"
+                  "TreePine01:model");
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_object_properties WHERE object_id = 1"), 6);
+        EXPECT_EQ(joined(store.column("SELECT kind || ':' || from_id || '>' || to_id FROM map_links ORDER BY id")),
+                  "waypoint:2>3|waypoint:3>2");
+        EXPECT_EQ(joined(store.column("SELECT name FROM map_polygons ORDER BY position")), "Area A|Lake|River");
+        EXPECT_EQ(joined(store.column("SELECT name || ':' || river FROM map_water ORDER BY id")),
+                  "Lake:0|River:1");
+        EXPECT_EQ(joined(store.column("SELECT name || ':' || team FROM map_players ORDER BY id")),
+                  ":team|PlyrUSA:teamPlyrUSA");
+        EXPECT_EQ(store.text("SELECT map_name FROM map_properties"), "Sample Map");
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_world_info"), 6);
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_script_players"), 2);
+        EXPECT_EQ(store.text("SELECT team FROM map_editor"), "team");
+        EXPECT_EQ(joined(store.column("SELECT name || ':' || state || ':' || message FROM map_models ORDER BY id")),
+                  "TANK:ready:3 parts|SOLDIER:ready:2 parts");
+        EXPECT_GT(store.number("SELECT count(*) FROM map_model_parts"), 0);
+    }
+}
+
+TEST_F(MapOpen, TheLightingFollowsTheTimeOfDay) {
+    openGame();
+    struct Row {
+        const char* name;
+        bool withLighting;
+        int32_t timeOfDay;
+        float terrainAmbientRed;
+    };
+    // The sample's terrain ambient red is 0.1 times the set's number.
+    const Row rows[] = {
+        {"morning", true, 1, 0.1f}, {"night", true, 4, 0.4f}, {"below", true, 0, 0.1f},
+        {"above", true, 9, 0.4f},   {"none", false, 2, 0.4f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.withLighting = row.withLighting;
+        spec.timeOfDay = row.timeOfDay;
+        openMap(writeMap(std::string("Maps/Light_") + row.name + "/L.map", spec));
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+        std::vector<std::string> blob = store.column("SELECT hex(lighting) FROM map");
+        ASSERT_EQ(blob.size(), 1u);
+        ASSERT_EQ(blob[0].size(), 144u);
+        // The first float, little-endian.
+        uint32_t word = 0;
+        for (int i = 3; i >= 0; --i) {
+            word = word << 8 | static_cast<uint32_t>(std::stoul(blob[0].substr(i * 2, 2), nullptr, 16));
+        }
+        float value = 0;
+        std::memcpy(&value, &word, sizeof value);
+        EXPECT_FLOAT_EQ(value, row.terrainAmbientRed);
+    }
+}
+
+TEST_F(MapOpen, FailuresLeaveAnErrorRowAndNoMap) {
+    openGame();
+    const std::string good = writeMap("Maps/Good/Good.map", qor_test::sampleMapSpec());
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string message;  // the start of the map row's message
+    };
+    const std::string missing = (dir / "Maps" / "Nowhere" / "Nowhere.map").string();
+    const std::string folder = (dir / "Maps").string();
+    const std::string garbage = dir.write("Maps/Garbage/Garbage.map", "this is no map at all").string();
+    const std::string empty = dir.write("Maps/Empty/Empty.map", "").string();
+    const std::string badQor = dir.write("Maps/Bad/Bad.qormap", "SQLite format 3 but not really").string();
+    const std::string truncated =
+        dir.write("Maps/Cut/Cut.map", qor_test::buildMap(qor_test::sampleMapSpec()).substr(0, 200)).string();
+    const Row rows[] = {
+        {"missing file", missing, "no such map"},
+        {"a folder", folder, "no such map"},
+        {"not a map", garbage, ""},
+        {"empty file", empty, ""},
+        {"truncated map", truncated, ""},
+        {"broken qormap", badQor, "not an QOR map this editor reads: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(openMap(good), "");
+        ASSERT_NE(core->document(), nullptr);
+        EXPECT_EQ(openMap(row.path), "");
+        EXPECT_EQ(core->document(), nullptr);
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT state FROM map"), "error");
+        EXPECT_EQ(store.text("SELECT path FROM map"), row.path);
+        const std::string message = store.text("SELECT message FROM map");
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
+        for (const char* table : {"map_objects", "map_object_properties", "map_models", "map_model_parts",
+                                  "map_players", "map_links", "map_polygons", "map_water", "map_properties",
+                                  "map_world_info", "map_script_players", "map_selection"}) {
+            EXPECT_EQ(store.number(std::string("SELECT count(*) FROM ") + table), 0) << table;
+        }
+        EXPECT_EQ(core->send("map.place\tAmericaTankCrusader\t10\t10\t0\tteam"), "error:no_map");
+    }
+}
+
+TEST_F(MapOpen, AMapInTheGameFilesIsFoundWhateverTheCaseAndSeparators) {
+    openGame();
+    struct Row {
+        std::string line;  // as the command line carries it: "\\" is one backslash
+        std::string path;
+    };
+    const Row rows[] = {{"Maps/Inside/Inside.map", "Maps/Inside/Inside.map"},
+                        {"maps\\\\inside\\\\INSIDE.MAP", "maps\\inside\\INSIDE.MAP"}};
+    for (const Row& row : rows) {
+        const std::string& path = row.path;
+        SCOPED_TRACE(path);
+        ASSERT_EQ(openMap(row.line), "");
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+        EXPECT_EQ(store.text("SELECT name FROM map"), "Inside");
+        EXPECT_EQ(store.text("SELECT path FROM map"), path);
+    }
+}
+
+TEST_F(MapOpen, TheLayerFilesBesideAGameMapAreLoadedWhateverTheirCase) {
+    openGame();
+    const std::string path = writeMap("Maps/Layered/Layered.map", qor_test::sampleMapSpec());
+    dir.write("Maps/Layered/MAP.INI", "Object AmericaTankCrusader\n  Scale = 2.0\nEnd\n");
+    dir.write("Maps/Layered/Map.Str", "MAP:Name\n\"Layered\"\nEND\n");
+    dir.write("Maps/Layered/ReadMe.txt", "read me");
+    openMap(path);
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_TRUE(core->mapLayer().hasIni);
+    EXPECT_TRUE(core->mapLayer().hasStrings);
+    EXPECT_EQ(core->mapSideFiles().readme, std::optional<std::string>("read me"));
+    EXPECT_EQ(core->mapSideFiles().soloIni, std::nullopt);
+    StoreFile store(storePath);
+    // The tank draws with the map's own definition.
+    EXPECT_EQ(store.text("SELECT scale FROM map_objects WHERE template_name = 'AmericaTankCrusader'"), "2.0");
+    EXPECT_EQ(store.text("SELECT label FROM map_strings"), "MAP:Name");
+}
+
+TEST_F(MapOpen, TheLastOfTwoOpensWins) {
+    openGame();
+    const std::string first = writeMap("Maps/First/First.map", qor_test::sampleMapSpec());
+    const std::string second = writeMap("Maps/Second/Second.map", qor_test::sampleMapSpec());
+    EXPECT_EQ(core->send("map.open\t" + first), "");
+    EXPECT_EQ(core->send("map.open\t" + second), "");
+    core->update();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT path FROM map"), second);
+    }
+    settle();
+    StoreFile store(storePath);
+    EXPECT_EQ(store.text("SELECT state || ':' || name FROM map"), "ready:Second");
+}
+
+TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    for (int i = 0; i < 30; ++i) {
+        MapObject tree;
+        tree.x = static_cast<float>(i);
+        tree.y = 5;
+        tree.templateName = "TreePine01";
+        spec.objects.push_back(tree);
+    }
+    const std::string path = writeMap("Maps/Big/Big.map", spec);
+    // Every reading of the clock is 15 ms on: a slice runs three steps.
+    clock.setStepMilliseconds(15);
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    core->update();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT state FROM map"), "loading");
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 2 of 34");
+        EXPECT_NE(core->document(), nullptr);
+    }
+    EXPECT_TRUE(core->opening());
+    // Edits wait for the open; a preview goes first.
+    ASSERT_EQ(core->send("map.place\tTreePine01\t1\t2\t0\tteam"), "");
+    ASSERT_EQ(core->send("model.open\tTANK"), "");
+    core->update();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT state FROM model"), "ready");
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 2 of 34");
+    }
+    core->update();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 5 of 34");
+        EXPECT_NEAR(std::stod(store.text("SELECT progress FROM map")), 0.05 + 0.45 + 0.5 * 5.0 / 34.0, 1e-9);
+    }
+    settle();
+    StoreFile store(storePath);
+    EXPECT_EQ(store.text("SELECT state FROM map"), "ready");
+    // The placement ran after the open: one object more and one undo step.
+    EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), 35);
+    EXPECT_EQ(store.number("SELECT undo_count FROM map"), 1);
+    EXPECT_EQ(store.number("SELECT object_count FROM map"), 35);
+}
+
+TEST_F(MapOpen, GameDataOpenedDuringAnOpenDropsIt) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    const std::string path = writeMap("Maps/Dropped/Dropped.map", spec);
+    clock.setStepMilliseconds(25);
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    core->update();
+    ASSERT_TRUE(core->opening());
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    core->update();
+    EXPECT_FALSE(core->opening());
+    settle();
+    EXPECT_EQ(core->document(), nullptr);
+    StoreFile store(storePath);
+    EXPECT_EQ(store.text("SELECT state FROM map"), "idle");
+    EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), 0);
+}
+
+TEST_F(MapOpen, EditsChangeTheDocumentAndThePublishedRows) {
+    openGame();
+    openMap(writeMap("Maps/Edit/Edit.map", qor_test::sampleMapSpec()));
+    int64_t revision = 0;
+    {
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready");
+        revision = store.number("SELECT object_revision FROM map");
+    }
+    ASSERT_EQ(core->send("map.place\tAmericaTankCrusader\t30\t40\t0\tteamPlyrUSA"), "");
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), 5);
+        EXPECT_EQ(store.text("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "5.0,6.0");
+        EXPECT_EQ(store.number("SELECT undo_count FROM map"), 2);
+        EXPECT_EQ(store.number("SELECT redo_count FROM map"), 0);
+        EXPECT_EQ(store.number("SELECT edited FROM map"), 1);
+        EXPECT_EQ(store.number("SELECT object_count FROM map"), 5);
+        EXPECT_EQ(store.number("SELECT last_object FROM map"), 1);
+        EXPECT_GT(store.number("SELECT object_revision FROM map"), revision);
+        // The new tank shares the loaded model.
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_models"), 2);
+        EXPECT_EQ(store.number("SELECT model_id FROM map_objects WHERE id = 5"),
+                  store.number("SELECT model_id FROM map_objects WHERE id = 1"));
+    }
+    ASSERT_EQ(core->send("map.undo"), "");
+    ASSERT_EQ(core->send("map.undo"), "");
+    settle();
+    StoreFile store(storePath);
+    EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), 4);
+    EXPECT_EQ(store.text("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "55.5,70.25");
+    EXPECT_EQ(store.number("SELECT undo_count FROM map"), 0);
+    EXPECT_EQ(store.number("SELECT redo_count FROM map"), 2);
+}
+
+TEST_F(MapOpen, ModelsLoadOncePerDrawingAndReportFailures) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    MapObject broken;
+    broken.x = 10;
+    broken.y = 10;
+    broken.templateName = "BrokenThing";
+    spec.objects.push_back(broken);
+    spec.objects.push_back(spec.objects[0]);
+    openMap(writeMap("Maps/Models/Models.map", spec));
+    StoreFile store(storePath);
+    ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+    EXPECT_EQ(joined(store.column("SELECT id || ':' || name || ':' || state FROM map_models ORDER BY id")),
+              "1:TANK:ready|2:SOLDIER:ready|3:NOSUCHMODEL:error");
+    EXPECT_NE(store.text("SELECT message FROM map_models WHERE id = 3"), "");
+    EXPECT_EQ(store.number("SELECT count(*) FROM map_model_parts WHERE model_id = 3"), 0);
+    EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 3);
+    // Tank.tga is shared by two parts of the tank but stored once.
+    EXPECT_EQ(store.number("SELECT count(*) FROM map_model_textures WHERE name = 'tank.tga'"), 1);
+    // The bounds take in the posed parts.
+    EXPECT_LT(store.number("SELECT min_z FROM map_models WHERE id = 1"),
+              store.number("SELECT max_z FROM map_models WHERE id = 1") + 1);
+}
+
+TEST_F(MapOpen, EditsRunAheadOfModelLoading) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    clock.setStepMilliseconds(50);
+    ASSERT_EQ(core->send("map.open\t" + writeMap("Maps/Ahead/Ahead.map", spec)), "");
+    // Each slice of the open runs one step; run until the map is ready.
+    int updates = 0;
+    while (updates < 100) {
+        core->update();
+        ++updates;
+        StoreFile store(storePath);
+        if (store.text("SELECT state FROM map") == "ready") {
+            break;
+        }
+    }
+    {
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready");
+        EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 0);
+    }
+    ASSERT_EQ(core->send("map.move\t1\t7\t8"), "");
+    core->update();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT x FROM map_objects WHERE id = 1"), "7.0");
+        EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 0);
+    }
+    core->update();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 1);
+    }
+    settle();
+    StoreFile store(storePath);
+    EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 2);
+}
+
+TEST_F(MapOpen, RealMapsOpen) {
+    const std::filesystem::path real = qor_test::realDataDir();
+    if (real.empty()) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    openGame();
+    for (const char* name : {"MD_USA01/MD_USA01.map", "Defcon6/Defcon6.map", "CHI03/CHI03.map",
+                             "Dust Bowl/Dust Bowl.map"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = real / "maps" / name;
+        if (!std::filesystem::exists(path)) {
+            ADD_FAILURE() << "missing " << path;
+            continue;
+        }
+        openMap(path.string());
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+        EXPECT_GT(store.number("SELECT count(*) FROM map_objects"), 0);
+        EXPECT_EQ(store.number("SELECT object_count FROM map"), store.number("SELECT count(*) FROM map_objects"));
+        EXPECT_GT(store.number("SELECT count(*) FROM map_script_players"), 0);
+    }
+}
+
+}  // namespace
