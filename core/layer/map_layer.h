@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -91,8 +93,56 @@ public:
     // Takes any text: what the game cannot read becomes notes.
     std::string setIni(std::string_view text);
 
+    // Block helpers of the object edits. None refreshes except done and
+    // setIni; the edit that calls them refreshes once at its end.
+    std::string checkNewName(std::string_view name) const;
+    // The edit block, else the last ObjectReskin block of the name.
+    std::optional<std::size_t> findObjectBlock(std::string_view name) const;
+    // Category 0 other keys, 1 ObjectReskin, 2 Object, 3 CommandButton,
+    // 4 CommandSet; returns the index of the new opening line.
+    std::size_t insertBlock(int category, std::vector<std::string> lines);
+    // The last Object block of the name, made when missing.
+    std::size_t ensureEditBlock(std::string_view name);
+    // map.ini's block, else the game's CommandSet, CommandButton or Weapon.
+    std::vector<std::string> blockLines(std::string_view type, std::string_view name) const;
+    std::vector<std::string> definitionChildren(std::string_view object, std::string_view keyword,
+                                                int depth) const;
+    std::optional<std::vector<std::string>> definitionBody(std::string_view object, int depth) const;
+    std::vector<std::vector<std::string>> definitionPowerModules(std::string_view object,
+                                                                 std::string_view power, int depth) const;
+    std::string done();
+    // The object's unconditioned keyword block (WeaponSet, ArmorSet) inside
+    // its edit block, copied from the definition or made when missing.
+    std::size_t ensureSets(std::string_view object, std::string_view keyword);
+    void setSlotField(std::size_t setLine, std::string_view key, std::string_view slotWord,
+                      std::string_view rest);
+
+    // Which objects the map has of its own.
+    std::string copy(std::string_view source, std::string_view name);
+    std::string override(std::string_view name);
+    std::string remove(std::string_view name);
+    std::string revert(std::string_view name);
+    // Drops map-made buttons, weapons and sets nothing names any more, and
+    // empty command sets, one block per pass.
+    void collectGarbage();
+
+    // One property of an object for this map only.
+    std::string setDisplayName(std::string_view object, std::string_view text);
+    std::string setScale(std::string_view object, float scale);
+    std::string setTint(std::string_view object, float red, float green, float blue);
+    std::string setBuildCost(std::string_view object, std::int32_t cost);
+    std::string setBuildTime(std::string_view object, float seconds);
+    std::string setMaxHealth(std::string_view object, float health);
+    std::string setArmor(std::string_view object, std::string_view armor);
+    std::string setWeaponDamage(std::string_view object, std::int32_t slot, float damage);
+
+    // The button and portrait pictures, drawn from the object's models.
+    std::string setCameo(std::string_view object, float yaw, float pitch, float zoom,
+                         std::string_view background);
+
 private:
     const ObjectInfo* gameObject(std::string_view name) const;
+    bool collectOnce();
 };
 
 }  // namespace qor_editor
