@@ -1,0 +1,273 @@
+#include "core/terrain/terrain_atlas.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <numeric>
+
+#include "core/gamedata/game_tables.h"
+#include "core/terrain/game_texture.h"
+
+namespace qor_editor {
+namespace {
+
+constexpr const char* kTerrainIni = "data/ini/terrain.ini";
+constexpr uint32_t kMaxIniBytes = 16u * 1024u * 1024u;
+// Packing stops here: a map that claims thousands of classes must not make
+// the atlas run to gigabytes. Maps the game accepts stay far below it.
+constexpr int32_t kMaxAtlasHeight = 8192;
+constexpr int32_t kPlaceholderSize = 64;
+constexpr int32_t kBorder = 4;
+
+std::string decimal(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// Every copy of Terrain.ini the index holds, the one the game loads first; a
+// type name keeps the first definition met.
+std::map<std::string, std::string> readTerrainTypes(const GameFiles& files, std::vector<std::string>& errors) {
+    std::map<std::string, std::string> types;
+    bool any = false;
+    auto merge = [&](const std::string& text) {
+        any = true;
+        for (auto& [name, texture] : parseTerrainTypes(text)) {
+            types.emplace(name, std::move(texture));
+        }
+    };
+    auto fits = [&](const std::string& text) {
+        if (text.size() > kMaxIniBytes) {
+            errors.push_back("Data/INI/Terrain.ini: a copy larger than " + decimal(kMaxIniBytes) +
+                             " bytes was left out");
+            return false;
+        }
+        return true;
+    };
+    std::string text;
+    if (files.readPrefix(kTerrainIni, kMaxIniBytes + 1, text) && fits(text)) {
+        merge(text);
+    }
+    const auto [first, last] = files.shadowed.equal_range(std::string_view(kTerrainIni));
+    for (auto it = first; it != last; ++it) {
+        text.clear();
+        if (files.readSource(it->second, kMaxIniBytes + 1, text) && fits(text)) {
+            merge(text);
+        }
+    }
+    if (!any) {
+        errors.push_back("Data/INI/Terrain.ini not found");
+    }
+    return types;
+}
+
+qor_model::Image scaled(const qor_model::Image& source, int32_t size) {
+    const auto s = static_cast<uint32_t>(size);
+    if (source.width == s && source.height == s) {
+        return source;
+    }
+    qor_model::Image out;
+    out.width = s;
+    out.height = s;
+    out.pixels.resize(static_cast<std::size_t>(s) * s * 4);
+    const uint64_t sw = source.width;
+    const uint64_t sh = source.height;
+    for (uint32_t row = 0; row < s; ++row) {
+        const uint64_t from = std::min<uint64_t>(row * sh / s, sh - 1);
+        for (uint32_t col = 0; col < s; ++col) {
+            const uint64_t column = std::min<uint64_t>(col * sw / s, sw - 1);
+            const uint8_t* p = &source.pixels[(from * sw + column) * 4];
+            std::copy(p, p + 4, &out.pixels[(static_cast<std::size_t>(row) * s + col) * 4]);
+        }
+    }
+    return out;
+}
+
+// Copies the image with a border of wrapped pixels, so a sampler that
+// reaches past an edge reads the opposite edge, never a neighbour.
+void copyWrapped(const qor_model::Image& image, const TerrainAtlasSlot& slot, qor_model::Image& atlas) {
+    const int32_t size = slot.size;
+    for (int32_t k = -kBorder; k < size + kBorder; ++k) {
+        const int32_t sy = (k + size) % size;
+        uint8_t* row = &atlas.pixels[(static_cast<std::size_t>(slot.y + k) * atlas.width) * 4];
+        for (int32_t l = -kBorder; l < size + kBorder; ++l) {
+            const int32_t sx = (l + size) % size;
+            const uint8_t* p = &image.pixels[(static_cast<std::size_t>(sy) * image.width + sx) * 4];
+            std::copy(p, p + 4, row + static_cast<std::size_t>(slot.x + l) * 4);
+        }
+    }
+}
+
+std::array<float, 3> meanColor(const qor_model::Image& image, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    uint64_t sum[3] = {0, 0, 0};
+    for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            sum[0] += p[0];
+            sum[1] += p[1];
+            sum[2] += p[2];
+        }
+    }
+    std::array<float, 3> color{};
+    if (x1 <= x0 || y1 <= y0) {
+        return color;
+    }
+    const auto count = static_cast<double>(static_cast<int64_t>(x1 - x0) * (y1 - y0));
+    for (int i = 0; i < 3; ++i) {
+        color[i] = static_cast<float>(static_cast<double>(sum[i]) / count / 255.0);
+    }
+    return color;
+}
+
+}  // namespace
+
+int32_t TerrainAtlasBuilder::imageSize(int32_t classWidth) {
+    if (classWidth < 1) {
+        return 64;
+    }
+    return classWidth > 16 ? 1024 : 64 * classWidth;
+}
+
+qor_model::Image TerrainAtlasBuilder::placeholder(int32_t size) {
+    qor_model::Image image;
+    if (size <= 0) {
+        return image;
+    }
+    image.width = static_cast<uint32_t>(size);
+    image.height = static_cast<uint32_t>(size);
+    image.pixels.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        std::copy(placeholderColor.begin(), placeholderColor.end(), image.pixels.begin() + static_cast<long>(i));
+    }
+    return image;
+}
+
+TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFiles& files) const {
+    TerrainAtlas atlas;
+    const std::map<std::string, std::string> types = readTerrainTypes(files, atlas.errors);
+
+    // The images in packing order: widest first, table order among equals;
+    // the placeholder is the last image number.
+    const std::size_t classCount = terrain.textureClasses.size();
+    std::vector<int32_t> sizes(classCount + 1);
+    for (std::size_t i = 0; i < classCount; ++i) {
+        sizes[i] = imageSize(terrain.textureClasses[i].width);
+    }
+    sizes[classCount] = kPlaceholderSize;
+    std::vector<std::size_t> order(classCount + 1);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+
+    int32_t width = 2048;
+    for (int32_t size : sizes) {
+        width = std::max(width, size + 2 * kBorder);
+    }
+
+    // Shelves: each image in a cell of its size plus the border on both sides.
+    std::vector<TerrainAtlasSlot> slots(classCount + 1);
+    std::vector<bool> placed(classCount + 1, false);
+    int32_t used = 0;
+    int32_t top = 0;
+    int32_t shelf = 0;
+    for (std::size_t n : order) {
+        const int32_t cellSize = sizes[n] + 2 * kBorder;
+        int32_t e = used;
+        int32_t d = top;
+        int32_t f = shelf;
+        if (e + cellSize > width) {
+            d += f;
+            e = 0;
+            f = 0;
+        }
+        if (n != classCount && d + cellSize > kMaxAtlasHeight) {
+            continue;  // no room: the class draws as the placeholder
+        }
+        slots[n] = TerrainAtlasSlot{e + kBorder, d + kBorder, sizes[n]};
+        placed[n] = true;
+        used = e + cellSize;
+        top = d;
+        shelf = std::max(f, cellSize);
+    }
+    const int32_t height = std::max(4, (top + shelf + 3) / 4 * 4);
+
+    atlas.layout.width = width;
+    atlas.layout.height = height;
+    atlas.image.width = static_cast<uint32_t>(width);
+    atlas.image.height = static_cast<uint32_t>(height);
+    atlas.image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    atlas.layout.slots.resize(classCount + 1);
+    atlas.layout.slots[classCount] = slots[classCount];
+    copyWrapped(placeholder(kPlaceholderSize), slots[classCount], atlas.image);
+
+    // Class by class in table order, so errors come in that order and a later
+    // class takes over the tiles it shares with an earlier one.
+    for (std::size_t i = 0; i < classCount; ++i) {
+        const MapTextureClass& textureClass = terrain.textureClasses[i];
+        const int32_t s = sizes[i];
+        if (!placed[i]) {
+            atlas.layout.slots[i] = slots[classCount];
+            atlas.errors.push_back("terrain " + textureClass.name + ": no room left in the terrain atlas");
+            continue;
+        }
+        atlas.layout.slots[i] = slots[i];
+        qor_model::Image read;
+        bool haveImage = false;
+        const auto type = types.find(lowerAscii(textureClass.name));
+        if (type == types.end()) {
+            atlas.errors.push_back("terrain " + textureClass.name + " is not in Terrain.ini");
+        } else {
+            std::string reason;
+            if (!readGameTexture(files, "art/terrain/", type->second, read, reason)) {
+                atlas.errors.push_back("terrain " + textureClass.name + ": " + reason);
+            } else if (read.width == 0 || read.height == 0) {
+                atlas.errors.push_back("terrain " + textureClass.name + ": " + type->second + " has no pixels");
+            } else {
+                haveImage = true;
+            }
+        }
+        const qor_model::Image image = haveImage ? scaled(read, s) : placeholder(s);
+        read = {};
+        copyWrapped(image, slots[i], atlas.image);
+
+        if (textureClass.numTiles <= 0 || textureClass.firstTile < 0 ||
+            textureClass.firstTile >= maxSourceTiles) {
+            continue;
+        }
+        const int32_t g = std::clamp(textureClass.width, 1, 16);
+        // Each of the g x g tile squares is averaged once; tiles past g x g repeat them.
+        std::vector<std::array<float, 3>> squares(static_cast<std::size_t>(g) * static_cast<std::size_t>(g));
+        std::vector<bool> done(squares.size(), false);
+        const int64_t end = std::min<int64_t>(int64_t{textureClass.firstTile} + textureClass.numTiles,
+                                              maxSourceTiles);
+        if (atlas.layout.tileClasses.size() < static_cast<std::size_t>(end)) {
+            atlas.layout.tileClasses.resize(static_cast<std::size_t>(end), -1);
+            atlas.tileColors.resize(static_cast<std::size_t>(end), std::array<float, 3>{0, 0, 0});
+        }
+        for (int64_t t = textureClass.firstTile; t < end; ++t) {
+            const int64_t k = t - textureClass.firstTile;
+            const int32_t c = static_cast<int32_t>(k % g);
+            const int32_t r = static_cast<int32_t>((k / g) % g);
+            const std::size_t square = static_cast<std::size_t>(r) * static_cast<std::size_t>(g) +
+                                       static_cast<std::size_t>(c);
+            if (!done[square]) {
+                squares[square] = meanColor(image, 64 * c, std::min(64 * c + 64, s), std::max(s - 64 * r - 64, 0),
+                                            std::min(s, s - 64 * r));
+                done[square] = true;
+            }
+            atlas.layout.tileClasses[static_cast<std::size_t>(t)] = static_cast<int32_t>(i);
+            atlas.tileColors[static_cast<std::size_t>(t)] = squares[square];
+        }
+    }
+    return atlas;
+}
+
+}  // namespace qor_editor

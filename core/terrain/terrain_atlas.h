@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/gamedata/game_files.h"
+#include "core/mapfile/map_terrain.h"
+#include "core/model/image.h"
+
+namespace qor_editor {
+
+// Where one class image lies in the atlas: its top-left pixel and its side.
+struct TerrainAtlasSlot {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t size = 0;
+    bool operator==(const TerrainAtlasSlot&) const = default;
+};
+
+// One slot per texture class in table order, then the placeholder's slot,
+// always last. tileClasses maps a source tile number to the class holding it
+// (-1 for none); the chunk builder turns tile indexes into atlas corners with it.
+struct TerrainAtlasLayout {
+    std::vector<TerrainAtlasSlot> slots;
+    std::vector<int32_t> tileClasses;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const TerrainAtlasLayout&) const = default;
+};
+
+struct TerrainAtlas {
+    qor_model::Image image;
+    TerrainAtlasLayout layout;
+    // Mean red, green and blue (0 to 1) per source tile number.
+    std::vector<std::array<float, 3>> tileColors;
+    std::vector<std::string> errors;
+};
+
+// Packs the images of a map's texture classes into one picture for the map
+// view. This is a drawing aid only: the game packs its own terrain texture
+// differently. Nothing the game lacks stops the build; each gap becomes an
+// error text and a placeholder-coloured image, so the ground still draws.
+class TerrainAtlasBuilder {
+public:
+    static constexpr std::array<uint8_t, 4> placeholderColor{128, 118, 104, 255};
+    // A 16-bit tile index names at most this many source tiles, so the tile
+    // tables never grow past it whatever a class claims.
+    static constexpr int32_t maxSourceTiles = 8192;
+
+    TerrainAtlas build(const MapTerrain& terrain, const GameFiles& files) const;
+    static qor_model::Image placeholder(int32_t size);
+    // The side of a class image for a class of that width.
+    static int32_t imageSize(int32_t classWidth);
+};
+
+}  // namespace qor_editor

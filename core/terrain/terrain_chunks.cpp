@@ -1,0 +1,344 @@
+#include "core/terrain/terrain_chunks.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/terrain/cliff_bits.h"
+#include "core/terrain/terrain_error.h"
+
+namespace qor_editor {
+namespace {
+
+using Corners = std::array<std::array<float, 2>, 4>;
+
+constexpr uint32_t kSplitPatterns[2][6] = {{0, 2, 3, 0, 1, 2}, {1, 3, 0, 1, 2, 3}};
+
+std::string decimal(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
+
+// An optional per-cell table reads as 0 when the terrain has none.
+int32_t entry(const std::vector<int16_t>& table, int64_t cell) {
+    return table.empty() ? 0 : table[static_cast<std::size_t>(cell)];
+}
+
+void checkCellTable(const std::vector<int16_t>& table, int64_t cells, bool optional, const char* what) {
+    const auto size = static_cast<int64_t>(table.size());
+    if (size == cells || (optional && size == 0)) {
+        return;
+    }
+    throw TerrainError(std::string("The terrain's ") + what + " table holds " + decimal(size) + " entries for " +
+                       decimal(cells) + " samples");
+}
+
+// The class of a source tile number in the layout, -1 when the layout has
+// none or names a class this terrain does not have.
+int32_t classOfTile(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int64_t tile) {
+    if (tile < 0) {
+        return -1;
+    }
+    const int64_t number = tile >> 2;
+    if (number >= static_cast<int64_t>(layout.tileClasses.size())) {
+        return -1;
+    }
+    const int32_t c = layout.tileClasses[static_cast<std::size_t>(number)];
+    if (c < 0 || static_cast<std::size_t>(c) >= terrain.textureClasses.size() ||
+        static_cast<std::size_t>(c) + 1 >= layout.slots.size()) {
+        return -1;
+    }
+    return c;
+}
+
+void toAtlasUnits(const TerrainAtlasLayout& layout, Corners& corners) {
+    const float w = layout.width > 0 ? static_cast<float>(layout.width) : 0.0f;
+    const float h = layout.height > 0 ? static_cast<float>(layout.height) : 0.0f;
+    for (auto& corner : corners) {
+        corner[0] = w > 0 ? corner[0] / w : 0.0f;
+        corner[1] = h > 0 ? corner[1] / h : 0.0f;
+    }
+}
+
+const MapBlendTile& blendTileAt(const MapTerrain& terrain, int32_t index, int64_t cell) {
+    if (static_cast<std::size_t>(index) >= terrain.blendTiles.size()) {
+        throw TerrainError("Cell " + decimal(cell) + " names blend tile " + decimal(index) + " of " +
+                           decimal(static_cast<int64_t>(terrain.blendTiles.size())));
+    }
+    return terrain.blendTiles[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+void TerrainChunkBuilder::checkTables(const MapTerrain& terrain) {
+    if (terrain.width < 0 || terrain.height < 0) {
+        throw TerrainError("The terrain is " + decimal(terrain.width) + " x " + decimal(terrain.height) +
+                           " samples");
+    }
+    const int64_t cells = int64_t{terrain.width} * terrain.height;
+    const auto heights = static_cast<int64_t>(terrain.heights.size());
+    if (heights != 0 && heights != cells) {
+        throw TerrainError("The terrain holds " + decimal(heights) + " heights for " + decimal(cells) + " samples");
+    }
+    if (terrain.blendTileVersion == 0) {
+        return;
+    }
+    checkCellTable(terrain.tileIndexes, cells, false, "tile index");
+    checkCellTable(terrain.blendTileIndexes, cells, true, "blend index");
+    checkCellTable(terrain.extraBlendIndexes, cells, true, "extra blend index");
+    checkCellTable(terrain.cliffInfoIndexes, cells, true, "cliff info index");
+}
+
+uint8_t TerrainChunkBuilder::height(const MapTerrain& terrain, int32_t x, int32_t y) {
+    if (terrain.width <= 0 || terrain.height <= 0 || terrain.heights.empty()) {
+        return 0;
+    }
+    const int64_t cx = std::clamp(x, 0, terrain.width - 1);
+    const int64_t cy = std::clamp(y, 0, terrain.height - 1);
+    const auto at = static_cast<std::size_t>(cy * terrain.width + cx);
+    return at < terrain.heights.size() ? terrain.heights[at] : 0;
+}
+
+bool TerrainChunkBuilder::tileCorners(const MapTerrain& terrain, const TerrainAtlasLayout& layout,
+                                      int32_t& missing, int64_t cell, int32_t tile, Corners& corners) {
+    const int32_t c = classOfTile(terrain, layout, tile);
+    if (c < 0) {
+        ++missing;
+        float left = 0;
+        float top = 0;
+        if (!layout.slots.empty()) {
+            left = static_cast<float>(layout.slots.back().x);
+            top = static_cast<float>(layout.slots.back().y);
+        }
+        corners = {{{left, top + 32}, {left + 32, top + 32}, {left + 32, top}, {left, top}}};
+        toAtlasUnits(layout, corners);
+        return false;
+    }
+    const TerrainAtlasSlot& slot = layout.slots[static_cast<std::size_t>(c)];
+    const MapTextureClass& textureClass = terrain.textureClasses[static_cast<std::size_t>(c)];
+    const int64_t m = std::clamp(textureClass.width, 1, 16);
+    const int64_t r = (int64_t{tile} >> 2) - textureClass.firstTile;
+    const int64_t left = slot.x + (r % m) * 64 + (tile & 1) * 32;
+    const int64_t top = slot.y + (m - 1 - (r / m) % m) * 64 + ((tile & 2) == 0 ? 32 : 0);
+    const auto l = static_cast<float>(left);
+    const auto t = static_cast<float>(top);
+    corners = {{{l, t + 32}, {l + 32, t + 32}, {l + 32, t}, {l, t}}};
+
+    bool turned = false;
+    const int32_t k = entry(terrain.cliffInfoIndexes, cell);
+    if (k > 0) {
+        if (static_cast<std::size_t>(k) >= terrain.cliffInfos.size()) {
+            throw TerrainError("Cell " + decimal(cell) + " names cliff info " + decimal(k) + " of " +
+                               decimal(static_cast<int64_t>(terrain.cliffInfos.size())));
+        }
+        const MapCliffInfo& info = terrain.cliffInfos[static_cast<std::size_t>(k)];
+        if (classOfTile(terrain, layout, info.tileIndex) == c) {
+            const float x = static_cast<float>(slot.x);
+            const float y = static_cast<float>(slot.y) + static_cast<float>(64 * m);
+            const float uv[4][2] = {{info.u0, info.v0}, {info.u1, info.v1}, {info.u2, info.v2}, {info.u3, info.v3}};
+            for (int j = 0; j < 4; ++j) {
+                corners[j] = {x + 2048.0f * uv[j][0], y + 2048.0f * uv[j][1]};
+            }
+            turned = info.diagonalFlip != 0;
+        }
+    }
+    toAtlasUnits(layout, corners);
+    return turned;
+}
+
+void TerrainChunkBuilder::blendCorners(const MapBlendTile& b, std::array<float, 4>& alphas, bool& flip) {
+    alphas = {0, 0, 0, 0};
+    flip = false;
+    const bool inv = (b.inverted & 1) != 0;
+    const bool flipped = (b.inverted & 2) != 0;
+    auto set = [&](int a, int c) {
+        alphas[static_cast<std::size_t>(a)] = 1;
+        alphas[static_cast<std::size_t>(c)] = 1;
+    };
+    if (b.horizontal != 0) {
+        flip = flipped;
+        if (inv) {
+            set(0, 3);
+            if (b.vertical != 0) {
+                set(1, 0);
+            }
+        } else {
+            set(1, 2);
+            if (b.vertical != 0) {
+                set(3, 2);
+            }
+        }
+    } else if (b.vertical != 0) {
+        flip = flipped;
+        inv ? set(1, 0) : set(3, 2);
+    }
+    if (b.rightDiagonal != 0) {
+        if (inv) {
+            alphas[1] = 1;
+            if (b.longDiagonal != 0) {
+                set(2, 0);
+            }
+        } else {
+            flip = true;
+            alphas[2] = 1;
+            if (b.longDiagonal != 0) {
+                set(3, 1);
+            }
+        }
+    }
+    if (b.leftDiagonal != 0) {
+        if (inv) {
+            flip = true;
+            alphas[0] = 1;
+            if (b.longDiagonal != 0) {
+                set(3, 1);
+            }
+        } else {
+            alphas[3] = 1;
+            if (b.longDiagonal != 0) {
+                set(2, 0);
+            }
+        }
+    }
+    if (b.customEdgeClass >= 0) {
+        alphas = {0, 0, 0, 0};
+        flip = false;
+    }
+}
+
+void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t& missing,
+                                  TerrainChunk& chunk, int32_t x, int32_t y) {
+    const int64_t cell = int64_t{y} * terrain.width + x;
+    Corners base{};
+    std::array<float, 4> blendAlpha{};
+    std::array<float, 4> extraAlpha{};
+    bool blendFlip = false;
+    bool extraFlip = false;
+    bool cliff = false;
+    Corners blend{};
+    Corners extra{};
+    if (terrain.blendTileVersion != 0) {
+        cliff = tileCorners(terrain, layout, missing, cell, terrain.tileIndexes[static_cast<std::size_t>(cell)], base);
+        blend = base;
+        extra = base;
+        if (const int32_t e = entry(terrain.blendTileIndexes, cell); e >= 1) {
+            const MapBlendTile& tile = blendTileAt(terrain, e, cell);
+            cliff = tileCorners(terrain, layout, missing, cell, tile.blendIndex, blend) || cliff;
+            blendCorners(tile, blendAlpha, blendFlip);
+        }
+        if (const int32_t e = entry(terrain.extraBlendIndexes, cell); e >= 1) {
+            const MapBlendTile& tile = blendTileAt(terrain, e, cell);
+            tileCorners(terrain, layout, missing, cell, tile.blendIndex, extra);
+            blendCorners(tile, extraAlpha, extraFlip);
+        }
+    }
+
+    bool anyAlpha = false;
+    for (int i = 0; i < 4; ++i) {
+        anyAlpha = anyAlpha || blendAlpha[static_cast<std::size_t>(i)] > 0 || extraAlpha[static_cast<std::size_t>(i)] > 0;
+    }
+    int split = 0;
+    if (!anyAlpha || cliff) {
+        const int d02 = std::abs(height(terrain, x, y) - height(terrain, x + 1, y + 1));
+        const int d13 = std::abs(height(terrain, x + 1, y) - height(terrain, x, y + 1));
+        split = d02 > d13 ? 1 : 0;
+    } else {
+        split = (blendFlip || extraFlip) ? 1 : 0;
+    }
+
+    const auto first = static_cast<uint32_t>(chunk.vertices.size());
+    const int32_t offsets[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int32_t sx = x + offsets[i][0];
+        const int32_t sy = y + offsets[i][1];
+        TerrainVertex v;
+        v.position = {static_cast<float>(sx - terrain.border) * sampleSpacing,
+                      static_cast<float>(sy - terrain.border) * sampleSpacing,
+                      static_cast<float>(height(terrain, sx, sy)) * heightStep};
+        // Negated as integers, so flat ground gives +0 and not -0.
+        const float dx = static_cast<float>(height(terrain, sx - 1, sy) - height(terrain, sx + 1, sy)) * heightStep;
+        const float dy = static_cast<float>(height(terrain, sx, sy - 1) - height(terrain, sx, sy + 1)) * heightStep;
+        const float l = std::sqrt(dx * dx + dy * dy + 400.0f);
+        v.normal = {dx / l, dy / l, 20.0f / l};
+        v.uv = base[i];
+        v.blendUv = blend[i];
+        v.extraUv = extra[i];
+        v.alpha = {blendAlpha[i], extraAlpha[i]};
+        chunk.vertices.push_back(v);
+    }
+    const bool impassable = CliffBits::cliffState(terrain, x, y) != 0;
+    for (uint32_t p : kSplitPatterns[split]) {
+        chunk.indices.push_back(first + p);
+        if (impassable) {
+            chunk.impassableIndices.push_back(first + p);
+        }
+    }
+}
+
+TerrainChunk TerrainChunkBuilder::build(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t x0,
+                                        int32_t y0, int32_t& missing) const {
+    checkTables(terrain);
+    TerrainChunk chunk;
+    chunk.x = x0;
+    chunk.y = y0;
+    // Cells left of or above the grid do not exist; a chunk there holds only
+    // the cells that do.
+    const int64_t xBegin = std::max<int64_t>(x0, 0);
+    const int64_t yBegin = std::max<int64_t>(y0, 0);
+    const int64_t xEnd = std::min<int64_t>(int64_t{x0} + chunkCells, int64_t{terrain.width} - 1);
+    const int64_t yEnd = std::min<int64_t>(int64_t{y0} + chunkCells, int64_t{terrain.height} - 1);
+    if (xBegin >= xEnd || yBegin >= yEnd) {
+        return chunk;
+    }
+    const auto cells = static_cast<std::size_t>((xEnd - xBegin) * (yEnd - yBegin));
+    chunk.vertices.reserve(cells * 4);
+    chunk.indices.reserve(cells * 6);
+    for (int64_t y = yBegin; y < yEnd; ++y) {
+        for (int64_t x = xBegin; x < xEnd; ++x) {
+            addCell(terrain, layout, missing, chunk, static_cast<int32_t>(x), static_cast<int32_t>(y));
+        }
+    }
+    return chunk;
+}
+
+sql::Blob vertexBytes(const std::vector<TerrainVertex>& vertices) {
+    sql::Blob bytes;
+    bytes.reserve(vertices.size() * sizeof(TerrainVertex));
+    auto put = [&](float value) {
+        const auto bits = std::bit_cast<uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<uint8_t>(bits >> shift));
+        }
+    };
+    auto putAll = [&](const auto& values) {
+        for (float f : values) {
+            put(f);
+        }
+    };
+    for (const TerrainVertex& v : vertices) {
+        putAll(v.position);
+        putAll(v.normal);
+        putAll(v.uv);
+        putAll(v.blendUv);
+        putAll(v.extraUv);
+        putAll(v.alpha);
+    }
+    return bytes;
+}
+
+sql::Blob indexBytes(const std::vector<uint32_t>& indices) {
+    sql::Blob bytes;
+    bytes.reserve(indices.size() * 4);
+    for (uint32_t index : indices) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<uint8_t>(index >> shift));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace qor_editor
