@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/mapfile/map_folder_conversion.h"
+#include "core/mapfile/qormap/qor_map_writer.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
@@ -483,6 +485,83 @@ TEST_F(MapOpen, EditsRunAheadOfModelLoading) {
     settle();
     StoreFile store(storePath);
     EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 2);
+}
+
+// The bytes of a .qormap holding the sample map and its side texts; the
+// trigger rows may be replaced.
+std::string qorMapBytes(const std::vector<qor_map::TriggerRow>& triggers = {}) {
+    const std::string map = qor_test::buildMap(qor_test::sampleMapSpec());
+    qor_map::EaMapSources sources;
+    sources.map = map;
+    sources.mapIni = "Object AmericaTankCrusader\n  Scale = 3.0\nEnd\n";
+    sources.mapStr = "MAP:Own\n\"Own name\"\nEND\n";
+    sources.readme = "read me";
+    qor_map::MapContent content = qor_map::EaMapConverter().convert(sources);
+    content.triggers = triggers;
+    auto written = qor_map::QorMapWriter().write(content);
+    if (auto* error = std::get_if<qor_map::WriteError>(&written)) {
+        ADD_FAILURE() << error->message;
+        return {};
+    }
+    return std::get<std::string>(written);
+}
+
+TEST_F(MapOpen, AQorMapBringsItsOwnLayerAndSavedPath) {
+    openGame();
+    struct Row {
+        const char* name;
+        std::string relative;
+        std::string savedPath;  // "=" for the opened path
+    };
+    const Row rows[] = {
+        {"outside the game", "Mine/Own.qormap", "="},
+        {"upper-case extension", "Mine/Upper.QORMAP", "="},
+        {"inside the game folder", "Game/Maps/Own/Own.qormap", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = dir.write(row.relative, qorMapBytes()).string();
+        ASSERT_EQ(openMap(path), "");
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+        EXPECT_EQ(store.text("SELECT saved_path FROM map"), row.savedPath == "=" ? path : row.savedPath);
+        EXPECT_EQ(store.text("SELECT scale FROM map_objects WHERE id = 1"), "3.0");
+        EXPECT_EQ(store.text("SELECT label || '=' || text FROM map_strings"), "MAP:Own=Own name");
+        EXPECT_EQ(core->mapSideFiles().readme, std::optional<std::string>("read me"));
+        EXPECT_TRUE(core->mapLayer().hasIni);
+    }
+}
+
+TEST_F(MapOpen, ABrokenQorMapIsRefusedWithItsReason) {
+    openGame();
+    struct Row {
+        const char* name;
+        std::string relative;
+        std::string bytes;
+        std::string message;  // the start of the map row's message
+    };
+    const std::string good = qorMapBytes();
+    const Row rows[] = {
+        {"a .qormap named .map goes to the map parser", "Renamed/Renamed.map", good, ""},
+        {"cut short", "Cut/Cut.qormap", good.substr(0, good.size() / 2), "not an QOR map this editor reads: "},
+        {"a trigger row that does not parse", "Triggers/Triggers.qormap",
+         qorMapBytes({{0, "start", "", true, true, "this is no trigger"}}),
+         "the triggers of this QOR map cannot be read: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(openMap(writeMap("Maps/Good/Good.map", qor_test::sampleMapSpec())), "");
+        ASSERT_NE(core->document(), nullptr);
+        const std::string path = dir.write(row.relative, row.bytes).string();
+        ASSERT_EQ(openMap(path), "");
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT state FROM map"), "error");
+        const std::string message = store.text("SELECT message FROM map");
+        EXPECT_FALSE(message.empty());
+        EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
+        EXPECT_EQ(core->document(), nullptr);
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), 0);
+    }
 }
 
 TEST_F(MapOpen, RealMapsOpen) {
