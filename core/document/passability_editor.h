@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/document/tool_states.h"
+#include "core/terrain/passability_command.h"
+
+namespace qor_editor {
+
+class MapDocument;
+
+// The passability tool on the open map: paints the stored bit of cells by
+// shape or brush. Stateless: the map editor owns the settings and the
+// stroke; every change goes through changeTerrain, so an edit or a whole
+// stroke is one undo step.
+struct PassabilityEditor {
+    // Applies a setting record and answers true; false, changing nothing,
+    // for PaintPassability.
+    static bool configure(const PassabilityCommand& command, PassabilityToolState& state);
+    // A setting as by configure (changed, no note); PaintPassability is paint.
+    static PassabilityOutcome run(const PassabilityCommand& command, MapDocument& document,
+                                  PassabilityToolState& state);
+    // Every cell whose middle lies in the shape gets the mode's bit, as one
+    // undo step; a shape that holds no cell middle or changes nothing
+    // records no step.
+    static PassabilityOutcome paint(MapDocument& document, const PaintPassability& record);
+
+    static void beginStroke(const PassabilityToolState& state, PassabilityStroke& stroke);
+    // Paints under the brush along the way from the last pointer position,
+    // a brush step at least every 5 world units. Only the brush's shape and
+    // width are used. False when no cell changed.
+    static bool applyBrush(MapDocument& document, const HeightToolState& brush, PassabilityStroke& stroke,
+                           const PolygonPoint& point);
+    static PassabilityOutcome endStroke(const PassabilityStroke& stroke);
+
+    // "<name>: 3 cells became impassable (cliff), 0 passable".
+    static std::string describe(std::string_view name, int64_t impassable, int64_t passable);
+};
+
+}  // namespace qor_editor
