@@ -15,17 +15,7 @@ namespace {
 
 using layer_blocks::joinLines;
 
-struct Fixture {
-    layer_test::FolderGame game{layer_test::sampleGameFiles()};
-    MapLayer layer;
-
-    explicit Fixture(std::string_view ini = "") {
-        layer.setGame(game.access());
-        layer.load(ini, std::nullopt);
-    }
-
-    std::string ini() const { return *layer.iniText(); }
-};
+using Fixture = layer_test::EditFixture;
 
 TEST(LayerBlocks, InsertBlockKeepsTheOrderOfKinds) {
     struct Row {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -196,5 +197,31 @@ inline const std::vector<std::pair<std::string, std::string>>& sampleGameFiles()
     };
     return files;
 }
+
+// A layer over the sample game with the given map files.
+struct EditFixture {
+    FolderGame game{sampleGameFiles()};
+    MapLayer layer;
+
+    explicit EditFixture(std::string_view ini = "", std::optional<std::string_view> str = std::nullopt) {
+        layer.setGame(game.access());
+        layer.load(ini, str);
+    }
+
+    std::string ini() const { return layer.iniText().value_or(""); }
+    std::string str() const { return layer.stringsText().value_or(""); }
+
+    // Every error note, one per line, for checks that an edit left map.ini
+    // readable.
+    std::string errors() const {
+        std::string out;
+        for (const LayerNote& note : layer.notes) {
+            if (note.level == NoteLevel::error) {
+                out += note.text + "\n";
+            }
+        }
+        return out;
+    }
+};
 
 }  // namespace qor_editor::layer_test
