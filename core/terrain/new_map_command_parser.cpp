@@ -1,0 +1,114 @@
+#include "core/terrain/new_map_command_parser.h"
+
+#include <charconv>
+#include <string>
+#include <system_error>
+
+#include "core/editor/commands/number_grammar.h"
+
+namespace qor_editor {
+namespace {
+
+constexpr double kHighest = 159.375;
+
+// Empty, or only dots and blanks: nothing a folder could be named after.
+bool isBlankName(std::string_view name) {
+    for (const char c : name) {
+        if (c != '.' && c != ' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool NewMapCommandParser::handles(std::string_view word) {
+    return word == kNewMapWord || StartPositionCommandParser::handles(word);
+}
+
+std::optional<int32_t> NewMapCommandParser::parseWhole(std::string_view text) {
+    if (text.empty() || text.front() == '+') {
+        return std::nullopt;
+    }
+    int32_t value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::variant<NewMap, commands::Error> NewMapCommandParser::parseNewMap(
+    const commands::CommandArguments& arguments) {
+    const std::string_view word = kNewMapWord;
+    if (arguments.size() < 7) {
+        return commands::missing(word,
+                                 "name, width, height, border (cells), base height (world units), texture (a "
+                                 "Terrain.ini type) and start positions (2 to 8)");
+    }
+    NewMap map;
+    const std::string_view name = arguments[0];
+    if (isBlankName(name)) {
+        return commands::missing(word, "name: type a name for the map");
+    }
+    if (name.find_first_of("/\\:") != std::string_view::npos) {
+        return commands::badArgument(word, "a map name cannot have / \\ or : in it");
+    }
+    map.name = std::string(name);
+
+    const auto width = parseWhole(arguments[1]);
+    const auto height = parseWhole(arguments[2]);
+    const auto border = parseWhole(arguments[3]);
+    if (!width || !height || !border || *width < 1 || *height < 1 || *border < 0) {
+        return commands::badArgument(
+            word, "the width and height are whole numbers of cells (1 or more), the border 0 or more");
+    }
+    if (!NewMapSize::fits(*width, *height, *border)) {
+        const std::string side = std::to_string(NewMapSize::largestPlayableSide(*border));
+        return commands::badArgument(word,
+                                     "a new map is at most 1024 x 1024 with its border (width + 2 x border, "
+                                     "height + 2 x border): with a border of " +
+                                         std::to_string(*border) + " at most " + side + " x " + side +
+                                         " cells");
+    }
+    map.width = *width;
+    map.height = *height;
+    map.border = *border;
+
+    const auto [baseHeight, isNumber] = commands::parseNumber(arguments[4]);
+    if (!isNumber || baseHeight < 0 || baseHeight > kHighest) {
+        return commands::badArgument(word, "the base height is a number of world units from 0 to 159.375");
+    }
+    map.baseHeight = static_cast<float>(baseHeight);
+
+    if (arguments[5].empty()) {
+        return commands::missing(word, "texture (a Terrain.ini type, GET /terrain/textures lists them)");
+    }
+    map.texture = std::string(arguments[5]);
+
+    const auto starts = parseWhole(arguments[6]);
+    if (!starts || *starts < 2 || *starts > 8) {
+        return commands::badArgument(
+            word,
+            "a new map has 2 to 8 start positions (a map of fewer is not in the game's "
+            "skirmish and multiplayer lists)");
+    }
+    map.startPositions = *starts;
+
+    const std::string_view last = arguments[7];
+    if (!last.empty()) {
+        if (last != "replace") {
+            return commands::badArgument(word, "the last argument is \"replace\" or nothing");
+        }
+        map.replace = true;
+    }
+    return map;
+}
+
+std::variant<StartPositionEdit, commands::Error> NewMapCommandParser::parseStartPositionEdit(
+    std::string_view word, const commands::CommandArguments& arguments) {
+    return StartPositionCommandParser::parseStartPositionEdit(word, arguments);
+}
+
+}  // namespace qor_editor
