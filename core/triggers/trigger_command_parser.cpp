@@ -22,7 +22,9 @@ struct TriggerArguments {
     std::array<std::string, 5> texts;
     std::size_t count = 0;
 
-    std::string_view at(std::size_t i) const { return i < count ? std::string_view(texts[i]) : std::string_view(); }
+    std::string_view at(std::size_t i) const {
+        return i < count ? std::string_view(texts[i]) : std::string_view();
+    }
     bool filled(std::size_t i) const { return i < count && !texts[i].empty(); }
 };
 
@@ -44,19 +46,21 @@ std::string quoted(std::string_view text) {
 }
 
 Error textFailure(std::string_view label, const qsl::Error& error) {
-    Error refusal = commands::fail(std::string(commands::kBadArgument), std::string(label) + ": " + error.describe());
+    Error refusal =
+        commands::fail(std::string(commands::kBadArgument), std::string(label) + ": " + error.describe());
     refusal.span = error.span;
     refusal.applyMessage = error.message;
     return refusal;
 }
 
 Error linePathRefusal(std::string_view word, std::string_view path) {
-    return commands::badArgument(word, "not a line path: " + quoted(path) + " (events/0, conditions/1, actions/2/then/0)");
+    return commands::badArgument(
+        word, "not a line path: " + quoted(path) + " (events/0, conditions/1, actions/2/then/0)");
 }
 
 Error argumentPathRefusal(std::string_view word, std::string_view path) {
-    return commands::badArgument(
-        word, "not an argument path: " + quoted(path) + " (actions/0/argument/1, conditions/0/condition/left)");
+    return commands::badArgument(word, "not an argument path: " + quoted(path) +
+                                           " (actions/0/argument/1, conditions/0/condition/left)");
 }
 
 // Everything one parse needs; made afresh by every call so the parser holds
@@ -105,7 +109,9 @@ struct CommandWord {
 };
 
 // Both of the first two arguments given and non-empty.
-bool bothNamed(const TriggerArguments& a) { return a.filled(0) && a.filled(1); }
+bool bothNamed(const TriggerArguments& a) {
+    return a.filled(0) && a.filled(1);
+}
 
 Parsed addCategory(const Context& c, const TriggerArguments& a) {
     if (!a.filled(0)) {
@@ -388,8 +394,8 @@ bool TriggerCommandParser::handles(std::string_view word) {
     return word.size() > kWordPrefix.size() - 1 && word.substr(0, kWordPrefix.size()) == kWordPrefix;
 }
 
-std::variant<TriggerEdit, commands::Error> TriggerCommandParser::parse(std::string_view word,
-                                                                       const CommandArguments& arguments) const {
+std::variant<TriggerEdit, commands::Error> TriggerCommandParser::parse(
+    std::string_view word, const CommandArguments& arguments) const {
     for (const CommandWord& entry : kWords) {
         if (entry.word.size() != word.size() || entry.word != word) {
             continue;
