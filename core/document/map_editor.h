@@ -9,6 +9,7 @@
 #include "core/document/polygon_trigger_editor.h"
 #include "core/document/tool_states.h"
 #include "core/terrain/height_brush.h"
+#include "core/terrain/passability_command.h"
 #include "core/document/water_editor.h"
 #include "core/editor/commands/command.h"
 #include "core/mapfile/data_chunk.h"
@@ -231,6 +232,7 @@ private:
     bool apply(const WaterEdit& command);
     bool apply(const StartPositionEdit& command);
     bool apply(const HeightEdit& command);
+    bool apply(const PassabilityCommand& command);
     bool pressHeightTool(std::optional<PolygonPoint> point);
     bool pressPassabilityTool(std::optional<PolygonPoint> point);
     // Ends a stroke whose release never came, closing its undo step.
@@ -256,6 +258,7 @@ private:
     WaterEditor waterEditor_;
     ScriptsImporter scriptsImporter_;
     std::optional<HeightStroke> heightStroke_;
+    std::optional<PassabilityStroke> passabilityStroke_;
     MapDocument* document_ = nullptr;
     std::vector<std::string> teams_;
     PolygonPoint viewCentre_;

@@ -7,6 +7,7 @@
 #include "core/document/height_editor.h"
 #include "core/document/map_document.h"
 #include "core/document/map_editor.h"
+#include "core/document/passability_editor.h"
 #include "core/document/polygon_trigger_mouse.h"
 
 // The four pointer commands of the map view: press, drag, release and
@@ -22,7 +23,7 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 
 }  // namespace
 
-bool MapEditor::strokeOpen() const { return heightStroke_.has_value(); }
+bool MapEditor::strokeOpen() const { return heightStroke_.has_value() || passabilityStroke_.has_value(); }
 
 void MapEditor::endOpenStroke() {
     // A press that arrives while a stroke is open (its release was lost on
@@ -30,6 +31,9 @@ void MapEditor::endOpenStroke() {
     // history stays usable.
     if (heightStroke_) {
         releaseHeightTool("brush");
+    }
+    if (passabilityStroke_) {
+        releasePassabilityTool();
     }
 }
 
@@ -143,10 +147,21 @@ bool MapEditor::pressTextureTool(std::optional<PolygonPoint> point) {
 }
 
 bool MapEditor::pressPassabilityTool(std::optional<PolygonPoint> point) {
-    (void)point;
     state_.gesture = "passability";
-    setNote("The passability brush cannot paint in this build", "error");
-    return false;
+    document_->begin();
+    passabilityStroke_.emplace();
+    try {
+        PassabilityEditor::beginStroke(state_.passability, *passabilityStroke_);
+        if (point) {
+            PassabilityEditor::applyBrush(*document_, state_.heights, *passabilityStroke_, *point);
+        }
+    } catch (...) {
+        passabilityStroke_.reset();
+        state_.gesture.clear();
+        document_->commit();
+        throw;
+    }
+    return true;
 }
 
 // --- drag ------------------------------------------------------------------------------
@@ -159,7 +174,13 @@ bool MapEditor::apply(const commands::Drag& command) {
         }
         return HeightEditor::applyBrush(*document_, state_.heights, *heightStroke_, *command.point, clockTime());
     }
-    if (gesture == "paint" || gesture == "passability" || gesture == "texture") {
+    if (gesture == "passability") {
+        if (!command.point || !passabilityStroke_) {
+            return false;
+        }
+        return PassabilityEditor::applyBrush(*document_, state_.heights, *passabilityStroke_, *command.point);
+    }
+    if (gesture == "paint" || gesture == "texture") {
         return false;
     }
     if (gesture == "ramp") {
@@ -298,7 +319,36 @@ bool MapEditor::releaseHeightTool(const std::string& gesture) {
 
 bool MapEditor::releaseTextureTool() { return false; }
 
-bool MapEditor::releasePassabilityTool() { return false; }
+bool MapEditor::releasePassabilityTool() {
+    if (!passabilityStroke_) {
+        return false;
+    }
+    const PassabilityStroke stroke = std::move(*passabilityStroke_);
+    passabilityStroke_.reset();
+    document_->commit();
+    const PassabilityOutcome outcome = PassabilityEditor::endStroke(stroke);
+    // Always noted: the brush names its mode even when no cell changed.
+    setNote(outcome.note, outcome.error ? "error" : "info");
+    return outcome.changed;
+}
+
+// --- the passability tool's commands ------------------------------------------------------
+
+bool MapEditor::apply(const PassabilityCommand& command) {
+    if (std::holds_alternative<UsePassabilityTool>(command)) {
+        usePassabilityTool();
+        return true;
+    }
+    if (PassabilityEditor::configure(command, state_.passability)) {
+        return true;
+    }
+    if (strokeOpen()) {
+        setNote("Finish the stroke first", "error");
+        return false;
+    }
+    const PassabilityOutcome outcome = PassabilityEditor::run(command, *document_, state_.passability);
+    return notedAsTexture(outcome.changed, outcome.note, outcome.error);
+}
 
 // --- right-click -----------------------------------------------------------------------
 

@@ -458,6 +458,36 @@ TEST_F(MapGesturesTest, APressWhileAStrokeIsOpenClosesTheOldStroke) {
     EXPECT_TRUE(doc->undoSteps.empty());
 }
 
+TEST_F(MapGesturesTest, APassabilityStrokeIsOneUndoStepAndAlwaysNamesItsMode) {
+    editor.usePassabilityTool();
+    const std::string before = stateOf(*doc);
+    ASSERT_TRUE(press(PolygonPoint{20, 20}));
+    EXPECT_EQ(state().gesture, "passability");
+    EXPECT_EQ(doc->depth, 1);
+    EXPECT_FALSE(editor.run(MapEdit{HeightEdit{RampTerrain{}}})) << "no map edit while the brush is down";
+    EXPECT_EQ(state().note, "Finish the stroke first");
+    drag(PolygonPoint{40, 20});
+    drag(std::nullopt);
+    ASSERT_TRUE(release());
+    EXPECT_EQ(doc->depth, 0);
+    ASSERT_EQ(doc->undoSteps.size(), 1u);
+    EXPECT_EQ(state().note.rfind("Passability brush: impassable: ", 0), 0u) << state().note;
+    const std::string painted = stateOf(*doc);
+    EXPECT_NE(painted, before);
+
+    // The same cells again: nothing changes, the note still names the mode.
+    ASSERT_TRUE(press(PolygonPoint{20, 20}));
+    drag(PolygonPoint{40, 20});
+    EXPECT_FALSE(release());
+    EXPECT_EQ(state().note, "Passability brush: impassable: 0 cells became impassable (cliff), 0 passable");
+    EXPECT_EQ(doc->undoSteps.size(), 1u) << "an empty stroke records no step";
+
+    ASSERT_TRUE(editor.run(MapEdit{Undo{}}));
+    EXPECT_EQ(stateOf(*doc), before);
+    ASSERT_TRUE(editor.run(MapEdit{Redo{}}));
+    EXPECT_EQ(stateOf(*doc), painted);
+}
+
 TEST_F(MapGesturesTest, TheRampRunsFromThePressOrTheFirstDragPoint) {
     ASSERT_TRUE(editor.run(MapEdit{HeightEdit{UseHeightTool{HeightTool::ramp}}}));
     ASSERT_TRUE(press(std::nullopt));
