@@ -31,6 +31,8 @@
 #include "core/editor/steady_clock.h"
 #include "core/store/rows.h"
 #include "core/store/storage.h"
+#include "core/terrain/terrain_atlas.h"
+#include "core/terrain/terrain_chunks.h"
 #include "core/store/store_state.h"
 
 namespace qor_editor {
@@ -61,7 +63,11 @@ struct OpeningMap {
     uint64_t objectCursor = 0;
     // The script publisher's progress, with the start-position count.
     MapScriptCursor scriptCursor;
-    // What the map view draws of the whole map besides its objects.
+    // What the map view draws of the whole map besides its objects; the
+    // pixel and mesh buffers are freed as the steps store them.
+    TerrainAtlas atlas;
+    std::vector<TerrainChunk> chunks;
+    qor_model::Image waterImage;
     std::vector<display::WaterArea> waterAreas;
     WaterLook water;
     std::array<float, 4> playable{0.0f, 0.0f, 0.0f, 0.0f};
@@ -191,6 +197,7 @@ private:
     bool openStep(TimeSlice& slice);
     void finishOpen();
     void writeOpenProgress();
+    void writeWaterAreas(const OpeningMap& open, TimeSlice& slice);
     MapPropertiesSources propertiesSources() const;
     MapScriptPublisher scriptPublisher();
     void setLayerGame();
@@ -249,6 +256,11 @@ private:
     // Whether the open map was ever marked as saved; until then it counts as edited.
     bool mapSaveMarked = false;
     std::set<std::string> storedModelTextures;
+    // The terrain view: the atlas layout, the texture classes it was built
+    // for, and one colour per source tile for the map preview.
+    TerrainAtlasLayout atlasLayout;
+    std::vector<MapTextureClass> atlasClasses;
+    std::vector<std::array<float, 3>> tileColors;
     // Last, so it stops before anything it reads goes.
     std::unique_ptr<agent::AgentService> agent;
 };

@@ -10,6 +10,7 @@
 #include "core/editor/editor_core.h"
 #include "core/editor/publish/polygon_publisher.h"
 #include "core/editor/publish/start_position_publisher.h"
+#include "core/editor/shrink_image.h"
 #include "core/gamedata/big_archive.h"
 #include "core/gamedata/file_reader.h"
 #include "core/mapfile/data_chunk.h"
@@ -18,6 +19,9 @@
 #include "core/qsl/canonical_writer.h"
 #include "core/qsl/catalogue.h"
 #include "core/qsl/trigger_rows_reader.h"
+#include "core/terrain/game_texture.h"
+#include "core/terrain/terrain_error.h"
+#include "core/terrain/terrain_publisher.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -243,22 +247,48 @@ void EditorCore::openMapSources(MapSources sources) {
     sources.mapBytes.clear();
     sources.mapBytes.shrink_to_fit();
 
-    // The whole-map scene this build draws: the playable rectangle, the water
-    // areas and the water look of the map's time of day.
+    // The whole-map scene: terrain atlas and chunks, water, playable area.
     OpeningMap open;
+    std::vector<std::string> sceneWarnings;
+    try {
+        open.atlas = TerrainAtlasBuilder().build(map.terrain, gameFiles);
+        sceneWarnings = std::move(open.atlas.errors);
+        if (map.terrain.width >= 2 && map.terrain.height >= 2) {
+            const int32_t step = TerrainChunkBuilder::chunkCells;
+            int32_t missing = 0;
+            for (int32_t y0 = 0; y0 < map.terrain.height - 1; y0 += step) {
+                for (int32_t x0 = 0; x0 < map.terrain.width - 1; x0 += step) {
+                    open.chunks.push_back(TerrainChunkBuilder().build(map.terrain, open.atlas.layout, x0, y0, missing));
+                }
+            }
+            if (missing > 0) {
+                sceneWarnings.push_back(decimal(static_cast<uint64_t>(missing)) +
+                                        " cells use tiles of no texture class");
+            }
+        }
+    } catch (const TerrainError& failure) {
+        failOpen(sources.path, failure.what());
+        return;
+    }
     if (!map.terrain.boundaries.empty()) {
         open.playable = {0.0f, 0.0f, 10.0f * static_cast<float>(map.terrain.boundaries[0].first),
                          10.0f * static_cast<float>(map.terrain.boundaries[0].second)};
     }
+    std::string waterIni;
+    if (gameFiles.read("data/ini/water.ini", waterIni)) {
+        open.water = parseWaterLook(waterIni, map.timeOfDay);
+    }
+    for (const std::string* name : {&open.water.standingWaterTexture, &open.water.waterTexture}) {
+        std::string unused;
+        if (!name->empty() && readGameTexture(gameFiles, "art/textures/", *name, open.waterImage, unused)) {
+            open.waterImage = shrinkImage(std::move(open.waterImage), 512);
+            break;
+        }
+        open.waterImage = {};
+    }
     for (const MapPolygon& polygon : map.polygons) {
         if (auto area = display::waterAreaOf(polygon)) {
             open.waterAreas.push_back(std::move(*area));
-        }
-    }
-    if (gameOpen()) {
-        std::string waterIni;
-        if (gameFiles.read("data/ini/water.ini", waterIni)) {
-            open.water = parseWaterLook(waterIni, map.timeOfDay);
         }
     }
 
@@ -267,11 +297,14 @@ void EditorCore::openMapSources(MapSources sources) {
         for (const std::string& warning : map.notes) {
             store.insert(MapWarningRow{0, warning});
         }
+        for (const std::string& warning : sceneWarnings) {
+            store.insert(MapWarningRow{0, warning});
+        }
         open.path = sources.path;
         open.name = std::move(sources.name);
         open.isQorMap = sources.isQorMap;
         open.objectCount = map.objects.size();
-        open.warningCount = map.notes.size();
+        open.warningCount = map.notes.size() + sceneWarnings.size();
 
         document_ = std::make_unique<MapDocument>(std::move(map));
         const int32_t startPositions = document_->startPositions();
@@ -331,12 +364,37 @@ bool EditorCore::openStep(TimeSlice& slice) {
     OpeningMap& open = *opening_;
     if (!open.texturesWritten) {
         open.texturesWritten = true;
-        // No render chunks are drawn in this build, so the water areas that
-        // follow the last chunk are written with the textures.
-        for (const display::WaterArea& area : open.waterAreas) {
-            store.insert(MapWaterRow{0, area.name, area.river, area.height, floatBlob(area.outline),
-                                     indexBlob(area.triangles)});
-            slice.addBytes(static_cast<int64_t>(area.outline.size() * 4 + area.triangles.size() * 4));
+        qor_model::Image& atlas = open.atlas.image;
+        slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + open.waterImage.pixels.size()));
+        store.insert(MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width), static_cast<int32_t>(atlas.height),
+                                   sql::Blob(atlas.pixels.begin(), atlas.pixels.end())});
+        if (open.waterImage.width != 0) {
+            store.insert(MapTextureRow{0, "water", static_cast<int32_t>(open.waterImage.width),
+                                       static_cast<int32_t>(open.waterImage.height),
+                                       sql::Blob(open.waterImage.pixels.begin(), open.waterImage.pixels.end())});
+        }
+        atlas.pixels = {};
+        open.waterImage.pixels = {};
+        open.waterImage.width = 0;
+        if (open.chunks.empty()) {
+            // No chunk to follow: the water areas come with the textures.
+            writeWaterAreas(open, slice);
+        }
+        return false;
+    }
+    if (open.chunkCursor < open.chunks.size()) {
+        TerrainChunk& chunk = open.chunks[open.chunkCursor];
+        ++open.chunkCursor;
+        sql::Blob vertices = vertexBytes(chunk.vertices);
+        sql::Blob indices = indexBytes(chunk.indices);
+        slice.addBytes(static_cast<int64_t>(vertices.size() + indices.size()));
+        store.insert(MapTerrainRow{0, chunk.x, chunk.y, std::move(vertices), std::move(indices), 0,
+                                   indexBytes(chunk.impassableIndices)});
+        chunk.vertices = {};
+        chunk.indices = {};
+        chunk.impassableIndices = {};
+        if (open.chunkCursor == open.chunks.size()) {
+            writeWaterAreas(open, slice);
         }
         return false;
     }
@@ -355,16 +413,27 @@ bool EditorCore::openStep(TimeSlice& slice) {
     return false;
 }
 
+void EditorCore::writeWaterAreas(const OpeningMap& open, TimeSlice& slice) {
+    for (const display::WaterArea& area : open.waterAreas) {
+        store.insert(MapWaterRow{0, area.name, area.river, area.height, floatBlob(area.outline),
+                                 indexBlob(area.triangles)});
+        slice.addBytes(static_cast<int64_t>(area.outline.size() * 4 + area.triangles.size() * 4));
+    }
+}
+
 void EditorCore::writeOpenProgress() {
     const OpeningMap& open = *opening_;
     const uint64_t objectTotal = documentObjectCount(*document_);
-    // No render chunks: the terrain share is whole.
-    const double terrainShare = 1.0;
+    const uint64_t chunkTotal = open.chunks.size();
+    const double terrainShare =
+        chunkTotal == 0 ? 1.0 : static_cast<double>(open.chunkCursor) / static_cast<double>(chunkTotal);
     const double objectShare =
         objectTotal == 0 ? 1.0 : static_cast<double>(open.objectCursor) / static_cast<double>(objectTotal);
     const double progress = 0.05 + 0.45 * terrainShare + 0.5 * objectShare;
     std::string message;
-    if (open.objectCursor < objectTotal) {
+    if (open.chunkCursor < chunkTotal) {
+        message = "Terrain " + decimal(open.chunkCursor) + " of " + decimal(chunkTotal);
+    } else if (open.objectCursor < objectTotal) {
         message = "Objects " + decimal(open.objectCursor) + " of " + decimal(objectTotal);
     } else {
         message = "Scripts of player " + decimal(open.scriptCursor.player + 1);
@@ -375,6 +444,9 @@ void EditorCore::writeOpenProgress() {
 
 void EditorCore::finishOpen() {
     OpeningMap& open = *opening_;
+    tileColors = std::move(open.atlas.tileColors);
+    atlasLayout = std::move(open.atlas.layout);
+    atlasClasses = document_->file.terrain.textureClasses;
     document_->takeChangedTerrain();
     writeMapLinks();
     const std::string fallbackTeam = open.players.empty() ? std::string() : open.players.front().team;
@@ -382,6 +454,8 @@ void EditorCore::finishOpen() {
     const float centreY = (open.playable[1] + open.playable[3]) / 2.0f;
     editor.open(document_.get(), std::move(open.teams), fallbackTeam, centreX, centreY);
     publishEditor();
+    TerrainPublisher::publish(store, document_->file.terrain);
+    // The texture-usage rows join with the texture usage meter.
 
     const MapFile& file = document_->file;
     const MapTerrain& terrain = file.terrain;
@@ -519,6 +593,7 @@ void EditorCore::clearMap() {
     store.removeAll<MapScriptLineRow>();
     store.removeAll<MapScriptPartRow>();
     store.removeAll<MapScriptHintRow>();
+    TerrainPublisher::clear(store);
     TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
     mapTriggerText.clear();
     triggerErrorCount = 0;
@@ -529,6 +604,9 @@ void EditorCore::clearMap() {
     opening_.reset();
     editor.open(nullptr, {}, "", 0.0f, 0.0f);
     document_.reset();
+    tileColors.clear();
+    atlasLayout = {};
+    atlasClasses.clear();
     publishEditor();
     layer.clear();
 }

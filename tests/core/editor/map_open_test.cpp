@@ -158,8 +158,19 @@ TEST_F(MapOpen, EveryStoredFormOpensWithItsRows) {
         StoreFile store(storePath);
         ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
         EXPECT_EQ(store.text("SELECT message FROM map"),
-                  "12\xC3\x97" "10, 4 objects, 2 models, 2 water areas, 0 warnings");
+                  "12\xC3\x97" "10, 4 objects, 2 models, 2 water areas, 3 warnings");
         EXPECT_EQ(store.text("SELECT name FROM map"), "Sample");
+        // The fixture game has no Terrain.ini: the atlas draws placeholders.
+        EXPECT_EQ(joined(store.column("SELECT text FROM map_warnings ORDER BY id")),
+                  "Data/INI/Terrain.ini not found|terrain TEDesert1 is not in Terrain.ini|"
+                  "terrain TEGrass01 is not in Terrain.ini");
+        EXPECT_EQ(store.text("SELECT name || ':' || (length(rgba) = width * height * 4) FROM map_textures"),
+                  "terrain:1");
+        // One chunk of 11 x 9 cells, four 56-byte corners and six indices each.
+        EXPECT_EQ(store.text("SELECT x || ',' || y || ':' || length(vertices) || ':' || length(indices) "
+                             "FROM map_terrain"),
+                  "0,0:" + std::to_string(11 * 9 * 4 * 56) + ":" + std::to_string(11 * 9 * 6 * 4));
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_terrain_data"), 1);
         EXPECT_EQ(store.text("SELECT width || 'x' || height || '+' || border FROM map"), "12x10+2");
         EXPECT_EQ(store.number("SELECT time_of_day FROM map"), 3);
         EXPECT_EQ(store.number("SELECT length(heights) FROM map"), 12 * 10);
@@ -343,7 +354,7 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
     {
         StoreFile store(storePath);
         EXPECT_EQ(store.text("SELECT state FROM map"), "loading");
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 2 of 34");
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 1 of 34");
         EXPECT_NE(core->document(), nullptr);
     }
     EXPECT_TRUE(core->opening());
@@ -354,13 +365,13 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
     {
         StoreFile store(storePath);
         EXPECT_EQ(store.text("SELECT state FROM model"), "ready");
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 2 of 34");
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 1 of 34");
     }
     core->update();
     {
         StoreFile store(storePath);
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 5 of 34");
-        EXPECT_NEAR(std::stod(store.text("SELECT progress FROM map")), 0.05 + 0.45 + 0.5 * 5.0 / 34.0, 1e-9);
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 4 of 34");
+        EXPECT_NEAR(std::stod(store.text("SELECT progress FROM map")), 0.05 + 0.45 + 0.5 * 4.0 / 34.0, 1e-9);
     }
     settle();
     StoreFile store(storePath);
@@ -369,6 +380,28 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
     EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), 35);
     EXPECT_EQ(store.number("SELECT undo_count FROM map"), 1);
     EXPECT_EQ(store.number("SELECT object_count FROM map"), 35);
+}
+
+TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(70, 40, 2);
+    const std::string path = writeMap("Maps/Wide/Wide.map", spec);
+    clock.setStepMilliseconds(15);
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    // Chunks start at cells 0, 32 and 64 across and 0 and 32 down: six.
+    const char* expected[] = {"Terrain 2 of 6", "Terrain 5 of 6", "Objects 2 of 4"};
+    for (const char* message : expected) {
+        core->update();
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT message FROM map"), message);
+    }
+    settle();
+    StoreFile store(storePath);
+    ASSERT_EQ(store.text("SELECT state FROM map"), "ready");
+    EXPECT_EQ(joined(store.column("SELECT x || ',' || y FROM map_terrain ORDER BY id")),
+              "0,0|32,0|64,0|0,32|32,32|64,32");
+    EXPECT_EQ(joined(store.column("SELECT name FROM map_water ORDER BY id")), "Lake|River");
 }
 
 TEST_F(MapOpen, GameDataOpenedDuringAnOpenDropsIt) {
