@@ -85,6 +85,11 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
     state_.polygons.point = -1;
     state_.polygons.draft.clear();
     pressedIds_.clear();
+    pressPoint_.reset();
+    // A stroke's open step belongs to the map it was made on, which may be
+    // gone by now; the stroke is only forgotten.
+    heightStroke_.reset();
+    passabilityStroke_.reset();
     setTeams(std::move(teams), defaultOwner);
 }
 
@@ -92,6 +97,13 @@ void MapEditor::setTeams(std::vector<std::string> teams, const std::string& defa
     teams_ = std::move(teams);
     if (!hasTeam(state_.team)) {
         state_.team = defaultOwner;
+    }
+}
+
+void MapEditor::setTexturePalette(TexturePalette palette, const std::string& texture) {
+    palette_ = std::move(palette);
+    if (state_.texture.texture.empty()) {
+        state_.texture.texture = texture;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/document/tool_states.h"
 #include "core/terrain/height_brush.h"
 #include "core/terrain/passability_command.h"
+#include "core/terrain/texture_palette.h"
 #include "core/document/water_editor.h"
 #include "core/editor/commands/command.h"
 #include "core/mapfile/data_chunk.h"
@@ -100,6 +101,10 @@ public:
               float centreX, float centreY);
     // After the map's sides changed.
     void setTeams(std::vector<std::string> teams, const std::string& defaultOwner);
+    // The game's texture classes; the texture to paint with is only taken
+    // while none is chosen.
+    void setTexturePalette(TexturePalette palette, const std::string& texture);
+    const TexturePalette& texturePalette() const { return palette_; }
 
     // Every call counts as a new note, the same text again included, so a
     // repeated refusal still reads as new. An empty text has no level.
@@ -258,6 +263,7 @@ private:
     WaterEditor waterEditor_;
     ScriptsImporter scriptsImporter_;
     std::optional<HeightStroke> heightStroke_;
+    TexturePalette palette_;
     std::optional<PassabilityStroke> passabilityStroke_;
     MapDocument* document_ = nullptr;
     std::vector<std::string> teams_;

@@ -488,6 +488,32 @@ TEST_F(MapGesturesTest, APassabilityStrokeIsOneUndoStepAndAlwaysNamesItsMode) {
     EXPECT_EQ(stateOf(*doc), painted);
 }
 
+TEST_F(MapGesturesTest, OpeningAMapForgetsTheStrokeInProgress) {
+    ASSERT_TRUE(editor.run(MapEdit{HeightEdit{UseHeightTool{HeightTool::smooth}}}));
+    ASSERT_TRUE(press(PolygonPoint{30, 30}));
+    ASSERT_TRUE(editor.strokeOpen());
+    std::unique_ptr<MapDocument> next = openSample();
+    editor.open(next.get(), kTeams, "team", 0, 0);
+    EXPECT_FALSE(editor.strokeOpen());
+    EXPECT_EQ(state().gesture, "");
+    editor.clearNote();
+    editor.run(MapEdit{HeightEdit{RampTerrain{}}});
+    EXPECT_NE(state().note, "Finish the stroke first") << "the new map is not held by the old stroke";
+    EXPECT_FALSE(release());
+    EXPECT_EQ(next->depth, 0);
+}
+
+TEST_F(MapGesturesTest, ThePaletteGivesTheFirstTextureOnlyWhileNoneIsChosen) {
+    TexturePalette palette;
+    palette.classes.resize(2);
+    editor.setTexturePalette(palette, "GrassA");
+    EXPECT_EQ(state().texture.texture, "GrassA");
+    EXPECT_EQ(editor.texturePalette().classes.size(), 2u);
+    editor.setTexturePalette(TexturePalette{}, "SandB");
+    EXPECT_EQ(state().texture.texture, "GrassA") << "a chosen texture stays";
+    EXPECT_TRUE(editor.texturePalette().classes.empty());
+}
+
 TEST_F(MapGesturesTest, TheRampRunsFromThePressOrTheFirstDragPoint) {
     ASSERT_TRUE(editor.run(MapEdit{HeightEdit{UseHeightTool{HeightTool::ramp}}}));
     ASSERT_TRUE(press(std::nullopt));
