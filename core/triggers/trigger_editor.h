@@ -39,7 +39,8 @@ public:
 // copy only when the refusal is empty. Never throws for the set's contents.
 class TriggerEditor {
 public:
-    TriggerEditor(qsl::TriggerMap& map, const qsl::FunctionTable& functions, const PredefinedDefaults& defaults)
+    TriggerEditor(qsl::TriggerMap& map, const qsl::FunctionTable& functions,
+                  const PredefinedDefaults& defaults)
         : map_(map), functions_(functions), defaults_(defaults) {}
 
     TriggerEditor(const TriggerEditor&) = delete;

@@ -93,7 +93,8 @@ TriggerEditResult TriggerEditor::edit(AddTriggerLine&& edit) {
         return TriggerEditResult::refused(std::move(problem));
     }
     std::string text = LinePrinter(functions_).print(edit.line);
-    if (std::string refusal = TriggerLines().put(*trigger, edit.path, std::move(edit.line)); !refusal.empty()) {
+    if (std::string refusal = TriggerLines().put(*trigger, edit.path, std::move(edit.line));
+        !refusal.empty()) {
         return TriggerEditResult::refused(std::move(refusal));
     }
     return TriggerEditResult::done(quoted(edit.trigger) + ": added " + text);

@@ -92,7 +92,8 @@ TriggerEditResult TriggerEditor::edit(RenameTriggerCategory&& edit) {
             trigger->category = edit.newName;
         }
     }
-    return TriggerEditResult::done("Renamed the category " + quoted(edit.name) + " to " + quoted(edit.newName));
+    return TriggerEditResult::done("Renamed the category " + quoted(edit.name) + " to " +
+                                   quoted(edit.newName));
 }
 
 TriggerEditResult TriggerEditor::edit(DeleteTriggerCategory&& edit) {
@@ -142,7 +143,8 @@ TriggerEditResult TriggerEditor::edit(RenameTrigger&& edit) {
     }
     trigger->name = edit.newName;
     renameTriggerReferences(edit.name, edit.newName);
-    return TriggerEditResult::done("Renamed the trigger " + quoted(edit.name) + " to " + quoted(edit.newName));
+    return TriggerEditResult::done("Renamed the trigger " + quoted(edit.name) + " to " +
+                                   quoted(edit.newName));
 }
 
 TriggerEditResult TriggerEditor::edit(DeleteTrigger&& edit) {
@@ -279,7 +281,8 @@ TriggerEditResult TriggerEditor::edit(SetTriggerSetText&& edit) {
     if (holdsComment(set.categories) || holdsComment(set.variables) || holdsComment(set.initialValues) ||
         holdsComment(set.triggers)) {
         return TriggerEditResult::refused(
-            "The map file has no place for a comment outside a trigger: put it inside one (its first lines are "
+            "The map file has no place for a comment outside a trigger: put it inside one (its first lines "
+            "are "
             "the trigger's comment)");
     }
     std::set<std::string_view> categories;

@@ -49,7 +49,10 @@ inline void runCases(const std::vector<EditCase>& cases) {
         // Exactly one of the two texts says what happened.
         EXPECT_NE(result.refusal.empty(), result.message.empty());
         if (row.refusal.empty()) {
-            EXPECT_EQ(qsl::Printer(trigger_test::table()).print(set), row.after);
+            const std::string text = qsl::Printer(trigger_test::table()).print(set);
+            EXPECT_EQ(text, row.after);
+            // The open map takes only a set that reads back as itself.
+            EXPECT_EQ(qsl::Printer(trigger_test::table()).print(trigger_test::parseSet(text)), text);
         }
     }
 }

@@ -20,8 +20,10 @@ std::string setWith(std::string_view variables, std::string_view initials, std::
     if (!initials.empty()) {
         text += "\n" + std::string(initials);
     }
-    text += "\ntrigger \"T\" {\n  events {\n  }\n  conditions {\n    " + x + " > 1 and x[1] == 0\n  }\n"
-            "  actions {\n    set " + x + " = " + x + " + 1\n  }\n}\n";
+    text += "\ntrigger \"T\" {\n  events {\n  }\n  conditions {\n    " + x +
+            " > 1 and x[1] == 0\n  }\n"
+            "  actions {\n    set " +
+            x + " = " + x + " + 1\n  }\n}\n";
     return text;
 }
 
@@ -50,7 +52,8 @@ TEST(TriggerEditorVariables, AddChangeAndDelete) {
          setWith("variable integer x = 0\nvariable boolean flag = x > 1\nvariable integer count = 3\n", oil)},
         {"an underscore and digits", base, [] { return addVariable("_a1", ValueType::boolean, "true"); }, "",
          "Added the variable _a1",
-         setWith("variable integer x = 0\nvariable boolean flag = x > 1\nvariable boolean _a1 = true\n", oil)},
+         setWith("variable integer x = 0\nvariable boolean flag = x > 1\nvariable boolean _a1 = true\n",
+                 oil)},
         {"100 bytes", base, [=] { return addVariable(hundred, ValueType::player, "player(1)"); }, "",
          "Added the variable " + hundred,
          setWith("variable integer x = 0\nvariable boolean flag = x > 1\nvariable player " + hundred +
@@ -69,19 +72,23 @@ TEST(TriggerEditorVariables, AddChangeAndDelete) {
         {"no name", base, [] { return addVariable("", ValueType::integer, "0"); }, bad + "\"\""},
         {"a user variable's name", base, [] { return addVariable("x", ValueType::integer, "0"); },
          "There is a variable x already"},
-        {"a predefined variable's name", base, [] { return addVariable("DepositAmount", ValueType::integer, "0"); },
+        {"a predefined variable's name", base,
+         [] { return addVariable("DepositAmount", ValueType::integer, "0"); },
          "There is a variable DepositAmount already"},
 
         {"a rename follows the references without keys", base,
          [] { return setVariable("x", "y", ValueType::integer, "5"); }, "", "Changed the variable y",
          setWith("variable integer y = 5\nvariable boolean flag = y > 1\n", oil, "y")},
-        {"type and value in place", base, [] { return setVariable("x", "x", ValueType::boolean, "false"); }, "",
-         "Changed the variable x", setWith("variable boolean x = false\nvariable boolean flag = x > 1\n", oil)},
+        {"type and value in place", base, [] { return setVariable("x", "x", ValueType::boolean, "false"); },
+         "", "Changed the variable x",
+         setWith("variable boolean x = false\nvariable boolean flag = x > 1\n", oil)},
         {"change a missing variable", base, [] { return setVariable("z", "y", ValueType::integer, "0"); },
          "No variable z"},
         {"a predefined variable is not the user's", base,
-         [] { return setVariable("DepositAmount", "d", ValueType::integer, "0"); }, "No variable DepositAmount"},
-        {"rename to a bad name", base, [] { return setVariable("x", "9", ValueType::integer, "0"); }, bad + "\"9\""},
+         [] { return setVariable("DepositAmount", "d", ValueType::integer, "0"); },
+         "No variable DepositAmount"},
+        {"rename to a bad name", base, [] { return setVariable("x", "9", ValueType::integer, "0"); },
+         bad + "\"9\""},
         {"rename to another variable", base, [] { return setVariable("x", "flag", ValueType::integer, "0"); },
          "There is a variable flag already"},
         {"rename to a predefined variable", base,
@@ -98,20 +105,23 @@ TEST(TriggerEditorVariables, AddChangeAndDelete) {
 
 TEST(TriggerEditorVariables, PredefinedInitialValues) {
     const auto initial = [](const char* target, const char* value) {
-        return [target, value] { return TriggerEdit{SetPredefinedInitial{reference(target), expression(value)}}; };
+        return [target, value] {
+            return TriggerEdit{SetPredefinedInitial{reference(target), expression(value)}};
+        };
     };
     const auto clear = [](const char* target) {
         return [target] { return TriggerEdit{ClearPredefinedInitial{reference(target)}}; };
     };
     const std::string both = setWith(vars, std::string(oil) + std::string(gas));
     const std::vector<EditCase> cases = {
-        {"another value replaces the entry in place", both, initial("DepositAmount[object_type(\"Oil\")]", "120"),
-         "", "DepositAmount[object_type(\"Oil\")] starts at 120",
+        {"another value replaces the entry in place", both,
+         initial("DepositAmount[object_type(\"Oil\")]", "120"), "",
+         "DepositAmount[object_type(\"Oil\")] starts at 120",
          setWith(vars, "initial DepositAmount[object_type(\"Oil\")] = 120\n" + std::string(gas))},
         {"new keys append", base, initial("DepositAmount[object_type(\"Gas\")]", "300"), "",
          "DepositAmount[object_type(\"Gas\")] starts at 300", both},
-        {"the game's value removes the entry", both, initial("DepositAmount[object_type(\"Oil\")]", "250"), "",
-         "DepositAmount[object_type(\"Oil\")] back to its default 250", setWith(vars, gas)},
+        {"the game's value removes the entry", both, initial("DepositAmount[object_type(\"Oil\")]", "250"),
+         "", "DepositAmount[object_type(\"Oil\")] back to its default 250", setWith(vars, gas)},
         {"the game's value without an entry", base, initial("DepositAmount[object_type(\"Gas\")]", "250"), "",
          "DepositAmount[object_type(\"Gas\")] back to its default 250", base},
         {"only a literal counts as the game's value", base,
@@ -136,7 +146,9 @@ TEST(TriggerEditorVariables, SettingTwiceKeepsOneEntry) {
     qsl::TriggerMap set = trigger_test::parseSet(setWith(vars, ""));
     TriggerEditor editor(set, trigger_test::table(), defaults);
     for (const char* value : {"10", "20"}) {
-        EXPECT_EQ(editor.edit(SetPredefinedInitial{reference("DepositAmount[object_type(\"Oil\")]"), expression(value)})
+        EXPECT_EQ(editor
+                      .edit(SetPredefinedInitial{reference("DepositAmount[object_type(\"Oil\")]"),
+                                                 expression(value)})
                       .refusal,
                   "");
     }
@@ -148,9 +160,10 @@ TEST(TriggerEditorVariables, WithoutGameValuesEveryValueIsStored) {
     const PredefinedDefaults none;
     qsl::TriggerMap set = trigger_test::parseSet(setWith(vars, ""));
     TriggerEditor editor(set, trigger_test::table(), none);
-    EXPECT_EQ(editor.edit(SetPredefinedInitial{reference("DepositAmount[object_type(\"Oil\")]"), expression("250")})
-                  .message,
-              "DepositAmount[object_type(\"Oil\")] starts at 250");
+    EXPECT_EQ(
+        editor.edit(SetPredefinedInitial{reference("DepositAmount[object_type(\"Oil\")]"), expression("250")})
+            .message,
+        "DepositAmount[object_type(\"Oil\")] starts at 250");
     EXPECT_EQ(editor.initialIndex(reference("DepositAmount[object_type(\"Oil\")]").node), 0u);
     EXPECT_EQ(editor.initialIndex(reference("DepositAmount[object_type(\"oil\")]").node), std::nullopt);
 }
