@@ -89,6 +89,7 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
     // A stroke's open step belongs to the map it was made on, which may be
     // gone by now; the stroke is only forgotten.
     heightStroke_.reset();
+    textureStroke_.reset();
     passabilityStroke_.reset();
     setTeams(std::move(teams), defaultOwner);
 }

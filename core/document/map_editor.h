@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/document/polygon_trigger_editor.h"
+#include "core/document/texture_editor.h"
 #include "core/document/tool_states.h"
 #include "core/terrain/height_brush.h"
 #include "core/terrain/passability_command.h"
+#include "core/terrain/texture_command.h"
 #include "core/terrain/texture_palette.h"
 #include "core/document/water_editor.h"
 #include "core/editor/commands/command.h"
@@ -238,6 +240,7 @@ private:
     bool apply(const StartPositionEdit& command);
     bool apply(const HeightEdit& command);
     bool apply(const PassabilityCommand& command);
+    bool apply(const TextureCommand& command);
     bool pressHeightTool(std::optional<PolygonPoint> point);
     bool pressPassabilityTool(std::optional<PolygonPoint> point);
     // Ends a stroke whose release never came, closing its undo step.
@@ -264,6 +267,7 @@ private:
     ScriptsImporter scriptsImporter_;
     std::optional<HeightStroke> heightStroke_;
     TexturePalette palette_;
+    std::optional<TextureStroke> textureStroke_;
     std::optional<PassabilityStroke> passabilityStroke_;
     MapDocument* document_ = nullptr;
     std::vector<std::string> teams_;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/document/height_editor.h"
@@ -9,6 +10,7 @@
 #include "core/document/map_editor.h"
 #include "core/document/passability_editor.h"
 #include "core/document/polygon_trigger_mouse.h"
+#include "core/document/texture_editor.h"
 
 // The four pointer commands of the map view: press, drag, release and
 // right-click. The view picks (the world point and the objects under the
@@ -23,7 +25,9 @@ bool startsWith(const std::string& text, const char* prefix) { return text.rfind
 
 }  // namespace
 
-bool MapEditor::strokeOpen() const { return heightStroke_.has_value() || passabilityStroke_.has_value(); }
+bool MapEditor::strokeOpen() const {
+    return heightStroke_.has_value() || textureStroke_.has_value() || passabilityStroke_.has_value();
+}
 
 void MapEditor::endOpenStroke() {
     // A press that arrives while a stroke is open (its release was lost on
@@ -31,6 +35,9 @@ void MapEditor::endOpenStroke() {
     // history stays usable.
     if (heightStroke_) {
         releaseHeightTool("brush");
+    }
+    if (textureStroke_) {
+        releaseTextureTool();
     }
     if (passabilityStroke_) {
         releasePassabilityTool();
@@ -138,12 +145,55 @@ bool MapEditor::pressHeightTool(std::optional<PolygonPoint> point) {
 }
 
 bool MapEditor::pressTextureTool(std::optional<PolygonPoint> point) {
-    // The texture editor is not part of this build yet: the texture tools
-    // can be chosen but not used on the map.
-    (void)point;
+    if (state_.tool == "paint") {
+        document_->begin();
+        textureStroke_.emplace();
+        try {
+            const TextureOutcome outcome =
+                TextureEditor::beginStroke(*document_, state_.texture, palette_, *textureStroke_);
+            if (outcome.error) {
+                // Nothing to paint with: the step opened here closes empty.
+                textureStroke_.reset();
+                state_.gesture.clear();
+                document_->commit();
+                return notedAsTexture(outcome.changed, outcome.note, outcome.error);
+            }
+            state_.gesture = "paint";
+            if (point) {
+                TextureEditor::applyBrush(*document_, state_.heights, *textureStroke_, *point);
+            }
+        } catch (...) {
+            textureStroke_.reset();
+            state_.gesture.clear();
+            document_->commit();
+            throw;
+        }
+        return true;
+    }
     state_.gesture = "texture";
-    setNote("The texture tools cannot paint in this build", "error");
-    return false;
+    if (!point) {
+        setNote("Click on the map's ground", "error");
+        return false;
+    }
+    if (state_.tool == "eyedropper") {
+        const std::optional<std::string> name = TextureEditor::textureAt(*document_, *point);
+        if (!name) {
+            setNote("No texture class there", "error");
+            return false;
+        }
+        state_.texture.texture = *name;
+        setNote("Paint and Fill use " + *name + " now", "info");
+        return true;
+    }
+    TextureOutcome outcome;
+    if (state_.tool == "fill") {
+        outcome = TextureEditor::fill(*document_, *point, state_.texture.texture, false, palette_);
+    } else if (state_.tool == "cliff_texture") {
+        outcome = TextureEditor::cliffTexture(*document_, *point);
+    } else {
+        outcome = TextureEditor::blend(*document_, *point, palette_);
+    }
+    return notedAsTexture(outcome.changed, outcome.note, outcome.error);
 }
 
 bool MapEditor::pressPassabilityTool(std::optional<PolygonPoint> point) {
@@ -168,6 +218,10 @@ bool MapEditor::pressPassabilityTool(std::optional<PolygonPoint> point) {
 
 bool MapEditor::apply(const commands::Drag& command) {
     std::string& gesture = state_.gesture;
+    // Nothing was pressed, or the press was refused: there is nothing to drag.
+    if (gesture.empty()) {
+        return false;
+    }
     if (gesture == "brush") {
         if (!command.point || !heightStroke_) {
             return false;
@@ -180,7 +234,13 @@ bool MapEditor::apply(const commands::Drag& command) {
         }
         return PassabilityEditor::applyBrush(*document_, state_.heights, *passabilityStroke_, *command.point);
     }
-    if (gesture == "paint" || gesture == "texture") {
+    if (gesture == "paint") {
+        if (!command.point || !textureStroke_) {
+            return false;
+        }
+        return TextureEditor::applyBrush(*document_, state_.heights, *textureStroke_, *command.point);
+    }
+    if (gesture == "texture") {
         return false;
     }
     if (gesture == "ramp") {
@@ -317,7 +377,40 @@ bool MapEditor::releaseHeightTool(const std::string& gesture) {
     return notedAsTexture(outcome.changed, outcome.note, outcome.error);
 }
 
-bool MapEditor::releaseTextureTool() { return false; }
+bool MapEditor::releaseTextureTool() {
+    if (!textureStroke_) {
+        return false;
+    }
+    const TextureStroke stroke = std::move(*textureStroke_);
+    textureStroke_.reset();
+    TextureOutcome outcome;
+    try {
+        outcome = TextureEditor::endStroke(*document_, stroke, palette_);
+    } catch (...) {
+        document_->commit();
+        throw;
+    }
+    document_->commit();
+    return notedAsTexture(outcome.changed, outcome.note, outcome.error);
+}
+
+// --- the texture tools' commands -------------------------------------------------------------
+
+bool MapEditor::apply(const TextureCommand& command) {
+    if (const auto* use = std::get_if<UseTextureTool>(&command)) {
+        useTextureTool(static_cast<int32_t>(use->tool));
+        return true;
+    }
+    if (TextureEditor::configure(command, state_.texture)) {
+        return true;
+    }
+    if (strokeOpen()) {
+        setNote("Finish the stroke first", "error");
+        return false;
+    }
+    const TextureOutcome outcome = TextureEditor::run(command, *document_, state_.texture, palette_);
+    return notedAsTexture(outcome.changed, outcome.note, outcome.error);
+}
 
 bool MapEditor::releasePassabilityTool() {
     if (!passabilityStroke_) {
