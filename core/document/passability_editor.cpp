@@ -24,9 +24,9 @@ struct Cell {
 // A brush step at least this often along a drag, half a sample.
 constexpr double kStepWorldUnits = 5;
 // A drag to a point far off the map would otherwise take more steps than
-// could ever finish; this many still steps every 5 world units over any
-// drag within a million world units, far beyond the largest map.
-constexpr double kMostSteps = 262144;
+// could ever finish; this many still step every 5 world units over any drag
+// shorter than 327680 world units, thirty times the largest map.
+constexpr double kMostSteps = 65536;
 
 int wantedBit(const MapTerrain& terrain, PassabilityMode mode, int32_t x, int32_t y) {
     switch (mode) {
