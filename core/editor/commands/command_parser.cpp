@@ -5,8 +5,10 @@
 #include "core/editor/commands/map_edit_parser.h"
 #include "core/editor/commands/number_grammar.h"
 #include "core/terrain/height_command_parser.h"
+#include "core/terrain/passability_command_parser.h"
 #include "core/terrain/polygon_trigger_command_parser.h"
 #include "core/terrain/start_position_command.h"
+#include "core/terrain/texture_command_parser.h"
 #include "core/terrain/water_command_parser.h"
 
 namespace qor_editor::commands {
@@ -40,6 +42,12 @@ std::optional<ParseResult> parseToolWord(std::string_view word, const CommandArg
     }
     if (HeightCommandParser::handles(word, args)) {
         return asMapEdit(HeightCommandParser::parse(word, args));
+    }
+    if (TextureCommandParser::handles(word, args)) {
+        return asMapEdit(TextureCommandParser::parse(word, args));
+    }
+    if (PassabilityCommandParser::handles(word, args)) {
+        return asMapEdit(PassabilityCommandParser::parse(word, args));
     }
     if (WaterCommandParser::handles(word)) {
         return asMapEdit(WaterCommandParser::parse(word, args));

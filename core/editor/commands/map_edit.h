@@ -10,8 +10,10 @@
 #include "core/document/tool_states.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/terrain/height_command.h"
+#include "core/terrain/passability_command.h"
 #include "core/terrain/polygon_trigger_command.h"
 #include "core/terrain/start_position_command.h"
+#include "core/terrain/texture_command.h"
 #include "core/terrain/water_command.h"
 
 // The edit records of the open map. Angles of single objects are radians as
@@ -214,9 +216,10 @@ struct ImportScripts {
 using PolygonTriggerEdit = PolygonTriggerCommand;
 using WaterEdit = WaterCommand;
 using HeightEdit = HeightCommand;
+using TextureEdit = TextureCommand;
+using PassabilityEdit = PassabilityCommand;
 
-// The order is part of the protocol: keep it. The texture and passability
-// variants follow HeightEdit once those tools parse their words.
+// The order is part of the protocol: keep it.
 using MapEdit = std::variant<commands::PlaceObject, commands::MoveObject, commands::RotateObject,
                              commands::DeleteObject, commands::Undo, commands::Redo, commands::Press,
                              commands::Drag, commands::Release, commands::RightClick,
@@ -228,7 +231,8 @@ using MapEdit = std::variant<commands::PlaceObject, commands::MoveObject, comman
                              commands::SetSelection, commands::SetOwner, commands::SetHeight,
                              commands::SetAngle, commands::SetProperty, commands::UnsetProperty,
                              commands::LinkWaypoints, SetWorldInfo, UnsetWorldInfo, ImportScripts,
-                             PolygonTriggerEdit, WaterEdit, StartPositionEdit, HeightEdit>;
+                             PolygonTriggerEdit, WaterEdit, StartPositionEdit, HeightEdit, TextureEdit,
+                             PassabilityEdit>;
 
 }  // namespace qor_editor
 
@@ -281,6 +285,16 @@ template <>
 inline constexpr bool kNeedsMap<SetSmoothing> = false;
 template <>
 inline constexpr bool kNeedsMap<SetRampWidth> = false;
+template <>
+inline constexpr bool kNeedsMap<UseTextureTool> = false;
+template <>
+inline constexpr bool kNeedsMap<SetTexture> = false;
+template <>
+inline constexpr bool kNeedsMap<UsePassabilityTool> = false;
+template <>
+inline constexpr bool kNeedsMap<SetPassabilityMode> = false;
+template <>
+inline constexpr bool kNeedsMap<ShowPassability> = false;
 
 // A tool variant needs a map by the alternative inside it.
 template <class Edit>

@@ -187,6 +187,8 @@ TEST(CommandParser, RoutesToolWordsToTheirParsers) {
     const std::size_t water = variant_index<MapEdit, WaterEdit>();
     const std::size_t start = variant_index<MapEdit, StartPositionEdit>();
     const std::size_t height = variant_index<MapEdit, HeightEdit>();
+    const std::size_t texture = variant_index<MapEdit, TextureEdit>();
+    const std::size_t passability = variant_index<MapEdit, PassabilityEdit>();
     const Row rows[] = {
         {"placement.polygon", polygon, false},
         {"polygon.show\t1", polygon, false},
@@ -195,6 +197,10 @@ TEST(CommandParser, RoutesToolWordsToTheirParsers) {
         {"terrain.tool\tramp", height, false},
         {"terrain.strength\t4", height, false},
         {"terrain.tool\twater", water, false},
+        {"terrain.tool\tpaint", texture, false},
+        {"terrain.tool\tcliff_texture", texture, false},
+        {"terrain.tool\tpassability", passability, false},
+        {"terrain.passability_overlay\t1", passability, false},
         {"water.tool_height\t12", water, false},
         {"map.starts\t2", start, true},
         {"map.start\t1\t100,200", start, true},

@@ -311,13 +311,13 @@ TEST(MapEditParser, NumbersReadTheSameUnderACommaLocale) {
 // only the tool and placement choices and the note (17 to 25) do without.
 // A tool variant is built here with its first record: creating a polygon
 // trigger, setting a water area and a start position need a map, choosing
-// the height tool does not.
+// the height, texture and passability tools does not.
 TEST(MapEditNeedsMap, EveryAlternativeByItsIndex) {
     constexpr bool expected[] = {
         true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,  true,
         true,  true,  true,  true,  true,  false, false, false, false, false, false, false,
         false, false, true,  true,  true,  true,  true,  true,  true,  true,  true,  true,
-        true,  true,  true,  false,
+        true,  true,  true,  false, false, false,
     };
     static_assert(std::variant_size_v<MapEdit> == std::size(expected));
     const auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
