@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/gamedata/game_files.h"
+#include "core/gamedata/game_tables.h"
 #include "core/mapfile/map_file.h"
 #include "core/terrain/new_map_builder.h"
 #include "core/terrain/new_map_command_parser.h"
@@ -669,6 +671,67 @@ TEST(NewMapHelp, EightRowsOfTheNewMapForm) {
                                                "default_water", "sides", "lighting"}));
     EXPECT_EQ(terms[1].title, "Border");
     EXPECT_NE(terms[4].help.find("\"Hormuz (4)\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qor_editor
+
+namespace qor_editor {
+namespace {
+
+TEST(NewMapRealData, TheShippedGameDataAndFactionsMakeAMap) {
+    const std::filesystem::path data = qor_test::realDataDir();
+    if (data.empty()) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    const std::filesystem::path ini = data / "ini" / "zh104" / "INI";
+    qor_test::TempDir dir;
+    qor_test::GameFolderBuilder(dir.path() / "game")
+        .loose("Data/INI/Default/GameData.ini", qor_test::readFile(ini / "Default" / "GameData.ini"))
+        .loose("Data/INI/GameData.ini", qor_test::readFile(ini / "GameData.ini"));
+    GameFiles files;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(files.mount({dir.path() / "game"}, warnings, error)) << error;
+    const GameDataDefaults defaults = GameDataReader::read(files);
+    EXPECT_EQ(defaults.timeOfDay, 2);
+    EXPECT_EQ(defaults.weather, 0);
+    EXPECT_EQ(defaults.waterPositionZ, 7.0f);
+    EXPECT_TRUE(defaults.use3WayTerrainBlends);
+    const MapLight& afternoon = defaults.terrainLights[1][0];
+    EXPECT_FLOAT_EQ(afternoon.ambientRed, 56 / 255.0f);
+    EXPECT_FLOAT_EQ(afternoon.ambientGreen, 52 / 255.0f);
+    EXPECT_FLOAT_EQ(afternoon.ambientBlue, 44 / 255.0f);
+    EXPECT_FLOAT_EQ(afternoon.diffuseRed, 1);
+    EXPECT_FLOAT_EQ(afternoon.directionX, -0.81f);
+    EXPECT_FLOAT_EQ(afternoon.directionY, 0.38f);
+    EXPECT_FLOAT_EQ(afternoon.directionZ, -0.45f);
+    EXPECT_FLOAT_EQ(defaults.terrainLights[1][1].diffuseBlue, 120 / 255.0f);
+    EXPECT_FLOAT_EQ(defaults.terrainLights[1][2].directionY, -0.48f);
+    EXPECT_FLOAT_EQ(defaults.objectLights[1][0].ambientRed, 56 / 255.0f);
+
+    NewMapGameData game;
+    game.defaults = defaults;
+    game.factions = parsePlayableFactions(qor_test::readFile(ini / "PlayerTemplate.ini"));
+    ASSERT_FALSE(game.factions.empty());
+    game.textureClass = MapTextureClass{0, 64, 8, 0, "TEDesert1"};
+    game.mapNameLabel = "MAP:Oasis";
+    const std::string bytes = NewMapBuilder::build(newMap(200, 150, 30, 10, 4), game, error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    const MapFile map = readBack(bytes);
+    ASSERT_EQ(map.sides.size(), game.factions.size() + 2);
+    std::vector<std::string> names;
+    for (const MapSide& side : map.sides) {
+        names.push_back(textOf(side.properties, "playerName"));
+    }
+    EXPECT_EQ(names[2], "SkirmishAmerica");
+    EXPECT_EQ(names[3], "SkirmishChina");
+    EXPECT_EQ(names[4], "SkirmishGLA");
+    for (std::size_t i = 2; i < names.size(); ++i) {
+        EXPECT_EQ("Faction" + names[i].substr(std::string("Skirmish").size()), game.factions[i - 2].name);
+    }
+    EXPECT_EQ(map.polygons.at(0).points.at(0).z, 7);
+    EXPECT_EQ(startsOf(map).size(), 4u);
 }
 
 }  // namespace
