@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t vertices = 0;
         for (int64_t y = 0; y < int64_t{terrain.height} - 1; y += TerrainChunkBuilder::chunkCells) {
             for (int64_t x = 0; x < int64_t{terrain.width} - 1; x += TerrainChunkBuilder::chunkCells) {
-                const TerrainChunk chunk = TerrainChunkBuilder().build(terrain, atlas.layout, static_cast<int32_t>(x),
-                                                                       static_cast<int32_t>(y), missing);
+                const TerrainChunk chunk = TerrainChunkBuilder().build(
+                    terrain, atlas.layout, static_cast<int32_t>(x), static_cast<int32_t>(y), missing);
                 for (uint32_t index : chunk.indices) {
                     if (index >= chunk.vertices.size()) {
                         std::abort();
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         if (terrain.width >= 2 && terrain.height >= 2 &&
-            vertices != static_cast<size_t>(terrain.width - 1) * static_cast<size_t>(terrain.height - 1) * 4) {
+            vertices !=
+                static_cast<size_t>(terrain.width - 1) * static_cast<size_t>(terrain.height - 1) * 4) {
             std::abort();
         }
         (void)TerrainPublisher::dataRow(terrain);

@@ -38,7 +38,8 @@ bool readGameTexture(const GameFiles& files, const std::string& folder, const st
         qor_model::Image image;
         std::string reason;
         const bool dds = extension[1] == 'd';
-        if (!(dds ? qor_model::decodeDds(bytes, image, reason) : qor_model::decodeTga(bytes, image, reason))) {
+        if (!(dds ? qor_model::decodeDds(bytes, image, reason)
+                  : qor_model::decodeTga(bytes, image, reason))) {
             error = name + ": " + reason;
             return false;
         }

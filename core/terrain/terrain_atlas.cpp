@@ -36,7 +36,8 @@ std::string lowerAscii(std::string text) {
 
 // Every copy of Terrain.ini the index holds, the one the game loads first; a
 // type name keeps the first definition met.
-std::map<std::string, std::string> readTerrainTypes(const GameFiles& files, std::vector<std::string>& errors) {
+std::map<std::string, std::string> readTerrainTypes(const GameFiles& files,
+                                                    std::vector<std::string>& errors) {
     std::map<std::string, std::string> types;
     bool any = false;
     auto merge = [&](const std::string& text) {
@@ -107,7 +108,8 @@ void copyWrapped(const qor_model::Image& image, const TerrainAtlasSlot& slot, qo
     }
 }
 
-std::array<float, 3> meanColor(const qor_model::Image& image, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+std::array<float, 3> meanColor(const qor_model::Image& image, int32_t x0, int32_t x1, int32_t y0,
+                               int32_t y1) {
     uint64_t sum[3] = {0, 0, 0};
     for (int32_t y = y0; y < y1; ++y) {
         for (int32_t x = x0; x < x1; ++x) {
@@ -146,7 +148,8 @@ qor_model::Image TerrainAtlasBuilder::placeholder(int32_t size) {
     image.height = static_cast<uint32_t>(size);
     image.pixels.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
     for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-        std::copy(placeholderColor.begin(), placeholderColor.end(), image.pixels.begin() + static_cast<long>(i));
+        std::copy(placeholderColor.begin(), placeholderColor.end(),
+                  image.pixels.begin() + static_cast<long>(i));
     }
     return image;
 }
@@ -165,7 +168,8 @@ TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFil
     sizes[classCount] = kPlaceholderSize;
     std::vector<std::size_t> order(classCount + 1);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
 
     int32_t width = 2048;
     for (int32_t size : sizes) {
@@ -229,7 +233,8 @@ TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFil
             if (!readGameTexture(files, "art/terrain/", type->second, read, reason)) {
                 atlas.errors.push_back("terrain " + textureClass.name + ": " + reason);
             } else if (read.width == 0 || read.height == 0) {
-                atlas.errors.push_back("terrain " + textureClass.name + ": " + type->second + " has no pixels");
+                atlas.errors.push_back("terrain " + textureClass.name + ": " + type->second +
+                                       " has no pixels");
             } else {
                 haveImage = true;
             }
@@ -246,8 +251,8 @@ TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFil
         // Each of the g x g tile squares is averaged once; tiles past g x g repeat them.
         std::vector<std::array<float, 3>> squares(static_cast<std::size_t>(g) * static_cast<std::size_t>(g));
         std::vector<bool> done(squares.size(), false);
-        const int64_t end = std::min<int64_t>(int64_t{textureClass.firstTile} + textureClass.numTiles,
-                                              maxSourceTiles);
+        const int64_t end =
+            std::min<int64_t>(int64_t{textureClass.firstTile} + textureClass.numTiles, maxSourceTiles);
         if (atlas.layout.tileClasses.size() < static_cast<std::size_t>(end)) {
             atlas.layout.tileClasses.resize(static_cast<std::size_t>(end), -1);
             atlas.tileColors.resize(static_cast<std::size_t>(end), std::array<float, 3>{0, 0, 0});
@@ -256,11 +261,11 @@ TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFil
             const int64_t k = t - textureClass.firstTile;
             const int32_t c = static_cast<int32_t>(k % g);
             const int32_t r = static_cast<int32_t>((k / g) % g);
-            const std::size_t square = static_cast<std::size_t>(r) * static_cast<std::size_t>(g) +
-                                       static_cast<std::size_t>(c);
+            const std::size_t square =
+                static_cast<std::size_t>(r) * static_cast<std::size_t>(g) + static_cast<std::size_t>(c);
             if (!done[square]) {
-                squares[square] = meanColor(image, 64 * c, std::min(64 * c + 64, s), std::max(s - 64 * r - 64, 0),
-                                            std::min(s, s - 64 * r));
+                squares[square] = meanColor(image, 64 * c, std::min(64 * c + 64, s),
+                                            std::max(s - 64 * r - 64, 0), std::min(s, s - 64 * r));
                 done[square] = true;
             }
             atlas.layout.tileClasses[static_cast<std::size_t>(t)] = static_cast<int32_t>(i);

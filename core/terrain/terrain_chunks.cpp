@@ -33,8 +33,8 @@ void checkCellTable(const std::vector<int16_t>& table, int64_t cells, bool optio
     if (size == cells || (optional && size == 0)) {
         return;
     }
-    throw TerrainError(std::string("The terrain's ") + what + " table holds " + decimal(size) + " entries for " +
-                       decimal(cells) + " samples");
+    throw TerrainError(std::string("The terrain's ") + what + " table holds " + decimal(size) +
+                       " entries for " + decimal(cells) + " samples");
 }
 
 // The class of a source tile number in the layout, -1 when the layout has
@@ -82,7 +82,8 @@ void TerrainChunkBuilder::checkTables(const MapTerrain& terrain) {
     const int64_t cells = int64_t{terrain.width} * terrain.height;
     const auto heights = static_cast<int64_t>(terrain.heights.size());
     if (heights != 0 && heights != cells) {
-        throw TerrainError("The terrain holds " + decimal(heights) + " heights for " + decimal(cells) + " samples");
+        throw TerrainError("The terrain holds " + decimal(heights) + " heights for " + decimal(cells) +
+                           " samples");
     }
     if (terrain.blendTileVersion == 0) {
         return;
@@ -139,7 +140,8 @@ bool TerrainChunkBuilder::tileCorners(const MapTerrain& terrain, const TerrainAt
         if (classOfTile(terrain, layout, info.tileIndex) == c) {
             const float x = static_cast<float>(slot.x);
             const float y = static_cast<float>(slot.y) + static_cast<float>(64 * m);
-            const float uv[4][2] = {{info.u0, info.v0}, {info.u1, info.v1}, {info.u2, info.v2}, {info.u3, info.v3}};
+            const float uv[4][2] = {
+                {info.u0, info.v0}, {info.u1, info.v1}, {info.u2, info.v2}, {info.u3, info.v3}};
             for (int j = 0; j < 4; ++j) {
                 corners[j] = {x + 2048.0f * uv[j][0], y + 2048.0f * uv[j][1]};
             }
@@ -210,8 +212,8 @@ void TerrainChunkBuilder::blendCorners(const MapBlendTile& b, std::array<float, 
     }
 }
 
-void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t& missing,
-                                  TerrainChunk& chunk, int32_t x, int32_t y) {
+void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasLayout& layout,
+                                  int32_t& missing, TerrainChunk& chunk, int32_t x, int32_t y) {
     const int64_t cell = int64_t{y} * terrain.width + x;
     Corners base{};
     std::array<float, 4> blendAlpha{};
@@ -222,7 +224,8 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
     Corners blend{};
     Corners extra{};
     if (terrain.blendTileVersion != 0) {
-        cliff = tileCorners(terrain, layout, missing, cell, terrain.tileIndexes[static_cast<std::size_t>(cell)], base);
+        cliff = tileCorners(terrain, layout, missing, cell,
+                            terrain.tileIndexes[static_cast<std::size_t>(cell)], base);
         blend = base;
         extra = base;
         if (const int32_t e = entry(terrain.blendTileIndexes, cell); e >= 1) {
@@ -239,7 +242,8 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
 
     bool anyAlpha = false;
     for (int i = 0; i < 4; ++i) {
-        anyAlpha = anyAlpha || blendAlpha[static_cast<std::size_t>(i)] > 0 || extraAlpha[static_cast<std::size_t>(i)] > 0;
+        anyAlpha = anyAlpha || blendAlpha[static_cast<std::size_t>(i)] > 0 ||
+                   extraAlpha[static_cast<std::size_t>(i)] > 0;
     }
     int split = 0;
     if (!anyAlpha || cliff) {
@@ -260,8 +264,10 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
                       static_cast<float>(sy - terrain.border) * sampleSpacing,
                       static_cast<float>(height(terrain, sx, sy)) * heightStep};
         // Negated as integers, so flat ground gives +0 and not -0.
-        const float dx = static_cast<float>(height(terrain, sx - 1, sy) - height(terrain, sx + 1, sy)) * heightStep;
-        const float dy = static_cast<float>(height(terrain, sx, sy - 1) - height(terrain, sx, sy + 1)) * heightStep;
+        const float dx =
+            static_cast<float>(height(terrain, sx - 1, sy) - height(terrain, sx + 1, sy)) * heightStep;
+        const float dy =
+            static_cast<float>(height(terrain, sx, sy - 1) - height(terrain, sx, sy + 1)) * heightStep;
         const float l = std::sqrt(dx * dx + dy * dy + 400.0f);
         v.normal = {dx / l, dy / l, 20.0f / l};
         v.uv = base[i];
@@ -279,8 +285,8 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
     }
 }
 
-TerrainChunk TerrainChunkBuilder::build(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t x0,
-                                        int32_t y0, int32_t& missing) const {
+TerrainChunk TerrainChunkBuilder::build(const MapTerrain& terrain, const TerrainAtlasLayout& layout,
+                                        int32_t x0, int32_t y0, int32_t& missing) const {
     checkTables(terrain);
     TerrainChunk chunk;
     chunk.x = x0;

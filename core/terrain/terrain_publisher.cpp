@@ -68,10 +68,12 @@ MapTerrainDataRow TerrainPublisher::dataRow(const MapTerrain& terrain) {
         int64_t painted = 0;
         for (int64_t y = 0; y < rows; ++y) {
             for (int64_t x = 0; x < int64_t{terrain.width} - 1; ++x) {
-                const int s = CliffBits::cliffState(terrain, static_cast<int32_t>(x), static_cast<int32_t>(y));
-                const int r = CliffBits::isCliffFromHeights(terrain, static_cast<int32_t>(x), static_cast<int32_t>(y))
-                                  ? 1
-                                  : 0;
+                const int s =
+                    CliffBits::cliffState(terrain, static_cast<int32_t>(x), static_cast<int32_t>(y));
+                const int r =
+                    CliffBits::isCliffFromHeights(terrain, static_cast<int32_t>(x), static_cast<int32_t>(y))
+                        ? 1
+                        : 0;
                 stored += s;
                 rule += r;
                 painted += s ^ r;
@@ -126,13 +128,14 @@ std::vector<MapTerrainClassRow> TerrainPublisher::classRows(const MapTerrain& te
     rows.reserve(classCount + terrain.edgeClasses.size());
     for (std::size_t i = 0; i < classCount; ++i) {
         const MapTextureClass& c = terrain.textureClasses[i];
-        rows.push_back(MapTerrainClassRow{0, count32(i, "texture class"), false, c.name, c.firstTile, c.numTiles,
-                                          c.width, count32(static_cast<std::size_t>(cells[i]), "class cell")});
+        rows.push_back(MapTerrainClassRow{0, count32(i, "texture class"), false, c.name, c.firstTile,
+                                          c.numTiles, c.width,
+                                          count32(static_cast<std::size_t>(cells[i]), "class cell")});
     }
     for (std::size_t i = 0; i < terrain.edgeClasses.size(); ++i) {
         const MapTextureClass& c = terrain.edgeClasses[i];
-        rows.push_back(
-            MapTerrainClassRow{0, count32(i, "edge class"), true, c.name, c.firstTile, c.numTiles, c.width, 0});
+        rows.push_back(MapTerrainClassRow{0, count32(i, "edge class"), true, c.name, c.firstTile, c.numTiles,
+                                          c.width, 0});
     }
     return rows;
 }

@@ -16,7 +16,8 @@ namespace {
 
 constexpr uint32_t kPlaceholder = 0x807668FF;
 
-qor_model::Image picture(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& rgba) {
+qor_model::Image picture(uint32_t width, uint32_t height,
+                         const std::function<uint32_t(uint32_t, uint32_t)>& rgba) {
     qor_model::Image image;
     image.width = width;
     image.height = height;
@@ -33,11 +34,14 @@ qor_model::Image picture(uint32_t width, uint32_t height, const std::function<ui
 }
 
 // Every pixel different, so a misplaced copy shows.
-uint32_t pattern(uint32_t x, uint32_t y) { return (x << 24) | (y << 16) | ((x ^ y) << 8) | 0xFF; }
+uint32_t pattern(uint32_t x, uint32_t y) {
+    return (x << 24) | (y << 16) | ((x ^ y) << 8) | 0xFF;
+}
 
 // One 5:6:5-exact colour per 4 x 4 block survives the DXT1 round trip.
 uint32_t blocks(uint32_t x, uint32_t y) {
-    return qor_test::widen565(qor_test::rgb565(static_cast<uint8_t>(x / 4 * 16), static_cast<uint8_t>(y / 4 * 16), 200));
+    return qor_test::widen565(
+        qor_test::rgb565(static_cast<uint8_t>(x / 4 * 16), static_cast<uint8_t>(y / 4 * 16), 200));
 }
 
 struct Game {
@@ -75,8 +79,16 @@ TEST(TerrainAtlasBuilder, ShelvesPackTheWidestImagesFirst) {
         {"no classes", {}, {{4, 4, 64}}, 2048, 72},
         {"4, 8, 4", {4, 8, 4}, {{524, 4, 256}, {4, 4, 512}, {788, 4, 256}, {1052, 4, 64}}, 2048, 520},
         {"width 20 draws at 1024", {20}, {{4, 4, 1024}, {1036, 4, 64}}, 2048, 1032},
-        {"two of 16 take two shelves", {16, 16}, {{4, 4, 1024}, {4, 1036, 1024}, {1036, 1036, 64}}, 2048, 2064},
-        {"widths below 1 draw at 64", {0, -3, 1}, {{4, 4, 64}, {76, 4, 64}, {148, 4, 64}, {220, 4, 64}}, 2048, 72},
+        {"two of 16 take two shelves",
+         {16, 16},
+         {{4, 4, 1024}, {4, 1036, 1024}, {1036, 1036, 64}},
+         2048,
+         2064},
+        {"widths below 1 draw at 64",
+         {0, -3, 1},
+         {{4, 4, 64}, {76, 4, 64}, {148, 4, 64}, {220, 4, 64}},
+         2048,
+         72},
         {"a full shelf starts the next", ones, onesSlots, 2048, 144},
     };
     Game game;
@@ -117,8 +129,8 @@ TEST(TerrainAtlasBuilder, EmptyMapHoldsOnlyThePlaceholder) {
     EXPECT_EQ(qor_test::pixelAt(atlas.image, 72, 0), 0u);
     EXPECT_EQ(qor_test::pixelAt(atlas.image, 2047, 71), 0u);
     EXPECT_EQ(TerrainAtlasBuilder::placeholder(0).width, 0u);
-    EXPECT_EQ(TerrainAtlasBuilder::placeholder(2), qor_test::makeImage(2, 2, {kPlaceholder, kPlaceholder,
-                                                                              kPlaceholder, kPlaceholder}));
+    EXPECT_EQ(TerrainAtlasBuilder::placeholder(2),
+              qor_test::makeImage(2, 2, {kPlaceholder, kPlaceholder, kPlaceholder, kPlaceholder}));
 }
 
 constexpr const char* kTerrainIni =
@@ -175,8 +187,9 @@ TEST(TerrainAtlasBuilder, ClassImagesAreScaledCopiedAndWrapped) {
     // What could not be read shows the placeholder colour in its own slot.
     for (size_t i : {2u, 3u, 4u}) {
         const TerrainAtlasSlot s = atlas.layout.slots[i];
-        EXPECT_EQ(qor_test::pixelAt(atlas.image, static_cast<uint32_t>(s.x) + 10, static_cast<uint32_t>(s.y) + 10),
-                  kPlaceholder)
+        EXPECT_EQ(
+            qor_test::pixelAt(atlas.image, static_cast<uint32_t>(s.x) + 10, static_cast<uint32_t>(s.y) + 10),
+            kPlaceholder)
             << "class " << i;
     }
 }
@@ -192,16 +205,17 @@ TEST(TerrainAtlasBuilder, TileTablesNameEachTilesClassAndMeanColour) {
     });
     const qor_model::Image grey = picture(64, 64, [](uint32_t, uint32_t) { return 0x336699FF; });
     qor_test::GameFolderBuilder(game.dir.path())
-        .loose("Data/INI/Terrain.ini", "Terrain Quads\n Texture = quads.tga\nEnd\nTerrain Grey\n Texture = grey.tga\nEnd\n")
+        .loose("Data/INI/Terrain.ini",
+               "Terrain Quads\n Texture = quads.tga\nEnd\nTerrain Grey\n Texture = grey.tga\nEnd\n")
         .loose("Art/Terrain/quads.tga", qor_test::tgaFile(quads))
         .loose("Art/Terrain/grey.tga", qor_test::tgaFile(grey));
     game.mount({game.dir.path()});
     const MapTerrain t = withClasses({
-        {0, 6, 2, 0, "Quads"},     // six tiles on a 2 x 2 image: tiles 4 and 5 repeat 0 and 1
-        {5, 2, 1, 0, "Grey"},      // shares tile 5 and takes it over
-        {-1, 4, 1, 0, "Grey"},     // lays no tile
-        {9000, 4, 1, 0, "Grey"},   // past what a tile index can name
-        {20, 0, 1, 0, "Grey"},     // no tiles
+        {0, 6, 2, 0, "Quads"},    // six tiles on a 2 x 2 image: tiles 4 and 5 repeat 0 and 1
+        {5, 2, 1, 0, "Grey"},     // shares tile 5 and takes it over
+        {-1, 4, 1, 0, "Grey"},    // lays no tile
+        {9000, 4, 1, 0, "Grey"},  // past what a tile index can name
+        {20, 0, 1, 0, "Grey"},    // no tiles
     });
     const TerrainAtlas atlas = TerrainAtlasBuilder().build(t, game.files);
     EXPECT_TRUE(atlas.errors.empty());
@@ -224,16 +238,18 @@ TEST(TerrainAtlasBuilder, EveryCopyOfTerrainIniNamesTypesAndTheFirstDefinitionWi
     const auto base = game.dir / "Generals";
     qor_test::GameFolderBuilder(zh)
         .loose("Data/INI/Terrain.ini", "Terrain Grass\n Texture = zhgrass.tga\nEnd\n")
-        .loose("Art/Terrain/zhgrass.tga", qor_test::tgaFile(picture(64, 64, [](uint32_t, uint32_t) { return 0xFF0000FF; })))
+        .loose("Art/Terrain/zhgrass.tga",
+               qor_test::tgaFile(picture(64, 64, [](uint32_t, uint32_t) { return 0xFF0000FF; })))
         .loose("Art/Terrain/basegrass.tga",
                qor_test::tgaFile(picture(64, 64, [](uint32_t, uint32_t) { return 0x00FF00FF; })))
-        .loose("Art/Terrain/sand.tga", qor_test::tgaFile(picture(64, 64, [](uint32_t, uint32_t) { return 0x0000FFFF; })));
+        .loose("Art/Terrain/sand.tga",
+               qor_test::tgaFile(picture(64, 64, [](uint32_t, uint32_t) { return 0x0000FFFF; })));
     qor_test::GameFolderBuilder(base).loose("Data/INI/Terrain.ini",
                                             "Terrain Grass\n Texture = basegrass.tga\nEnd\n"
                                             "Terrain Sand\n Texture = sand.tga\nEnd\n");
     game.mount({zh, base});
-    const TerrainAtlas atlas = TerrainAtlasBuilder().build(withClasses({{0, 1, 1, 0, "Grass"}, {1, 1, 1, 0, "Sand"}}),
-                                                           game.files);
+    const TerrainAtlas atlas =
+        TerrainAtlasBuilder().build(withClasses({{0, 1, 1, 0, "Grass"}, {1, 1, 1, 0, "Sand"}}), game.files);
     EXPECT_TRUE(atlas.errors.empty());
     auto colourOf = [&](size_t i) {
         const TerrainAtlasSlot s = atlas.layout.slots[i];
@@ -279,12 +295,25 @@ TEST(ReadGameTexture, TriesTheDdsThenTheTgaOfTheLowerCaseStem) {
     };
     const Row rows[] = {
         {"tga only", {{"Art/Textures/water.foo.tga", tga}}, "Water.Foo.TGA", true, 4, ""},
-        {"dds before tga", {{"Art/Textures/water.foo.tga", tga}, {"Art/Textures/water.foo.dds", dds}},
-         "Water.Foo.TGA", true, 8, ""},
+        {"dds before tga",
+         {{"Art/Textures/water.foo.tga", tga}, {"Art/Textures/water.foo.dds", dds}},
+         "Water.Foo.TGA",
+         true,
+         8,
+         ""},
         {"no extension", {{"Art/Textures/water.dds", dds}}, "WATER", true, 8, ""},
-        {"broken dds stops there", {{"Art/Textures/water.foo.tga", tga}, {"Art/Textures/water.foo.dds", "DDS junk"}},
-         "Water.Foo.TGA", false, 0, "Water.Foo.TGA: "},
-        {"neither file", {{"Art/Textures/other.tga", tga}}, "Water.Foo.TGA", false, 0, "Water.Foo.TGA not found"},
+        {"broken dds stops there",
+         {{"Art/Textures/water.foo.tga", tga}, {"Art/Textures/water.foo.dds", "DDS junk"}},
+         "Water.Foo.TGA",
+         false,
+         0,
+         "Water.Foo.TGA: "},
+        {"neither file",
+         {{"Art/Textures/other.tga", tga}},
+         "Water.Foo.TGA",
+         false,
+         0,
+         "Water.Foo.TGA not found"},
     };
     for (const Row& r : rows) {
         Game game;

@@ -94,7 +94,7 @@ TEST(TerrainChunkBuilder, TinyMapGivesTheExactVertexAndIndexBytes) {
     EXPECT_EQ(v11.uv, (std::array<float, 2>{4.0f / 2048, 4.0f / 128}));
 
     // Every cell is split along 0-2 (flat, or both diagonals differ by 16).
-    const std::vector<uint32_t> indices = {0, 2,  3,  0, 1,  2,  4,  6,  7,  4,  5,  6,
+    const std::vector<uint32_t> indices = {0, 2,  3,  0, 1, 2,  4,  6,  7,  4,  5,  6,
                                            8, 10, 11, 8, 9, 10, 12, 14, 15, 12, 13, 14};
     EXPECT_EQ(chunk.indices, indices);
     EXPECT_EQ(indexBytes(chunk.indices), littleEndianWords(indices));
@@ -140,7 +140,8 @@ TEST(TerrainChunkBuilder, ChunkCoversUpToThirtyTwoCellsOfTheGrid) {
         const int32_t firstY = std::max(r.y0, 0);
         EXPECT_EQ(chunk.vertices.front().position[0], static_cast<float>(firstX - 2) * 10) << r.name;
         EXPECT_EQ(chunk.vertices.front().position[1], static_cast<float>(firstY - 2) * 10) << r.name;
-        EXPECT_EQ(chunk.vertices.back().position[0], static_cast<float>(firstX + r.columns - 1 - 2) * 10) << r.name;
+        EXPECT_EQ(chunk.vertices.back().position[0], static_cast<float>(firstX + r.columns - 1 - 2) * 10)
+            << r.name;
         EXPECT_EQ(chunk.vertices.back().position[1], static_cast<float>(firstY + r.rows - 2) * 10) << r.name;
         EXPECT_EQ(chunk.indices.back(), static_cast<uint32_t>(cells * 4 - 2)) << r.name;
     }
@@ -179,8 +180,8 @@ TEST(TerrainChunkBuilder, UnblendedCellsSplitAlongTheFlatterDiagonal) {
     }
 }
 
-MapBlendTile blendTile(uint8_t h, uint8_t v, uint8_t right, uint8_t left, uint8_t inverted, uint8_t longDiagonal,
-                       int32_t customEdge = -1) {
+MapBlendTile blendTile(uint8_t h, uint8_t v, uint8_t right, uint8_t left, uint8_t inverted,
+                       uint8_t longDiagonal, int32_t customEdge = -1) {
     MapBlendTile b;
     b.blendIndex = 0;
     b.horizontal = h;
@@ -286,8 +287,8 @@ TEST(TerrainChunkBuilder, BlendedCellCarriesTheBlendTileAndItsAlphas) {
 
 TEST(TerrainChunkBuilder, TilesWithoutAnAtlasClassDrawThePlaceholderAndCount) {
     MapTerrain t = blendedTerrain(blendTile(1, 0, 0, 0, 1, 0));
-    t.tileIndexes[0] = 40;               // tile number 10: past the layout's table
-    t.blendTiles[1].blendIndex = -4;     // a negative tile belongs to no class
+    t.tileIndexes[0] = 40;            // tile number 10: past the layout's table
+    t.blendTiles[1].blendIndex = -4;  // a negative tile belongs to no class
     TerrainAtlasLayout layout = blendedLayout();
     int32_t missing = 0;
     const TerrainChunk chunk = TerrainChunkBuilder().build(t, layout, 0, 0, missing);
@@ -336,7 +337,7 @@ TEST(TerrainChunkBuilder, CliffInfoOfTheTilesClassStretchesTheCorners) {
     EXPECT_EQ(chunk.vertices[2].uv, (std::array<float, 2>{100.0f / 2048, 36.0f / 128}));
     EXPECT_EQ(chunk.vertices[3].uv, (std::array<float, 2>{68.0f / 2048, 36.0f / 128}));
     EXPECT_EQ(chunk.vertices[0].blendUv, chunk.vertices[0].uv);  // the blend's tile is of the same class
-    EXPECT_EQ(chunk.indices[0], 1u);  // |40 - 0| > |0 - 0|: split 1-3
+    EXPECT_EQ(chunk.indices[0], 1u);                             // |40 - 0| > |0 - 0|: split 1-3
 
     t.cliffInfos[1].diagonalFlip = 0;
     const TerrainChunk unturned = TerrainChunkBuilder().build(t, tinyLayout(), 0, 0, missing);
@@ -381,7 +382,8 @@ TEST(TerrainChunkBuilder, TablesThatDoNotMatchTheGridAreRefused) {
         MapTerrain t = tinyTerrain();
         r.spoil(t);
         int32_t missing = 0;
-        EXPECT_THROW((void)TerrainChunkBuilder().build(t, tinyLayout(), 0, 0, missing), TerrainError) << r.name;
+        EXPECT_THROW((void)TerrainChunkBuilder().build(t, tinyLayout(), 0, 0, missing), TerrainError)
+            << r.name;
     }
 
     // Optional tables may be absent; heights may be absent (flat ground).

@@ -95,7 +95,8 @@ MapTerrain smallTerrain() {
     t.edgeTileCount = 7;
     t.textureClasses = {{0, 2, 1, 0, "A"}, {1, 2, 1, 5, "B"}};
     t.edgeClasses = {{3, 7, 2, 0, "Edge"}};
-    t.blendTiles = {MapBlendTile{}, MapBlendTile{4, 1, 0, 0, 0, 1, 0, -1}, MapBlendTile{-8, 0, 1, 0, 0, 0, 0, -1}};
+    t.blendTiles = {MapBlendTile{}, MapBlendTile{4, 1, 0, 0, 0, 1, 0, -1},
+                    MapBlendTile{-8, 0, 1, 0, 0, 0, 0, -1}};
     t.cliffInfos = {MapCliffInfo{}, MapCliffInfo{0x01020304, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}};
     t.repairs = {TerrainIndexRepair{TerrainCellLayer::blendIndex, 5, 99}};
     return t;
@@ -106,8 +107,10 @@ TEST(TerrainPublisher, SmallMapRowsReadBackFromTheStoreFile) {
     store.publish(smallTerrain());
     StoreFile file(store.path);
     const auto data = file.rows(
-        "SELECT id, height_map_version, blend_tile_version, bitmap_tile_count, blend_tile_count, cliff_info_count, "
-        "edge_tile_count, repaired_indices, stored_cliff_cells, rule_cliff_cells, painted_cells FROM map_terrain_data");
+        "SELECT id, height_map_version, blend_tile_version, bitmap_tile_count, blend_tile_count, "
+        "cliff_info_count, "
+        "edge_tile_count, repaired_indices, stored_cliff_cells, rule_cliff_cells, painted_cells FROM "
+        "map_terrain_data");
     ASSERT_EQ(data.size(), 1u);
     EXPECT_EQ(data[0], (std::vector<std::string>{"1", "4", "8", "3", "3", "2", "7", "1", "2", "1", "1"}));
     const auto blobs = file.rows(
@@ -115,23 +118,28 @@ TEST(TerrainPublisher, SmallMapRowsReadBackFromTheStoreFile) {
         "blend_tile_tiles, cliff_info_tiles FROM map_terrain_data");
     ASSERT_EQ(blobs.size(), 1u);
     EXPECT_EQ(blobs[0], (std::vector<std::string>{
-                            "000005000a0007000c00fdff01000800" "0400",
+                            "000005000a0007000c00fdff01000800"
+                            "0400",
                             "000001000000000002000000000000000000",
                             "00000000000000000000000000000000feff",
                             "010000000000000000000000000000000000",
                             "050200",
-                            "00000000" "04000000" "f8ffffff",
-                            "00000000" "04030201",
+                            "00000000"
+                            "04000000"
+                            "f8ffffff",
+                            "00000000"
+                            "04030201",
                         }));
     // A's cells are the entries of tile numbers 0 and 1 (1 is A's before it
     // is B's); B keeps only tile number 2; 3 and -1 count nowhere.
-    EXPECT_EQ(file.rows("SELECT position, edge, name, first_tile, num_tiles, width, cells FROM map_terrain_classes "
-                        "ORDER BY id"),
-              (std::vector<std::vector<std::string>>{
-                  {"0", "0", "A", "0", "2", "1", "5"},
-                  {"1", "0", "B", "1", "2", "1", "2"},
-                  {"0", "1", "Edge", "3", "7", "2", "0"},
-              }));
+    EXPECT_EQ(
+        file.rows("SELECT position, edge, name, first_tile, num_tiles, width, cells FROM map_terrain_classes "
+                  "ORDER BY id"),
+        (std::vector<std::vector<std::string>>{
+            {"0", "0", "A", "0", "2", "1", "5"},
+            {"1", "0", "B", "1", "2", "1", "2"},
+            {"0", "1", "Edge", "3", "7", "2", "0"},
+        }));
     EXPECT_EQ(file.rows("SELECT position, x, y FROM map_terrain_boundaries ORDER BY id"),
               (std::vector<std::vector<std::string>>{{"0", "2", "2"}}));
 }
@@ -146,7 +154,8 @@ TEST(TerrainPublisher, RepublishingReplacesAndClearEmpties) {
     store.publish(changed);
     {
         StoreFile file(store.path);
-        EXPECT_EQ(file.rows("SELECT count(*) FROM map_terrain_data"), (std::vector<std::vector<std::string>>{{"1"}}));
+        EXPECT_EQ(file.rows("SELECT count(*) FROM map_terrain_data"),
+                  (std::vector<std::vector<std::string>>{{"1"}}));
         EXPECT_EQ(file.rows("SELECT name, cells FROM map_terrain_classes"),
                   (std::vector<std::vector<std::string>>{{"A", "5"}}));
         EXPECT_EQ(file.rows("SELECT position, x, y FROM map_terrain_boundaries ORDER BY id"),
@@ -205,9 +214,10 @@ TEST(TerrainPublisher, TerrainsWithoutCellsCountNothing) {
     Store store;
     store.publish(empty);
     StoreFile file(store.path);
-    EXPECT_EQ(file.rows("SELECT blend_tile_count, cliff_info_count, length(tile_indexes), length(cell_cliff_state) "
-                        "FROM map_terrain_data"),
-              (std::vector<std::vector<std::string>>{{"0", "0", "0", "0"}}));
+    EXPECT_EQ(
+        file.rows("SELECT blend_tile_count, cliff_info_count, length(tile_indexes), length(cell_cliff_state) "
+                  "FROM map_terrain_data"),
+        (std::vector<std::vector<std::string>>{{"0", "0", "0", "0"}}));
 }
 
 TEST(TerrainPublisher, FirstClassInListOrderTakesSharedTiles) {
