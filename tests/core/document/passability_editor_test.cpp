@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "core/terrain/cliff_bits.h"
 #include "core/terrain/cliff_rule.h"
 #include "document_test_support.h"
+#include "fixtures/temp_dir.h"
 
 namespace qor_editor {
 
@@ -380,6 +383,76 @@ TEST(PassabilityEditor, DescribeCountsCells) {
     for (const Row& row : rows) {
         EXPECT_EQ(PassabilityEditor::describe("N", row.impassable, row.passable), row.text);
     }
+}
+
+// Every real map: auto over the whole map leaves exactly the rule's bits,
+// changes exactly the cells whose stored bit the map maker painted, and undo
+// gives the map back byte for byte.
+TEST(PassabilityEditor, AutoOnRealMapsRestoresTheRuleAndUndoes) {
+    namespace fs = std::filesystem;
+    const fs::path root = qor_test::realDataDir();
+    if (root.empty() || !fs::is_directory(root / "maps")) {
+        GTEST_SKIP() << "no real maps in the shared real data folder";
+    }
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "maps")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".map") {
+            maps.push_back(entry.path());
+        }
+    }
+    std::sort(maps.begin(), maps.end());
+    int painted = 0;
+    for (const fs::path& path : maps) {
+        SCOPED_TRACE(path.filename().string());
+        MapFile file;
+        std::string error;
+        try {
+            if (!parseMap(qor_test::readFile(path), file, error)) {
+                continue;
+            }
+        } catch (const ChunkError&) {
+            continue;  // the empty file; the reader's own tests cover it
+        }
+        MapDocument doc(std::move(file));
+        const MapTerrain& t = doc.file.terrain;
+        if (t.cellCliffState.empty() || t.width < 2 || t.height < 2) {
+            continue;
+        }
+        int64_t toImpassable = 0;
+        int64_t toPassable = 0;
+        for (int y = 0; y + 1 < t.height; ++y) {
+            for (int x = 0; x + 1 < t.width; ++x) {
+                const int rule = CliffBits::isCliffFromHeights(t, x, y) ? 1 : 0;
+                if (rule != CliffBits::cliffState(t, x, y)) {
+                    ++(rule == 1 ? toImpassable : toPassable);
+                }
+            }
+        }
+        const std::string initial = document_test::stateOf(doc);
+        const std::string saved = doc.save();
+        const PassabilityOutcome outcome =
+            PassabilityEditor::paint(doc, {ShapeRectangle{-81920, -81920, 81920, 81920}, PassabilityMode::fromHeights});
+        ++painted;
+        EXPECT_FALSE(outcome.error) << outcome.note;
+        EXPECT_EQ(outcome.changed, toImpassable + toPassable > 0) << outcome.note;
+        EXPECT_NE(outcome.note.find(PassabilityEditor::describe("Passability by the engine's rule", toImpassable,
+                                                                toPassable)),
+                  std::string::npos)
+            << outcome.note;
+        int64_t differing = 0;
+        for (int y = 0; y + 1 < t.height; ++y) {
+            for (int x = 0; x + 1 < t.width; ++x) {
+                differing += (CliffBits::isCliffFromHeights(t, x, y) ? 1 : 0) != CliffBits::cliffState(t, x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        if (outcome.changed) {
+            ASSERT_TRUE(doc.undo());
+            EXPECT_TRUE(document_test::stateOf(doc) == initial) << "undo did not restore the map";
+            EXPECT_TRUE(doc.save() == saved);
+        }
+    }
+    EXPECT_GT(painted, 0) << "no real map had passability bits";
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "core/mapfile/data_chunk.h"
+#include "core/mapfile/map_file.h"
 #include "core/store/rows.h"
 #include "fixtures/temp_dir.h"
 
@@ -167,6 +171,45 @@ TEST(TextureUsagePublisher, RefusalNotes) {
         EXPECT_EQ(TextureUsagePublisher::refusalNote(row.limit, terrain, texture), row.note)
             << static_cast<int>(row.limit);
     }
+}
+
+// The game takes every real map, so none may pass a limit, and the atlas
+// packing must find a place for every class of each.
+TEST(TextureUsageMeter, RealMapsAreWithinTheLimits) {
+    namespace fs = std::filesystem;
+    const fs::path root = qor_test::realDataDir();
+    if (root.empty() || !fs::is_directory(root / "maps")) {
+        GTEST_SKIP() << "no real maps in the shared real data folder";
+    }
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "maps")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".map") {
+            maps.push_back(entry.path());
+        }
+    }
+    std::sort(maps.begin(), maps.end());
+    int measured = 0;
+    for (const fs::path& path : maps) {
+        MapFile file;
+        std::string error;
+        try {
+            if (!parseMap(qor_test::readFile(path), file, error)) {
+                continue;
+            }
+        } catch (const ChunkError&) {
+            continue;  // the empty file
+        }
+        if (file.terrain.textureClasses.empty()) {
+            continue;
+        }
+        ++measured;
+        const TextureUsage usage = TextureUsageMeter::measure(file.terrain);
+        EXPECT_EQ(TextureUsageMeter::passedLimit(usage), std::nullopt) << path.filename().string();
+        EXPECT_TRUE(usage.atlasFits) << path.filename().string();
+        EXPECT_GT(usage.atlasPlaces, 0u) << path.filename().string();
+        EXPECT_LE(usage.blendTileCount, 16192) << path.filename().string();
+    }
+    EXPECT_GT(measured, 0) << "no real map had texture classes";
 }
 
 class TextureUsageStore : public ::testing::Test {
