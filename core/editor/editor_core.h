@@ -33,6 +33,7 @@
 #include "core/store/storage.h"
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
+#include "core/terrain/texture_palette.h"
 #include "core/store/store_state.h"
 
 namespace qor_editor {
@@ -199,6 +200,7 @@ private:
     void writeOpenProgress();
     void writeWaterAreas(const OpeningMap& open, TimeSlice& slice);
     MapPropertiesSources propertiesSources() const;
+    const TexturePalette& texturePalette() const;
     MapScriptPublisher scriptPublisher();
     void setLayerGame();
     struct ModelPosing;

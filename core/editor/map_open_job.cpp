@@ -22,6 +22,7 @@
 #include "core/terrain/game_texture.h"
 #include "core/terrain/terrain_error.h"
 #include "core/terrain/terrain_publisher.h"
+#include "core/terrain/texture_usage_publisher.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -455,7 +456,7 @@ void EditorCore::finishOpen() {
     editor.open(document_.get(), std::move(open.teams), fallbackTeam, centreX, centreY);
     publishEditor();
     TerrainPublisher::publish(store, document_->file.terrain);
-    // The texture-usage rows join with the texture usage meter.
+    TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(), storeState.takeRevision());
 
     const MapFile& file = document_->file;
     const MapTerrain& terrain = file.terrain;
@@ -594,6 +595,7 @@ void EditorCore::clearMap() {
     store.removeAll<MapScriptPartRow>();
     store.removeAll<MapScriptHintRow>();
     TerrainPublisher::clear(store);
+    TextureUsagePublisher::clear(store);
     TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
     mapTriggerText.clear();
     triggerErrorCount = 0;

@@ -6,6 +6,8 @@
 #include "core/editor/publish/polygon_publisher.h"
 #include "core/editor/publish/start_position_publisher.h"
 #include "core/qsl/catalogue.h"
+#include "core/terrain/terrain_publisher.h"
+#include "core/terrain/texture_usage_publisher.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -16,7 +18,24 @@ ObjectFinder finderOf(const MapLayer& layer, const EditorCore& core) {
     return ObjectFinder{&layer, [&core](std::string_view name) { return core.findGameObject(name); }};
 }
 
+// Whether the step just recorded, undone or redone changed the terrain's
+// texture tables.
+bool stepChangedTextures(const MapDocument& document, bool undo) {
+    const std::vector<MapDocument::Edit>& steps = undo ? document.redoSteps : document.undoSteps;
+    if (steps.empty() || !steps.back().terrain) {
+        return false;
+    }
+    const TerrainChange& change = *steps.back().terrain;
+    return change.texturesChanged || change.tablesAfter.has_value();
+}
+
 }  // namespace
+
+const TexturePalette& EditorCore::texturePalette() const {
+    // The editor's palette arrives with the texture tool's game data.
+    static const TexturePalette none{};
+    return none;
+}
 
 MapPropertiesSources EditorCore::propertiesSources() const {
     MapPropertiesSources sources;
@@ -155,6 +174,11 @@ void EditorCore::runEditMap(const MapEdit& edit) {
             if (document_->sidesListChanged) {
                 publishStartPositions();
                 rewriteMapScripts();
+            }
+            if (stepChangedTextures(*document_, std::holds_alternative<commands::Undo>(edit))) {
+                TerrainPublisher::publish(store, document_->file.terrain);
+                TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                               storeState.takeRevision());
             }
             updateMapEditState(editor.state().note);
         }

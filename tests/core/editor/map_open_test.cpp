@@ -171,6 +171,7 @@ TEST_F(MapOpen, EveryStoredFormOpensWithItsRows) {
                              "FROM map_terrain"),
                   "0,0:" + std::to_string(11 * 9 * 4 * 56) + ":" + std::to_string(11 * 9 * 6 * 4));
         EXPECT_EQ(store.number("SELECT count(*) FROM map_terrain_data"), 1);
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_texture_usage"), 1);
         EXPECT_EQ(store.text("SELECT width || 'x' || height || '+' || border FROM map"), "12x10+2");
         EXPECT_EQ(store.number("SELECT time_of_day FROM map"), 3);
         EXPECT_EQ(store.number("SELECT length(heights) FROM map"), 12 * 10);
@@ -276,7 +277,8 @@ TEST_F(MapOpen, FailuresLeaveAnErrorRowAndNoMap) {
         EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
         for (const char* table : {"map_objects", "map_object_properties", "map_models", "map_model_parts",
                                   "map_players", "map_links", "map_polygons", "map_water", "map_properties",
-                                  "map_world_info", "map_script_players", "map_selection"}) {
+                                  "map_world_info", "map_script_players", "map_selection", "map_terrain",
+                                  "map_textures", "map_terrain_data", "map_texture_usage", "map_warnings"}) {
             EXPECT_EQ(store.number(std::string("SELECT count(*) FROM ") + table), 0) << table;
         }
         EXPECT_EQ(core->send("map.place\tAmericaTankCrusader\t10\t10\t0\tteam"), "error:no_map");
