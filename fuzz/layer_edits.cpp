@@ -90,8 +90,8 @@ void checkDocument(const MapLayer& layer, const char* edit, std::string_view nam
 // Runs one edit on a fresh layer over the input; a refusal of an argument
 // must leave the files untouched.
 template <class Fn>
-void run(const Game& game, std::string_view ini, std::string_view name, const char* edit, bool argumentRefused,
-         Fn&& fn) {
+void run(const Game& game, std::string_view ini, std::string_view name, const char* edit,
+         bool argumentRefused, Fn&& fn) {
     MapLayer layer;
     layer.setGame(game.access());
     layer.load(ini, std::string_view("MAP:Name\n\"x\"\nEND\n"));
@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run(game, ini, name, "override", false, [&](MapLayer& l) { return l.override(name); });
         run(game, ini, name, "delete", false, [&](MapLayer& l) { return l.remove(name); });
         run(game, ini, name, "revert", false, [&](MapLayer& l) { return l.revert(name); });
-        run(game, ini, name, "name", false, [&](MapLayer& l) { return l.setDisplayName(name, "A \"name\"\n"); });
+        run(game, ini, name, "name", false,
+            [&](MapLayer& l) { return l.setDisplayName(name, "A \"name\"\n"); });
         run(game, ini, name, "scale", false, [&](MapLayer& l) { return l.setScale(name, 1.5f); });
         run(game, ini, name, "scale 0", true, [&](MapLayer& l) { return l.setScale(name, 0.0f); });
         run(game, ini, name, "tint", false, [&](MapLayer& l) { return l.setTint(name, 1.0f, 1.0f, 1.0f); });
@@ -135,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run(game, ini, name, "health", false, [&](MapLayer& l) { return l.setMaxHealth(name, 50.0f); });
         run(game, ini, name, "armor", false, [&](MapLayer& l) { return l.setArmor(name, "TankArmor"); });
         run(game, ini, name, "damage", false, [&](MapLayer& l) { return l.setWeaponDamage(name, 0, 5.0f); });
-        run(game, ini, name, "damage slot 3", true, [&](MapLayer& l) { return l.setWeaponDamage(name, 3, 5.0f); });
+        run(game, ini, name, "damage slot 3", true,
+            [&](MapLayer& l) { return l.setWeaponDamage(name, 3, 5.0f); });
         run(game, ini, name, "cameo", false,
             [&](MapLayer& l) { return l.setCameo(name, 30.0f, 25.0f, 1.0f, "Water"); });
     }

@@ -432,8 +432,7 @@ void MapLayer::setSlotField(std::size_t setLine, std::string_view key, std::stri
     for (std::size_t j = setLine + 1; j < end; ++j) {
         const ini::Document::Line& line = doc.lines[j];
         if (line.depth == inner && (line.kind == ini::kFieldLine || line.kind == ini::kOpenerLine) &&
-            ini::equalsNoCase(doc.key(j), key) &&
-            ini::equalsNoCase(ini::firstWord(doc.value(j)), slotWord)) {
+            ini::equalsNoCase(doc.key(j), key) && ini::equalsNoCase(ini::firstWord(doc.value(j)), slotWord)) {
             found = j;
         }
     }

@@ -66,7 +66,8 @@ std::string MapLayer::setDisplayName(std::string_view object, std::string_view t
     files.strings.set(label, text);
     for (const std::string& name : newButtons) {
         auto it = buttons.find(name);
-        if (it == buttons.end() || !layer_blocks::buildsObject(it->second.command) || it->second.object != object) {
+        if (it == buttons.end() || !layer_blocks::buildsObject(it->second.command) ||
+            it->second.object != object) {
             continue;
         }
         if (std::optional<std::size_t> block = doc.findBlock("CommandButton", name)) {
@@ -173,7 +174,8 @@ std::string MapLayer::setMaxHealth(std::string_view object, float health) {
     }
     std::optional<std::size_t> initial = doc.findChild(*body, "InitialHealth");
     std::optional<std::size_t> maximum = doc.findChild(*body, "MaxHealth");
-    bool follows = !initial || (maximum && ini::firstWord(doc.value(*initial)) == ini::firstWord(doc.value(*maximum)));
+    bool follows =
+        !initial || (maximum && ini::firstWord(doc.value(*initial)) == ini::firstWord(doc.value(*maximum)));
     std::string number = formatNumber(health);
     doc.setField(*body, "MaxHealth", number);
     if (follows) {
@@ -291,7 +293,8 @@ LayerEditOutcome runLayerEdit(MapLayer& layer, const commands::SetTint& edit) {
 LayerEditOutcome runLayerEdit(MapLayer& layer, const commands::SetWeaponDamage& edit) {
     LayerEditOutcome outcome;
     outcome.refusal = layer.setWeaponDamage(edit.object, edit.slot, edit.damage);
-    outcome.message = edit.object + ": " + std::string(slotWord(edit.slot)) + " damage " + formatNumber(edit.damage);
+    outcome.message =
+        edit.object + ": " + std::string(slotWord(edit.slot)) + " damage " + formatNumber(edit.damage);
     return outcome;
 }
 

@@ -44,7 +44,8 @@ std::string referenceText(const ini::Document& doc) {
 }
 
 // Whether anything but the block's own opening line names it.
-bool isUsed(const ini::Document& doc, const std::string& reference, std::string_view name, std::size_t block) {
+bool isUsed(const ini::Document& doc, const std::string& reference, std::string_view name,
+            std::size_t block) {
     std::size_t count = 0;
     for (std::size_t at = reference.find(name); at != std::string::npos; at = reference.find(name, at + 1)) {
         bool before = at == 0 || reference[at - 1] == ' ' || reference[at - 1] == '=';
@@ -87,7 +88,8 @@ std::string MapLayer::copy(std::string_view source, std::string_view name) {
         // An object only map.ini defines exists from its block on; a copy
         // above it would make the game stop reading map.ini there.
         std::size_t end = files.ini.blockEnd(*sourceBlock);
-        std::size_t at = end < files.ini.lines.size() && files.ini.lines[end].kind == ini::kEndLine ? end + 1 : end;
+        std::size_t at =
+            end < files.ini.lines.size() && files.ini.lines[end].kind == ini::kEndLine ? end + 1 : end;
         lines.insert(lines.begin(), std::string());
         files.ini.insert(at, lines);
     } else {
@@ -170,7 +172,8 @@ bool MapLayer::collectOnce() {
             std::string dangling = name;
             for (std::size_t j = doc.lines.size(); j-- > 0;) {
                 const ini::Document::Line& line = doc.lines[j];
-                if (line.kind == ini::kFieldLine && line.depth == 1 && ini::firstWord(doc.value(j)) == dangling) {
+                if (line.kind == ini::kFieldLine && line.depth == 1 &&
+                    ini::firstWord(doc.value(j)) == dangling) {
                     doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(j));
                 }
             }
@@ -231,7 +234,8 @@ LayerEditOutcome runLayerEdit(MapLayer& layer, const commands::OverrideObject& e
 LayerEditOutcome runLayerEdit(MapLayer& layer, const commands::RemoveObject& edit, std::int64_t placedUses) {
     LayerEditOutcome outcome;
     if (placedUses > 0) {
-        outcome.refusal = decimal(placedUses) + " objects on the map are " + edit.object + "; delete them first";
+        outcome.refusal =
+            decimal(placedUses) + " objects on the map are " + edit.object + "; delete them first";
     } else {
         outcome.refusal = layer.remove(edit.object);
     }

@@ -32,25 +32,46 @@ TEST(LayerBlocks, InsertBlockKeepsTheOrderOfKinds) {
         {"last line blank", "Weapon W\nEnd\n\n", 2, object, "Weapon W\nEnd\n\nObject A\nEnd\n", 3},
         {"last line End", "Weapon W\nEnd\n", 2, object, "Weapon W\nEnd\n\nObject A\nEnd\n", 3},
         {"last line without line end", "Weapon W\nEnd", 2, object, "Weapon W\nEnd\n\nObject A\nEnd\n", 3},
-        {"comments right above a button stay with it",
-         "Object O\nEnd\n\n; c1\n; c2\nCommandButton B\nEnd\n", 2, object,
-         "Object O\nEnd\n\nObject A\nEnd\n\n; c1\n; c2\nCommandButton B\nEnd\n", 3},
-        {"comments apart from the button stay above the new block",
-         "; c1\n; c2\n\nCommandButton B\nEnd\n", 2, object,
-         "; c1\n; c2\n\nObject A\nEnd\n\nCommandButton B\nEnd\n", 3},
-        {"a lower-case command set does not stop the walk", "commandset S\nEnd\n", 3,
-         {"CommandButton B", "End"}, "commandset S\nEnd\n\nCommandButton B\nEnd\n", 3},
-        {"a weapon goes before copies", "ObjectReskin C T\nEnd\n\nObject T\nEnd\n", 0,
-         {"Weapon W", "End"}, "Weapon W\nEnd\n\nObjectReskin C T\nEnd\n\nObject T\nEnd\n", 0},
-        {"a weapon goes at the end without copies, objects, buttons or sets", "Armor X\nEnd\n", 0,
-         {"Weapon W", "End"}, "Armor X\nEnd\n\nWeapon W\nEnd\n", 3},
-        {"a command set never finds a stop", "CommandSet S\nEnd\nWeapon W\nEnd\n", 4,
-         {"CommandSet T", "End"}, "CommandSet S\nEnd\nWeapon W\nEnd\n\nCommandSet T\nEnd\n", 5},
+        {"comments right above a button stay with it", "Object O\nEnd\n\n; c1\n; c2\nCommandButton B\nEnd\n",
+         2, object, "Object O\nEnd\n\nObject A\nEnd\n\n; c1\n; c2\nCommandButton B\nEnd\n", 3},
+        {"comments apart from the button stay above the new block", "; c1\n; c2\n\nCommandButton B\nEnd\n", 2,
+         object, "; c1\n; c2\n\nObject A\nEnd\n\nCommandButton B\nEnd\n", 3},
+        {"a lower-case command set does not stop the walk",
+         "commandset S\nEnd\n",
+         3,
+         {"CommandButton B", "End"},
+         "commandset S\nEnd\n\nCommandButton B\nEnd\n",
+         3},
+        {"a weapon goes before copies",
+         "ObjectReskin C T\nEnd\n\nObject T\nEnd\n",
+         0,
+         {"Weapon W", "End"},
+         "Weapon W\nEnd\n\nObjectReskin C T\nEnd\n\nObject T\nEnd\n",
+         0},
+        {"a weapon goes at the end without copies, objects, buttons or sets",
+         "Armor X\nEnd\n",
+         0,
+         {"Weapon W", "End"},
+         "Armor X\nEnd\n\nWeapon W\nEnd\n",
+         3},
+        {"a command set never finds a stop",
+         "CommandSet S\nEnd\nWeapon W\nEnd\n",
+         4,
+         {"CommandSet T", "End"},
+         "CommandSet S\nEnd\nWeapon W\nEnd\n\nCommandSet T\nEnd\n",
+         5},
         {"a copy goes after copies and before objects",
-         "ObjectReskin C T\nEnd\n\nObject T\nEnd\n", 1, {"ObjectReskin D T", "End"},
-         "ObjectReskin C T\nEnd\n\nObjectReskin D T\nEnd\n\nObject T\nEnd\n", 3},
-        {"new lines take the file's line end", "Object O\r\nEnd\r\n", 3, {"CommandButton B", "End"},
-         "Object O\r\nEnd\r\n\r\nCommandButton B\r\nEnd\r\n", 3},
+         "ObjectReskin C T\nEnd\n\nObject T\nEnd\n",
+         1,
+         {"ObjectReskin D T", "End"},
+         "ObjectReskin C T\nEnd\n\nObjectReskin D T\nEnd\n\nObject T\nEnd\n",
+         3},
+        {"new lines take the file's line end",
+         "Object O\r\nEnd\r\n",
+         3,
+         {"CommandButton B", "End"},
+         "Object O\r\nEnd\r\n\r\nCommandButton B\r\nEnd\r\n",
+         3},
     };
     for (const Row& row : rows) {
         MapLayer layer;
@@ -66,7 +87,8 @@ TEST(LayerBlocks, EditBlockOfACopyIsAnObjectBlockAfterTheCopies) {
     std::size_t block = fixture.layer.ensureEditBlock("MyTank");
     EXPECT_EQ(block, 3u);
     EXPECT_EQ(fixture.ini(),
-              "ObjectReskin MyTank AmericaTank\nEnd\n\nObject MyTank\nEnd\n\nCommandSet S\n  1 = Command_Fire\nEnd\n");
+              "ObjectReskin MyTank AmericaTank\nEnd\n\nObject MyTank\nEnd\n\nCommandSet S\n  1 = "
+              "Command_Fire\nEnd\n");
     EXPECT_EQ(fixture.layer.ensureEditBlock("MyTank"), block);
     EXPECT_EQ(fixture.layer.findObjectBlock("MyTank"), std::optional<std::size_t>(block));
     EXPECT_EQ(fixture.layer.findObjectBlock("mytank"), std::nullopt);
@@ -163,7 +185,8 @@ TEST(LayerBlocks, DefinitionChildrenTakeOneBlockOrFallThrough) {
          "AmericaTank", "  weaponset\n    Weapon = PRIMARY B\n  End\n"},
         {"a reskin's own nested blocks are not looked at",
          "ObjectReskin MyTank AmericaJeep\n  WeaponSet\n    Weapon = PRIMARY A\n  End\nEnd\n", "MyTank",
-         "  WeaponSet\n    Conditions = None\n    Weapon = PRIMARY JeepGun\n    Weapon = SECONDARY JeepRocket\n  End\n"},
+         "  WeaponSet\n    Conditions = None\n    Weapon = PRIMARY JeepGun\n    Weapon = SECONDARY "
+         "JeepRocket\n  End\n"},
         {"an object without such blocks", "", "Ghost", ""},
         {"no object", "", "Nothing", ""},
     };
@@ -176,7 +199,8 @@ TEST(LayerBlocks, DefinitionChildrenTakeOneBlockOrFallThrough) {
 
 TEST(LayerBlocks, DefinitionBodyFindsTheModuleInWrappersAndTheGame) {
     const char* const tankBody =
-        "  Body = ActiveBody ModuleTag_02\n    MaxHealth = 400.0   ; full\n    InitialHealth = 400.0\n  End\n";
+        "  Body = ActiveBody ModuleTag_02\n    MaxHealth = 400.0   ; full\n    InitialHealth = 400.0\n  "
+        "End\n";
     struct Row {
         const char* name;
         const char* ini;
@@ -188,7 +212,8 @@ TEST(LayerBlocks, DefinitionBodyFindsTheModuleInWrappersAndTheGame) {
         {"through a game reskin", "", "AmericaTankDesert", tankBody},
         {"through a map copy", "ObjectReskin MyTank AmericaTank\nEnd\n", "MyTank", tankBody},
         {"a replaced module of the map",
-         "Object AmericaTank\n  ReplaceModule ModuleTag_02\n    Body = ActiveBody Mine\n      MaxHealth = 1.0\n"
+         "Object AmericaTank\n  ReplaceModule ModuleTag_02\n    Body = ActiveBody Mine\n      MaxHealth = "
+         "1.0\n"
          "    End\n  End\nEnd\n",
          "AmericaTank", "    Body = ActiveBody Mine\n      MaxHealth = 1.0\n    End\n"},
         {"the last map block with a body",
@@ -209,7 +234,8 @@ TEST(LayerBlocks, DefinitionBodyFindsTheModuleInWrappersAndTheGame) {
 
 TEST(LayerBlocks, PowerModulesGatherTheParentsFirst) {
     const char* const drop =
-        "  Behavior = OCLSpecialPower ModuleTag_03\n    SpecialPowerTemplate = SuperweaponDrop\n    OCL = OCL_Drop\n"
+        "  Behavior = OCLSpecialPower ModuleTag_03\n    SpecialPowerTemplate = SuperweaponDrop\n    OCL = "
+        "OCL_Drop\n"
         "  End\n";
     Fixture fixture(
         "ObjectReskin MyTank AmericaTank\nEnd\n"
@@ -261,11 +287,17 @@ TEST(LayerBlocks, ReindentMovesLinesToTheNewIndent) {
     };
     const Row rows[] = {
         {"empty", {}, "    ", {}},
-        {"first line without indent", {"Body = A B", "  MaxHealth = 1", "End"}, "  ",
+        {"first line without indent",
+         {"Body = A B", "  MaxHealth = 1", "End"},
+         "  ",
          {"  Body = A B", "    MaxHealth = 1", "  End"}},
-        {"deeper to shallower", {"\t\tBody = A B", "\t\t  MaxHealth = 1", "\t\tEnd"}, "  ",
+        {"deeper to shallower",
+         {"\t\tBody = A B", "\t\t  MaxHealth = 1", "\t\tEnd"},
+         "  ",
          {"  Body = A B", "    MaxHealth = 1", "  End"}},
-        {"a line outside the lead is trimmed", {"    Body = A B", "  MaxHealth = 1 ", "    End"}, "\t",
+        {"a line outside the lead is trimmed",
+         {"    Body = A B", "  MaxHealth = 1 ", "    End"},
+         "\t",
          {"\tBody = A B", "\tMaxHealth = 1", "\tEnd"}},
     };
     for (const Row& row : rows) {
@@ -282,7 +314,8 @@ TEST(LayerBlocks, EnsureSetsCopiesTheDefinitionsSetsOrMakesOne) {
 
     Fixture ghost("Object Ghost\n\tSide = Civilian\nEnd\n");
     EXPECT_EQ(ghost.layer.ensureSets("Ghost", "ArmorSet"), 2u);
-    EXPECT_EQ(ghost.ini(), "Object Ghost\n\tSide = Civilian\n\tArmorSet\n\t  Conditions = None\n\tEnd\nEnd\n");
+    EXPECT_EQ(ghost.ini(),
+              "Object Ghost\n\tSide = Civilian\n\tArmorSet\n\t  Conditions = None\n\tEnd\nEnd\n");
 
     Fixture conditioned("Object AmericaTank\n  WeaponSet\n    Conditions = VETERAN\n  End\nEnd\n");
     EXPECT_EQ(conditioned.layer.ensureSets("AmericaTank", "WeaponSet"), 4u)

@@ -16,7 +16,8 @@ namespace {
 
 using layer_test::EditFixture;
 
-std::string cameoBlock(const std::string& name, const std::string& models, const char* size, const char* angles) {
+std::string cameoBlock(const std::string& name, const std::string& models, const char* size,
+                       const char* angles) {
     return "ModelCameo " + name + "\n" + models + "  Size = " + size + "\n" + angles + "End\n";
 }
 
@@ -28,8 +29,10 @@ TEST(LayerCameoEdits, DefaultPicturesOfAnObjectWithOneModel) {
     EXPECT_EQ(outcome, (LayerEditOutcome{"", "AmericaJeep: pictures drawn from its models"}));
     EXPECT_EQ(fixture.ini(),
               cameoBlock("AmericaJeepButton", "  Model = AJeep\n", "X:60 Y:48", kDefaultAngles) + "\n" +
-                  cameoBlock("AmericaJeepPortrait", "  Model = AJeep\n", "X:120 Y:96", kDefaultAngles) + "\n" +
-                  "Object AmericaJeep\n  ButtonImage = AmericaJeepButton\n  SelectPortrait = AmericaJeepPortrait\nEnd\n");
+                  cameoBlock("AmericaJeepPortrait", "  Model = AJeep\n", "X:120 Y:96", kDefaultAngles) +
+                  "\n" +
+                  "Object AmericaJeep\n  ButtonImage = AmericaJeepButton\n  SelectPortrait = "
+                  "AmericaJeepPortrait\nEnd\n");
     EXPECT_EQ(fixture.errors(), "");
     const LayerObject* jeep = fixture.layer.find("AmericaJeep");
     ASSERT_NE(jeep, nullptr);
@@ -43,7 +46,8 @@ TEST(LayerCameoEdits, OffsetsScalesAndHiddenPartsReadBackAsTheRequest) {
     turret.offset = std::array<float, 3>{0.0f, 0.0f, 10.0f};
     turret.scale = 2.0f;
     turret.hiddenSubObjects = "MUZZLE01 MUZZLE02";
-    turret.pieces = {ModelPiece{"Gun", "", {4.0f, 0.0f, 2.0f}, 1.0f}, ModelPiece{"Flag", "", {0.0f, 0.0f, 0.0f}, 0.5f}};
+    turret.pieces = {ModelPiece{"Gun", "", {4.0f, 0.0f, 2.0f}, 1.0f},
+                     ModelPiece{"Flag", "", {0.0f, 0.0f, 0.0f}, 0.5f}};
     MapLayer layer;
     layer.setGame(game.access());
     layer.load(std::string_view("CommandSet S\nEnd\n"), std::nullopt);
@@ -56,10 +60,11 @@ TEST(LayerCameoEdits, OffsetsScalesAndHiddenPartsReadBackAsTheRequest) {
         "  HideSubObject = MUZZLE01 MUZZLE02\n";
     const char* const angles = "  Yaw = 45.0\n  Pitch = 10.5\n  Zoom = 2.0\n  Background = Ground\n";
     std::string ini = *layer.iniText();
-    EXPECT_EQ(ini, cameoBlock("TurretButton", models, "X:60 Y:48", angles) + "\n" +
-                       cameoBlock("TurretPortrait", models, "X:120 Y:96", angles) + "\n" +
-                       "Object Turret\n  ButtonImage = TurretButton\n  SelectPortrait = TurretPortrait\nEnd\n\n"
-                       "CommandSet S\nEnd\n");
+    EXPECT_EQ(ini,
+              cameoBlock("TurretButton", models, "X:60 Y:48", angles) + "\n" +
+                  cameoBlock("TurretPortrait", models, "X:120 Y:96", angles) + "\n" +
+                  "Object Turret\n  ButtonImage = TurretButton\n  SelectPortrait = TurretPortrait\nEnd\n\n"
+                  "CommandSet S\nEnd\n");
 
     ModelCameoReader reader;
     std::string error;
@@ -100,9 +105,10 @@ TEST(LayerCameoEdits, TheMapsBuildButtonsShowThePicture) {
         "CommandButton Command_Other\n  Command = UNIT_BUILD\n  Object = americajeep\nEnd\n");
     ASSERT_EQ(fixture.layer.setCameo("AmericaJeep", 30.0f, 25.0f, 1.0f, "Water"), "");
     std::string ini = fixture.ini();
-    EXPECT_NE(ini.find("CommandButton Command_BuildJeep\n  Command = DOZER_CONSTRUCT\n  Object = AmericaJeep\n"
-                       "  ButtonImage = AmericaJeepButton\nEnd\n"),
-              std::string::npos)
+    EXPECT_NE(
+        ini.find("CommandButton Command_BuildJeep\n  Command = DOZER_CONSTRUCT\n  Object = AmericaJeep\n"
+                 "  ButtonImage = AmericaJeepButton\nEnd\n"),
+        std::string::npos)
         << ini;
     EXPECT_NE(ini.find("CommandButton Command_Other\n  Command = UNIT_BUILD\n  Object = americajeep\nEnd\n"),
               std::string::npos)
@@ -111,7 +117,8 @@ TEST(LayerCameoEdits, TheMapsBuildButtonsShowThePicture) {
 
     EditFixture tank;
     ASSERT_EQ(tank.layer.setCameo("AmericaTank", 30.0f, 25.0f, 1.0f, "Water"), "");
-    EXPECT_EQ(tank.ini().find("CommandButton"), std::string::npos) << "the game's build button is not written";
+    EXPECT_EQ(tank.ini().find("CommandButton"), std::string::npos)
+        << "the game's build button is not written";
 }
 
 TEST(LayerCameoEdits, RefusalsLeaveMapIniAsItWas) {
@@ -126,7 +133,8 @@ TEST(LayerCameoEdits, RefusalsLeaveMapIniAsItWas) {
         {"no model", {"Ghost"}, "Ghost has no model to draw"},
         {"yaw not finite", {"AmericaJeep", inf}, "Yaw and pitch are finite numbers"},
         {"zoom 0", {"AmericaJeep", 30.0f, 25.0f, 0.0f}, "Zoom is a number above 0"},
-        {"a background of another word", {"AmericaJeep", 30.0f, 25.0f, 1.0f, "Water\nObject X"},
+        {"a background of another word",
+         {"AmericaJeep", 30.0f, 25.0f, 1.0f, "Water\nObject X"},
          "Background is Water, Ground or None"},
     };
     for (const Row& row : rows) {

@@ -20,7 +20,8 @@ TEST(LayerFieldEdits, DisplayNameOnAnUntouchedGameObject) {
     EditFixture fixture("CommandButton B\n  Command = STOP\nEnd\n");
     EXPECT_EQ(fixture.layer.setDisplayName("AmericaJeep", "My \"jeep\""), "");
     EXPECT_EQ(fixture.ini(),
-              "Object AmericaJeep\n  DisplayName = MAP:AmericaJeep\nEnd\n\nCommandButton B\n  Command = STOP\nEnd\n");
+              "Object AmericaJeep\n  DisplayName = MAP:AmericaJeep\nEnd\n\nCommandButton B\n  Command = "
+              "STOP\nEnd\n");
     EXPECT_EQ(fixture.str(), "MAP:AmericaJeep\n\"My \\\"jeep\\\"\"\nEND\n");
     ASSERT_NE(fixture.layer.find("AmericaJeep"), nullptr);
     EXPECT_EQ(fixture.layer.find("AmericaJeep")->displayText, "My \"jeep\"");
@@ -76,7 +77,8 @@ TEST(LayerFieldEdits, SimpleFieldsGoIntoTheEditBlock) {
         {"a field goes into the later of two blocks",
          "Object AmericaJeep\n  Side = China\nEnd\nObject AmericaJeep\n    Side = GLA\nEnd\n",
          [](MapLayer& l) { return l.setBuildCost("AmericaJeep", 0); },
-         "Object AmericaJeep\n  Side = China\nEnd\nObject AmericaJeep\n    Side = GLA\n    BuildCost = 0\nEnd\n"},
+         "Object AmericaJeep\n  Side = China\nEnd\nObject AmericaJeep\n    Side = GLA\n    BuildCost = "
+         "0\nEnd\n"},
         {"a copy gets an edit block of its own", "ObjectReskin MyTank AmericaTank\nEnd\n",
          [](MapLayer& l) { return l.setBuildTime("MyTank", 12.5f); },
          "ObjectReskin MyTank AmericaTank\nEnd\n\nObject MyTank\n  BuildTime = 12.5\nEnd\n"},
@@ -120,10 +122,12 @@ TEST(LayerFieldEdits, RefusalsBeforeAnyChange) {
         const char* refusal;
     };
     const Row rows[] = {
-        {"name of nothing", [](MapLayer& l) { return l.setDisplayName("Nothing", "x"); }, "No object Nothing"},
+        {"name of nothing", [](MapLayer& l) { return l.setDisplayName("Nothing", "x"); },
+         "No object Nothing"},
         {"scale of nothing", [](MapLayer& l) { return l.setScale("Nothing", 1.0f); }, "No object Nothing"},
         {"scale 0", [](MapLayer& l) { return l.setScale("AmericaJeep", 0.0f); }, "Scale is a number above 0"},
-        {"scale infinite", [=](MapLayer& l) { return l.setScale("AmericaJeep", inf); }, "Scale is a number above 0"},
+        {"scale infinite", [=](MapLayer& l) { return l.setScale("AmericaJeep", inf); },
+         "Scale is a number above 0"},
         {"negative tint", [](MapLayer& l) { return l.setTint("AmericaJeep", 1.0f, -0.1f, 1.0f); },
          "A color multiplier is 0 or more"},
         {"tint not a number", [=](MapLayer& l) { return l.setTint("AmericaJeep", 1.0f, 1.0f, nan); },
@@ -136,8 +140,10 @@ TEST(LayerFieldEdits, RefusalsBeforeAnyChange) {
          "BuildTime is 0 seconds or more"},
         {"build time not a number", [=](MapLayer& l) { return l.setBuildTime("AmericaJeep", nan); },
          "BuildTime is 0 seconds or more"},
-        {"health 0", [](MapLayer& l) { return l.setMaxHealth("AmericaJeep", 0.0f); }, "Health is a number above 0"},
-        {"health of nothing", [](MapLayer& l) { return l.setMaxHealth("Nothing", 5.0f); }, "No object Nothing"},
+        {"health 0", [](MapLayer& l) { return l.setMaxHealth("AmericaJeep", 0.0f); },
+         "Health is a number above 0"},
+        {"health of nothing", [](MapLayer& l) { return l.setMaxHealth("Nothing", 5.0f); },
+         "No object Nothing"},
         {"unknown armor", [](MapLayer& l) { return l.setArmor("AmericaJeep", "NoArmor"); },
          "No Armor NoArmor in Armor.ini"},
         {"armor in other letters", [](MapLayer& l) { return l.setArmor("AmericaJeep", "tankarmor"); },
@@ -227,7 +233,8 @@ TEST(LayerFieldEdits, HealthEditsOfOtherBodies) {
          "End\n"},
         {"a body of the map's own block is edited in place",
          "Object MapThing\n  Body = ActiveBody Mine\n    MaxHealth = 5.0\n  End\nEnd\n", "MapThing", "",
-         "Object MapThing\n  Body = ActiveBody Mine\n    MaxHealth = 300.0\n    InitialHealth = 300.0\n  End\nEnd\n"},
+         "Object MapThing\n  Body = ActiveBody Mine\n    MaxHealth = 300.0\n    InitialHealth = 300.0\n  "
+         "End\nEnd\n"},
         {"no body anywhere", "", "Ghost", "Ghost has no Body module to change", nullptr},
         {"a body without a tag", "", "Rock", "Rock's Body module has no tag", nullptr},
     };
@@ -307,23 +314,45 @@ TEST(LayerFieldEdits, MessagesNameWhatWasDone) {
         const char* message;
     };
     const Row rows[] = {
-        {"name", [](MapLayer& l) { return runLayerEdit(l, commands::SetDisplayName{"AmericaJeep", "Big jeep"}); },
+        {"name",
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetDisplayName{"AmericaJeep", "Big jeep"});
+         },
          "AmericaJeep: name \"Big jeep\""},
-        {"scale", [](MapLayer& l) { return runLayerEdit(l, commands::SetScale{"AmericaJeep", 1.5f}); },
+        {"scale",
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetScale{"AmericaJeep", 1.5f});
+         },
          "AmericaJeep: scale 1.5"},
-        {"cost", [](MapLayer& l) { return runLayerEdit(l, commands::SetBuildCost{"AmericaJeep", 800}); },
+        {"cost",
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetBuildCost{"AmericaJeep", 800});
+         },
          "AmericaJeep: cost 800"},
-        {"time", [](MapLayer& l) { return runLayerEdit(l, commands::SetBuildTime{"AmericaJeep", 10.0f}); },
+        {"time",
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetBuildTime{"AmericaJeep", 10.0f});
+         },
          "AmericaJeep: build time 10.0 s"},
-        {"health", [](MapLayer& l) { return runLayerEdit(l, commands::SetMaxHealth{"AmericaJeep", 250.0f}); },
+        {"health",
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetMaxHealth{"AmericaJeep", 250.0f});
+         },
          "AmericaJeep: health 250.0"},
-        {"armor", [](MapLayer& l) { return runLayerEdit(l, commands::SetArmor{"AmericaJeep", "TankArmor"}); },
+        {"armor",
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetArmor{"AmericaJeep", "TankArmor"});
+         },
          "AmericaJeep: armor TankArmor"},
         {"tint",
-         [](MapLayer& l) { return runLayerEdit(l, commands::SetTint{"AmericaJeep", 0.25f, 1.0f, 2.0f}); },
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetTint{"AmericaJeep", 0.25f, 1.0f, 2.0f});
+         },
          "AmericaJeep: color tint R:0.25 G:1.0 B:2.0"},
         {"damage",
-         [](MapLayer& l) { return runLayerEdit(l, commands::SetWeaponDamage{"AmericaJeep", 1, 7.5f}); },
+         [](MapLayer& l) {
+             return runLayerEdit(l, commands::SetWeaponDamage{"AmericaJeep", 1, 7.5f});
+         },
          "AmericaJeep: SECONDARY damage 7.5"},
     };
     for (const Row& row : rows) {

@@ -28,13 +28,11 @@ TEST(LayerObjectEdits, CopyWritesOneReskinBlockInItsPlace) {
     };
     const Row rows[] = {
         {"into an empty map.ini", "", "AmericaTank", "MyTank", "ObjectReskin MyTank AmericaTank\nEnd\n"},
-        {"before the first object block",
-         "Weapon W\nEnd\n\nObject AmericaJeep\nEnd\n",
-         "americatank", "MyTank",
-         "Weapon W\nEnd\n\nObjectReskin MyTank americatank\nEnd\n\nObject AmericaJeep\nEnd\n"},
+        {"before the first object block", "Weapon W\nEnd\n\nObject AmericaJeep\nEnd\n", "americatank",
+         "MyTank", "Weapon W\nEnd\n\nObjectReskin MyTank americatank\nEnd\n\nObject AmericaJeep\nEnd\n"},
         {"after the copies already there",
-         "ObjectReskin First AmericaJeep\nEnd\n\nCommandSet JeepSet\n  1 = Command_Fire\nEnd\n",
-         "First", "Second",
+         "ObjectReskin First AmericaJeep\nEnd\n\nCommandSet JeepSet\n  1 = Command_Fire\nEnd\n", "First",
+         "Second",
          "ObjectReskin First AmericaJeep\nEnd\n\nObjectReskin Second First\nEnd\n\n"
          "CommandSet JeepSet\n  1 = Command_Fire\nEnd\n"},
         {"after the block of an object only map.ini defines",
@@ -65,13 +63,15 @@ TEST(LayerObjectEdits, RefusalsLeaveTheFilesAsTheyWere) {
         std::function<std::string(MapLayer&)> edit;
         const char* refusal;
     };
-    const char* const ini = "ObjectReskin MyTank AmericaTank\nEnd\n\nObject MapThing\nEnd\n\nObject AmericaJeep\nEnd\n";
+    const char* const ini =
+        "ObjectReskin MyTank AmericaTank\nEnd\n\nObject MapThing\nEnd\n\nObject AmericaJeep\nEnd\n";
     const Row rows[] = {
         {"copy of nothing", ini, [](MapLayer& l) { return l.copy("Nothing", "MyNew"); }, "No object Nothing"},
         {"copy under a bad name", ini, [](MapLayer& l) { return l.copy("AmericaTank", "My-New"); },
          "A name is letters, digits and _ only"},
         {"copy under a game name in other letters", ini,
-         [](MapLayer& l) { return l.copy("AmericaTank", "AMERICAJEEP"); }, "There is an object AMERICAJEEP already"},
+         [](MapLayer& l) { return l.copy("AmericaTank", "AMERICAJEEP"); },
+         "There is an object AMERICAJEEP already"},
         {"copy under a copy's name", ini, [](MapLayer& l) { return l.copy("AmericaTank", "MyTank"); },
          "There is an object MyTank already"},
         {"override of DefaultThingTemplate", ini,
@@ -105,7 +105,8 @@ TEST(LayerObjectEdits, OverrideAddsAnObjectBlockOnce) {
     LayerEditOutcome first = runLayerEdit(fixture.layer, commands::OverrideObject{"AmericaJeep"});
     EXPECT_EQ(first, (LayerEditOutcome{"", "AmericaJeep is edited for this map"}));
     const std::string once =
-        "ObjectReskin MyTank AmericaTank\nEnd\n\nObject AmericaJeep\nEnd\n\nCommandButton B\n  Command = STOP\nEnd\n";
+        "ObjectReskin MyTank AmericaTank\nEnd\n\nObject AmericaJeep\nEnd\n\nCommandButton B\n  Command = "
+        "STOP\nEnd\n";
     EXPECT_EQ(fixture.ini(), once);
     ASSERT_NE(fixture.layer.find("AmericaJeep"), nullptr);
     EXPECT_EQ(fixture.layer.find("AmericaJeep")->kind, LayerKind::override);
@@ -149,7 +150,8 @@ TEST(LayerObjectEdits, DeleteSweepsWhatOnlyTheObjectNamed) {
          "\n"
          "CommandButton Command_BuildJeep\n  Command = UNIT_BUILD\n  Object = AmericaJeep\nEnd\n"
          "\n"
-         "CommandSet MyTankCommandSet\n  1 = Command_MyFire\n  2 = Command_Shared\n  3 = Command_BuildJeep\nEnd\n"
+         "CommandSet MyTankCommandSet\n  1 = Command_MyFire\n  2 = Command_Shared\n  3 = "
+         "Command_BuildJeep\nEnd\n"
          "\n"
          "CommandSet JeepSet\n  2 = Command_Shared\nEnd\n",
          "MyTank",
@@ -166,8 +168,7 @@ TEST(LayerObjectEdits, DeleteSweepsWhatOnlyTheObjectNamed) {
          "CommandSet JeepSet\n  3 = Command_BuildMyJeep\nEnd\n"
          "\n"
          "CommandSet AmericaTankSet\n  3 = Command_Stop\n  4 = Command_BuildMyJeep ; late\nEnd\n",
-         "MyJeep",
-         "CommandSet AmericaTankSet\n  3 = Command_Stop\nEnd\n"},
+         "MyJeep", "CommandSet AmericaTankSet\n  3 = Command_Stop\nEnd\n"},
         {"a weapon named only in a comment goes, one named in a field stays",
          "Weapon Gun_MyTank\n  PrimaryDamage = 1.0\nEnd\n"
          "\n"
@@ -235,7 +236,9 @@ TEST(LayerObjectEdits, RevertTakesTheMapsChangesOfTheGameSetAlong) {
         "CommandSet JeepSet\n  4 = Command_Kept\nEnd\n",
         std::string_view(kStrings));
     EXPECT_EQ(fixture.layer.revert("AmericaTank"), "");
-    EXPECT_EQ(fixture.ini(), "CommandButton Command_Kept\n  Command = STOP\nEnd\n\nCommandSet JeepSet\n  4 = Command_Kept\nEnd\n");
+    EXPECT_EQ(
+        fixture.ini(),
+        "CommandButton Command_Kept\n  Command = STOP\nEnd\n\nCommandSet JeepSet\n  4 = Command_Kept\nEnd\n");
     EXPECT_EQ(fixture.str(), "MAP:MyTank\n\"Mine\"\nEND\n\n");
 }
 
