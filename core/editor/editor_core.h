@@ -165,6 +165,8 @@ public:
     void rewriteMapScripts();
     uint64_t writeMapScriptStep();
     void publishTriggers();
+    void refreshTerrainView(const TerrainRectangle& rectangle);
+    void rebuildTerrainAtlas();
     void restoreLayer(bool undone);
     // After a save: the document's undo depth and the layer count as saved.
     void markMapSaved();
@@ -183,6 +185,8 @@ private:
     std::string accept(commands::ReadPlayLog&& command);
     std::string accept(AgentCommand&& command);
     std::string accept(MapEdit&& edit);
+    std::string accept(NewMap&& command);
+    std::string accept(TriggerEdit&& edit);
 
     void startUp();
     void writePolygonTerms();

@@ -150,9 +150,11 @@ void EditorCore::runEditMap(const MapEdit& edit) {
     const int32_t startsBefore = document_ ? document_->startPositions() : 0;
     editor.run(edit);
     if (document_) {
-        // The terrain view's refresh joins with the terrain render data; the
-        // changed cells are taken so that they do not pile up meanwhile.
-        document_->takeChangedTerrain();
+        if (document_->file.terrain.textureClasses != atlasClasses) {
+            rebuildTerrainAtlas();
+        } else if (std::optional<TerrainRectangle> changed = document_->takeChangedTerrain()) {
+            refreshTerrainView(*changed);
+        }
         if (static_cast<int64_t>(document_->revision) != revisionBefore) {
             if (document_->startPositions() != startsBefore) {
                 publishStartPositions();

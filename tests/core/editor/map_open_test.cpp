@@ -406,6 +406,30 @@ TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
     EXPECT_EQ(joined(store.column("SELECT name FROM map_water ORDER BY id")), "Lake|River");
 }
 
+TEST_F(MapOpen, AHeightEditRebuildsOnlyTheChunksNearIt) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(70, 40, 2);
+    openMap(writeMap("Maps/Edit/Edit.map", spec));
+    std::string heightsBefore;
+    {
+        StoreFile store(storePath);
+        ASSERT_EQ(store.text("SELECT state FROM map"), "ready");
+        EXPECT_EQ(store.number("SELECT terrain_revision FROM map"), 0);
+        heightsBefore = store.text("SELECT hex(heights) FROM map");
+    }
+    ASSERT_EQ(core->send("terrain.heights\t20,20\t10\t2\t2\t150,150,150,150"), "");
+    settle();
+    StoreFile store(storePath);
+    EXPECT_NE(store.text("SELECT hex(heights) FROM map"), heightsBefore) << store.text("SELECT note FROM map_editor");
+    const int64_t revision = store.number("SELECT terrain_revision FROM map");
+    EXPECT_GT(revision, 0);
+    EXPECT_EQ(joined(store.column("SELECT x || ',' || y || ':' || (revision = " + std::to_string(revision) +
+                                  ") FROM map_terrain ORDER BY id")),
+              "0,0:1|32,0:0|64,0:0|0,32:0|32,32:0|64,32:0");
+    EXPECT_EQ(store.number("SELECT undo_count FROM map"), 1);
+}
+
 TEST_F(MapOpen, GameDataOpenedDuringAnOpenDropsIt) {
     openGame();
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
