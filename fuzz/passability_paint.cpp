@@ -103,8 +103,9 @@ void checkStroke(const uint8_t* data, std::size_t size) {
     document.begin();
     PassabilityEditor::beginStroke(state, stroke);
     for (std::size_t offset = 4; offset + 8 <= size && offset < 68; offset += 8) {
-        PassabilityEditor::applyBrush(document, brush, stroke,
-                                      PolygonPoint{coordinateAt(data, offset), coordinateAt(data, offset + 4)});
+        PassabilityEditor::applyBrush(
+            document, brush, stroke,
+            PolygonPoint{coordinateAt(data, offset), coordinateAt(data, offset + 4)});
     }
     const PassabilityOutcome outcome = PassabilityEditor::endStroke(stroke);
     document.commit();

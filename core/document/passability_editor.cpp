@@ -130,7 +130,8 @@ PassabilityOutcome PassabilityEditor::paint(MapDocument& document, const PaintPa
         }
     }
     if (!anyInside) {
-        return PassabilityOutcome{false, "The shape holds the middle of no cell of the map: nothing changed", true};
+        return PassabilityOutcome{false, "The shape holds the middle of no cell of the map: nothing changed",
+                                  true};
     }
     const std::string_view name = shapeName(record.mode);
     if (listed.empty()) {
@@ -147,7 +148,8 @@ PassabilityOutcome PassabilityEditor::paint(MapDocument& document, const PaintPa
     ++rect.y1;
     document.changeTerrain(rect, [&](MapTerrain& changed) {
         for (const Cell& cell : listed) {
-            CliffBits::setCliffState(changed, cell.x, cell.y, CliffBits::cliffState(changed, cell.x, cell.y) == 0);
+            CliffBits::setCliffState(changed, cell.x, cell.y,
+                                     CliffBits::cliffState(changed, cell.x, cell.y) == 0);
         }
     });
     return PassabilityOutcome{true, describe(name, madeImpassable, madePassable), false};
@@ -158,8 +160,8 @@ void PassabilityEditor::beginStroke(const PassabilityToolState& state, Passabili
     stroke.mode = state.mode;
 }
 
-bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState& brush, PassabilityStroke& stroke,
-                                   const PolygonPoint& point) {
+bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState& brush,
+                                   PassabilityStroke& stroke, const PolygonPoint& point) {
     const MapTerrain& terrain = document.file.terrain;
     if (terrain.cellCliffState.empty() || !std::isfinite(point.x) || !std::isfinite(point.y)) {
         return false;
@@ -172,7 +174,8 @@ bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState&
     bool changedAny = false;
     std::vector<Cell> collected;
     for (int64_t k = 1; k <= n; ++k) {
-        const PolygonPoint position{stepCoordinate(from.x, point.x, k, n), stepCoordinate(from.y, point.y, k, n)};
+        const PolygonPoint position{stepCoordinate(from.x, point.x, k, n),
+                                    stepCoordinate(from.y, point.y, k, n)};
         int32_t cx = 0;
         int32_t cy = 0;
         BrushFalloff::centerIndex(terrain, position, brush.width, cx, cy);
@@ -192,13 +195,14 @@ bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState&
         }
         const int32_t x0 = cx - brush.width / 2;
         const int32_t y0 = cy - brush.width / 2;
-        document.changeTerrain(TerrainRectangle{x0, y0, x0 + brush.width, y0 + brush.width}, [&](MapTerrain& changed) {
-            for (const Cell& cell : collected) {
-                const bool wasImpassable = CliffBits::cliffState(changed, cell.x, cell.y) == 1;
-                CliffBits::setCliffState(changed, cell.x, cell.y, !wasImpassable);
-                ++(wasImpassable ? stroke.madePassable : stroke.madeImpassable);
-            }
-        });
+        document.changeTerrain(
+            TerrainRectangle{x0, y0, x0 + brush.width, y0 + brush.width}, [&](MapTerrain& changed) {
+                for (const Cell& cell : collected) {
+                    const bool wasImpassable = CliffBits::cliffState(changed, cell.x, cell.y) == 1;
+                    CliffBits::setCliffState(changed, cell.x, cell.y, !wasImpassable);
+                    ++(wasImpassable ? stroke.madePassable : stroke.madeImpassable);
+                }
+            });
         changedAny = true;
     }
     stroke.lastPoint = point;

@@ -34,7 +34,8 @@ struct PaintPassability {
 };
 
 // The index is the record's place: settings 0 to 2, the edit of the map 3.
-using PassabilityCommand = std::variant<UsePassabilityTool, SetPassabilityMode, ShowPassability, PaintPassability>;
+using PassabilityCommand =
+    std::variant<UsePassabilityTool, SetPassabilityMode, ShowPassability, PaintPassability>;
 
 // One brush stroke from press to release.
 struct PassabilityStroke {

@@ -16,8 +16,8 @@ struct PassabilityCommandParser {
     static bool handles(std::string_view word, const commands::CommandArguments& arguments);
     // "passable", "impassable", and "auto" only when allowed; case-sensitive.
     static std::optional<PassabilityMode> modeNamed(std::string_view text, bool allowAuto);
-    static std::variant<PassabilityCommand, commands::Error> parse(std::string_view word,
-                                                                   const commands::CommandArguments& arguments);
+    static std::variant<PassabilityCommand, commands::Error> parse(
+        std::string_view word, const commands::CommandArguments& arguments);
 };
 
 }  // namespace qor_editor

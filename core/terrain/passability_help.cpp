@@ -13,14 +13,13 @@ std::vector<EditorTermRow> PassabilityHelp::terms() {
          "does. The whole stroke is one undo step."},
         {0, "terrain", "passability_mode", "Passable / Impassable",
          "What the Passability brush paints: Impassable sets the bit (the cell becomes a cliff for the "
-         "pathfinder, CELL_CLIFF: no ground unit enters it and nothing is built on it), Passable clears "
-         "it. VededEduziru's two buttons; Impassable at first, as there. The terrain.passability command "
-         "also takes auto: the engine's rule from the heights."},
+         "pathfinder, CELL_CLIFF: no ground unit enters it and nothing is built on it), Passable clears it. "
+         "VededEduziru's two buttons; Impassable at first, as there. The terrain.passability command also "
+         "takes auto: the engine's rule from the heights."},
         {0, "terrain", "passability_overlay", "Passability overlay",
-         "Draws every cell whose stored bit is set (impassable) in red: what the game uses, painted or "
-         "made by the heights. VededEduziru's View > Show Impassable Areas (which colors by slope as "
-         "well). It is shown while the Passability brush is the tool, and with this switch for the other "
-         "tools."},
+         "Draws every cell whose stored bit is set (impassable) in red: what the game uses, painted or made "
+         "by the heights. VededEduziru's View > Show Impassable Areas (which colors by slope as well). It "
+         "is shown while the Passability brush is the tool, and with this switch for the other tools."},
     };
 }
 

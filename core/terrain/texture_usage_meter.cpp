@@ -9,12 +9,13 @@ namespace qor_editor {
 namespace {
 
 int32_t heldToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int32_t countOf(std::size_t size) {
-    return heldToInt32(static_cast<int64_t>(std::min<std::size_t>(size, std::numeric_limits<int32_t>::max())));
+    return heldToInt32(
+        static_cast<int64_t>(std::min<std::size_t>(size, std::numeric_limits<int32_t>::max())));
 }
 
 TextureUsage measureClasses(const MapTerrain& terrain, const std::vector<MapTextureClass>& classes,
@@ -36,7 +37,8 @@ TextureUsage TextureUsageMeter::measure(const MapTerrain& terrain) {
     return measureClasses(terrain, terrain.textureClasses, terrain.bitmapTileCount);
 }
 
-TextureUsage TextureUsageMeter::measureWith(const MapTerrain& terrain, const GlobalTextureClass& globalClass) {
+TextureUsage TextureUsageMeter::measureWith(const MapTerrain& terrain,
+                                            const GlobalTextureClass& globalClass) {
     std::vector<MapTextureClass> classes = terrain.textureClasses;
     MapTextureClass added;
     added.firstTile = terrain.bitmapTileCount;
@@ -109,6 +111,8 @@ TextureLimit TextureUsageMeter::closestLimit(const TextureUsage& usage) {
     return closest;
 }
 
-std::string TextureUsageMeter::name(TextureLimit limit) { return textureLimitName(limit); }
+std::string TextureUsageMeter::name(TextureLimit limit) {
+    return textureLimitName(limit);
+}
 
 }  // namespace qor_editor

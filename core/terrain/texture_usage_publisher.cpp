@@ -5,9 +5,12 @@
 namespace qor_editor {
 namespace {
 
-constexpr std::string_view kReplaceHint = " Fill with replace can put it in place of one of the map's textures.";
+constexpr std::string_view kReplaceHint =
+    " Fill with replace can put it in place of one of the map's textures.";
 
-std::string number(int64_t value) { return std::to_string(value); }
+std::string number(int64_t value) {
+    return std::to_string(value);
+}
 
 }  // namespace
 
@@ -43,7 +46,8 @@ std::string TextureUsagePublisher::refusalNote(TextureLimit limit, const MapTerr
             break;
         case TextureLimit::textureClasses:
             note = "Doesn't fit: the map already has " +
-                   number(static_cast<int64_t>(terrain.textureClasses.size())) + " textures, the engine's most.";
+                   number(static_cast<int64_t>(terrain.textureClasses.size())) +
+                   " textures, the engine's most.";
             break;
         case TextureLimit::atlasSpace:
             note = "Doesn't fit: the map's terrain texture has no free place for its " +
@@ -55,8 +59,8 @@ std::string TextureUsagePublisher::refusalNote(TextureLimit limit, const MapTerr
     return note + std::string(kReplaceHint);
 }
 
-void TextureUsagePublisher::publish(Storage& storage, const MapTerrain& terrain, const TexturePalette& palette,
-                                    int64_t revision) {
+void TextureUsagePublisher::publish(Storage& storage, const MapTerrain& terrain,
+                                    const TexturePalette& palette, int64_t revision) {
     const TextureUsage usage = TextureUsageMeter::measure(terrain);
     const TextureLimit closest = TextureUsageMeter::closestLimit(usage);
 

@@ -37,7 +37,9 @@ void setBit(MapDocument& doc, int x, int y, bool impassable) {
     CliffBits::setCliffState(doc.file.terrain, x, y, impassable);
 }
 
-int bit(const MapDocument& doc, int x, int y) { return CliffBits::cliffState(doc.file.terrain, x, y); }
+int bit(const MapDocument& doc, int x, int y) {
+    return CliffBits::cliffState(doc.file.terrain, x, y);
+}
 
 // The impassable bits as "x,y", rows outer, over the whole bit grid.
 std::vector<std::string> impassable(const MapDocument& doc) {
@@ -62,7 +64,9 @@ std::string cellsText(const std::vector<std::string>& cells) {
 }
 
 // World point of the middle of cell (x, y).
-PolygonPoint middleOf(int x, int y) { return PolygonPoint{(x - 2) * 10.0f + 5, (y - 2) * 10.0f + 5}; }
+PolygonPoint middleOf(int x, int y) {
+    return PolygonPoint{(x - 2) * 10.0f + 5, (y - 2) * 10.0f + 5};
+}
 
 HeightToolState brushOf(BrushShape shape, int32_t width) {
     HeightToolState brush;
@@ -87,13 +91,14 @@ TEST(PassabilityEditor, SettingsRecordsConfigureTheToolState) {
     EXPECT_TRUE(PassabilityEditor::configure(ShowPassability{true}, state));
     EXPECT_TRUE(state.overlay);
     const PassabilityToolState before = state;
-    EXPECT_FALSE(PassabilityEditor::configure(PaintPassability{ShapeDisc{0, 0, 50}, PassabilityMode::impassable},
-                                              state));
+    EXPECT_FALSE(PassabilityEditor::configure(
+        PaintPassability{ShapeDisc{0, 0, 50}, PassabilityMode::impassable}, state));
     EXPECT_EQ(state, before);
 
     auto doc = flatMap();
     const std::string initial = document_test::stateOf(*doc);
-    EXPECT_EQ(PassabilityEditor::run(ShowPassability{false}, *doc, state), (PassabilityOutcome{true, "", false}));
+    EXPECT_EQ(PassabilityEditor::run(ShowPassability{false}, *doc, state),
+              (PassabilityOutcome{true, "", false}));
     EXPECT_FALSE(state.overlay);
     EXPECT_TRUE(doc->undoSteps.empty());
     EXPECT_EQ(document_test::stateOf(*doc), initial);
@@ -153,22 +158,24 @@ TEST(PassabilityEditor, PaintsTheCellsWhoseMiddleLiesInTheShape) {
          ShapeRectangle{0, 0, 30, 20},
          PassabilityMode::passable,
          {},
-         {false, "Passability: passable: 0 cells became impassable (cliff), 0 passable (every cell was so already)",
+         {false,
+          "Passability: passable: 0 cells became impassable (cliff), 0 passable (every cell was so already)",
           false}},
         {"auto over flat ground",
          ShapeRectangle{0, 0, 30, 20},
          PassabilityMode::fromHeights,
          {},
          {false,
-          "Passability by the engine's rule: 0 cells became impassable (cliff), 0 passable (every cell was so "
-          "already)",
+          "Passability by the engine's rule: 0 cells became impassable (cliff), 0 passable (every cell was "
+          "so already)",
           false}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         auto doc = flatMap();
         const std::string initial = document_test::stateOf(*doc);
-        const PassabilityOutcome outcome = PassabilityEditor::paint(*doc, PaintPassability{row.shape, row.mode});
+        const PassabilityOutcome outcome =
+            PassabilityEditor::paint(*doc, PaintPassability{row.shape, row.mode});
         EXPECT_EQ(outcome, row.outcome);
         if (std::string(row.name) == "far beyond the map") {
             const std::vector<std::string> cells = impassable(*doc);
@@ -193,26 +200,29 @@ TEST(PassabilityEditor, PaintingIsOneUndoStep) {
     auto doc = flatMap();
     setBit(*doc, 3, 3, true);
     document_test::expectOneStepRoundTrip(*doc, "impassable rect", [&] {
-        EXPECT_TRUE(PassabilityEditor::paint(*doc, {ShapeRectangle{0, 0, 30, 20}, PassabilityMode::impassable})
-                        .changed);
+        EXPECT_TRUE(
+            PassabilityEditor::paint(*doc, {ShapeRectangle{0, 0, 30, 20}, PassabilityMode::impassable})
+                .changed);
     });
     document_test::expectOneStepRoundTrip(*doc, "passable disc", [&] {
-        const auto outcome = PassabilityEditor::paint(*doc, {ShapeDisc{10, 10, 8}, PassabilityMode::passable});
+        const auto outcome =
+            PassabilityEditor::paint(*doc, {ShapeDisc{10, 10, 8}, PassabilityMode::passable});
         EXPECT_EQ(outcome.note, "Passability: passable: 0 cells became impassable (cliff), 4 passable");
     });
 }
 
 TEST(PassabilityEditor, AutoPaintsTheEnginesRuleOverPaintedBits) {
     auto doc = flatMap();
-    raiseCorner(*doc, 5, 5);  // cells (5,5), (6,5), (5,6) and (6,6) share that corner
+    raiseCorner(*doc, 5, 5);   // cells (5,5), (6,5), (5,6) and (6,6) share that corner
     setBit(*doc, 2, 2, true);  // painted on flat ground
     setBit(*doc, 6, 6, false);
     setBit(*doc, 5, 5, true);  // steep and painted so already
     const PassabilityOutcome outcome =
         PassabilityEditor::paint(*doc, {ShapeRectangle{-20, -20, 200, 200}, PassabilityMode::fromHeights});
-    EXPECT_EQ(outcome, (PassabilityOutcome{
-                           true, "Passability by the engine's rule: 3 cells became impassable (cliff), 1 passable",
-                           false}));
+    EXPECT_EQ(
+        outcome,
+        (PassabilityOutcome{
+            true, "Passability by the engine's rule: 3 cells became impassable (cliff), 1 passable", false}));
     EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"5,5", "6,5", "5,6", "6,6"}));
 }
 
@@ -246,11 +256,12 @@ TEST(PassabilityEditor, BrushStrokeIsOneUndoStepWithItsCounts) {
     const PassabilityOutcome outcome = PassabilityEditor::endStroke(stroke);
     doc->commit();
     // An odd width takes the sample under the pointer as its centre and the cells from centre - 1 on.
-    EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"3,3", "4,3", "5,3", "6,3", "3,4", "4,4", "5,4", "6,4",
-                                                          "3,5", "4,5", "5,5", "6,5"}));
-    EXPECT_EQ(outcome,
-              (PassabilityOutcome{true, "Passability brush: impassable: 11 cells became impassable (cliff), 0 passable",
-                                  false}));
+    EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"3,3", "4,3", "5,3", "6,3", "3,4", "4,4", "5,4",
+                                                          "6,4", "3,5", "4,5", "5,5", "6,5"}));
+    EXPECT_EQ(
+        outcome,
+        (PassabilityOutcome{
+            true, "Passability brush: impassable: 11 cells became impassable (cliff), 0 passable", false}));
     ASSERT_EQ(doc->undoSteps.size(), 1u);
     const std::string after = document_test::stateOf(*doc);
     ASSERT_TRUE(doc->undo());
@@ -267,7 +278,9 @@ TEST(PassabilityEditor, AFastDragLeavesNoGapAndSkipsRepeatedCentres) {
         std::vector<std::string> cells;
     };
     const Row rows[] = {
-        {"along a row", middleOf(1, 3), middleOf(9, 3),
+        {"along a row",
+         middleOf(1, 3),
+         middleOf(9, 3),
          {"1,3", "2,3", "3,3", "4,3", "5,3", "6,3", "7,3", "8,3", "9,3"}},
         // 23 world units in 5 steps of 4.6: the pointer passes x 4.6, 9.2, 13.8, 18.4, 23.
         {"23 world units", PolygonPoint{0, 0}, PolygonPoint{23, 0}, {"2,2", "3,2", "4,2"}},
@@ -301,9 +314,10 @@ TEST(PassabilityEditor, PassableStrokeCountsTheCellsItCleared) {
     EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brush, stroke, middleOf(2, 4)));
     EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brush, stroke, middleOf(4, 4)));
     EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"5,4"}));
-    EXPECT_EQ(PassabilityEditor::endStroke(stroke),
-              (PassabilityOutcome{true, "Passability brush: passable: 0 cells became impassable (cliff), 3 passable",
-                                  false}));
+    EXPECT_EQ(
+        PassabilityEditor::endStroke(stroke),
+        (PassabilityOutcome{
+            true, "Passability brush: passable: 0 cells became impassable (cliff), 3 passable", false}));
 }
 
 TEST(PassabilityEditor, AStrokeThatChangedNothingEndsUnchanged) {
@@ -314,8 +328,9 @@ TEST(PassabilityEditor, AStrokeThatChangedNothingEndsUnchanged) {
     PassabilityEditor::beginStroke(state, stroke);
     EXPECT_FALSE(PassabilityEditor::applyBrush(*doc, brushOf(BrushShape::round, 5), stroke, middleOf(5, 5)));
     EXPECT_EQ(stroke.lastX, 5);
-    EXPECT_EQ(PassabilityEditor::endStroke(stroke),
-              (PassabilityOutcome{false, PassabilityEditor::describe("Passability brush: passable", 0, 0), false}));
+    EXPECT_EQ(
+        PassabilityEditor::endStroke(stroke),
+        (PassabilityOutcome{false, PassabilityEditor::describe("Passability brush: passable", 0, 0), false}));
     EXPECT_TRUE(doc->undoSteps.empty());
 }
 
@@ -326,7 +341,8 @@ TEST(PassabilityEditor, BrushAtTheEdgeReachesTheBitsPastTheCellsAndUndoes) {
     PassabilityEditor::beginStroke(PassabilityToolState{}, stroke);
     // Far east and south: the centre is held at the last sample (11, 9).
     doc->begin();
-    EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brushOf(BrushShape::square, 3), stroke, PolygonPoint{5000, 5000}));
+    EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brushOf(BrushShape::square, 3), stroke,
+                                              PolygonPoint{5000, 5000}));
     doc->commit();
     EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"10,8", "11,8", "10,9", "11,9"}));
     ASSERT_TRUE(doc->undo());
@@ -430,19 +446,20 @@ TEST(PassabilityEditor, AutoOnRealMapsRestoresTheRuleAndUndoes) {
         }
         const std::string initial = document_test::stateOf(doc);
         const std::string saved = doc.save();
-        const PassabilityOutcome outcome =
-            PassabilityEditor::paint(doc, {ShapeRectangle{-81920, -81920, 81920, 81920}, PassabilityMode::fromHeights});
+        const PassabilityOutcome outcome = PassabilityEditor::paint(
+            doc, {ShapeRectangle{-81920, -81920, 81920, 81920}, PassabilityMode::fromHeights});
         ++painted;
         EXPECT_FALSE(outcome.error) << outcome.note;
         EXPECT_EQ(outcome.changed, toImpassable + toPassable > 0) << outcome.note;
-        EXPECT_NE(outcome.note.find(PassabilityEditor::describe("Passability by the engine's rule", toImpassable,
-                                                                toPassable)),
+        EXPECT_NE(outcome.note.find(PassabilityEditor::describe("Passability by the engine's rule",
+                                                                toImpassable, toPassable)),
                   std::string::npos)
             << outcome.note;
         int64_t differing = 0;
         for (int y = 0; y + 1 < t.height; ++y) {
             for (int x = 0; x + 1 < t.width; ++x) {
-                differing += (CliffBits::isCliffFromHeights(t, x, y) ? 1 : 0) != CliffBits::cliffState(t, x, y);
+                differing +=
+                    (CliffBits::isCliffFromHeights(t, x, y) ? 1 : 0) != CliffBits::cliffState(t, x, y);
             }
         }
         EXPECT_EQ(differing, 0);

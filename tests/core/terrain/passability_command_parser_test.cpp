@@ -14,7 +14,9 @@ namespace {
 using commands::CommandArguments;
 using commands::Error;
 
-CommandArguments args(std::vector<std::string> values) { return CommandArguments(std::move(values)); }
+CommandArguments args(std::vector<std::string> values) {
+    return CommandArguments(std::move(values));
+}
 
 std::string joined(const std::vector<std::string>& values) {
     std::string text;
@@ -108,7 +110,8 @@ TEST(PassabilityCommandParser, ReadsEachRecord) {
 
 TEST(PassabilityCommandParser, RefusesWithTheWordAndTheReason) {
     const std::string shape = std::string(kShapeReason);
-    const std::string modeReason = "the mode is auto (the engine's rule from the heights), passable or impassable";
+    const std::string modeReason =
+        "the mode is auto (the engine's rule from the heights), passable or impassable";
     const std::string overlay = "1 shows the overlay of the passability bits, 0 hides it";
     struct Row {
         const char* word;
@@ -118,7 +121,10 @@ TEST(PassabilityCommandParser, RefusesWithTheWordAndTheReason) {
     };
     const Row rows[] = {
         {"terrain.tool", {"passable"}, "error:bad_argument", "the passability tool is passability"},
-        {"terrain.passability", {}, "error:missing_argument", "missing shape and mode (auto, passable or impassable)"},
+        {"terrain.passability",
+         {},
+         "error:missing_argument",
+         "missing shape and mode (auto, passable or impassable)"},
         {"terrain.passability",
          {"disc:0,0,5"},
          "error:missing_argument",
@@ -132,9 +138,18 @@ TEST(PassabilityCommandParser, RefusesWithTheWordAndTheReason) {
         {"terrain.passability", {"disc:0,0", "auto"}, "error:bad_argument", shape},
         {"terrain.passability", {"disc:0,0,5", "Auto"}, "error:bad_argument", modeReason},
         {"terrain.passability", {"disc:0,0,5", "passable", "x"}, "error:bad_argument", modeReason},
-        {"terrain.passability_mode", {}, "error:missing_argument", "missing the mode (passable or impassable)"},
-        {"terrain.passability_mode", {""}, "error:missing_argument", "missing the mode (passable or impassable)"},
-        {"terrain.passability_mode", {"auto"}, "error:bad_argument", "the brush paints passable or impassable"},
+        {"terrain.passability_mode",
+         {},
+         "error:missing_argument",
+         "missing the mode (passable or impassable)"},
+        {"terrain.passability_mode",
+         {""},
+         "error:missing_argument",
+         "missing the mode (passable or impassable)"},
+        {"terrain.passability_mode",
+         {"auto"},
+         "error:bad_argument",
+         "the brush paints passable or impassable"},
         {"terrain.passability_mode",
          {"passable", "impassable"},
          "error:bad_argument",
@@ -169,7 +184,8 @@ TEST(PassabilityCommandParser, ShapeNumbersIgnoreACommaLocale) {
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
         GTEST_SKIP() << "no de_DE.UTF-8 locale here";
     }
-    const auto parsed = PassabilityCommandParser::parse("terrain.passability", args({"disc:1.5,2.25,3.5", "auto"}));
+    const auto parsed =
+        PassabilityCommandParser::parse("terrain.passability", args({"disc:1.5,2.25,3.5", "auto"}));
     std::setlocale(LC_NUMERIC, saved.c_str());
     const auto* record = std::get_if<PassabilityCommand>(&parsed);
     ASSERT_NE(record, nullptr);

@@ -1,6 +1,3 @@
-#include "core/terrain/texture_usage_meter.h"
-#include "core/terrain/texture_usage_publisher.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +9,15 @@
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/map_file.h"
 #include "core/store/rows.h"
+#include "core/terrain/texture_usage_meter.h"
+#include "core/terrain/texture_usage_publisher.h"
 #include "fixtures/temp_dir.h"
 
 namespace qor_editor {
 
 void PrintTo(const TextureUsage& u, std::ostream* out) {
-    *out << "{tiles " << u.sourceTiles << ", classes " << u.classCount << ", places " << u.atlasPlaces << ", area "
-         << u.atlasArea << ", fits " << u.atlasFits << ", blend " << u.blendTileCount << "}";
+    *out << "{tiles " << u.sourceTiles << ", classes " << u.classCount << ", places " << u.atlasPlaces
+         << ", area " << u.atlasArea << ", fits " << u.atlasFits << ", blend " << u.blendTileCount << "}";
 }
 
 namespace {
@@ -40,7 +39,9 @@ MapTerrain terrainWith(const std::vector<int32_t>& widths, std::size_t blendTile
     return t;
 }
 
-GlobalTextureClass game(const std::string& name, int32_t width) { return {name, width * width, width, false}; }
+GlobalTextureClass game(const std::string& name, int32_t width) {
+    return {name, width * width, width, false};
+}
 
 TEST(TextureUsageMeter, MeasuresATerrain) {
     struct Row {
@@ -63,8 +64,10 @@ TEST(TextureUsageMeter, MeasuresATerrain) {
 TEST(TextureUsageMeter, MeasuresWithOneMoreClassAsTheAllocatorWouldAddIt) {
     const MapTerrain terrain = terrainWith({2});
     // The big one is placed first, then the map's class finds no place.
-    EXPECT_EQ(TextureUsageMeter::measureWith(terrain, game("Big", 31)), (TextureUsage{965, 2, 961, 961 * 69696, false, 1}));
-    EXPECT_EQ(TextureUsageMeter::measureWith(terrain, game("Small", 3)), (TextureUsage{13, 2, 13, 13 * 69696, true, 1}));
+    EXPECT_EQ(TextureUsageMeter::measureWith(terrain, game("Big", 31)),
+              (TextureUsage{965, 2, 961, 961 * 69696, false, 1}));
+    EXPECT_EQ(TextureUsageMeter::measureWith(terrain, game("Small", 3)),
+              (TextureUsage{13, 2, 13, 13 * 69696, true, 1}));
     // A name the map has already is not looked for.
     EXPECT_EQ(TextureUsageMeter::measureWith(terrain, game("Class0", 2)).classCount, 2);
     EXPECT_EQ(terrain, terrainWith({2})) << "the terrain is only read";
@@ -129,18 +132,28 @@ TEST(TextureUsageMeter, ClosestLimitAndItsNote) {
         const char* note;
     };
     const Row rows[] = {
-        {"an empty map", {0, 0, 0, 0, true, 0}, TextureLimit::sourceTiles,
+        {"an empty map",
+         {0, 0, 0, 0, true, 0},
+         TextureLimit::sourceTiles,
          "Nearer now: the texture tiles, 0 of 1024 (0%). A texture whose tiles would pass it is refused."},
-        {"a tie keeps the earlier limit", {512, 128, 400, 400 * 69696, true, 8000}, TextureLimit::sourceTiles,
+        {"a tie keeps the earlier limit",
+         {512, 128, 400, 400 * 69696, true, 8000},
+         TextureLimit::sourceTiles,
          "Nearer now: the texture tiles, 512 of 1024 (50%). A texture whose tiles would pass it is refused."},
-        {"the classes", {200, 200, 200, 200 * 69696, true, 100}, TextureLimit::textureClasses,
+        {"the classes",
+         {200, 200, 200, 200 * 69696, true, 100},
+         TextureLimit::textureClasses,
          "Nearer now: the number of textures, 200 of 256 (78%). A new texture past it is refused."},
         {"the atlas has no note", {961, 1, 961, 961 * 69696, true, 1}, TextureLimit::atlasSpace, ""},
-        {"the blend tiles", {100, 10, 100, 100 * 69696, true, 16000}, TextureLimit::blendTiles,
-         "Nearer now: the blend tiles (the soft edges between textures), 16000 of 16192 (98%). A stroke that "
-         "would need more is refused."},
+        {"the blend tiles",
+         {100, 10, 100, 100 * 69696, true, 16000},
+         TextureLimit::blendTiles,
+         "Nearer now: the blend tiles (the soft edges between textures), 16000 of 16192 (98%). A stroke "
+         "that would need more is refused."},
         // 8097/16192 is a hair above 1/2, so the exact comparison picks the blend tiles.
-        {"an exact comparison", {512, 128, 0, 0, true, 8097}, TextureLimit::blendTiles,
+        {"an exact comparison",
+         {512, 128, 0, 0, true, 8097},
+         TextureLimit::blendTiles,
          "Nearer now: the blend tiles (the soft edges between textures), 8097 of 16192 (50%). A stroke that "
          "would need more is refused."},
     };
@@ -160,8 +173,10 @@ TEST(TextureUsagePublisher, RefusalNotes) {
     };
     const Row rows[] = {
         {TextureLimit::sourceTiles,
-         "Doesn't fit: its 961 tiles would take the map past the engine's 1024 texture tiles (it has 13)." + hint},
-        {TextureLimit::textureClasses, "Doesn't fit: the map already has 2 textures, the engine's most." + hint},
+         "Doesn't fit: its 961 tiles would take the map past the engine's 1024 texture tiles (it has 13)." +
+             hint},
+        {TextureLimit::textureClasses,
+         "Doesn't fit: the map already has 2 textures, the engine's most." + hint},
         {TextureLimit::atlasSpace,
          "Doesn't fit: the map's terrain texture has no free place for its 31 x 31 tiles." + hint},
         {TextureLimit::blendTiles, "Doesn't fit: a limit of the engine." + hint},
@@ -244,8 +259,9 @@ TEST_F(TextureUsageStore, AnEmptyMapPublishesTheSourceTileNote) {
     EXPECT_EQ(row->blend_tiles, 0);
     EXPECT_EQ(row->closest_limit, "source_tiles");
     EXPECT_EQ(row->closest_percent, 0);
-    EXPECT_EQ(row->closest_note,
-              "Nearer now: the texture tiles, 0 of 1024 (0%). A texture whose tiles would pass it is refused.");
+    EXPECT_EQ(
+        row->closest_note,
+        "Nearer now: the texture tiles, 0 of 1024 (0%). A texture whose tiles would pass it is refused.");
     EXPECT_EQ(row->revision, 41);
     EXPECT_TRUE(refusals().empty());
 }
@@ -253,7 +269,8 @@ TEST_F(TextureUsageStore, AnEmptyMapPublishesTheSourceTileNote) {
 TEST_F(TextureUsageStore, TheAtlasRowAndItsRefusalsInPaletteOrder) {
     // One class of 4 tiles; the big texture would be packed first and leave it no place.
     const MapTerrain terrain = terrainWith({2, 29}, 12);
-    const TexturePalette palette{{game("Wide", 31), game("Class0", 2), game("Tiny", 1), game("Mid", 3)}, true};
+    const TexturePalette palette{{game("Wide", 31), game("Class0", 2), game("Tiny", 1), game("Mid", 3)},
+                                 true};
     publish(terrain, palette, 7);
     const auto row = store.get<MapTextureUsageRow>(1);
     ASSERT_TRUE(row.has_value());
@@ -271,7 +288,8 @@ TEST_F(TextureUsageStore, TheAtlasRowAndItsRefusalsInPaletteOrder) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "Wide");
     EXPECT_EQ(rows[0].texture_limit, "source_tiles");
-    EXPECT_EQ(rows[0].note, TextureUsagePublisher::refusalNote(TextureLimit::sourceTiles, terrain, game("Wide", 31)));
+    EXPECT_EQ(rows[0].note,
+              TextureUsagePublisher::refusalNote(TextureLimit::sourceTiles, terrain, game("Wide", 31)));
     EXPECT_EQ(rows[1].name, "Mid");
     EXPECT_EQ(rows[1].texture_limit, "atlas_space");
     EXPECT_LT(rows[0].id, rows[1].id);
@@ -284,8 +302,8 @@ TEST_F(TextureUsageStore, AWideTextureBesideASmallClassIsRefusedForTheAtlas) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].texture_limit, "atlas_space");
     EXPECT_EQ(rows[0].note,
-              "Doesn't fit: the map's terrain texture has no free place for its 31 x 31 tiles. Fill with replace can "
-              "put it in place of one of the map's textures.");
+              "Doesn't fit: the map's terrain texture has no free place for its 31 x 31 tiles. Fill with "
+              "replace can put it in place of one of the map's textures.");
 }
 
 TEST_F(TextureUsageStore, AFullClassTableRefusesEveryTextureItLacks) {
@@ -296,9 +314,10 @@ TEST_F(TextureUsageStore, AFullClassTableRefusesEveryTextureItLacks) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "New");
     EXPECT_EQ(rows[0].texture_limit, "texture_classes");
-    EXPECT_EQ(rows[0].note,
-              "Doesn't fit: the map already has 256 textures, the engine's most. Fill with replace can put it in "
-              "place of one of the map's textures.");
+    EXPECT_EQ(
+        rows[0].note,
+        "Doesn't fit: the map already has 256 textures, the engine's most. Fill with replace can put it in "
+        "place of one of the map's textures.");
     EXPECT_EQ(rows[1].name, "Huge");
     EXPECT_EQ(rows[1].texture_limit, "source_tiles") << "its tiles pass 1024 first";
     const auto row = store.get<MapTextureUsageRow>(1);
