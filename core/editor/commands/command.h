@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "core/editor/commands/map_edit.h"
+#include "core/terrain/new_map.h"
+#include "core/triggers/trigger_command.h"
 
 namespace qor_editor::commands {
 
@@ -82,9 +84,11 @@ using PlaySetting = std::variant<commands::SetPlayApp, commands::SetPlayFaction,
 
 using AgentCommand = std::variant<commands::StartAgent, commands::StopAgent>;
 
+// The order is part of the protocol; the layer edits join between MapEdit
+// and TriggerEdit.
 using Command = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation,
-                             commands::OpenMap, commands::SetUserMaps, commands::SaveMap,
+                             commands::OpenMap, NewMap, commands::SetUserMaps, commands::SaveMap,
                              commands::SaveMapAs, commands::PlayMap, PlaySetting, commands::ReadPlayLog,
-                             AgentCommand, MapEdit>;
+                             AgentCommand, MapEdit, TriggerEdit>;
 
 }  // namespace qor_editor

@@ -4,12 +4,15 @@
 
 #include "core/editor/commands/map_edit_parser.h"
 #include "core/editor/commands/number_grammar.h"
+#include "core/qsl/catalogue.h"
 #include "core/terrain/height_command_parser.h"
+#include "core/terrain/new_map_command_parser.h"
 #include "core/terrain/passability_command_parser.h"
 #include "core/terrain/polygon_trigger_command_parser.h"
 #include "core/terrain/start_position_command.h"
 #include "core/terrain/texture_command_parser.h"
 #include "core/terrain/water_command_parser.h"
+#include "core/triggers/trigger_command_parser.h"
 
 namespace qor_editor::commands {
 
@@ -52,8 +55,15 @@ std::optional<ParseResult> parseToolWord(std::string_view word, const CommandArg
     if (WaterCommandParser::handles(word)) {
         return asMapEdit(WaterCommandParser::parse(word, args));
     }
-    if (StartPositionCommandParser::handles(word)) {
-        return asMapEdit(StartPositionCommandParser::parseStartPositionEdit(word, args));
+    if (NewMapCommandParser::handles(word)) {
+        if (word == kNewMapWord) {
+            auto parsed = NewMapCommandParser::parseNewMap(args);
+            if (auto* error = std::get_if<Error>(&parsed)) {
+                return std::move(*error);
+            }
+            return Command{std::move(std::get<NewMap>(parsed))};
+        }
+        return asMapEdit(NewMapCommandParser::parseStartPositionEdit(word, args));
     }
     return std::nullopt;
 }
@@ -242,16 +252,22 @@ ParseResult parse(std::string_view line) {
     if (word == "map.world_info.set" || word == "map.world_info.unset") {
         return parseWorldInfo(word, args);
     }
-    // The layer and trigger families and the new-map word join here with
-    // their subsystems; until then they are not command words. Those that
-    // share a prefix with the map edit words are caught first, so they never
-    // reach the edit parser.
+    // The layer family joins here with its subsystem; until then its words
+    // are not command words. Those that share a prefix with the map edit
+    // words are caught first, so they never reach the edit parser.
     if (startsWith(word, "mapobj.") || word == "map.str.set" || word == "map.ini.set" ||
-        word == "map.str.delete" || word == "map.new") {
+        word == "map.str.delete") {
         return unknownCommand();
     }
     if (auto tool = parseToolWord(word, args)) {
         return std::move(*tool);
+    }
+    if (TriggerCommandParser::handles(word)) {
+        auto parsed = TriggerCommandParser(qsl::builtInFunctionTable()).parse(word, args);
+        if (auto* error = std::get_if<Error>(&parsed)) {
+            return std::move(*error);
+        }
+        return Command{std::move(std::get<TriggerEdit>(parsed))};
     }
     if (startsWith(word, "map.") || startsWith(word, "edit.") || startsWith(word, "selection.") ||
         startsWith(word, "placement.") || word == "note.clear" || word == "waypoint.link") {

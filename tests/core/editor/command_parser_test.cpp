@@ -219,6 +219,31 @@ TEST(CommandParser, RoutesToolWordsToTheirParsers) {
     EXPECT_EQ(commandOf<MapEdit>(parse("map.starts\t2"))->index(), start);
 }
 
+// "map.new" becomes its own command, "triggers." words a trigger edit; a
+// word of exactly "triggers" is none of them.
+TEST(CommandParser, RoutesTheNewMapAndTriggerWords) {
+    auto made = parse("map.new\tHills\t100\t80\t20\t10\tGrassLight\t4\treplace");
+    const NewMap* newMap = commandOf<NewMap>(made);
+    ASSERT_NE(newMap, nullptr) << (errorOf(made) ? errorOf(made)->message : "");
+    EXPECT_EQ(newMap->name, "Hills");
+    EXPECT_EQ(newMap->startPositions, 4);
+    EXPECT_TRUE(newMap->replace);
+    const ParseResult zeroWidth = parse("map.new\tHills\t0\t80\t20\t10\tGrassLight\t4");
+    const Error* badSize = errorOf(zeroWidth);
+    ASSERT_NE(badSize, nullptr);
+    EXPECT_EQ(badSize->code, "error:bad_argument");
+
+    auto added = parse("triggers.add\tBase\tOil");
+    const TriggerEdit* edit = commandOf<TriggerEdit>(added);
+    ASSERT_NE(edit, nullptr) << (errorOf(added) ? errorOf(added)->message : "");
+    EXPECT_TRUE(std::holds_alternative<AddTrigger>(*edit));
+    const ParseResult nineBytes = parse("triggers.");
+    const Error* bare = errorOf(nineBytes);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->code, "error:unknown_command") << "nine bytes reach the trigger parser, which knows no such word";
+    EXPECT_NE(errorOf(parse("triggers.category.add")), nullptr);
+}
+
 TEST(CommandParser, ExtraArgumentsAreIgnored) {
     auto play = parse("map.play\tanything\telse");
     EXPECT_NE(commandOf<PlayMap>(play), nullptr);

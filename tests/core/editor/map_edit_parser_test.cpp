@@ -210,9 +210,7 @@ TEST(MapEditParser, RoutingSendsOnlyTheEditFamiliesHere) {
         {"waypoint.unlink", kUnknown, ""},
         {"Map.undo", kUnknown, ""},
         {"edit", kUnknown, ""},
-        // Layer words and the new-map word with edit prefixes, until those
-        // families parse.
-        {"map.new\t10\t10", kUnknown, ""},
+        // Layer words with edit prefixes, until that family parses.
         {"map.str.set\tk\tv", kUnknown, ""},
         {"map.ini.set\tk\tv", kUnknown, ""},
         {"map.str.delete\tk", kUnknown, ""},

@@ -63,4 +63,20 @@ TEST(ToolWords, SettingsRunWithoutAMapAndMapChangesAreRefused) {
     EXPECT_NE(column(path, "SELECT note FROM map_editor"), "No map is open");
 }
 
+// The new-map and trigger words parse, and the core refuses them by its
+// first checks: no game data, no map open.
+TEST(ToolWords, NewMapAndTriggerWordsAreRefusedWithoutGameOrMap) {
+    qor_test::TempDir dir;
+    const std::string path = (dir / "editor.sqlite").string();
+    EditorCore core(path);
+
+    EXPECT_EQ(core.send("map.new\tHills\t100\t80\t20\t10\tGrassLight\t4"), "error:no_game");
+    EXPECT_EQ(core.send("triggers.add\tBase\tOil"), "error:no_map");
+    EXPECT_EQ(column(path, "SELECT note FROM map_editor"), "Open a map first: triggers belong to a map");
+    EXPECT_EQ(core.pendingJobCount(), 0u);
+    // A malformed trigger line is refused by its parser before the core looks.
+    const std::string reply = core.send("triggers.rename\tOil");
+    EXPECT_EQ(reply.rfind("error:", 0), 0u) << reply;
+}
+
 }  // namespace

@@ -1,0 +1,28 @@
+#include "core/editor/editor_core.h"
+
+// The new-map and trigger words parse in full; the jobs that carry them out
+// arrive with the new-map job and the open map's trigger set. Until then the
+// core takes neither: it refuses as the Parts' first checks do, and answers
+// the rest as a word it does not know yet.
+
+namespace qor_editor {
+
+std::string EditorCore::accept(NewMap&&) {
+    if (!gameOpen()) {
+        return "error:no_game";
+    }
+    if (userMaps.empty()) {
+        return refuse("error:no_user_maps",
+                      "A new map is saved into the user Maps folder: there is none (maps.user)");
+    }
+    return "error:unknown_command";
+}
+
+std::string EditorCore::accept(TriggerEdit&&) {
+    if (!hasMap()) {
+        return refuse("error:no_map", "Open a map first: triggers belong to a map");
+    }
+    return "error:unknown_command";
+}
+
+}  // namespace qor_editor
