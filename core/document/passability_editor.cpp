@@ -1,6 +1,7 @@
 #include "core/document/passability_editor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -58,6 +59,13 @@ std::pair<int64_t, int64_t> candidates(int64_t low, int64_t high, int32_t border
     const int64_t first = std::max<int64_t>(0, low / 160 + border - 1);
     const int64_t last = std::min<int64_t>(int64_t{samples} - 2, high / 160 + border + 1);
     return {first, last};
+}
+
+// Decimal whatever the process locale.
+std::string number(int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
 }
 
 float stepCoordinate(float from, float to, int64_t k, int64_t n) {
@@ -218,8 +226,8 @@ PassabilityOutcome PassabilityEditor::endStroke(const PassabilityStroke& stroke)
 
 std::string PassabilityEditor::describe(std::string_view name, int64_t impassable, int64_t passable) {
     std::string text(name);
-    text += ": " + std::to_string(impassable) + (impassable == 1 ? " cell" : " cells");
-    text += " became impassable (cliff), " + std::to_string(passable) + " passable";
+    text += ": " + number(impassable) + (impassable == 1 ? " cell" : " cells");
+    text += " became impassable (cliff), " + number(passable) + " passable";
     return text;
 }
 

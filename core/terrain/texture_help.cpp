@@ -1,12 +1,17 @@
 #include "core/terrain/texture_help.h"
 
+#include <charconv>
+
 #include "core/terrain/texture_limits.h"
 
 namespace qor_editor {
 namespace {
 
+// Decimal whatever the process locale.
 std::string number(int64_t value) {
-    return std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/terrain/texture_usage_publisher.h"
 
+#include <charconv>
+
 #include "core/store/rows_terrain.h"
 
 namespace qor_editor {
@@ -8,8 +10,11 @@ namespace {
 constexpr std::string_view kReplaceHint =
     " Fill with replace can put it in place of one of the map's textures.";
 
+// Decimal whatever the process locale.
 std::string number(int64_t value) {
-    return std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
 }
 
 }  // namespace

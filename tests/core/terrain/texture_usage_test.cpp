@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -161,6 +162,26 @@ TEST(TextureUsageMeter, ClosestLimitAndItsNote) {
         EXPECT_EQ(TextureUsageMeter::closestLimit(row.usage), row.limit) << row.name;
         EXPECT_EQ(TextureUsagePublisher::closestNote(row.usage), row.note) << row.name;
     }
+}
+
+TEST(TextureUsagePublisher, NotesIgnoreTheProcessLocale) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    }
+    const std::string note = TextureUsagePublisher::closestNote(TextureUsage{1023, 1, 1, 69696, true, 1});
+    const std::string refusal = TextureUsagePublisher::refusalNote(
+        TextureLimit::sourceTiles, terrainWith({2}), {"Big", 12100, 110, false});
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(
+        note,
+        "Nearer now: the texture tiles, 1023 of 1024 (99%). A texture whose tiles would pass it is refused.");
+    EXPECT_EQ(refusal.rfind("Doesn't fit: its 12100 tiles would take the map past the engine's 1024 texture "
+                            "tiles (it has 4).",
+                            0),
+              0u)
+        << refusal;
 }
 
 TEST(TextureUsagePublisher, RefusalNotes) {
