@@ -200,6 +200,11 @@ void MapEditor::finishRun(const std::string& toolBefore, bool revisionChanged) {
         if (!leftNote_ && !state_.note.empty()) {
             setNote("", "info");
         }
+    } else if (document_ != nullptr && strokeOpen()) {
+        // Inside a stroke's open step the map changes without a new
+        // revision (a delete while the brush is down joins the stroke's
+        // step), so the selection is kept live here too.
+        prune();
     }
     const bool drawing = state_.tool == "polygon" || (state_.tool == "water" && state_.water.mode == 0);
     if (!drawing || toolChanged) {

@@ -151,6 +151,8 @@ public:
     bool placeAt(PolygonPoint point);
 
     // --- clipboard and group edits ------------------------------------------
+    // These and the gesture steps below work on the attached document; run
+    // refuses the commands that reach them while none is attached.
     // The objects among ids in map order, each road with both its ends;
     // waypoints are only counted. Offsets are from the centre of the copies.
     std::vector<Clip> copy(const std::vector<int64_t>& ids, std::size_t& waypoints) const;

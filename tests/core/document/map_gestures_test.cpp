@@ -488,6 +488,22 @@ TEST_F(MapGesturesTest, APassabilityStrokeIsOneUndoStepAndAlwaysNamesItsMode) {
     EXPECT_EQ(stateOf(*doc), painted);
 }
 
+TEST_F(MapGesturesTest, ADeleteWhileTheBrushIsDownJoinsTheStrokeAndLeavesNoDeadSelection) {
+    ASSERT_TRUE(editor.run(MapEdit{HeightEdit{UseHeightTool{HeightTool::raise}}}));
+    const std::string before = stateOf(*doc);
+    ASSERT_TRUE(press(PolygonPoint{30, 30}));
+    ASSERT_TRUE(editor.run(MapEdit{SelectAll{}}));
+    ASSERT_TRUE(editor.run(MapEdit{DeleteSelection{}}));
+    EXPECT_TRUE(state().selection.empty()) << "the deleted objects left the selection at once";
+    EXPECT_EQ(doc->depth, 1) << "the stroke's step is still the open one";
+    ASSERT_TRUE(release());
+    EXPECT_EQ(doc->depth, 0);
+    ASSERT_EQ(doc->undoSteps.size(), 1u);
+    ASSERT_TRUE(editor.run(MapEdit{Undo{}}));
+    EXPECT_EQ(stateOf(*doc), before);
+    EXPECT_EQ(state().selection, (Ids{1, 2, 3, 4}));
+}
+
 TEST_F(MapGesturesTest, OpeningAMapForgetsTheStrokeInProgress) {
     ASSERT_TRUE(editor.run(MapEdit{HeightEdit{UseHeightTool{HeightTool::smooth}}}));
     ASSERT_TRUE(press(PolygonPoint{30, 30}));
