@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "core/document/map_document.h"
@@ -27,8 +28,10 @@ std::string objectCount(std::size_t n) { return decimal(n) + (n == 1 ? " object"
 void MapEditor::select(const std::vector<int64_t>& ids) {
     std::vector<int64_t> kept;
     if (document_ != nullptr) {
+        // A set, not a search of kept: "select all" on a big map stays linear.
+        std::unordered_set<int64_t> seen;
         for (int64_t id : ids) {
-            if (document_->find(id) != nullptr && std::find(kept.begin(), kept.end(), id) == kept.end()) {
+            if (document_->find(id) != nullptr && seen.insert(id).second) {
                 kept.push_back(id);
             }
         }
@@ -239,7 +242,8 @@ std::vector<MapEditor::Clip> MapEditor::copy(const std::vector<int64_t>& ids, st
     if (document_ == nullptr) {
         return clips;
     }
-    auto wanted = [&](int64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    const std::unordered_set<int64_t> chosen(ids.begin(), ids.end());
+    auto wanted = [&](int64_t id) { return chosen.count(id) != 0; };
     for (const MapDocument::Object& record : document_->objects) {
         if (record.id == 0 || record.deleted) {
             continue;
