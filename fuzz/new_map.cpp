@@ -11,7 +11,7 @@
 
 #include "core/editor/commands/command_arguments.h"
 #include "core/mapfile/map_file.h"
-#include "core/terrain/new_map_builder.h"
+#include "core/document/new_map_builder.h"
 #include "core/terrain/new_map_command_parser.h"
 #include "core/terrain/new_map_game_data.h"
 

@@ -1,11 +1,11 @@
-#include "core/terrain/new_map_builder.h"
+#include "core/document/new_map_builder.h"
 
 #include <array>
 
 #include "core/document/map_document.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/map_file.h"
-#include "core/terrain/new_map_writer.h"
+#include "core/document/new_map_writer.h"
 #include "core/terrain/start_position_command.h"
 
 namespace qor_editor {

@@ -1,4 +1,4 @@
-#include "core/terrain/new_map_writer.h"
+#include "core/document/new_map_writer.h"
 
 #include <cmath>
 #include <limits>
