@@ -108,6 +108,46 @@ TEST_F(MapTextureGesturesTest, APaintStrokeIsOneUndoStep) {
     EXPECT_EQ(stateOf(*doc), painted);
 }
 
+TEST_F(MapTextureGesturesTest, WhileAStrokeIsOpenSettingsAreTakenAndMapEditsRefused) {
+    struct Row {
+        const char* name;
+        MapEdit edit;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"texture choice", TextureEdit{SetTexture{"A"}}, true},
+        {"brush strength", HeightEdit{SetHeightStrength{2}}, true},
+        {"passability mode", PassabilityEdit{SetPassabilityMode{PassabilityMode::passable}}, true},
+        {"passability overlay", PassabilityEdit{ShowPassability{true}}, true},
+        {"height shape", HeightEdit{RampTerrain{}}, false},
+        {"texture fill", TextureEdit{FillTexture{cell(3, 3), "B", false}}, false},
+        {"texture blend", TextureEdit{BlendTextureEdges{cell(3, 3)}}, false},
+        {"passability shape", PassabilityEdit{PaintPassability{}}, false},
+        // Last: choosing another tool mid-stroke is a setting too.
+        {"raise tool", HeightEdit{UseHeightTool{HeightTool::raise}}, true},
+    };
+    editor.setTexturePalette(palette(), "B");
+    ASSERT_TRUE(editor.run(MapEdit{TextureEdit{UseTextureTool{TextureTool::paint}}}));
+    EXPECT_EQ(state().tool, "paint");
+    ASSERT_TRUE(press(cell(5, 5)));
+    const std::string painting = stateOf(*doc);
+    for (const Row& row : rows) {
+        editor.clearNote();
+        EXPECT_EQ(editor.run(row.edit), row.taken) << row.name;
+        if (!row.taken) {
+            EXPECT_EQ(state().note, "Finish the stroke first") << row.name;
+            EXPECT_EQ(state().noteKind, "error") << row.name;
+        }
+        EXPECT_EQ(stateOf(*doc), painting) << row.name;
+    }
+    EXPECT_EQ(state().gesture, "paint") << "the stroke outlives the tool change";
+    ASSERT_TRUE(release());
+    EXPECT_FALSE(editor.strokeOpen());
+    editor.clearNote();
+    editor.run(MapEdit{TextureEdit{BlendTextureEdges{cell(3, 3)}}});
+    EXPECT_NE(state().note, "Finish the stroke first") << "after the release map edits run again";
+}
+
 TEST_F(MapTextureGesturesTest, ARefusedPaintPressLeavesNoStrokeAndNoStep) {
     editor.setTexturePalette(palette(), "");
     editor.useTextureTool(0);
