@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -629,20 +630,36 @@ TEST_F(MapOpen, RealMapsOpen) {
         GTEST_SKIP() << "no real game files (../shared/realdata)";
     }
     openGame();
-    for (const char* name : {"MD_USA01/MD_USA01.map", "Defcon6/Defcon6.map", "CHI03/CHI03.map",
-                             "Dust Bowl/Dust Bowl.map"}) {
-        SCOPED_TRACE(name);
-        const std::filesystem::path path = real / "maps" / name;
-        if (!std::filesystem::exists(path)) {
-            ADD_FAILURE() << "missing " << path;
-            continue;
+    std::vector<std::filesystem::path> maps;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(real / "maps")) {
+        if (entry.is_regular_file() && entry.path().extension() == ".map") {
+            maps.push_back(entry.path());
         }
+    }
+    std::sort(maps.begin(), maps.end());
+    ASSERT_GE(maps.size(), 5u);
+    for (const std::filesystem::path& path : maps) {
+        SCOPED_TRACE(path.string());
         openMap(path.string());
         StoreFile store(storePath);
+        if (std::filesystem::file_size(path) == 0) {
+            // An empty file is no map: a clear error, and nothing stays open.
+            EXPECT_EQ(store.text("SELECT state FROM map"), "error");
+            EXPECT_NE(store.text("SELECT message FROM map"), "");
+            EXPECT_EQ(core->document(), nullptr);
+            continue;
+        }
         ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
         EXPECT_GT(store.number("SELECT count(*) FROM map_objects"), 0);
         EXPECT_EQ(store.number("SELECT object_count FROM map"), store.number("SELECT count(*) FROM map_objects"));
+        EXPECT_GT(store.number("SELECT count(*) FROM map_terrain"), 0);
         EXPECT_GT(store.number("SELECT count(*) FROM map_script_players"), 0);
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_players"), core->document() == nullptr
+                                                                         ? -1
+                                                                         : static_cast<int64_t>(display::mapPlayers(
+                                                                               core->document()->file,
+                                                                               core->document()->startPositions())
+                                                                                                    .size()));
     }
 }
 
