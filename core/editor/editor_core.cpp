@@ -5,6 +5,11 @@
 
 #include "core/editor/commands/command_parser.h"
 #include "core/editor/editor_term_help.h"
+#include "core/terrain/height_help.h"
+#include "core/terrain/new_map_help.h"
+#include "core/terrain/passability_help.h"
+#include "core/terrain/polygon_trigger_help.h"
+#include "core/terrain/texture_help.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -118,15 +123,20 @@ void EditorCore::startUp() {
 }
 
 void EditorCore::writePolygonTerms() {
-    // The polygon tool's help rows arrive with the polygon-trigger tool.
     store.removeAll<PolygonTriggerTermRow>();
+    for (const PolygonTriggerTerm& term : PolygonTriggerHelp::terms()) {
+        store.insert(PolygonTriggerTermRow{0, term.term, term.title, term.help});
+    }
 }
 
 void EditorCore::writeEditorTerms() {
     store.removeAll<EditorTermRow>();
-    // The new-map, height, texture and passability help follow with their tools.
-    for (const EditorTermRow& row : EditorTermHelp::terms()) {
-        store.insert(row);
+    // The app reads them by id, so the order of the lists is the order shown.
+    for (const auto& terms : {EditorTermHelp::terms(), NewMapHelp::terms(), HeightHelp::terms(),
+                              TextureHelp::terms(), PassabilityHelp::terms()}) {
+        for (const EditorTermRow& row : terms) {
+            store.insert(row);
+        }
     }
 }
 

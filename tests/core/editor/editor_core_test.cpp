@@ -185,8 +185,10 @@ TEST(EditorCore, StartUpWritesTheTriggerFunctionCatalogue) {
     EXPECT_EQ(store.number("SELECT count(*) FROM trigger_functions"),
               static_cast<int64_t>(qsl::builtInFunctionTable().functions().size()));
     EXPECT_EQ(store.number("SELECT count(*) FROM map_trigger_apply"), 0);
-    EXPECT_EQ(store.text("SELECT group_concat(subject || '.' || term, ' ') FROM editor_terms"),
-              "map.world_info map.map_name map.list_name map.map_str triggers.run_order");
+    // The map and trigger terms come first; the tools' help follows them.
+    EXPECT_EQ(store.text("SELECT group_concat(subject || '.' || term, ' ') FROM "
+                         "(SELECT subject, term FROM editor_terms ORDER BY id LIMIT 6)"),
+              "map.world_info map.map_name map.list_name map.map_str triggers.run_order new_map.size");
     EXPECT_EQ(store.text("SELECT title FROM editor_terms WHERE term = 'map_name'"), "Map name (mapName)");
 }
 

@@ -5,6 +5,12 @@
 
 #include <string>
 
+#include "core/editor/editor_term_help.h"
+#include "core/terrain/height_help.h"
+#include "core/terrain/new_map_help.h"
+#include "core/terrain/passability_help.h"
+#include "core/terrain/polygon_trigger_help.h"
+#include "core/terrain/texture_help.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -23,6 +29,35 @@ std::string column(const std::string& path, const std::string& sql) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return out;
+}
+
+// Start-up writes the help of every tool, the lists one after another in
+// the order the app shows them.
+TEST(ToolWords, StartUpWritesTheHelpOfEveryTool) {
+    qor_test::TempDir dir;
+    const std::string path = (dir / "editor.sqlite").string();
+    { EditorCore core(path); }
+
+    std::vector<EditorTermRow> expected;
+    for (const auto& terms : {EditorTermHelp::terms(), NewMapHelp::terms(), HeightHelp::terms(),
+                              TextureHelp::terms(), PassabilityHelp::terms()}) {
+        ASSERT_FALSE(terms.empty());
+        expected.insert(expected.end(), terms.begin(), terms.end());
+    }
+    EXPECT_EQ(column(path, "SELECT count(*) FROM editor_terms"), std::to_string(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); i += expected.size() / 7 + 1) {
+        const std::string row = "SELECT subject || '|' || term || '|' || title FROM editor_terms ORDER BY id LIMIT 1 OFFSET " +
+                                std::to_string(i);
+        EXPECT_EQ(column(path, row), expected[i].subject + "|" + expected[i].term + "|" + expected[i].title) << i;
+    }
+    const std::string last = "SELECT term FROM editor_terms ORDER BY id DESC LIMIT 1";
+    EXPECT_EQ(column(path, last), expected.back().term);
+
+    const auto polygonTerms = PolygonTriggerHelp::terms();
+    ASSERT_FALSE(polygonTerms.empty());
+    EXPECT_EQ(column(path, "SELECT count(*) FROM polygon_trigger_terms"), std::to_string(polygonTerms.size()));
+    EXPECT_EQ(column(path, "SELECT term || '|' || help FROM polygon_trigger_terms ORDER BY id LIMIT 1"),
+              polygonTerms.front().term + "|" + polygonTerms.front().help);
 }
 
 // Tool settings work without a map and reach the editor row; the tool
