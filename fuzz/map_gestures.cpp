@@ -89,17 +89,42 @@ struct Bytes {
 
 void chooseTool(MapEditor& editor, uint8_t which) {
     switch (which % 20) {
-        case 0: editor.run(MapEdit{UseObjectTool{}}); break;
-        case 1: editor.run(MapEdit{UseWaypointTool{}}); break;
-        case 2: editor.run(MapEdit{UseRoadTool{false, ""}}); break;
-        case 3: editor.run(MapEdit{UseRoadTool{true, ""}}); break;
-        case 4: editor.run(MapEdit{ChooseTemplate{"Tree"}}); break;
-        case 5: editor.run(MapEdit{CancelPlacement{}}); break;
-        case 6: editor.run(MapEdit{PolygonTriggerEdit{UsePolygonTriggerTool{}}}); break;
-        case 7: editor.run(MapEdit{WaterEdit{UseWaterTool{}}}); break;
-        case 8: editor.run(MapEdit{WaterEdit{ChooseWaterToolMode{which / 20 % 2}}}); break;
-        case 9: editor.run(MapEdit{PolygonTriggerEdit{ShowPolygonTriggers{which / 20 % 2 == 1}}}); break;
-        case 10: editor.run(false, [&] { editor.usePassabilityTool(); return true; }); break;
+        case 0:
+            editor.run(MapEdit{UseObjectTool{}});
+            break;
+        case 1:
+            editor.run(MapEdit{UseWaypointTool{}});
+            break;
+        case 2:
+            editor.run(MapEdit{UseRoadTool{false, ""}});
+            break;
+        case 3:
+            editor.run(MapEdit{UseRoadTool{true, ""}});
+            break;
+        case 4:
+            editor.run(MapEdit{ChooseTemplate{"Tree"}});
+            break;
+        case 5:
+            editor.run(MapEdit{CancelPlacement{}});
+            break;
+        case 6:
+            editor.run(MapEdit{PolygonTriggerEdit{UsePolygonTriggerTool{}}});
+            break;
+        case 7:
+            editor.run(MapEdit{WaterEdit{UseWaterTool{}}});
+            break;
+        case 8:
+            editor.run(MapEdit{WaterEdit{ChooseWaterToolMode{which / 20 % 2}}});
+            break;
+        case 9:
+            editor.run(MapEdit{PolygonTriggerEdit{ShowPolygonTriggers{which / 20 % 2 == 1}}});
+            break;
+        case 10:
+            editor.run(false, [&] {
+                editor.usePassabilityTool();
+                return true;
+            });
+            break;
         case 11:
         case 12:
         case 13:
@@ -107,7 +132,11 @@ void chooseTool(MapEditor& editor, uint8_t which) {
         case 15:
             editor.run(MapEdit{HeightEdit{UseHeightTool{static_cast<HeightTool>(which % 20 - 11)}}});
             break;
-        default: editor.run(false, [&] { editor.useTextureTool(which % 20 - 16 + (which / 20) % 2); return true; });
+        default:
+            editor.run(false, [&] {
+                editor.useTextureTool(which % 20 - 16 + (which / 20) % 2);
+                return true;
+            });
     }
 }
 
@@ -118,44 +147,84 @@ void runOne(MapEditor& editor, Bytes& in) {
             const uint8_t keys = in.next();
             const std::optional<PolygonPoint> point = in.point();
             const std::vector<int64_t> ids = in.ids();
-            editor.run(MapEdit{Press{point, {(keys & 1) != 0, (keys & 2) != 0, (keys & 4) != 0}, ids, in.radius()}});
+            editor.run(
+                MapEdit{Press{point, {(keys & 1) != 0, (keys & 2) != 0, (keys & 4) != 0}, ids, in.radius()}});
             break;
         }
         case 1:
-        case 2: editor.run(MapEdit{Drag{in.point()}}); break;
-        case 3: editor.run(MapEdit{Release{in.ids()}}); break;
+        case 2:
+            editor.run(MapEdit{Drag{in.point()}});
+            break;
+        case 3:
+            editor.run(MapEdit{Release{in.ids()}});
+            break;
         case 4: {
             const std::optional<PolygonPoint> point = in.point();
             const std::vector<int64_t> ids = in.ids();
             editor.run(MapEdit{RightClick{point, ids, in.radius()}});
             break;
         }
-        case 5: chooseTool(editor, in.next()); break;
-        case 6: editor.run(MapEdit{DeleteSelection{}}); break;
-        case 7: editor.run(MapEdit{RotateSelection{static_cast<double>(static_cast<int8_t>(in.next())) * 3}}); break;
-        case 8: editor.run(MapEdit{Copy{}}); break;
-        case 9: editor.run(MapEdit{Paste{in.point()}}); break;
-        case 10: editor.run(MapEdit{Duplicate{}}); break;
-        case 11: editor.run(MapEdit{Cancel{}}); break;
-        case 12: editor.run(MapEdit{SetSelection{in.ids()}}); break;
-        case 13: editor.run(MapEdit{Undo{}}); break;
-        case 14: editor.run(MapEdit{Redo{}}); break;
-        case 15: editor.run(MapEdit{SelectAll{}}); break;
+        case 5:
+            chooseTool(editor, in.next());
+            break;
+        case 6:
+            editor.run(MapEdit{DeleteSelection{}});
+            break;
+        case 7:
+            editor.run(MapEdit{RotateSelection{static_cast<double>(static_cast<int8_t>(in.next())) * 3}});
+            break;
+        case 8:
+            editor.run(MapEdit{Copy{}});
+            break;
+        case 9:
+            editor.run(MapEdit{Paste{in.point()}});
+            break;
+        case 10:
+            editor.run(MapEdit{Duplicate{}});
+            break;
+        case 11:
+            editor.run(MapEdit{Cancel{}});
+            break;
+        case 12:
+            editor.run(MapEdit{SetSelection{in.ids()}});
+            break;
+        case 13:
+            editor.run(MapEdit{Undo{}});
+            break;
+        case 14:
+            editor.run(MapEdit{Redo{}});
+            break;
+        case 15:
+            editor.run(MapEdit{SelectAll{}});
+            break;
         case 16: {
             const uint8_t which = in.next();
             switch (which % 6) {
-                case 0: editor.run(MapEdit{SetOwner{which / 6 % 2 == 0 ? "team" : "nobody"}}); break;
-                case 1: editor.run(MapEdit{SetHeight{in.real()}}); break;
-                case 2: editor.run(MapEdit{SetAngle{static_cast<double>(in.real())}}); break;
-                case 3: editor.run(MapEdit{SetProperty{DictValue{"objectName", AsciiText{"X"}}}}); break;
-                case 4: editor.run(MapEdit{UnsetProperty{"objectName"}}); break;
-                default: editor.run(MapEdit{LinkWaypoints{}}); break;
+                case 0:
+                    editor.run(MapEdit{SetOwner{which / 6 % 2 == 0 ? "team" : "nobody"}});
+                    break;
+                case 1:
+                    editor.run(MapEdit{SetHeight{in.real()}});
+                    break;
+                case 2:
+                    editor.run(MapEdit{SetAngle{static_cast<double>(in.real())}});
+                    break;
+                case 3:
+                    editor.run(MapEdit{SetProperty{DictValue{"objectName", AsciiText{"X"}}}});
+                    break;
+                case 4:
+                    editor.run(MapEdit{UnsetProperty{"objectName"}});
+                    break;
+                default:
+                    editor.run(MapEdit{LinkWaypoints{}});
+                    break;
             }
             break;
         }
         default: {
             const uint8_t id = in.next();
-            editor.run(MapEdit{PolygonTriggerEdit{SelectPolygonTrigger{id % 4, static_cast<int8_t>(in.next()) % 5}}});
+            editor.run(MapEdit{
+                PolygonTriggerEdit{SelectPolygonTrigger{id % 4, static_cast<int8_t>(in.next()) % 5}}});
             break;
         }
     }
@@ -175,7 +244,8 @@ std::string contentOf(const MapDocument& document) {
     for (const MapPolygon& polygon : document.file.polygons) {
         content += polygon.name + "#" + std::to_string(polygon.id) + (polygon.water ? "w" : "");
         for (const MapPolygonPoint& point : polygon.points) {
-            content += " " + std::to_string(point.x) + "," + std::to_string(point.y) + "," + std::to_string(point.z);
+            content +=
+                " " + std::to_string(point.x) + "," + std::to_string(point.y) + "," + std::to_string(point.z);
         }
         content += ";";
     }

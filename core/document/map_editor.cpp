@@ -49,15 +49,21 @@ private:
 
 // --- State -----------------------------------------------------------------
 
-bool MapEditor::State::polygonTriggersVisible() const { return polygons.shown || tool == "polygon"; }
+bool MapEditor::State::polygonTriggersVisible() const {
+    return polygons.shown || tool == "polygon";
+}
 
 bool MapEditor::State::waterAreasVisible() const {
     return polygons.shown || tool == "polygon" || tool == "water";
 }
 
-bool MapEditor::State::passabilityVisible() const { return passability.overlay || tool == "passability"; }
+bool MapEditor::State::passabilityVisible() const {
+    return passability.overlay || tool == "passability";
+}
 
-bool MapEditor::State::heightTool() const { return isOneOf(tool, {"raise", "lower", "plateau", "smooth", "ramp"}); }
+bool MapEditor::State::heightTool() const {
+    return isOneOf(tool, {"raise", "lower", "plateau", "smooth", "ramp"});
+}
 
 bool MapEditor::State::textureTool() const {
     return isOneOf(tool, {"paint", "fill", "eyedropper", "blend", "cliff_texture"});
@@ -236,11 +242,17 @@ bool MapEditor::apply(const commands::PlaceObject& command) {
     return placeObject(command.templateName, command.x, command.y, command.angle, command.owner);
 }
 
-bool MapEditor::apply(const commands::MoveObject& command) { return moveObject(command.id, command.x, command.y); }
+bool MapEditor::apply(const commands::MoveObject& command) {
+    return moveObject(command.id, command.x, command.y);
+}
 
-bool MapEditor::apply(const commands::RotateObject& command) { return rotateObject(command.id, command.angle); }
+bool MapEditor::apply(const commands::RotateObject& command) {
+    return rotateObject(command.id, command.angle);
+}
 
-bool MapEditor::apply(const commands::DeleteObject& command) { return deleteObject(command.id); }
+bool MapEditor::apply(const commands::DeleteObject& command) {
+    return deleteObject(command.id);
+}
 
 bool MapEditor::apply(const commands::UseObjectTool&) {
     useObjectTool();
@@ -301,9 +313,13 @@ bool MapEditor::apply(const commands::ClearNote&) {
     return true;
 }
 
-bool MapEditor::apply(const SetWorldInfo& command) { return setWorldInfo(command.value); }
+bool MapEditor::apply(const SetWorldInfo& command) {
+    return setWorldInfo(command.value);
+}
 
-bool MapEditor::apply(const UnsetWorldInfo& command) { return unsetWorldInfo(command.key); }
+bool MapEditor::apply(const UnsetWorldInfo& command) {
+    return unsetWorldInfo(command.key);
+}
 
 bool MapEditor::apply(const ImportScripts& command) {
     DocumentScripts target(*document_);
@@ -360,9 +376,13 @@ void MapEditor::useRoadTool(bool bridge, const std::string& type) {
     placementReset();
 }
 
-void MapEditor::setPlacementAngle(double degrees) { state_.angle = degrees; }
+void MapEditor::setPlacementAngle(double degrees) {
+    state_.angle = degrees;
+}
 
-void MapEditor::showPicker() { state_.picker = true; }
+void MapEditor::showPicker() {
+    state_.picker = true;
+}
 
 void MapEditor::useHeightTool(int32_t index) {
     static const char* const tools[] = {"raise", "lower", "plateau", "smooth", "ramp"};
@@ -382,11 +402,13 @@ void MapEditor::useTextureTool(int32_t index) {
         const char* note;
     };
     static const Choice choices[] = {
-        {"paint", "Press and drag on the ground to paint; the edges are blended when you release (one undo step)"},
+        {"paint",
+         "Press and drag on the ground to paint; the edges are blended when you release (one undo step)"},
         {"fill", "Click a region of one texture: it takes the texture to paint with"},
         {"eyedropper", "Click the ground: its texture becomes the one to paint with"},
         {"blend", "Click a region of one texture: its edges are blended outward"},
-        {"cliff_texture", "Click a cliff: its texture is stretched along the slope over the steep cells of that texture"},
+        {"cliff_texture",
+         "Click a cliff: its texture is stretched along the slope over the steep cells of that texture"},
     };
     if (index < 0 || index > 4) {
         throw std::out_of_range("texture tool index out of range");
@@ -408,18 +430,23 @@ void MapEditor::usePassabilityTool() {
 void MapEditor::usePolygonTriggerTool() {
     state_.tool = "polygon";
     placementReset();
-    setNote("Right-click the polygon trigger's points on the ground; right-click the first one (or Close) to make it",
-            "info");
+    setNote(
+        "Right-click the polygon trigger's points on the ground; right-click the first one (or Close) to "
+        "make it",
+        "info");
 }
 
-void MapEditor::showPolygonTriggers(bool shown) { state_.polygons.shown = shown; }
+void MapEditor::showPolygonTriggers(bool shown) {
+    state_.polygons.shown = shown;
+}
 
 void MapEditor::useWaterTool() {
     state_.tool = "water";
     placementReset();
-    setNote(state_.water.mode == 1
-                ? "Right-click the ground under the water: the water area is traced where its height meets the ground"
-                : "Right-click the water area's points on the ground; right-click the first one (or Close) to make it",
+    setNote(state_.water.mode == 1 ? "Right-click the ground under the water: the water area is traced where "
+                                     "its height meets the ground"
+                                   : "Right-click the water area's points on the ground; right-click the "
+                                     "first one (or Close) to make it",
             "info");
 }
 

@@ -9,15 +9,15 @@
 #include "core/document/polygon_trigger_editor.h"
 #include "core/document/texture_editor.h"
 #include "core/document/tool_states.h"
-#include "core/terrain/height_brush.h"
-#include "core/terrain/passability_command.h"
-#include "core/terrain/texture_command.h"
-#include "core/terrain/texture_palette.h"
 #include "core/document/water_editor.h"
 #include "core/editor/commands/command.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/map_file.h"
 #include "core/mapfile/script_import.h"
+#include "core/terrain/height_brush.h"
+#include "core/terrain/passability_command.h"
+#include "core/terrain/texture_command.h"
+#include "core/terrain/texture_palette.h"
 
 namespace qor_editor {
 
@@ -193,7 +193,8 @@ public:
 
     // --- single-object and WorldInfo edits ----------------------------------
     // Refused with "No map is open" without a document.
-    bool placeObject(const std::string& templateName, float x, float y, float angle, const std::string& owner);
+    bool placeObject(const std::string& templateName, float x, float y, float angle,
+                     const std::string& owner);
     bool moveObject(int64_t id, float x, float y);
     bool rotateObject(int64_t id, float angle);
     bool deleteObject(int64_t id);

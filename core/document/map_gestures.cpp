@@ -21,7 +21,9 @@ namespace qor_editor {
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
@@ -226,7 +228,8 @@ bool MapEditor::apply(const commands::Drag& command) {
         if (!command.point || !heightStroke_) {
             return false;
         }
-        return HeightEditor::applyBrush(*document_, state_.heights, *heightStroke_, *command.point, clockTime());
+        return HeightEditor::applyBrush(*document_, state_.heights, *heightStroke_, *command.point,
+                                        clockTime());
     }
     if (gesture == "passability") {
         if (!command.point || !passabilityStroke_) {
@@ -458,8 +461,8 @@ bool MapEditor::apply(const commands::RightClick& command) {
         const PolygonTriggerOutcome outcome =
             tool == "water" && state_.water.mode == 1
                 ? waterEditor_.fillAt(*document_, state_.polygons, state_.water, point)
-                : PolygonTriggerMouse::addDraftPoint(polygonTriggerEditor_, *document_, state_.polygons, point,
-                                                     command.pickRadius);
+                : PolygonTriggerMouse::addDraftPoint(polygonTriggerEditor_, *document_, state_.polygons,
+                                                     point, command.pickRadius);
         notedAsPolygon(outcome.changed, outcome.note, outcome.error);
         if (state_.polygons.selected && state_.polygons.selected != before) {
             select({});
@@ -541,7 +544,8 @@ bool MapEditor::rightClickRoad(PolygonPoint point) {
         return false;
     }
     state_.roadStart.reset();
-    const int64_t first = document_->placeRoad(state_.roadType, bridge, start.x, start.y, point.x, point.y, 0);
+    const int64_t first =
+        document_->placeRoad(state_.roadType, bridge, start.x, start.y, point.x, point.y, 0);
     if (first == 0) {
         return false;
     }

@@ -16,10 +16,14 @@ namespace qor_editor {
 
 namespace {
 
-std::string decimal(std::size_t value) { return std::to_string(value); }
+std::string decimal(std::size_t value) {
+    return std::to_string(value);
+}
 
 // "1 object", "3 objects".
-std::string objectCount(std::size_t n) { return decimal(n) + (n == 1 ? " object" : " objects"); }
+std::string objectCount(std::size_t n) {
+    return decimal(n) + (n == 1 ? " object" : " objects");
+}
 
 }  // namespace
 
@@ -73,12 +77,14 @@ PolygonPoint MapEditor::middle(const std::vector<int64_t>& ids) const {
     if (n == 0) {
         return viewCentre_;
     }
-    return PolygonPoint{static_cast<float>(x / static_cast<double>(n)), static_cast<float>(y / static_cast<double>(n))};
+    return PolygonPoint{static_cast<float>(x / static_cast<double>(n)),
+                        static_cast<float>(y / static_cast<double>(n))};
 }
 
 bool MapEditor::placeAt(PolygonPoint point) {
     const auto angle = static_cast<float>(state_.angle * std::numbers::pi / 180.0);
-    const int64_t id = document_->place(state_.templateName, point.x, point.y, angle, state_.team, 0, 0.0f, nullptr);
+    const int64_t id =
+        document_->place(state_.templateName, point.x, point.y, angle, state_.team, 0, 0.0f, nullptr);
     if (id == 0) {
         return false;
     }
@@ -353,8 +359,12 @@ bool MapEditor::undoOrRedo(bool undo) {
     return true;
 }
 
-bool MapEditor::apply(const commands::Undo&) { return undoOrRedo(true); }
+bool MapEditor::apply(const commands::Undo&) {
+    return undoOrRedo(true);
+}
 
-bool MapEditor::apply(const commands::Redo&) { return undoOrRedo(false); }
+bool MapEditor::apply(const commands::Redo&) {
+    return undoOrRedo(false);
+}
 
 }  // namespace qor_editor

@@ -9,7 +9,9 @@
 namespace qor_editor {
 namespace {
 
-double distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+double distance(double ax, double ay, double bx, double by) {
+    return std::hypot(ax - bx, ay - by);
+}
 
 // From the point to the segment A-B; a segment of one point is that point.
 double segmentDistance(PolygonPoint p, const MapPolygonPoint& a, const MapPolygonPoint& b) {
@@ -125,7 +127,8 @@ PolygonTriggerOutcome PolygonTriggerMouse::release(const PolygonTriggerEditor& e
         case PolygonTriggerGrab::insert:
             // Also without a drag: a click on an edge adds a point there.
             return editor.apply(
-                InsertPolygonTriggerPoint{id, state.point, PolygonPoint{state.press.x + offset.x, state.press.y + offset.y}},
+                InsertPolygonTriggerPoint{id, state.point,
+                                          PolygonPoint{state.press.x + offset.x, state.press.y + offset.y}},
                 document, state);
         case PolygonTriggerGrab::point: {
             // The map may have changed since the press; a stale index is not used.
@@ -136,7 +139,8 @@ PolygonTriggerOutcome PolygonTriggerMouse::release(const PolygonTriggerEditor& e
                 return PolygonTriggerOutcome{true, "", false};
             }
             const MapPolygonPoint& held = polygon->points[static_cast<std::size_t>(state.point)];
-            const PolygonPoint to{static_cast<float>(held.x) + offset.x, static_cast<float>(held.y) + offset.y};
+            const PolygonPoint to{static_cast<float>(held.x) + offset.x,
+                                  static_cast<float>(held.y) + offset.y};
             return editor.apply(MovePolygonTriggerPoint{id, state.point, to}, document, state);
         }
         case PolygonTriggerGrab::move:
@@ -150,9 +154,9 @@ PolygonTriggerOutcome PolygonTriggerMouse::release(const PolygonTriggerEditor& e
     return PolygonTriggerOutcome{};
 }
 
-PolygonTriggerOutcome PolygonTriggerMouse::addDraftPoint(const PolygonTriggerEditor& editor, MapDocument& document,
-                                                         PolygonTriggerState& state, PolygonPoint point,
-                                                         float radius) {
+PolygonTriggerOutcome PolygonTriggerMouse::addDraftPoint(const PolygonTriggerEditor& editor,
+                                                         MapDocument& document, PolygonTriggerState& state,
+                                                         PolygonPoint point, float radius) {
     std::vector<PolygonPoint>& draft = state.draft;
     if (draft.size() >= 3 && distance(point.x, point.y, draft.front().x, draft.front().y) <= radius) {
         return editor.apply(ClosePolygonTrigger{}, document, state);
@@ -166,12 +170,14 @@ PolygonTriggerOutcome PolygonTriggerMouse::addDraftPoint(const PolygonTriggerEdi
         return PolygonTriggerOutcome{true, "Point " + n + ": right-click the next one", false};
     }
     return PolygonTriggerOutcome{
-        true, "Point " + n + ": right-click the next one, or the first point (or Close) to make the polygon trigger",
+        true,
+        "Point " + n +
+            ": right-click the next one, or the first point (or Close) to make the polygon trigger",
         false};
 }
 
-PolygonTriggerOutcome PolygonTriggerMouse::deleteSelected(const PolygonTriggerEditor& editor, MapDocument& document,
-                                                          PolygonTriggerState& state) {
+PolygonTriggerOutcome PolygonTriggerMouse::deleteSelected(const PolygonTriggerEditor& editor,
+                                                          MapDocument& document, PolygonTriggerState& state) {
     if (!state.selected) {
         return PolygonTriggerOutcome{};
     }

@@ -25,10 +25,11 @@ enum class PolygonTriggerGrab : int32_t { none = 0, point = 1, insert = 2, move 
 struct PolygonTriggerMouse {
     // Only the selected polygon trigger can be grabbed. Sets the state's
     // press point (and, for a point or an edge, its point index).
-    static PolygonTriggerGrab grab(const MapDocument& document, PolygonTriggerState& state, PolygonPoint point,
-                                   float radius);
+    static PolygonTriggerGrab grab(const MapDocument& document, PolygonTriggerState& state,
+                                   PolygonPoint point, float radius);
     static PolygonTriggerOutcome release(const PolygonTriggerEditor& editor, MapDocument& document,
-                                         PolygonTriggerState& state, PolygonTriggerGrab grab, PolygonPoint offset);
+                                         PolygonTriggerState& state, PolygonTriggerGrab grab,
+                                         PolygonPoint offset);
     static PolygonTriggerOutcome addDraftPoint(const PolygonTriggerEditor& editor, MapDocument& document,
                                                PolygonTriggerState& state, PolygonPoint point, float radius);
     static PolygonTriggerOutcome deleteSelected(const PolygonTriggerEditor& editor, MapDocument& document,

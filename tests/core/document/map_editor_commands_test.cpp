@@ -75,8 +75,14 @@ TEST_F(MapEditorCommandsTest, WithoutAMapOnlyTheSettingsRun) {
         EXPECT_EQ(editor.state().note, "No map is open") << row.word;
     }
     const MapEdit mapEdits[] = {
-        PlaceObject{"Tree", 1, 2, 0, ""}, MoveObject{1, 0, 0}, RotateObject{1, 0}, DeleteObject{1},
-        SelectAll{}, SetSelection{{1}}, SetWorldInfo{DictValue{"x", int32_t{1}}}, UnsetWorldInfo{"x"},
+        PlaceObject{"Tree", 1, 2, 0, ""},
+        MoveObject{1, 0, 0},
+        RotateObject{1, 0},
+        DeleteObject{1},
+        SelectAll{},
+        SetSelection{{1}},
+        SetWorldInfo{DictValue{"x", int32_t{1}}},
+        UnsetWorldInfo{"x"},
         ImportScripts{"x.scb", ""},
     };
     for (const MapEdit& edit : mapEdits) {
@@ -87,8 +93,15 @@ TEST_F(MapEditorCommandsTest, WithoutAMapOnlyTheSettingsRun) {
     }
 
     const MapEdit settings[] = {
-        UseWaypointTool{}, UseRoadTool{true, ""}, SetPlacementAngle{30}, ShowPicker{},
-        SetPlacementOwner{"anyone"}, ChooseTemplate{"Tree"}, CancelPlacement{}, UseObjectTool{}, ClearNote{},
+        UseWaypointTool{},
+        UseRoadTool{true, ""},
+        SetPlacementAngle{30},
+        ShowPicker{},
+        SetPlacementOwner{"anyone"},
+        ChooseTemplate{"Tree"},
+        CancelPlacement{},
+        UseObjectTool{},
+        ClearNote{},
     };
     for (const MapEdit& edit : settings) {
         EXPECT_TRUE(editor.run(edit)) << "alternative " << edit.index();

@@ -62,7 +62,8 @@ struct Scene {
     const MapEditor::State& state() const { return editor.state(); }
     PolygonPoint at(int64_t id) const {
         const MapDocument::Object* record = doc->find(id);
-        return record == nullptr ? PolygonPoint{-1e9f, -1e9f} : PolygonPoint{record->object.x, record->object.y};
+        return record == nullptr ? PolygonPoint{-1e9f, -1e9f}
+                                 : PolygonPoint{record->object.x, record->object.y};
     }
 };
 
@@ -88,26 +89,63 @@ const PressRow kPresses[] = {
     {"plain on a selected object", "object", {}, {4, 1}, {1}, {}, {40, 41}, "press_move", "move"},
     {"dead ids are not pressed", "object", {}, {99}, {1}, {}, {40, 41}, "press_pan", "pan"},
     {"shift", "object", {true, false, false}, {1}, {1}, {}, {55, 70}, "press_band", "band"},
-    {"shift and alt band, not orbit", "object", {true, true, false}, {}, {}, {}, {5, 5}, "press_band", "band"},
+    {"shift and alt band, not orbit",
+     "object",
+     {true, true, false},
+     {},
+     {},
+     {},
+     {5, 5},
+     "press_band",
+     "band"},
     {"alt", "object", {false, true, false}, {1}, {1}, {}, {5, 5}, "press_orbit", "orbit"},
     {"cmd", "object", {false, false, true}, {}, {}, {}, {5, 5}, "press_orbit", "orbit"},
     {"raise brush", "raise", {}, {}, {}, {}, {30, 30}, "brush", "brush"},
-    {"a height tool with alt orbits", "smooth", {false, true, false}, {}, {}, {}, {30, 30}, "press_orbit",
+    {"a height tool with alt orbits",
+     "smooth",
+     {false, true, false},
+     {},
+     {},
+     {},
+     {30, 30},
+     "press_orbit",
      "orbit"},
     {"ramp", "ramp", {}, {1}, {1}, {}, {30, 30}, "ramp", "ramp"},
-    {"inside the selected polygon trigger", "object", {}, {}, {}, 1, {80, 20}, "press_polygon_move",
+    {"inside the selected polygon trigger",
+     "object",
+     {},
+     {},
+     {},
+     1,
+     {80, 20},
+     "press_polygon_move",
      "polygon_move"},
     {"on its edge", "object", {}, {}, {}, 1, {50, 2}, "press_polygon_insert", "polygon_insert"},
     {"on its point", "object", {}, {}, {}, 1, {98, 3}, "press_polygon_point", "polygon_point"},
     {"an object inside it wins over the outline", "object", {}, {1}, {}, 1, {80, 20}, "press_pan", "pan"},
-    {"but not over a point of it", "object", {}, {1}, {}, 1, {99, 99}, "press_polygon_point", "polygon_point"},
-    {"shift skips the polygon trigger", "object", {true, false, false}, {}, {}, 1, {80, 20}, "press_band",
+    {"but not over a point of it",
+     "object",
+     {},
+     {1},
+     {},
+     1,
+     {99, 99},
+     "press_polygon_point",
+     "polygon_point"},
+    {"shift skips the polygon trigger",
+     "object",
+     {true, false, false},
+     {},
+     {},
+     1,
+     {80, 20},
+     "press_band",
      "band"},
 };
 
 TEST_F(MapGesturesTest, APressAndItsFirstDragNameTheGesture) {
-    const HeightTool heightTools[] = {HeightTool::raise, HeightTool::lower, HeightTool::plateau, HeightTool::smooth,
-                                      HeightTool::ramp};
+    const HeightTool heightTools[] = {HeightTool::raise, HeightTool::lower, HeightTool::plateau,
+                                      HeightTool::smooth, HeightTool::ramp};
     const char* heightWords[] = {"raise", "lower", "plateau", "smooth", "ramp"};
     for (const PressRow& row : kPresses) {
         SCOPED_TRACE(row.name);
@@ -151,7 +189,13 @@ const ClickRow kClicks[] = {
     {"shift-click adds an unselected object at the end", {2}, {true, false, false}, {4}, false, {}, {2, 4}},
     {"shift-click removes a selected one", {2, 3, 4}, {true, false, false}, {3}, false, {}, {2, 4}},
     {"shift-click on nothing keeps the selection", {2, 3}, {true, false, false}, {}, false, {}, {2, 3}},
-    {"a band adds what it holds after the selection", {1}, {true, false, false}, {}, true, {4, 99, 1, 2}, {1, 4, 2}},
+    {"a band adds what it holds after the selection",
+     {1},
+     {true, false, false},
+     {},
+     true,
+     {4, 99, 1, 2},
+     {1, 4, 2}},
     {"an orbit changes no selection", {1}, {false, true, false}, {4}, false, {}, {1}},
     {"a pan drag changes no selection", {1}, {}, {4}, true, {4}, {1}},
 };
@@ -410,7 +454,8 @@ TEST_F(MapGesturesTest, WaypointRightClicksPlaceAndLinkAPath) {
     for (int i = 0; i < 2; ++i) {
         const int64_t serial = state().noteSerial;
         ASSERT_TRUE(rightClick(PolygonPoint{80, 60}, {3}));
-        EXPECT_EQ(state().note, "Right-click the ground for the next waypoint of the path, or a waypoint to link it");
+        EXPECT_EQ(state().note,
+                  "Right-click the ground for the next waypoint of the path, or a waypoint to link it");
         EXPECT_GT(state().noteSerial, serial);
     }
     EXPECT_EQ(stateOf(*doc), map);
@@ -624,7 +669,8 @@ TEST_F(MapGesturesTest, DraggingTheSelectedPolygonTrigger) {
     EXPECT_FALSE(state().polygons.selected.has_value());
     ASSERT_TRUE(editor.run(MapEdit{Undo{}}));
     EXPECT_EQ(state().polygons.selected, 1);
-    EXPECT_EQ(state().selection, (Ids{1})) << "the undone step changed no object: the selection is only pruned";
+    EXPECT_EQ(state().selection, (Ids{1}))
+        << "the undone step changed no object: the selection is only pruned";
 }
 
 TEST_F(MapGesturesTest, WaterAreaRightClicksDrawAtTheToolHeight) {

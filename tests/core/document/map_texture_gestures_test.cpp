@@ -56,7 +56,8 @@ TexturePalette palette() {
 
 // The middle of a cell in world units.
 PolygonPoint cell(int32_t x, int32_t y) {
-    return PolygonPoint{static_cast<float>((x - kBorder) * 10 + 5), static_cast<float>((y - kBorder) * 10 + 5)};
+    return PolygonPoint{static_cast<float>((x - kBorder) * 10 + 5),
+                        static_cast<float>((y - kBorder) * 10 + 5)};
 }
 
 MapEditor::Game testGame() {
@@ -180,7 +181,6 @@ TEST_F(MapTextureGesturesTest, TheEyedropperTakesTheTextureUnderTheClick) {
     EXPECT_FALSE(press(PolygonPoint{-5000, -5000}));
     EXPECT_EQ(state().note, "No texture class there");
     EXPECT_EQ(state().texture.texture, "A");
-
 }
 
 TEST_F(MapTextureGesturesTest, AFillClickIsOneUndoStep) {

@@ -1,3 +1,5 @@
+#include "core/document/polygon_trigger_mouse.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 
 #include "core/document/map_document.h"
 #include "core/document/polygon_trigger_editor.h"
-#include "core/document/polygon_trigger_mouse.h"
 #include "document_test_support.h"
 
 namespace qor_editor {
@@ -93,7 +94,8 @@ TEST_F(PolygonTriggerMouseTest, ReleaseMakesTheChangeOfTheGrab) {
 
     // A point dragged moves from where it is stored.
     ASSERT_EQ(PolygonTriggerMouse::grab(*doc, state, PolygonPoint{1, 99}, 10), PolygonTriggerGrab::point);
-    outcome = PolygonTriggerMouse::release(editor, *doc, state, PolygonTriggerGrab::point, PolygonPoint{-10, 5});
+    outcome =
+        PolygonTriggerMouse::release(editor, *doc, state, PolygonTriggerGrab::point, PolygonPoint{-10, 5});
     EXPECT_TRUE(outcome.changed);
     EXPECT_EQ(doc->findPolygon(1)->points[4].x, -10);
     EXPECT_EQ(doc->findPolygon(1)->points[4].y, 105);
@@ -101,8 +103,9 @@ TEST_F(PolygonTriggerMouseTest, ReleaseMakesTheChangeOfTheGrab) {
     // A point index the map no longer has is not used.
     state.point = 40;
     const std::size_t steps = doc->undoSteps.size();
-    EXPECT_EQ(PolygonTriggerMouse::release(editor, *doc, state, PolygonTriggerGrab::point, PolygonPoint{1, 1}),
-              PolygonTriggerOutcome{});
+    EXPECT_EQ(
+        PolygonTriggerMouse::release(editor, *doc, state, PolygonTriggerGrab::point, PolygonPoint{1, 1}),
+        PolygonTriggerOutcome{});
     EXPECT_EQ(doc->undoSteps.size(), steps);
 
     // Nothing selected, or the selection gone: nothing happens.
@@ -117,7 +120,8 @@ TEST_F(PolygonTriggerMouseTest, DraftPointsAreAddedRefusedAndClosed) {
               "Point 1: right-click the next one");
     const PolygonTriggerOutcome near =
         PolygonTriggerMouse::addDraftPoint(editor, *doc, state, PolygonPoint{200.5f, 200.5f}, 10);
-    EXPECT_EQ(near, (PolygonTriggerOutcome{false, "That is the last point: right-click somewhere else", true}));
+    EXPECT_EQ(near,
+              (PolygonTriggerOutcome{false, "That is the last point: right-click somewhere else", true}));
     EXPECT_EQ(state.draft.size(), 1u);
     PolygonTriggerMouse::addDraftPoint(editor, *doc, state, PolygonPoint{300, 200}, 10);
     // With two points the first point is no close yet: it is a new point.

@@ -100,7 +100,8 @@ TEST(RealMapsEditor, GroupEditsOfEveryObjectUndoToTheMapsBytes) {
             ASSERT_TRUE(editor.run(MapEdit{Undo{}})) << "undo " << i;
         }
         EXPECT_EQ(doc.save(), plain) << "undoing every edit gives the map's bytes again";
-        EXPECT_EQ(editor.state().selection.size(), all.size()) << "the first undone edit's objects are selected";
+        EXPECT_EQ(editor.state().selection.size(), all.size())
+            << "the first undone edit's objects are selected";
     }
     if (edited == 0) {
         GTEST_SKIP() << "no real map with objects";
