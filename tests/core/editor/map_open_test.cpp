@@ -18,6 +18,7 @@
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/texture_builder.h"
 #include "fixtures/w3d_builder.h"
 
 namespace {
@@ -508,6 +509,65 @@ TEST_F(MapOpen, ModelsLoadOncePerDrawingAndReportFailures) {
     // The bounds take in the posed parts.
     EXPECT_LT(store.number("SELECT min_z FROM map_models WHERE id = 1"),
               store.number("SELECT max_z FROM map_models WHERE id = 1") + 1);
+}
+
+TEST_F(MapOpen, HiddenModelsAndLargeTexturesAreStoredAsTheViewDrawsThem) {
+    // A tank with every mesh hidden, and the tank's texture at 2048 x 1024.
+    dir.write("Game/Data/INI/Object/Hidden.ini",
+              "Object HiddenTank\n"
+              "  Draw = W3DModelDraw ModuleTag_Draw\n"
+              "    DefaultConditionState\n"
+              "      Model = TANK\n"
+              "      HideSubObject = HULL TURRET BARREL\n"
+              "    End\n"
+              "  End\n"
+              "End\n");
+    qor_model::Image large{2048, 1024, std::vector<uint8_t>(2048 * 1024 * 4, 0)};
+    for (std::size_t i = 0; i < large.pixels.size(); i += 4) {
+        large.pixels[i] = 200;
+        large.pixels[i + 3] = 255;
+    }
+    qor_test::TgaOptions rle;
+    rle.type = 10;
+    dir.write("Game/art/textures/tank.tga", qor_test::tgaFile(large, rle));
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    MapObject hidden;
+    hidden.x = 30;
+    hidden.y = 30;
+    hidden.templateName = "HiddenTank";
+    spec.objects.push_back(hidden);
+    openMap(writeMap("Maps/Hidden/Hidden.map", spec));
+    StoreFile store(storePath);
+    ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+    EXPECT_EQ(joined(store.column("SELECT name || ':' || state || ':' || message FROM map_models ORDER BY id")),
+              "TANK:ready:3 parts|SOLDIER:ready:2 parts|TANK:error:nothing visible");
+    EXPECT_EQ(store.text("SELECT min_x || ',' || max_x FROM map_models WHERE id = 3"), "0.0,0.0");
+    EXPECT_EQ(store.text("SELECT width || 'x' || height || ':' || length(rgba) FROM map_model_textures "
+                         "WHERE name = 'tank.tga'"),
+              "512x256:" + std::to_string(512 * 256 * 4));
+    EXPECT_EQ(store.text("SELECT hex(substr(rgba, 1, 4)) FROM map_model_textures WHERE name = 'tank.tga'"),
+              "C80000FF");
+}
+
+TEST_F(MapOpen, ANewOpenDropsTheModelLoadingOfTheOldMap) {
+    openGame();
+    clock.setStepMilliseconds(50);
+    ASSERT_EQ(core->send("map.open\t" + writeMap("Maps/Old/Old.map", qor_test::sampleMapSpec())), "");
+    for (int i = 0; i < 100 && core->opening(); ++i) {
+        core->update();
+    }
+    ASSERT_FALSE(core->opening());
+    qor_test::MapSpec trees = qor_test::sampleMapSpec();
+    trees.objects = {trees.objects[3]};
+    ASSERT_EQ(core->send("map.open\t" + writeMap("Maps/Trees/Trees.map", trees)), "");
+    settle();
+    StoreFile store(storePath);
+    EXPECT_EQ(store.text("SELECT name FROM map"), "Trees");
+    EXPECT_EQ(joined(store.column("SELECT id || ':' || name || ':' || state FROM map_models ORDER BY id")),
+              "1:SOLDIER:ready");
+    EXPECT_EQ(store.number("SELECT count(DISTINCT model_id) FROM map_model_parts"), 1);
+    EXPECT_EQ(store.number("SELECT models_loaded FROM map"), 1);
 }
 
 TEST_F(MapOpen, EditsRunAheadOfModelLoading) {
