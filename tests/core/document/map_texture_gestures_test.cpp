@@ -197,5 +197,27 @@ TEST_F(MapTextureGesturesTest, AFillClickIsOneUndoStep) {
     EXPECT_EQ(stateOf(*doc), before);
 }
 
+// The flat map serves the water fill too: all of it lies under water above
+// the ground's 25 world units.
+TEST_F(MapTextureGesturesTest, AWaterFillRightClickTakesThePlaceOfTheObjectSelection) {
+    const int64_t tree = doc->place("Tree", 30, 30, 0, "team", 0, 0, nullptr);
+    ASSERT_TRUE(editor.run(MapEdit{WaterEdit{ChooseWaterToolMode{1}}}));
+    ASSERT_TRUE(editor.run(MapEdit{WaterEdit{UseWaterTool{}}}));
+    ASSERT_TRUE(editor.run(MapEdit{WaterEdit{SetWaterToolHeight{30}}}));
+
+    editor.select({tree});
+    EXPECT_FALSE(editor.run(MapEdit{RightClick{PolygonPoint{-500, 30}, {}, 10}}));
+    EXPECT_EQ(state().noteKind, "error");
+    EXPECT_EQ(state().note, "The point -500, 30 is outside the map");
+    EXPECT_EQ(state().selection, (std::vector<int64_t>{tree})) << "a refused fill keeps the selection";
+
+    const std::size_t polygons = doc->file.polygons.size();
+    ASSERT_TRUE(editor.run(MapEdit{RightClick{PolygonPoint{30, 30}, {}, 10}})) << state().note;
+    ASSERT_EQ(doc->file.polygons.size(), polygons + 1);
+    EXPECT_TRUE(doc->file.polygons.back().water);
+    EXPECT_EQ(state().polygons.selected, doc->file.polygons.back().id);
+    EXPECT_TRUE(state().selection.empty()) << "the new water area takes the selection's place";
+}
+
 }  // namespace
 }  // namespace qor_editor
