@@ -5,6 +5,7 @@
 
 #include "core/editor/commands/command_parser.h"
 #include "core/editor/editor_term_help.h"
+#include "core/editor/publish/map_cameo_source.h"
 #include "core/terrain/height_help.h"
 #include "core/terrain/new_map_help.h"
 #include "core/terrain/passability_help.h"
@@ -225,13 +226,9 @@ std::string EditorCore::accept(commands::SetUserMaps&& command) {
     return {};
 }
 
-// Saving, playing and reading the play log need the map document; an open
-// that is still queued cannot give one in this build, so they refuse as
-// with no map open.
-std::string EditorCore::accept(commands::SaveMap&&) { return "error:no_map"; }
-
-std::string EditorCore::accept(commands::SaveMapAs&&) { return refuse("error:no_map", "No map is open"); }
-
+// Playing and reading the play log need the map document; an open that is
+// still queued cannot give one in this build, so they refuse as with no map
+// open.
 std::string EditorCore::accept(commands::PlayMap&&) { return refuse("error:no_map", "No map is open"); }
 
 std::string EditorCore::accept(commands::ReadPlayLog&&) {
@@ -427,6 +424,8 @@ void EditorCore::runJob(Job& job) {
             }
             return true;
         });
+    } else if (auto* save = std::get_if<SaveMapTo>(&job)) {
+        runSaveMap(*save);
     } else if (std::holds_alternative<ListMaps>(job)) {
         relistMaps();
     }
@@ -456,9 +455,10 @@ bool EditorCore::settled(agent::Until until) const {
     return true;
 }
 
-std::optional<agent::MapCameo> EditorCore::mapCameo(std::string_view, std::string& error) {
-    error = "No map is open";
-    return std::nullopt;
+std::vector<std::string> EditorCore::mapCameoNames() { return MapCameoSource::names(document_ ? &layer : nullptr); }
+
+std::optional<agent::MapCameo> EditorCore::mapCameo(std::string_view image, std::string& error) {
+    return MapCameoSource::cameo(document_ ? &layer : nullptr, gameFiles, image, error);
 }
 
 }  // namespace qor_editor

@@ -109,8 +109,8 @@ public:
     std::string runCommand(std::string_view line) override;
     bool settled(agent::Until until) const override;
     std::size_t pendingJobCount() const override { return jobs.size(); }
-    std::string triggerSetText() const override { return {}; }
-    std::vector<std::string> mapCameoNames() override { return {}; }
+    std::string triggerSetText() const override { return mapTriggerText; }
+    std::vector<std::string> mapCameoNames() override;
     std::optional<agent::MapCameo> mapCameo(std::string_view image, std::string& error) override;
 
     void setStatus(std::string_view state, std::string_view message, std::string_view gameDir,
@@ -172,6 +172,13 @@ public:
     void markMapSaved();
     void runLoadMapModels();
 
+    // Saving: the job's body, the refusal of game folders, the file itself.
+    std::string userMapPath(const std::string& name) const;
+    void runSaveMap(const SaveMapTo& job);
+    std::string writeMapFiles(const std::string& path);
+    std::string writeQorMapFile(const std::string& path);
+    std::string savedMapBytes() const;
+
 private:
     std::string accept(commands::OpenGame&& command);
     std::string accept(commands::OpenModel&& command);
@@ -185,6 +192,7 @@ private:
     std::string accept(commands::ReadPlayLog&& command);
     std::string accept(AgentCommand&& command);
     std::string accept(MapEdit&& edit);
+    std::string accept(LayerEdit&& edit);
     std::string accept(NewMap&& command);
     std::string accept(TriggerEdit&& edit);
 

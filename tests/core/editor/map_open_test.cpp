@@ -324,6 +324,26 @@ TEST_F(MapOpen, TheLayerFilesBesideAGameMapAreLoadedWhateverTheirCase) {
     EXPECT_EQ(store.text("SELECT label FROM map_strings"), "MAP:Name");
 }
 
+TEST_F(MapOpen, TheAgentSeesTheOpenMapsCameos) {
+    openGame();
+    EXPECT_TRUE(core->mapCameoNames().empty());
+    const std::string path = writeMap("Maps/Cameo/Cameo.map", qor_test::sampleMapSpec());
+    dir.write("Maps/Cameo/map.ini", "ModelCameo TankPicture\n  Model TANK\nEnd\n");
+    openMap(path);
+    EXPECT_EQ(core->mapCameoNames(), (std::vector<std::string>{"TankPicture"}));
+    std::string error;
+    const std::optional<agent::MapCameo> cameo = core->mapCameo("TankPicture", error);
+    ASSERT_TRUE(cameo.has_value()) << error;
+    EXPECT_EQ(cameo->models, (std::vector<std::string>{"TANK"}));
+    EXPECT_GT(cameo->model_pixels, 0u);
+    EXPECT_FALSE(core->mapCameo("NoSuchPicture", error).has_value());
+    EXPECT_FALSE(error.empty());
+    // A failed open closes the map, and its cameos go with it.
+    openMap((dir / "Maps" / "Nowhere.map").string());
+    EXPECT_TRUE(core->mapCameoNames().empty());
+    EXPECT_FALSE(core->mapCameo("TankPicture", error).has_value());
+}
+
 TEST_F(MapOpen, TheLastOfTwoOpensWins) {
     openGame();
     const std::string first = writeMap("Maps/First/First.map", qor_test::sampleMapSpec());
