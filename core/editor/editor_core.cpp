@@ -316,9 +316,9 @@ std::string EditorCore::accept(MapEdit&& edit) {
 }
 
 std::string EditorCore::checkNames(const MapEdit& edit) {
-    // A template of the map's own object layer passes too, once the layer is there.
+    // A template of the map's own object layer passes too.
     auto templateKnown = [&](const std::string& name) -> std::string {
-        if (findGameObject(name) != nullptr) {
+        if (layer.effective(name) != nullptr || findGameObject(name) != nullptr) {
             return {};
         }
         return refuse("error:unknown_template", "No object " + name + " in this game");

@@ -344,6 +344,25 @@ TEST_F(MapOpen, TheAgentSeesTheOpenMapsCameos) {
     EXPECT_FALSE(core->mapCameo("TankPicture", error).has_value());
 }
 
+TEST_F(MapOpen, TheMapsOwnObjectsCanBePlaced) {
+    openGame();
+    const std::string path = writeMap("Maps/Own/Own.map", qor_test::sampleMapSpec());
+    dir.write("Maps/Own/map.ini", "Object OwnTank\n  Draw = W3DModelDraw ModuleTag_Draw\n"
+                                  "    DefaultConditionState\n      Model = TANK\n    End\n  End\nEnd\n");
+    openMap(path);
+    ASSERT_NE(core->mapLayer().effective("OwnTank"), nullptr);
+    EXPECT_EQ(core->send("map.place\tOwnTank\t10\t10\t0\tteam"), "");
+    EXPECT_EQ(core->send("map.place\tNoSuchTank\t10\t10\t0\tteam"), "error:unknown_template");
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT note FROM map_editor"), "No object NoSuchTank in this game");
+    }
+    settle();
+    StoreFile store(storePath);
+    EXPECT_EQ(store.text("SELECT kind || ':' || model_id FROM map_objects WHERE template_name = 'OwnTank'"),
+              "model:1");
+}
+
 TEST_F(MapOpen, TheLastOfTwoOpensWins) {
     openGame();
     const std::string first = writeMap("Maps/First/First.map", qor_test::sampleMapSpec());
