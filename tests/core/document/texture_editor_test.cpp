@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/terrain/cliff_rule.h"
 #include "core/terrain/texture_limits.h"
 #include "document_test_support.h"
+#include "fixtures/temp_dir.h"
 
 namespace qor_editor {
 
@@ -1046,6 +1048,133 @@ TEST(TextureEditor, ShortTablesThrowAndLeaveTheDocument) {
     EXPECT_EQ(doc->file.terrain, before);
     EXPECT_TRUE(doc->undoSteps.empty());
     EXPECT_EQ(doc->depth, 0);
+}
+
+// Every real map with BlendTileData: each tool's edit is one undo step or,
+// refused, none; undoing them all gives the map as opened, and the edited
+// map saves and reads back with the edited tables.
+TEST(TextureEditorRealMaps, EditsAreOneStepEachAndUndoToTheMapAsOpened) {
+    namespace fs = std::filesystem;
+    const fs::path root = qor_test::realDataDir();
+    std::vector<fs::path> maps;
+    if (!root.empty() && fs::is_directory(root / "maps")) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / "maps")) {
+            if (entry.is_regular_file() && entry.path().extension() == ".map") {
+                maps.push_back(entry.path());
+            }
+        }
+    }
+    if (maps.empty()) {
+        GTEST_SKIP() << "no real maps in the shared real data folder";
+    }
+    std::sort(maps.begin(), maps.end());
+    int edited = 0;
+    for (const fs::path& path : maps) {
+        SCOPED_TRACE(path.filename().string());
+        MapFile file;
+        std::string error;
+        try {
+            if (!parseMap(qor_test::readFile(path), file, error)) {
+                continue;
+            }
+        } catch (const std::exception&) {
+            continue;  // the empty file; the reader's own tests cover it
+        }
+        if (file.terrain.blendTileVersion == 0 || file.terrain.tileIndexes.empty() ||
+            file.terrain.textureClasses.empty()) {
+            continue;
+        }
+        MapDocument doc(std::move(file));
+        const std::string initial = stateOf(doc);
+        const MapTerrain& t = doc.file.terrain;
+        TexturePalette p;
+        for (const MapTextureClass& c : t.textureClasses) {
+            if (TextureEditor::globalClass(p, c.name) == nullptr) {
+                p.classes.push_back({c.name, c.numTiles, c.width, false});
+            }
+        }
+        p.classes.push_back({"NewToTheMap", 4, 2, false});
+        p.threeWayBlends = true;
+        const std::string first = t.textureClasses.front().name;
+        const std::string last = t.textureClasses.back().name;
+        const PolygonPoint centre{static_cast<float>((t.width / 2 - t.border) * 10 + 5),
+                                  static_cast<float>((t.height / 2 - t.border) * 10 + 5)};
+        const PolygonPoint near{centre.x + 40, centre.y - 30};
+        // The cliff tool is tried on the first steep cell: corners more than 12 steps apart.
+        PolygonPoint steep = centre;
+        for (int32_t y = 0; y + 1 < t.height && steep == centre; ++y) {
+            for (int32_t x = 0; x + 1 < t.width; ++x) {
+                const auto h = [&](int32_t i, int32_t j) {
+                    return int{t.heights[static_cast<std::size_t>(j) * static_cast<std::size_t>(t.width) +
+                                         static_cast<std::size_t>(i)]};
+                };
+                const int spread = std::max({h(x, y), h(x + 1, y), h(x, y + 1), h(x + 1, y + 1)}) -
+                                   std::min({h(x, y), h(x + 1, y), h(x, y + 1), h(x + 1, y + 1)});
+                if (spread > 12) {
+                    steep = PolygonPoint{static_cast<float>((x - t.border) * 10 + 5),
+                                         static_cast<float>((y - t.border) * 10 + 5)};
+                    break;
+                }
+            }
+        }
+        struct Edit {
+            const char* name;
+            std::function<TextureOutcome()> run;
+        };
+        const Edit edits[] = {
+            {"paint",
+             [&] {
+                 return TextureEditor::paint(doc, PaintTexture{ShapeDisc{centre.x, centre.y, 60}, last, true},
+                                             p);
+             }},
+            {"paint new, no blend",
+             [&] {
+                 return TextureEditor::paint(
+                     doc,
+                     PaintTexture{ShapeRectangle{near.x, near.y, near.x + 50, near.y + 30}, "NewToTheMap",
+                                  false},
+                     p);
+             }},
+            {"fill", [&] { return TextureEditor::fill(doc, near, first, false, p); }},
+            {"blend", [&] { return TextureEditor::blend(doc, near, p); }},
+            {"cliff", [&] { return TextureEditor::cliffTexture(doc, steep); }},
+            {"stroke",
+             [&] {
+                 TextureStroke stroke;
+                 return strokeAlong(doc, TextureToolState{first}, p, squareBrush(3),
+                                    {centre, {centre.x + 30, centre.y}, {centre.x + 30, centre.y + 40}},
+                                    stroke);
+             }},
+        };
+        std::size_t steps = 0;
+        for (const Edit& edit : edits) {
+            const TextureOutcome outcome = edit.run();
+            EXPECT_EQ(doc.depth, 0) << edit.name;
+            EXPECT_FALSE(outcome.note.empty() && outcome.error) << edit.name;
+            if (outcome.error || !outcome.changed) {
+                EXPECT_EQ(doc.undoSteps.size(), steps) << edit.name << ": " << outcome.note;
+            } else {
+                EXPECT_LE(doc.undoSteps.size(), steps + 1) << edit.name;
+            }
+            steps = doc.undoSteps.size();
+        }
+        EXPECT_GT(steps, 0u) << "no edit changed the map";
+        const MapTerrain after = doc.file.terrain;
+        const std::string saved = doc.save();
+        while (doc.undo()) {
+        }
+        EXPECT_TRUE(stateOf(doc) == initial) << "undo did not give the map as opened";
+        MapFile reread;
+        ASSERT_TRUE(parseMap(saved, reread, error)) << error;
+        EXPECT_EQ(reread.terrain.tileIndexes, after.tileIndexes);
+        EXPECT_EQ(reread.terrain.blendTileIndexes, after.blendTileIndexes);
+        EXPECT_EQ(reread.terrain.extraBlendIndexes, after.extraBlendIndexes);
+        EXPECT_EQ(reread.terrain.cliffInfoIndexes, after.cliffInfoIndexes);
+        EXPECT_EQ(reread.terrain.textureClasses, after.textureClasses);
+        EXPECT_EQ(reread.terrain.blendTiles, after.blendTiles);
+        ++edited;
+    }
+    EXPECT_GT(edited, 0) << "no real map with BlendTileData was edited";
 }
 
 }  // namespace
