@@ -1,0 +1,195 @@
+// "map.save" and "map.save_as": the open map written as a .qormap, to a path
+// or by name into the user Maps folder, with a fresh preview picture.
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/editor/editor_core.h"
+#include "core/editor/map_preview.h"
+#include "core/editor/publish/start_position_publisher.h"
+#include "core/mapfile/map_folder_conversion.h"
+#include "core/mapfile/qormap/qor_map_writer.h"
+#include "core/qsl/catalogue.h"
+#include "core/terrain/tile_optimizer.h"
+#include "core/triggers/map_triggers.h"
+
+namespace qor_editor {
+
+namespace {
+
+// Links followed where the path exists; a folder counts as inside itself.
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path canonicalPath = std::filesystem::weakly_canonical(path, error);
+    if (error) {
+        canonicalPath = path;
+    }
+    std::filesystem::path canonicalFolder = std::filesystem::weakly_canonical(folder, error);
+    if (error) {
+        canonicalFolder = folder;
+    }
+    if (canonicalFolder.empty()) {
+        return false;
+    }
+    const std::filesystem::path relative = canonicalPath.lexically_relative(canonicalFolder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+// Anything at all at the path, a dangling link included.
+bool somethingAt(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    return !error && status.type() != std::filesystem::file_type::not_found &&
+           status.type() != std::filesystem::file_type::none;
+}
+
+}  // namespace
+
+std::string EditorCore::accept(commands::SaveMap&& command) {
+    if (!hasMap()) {
+        return "error:no_map";
+    }
+    queueBeforeModelLoading(SaveMapTo{std::move(command.path), false, false, {}});
+    return {};
+}
+
+std::string EditorCore::accept(commands::SaveMapAs&& command) {
+    if (!hasMap()) {
+        return refuse("error:no_map", "No map is open");
+    }
+    if (userMaps.empty()) {
+        return refuse("error:no_user_maps", "No user Maps folder to save into (maps.user)");
+    }
+    queueBeforeModelLoading(SaveMapTo{userMapPath(command.name), true, command.replace, {}});
+    return {};
+}
+
+std::string EditorCore::userMapPath(const std::string& name) const {
+    return (std::filesystem::path(userMaps) / name / (name + ".qormap")).string();
+}
+
+void EditorCore::runSaveMap(const SaveMapTo& job) {
+    if (!document_) {
+        return;
+    }
+    const std::string& target = job.path;
+    if (job.intoUserMaps && !job.replace && somethingAt(target) &&
+        store.count("map", sql::eq("id", sql::Value(1)) && sql::eq("saved_path", sql::Value(target))) == 0) {
+        const std::string message = "error: " + std::filesystem::path(target).parent_path().filename().string() +
+                                    " already exists in the Maps folder; save again to replace it";
+        store.transaction([&] {
+            store.update<MapRow>({{"save_conflict", sql::Value(target)}}, sql::eq("id", sql::Value(1)));
+            updateMapEditState(message);
+            editor.setNote(message, "error");
+            publishEditor();
+            return true;
+        });
+        return;
+    }
+
+    std::string message = writeMapFiles(target);
+    store.transaction([&] {
+        bool warned = false;
+        if (!message.empty()) {
+            store.update<MapRow>({{"save_conflict", sql::Value(std::string())}}, sql::eq("id", sql::Value(1)));
+        } else {
+            markMapSaved();
+            layer.savedFiles = layer.files;
+            store.update<MapRow>({{"save_conflict", sql::Value(std::string())}, {"saved_path", sql::Value(target)}},
+                                 sql::eq("id", sql::Value(1)));
+            message = job.label.empty() ? "Saved " + target : job.label + ", saved as " + target;
+            const std::string warning = StartPositionPublisher::warning(document_.get());
+            if (!warning.empty()) {
+                message += ". " + warning;
+                warned = true;
+            }
+        }
+        updateMapEditState(message);
+        const char* level = message.rfind("error", 0) == 0 ? "error" : warned ? "warning" : "info";
+        editor.setNote(message, level);
+        publishEditor();
+        return true;
+    });
+    store.transaction([&] {
+        publishProperties();
+        return true;
+    });
+    if (!userMaps.empty() && isInside(target, userMaps)) {
+        relistMaps();
+    }
+}
+
+std::string EditorCore::writeMapFiles(const std::string& path) {
+    for (const std::filesystem::path& folder : gameFolders) {
+        if (isInside(path, folder)) {
+            return "error: not saved, " + path + " is inside the game folder";
+        }
+    }
+    return writeQorMapFile(path);
+}
+
+std::string EditorCore::writeQorMapFile(const std::string& path) {
+    if (!document_) {
+        return "error: no map is open";
+    }
+    qor_map::MapContent content;
+    try {
+        const std::string mapBytes = savedMapBytes();
+        const std::string preview = encodeTga(kMapPreviewSize, kMapPreviewSize,
+                                              renderMapPreview(document_->file, tileColors));
+        const std::optional<std::string> mapIni = layer.iniText();
+        const std::optional<std::string> mapStr = layer.stringsText();
+
+        qor_map::EaMapSources sources;
+        sources.game = !userMaps.empty() && isBaseGameUserMaps(userMaps) ? 2 : 1;
+        sources.map = mapBytes;
+        if (mapIni) {
+            sources.mapIni = *mapIni;
+        }
+        if (sideFiles.soloIni) {
+            sources.soloIni = *sideFiles.soloIni;
+        }
+        if (mapStr) {
+            sources.mapStr = *mapStr;
+        }
+        sources.preview = preview;
+        if (sideFiles.readme) {
+            sources.readme = *sideFiles.readme;
+        }
+        if (sideFiles.assetUsage) {
+            sources.assetUsage = *sideFiles.assetUsage;
+        }
+        content = qor_map::EaMapConverter().convert(sources);
+    } catch (const std::runtime_error& failure) {
+        // The map cannot be encoded; the old file stays and the user is told.
+        return std::string("error: ") + failure.what();
+    }
+
+    // The set is rebuilt from the open map's canonical text; a text that no
+    // longer reads would save the map without its triggers, so it is not saved.
+    MapTriggers triggers(qsl::builtInFunctionTable());
+    const std::string triggerMessage = triggers.load(mapTriggerText);
+    if (!triggerMessage.empty()) {
+        return "error: the triggers cannot be saved: " + triggerMessage;
+    }
+    triggers.writeContent(content);
+
+    if (std::optional<qor_map::WriteError> failure = qor_map::QorMapWriter().writeFile(content, path)) {
+        return "error: " + failure->message;
+    }
+    return {};
+}
+
+std::string EditorCore::savedMapBytes() const {
+    if (document_->texturesEdited()) {
+        // A copy, so the open document keeps its tables as the user left them.
+        MapTerrain optimized = document_->file.terrain;
+        if (TileOptimizer::optimize(optimized, texturePalette().classes)) {
+            return document_->save(optimized);
+        }
+    }
+    return document_->save();
+}
+
+}  // namespace qor_editor
