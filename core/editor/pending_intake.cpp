@@ -1,9 +1,9 @@
 #include "core/editor/editor_core.h"
 
-// The new-map and trigger words parse in full; the jobs that carry them out
-// arrive with the new-map job and the open map's trigger set. Until then the
-// core takes neither: it refuses as the Parts' first checks do, and answers
-// the rest as a word it does not know yet.
+// The new-map, layer and trigger words parse in full; the jobs that carry
+// them out arrive with the new-map job, the layer edit job and the open
+// map's trigger set. Until then the core takes none of them: it refuses as
+// their first checks do, and answers the rest as a word it does not know yet.
 
 namespace qor_editor {
 
@@ -14,6 +14,13 @@ std::string EditorCore::accept(NewMap&&) {
     if (userMaps.empty()) {
         return refuse("error:no_user_maps",
                       "A new map is saved into the user Maps folder: there is none (maps.user)");
+    }
+    return "error:unknown_command";
+}
+
+std::string EditorCore::accept(LayerEdit&&) {
+    if (!hasMap()) {
+        return refuse("error:no_map", "Open a map first: its objects are the map's own");
     }
     return "error:unknown_command";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -135,6 +136,22 @@ public:
     std::string setMaxHealth(std::string_view object, float health);
     std::string setArmor(std::string_view object, std::string_view armor);
     std::string setWeaponDamage(std::string_view object, std::int32_t slot, float damage);
+
+    // Which command buttons an object shows, through the map's own command
+    // sets. Slots are numbered 1 to 18; an edit that picks a slot itself only
+    // takes 1 to 14, the control bar.
+    static std::int32_t firstFreeSlot(const std::array<std::string, 18>& slots, std::int32_t count);
+    std::array<std::string, 18> currentSlots(std::string_view object) const;
+    std::string setSlots(std::string_view object, const std::array<std::string, 18>& slots);
+    std::string setButton(std::string_view object, std::int32_t slot, std::string_view button);
+    std::string swapButtons(std::string_view object, std::int32_t slot, std::int32_t other);
+    std::string checkFreeSlot(std::string_view object, std::array<std::string, 18>& slots) const;
+    std::string addButton(std::string_view object, std::string_view button);
+    std::string train(std::string_view object, std::string_view unit);
+    std::string addBuildButton(std::string_view object, std::string_view unit, std::int32_t slot);
+    // The ability behind a button of the source, and the button.
+    std::string copyAbility(std::string_view object, std::string_view source, std::string_view button,
+                            std::int32_t slot);
 
     // The button and portrait pictures, drawn from the object's models.
     std::string setCameo(std::string_view object, float yaw, float pitch, float zoom,

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/editor/commands/map_edit.h"
+#include "core/layer/layer_edit.h"
 #include "core/terrain/new_map.h"
 #include "core/triggers/trigger_command.h"
 
@@ -84,11 +85,10 @@ using PlaySetting = std::variant<commands::SetPlayApp, commands::SetPlayFaction,
 
 using AgentCommand = std::variant<commands::StartAgent, commands::StopAgent>;
 
-// The order is part of the protocol; the layer edits join between MapEdit
-// and TriggerEdit.
+// The order is part of the protocol.
 using Command = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation,
                              commands::OpenMap, NewMap, commands::SetUserMaps, commands::SaveMap,
                              commands::SaveMapAs, commands::PlayMap, PlaySetting, commands::ReadPlayLog,
-                             AgentCommand, MapEdit, TriggerEdit>;
+                             AgentCommand, MapEdit, LayerEdit, TriggerEdit>;
 
 }  // namespace qor_editor

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/editor/commands/layer_edit_parser.h"
 #include "core/editor/commands/map_edit_parser.h"
 #include "core/editor/commands/number_grammar.h"
 #include "core/qsl/catalogue.h"
@@ -252,12 +253,13 @@ ParseResult parse(std::string_view line) {
     if (word == "map.world_info.set" || word == "map.world_info.unset") {
         return parseWorldInfo(word, args);
     }
-    // The layer family joins here with its subsystem; until then its words
-    // are not command words. Those that share a prefix with the map edit
-    // words are caught first, so they never reach the edit parser.
-    if (startsWith(word, "mapobj.") || word == "map.str.set" || word == "map.ini.set" ||
-        word == "map.str.delete") {
-        return unknownCommand();
+    // The layer words share a prefix with the map edit words, so they are
+    // caught first and never reach the edit parser.
+    if (startsWith(word, "mapobj.")) {
+        return parseLayerEdit(word, args);
+    }
+    if (word == "map.str.set" || word == "map.ini.set" || word == "map.str.delete") {
+        return parseMapString(word, args);
     }
     if (auto tool = parseToolWord(word, args)) {
         return std::move(*tool);

@@ -210,11 +210,10 @@ TEST(MapEditParser, RoutingSendsOnlyTheEditFamiliesHere) {
         {"waypoint.unlink", kUnknown, ""},
         {"Map.undo", kUnknown, ""},
         {"edit", kUnknown, ""},
-        // Layer words with edit prefixes, until that family parses.
-        {"map.str.set\tk\tv", kUnknown, ""},
-        {"map.ini.set\tk\tv", kUnknown, ""},
-        {"map.str.delete\tk", kUnknown, ""},
-        {"mapobj.copy", kUnknown, ""},
+        // Near-misses of the layer words that share the edit prefixes.
+        {"map.str.sets\tk\tv", kUnknown, ""},
+        {"map.ini\tk", kUnknown, ""},
+        {"map.str.remove\tk", kUnknown, ""},
     };
     for (const RefusalRow& row : unknown) {
         ParseResult result = parse(row.line);
