@@ -156,6 +156,17 @@ void EditorCore::writePlay() {
 std::string EditorCore::send(std::string_view line) {
     commands::ParseResult parsed = commands::parse(line);
     if (auto* error = std::get_if<commands::Error>(&parsed)) {
+        // A trigger text that does not parse is answered on the apply row
+        // too, where the trigger screen waits for it.
+        constexpr std::string_view setText = "triggers.set_text\t";
+        if (error->span && line.substr(0, setText.size()) == setText) {
+            const std::string_view rest = line.substr(setText.size());
+            const std::string name(rest.substr(0, rest.find('\t')));
+            store.transaction([&] {
+                writeTriggerApply(name, false, *error->span, error->applyMessage);
+                return true;
+            });
+        }
         if (!error->message.empty()) {
             return refuse(error->code, error->message);
         }
@@ -428,6 +439,11 @@ void EditorCore::runJob(Job& job) {
         runSaveMap(*save);
     } else if (std::holds_alternative<ListMaps>(job)) {
         relistMaps();
+    } else if (auto* triggers = std::get_if<EditTriggers>(&job)) {
+        store.transaction([&] {
+            runEditTriggers(std::move(triggers->edit));
+            return true;
+        });
     }
 }
 

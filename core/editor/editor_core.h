@@ -34,9 +34,13 @@
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
 #include "core/terrain/texture_palette.h"
+#include "core/qsl/error.h"
+#include "core/triggers/trigger_records.h"
 #include "core/store/store_state.h"
 
 namespace qor_editor {
+
+class MapTriggers;
 
 // What an open hands to the map parser and publisher; moved, never shared.
 struct MapSources {
@@ -86,6 +90,7 @@ public:
     using EditMap = jobs::EditMap;
     using ReadTextureSwatches = jobs::ReadTextureSwatches;
     using SaveMapTo = jobs::SaveMapTo;
+    using EditTriggers = jobs::EditTriggers;
     using ListMaps = jobs::ListMaps;
 
     explicit EditorCore(std::string path, const SteadyClock& clock = SteadyClock::system());
@@ -165,6 +170,17 @@ public:
     void rewriteMapScripts();
     uint64_t writeMapScriptStep();
     void publishTriggers();
+    // Trigger edits of the open map; the set is read from the map's trigger
+    // text, which is the one copy the layer, undo and saving share.
+    void runEditTriggers(TriggerEdit&& edit);
+    void writeTriggerApply(const std::string& triggerName, bool ok, const qsl::SourceSpan& span,
+                           const std::string& message);
+    std::vector<qsl::Error> checkTriggers() const;
+    std::vector<qsl::Error> checkTriggers(const MapTriggers& triggers) const;
+    std::vector<PredefinedVariableKey> predefinedVariableKeys() const;
+    // The map layer's effective object first, else the game's.
+    const ObjectInfo* findObject(std::string_view name) const;
+    std::string loadMapTriggers(MapTriggers& triggers) const;
     void refreshTerrainView(const TerrainRectangle& rectangle);
     void rebuildTerrainAtlas();
     void restoreLayer(bool undone);
@@ -265,6 +281,8 @@ private:
     MapSideFiles sideFiles;
     std::string mapTriggerText;
     int32_t triggerErrorCount = 0;
+    // Answers written to the text-apply row; never reset.
+    int64_t triggerApplySerial = 0;
     MapModelRegistry mapModels;
     std::size_t modelCursor = 0;
     // Whether the open map was ever marked as saved; until then it counts as edited.

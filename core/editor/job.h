@@ -20,6 +20,9 @@ struct SaveMapTo {
     std::string label;
 };
 struct ListMaps {};
+struct EditTriggers {
+    TriggerEdit edit;
+};
 
 }  // namespace qor_editor::jobs
 
@@ -29,6 +32,7 @@ namespace qor_editor {
 // join with their subsystems.
 using Job = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation, commands::OpenMap,
                          jobs::ContinueOpenMap, jobs::LoadMapModels, jobs::EditMap, jobs::ReadTextureSwatches,
-                         jobs::SaveMapTo, jobs::ListMaps, commands::PlayMap, commands::ReadPlayLog>;
+                         jobs::SaveMapTo, jobs::ListMaps, commands::PlayMap, commands::ReadPlayLog,
+                         jobs::EditTriggers>;
 
 }  // namespace qor_editor

@@ -89,18 +89,6 @@ uint64_t EditorCore::writeMapScriptStep() {
     return scriptPublisher().writeStep(document_->file, opening_->scriptCursor);
 }
 
-void EditorCore::publishTriggers() {
-    // The open map's trigger set arrives with trigger editing; until then its
-    // tables stay empty and no trigger counts as an error.
-    TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
-    triggerErrorCount = 0;
-    if (document_) {
-        store.update<MapRow>({{"trigger_errors", sql::Value(int64_t{0})},
-                              {"trigger_revision", sql::Value(storeState.takeRevision())}},
-                             sql::eq("id", sql::Value(1)));
-    }
-}
-
 void EditorCore::markMapSaved() {
     if (document_) {
         document_->markSaved();

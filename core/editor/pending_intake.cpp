@@ -25,11 +25,4 @@ std::string EditorCore::accept(LayerEdit&&) {
     return "error:unknown_command";
 }
 
-std::string EditorCore::accept(TriggerEdit&&) {
-    if (!hasMap()) {
-        return refuse("error:no_map", "Open a map first: triggers belong to a map");
-    }
-    return "error:unknown_command";
-}
-
 }  // namespace qor_editor

@@ -1,0 +1,136 @@
+// "triggers.*" through the editor core on an opened map: queued behind the
+// open, run as undoable layer steps, checked and published.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor/editor_core.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+using namespace qor_editor;
+
+std::string text(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::string out = "<none>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        out = std::string("<sql error: ") + sqlite3_errmsg(db) + ">";
+    } else if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* value = sqlite3_column_text(stmt, 0);
+        out = value ? reinterpret_cast<const char*>(value) : "<null>";
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+class TriggerEdits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storePath = (dir / "editor.sqlite").string();
+        core = std::make_unique<EditorCore>(storePath);
+        qor_test::GameFolderBuilder game(dir / "Game");
+        qor_test::IniWriter ini;
+        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
+        game.loose("Data/INI/Object/Test.ini", ini.text());
+        mapPath = dir.write("Maps/Sample/Sample.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    }
+
+    void settle() {
+        for (int i = 0; i < 1000 && core->pendingJobCount() > 0; ++i) {
+            core->update();
+        }
+    }
+
+    void openGameAndMap() {
+        ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+        settle();
+        ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+        settle();
+        ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    }
+
+    std::string query(const std::string& sql) { return text(storePath, sql); }
+
+    qor_test::TempDir dir;
+    std::string storePath;
+    std::string mapPath;
+    std::unique_ptr<EditorCore> core;
+};
+
+TEST_F(TriggerEdits, NeedAMapOrAnOpenOnTheWay) {
+    EXPECT_EQ(core->send("triggers.category.add\tBase"), "error:no_map");
+    EXPECT_EQ(query("SELECT note FROM map_editor"), "Open a map first: triggers belong to a map");
+    EXPECT_EQ(core->pendingJobCount(), 0u);
+
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+    // The open is still queued: the edit waits behind it.
+    EXPECT_EQ(core->send("triggers.category.add\tBase"), "");
+    settle();
+    EXPECT_EQ(query("SELECT group_concat(name, '|') FROM map_trigger_categories"), "Base");
+    EXPECT_EQ(query("SELECT note FROM map_editor"), "Added the category \"Base\"");
+}
+
+TEST_F(TriggerEdits, ATakenEditIsOneUndoStepAndARefusalChangesNothing) {
+    openGameAndMap();
+    ASSERT_EQ(core->send("triggers.add\t\tOil"), "");
+    settle();
+    EXPECT_EQ(query("SELECT group_concat(name, '|') FROM map_triggers"), "Oil");
+    const std::string revision = query("SELECT trigger_revision FROM map");
+    const std::string undoCount = query("SELECT undo_count FROM map");
+
+    ASSERT_EQ(core->send("triggers.add\t\tOil"), "");
+    settle();
+    EXPECT_EQ(query("SELECT note_kind || ':' || substr(note, 1, 7) FROM map_editor"), "error:error: ");
+    EXPECT_EQ(query("SELECT count(*) FROM map_triggers"), "1");
+    EXPECT_EQ(query("SELECT undo_count FROM map"), undoCount) << "a refusal records no step";
+    EXPECT_NE(query("SELECT trigger_revision FROM map"), revision) << "the triggers are republished all the same";
+
+    ASSERT_EQ(core->send("map.undo"), "");
+    settle();
+    EXPECT_EQ(query("SELECT count(*) FROM map_triggers"), "0");
+    ASSERT_EQ(core->send("map.redo"), "");
+    settle();
+    EXPECT_EQ(query("SELECT group_concat(name, '|') FROM map_triggers"), "Oil");
+}
+
+TEST_F(TriggerEdits, SetTextAnswersOnTheApplyRow) {
+    openGameAndMap();
+    ASSERT_EQ(core->send("triggers.add\t\tOil"), "");
+    settle();
+
+    // A text that does not parse is answered at once, with its position.
+    const std::string broken = core->send("triggers.set_text\tOil\ttrigger \"Oil\" {\\n  events {\\n    time.every(\\n");
+    EXPECT_EQ(broken.rfind("error:", 0), 0u) << broken;
+    EXPECT_EQ(query("SELECT serial || ':' || trigger_name || ':' || ok FROM map_trigger_apply"), "1:Oil:0");
+    EXPECT_NE(query("SELECT line FROM map_trigger_apply"), "0");
+
+    const std::string good =
+        "trigger \"Oil\" {\\n  events {\\n    time.every(5)\\n  }\\n  actions {\\n    message.all(\"hi\")\\n  }\\n}\\n";
+    ASSERT_EQ(core->send("triggers.set_text\tOil\t" + good), "");
+    settle();
+    EXPECT_EQ(query("SELECT serial || ':' || ok || ':' || line || ':' || message FROM map_trigger_apply"), "2:1:0:");
+    EXPECT_NE(query("SELECT text FROM map_triggers WHERE name = 'Oil'").find("time.every(5)"), std::string::npos);
+
+    // Taken by the parser, refused by the editor: no such trigger.
+    ASSERT_EQ(core->send("triggers.set_text\tGas\t" + good), "");
+    settle();
+    EXPECT_EQ(query("SELECT serial || ':' || trigger_name || ':' || ok || ':' || line || ':' || column FROM "
+                    "map_trigger_apply"),
+              "3:Gas:0:0:0");
+    EXPECT_NE(query("SELECT message FROM map_trigger_apply"), "");
+}
+
+}  // namespace
