@@ -166,12 +166,15 @@ std::string EditorCore::writeQorMapFile(const std::string& path) {
         return std::string("error: ") + failure.what();
     }
 
-    // The set is rebuilt from the open map's canonical text; a text that no
-    // longer reads would save the map without its triggers, so it is not saved.
+    // The set is rebuilt from the open map's canonical text (empty for a map
+    // without triggers); a text that no longer reads would save the map
+    // without its triggers, so it is not saved.
     MapTriggers triggers(qsl::builtInFunctionTable());
-    const std::string triggerMessage = triggers.load(mapTriggerText);
-    if (!triggerMessage.empty()) {
-        return "error: the triggers cannot be saved: " + triggerMessage;
+    if (!mapTriggerText.empty()) {
+        const std::string triggerMessage = triggers.load(mapTriggerText);
+        if (!triggerMessage.empty()) {
+            return "error: the triggers cannot be saved: " + triggerMessage;
+        }
     }
     triggers.writeContent(content);
 

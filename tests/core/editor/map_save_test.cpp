@@ -1,0 +1,507 @@
+// "map.save" and "map.save_as" through the editor core, and the preview
+// picture every saved map carries.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/editor/editor_core.h"
+#include "core/editor/map_preview.h"
+#include "core/mapfile/map_folder_conversion.h"
+#include "core/mapfile/qormap/qor_map_reader.h"
+#include "core/mapfile/qormap/qor_map_writer.h"
+#include "core/qsl/catalogue.h"
+#include "core/triggers/map_triggers.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/w3d_builder.h"
+
+namespace {
+
+using namespace qor_editor;
+
+class StoreFile {
+public:
+    explicit StoreFile(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~StoreFile() { sqlite3_close(db_); }
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            return std::string("<sql error: ") + sqlite3_errmsg(db_) + ">";
+        }
+        std::string out = "<none>";
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* value = sqlite3_column_text(stmt, 0);
+            out = value ? reinterpret_cast<const char*>(value) : "<null>";
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string readBytes(const std::filesystem::path& path) { return qor_test::readFile(path); }
+
+qor_map::MapContent readQorMapFile(const std::filesystem::path& path) {
+    auto read = qor_map::QorMapReader().read(readBytes(path), qor_map::ReadLimits{});
+    if (auto* error = std::get_if<qor_map::ReadError>(&read)) {
+        ADD_FAILURE() << path << " does not read back: " << error->message;
+        return {};
+    }
+    return std::get<qor_map::MapContent>(std::move(read));
+}
+
+const qor_map::MapFileRow* fileRow(const qor_map::MapContent& content, const std::string& name) {
+    for (const qor_map::MapFileRow& row : content.mapFiles) {
+        if (row.name == name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+constexpr const char* kStartWarning =
+    "Warning: 1 start position (the waypoints Player_1_Start, Player_2_Start...): with fewer than two the map "
+    "is not in the game's skirmish and multiplayer lists";
+
+class MapSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storePath = (dir / "editor.sqlite").string();
+        core = std::make_unique<EditorCore>(storePath);
+        qor_test::GameFolderBuilder game(dir / "Game");
+        for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
+            game.loose(file.path, file.bytes);
+        }
+        qor_test::IniWriter ini;
+        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
+        ini.object({.name = "TreePine01", .model = "SOLDIER"});
+        game.loose("Data/INI/Object/Test.ini", ini.text());
+        ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+        settle();
+    }
+
+    void settle() {
+        for (int updates = 0; core->pendingJobCount() > 0 && updates < 1000; ++updates) {
+            core->update();
+        }
+    }
+
+    // Opens a game map from outside the game folder; the fixture has one
+    // start position unless asked for two.
+    std::string openSample(bool twoStarts = false) {
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        if (twoStarts) {
+            for (MapObject& object : spec.objects) {
+                for (DictValue& value : object.properties) {
+                    if (value.name == "waypointName" && value.text() == "Waypoint 2") {
+                        value = DictValue{"waypointName", AsciiText{"Player_2_Start"}};
+                    }
+                }
+            }
+        }
+        const std::string path = dir.write("Work/Sample/Sample.map", qor_test::buildMap(spec)).string();
+        EXPECT_EQ(core->send("map.open\t" + path), "");
+        settle();
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
+        return path;
+    }
+
+    std::string note() {
+        StoreFile store(storePath);
+        return store.text("SELECT note_kind || ': ' || note FROM map_editor");
+    }
+    std::string mapColumn(const std::string& column) {
+        StoreFile store(storePath);
+        return store.text("SELECT " + column + " FROM map");
+    }
+
+    qor_test::TempDir dir;
+    std::string storePath;
+    std::unique_ptr<EditorCore> core;
+};
+
+TEST_F(MapSave, EditedMapSavedToAPathReadsBackAsTheDocument) {
+    openSample();
+    ASSERT_EQ(core->send("map.place\tAmericaTankCrusader\t30\t40\t0\tteamPlyrUSA"), "");
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    ASSERT_EQ(mapColumn("edited"), "1");
+    const std::string expectedMap = core->document()->save();
+
+    const std::string target = (dir / "Out" / "Edited.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + target), "");
+    settle();
+
+    EXPECT_EQ(note(), std::string("warning: Saved ") + target + ". " + kStartWarning);
+    EXPECT_EQ(mapColumn("saved_path"), target);
+    EXPECT_EQ(mapColumn("save_conflict"), "");
+    EXPECT_EQ(mapColumn("edited"), "0");
+    EXPECT_EQ(mapColumn("edit_message"), std::string("Saved ") + target + ". " + kStartWarning);
+    // Saving leaves the document's undo history alone.
+    EXPECT_EQ(mapColumn("undo_count"), "2");
+
+    const qor_map::MapContent content = readQorMapFile(target);
+    EXPECT_EQ(std::string(content.chunks.bytes.begin(), content.chunks.bytes.end()), expectedMap);
+    EXPECT_EQ(content.info.game, 1);
+    const qor_map::MapFileRow* preview = fileRow(content, "preview.tga");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->bytes.size(), 1048620u);
+    // No temporary file stays beside the target.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "Out"), std::filesystem::directory_iterator()), 1);
+
+    // An edit after the save makes the map edited again.
+    ASSERT_EQ(core->send("map.move\t1\t7\t8"), "");
+    settle();
+    EXPECT_EQ(mapColumn("edited"), "1");
+
+    // The saved file opens as this editor's own map, keeping its path.
+    ASSERT_EQ(core->send("map.open\t" + target), "");
+    settle();
+    EXPECT_EQ(mapColumn("state"), "ready") << mapColumn("message");
+    EXPECT_EQ(mapColumn("saved_path"), target);
+    EXPECT_EQ(core->document()->save(), expectedMap);
+}
+
+TEST_F(MapSave, AQorMapKeepsItsLayerSideFilesAndTriggersButNotItsPicture) {
+    const std::string map = qor_test::buildMap(qor_test::sampleMapSpec());
+    qor_map::EaMapSources sources;
+    sources.map = map;
+    sources.mapIni = "Object AmericaTankCrusader\n  Scale = 3.0\nEnd\n";
+    sources.soloIni = "[solo]\n";
+    sources.mapStr = "MAP:Own\n\"Own name\"\nEND\n";
+    sources.preview = "an old picture";
+    sources.readme = "read me";
+    sources.assetUsage = "assets";
+    qor_map::MapContent original = qor_map::EaMapConverter().convert(sources);
+    MapTriggers triggers(qsl::builtInFunctionTable());
+    ASSERT_EQ(triggers.load("qsl 1\n\ncategory \"Base\"\n\nvariable integer v = 0\n\n"
+                            "trigger \"Start\" category \"Base\" {\n  events {\n    map.init()\n  }\n"
+                            "  actions {\n    message.all(\"Hello\")\n  }\n}\n"),
+              "");
+    triggers.writeContent(original);
+    ASSERT_FALSE(original.triggers.empty());
+    auto bytes = qor_map::QorMapWriter().write(original);
+    ASSERT_TRUE(std::holds_alternative<std::string>(bytes));
+    const std::string source = dir.write("Mine/Own.qormap", std::get<std::string>(bytes)).string();
+    ASSERT_EQ(core->send("map.open\t" + source), "");
+    settle();
+    ASSERT_EQ(mapColumn("state"), "ready") << mapColumn("message");
+
+    const std::string target = (dir / "Copy.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + target), "");
+    settle();
+    ASSERT_EQ(mapColumn("saved_path"), target) << note();
+    const qor_map::MapContent saved = readQorMapFile(target);
+    EXPECT_EQ(saved.mapIni, original.mapIni);
+    EXPECT_EQ(saved.mapStrings, original.mapStrings);
+    EXPECT_EQ(saved.triggerCategories, original.triggerCategories);
+    EXPECT_EQ(saved.triggerVariables, original.triggerVariables);
+    EXPECT_EQ(saved.triggers, original.triggers);
+    for (const char* name : {"readme.txt", "assetusage.txt"}) {
+        SCOPED_TRACE(name);
+        const qor_map::MapFileRow* before = fileRow(original, name);
+        const qor_map::MapFileRow* after = fileRow(saved, name);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->bytes, before->bytes);
+    }
+    const qor_map::MapFileRow* preview = fileRow(saved, "preview.tga");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->bytes.size(), 1048620u);
+}
+
+TEST_F(MapSave, TwoStartPositionsSaveWithAnInfoNote) {
+    openSample(true);
+    const std::string target = (dir / "Two.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + target), "");
+    settle();
+    EXPECT_EQ(note(), "info: Saved " + target);
+}
+
+TEST_F(MapSave, RefusalsBeforeAnythingIsQueued) {
+    struct Case {
+        const char* name;
+        bool withMap;
+        bool withUserMaps;
+        std::string line;
+        std::string reply;
+        std::string note;  // empty: the note is left as it was
+    };
+    const Case cases[] = {
+        {"save without a map", false, true, "map.save\tX.qormap", "error:no_map", ""},
+        {"save as without a map", false, true, "map.save_as\tHills", "error:no_map", "error: No map is open"},
+        {"save as without user maps", true, false, "map.save_as\tHills", "error:no_user_maps",
+         "error: No user Maps folder to save into (maps.user)"},
+        {"save as with a slash", true, true, "map.save_as\ta/b", "error:bad_argument",
+         "error: A map name cannot have / \\ or : in it"},
+        {"save as with only dots", true, true, "map.save_as\t..", "error:missing_argument",
+         "error: Type a name for the map"},
+        {"save as with a bad flag", true, true, "map.save_as\tHills\tforce", "error:bad_argument",
+         "error: map.save_as: the second argument is \"replace\" or nothing"},
+        {"save to a game map name", true, true, "map.save\tX.map", "error:bad_argument",
+         "error: map.save writes an QOR map: the file name ends in .qormap (an EA .map is only opened, never "
+         "written)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withMap && core->document() == nullptr) {
+            openSample();
+        }
+        ASSERT_EQ(core->send(std::string("maps.user\t") + (c.withUserMaps ? (dir / "User").string() : "")), "");
+        settle();
+        const std::string before = note();
+        EXPECT_EQ(core->send(c.line), c.reply);
+        EXPECT_EQ(core->pendingJobCount(), 0u);
+        EXPECT_EQ(note(), c.note.empty() ? before : c.note);
+        EXPECT_FALSE(std::filesystem::exists(dir / "User"));
+    }
+}
+
+TEST_F(MapSave, SaveRightAfterOpenWaitsForTheOpen) {
+    const std::string path = dir.write("Work/Early/Early.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    const std::string target = (dir / "Early.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + target), "");
+    settle();
+    EXPECT_TRUE(std::filesystem::is_regular_file(target));
+    EXPECT_EQ(mapColumn("saved_path"), target);
+
+    // An open that fails leaves the save nothing to write.
+    const std::string missing = (dir / "Missing.qormap").string();
+    ASSERT_EQ(core->send("map.open\t" + (dir / "nothing.map").string()), "");
+    ASSERT_EQ(core->send("map.save\t" + missing), "");
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(MapSave, SaveAsByNameConflictsUntilReplaced) {
+    openSample();
+    const std::filesystem::path user = dir / "User" / "Maps";
+    ASSERT_EQ(core->send("maps.user\t" + user.string()), "");
+    settle();
+    const std::string target = (user / "Hills" / "Hills.qormap").string();
+    dir.write("User/Maps/Hills/Hills.qormap", "someone else's map");
+    const std::string conflict =
+        "error: Hills already exists in the Maps folder; save again to replace it";
+
+    ASSERT_EQ(core->send("map.save_as\tHills"), "");
+    settle();
+    EXPECT_EQ(note(), "error: " + conflict);
+    EXPECT_EQ(mapColumn("save_conflict"), target);
+    EXPECT_EQ(mapColumn("edit_message"), conflict);
+    EXPECT_EQ(mapColumn("saved_path"), "");
+    EXPECT_EQ(readBytes(target), "someone else's map");
+
+    ASSERT_EQ(core->send("map.save_as\tHills\treplace"), "");
+    settle();
+    EXPECT_EQ(note(), "warning: Saved " + target + ". " + kStartWarning);
+    EXPECT_EQ(mapColumn("save_conflict"), "");
+    EXPECT_EQ(mapColumn("saved_path"), target);
+    EXPECT_FALSE(readQorMapFile(target).chunks.bytes.empty());
+    // The Maps folder was listed again with the new map in it.
+    {
+        StoreFile store(storePath);
+        EXPECT_NE(store.text("SELECT count(*) FROM maps"), "0");
+    }
+
+    // Its own saved file never conflicts.
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    ASSERT_EQ(core->send("map.save_as\tHills"), "");
+    settle();
+    EXPECT_EQ(note(), "warning: Saved " + target + ". " + kStartWarning);
+    EXPECT_EQ(mapColumn("edited"), "0");
+
+    // A folder at the target counts as existing too.
+    std::filesystem::create_directories(user / "Dune" / "Dune.qormap");
+    ASSERT_EQ(core->send("map.save_as\tDune"), "");
+    settle();
+    EXPECT_EQ(note(), "error: error: Dune already exists in the Maps folder; save again to replace it");
+    EXPECT_EQ(mapColumn("save_conflict"), (user / "Dune" / "Dune.qormap").string());
+    EXPECT_EQ(mapColumn("saved_path"), target);
+    EXPECT_TRUE(std::filesystem::is_directory(user / "Dune" / "Dune.qormap"));
+}
+
+TEST_F(MapSave, FailedWritesKeepTheOldFileAndTheSavedState) {
+    openSample();
+    const std::string good = (dir / "Good.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + good), "");
+    settle();
+    ASSERT_EQ(mapColumn("saved_path"), good);
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    ASSERT_EQ(mapColumn("edited"), "1");
+
+    dir.write("Plain.txt", "a file, not a folder");
+    std::filesystem::create_directories(dir / "Taken.qormap" / "inside");
+    dir.write("Locked/Old.qormap", "old bytes");
+    struct Case {
+        const char* name;
+        std::string target;
+        std::string notePrefix;
+        bool needsNonRoot;
+    };
+    const Case cases[] = {
+        {"below a file", (dir / "Plain.txt" / "X.qormap").string(), "error: error: cannot write ", false},
+        {"over a folder", (dir / "Taken.qormap").string(), "error: error: cannot write ", false},
+        {"read-only folder", (dir / "Locked" / "Old.qormap").string(), "error: error: cannot write ", true},
+        {"inside the game", (dir / "Game" / "Maps" / "Mine.qormap").string(),
+         "error: error: not saved, " + (dir / "Game" / "Maps" / "Mine.qormap").string() +
+             " is inside the game folder",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) {
+            continue;  // root writes into read-only folders
+        }
+        ::chmod((dir / "Locked").c_str(), 0555);
+        ASSERT_EQ(core->send("map.save\t" + c.target), "");
+        settle();
+        ::chmod((dir / "Locked").c_str(), 0755);
+        EXPECT_EQ(note().rfind(c.notePrefix, 0), 0u) << note();
+        EXPECT_EQ(mapColumn("saved_path"), good);
+        EXPECT_EQ(mapColumn("edited"), "1");
+        EXPECT_EQ(mapColumn("save_conflict"), "");
+    }
+    EXPECT_EQ(readBytes(dir / "Plain.txt"), "a file, not a folder");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Taken.qormap" / "inside"));
+    EXPECT_EQ(readBytes(dir / "Locked" / "Old.qormap"), "old bytes");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Game" / "Maps" / "Mine.qormap"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Taken.qormap.saving"));
+    EXPECT_FALSE(readQorMapFile(good).chunks.bytes.empty());
+}
+
+TEST_F(MapSave, GameOfTheFileFollowsTheUserMapsFolder) {
+    openSample();
+    struct Case {
+        const char* folder;
+        int64_t game;
+    };
+    const Case cases[] = {
+        {"Data/Command and Conquer Generals Zero Hour Data/Maps", 1},
+        {"Data/Command and Conquer Generals Data/Maps", 2},
+        {"Data/Generals/Maps", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_EQ(core->send("maps.user\t" + (dir / c.folder).string()), "");
+        const std::string target = (dir / "Games.qormap").string();
+        ASSERT_EQ(core->send("map.save\t" + target), "");
+        settle();
+        EXPECT_EQ(readQorMapFile(target).info.game, c.game);
+    }
+}
+
+// --- the preview picture ----------------------------------------------------
+
+MapFile flatMap(int32_t width, int32_t height, int32_t border, uint8_t ground, int16_t entry) {
+    MapFile map;
+    map.terrain.width = width;
+    map.terrain.height = height;
+    map.terrain.border = border;
+    map.terrain.heights.assign(static_cast<std::size_t>(width) * height, ground);
+    map.terrain.tileIndexes.assign(static_cast<std::size_t>(width) * height, entry);
+    return map;
+}
+
+std::array<uint8_t, 4> pixelAt(const std::vector<uint8_t>& picture, uint32_t row, uint32_t column) {
+    const std::size_t at = (std::size_t{row} * kMapPreviewSize + column) * 4;
+    return {picture[at], picture[at + 1], picture[at + 2], picture[at + 3]};
+}
+
+TEST(MapPreview, TargaHeaderPixelsAndFooter) {
+    const std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::string tga = encodeTga(2, 1, pixels);
+    ASSERT_EQ(tga.size(), 52u);
+    const std::string header("\0\0\2\0\0\0\0\0\0\0\0\0\2\0\1\0\x20\0", 18);
+    EXPECT_EQ(tga.substr(0, 18), header);
+    EXPECT_EQ(tga.substr(18, 8), std::string("\3\2\1\4\7\6\5\x08", 8));
+    EXPECT_EQ(tga.substr(26), std::string(8, '\0') + std::string("TRUEVISION-XFILE.\0", 18));
+
+    // Sizes keep their low 16 bits, little-endian.
+    const std::string wide = encodeTga(0x10203, 0x405, {});
+    EXPECT_EQ(wide.substr(12, 4), std::string("\3\2\5\4", 4));
+    EXPECT_EQ(wide.size(), 44u);
+}
+
+TEST(MapPreview, PicturesOfSimpleMaps) {
+    const std::vector<std::array<float, 3>> colours = {{0.2f, 0.4f, 0.6f}, {1.0f, 0.0f, 0.5f}};
+    struct Case {
+        const char* name;
+        MapFile map;
+        std::array<uint8_t, 4> corner;  // pixel (0, 0)
+        std::array<uint8_t, 4> middle;  // pixel (256, 256)
+    };
+    MapFile lake = flatMap(20, 20, 2, 0, 4);
+    MapPolygon area;
+    area.name = "Lake";
+    area.water = true;
+    area.points = {{0, 0, 5}, {160, 0, 5}, {160, 160, 5}, {0, 160, 5}};
+    lake.polygons.push_back(area);
+    MapFile dryLake = lake;
+    dryLake.polygons.front().points[0].z = -1;
+    dryLake.polygons.push_back(lake.polygons.front());
+    MapFile river = lake;
+    river.polygons.front().river = true;
+    MapFile notWater = lake;
+    notWater.polygons.front().water = false;
+    Case cases[] = {
+        {"no heights", MapFile{}, {255, 255, 255, 255}, {255, 255, 255, 255}},
+        {"flat ground shows its tile", flatMap(20, 20, 2, 0, 4), {255, 0, 128, 255}, {255, 0, 128, 255}},
+        {"high flat ground too", flatMap(20, 20, 2, 200, 0), {51, 102, 153, 255}, {51, 102, 153, 255}},
+        {"negative tile is black", flatMap(20, 20, 2, 0, -4), {0, 0, 0, 255}, {0, 0, 0, 255}},
+        {"tile beyond the colours is black", flatMap(20, 20, 2, 0, 8), {0, 0, 0, 255}, {0, 0, 0, 255}},
+        {"water below its surface", lake, {140, 140, 255, 255}, {140, 140, 255, 255}},
+        {"a river is water", river, {140, 140, 255, 255}, {140, 140, 255, 255}},
+        {"a polygon without the water flag", notWater, {255, 0, 128, 255}, {255, 0, 128, 255}},
+        {"the first water area decides", dryLake, {255, 0, 128, 255}, {255, 0, 128, 255}},
+        {"border wider than the map", flatMap(8, 8, 6, 0, 4), {255, 0, 128, 255}, {255, 0, 128, 255}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> picture = renderMapPreview(c.map, colours);
+        ASSERT_EQ(picture.size(), 1048576u);
+        EXPECT_EQ(pixelAt(picture, 0, 0), c.corner);
+        EXPECT_EQ(pixelAt(picture, 256, 256), c.middle);
+        EXPECT_EQ(pixelAt(picture, 511, 511)[3], 255);
+    }
+}
+
+TEST(MapPreview, SlopesAndHeightsShadeTheGround) {
+    // Ground rising towards high x: its slope faces away from the light.
+    MapFile ramp = flatMap(20, 20, 2, 0, 0);
+    for (int32_t y = 0; y < 20; ++y) {
+        for (int32_t x = 0; x < 20; ++x) {
+            ramp.terrain.heights[static_cast<std::size_t>(y) * 20 + x] = static_cast<uint8_t>(x * 10);
+        }
+    }
+    const std::vector<std::array<float, 3>> grey = {{0.5f, 0.5f, 0.5f}};
+    const std::vector<uint8_t> picture = renderMapPreview(ramp, grey);
+    const auto low = pixelAt(picture, 256, 10);
+    const auto high = pixelAt(picture, 256, 500);
+    // Along one row: grey throughout, darker at the low end than at the high end.
+    EXPECT_EQ(low[0], low[1]);
+    EXPECT_EQ(high[0], high[2]);
+    EXPECT_LT(low[0], high[0]);
+    // Drawn again, the same picture: nothing but the arguments is read.
+    EXPECT_EQ(renderMapPreview(ramp, grey), picture);
+}
+
+}  // namespace
