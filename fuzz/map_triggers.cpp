@@ -1,6 +1,8 @@
 // The open map's trigger set on any bytes: taken text is stored canonical,
 // its map-file rows read back into the same set, and the set publishes into
 // the store's trigger rows without failing.
+#include "core/triggers/map_triggers.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include "core/qsl/catalogue.h"
 #include "core/qsl/node_comparator.h"
 #include "core/qsl/parser.h"
-#include "core/triggers/map_triggers.h"
 #include "core/triggers/trigger_publisher.h"
 #include "core/triggers/value_presets.h"
 
@@ -49,7 +50,8 @@ void removeStoreFolder() {
 
 qor_editor::Storage& store() {
     static qor_editor::Storage storage = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qor_fuzz_map_triggers_XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "qor_fuzz_map_triggers_XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             finding("no folder for the store", pattern);
         }
@@ -76,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     auto reread = qsl::Parser(table).parseTriggerMap(triggers.text());
-    if (reread.index() != 0 || !qsl::NodeComparator().compare(std::get<0>(reread).node, triggers.triggerMap())) {
+    if (reread.index() != 0 ||
+        !qsl::NodeComparator().compare(std::get<0>(reread).node, triggers.triggerMap())) {
         finding("the stored text does not read back as the stored set", input);
     }
     if (qsl::Printer(table).print(triggers.triggerMap()) != triggers.text()) {

@@ -116,9 +116,10 @@ void MapTriggers::writeContent(qor_map::MapContent& content) const {
     }
     for (const qsl::VariableEntry& entry : set_.variables) {
         if (const auto* variable = std::get_if<qsl::Spanned<qsl::Variable>>(&entry)) {
-            variables.push_back({static_cast<int64_t>(variables.size()), variable->node.name,
-                                 std::string(qsl::valueTypeNames.at(static_cast<std::size_t>(variable->node.type))),
-                                 printer.print(variable->node.initialValue.node)});
+            variables.push_back(
+                {static_cast<int64_t>(variables.size()), variable->node.name,
+                 std::string(qsl::valueTypeNames.at(static_cast<std::size_t>(variable->node.type))),
+                 printer.print(variable->node.initialValue.node)});
         }
     }
     for (const qsl::TriggerEntry& entry : set_.triggers) {
@@ -130,7 +131,8 @@ void MapTriggers::writeContent(qor_map::MapContent& content) const {
     }
     for (const qsl::InitialValueEntry& entry : set_.initialValues) {
         if (const auto* initial = std::get_if<qsl::Spanned<qsl::PredefinedInitialValue>>(&entry)) {
-            initials.push_back({static_cast<int64_t>(initials.size()), printer.print(initial->node.variable.node),
+            initials.push_back({static_cast<int64_t>(initials.size()),
+                                printer.print(initial->node.variable.node),
                                 printer.print(initial->node.value.node)});
         }
     }

@@ -104,8 +104,8 @@ void LineWriter::actions(const std::vector<qsl::Spanned<qsl::Action>>& list, con
             comment(path, *note, entry.span.line, depth);
             continue;
         }
-        line(path, actionKind(entry.node), printer_.print(entry.node), phrases_.build(entry.node, path.describe()),
-             entry.span.line, depth, help_.of(entry.node), true);
+        line(path, actionKind(entry.node), printer_.print(entry.node),
+             phrases_.build(entry.node, path.describe()), entry.span.line, depth, help_.of(entry.node), true);
         if (const auto* decision = std::get_if<qsl::IfThenElse>(&entry.node)) {
             const std::string own = path.describe();
             header(TriggerSection::actions, "Then", own + "/then/0",
@@ -134,8 +134,9 @@ void LineWriter::header(TriggerSection section, std::string_view label, const st
     store_.insert(row);
 }
 
-void LineWriter::line(const LinePath& path, std::string_view kind, std::string text, std::vector<PhrasePart> parts,
-                      uint32_t lineNumber, int32_t depth, std::string help, bool enabled) {
+void LineWriter::line(const LinePath& path, std::string_view kind, std::string text,
+                      std::vector<PhrasePart> parts, uint32_t lineNumber, int32_t depth, std::string help,
+                      bool enabled) {
     MapTriggerLineRow row;
     row.trigger_id = triggerId_;
     row.position = rows_++;
@@ -189,8 +190,8 @@ void LineWriter::comment(const LinePath& path, const qsl::Comment& note, uint32_
     }
     const std::string pathText = path.describe();
     if (const auto* event = std::get_if<qsl::Event>(turnedOff)) {
-        line(path, "event", std::move(text), PhraseBuilder::plain(phrases_.build(*event, pathText)), lineNumber,
-             depth, help_.of(*event), false);
+        line(path, "event", std::move(text), PhraseBuilder::plain(phrases_.build(*event, pathText)),
+             lineNumber, depth, help_.of(*event), false);
     } else if (const auto* condition = std::get_if<qsl::Condition>(turnedOff)) {
         line(path, "condition", std::move(text), PhraseBuilder::plain(phrases_.build(*condition, pathText)),
              lineNumber, depth, help_.of(*condition), false);

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -18,17 +18,19 @@ namespace {
 
 std::string_view kindWord(qsl::FunctionKind kind) {
     switch (kind) {
-    case qsl::FunctionKind::event:
-        return "event";
-    case qsl::FunctionKind::value:
-        return "call";
-    case qsl::FunctionKind::action:
-        return "action";
+        case qsl::FunctionKind::event:
+            return "event";
+        case qsl::FunctionKind::value:
+            return "call";
+        case qsl::FunctionKind::action:
+            return "action";
     }
     return "";
 }
 
-std::string_view typeWord(qsl::ValueType type) { return qsl::valueTypeNames.at(static_cast<std::size_t>(type)); }
+std::string_view typeWord(qsl::ValueType type) {
+    return qsl::valueTypeNames.at(static_cast<std::size_t>(type));
+}
 
 std::string gamesText(uint8_t games) {
     bool zeroHour = (games & qsl::GameBits::zeroHour) != 0;

@@ -16,7 +16,8 @@ namespace qor_editor {
 // the store) leaves readers with the previous publication.
 class TriggerPublisher {
 public:
-    TriggerPublisher(Storage& store, const qsl::FunctionTable& functions) : store_(store), functions_(functions) {}
+    TriggerPublisher(Storage& store, const qsl::FunctionTable& functions)
+        : store_(store), functions_(functions) {}
 
     // The nine tables of the open map's trigger set; the catalogue and the
     // apply row are left alone.
@@ -28,7 +29,8 @@ public:
     // trigger error count. Check errors carry the position of their trigger in
     // the set's trigger list, comment entries counted.
     uint32_t publish(const MapTriggers& triggers, const std::vector<qsl::Error>& errors,
-                     const std::vector<PredefinedVariableKey>& keys, const std::vector<TriggerPreset>& presets,
+                     const std::vector<PredefinedVariableKey>& keys,
+                     const std::vector<TriggerPreset>& presets,
                      const std::vector<PlayTriggerError>& runErrors);
 
 private:

@@ -164,9 +164,9 @@ TEST(MapTriggers, TheGateRefusesSetsTheTextCannotCarry) {
         std::string reasonStart;
     };
     const Case cases[] = {
-        {"a line feed in a quoted name", [] { return withCategory("a\nb"); }, "cannot be written as text: 5:"},
-        {"a comment that swallows a declaration",
-         [] { return withCategoryComment("x\ncategory \"Z\""); },
+        {"a line feed in a quoted name", [] { return withCategory("a\nb"); },
+         "cannot be written as text: 5:"},
+        {"a comment that swallows a declaration", [] { return withCategoryComment("x\ncategory \"Z\""); },
          "cannot be written as text: it reads back as something else"},
         {"a call outside the catalogue",
          [] {
@@ -210,7 +210,11 @@ TEST(MapTriggers, RunTakesOrRefusesOneEdit) {
     const Case cases[] = {
         {"a taken edit", [] { return TriggerEdit{AddTriggerCategory{"Defence"}}; }, "",
          "Added the category \"Defence\""},
-        {"a rename reaching references", [] { return TriggerEdit{RenameTrigger{"Off", "Later"}}; }, "", ""},
+        {"a rename reaching references",
+         [] {
+             return TriggerEdit{RenameTrigger{"Off", "Later"}};
+         },
+         "", ""},
         {"the editor's refusal unchanged", [] { return TriggerEdit{DeleteTrigger{"Nobody"}}; }, "", ""},
         {"a whole set the text cannot carry",
          [] {
@@ -229,7 +233,8 @@ TEST(MapTriggers, RunTakesOrRefusesOneEdit) {
 
         // What the editor alone says of the same edit on a copy.
         qsl::TriggerMap copy = trigger_test::parseSet(sample);
-        const TriggerEditResult direct = TriggerEditor(copy, trigger_test::table(), defaults).apply(row.edit());
+        const TriggerEditResult direct =
+            TriggerEditor(copy, trigger_test::table(), defaults).apply(row.edit());
 
         const TriggerEditResult result = triggers.run(row.edit(), defaults);
         EXPECT_NE(result.refusal.empty(), result.message.empty());
@@ -246,7 +251,8 @@ TEST(MapTriggers, RunTakesOrRefusesOneEdit) {
         }
         if (result.refusal.empty()) {
             EXPECT_EQ(triggers.text(), printed(copy));
-            EXPECT_TRUE(qsl::NodeComparator().compare(trigger_test::parseSet(triggers.text()), triggers.triggerMap()));
+            EXPECT_TRUE(qsl::NodeComparator().compare(trigger_test::parseSet(triggers.text()),
+                                                      triggers.triggerMap()));
             expectSpansInText(triggers);
         } else {
             EXPECT_EQ(triggers.text(), sample);
@@ -263,8 +269,9 @@ TEST(MapTriggers, FindTriggerSkipsCommentsAndTakesTheFirst) {
     EXPECT_EQ(found->span.line, 26u);
     EXPECT_EQ(triggers.findTrigger("off"), nullptr);
     EXPECT_EQ(triggers.findTrigger("the last one"), nullptr);
-    EXPECT_EQ(triggers.triggerText(found->node),
-              "trigger \"Off\" disabled initially_off {\n  events {\n    map.init()\n  }\n  actions {\n  }\n}\n");
+    EXPECT_EQ(
+        triggers.triggerText(found->node),
+        "trigger \"Off\" disabled initially_off {\n  events {\n    map.init()\n  }\n  actions {\n  }\n}\n");
 }
 
 qor_map::MapContent contentWithOtherTables() {
@@ -391,6 +398,88 @@ TEST(MapTriggers, ReadContentRefusesRowsTheTextCannotCarry) {
         EXPECT_EQ(reason, std::get<std::string>(expected));
     }
     EXPECT_TRUE(triggers.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapTriggers, EditsSurviveTheMapFileRows) {
+    // Each row: an edit on the sample without its top-level comment; the
+    // edited set written into rows and read by a second set is the same text.
+    std::string withoutTopComment = sample;
+    withoutTopComment.erase(withoutTopComment.find("// the last one\n"), 16);
+    const trigger_editor_test::DepositDefaults defaults;
+    struct Case {
+        const char* name;
+        std::function<TriggerEdit()> edit;
+    };
+    const Case cases[] = {
+        {"a category", [] { return TriggerEdit{AddTriggerCategory{"Defence"}}; }},
+        {"a trigger",
+         [] {
+             return TriggerEdit{AddTrigger{"Attack", "Rush"}};
+         }},
+        {"flags",
+         [] {
+             return TriggerEdit{SetTriggerFlags{"Start", false, false}};
+         }},
+        {"a renamed trigger",
+         [] {
+             return TriggerEdit{RenameTrigger{"Off", "Later"}};
+         }},
+        {"a comment",
+         [] {
+             return TriggerEdit{SetTriggerComment{"Last", {"one", "two"}}};
+         }},
+        {"a line",
+         [] {
+             return TriggerEdit{
+                 AddTriggerLine{"Last", trigger_test::linePath("actions/1"),
+                                trigger_editor_test::line(TriggerSection::actions, "set v = 3")}};
+         }},
+        {"a turned-off line",
+         [] {
+             return TriggerEdit{EnableTriggerLine{"Start", trigger_test::linePath("actions/0"), false}};
+         }},
+        {"an initial value",
+         [] {
+             return TriggerEdit{
+                 SetPredefinedInitial{trigger_editor_test::reference("DepositAmount[object_type(\"Gem\")]"),
+                                      trigger_editor_test::expression("20")}};
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        MapTriggers triggers(trigger_test::table());
+        ASSERT_EQ(triggers.load(withoutTopComment), "");
+        const TriggerEditResult result = triggers.run(row.edit(), defaults);
+        ASSERT_EQ(result.refusal, "");
+        ASSERT_NE(triggers.text(), withoutTopComment);
+
+        qor_map::MapContent content;
+        triggers.writeContent(content);
+        MapTriggers read(trigger_test::table());
+        ASSERT_EQ(read.readContent(content), "");
+        EXPECT_EQ(read.text(), triggers.text());
+    }
+}
+
+TEST(MapTriggers, AReadSetIsStoredCanonical) {
+    // Rows written by hand, spaced unlike the canonical text.
+    qor_map::MapContent content;
+    content.triggerCategories = {{0, "Base"}};
+    content.triggerVariables = {{0, "v", "integer", "1+2"}};
+    content.triggers = {
+        {0, "T", "Base", true, false,
+         "trigger \"T\"   category \"Base\" initially_off {\nevents {\n}\nactions {\nset v = v*2\n}\n}"}};
+    MapTriggers triggers(trigger_test::table());
+    ASSERT_EQ(triggers.readContent(content), "");
+    EXPECT_EQ(triggers.text(),
+              "qsl 1\n\ncategory \"Base\"\n\nvariable integer v = 1 + 2\n\n"
+              "trigger \"T\" category \"Base\" initially_off {\n  events {\n  }\n  actions {\n    set v = v "
+              "* 2\n  }\n}\n");
+    expectSpansInText(triggers);
 }
 
 }  // namespace

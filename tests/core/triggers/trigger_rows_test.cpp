@@ -17,54 +17,61 @@ namespace {
 
 // Line numbers of the canonical text matter below: the check errors name them.
 const std::string set =
-    "qsl 1\n"                                          // 1
-    "\n"                                               // 2
-    "category \"Base\"\n"                              // 3
-    "category \"Empty\"\n"                             // 4
-    "\n"                                               // 5
-    "variable integer v = 0\n"                         // 6
-    "variable integer w = 1\n"                         // 7
-    "\n"                                               // 8
+    "qsl 1\n"                                              // 1
+    "\n"                                                   // 2
+    "category \"Base\"\n"                                  // 3
+    "category \"Empty\"\n"                                 // 4
+    "\n"                                                   // 5
+    "variable integer v = 0\n"                             // 6
+    "variable integer w = 1\n"                             // 7
+    "\n"                                                   // 8
     "initial DepositAmount[object_type(\"Oil\")] = 500\n"  // 9
     "initial DepositAmount[object_type(\"Zed\")] = 7\n"    // 10
-    "\n"                                               // 11
-    "trigger \"Start\" category \"Base\" {\n"          // 12
-    "  // first note\n"                                // 13
-    "  // second note\n"                               // 14
-    "  events {\n"                                     // 15
-    "    map.init()\n"                                 // 16
-    "    // plain words here\n"                        // 17
-    "  }\n"                                            // 18
-    "  actions {\n"                                    // 19
-    "    message.all(\"Hello\")\n"                     // 20
-    "    // set v = 2\n"                               // 21
-    "    if v > 0 {\n"                                 // 22
-    "      set v = 1\n"                                // 23
-    "    }\n"                                          // 24
-    "    // if v > 1\n"                                // 25
-    "  }\n"                                            // 26
-    "}\n"                                              // 27
-    "\n"                                               // 28
-    "// twin\n"                                        // 29
-    "trigger \"Twin\" {\n"                             // 30
-    "  events {\n"                                     // 31
-    "  }\n"                                            // 32
-    "  conditions {\n"                                 // 33
-    "    v == 0\n"                                     // 34
-    "  }\n"                                            // 35
-    "  actions {\n"                                    // 36
-    "    set v = 2\n"                                  // 37
-    "    if v > 1 {\n"                                 // 38
-    "    }\n"                                          // 39
-    "  }\n"                                            // 40
-    "}\n";                                             // 41
+    "\n"                                                   // 11
+    "trigger \"Start\" category \"Base\" {\n"              // 12
+    "  // first note\n"                                    // 13
+    "  // second note\n"                                   // 14
+    "  events {\n"                                         // 15
+    "    map.init()\n"                                     // 16
+    "    // plain words here\n"                            // 17
+    "  }\n"                                                // 18
+    "  actions {\n"                                        // 19
+    "    message.all(\"Hello\")\n"                         // 20
+    "    // set v = 2\n"                                   // 21
+    "    if v > 0 {\n"                                     // 22
+    "      set v = 1\n"                                    // 23
+    "    }\n"                                              // 24
+    "    // if v > 1\n"                                    // 25
+    "  }\n"                                                // 26
+    "}\n"                                                  // 27
+    "\n"                                                   // 28
+    "// twin\n"                                            // 29
+    "trigger \"Twin\" {\n"                                 // 30
+    "  events {\n"                                         // 31
+    "  }\n"                                                // 32
+    "  conditions {\n"                                     // 33
+    "    v == 0\n"                                         // 34
+    "  }\n"                                                // 35
+    "  actions {\n"                                        // 36
+    "    set v = 2\n"                                      // 37
+    "    if v > 1 {\n"                                     // 38
+    "    }\n"                                              // 39
+    "  }\n"                                                // 40
+    "}\n";                                                 // 41
 
-qsl::Error checkError(uint32_t line, uint32_t column, std::string message, std::optional<std::size_t> trigger) {
+qsl::Error checkError(uint32_t line, uint32_t column, std::string message,
+                      std::optional<std::size_t> trigger) {
     return qsl::Error{qsl::ErrorKind::type_mismatch, {line, column, 3}, std::move(message), trigger};
 }
 
 PlayTriggerError runError(std::string trigger, std::string path, std::string message) {
-    return PlayTriggerError{7, std::move(trigger), std::move(path), 2, 3, 4, qsl::RuntimeErrorKind::division_by_zero,
+    return PlayTriggerError{7,
+                            std::move(trigger),
+                            std::move(path),
+                            2,
+                            3,
+                            4,
+                            qsl::RuntimeErrorKind::division_by_zero,
                             std::move(message)};
 }
 
@@ -77,11 +84,13 @@ protected:
     }
 
     uint32_t publish() {
-        return TriggerPublisher(store, trigger_test::table()).publish(triggers, errors, keys, presets, runErrors);
+        return TriggerPublisher(store, trigger_test::table())
+            .publish(triggers, errors, keys, presets, runErrors);
     }
 
     std::vector<MapTriggerLineRow> linesOf(int64_t triggerId) {
-        return store.getAll<MapTriggerLineRow>(sql::Query(sql::eq("trigger_id", triggerId)).orderBy("position"));
+        return store.getAll<MapTriggerLineRow>(
+            sql::Query(sql::eq("trigger_id", triggerId)).orderBy("position"));
     }
 
     std::vector<MapTriggerPartRow> partsOf(int64_t lineId) {
@@ -92,16 +101,20 @@ protected:
     Storage store = makeStorage((dir / "store.sqlite").string());
     MapTriggers triggers{trigger_test::table()};
     std::vector<qsl::Error> errors{
-        checkError(20, 5, "first on the message", 0),  checkError(20, 9, "second on the message", 0),
-        checkError(12, 1, "on the header", 0),         checkError(17, 5, "on the comment", 0),
-        checkError(6, 18, "on the variable", std::nullopt), checkError(9, 9, "on the initial", std::nullopt),
+        checkError(20, 5, "first on the message", 0),
+        checkError(20, 9, "second on the message", 0),
+        checkError(12, 1, "on the header", 0),
+        checkError(17, 5, "on the comment", 0),
+        checkError(6, 18, "on the variable", std::nullopt),
+        checkError(9, 9, "on the initial", std::nullopt),
         checkError(30, 9, "on the twin", 2),
     };
     std::vector<PredefinedVariableKey> keys{depositAmountKey("Oil", 500), depositAmountKey("Gem", 300)};
-    std::vector<TriggerPreset> presets{{"boolean", "true", "true"}, {"area", "A \"b\"", "area(\"A \\\"b\\\"\")"}};
+    std::vector<TriggerPreset> presets{{"boolean", "true", "true"},
+                                       {"area", "A \"b\"", "area(\"A \\\"b\\\"\")"}};
     std::vector<PlayTriggerError> runErrors{
-        runError("Start", "actions/0", "boom"),   runError("Start", "actions/0", "later"),
-        runError("Ghost", "events/0", "ghost"),   runError("", "variables/1", "w"),
+        runError("Start", "actions/0", "boom"),  runError("Start", "actions/0", "later"),
+        runError("Ghost", "events/0", "ghost"),  runError("", "variables/1", "w"),
         runError("", "variables/01", "w again"), runError("", "variables/x", "letter"),
         runError("", "variables/", "nothing"),   runError("", "variables/2", "past the end"),
         runError("", "initials/0", "initial"),   runError("", "initials/1x", "bad initial"),
@@ -177,7 +190,8 @@ TEST_F(TriggerRows, LinesInTheEditorsOrder) {
     const Expected start[] = {
         {"events", "section", "events/0", "events/0", "events/2", 0, true, "", "", ""},
         {"events", "event", "events/0", "events/1", "", 0, true, "map.init()", "", ""},
-        {"events", "comment", "events/1", "events/2", "", 0, true, "// plain words here", "on the comment", ""},
+        {"events", "comment", "events/1", "events/2", "", 0, true, "// plain words here", "on the comment",
+         ""},
         {"conditions", "section", "conditions/0", "conditions/0", "conditions/0", 0, true, "", "", ""},
         {"actions", "section", "actions/0", "actions/0", "actions/4", 0, true, "", "", ""},
         {"actions", "action", "actions/0", "actions/1", "", 0, true, "message.all(\"Hello\")",
@@ -328,9 +342,15 @@ TEST_F(TriggerRows, RunErrorsFindTheirTriggerLineAndSubject) {
         const char* subject;
     };
     const Expected expected[] = {
-        {start, message, "Start"}, {start, message, "Start"}, {0, 0, "Ghost"},
-        {0, 0, "w"},               {0, 0, "w"},               {0, 0, ""},
-        {0, 0, ""},                {0, 0, ""},                {0, 0, "DepositAmount[object_type(\"Oil\")]"},
+        {start, message, "Start"},
+        {start, message, "Start"},
+        {0, 0, "Ghost"},
+        {0, 0, "w"},
+        {0, 0, "w"},
+        {0, 0, ""},
+        {0, 0, ""},
+        {0, 0, ""},
+        {0, 0, "DepositAmount[object_type(\"Oil\")]"},
         {0, 0, ""},
     };
     auto rows = store.getAll<MapTriggerRunErrorRow>(sql::Query().orderBy("id"));
@@ -412,7 +432,30 @@ TEST_F(TriggerRows, ASetWithoutTriggersStillHasItsDeclarations) {
         EXPECT_EQ(store.count(table), 0) << table;
     }
     EXPECT_EQ(store.count("map_trigger_apply"), 1);
-    EXPECT_EQ(store.count("trigger_functions"), static_cast<int64_t>(trigger_test::table().functions().size()));
+    EXPECT_EQ(store.count("trigger_functions"),
+              static_cast<int64_t>(trigger_test::table().functions().size()));
+}
+
+TEST_F(TriggerRows, TwoTriggersOfOneNameShareTheirRunErrorsAndTheFirstIsLinked) {
+    const std::string same =
+        "trigger \"Same\" {\n  events {\n  }\n  actions {\n    message.all(\"x\")\n  }\n}\n";
+    ASSERT_EQ(triggers.load("qsl 1\n\n" + same + "\n" + same), "");
+    errors.clear();
+    runErrors = {runError("Same", "actions/0", "once")};
+    publish();
+    auto rows = store.getAll<MapTriggerRow>(sql::Query().orderBy("position"));
+    ASSERT_EQ(rows.size(), 2u);
+    for (const MapTriggerRow& row : rows) {
+        EXPECT_TRUE(row.failed) << row.position;
+        auto lines = linesOf(row.id);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[3].path, "actions/0");
+        EXPECT_EQ(lines[3].run_error, "once") << row.position;
+    }
+    auto run = store.getAll<MapTriggerRunErrorRow>();
+    ASSERT_EQ(run.size(), 1u);
+    EXPECT_EQ(run[0].trigger_id, rows[0].id);
+    EXPECT_EQ(run[0].line_id, linesOf(rows[0].id)[3].id);
 }
 
 }  // namespace

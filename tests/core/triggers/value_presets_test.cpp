@@ -29,7 +29,8 @@ std::vector<TriggerPreset> fixedRows(const std::vector<TriggerPreset>& objectTyp
     rows.insert(rows.end(), mapRows.begin(), mapRows.end());
     auto names = [&](std::string_view type, const auto& table) {
         for (std::string_view name : table) {
-            rows.push_back({std::string(type), std::string(name), std::string(type) + "(\"" + std::string(name) + "\")"});
+            rows.push_back({std::string(type), std::string(name),
+                            std::string(type) + "(\"" + std::string(name) + "\")"});
         }
     };
     names("kind_of", qsl::kindOfNames);
