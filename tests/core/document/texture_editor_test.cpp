@@ -487,6 +487,9 @@ TEST(TextureEditor, PaintWithoutBlendLaysTheClassWhereCellMiddlesAreInTheShape) 
     t.blendTiles = {MapBlendTile{}, MapBlendTile{16, 1, 0, 0, 0, 0, 0, -1}};
     t.blendTileIndexes.at(at(3, 2)) = 1;  // inside the rectangle: cleared
     t.blendTileIndexes.at(at(8, 8)) = 1;  // outside: kept
+    t.cliffInfos = {MapCliffInfo{}, MapCliffInfo{0, 0, 0, 0.25f, 0, 0.25f, 0.25f, 0, 0.25f, 0, 0}};
+    t.cliffInfoIndexes.at(at(2, 3)) = 1;   // inside: no longer stretched
+    t.extraBlendIndexes.at(at(4, 3)) = 1;  // inside: cleared
     auto doc = openTerrain(t);
     doc->file.terrain.repairs = {{TerrainCellLayer::blendIndex, at(3, 2), 99},
                                  {TerrainCellLayer::blendIndex, at(8, 8), 98}};
@@ -509,6 +512,8 @@ TEST(TextureEditor, PaintWithoutBlendLaysTheClassWhereCellMiddlesAreInTheShape) 
     }
     EXPECT_EQ(after.blendTileIndexes[at(3, 2)], 0);
     EXPECT_EQ(after.blendTileIndexes[at(8, 8)], 1);
+    EXPECT_EQ(after.cliffInfoIndexes[at(2, 3)], 0);
+    EXPECT_EQ(after.extraBlendIndexes[at(4, 3)], 0);
     EXPECT_EQ(after.blendTiles, before.blendTiles);
     EXPECT_EQ(after.repairs, (std::vector<TerrainIndexRepair>{{TerrainCellLayer::blendIndex, at(8, 8), 98}}));
 }
