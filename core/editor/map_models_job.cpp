@@ -54,7 +54,8 @@ void EditorCore::poseIntoStore(const qor_model::LoadedModel& model, const std::a
         sql::Blob vertices(part.vertices.size() * sizeof(qor_model::ModelVertex));
         for (std::size_t i = 0; i < part.vertices.size(); ++i) {
             qor_model::ModelVertex vertex = part.vertices[i];
-            const std::size_t bone = vertex.bone < boneCount && vertex.bone < pose.bones.size() ? vertex.bone : 0;
+            const std::size_t bone =
+                vertex.bone < boneCount && vertex.bone < pose.bones.size() ? vertex.bone : 0;
             if (bone < pose.bones.size()) {
                 const qor_model::Matrix4& m = pose.bones[bone];
                 const auto p = transform(m, vertex.position[0], vertex.position[1], vertex.position[2], 1.0f);
@@ -76,8 +77,8 @@ void EditorCore::poseIntoStore(const qor_model::LoadedModel& model, const std::a
         }
         const int64_t written = static_cast<int64_t>(vertices.size() + indices.size());
         store.insert(MapModelPartRow{0, modelId, part.texture, static_cast<int32_t>(part.blend),
-                                     static_cast<int32_t>(part.houseColor), part.twoSided, std::move(vertices),
-                                     std::move(indices)});
+                                     static_cast<int32_t>(part.houseColor), part.twoSided,
+                                     std::move(vertices), std::move(indices)});
         posing.slice.addBytes(written);
         ++posing.parts;
 

@@ -89,9 +89,9 @@ void appendFloat(sql::Blob& blob, float value) {
 }
 
 void appendLight(sql::Blob& blob, const MapLight& light) {
-    for (float value : {light.ambientRed, light.ambientGreen, light.ambientBlue, light.diffuseRed,
-                        light.diffuseGreen, light.diffuseBlue, light.directionX, light.directionY,
-                        light.directionZ}) {
+    for (float value :
+         {light.ambientRed, light.ambientGreen, light.ambientBlue, light.diffuseRed, light.diffuseGreen,
+          light.diffuseBlue, light.directionX, light.directionY, light.directionZ}) {
         appendFloat(blob, value);
     }
 }
@@ -122,7 +122,9 @@ sql::Blob lightingBlob(const MapFile& map) {
     return blob;
 }
 
-uint64_t documentObjectCount(const MapDocument& document) { return document.objects.size(); }
+uint64_t documentObjectCount(const MapDocument& document) {
+    return document.objects.size();
+}
 
 }  // namespace
 
@@ -146,15 +148,15 @@ void EditorCore::runOpenMap(const std::string& path) {
         sources.name = stemOf(gameFiles.originalPath(key));
     } else {
         switch (readDiskFile(path, sources.mapBytes)) {
-        case DiskRead::missing:
-            failOpen(path, "no such map");
-            return;
-        case DiskRead::tooLarge:
-            failOpen(path, "the file is too large to be a map (more than " + decimal(kMaxMapFileBytes) +
-                               " bytes)");
-            return;
-        case DiskRead::ok:
-            break;
+            case DiskRead::missing:
+                failOpen(path, "no such map");
+                return;
+            case DiskRead::tooLarge:
+                failOpen(path, "the file is too large to be a map (more than " + decimal(kMaxMapFileBytes) +
+                                   " bytes)");
+                return;
+            case DiskRead::ok:
+                break;
         }
         sources.name = stemOf(path);
     }
@@ -172,9 +174,9 @@ void EditorCore::runOpenMap(const std::string& path) {
     openMapSources(std::move(sources));
 }
 
-std::string EditorCore::readQorMap(std::string bytes, std::string& mapBytes, std::optional<std::string>& mapIni,
-                                   std::optional<std::string>& mapStr, MapSideFiles& side,
-                                   std::string& triggerText) {
+std::string EditorCore::readQorMap(std::string bytes, std::string& mapBytes,
+                                   std::optional<std::string>& mapIni, std::optional<std::string>& mapStr,
+                                   MapSideFiles& side, std::string& triggerText) {
     std::variant<qor_map::MapContent, qor_map::ReadError> read =
         qor_map::QorMapReader().read(std::move(bytes), qor_map::ReadLimits{});
     if (auto* error = std::get_if<qor_map::ReadError>(&read)) {
@@ -259,7 +261,8 @@ void EditorCore::openMapSources(MapSources sources) {
             int32_t missing = 0;
             for (int32_t y0 = 0; y0 < map.terrain.height - 1; y0 += step) {
                 for (int32_t x0 = 0; x0 < map.terrain.width - 1; x0 += step) {
-                    open.chunks.push_back(TerrainChunkBuilder().build(map.terrain, open.atlas.layout, x0, y0, missing));
+                    open.chunks.push_back(
+                        TerrainChunkBuilder().build(map.terrain, open.atlas.layout, x0, y0, missing));
                 }
             }
             if (missing > 0) {
@@ -367,12 +370,14 @@ bool EditorCore::openStep(TimeSlice& slice) {
         open.texturesWritten = true;
         qor_model::Image& atlas = open.atlas.image;
         slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + open.waterImage.pixels.size()));
-        store.insert(MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width), static_cast<int32_t>(atlas.height),
+        store.insert(MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width),
+                                   static_cast<int32_t>(atlas.height),
                                    sql::Blob(atlas.pixels.begin(), atlas.pixels.end())});
         if (open.waterImage.width != 0) {
-            store.insert(MapTextureRow{0, "water", static_cast<int32_t>(open.waterImage.width),
-                                       static_cast<int32_t>(open.waterImage.height),
-                                       sql::Blob(open.waterImage.pixels.begin(), open.waterImage.pixels.end())});
+            store.insert(
+                MapTextureRow{0, "water", static_cast<int32_t>(open.waterImage.width),
+                              static_cast<int32_t>(open.waterImage.height),
+                              sql::Blob(open.waterImage.pixels.begin(), open.waterImage.pixels.end())});
         }
         atlas.pixels = {};
         open.waterImage.pixels = {};
@@ -456,7 +461,8 @@ void EditorCore::finishOpen() {
     editor.open(document_.get(), std::move(open.teams), fallbackTeam, centreX, centreY);
     publishEditor();
     TerrainPublisher::publish(store, document_->file.terrain);
-    TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(), storeState.takeRevision());
+    TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                   storeState.takeRevision());
 
     const MapFile& file = document_->file;
     const MapTerrain& terrain = file.terrain;
@@ -469,7 +475,8 @@ void EditorCore::finishOpen() {
     row.message = decimal(static_cast<uint64_t>(terrain.width < 0 ? 0 : terrain.width)) + "\xC3\x97" +
                   decimal(static_cast<uint64_t>(terrain.height < 0 ? 0 : terrain.height)) + ", " +
                   decimal(open.objectCount) + " objects, " + decimal(models) + " models, " +
-                  decimal(open.waterAreas.size()) + " water areas, " + decimal(open.warningCount) + " warnings";
+                  decimal(open.waterAreas.size()) + " water areas, " + decimal(open.warningCount) +
+                  " warnings";
     row.revision = storeState.takeRevision();
     row.progress = 1.0;
     row.width = terrain.width;

@@ -20,7 +20,8 @@ qor_model::Image shrinkImage(qor_model::Image image, uint32_t maxSide) {
                     };
                     const uint32_t sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
                                          at(2 * x + 1, 2 * y + 1);
-                    pixels[(static_cast<std::size_t>(y) * width + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+                    pixels[(static_cast<std::size_t>(y) * width + x) * 4 + c] =
+                        static_cast<uint8_t>((sum + 2) / 4);
                 }
             }
         }

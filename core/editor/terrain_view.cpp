@@ -25,12 +25,13 @@ void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     for (int32_t y0 = yFirst; y0 < yEnd; y0 += step) {
         for (int32_t x0 = xFirst; x0 < xEnd; x0 += step) {
             TerrainChunk chunk = TerrainChunkBuilder().build(terrain, atlasLayout, x0, y0, missing);
-            store.update<MapTerrainRow>({{"vertices", sql::Value(vertexBytes(chunk.vertices))},
-                                         {"indices", sql::Value(indexBytes(chunk.indices))},
-                                         {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
-                                         {"revision", sql::Value(revision)}},
-                                        sql::eq("x", sql::Value(static_cast<int64_t>(x0))) &&
-                                            sql::eq("y", sql::Value(static_cast<int64_t>(y0))));
+            store.update<MapTerrainRow>(
+                {{"vertices", sql::Value(vertexBytes(chunk.vertices))},
+                 {"indices", sql::Value(indexBytes(chunk.indices))},
+                 {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
+                 {"revision", sql::Value(revision)}},
+                sql::eq("x", sql::Value(static_cast<int64_t>(x0))) &&
+                    sql::eq("y", sql::Value(static_cast<int64_t>(y0))));
         }
     }
     store.update<MapRow>({{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
@@ -65,14 +66,16 @@ void EditorCore::rebuildTerrainAtlas() {
     }
     const MapTerrain& terrain = document_->file.terrain;
     TerrainAtlas atlas = TerrainAtlasBuilder().build(terrain, gameFiles);
-    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlas.image.width))},
-                                 {"height", sql::Value(static_cast<int64_t>(atlas.image.height))},
-                                 {"rgba", sql::Value(sql::Blob(atlas.image.pixels.begin(), atlas.image.pixels.end()))}},
-                                sql::eq("name", sql::Value(std::string("terrain"))));
+    store.update<MapTextureRow>(
+        {{"width", sql::Value(static_cast<int64_t>(atlas.image.width))},
+         {"height", sql::Value(static_cast<int64_t>(atlas.image.height))},
+         {"rgba", sql::Value(sql::Blob(atlas.image.pixels.begin(), atlas.image.pixels.end()))}},
+        sql::eq("name", sql::Value(std::string("terrain"))));
     atlasLayout = std::move(atlas.layout);
     tileColors = std::move(atlas.tileColors);
     atlasClasses = terrain.textureClasses;
-    store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())}}, sql::eq("id", sql::Value(1)));
+    store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())}},
+                         sql::eq("id", sql::Value(1)));
     document_->takeChangedTerrain();
     refreshTerrainView(TerrainRectangle{0, 0, terrain.width, terrain.height});
 }

@@ -104,7 +104,8 @@ protected:
         ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
         settle();
         StoreFile store(storePath);
-        ASSERT_EQ(store.text("SELECT state FROM status"), "ready") << store.text("SELECT message FROM status");
+        ASSERT_EQ(store.text("SELECT state FROM status"), "ready")
+            << store.text("SELECT message FROM status");
     }
 
     // Runs updates until no job is left; returns how many it took.
@@ -147,9 +148,9 @@ TEST_F(MapOpen, EveryStoredFormOpensWithItsRows) {
     for (qor_test::MapStorage storage :
          {qor_test::MapStorage::plain, qor_test::MapStorage::refPack, qor_test::MapStorage::zlib}) {
         SCOPED_TRACE(qor_test::storageName(storage));
-        const std::string path = writeMap(std::string("Maps/Sample_") + qor_test::storageName(storage) +
-                                              "/Sample.map",
-                                          qor_test::sampleMapSpec(), storage);
+        const std::string path =
+            writeMap(std::string("Maps/Sample_") + qor_test::storageName(storage) + "/Sample.map",
+                     qor_test::sampleMapSpec(), storage);
         ASSERT_EQ(core->send("map.open\t" + path), "");
         {
             StoreFile store(storePath);
@@ -160,7 +161,8 @@ TEST_F(MapOpen, EveryStoredFormOpensWithItsRows) {
         StoreFile store(storePath);
         ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
         EXPECT_EQ(store.text("SELECT message FROM map"),
-                  "12\xC3\x97" "10, 4 objects, 2 models, 2 water areas, 3 warnings");
+                  "12\xC3\x97"
+                  "10, 4 objects, 2 models, 2 water areas, 3 warnings");
         EXPECT_EQ(store.text("SELECT name FROM map"), "Sample");
         // The fixture game has no Terrain.ini: the atlas draws placeholders.
         EXPECT_EQ(joined(store.column("SELECT text FROM map_warnings ORDER BY id")),
@@ -190,9 +192,11 @@ TEST_F(MapOpen, EveryStoredFormOpensWithItsRows) {
                   "AmericaTankCrusader:model|*Waypoints/Waypoint:road|*Waypoints/Waypoint:road|"
                   "TreePine01:model");
         EXPECT_EQ(store.number("SELECT count(*) FROM map_object_properties WHERE object_id = 1"), 6);
-        EXPECT_EQ(joined(store.column("SELECT kind || ':' || from_id || '>' || to_id FROM map_links ORDER BY id")),
-                  "waypoint:2>3|waypoint:3>2");
-        EXPECT_EQ(joined(store.column("SELECT name FROM map_polygons ORDER BY position")), "Area A|Lake|River");
+        EXPECT_EQ(
+            joined(store.column("SELECT kind || ':' || from_id || '>' || to_id FROM map_links ORDER BY id")),
+            "waypoint:2>3|waypoint:3>2");
+        EXPECT_EQ(joined(store.column("SELECT name FROM map_polygons ORDER BY position")),
+                  "Area A|Lake|River");
         EXPECT_EQ(joined(store.column("SELECT name || ':' || river FROM map_water ORDER BY id")),
                   "Lake:0|River:1");
         EXPECT_EQ(joined(store.column("SELECT name || ':' || team FROM map_players ORDER BY id")),
@@ -201,8 +205,9 @@ TEST_F(MapOpen, EveryStoredFormOpensWithItsRows) {
         EXPECT_EQ(store.number("SELECT count(*) FROM map_world_info"), 6);
         EXPECT_EQ(store.number("SELECT count(*) FROM map_script_players"), 2);
         EXPECT_EQ(store.text("SELECT team FROM map_editor"), "team");
-        EXPECT_EQ(joined(store.column("SELECT name || ':' || state || ':' || message FROM map_models ORDER BY id")),
-                  "TANK:ready:3 parts|SOLDIER:ready:2 parts");
+        EXPECT_EQ(
+            joined(store.column("SELECT name || ':' || state || ':' || message FROM map_models ORDER BY id")),
+            "TANK:ready:3 parts|SOLDIER:ready:2 parts");
         EXPECT_GT(store.number("SELECT count(*) FROM map_model_parts"), 0);
     }
 }
@@ -347,8 +352,9 @@ TEST_F(MapOpen, TheAgentSeesTheOpenMapsCameos) {
 TEST_F(MapOpen, TheMapsOwnObjectsCanBePlaced) {
     openGame();
     const std::string path = writeMap("Maps/Own/Own.map", qor_test::sampleMapSpec());
-    dir.write("Maps/Own/map.ini", "Object OwnTank\n  Draw = W3DModelDraw ModuleTag_Draw\n"
-                                  "    DefaultConditionState\n      Model = TANK\n    End\n  End\nEnd\n");
+    dir.write("Maps/Own/map.ini",
+              "Object OwnTank\n  Draw = W3DModelDraw ModuleTag_Draw\n"
+              "    DefaultConditionState\n      Model = TANK\n    End\n  End\nEnd\n");
     openMap(path);
     ASSERT_NE(core->mapLayer().effective("OwnTank"), nullptr);
     EXPECT_EQ(core->send("map.place\tOwnTank\t10\t10\t0\tteam"), "");
@@ -462,7 +468,8 @@ TEST_F(MapOpen, AHeightEditRebuildsOnlyTheChunksNearIt) {
     ASSERT_EQ(core->send("terrain.heights\t20,20\t10\t2\t2\t150,150,150,150"), "");
     settle();
     StoreFile store(storePath);
-    EXPECT_NE(store.text("SELECT hex(heights) FROM map"), heightsBefore) << store.text("SELECT note FROM map_editor");
+    EXPECT_NE(store.text("SELECT hex(heights) FROM map"), heightsBefore)
+        << store.text("SELECT note FROM map_editor");
     const int64_t revision = store.number("SELECT terrain_revision FROM map");
     EXPECT_GT(revision, 0);
     EXPECT_EQ(joined(store.column("SELECT x || ',' || y || ':' || (revision = " + std::to_string(revision) +
@@ -579,8 +586,9 @@ TEST_F(MapOpen, HiddenModelsAndLargeTexturesAreStoredAsTheViewDrawsThem) {
     openMap(writeMap("Maps/Hidden/Hidden.map", spec));
     StoreFile store(storePath);
     ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
-    EXPECT_EQ(joined(store.column("SELECT name || ':' || state || ':' || message FROM map_models ORDER BY id")),
-              "TANK:ready:3 parts|SOLDIER:ready:2 parts|TANK:error:nothing visible");
+    EXPECT_EQ(
+        joined(store.column("SELECT name || ':' || state || ':' || message FROM map_models ORDER BY id")),
+        "TANK:ready:3 parts|SOLDIER:ready:2 parts|TANK:error:nothing visible");
     EXPECT_EQ(store.text("SELECT min_x || ',' || max_x FROM map_models WHERE id = 3"), "0.0,0.0");
     EXPECT_EQ(store.text("SELECT width || 'x' || height || ':' || length(rgba) FROM map_model_textures "
                          "WHERE name = 'tank.tga'"),
@@ -702,7 +710,8 @@ TEST_F(MapOpen, ABrokenQorMapIsRefusedWithItsReason) {
     const std::string good = qorMapBytes();
     const Row rows[] = {
         {"a .qormap named .map goes to the map parser", "Renamed/Renamed.map", good, ""},
-        {"cut short", "Cut/Cut.qormap", good.substr(0, good.size() / 2), "not an QOR map this editor reads: "},
+        {"cut short", "Cut/Cut.qormap", good.substr(0, good.size() / 2),
+         "not an QOR map this editor reads: "},
         {"a trigger row that does not parse", "Triggers/Triggers.qormap",
          qorMapBytes({{0, "start", "", true, true, "this is no trigger"}}),
          "the triggers of this QOR map cannot be read: "},
@@ -750,15 +759,16 @@ TEST_F(MapOpen, RealMapsOpen) {
         }
         ASSERT_EQ(store.text("SELECT state FROM map"), "ready") << store.text("SELECT message FROM map");
         EXPECT_GT(store.number("SELECT count(*) FROM map_objects"), 0);
-        EXPECT_EQ(store.number("SELECT object_count FROM map"), store.number("SELECT count(*) FROM map_objects"));
+        EXPECT_EQ(store.number("SELECT object_count FROM map"),
+                  store.number("SELECT count(*) FROM map_objects"));
         EXPECT_GT(store.number("SELECT count(*) FROM map_terrain"), 0);
         EXPECT_GT(store.number("SELECT count(*) FROM map_script_players"), 0);
-        EXPECT_EQ(store.number("SELECT count(*) FROM map_players"), core->document() == nullptr
-                                                                         ? -1
-                                                                         : static_cast<int64_t>(display::mapPlayers(
-                                                                               core->document()->file,
-                                                                               core->document()->startPositions())
-                                                                                                    .size()));
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_players"),
+                  core->document() == nullptr
+                      ? -1
+                      : static_cast<int64_t>(
+                            display::mapPlayers(core->document()->file, core->document()->startPositions())
+                                .size()));
     }
 }
 
