@@ -308,18 +308,27 @@ Reply AgentRouter::reply(const GetTerrain&) const {
     return ok(body);
 }
 
-Reply AgentRouter::reply(const GetTerrainPoint&) const {
+Reply AgentRouter::reply(const GetTerrainPoint& request) const {
     if (!terrain_.terrainSummary()) {
         return failed(404, "no_map", "no map is open");
     }
-    return notBuilt();
+    auto point = terrain_.terrainPoint(request.x, request.y);
+    if (!point) {
+        return failed(404, "outside_map", "the point is outside the map (its border included)");
+    }
+    json body = success();
+    body["point"] = *point;
+    return ok(body);
 }
 
-Reply AgentRouter::reply(const GetMapSnapshot&) const {
-    if (!terrain_.terrainSummary()) {
+Reply AgentRouter::reply(const GetMapSnapshot& request) const {
+    auto snapshot = terrain_.mapSnapshot(request);
+    if (!snapshot) {
         return failed(404, "no_map", "no map is open");
     }
-    return notBuilt();
+    json body = success();
+    body["snapshot"] = *snapshot;
+    return ok(body);
 }
 
 Reply AgentRouter::reply(const GetScripts& request) const {

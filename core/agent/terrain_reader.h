@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "core/agent/json_text.h"
+#include "core/agent/map_snapshot.h"
+#include "core/agent/request.h"
+#include "core/agent/terrain_point.h"
+#include "core/store/rows_terrain.h"
 
 namespace qor_editor {
 class Storage;
+struct MapPolygon;
 }
 
 namespace qor_editor::agent {
@@ -60,18 +65,29 @@ void from_json(const json& j, TerrainPassability& v);
 void to_json(json& j, const TerrainSummary& v);
 void from_json(const json& j, TerrainSummary& v);
 
-// The terrain model of the open map. The point and snapshot reads, which
-// need the terrain and water rules of the map model, are not in this build.
+// The agent's reads of the open map's terrain.
 class TerrainReader {
 public:
     virtual ~TerrainReader() = default;
     virtual std::optional<TerrainSummary> terrainSummary() const = 0;
+    virtual std::optional<TerrainPoint> terrainPoint(double x, double y) const = 0;
+    virtual std::optional<MapSnapshot> mapSnapshot(const GetMapSnapshot& request) const = 0;
 };
 
 class StoreTerrainReader : public TerrainReader {
 public:
     explicit StoreTerrainReader(Storage& storage) : storage_(storage) {}
     std::optional<TerrainSummary> terrainSummary() const override;
+    std::optional<TerrainPoint> terrainPoint(double x, double y) const override;
+    std::optional<MapSnapshot> mapSnapshot(const GetMapSnapshot& request) const override;
+
+    // The map's water polygon triggers in list order, with their points.
+    std::vector<MapPolygon> waterAreas() const;
+    // The name of the first class holding the tile's source tile, or empty.
+    static std::string textureClassOf(const std::vector<MapTerrainClassRow>& classes, std::int32_t tile);
+    // Sets the heights, passability and textures parts asked for.
+    void gridLayers(const GetMapSnapshot& request, std::int32_t width, std::int32_t height, std::int32_t border,
+                    const std::vector<std::uint8_t>& heights, MapSnapshot& snapshot) const;
 
 private:
     Storage& storage_;

@@ -280,9 +280,10 @@ TEST_F(RouterFixture, TriggerSetAndRoutesNotServed) {
     EXPECT_EQ(get("/map/snapshot").status, 404);
     store.storage.replace(MapRow{});
     store.storage.replace(qor_editor::MapTerrainDataRow{});
+    // a map of no samples has no cell to hold the point
     auto reply = get("/map/terrain/at?x=1&y=2");
-    EXPECT_EQ(reply.status, 501);
-    EXPECT_EQ(json::parse(reply.body)["error"], "not_built");
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(json::parse(reply.body)["error"], "outside_map");
 }
 
 TEST_F(RouterFixture, TerrainSummary) {
