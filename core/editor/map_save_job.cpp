@@ -171,7 +171,7 @@ std::string EditorCore::writeQorMapFile(const std::string& path) {
     // without its triggers, so it is not saved.
     MapTriggers triggers(qsl::builtInFunctionTable());
     if (!mapTriggerText.empty()) {
-        const std::string triggerMessage = triggers.load(mapTriggerText);
+        const std::string triggerMessage = loadMapTriggers(triggers);
         if (!triggerMessage.empty()) {
             return "error: the triggers cannot be saved: " + triggerMessage;
         }
