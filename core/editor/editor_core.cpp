@@ -439,6 +439,11 @@ void EditorCore::runJob(Job& job) {
         runSaveMap(*save);
     } else if (std::holds_alternative<ListMaps>(job)) {
         relistMaps();
+    } else if (auto* layerEdit = std::get_if<EditLayer>(&job)) {
+        store.transaction([&] {
+            runEditLayer(layerEdit->edit);
+            return true;
+        });
     } else if (auto* triggers = std::get_if<EditTriggers>(&job)) {
         store.transaction([&] {
             runEditTriggers(std::move(triggers->edit));

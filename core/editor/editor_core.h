@@ -15,6 +15,7 @@
 #include "core/agent/editor_control.h"
 #include "core/document/map_document.h"
 #include "core/document/map_editor.h"
+#include "core/editor/publish/layer_publisher.h"
 #include "core/editor/publish/map_display.h"
 #include "core/editor/publish/map_model_registry.h"
 #include "core/editor/publish/map_properties_publisher.h"
@@ -90,6 +91,7 @@ public:
     using EditMap = jobs::EditMap;
     using ReadTextureSwatches = jobs::ReadTextureSwatches;
     using SaveMapTo = jobs::SaveMapTo;
+    using EditLayer = jobs::EditLayer;
     using EditTriggers = jobs::EditTriggers;
     using ListMaps = jobs::ListMaps;
 
@@ -184,6 +186,10 @@ public:
     void refreshTerrainView(const TerrainRectangle& rectangle);
     void rebuildTerrainAtlas();
     void restoreLayer(bool undone);
+    // One layer edit: rolled back when refused, else one undo step; published either way.
+    void runEditLayer(const LayerEdit& edit);
+    // The layer rows, then the placed objects whose templates they touched.
+    void publishLayer(const std::string& message);
     // After a save: the document's undo depth and the layer count as saved.
     void markMapSaved();
     void runLoadMapModels();
@@ -278,6 +284,8 @@ private:
     std::unique_ptr<MapDocument> document_;
     std::optional<OpeningMap> opening_;
     MapLayer layer;
+    // Kept for the life of the core: the names it published last time.
+    LayerPublisher layerPublisher;
     MapSideFiles sideFiles;
     std::string mapTriggerText;
     int32_t triggerErrorCount = 0;

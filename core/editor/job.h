@@ -20,6 +20,9 @@ struct SaveMapTo {
     std::string label;
 };
 struct ListMaps {};
+struct EditLayer {
+    LayerEdit edit;
+};
 struct EditTriggers {
     TriggerEdit edit;
 };
@@ -28,11 +31,10 @@ struct EditTriggers {
 
 namespace qor_editor {
 
-// One queued unit of core work. The new-map, layer-edit and trigger-edit jobs
-// join with their subsystems.
+// One queued unit of core work. The new-map job joins with its subsystem.
 using Job = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation, commands::OpenMap,
                          jobs::ContinueOpenMap, jobs::LoadMapModels, jobs::EditMap, jobs::ReadTextureSwatches,
-                         jobs::SaveMapTo, jobs::ListMaps, commands::PlayMap, commands::ReadPlayLog,
-                         jobs::EditTriggers>;
+                         jobs::SaveMapTo, jobs::ListMaps, jobs::EditLayer, commands::PlayMap,
+                         commands::ReadPlayLog, jobs::EditTriggers>;
 
 }  // namespace qor_editor

@@ -130,6 +130,7 @@ void EditorCore::restoreLayer(bool undone) {
     publishTriggers();
     publishProperties();
     const std::string note = (undone ? "Undone: " : "Redone: ") + document_->layerLabel;
+    publishLayer(note);
     editor.setNote(note, "info");
 }
 

@@ -1,8 +1,7 @@
 #include "core/editor/editor_core.h"
 
-// The new-map, layer and trigger words parse in full; the jobs that carry
-// them out arrive with the new-map job, the layer edit job and the open
-// map's trigger set. Until then the core takes none of them: it refuses as
+// The new-map words parse in full; the job that carries them out arrives
+// with the new-map job. Until then the core takes none of them: it refuses as
 // their first checks do, and answers the rest as a word it does not know yet.
 
 namespace qor_editor {
@@ -14,13 +13,6 @@ std::string EditorCore::accept(NewMap&&) {
     if (userMaps.empty()) {
         return refuse("error:no_user_maps",
                       "A new map is saved into the user Maps folder: there is none (maps.user)");
-    }
-    return "error:unknown_command";
-}
-
-std::string EditorCore::accept(LayerEdit&&) {
-    if (!hasMap()) {
-        return refuse("error:no_map", "Open a map first: its objects are the map's own");
     }
     return "error:unknown_command";
 }
