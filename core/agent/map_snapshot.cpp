@@ -16,24 +16,27 @@
 
 namespace qor_editor::agent {
 
-#define QOR_INFO_FIELDS(F)                                                                                \
-    F("name", name)                                                                                       \
-    F("width", width) F("height", height) F("border", border) F("playable", playable)                     \
-        F("lowest_height", lowest_height) F("highest_height", highest_height)
-#define QOR_HEIGHTS_FIELDS(F)                                                                             \
-    F("grid", grid)                                                                                       \
-    F("origin", origin) F("columns", columns) F("rows", rows) F("lowest", lowest) F("mean", mean)         \
-        F("highest", highest)
-#define QOR_PASS_FIELDS(F)                                                                                \
-    F("grid", grid)                                                                                       \
-    F("rows", rows) F("cliff_cells", cliff_cells) F("water_cells", water_cells) F("clear_cells", clear_cells) \
+#define QOR_INFO_FIELDS(F)                                                                            \
+    F("name", name)                                                                                   \
+    F("width", width)                                                                                 \
+    F("height", height) F("border", border) F("playable", playable) F("lowest_height", lowest_height) \
+        F("highest_height", highest_height)
+#define QOR_HEIGHTS_FIELDS(F) \
+    F("grid", grid)           \
+    F("origin", origin)       \
+    F("columns", columns) F("rows", rows) F("lowest", lowest) F("mean", mean) F("highest", highest)
+#define QOR_PASS_FIELDS(F)                                                                    \
+    F("grid", grid)                                                                           \
+    F("rows", rows)                                                                           \
+    F("cliff_cells", cliff_cells) F("water_cells", water_cells) F("clear_cells", clear_cells) \
         F("painted_cells", painted_cells)
-#define QOR_KEY_FIELDS(F) F("key", key) F("name", name) F("cells", cells) F("restrict_construction", restrict_construction)
+#define QOR_KEY_FIELDS(F) \
+    F("key", key) F("name", name) F("cells", cells) F("restrict_construction", restrict_construction)
 #define QOR_TEXTURES_FIELDS(F) F("grid", grid) F("rows", rows) F("legend", legend)
-#define QOR_AREA_FIELDS(F)                                                                                \
-    F("id", id)                                                                                           \
-    F("name", name) F("river", river) F("height", height) F("points", points)                             \
-        F("cells_under_water", cells_under_water)
+#define QOR_AREA_FIELDS(F) \
+    F("id", id)            \
+    F("name", name)        \
+    F("river", river) F("height", height) F("points", points) F("cells_under_water", cells_under_water)
 
 QOR_JSON_PAIR(SnapshotInfo, QOR_INFO_FIELDS)
 QOR_JSON_PAIR(SnapshotHeights, QOR_HEIGHTS_FIELDS)
@@ -89,7 +92,8 @@ bool asked(const GetMapSnapshot& request, SnapshotLayer layer) {
 }
 
 // A height byte of the map; a blob shorter than the map ends the read.
-float sampleHeight(const std::vector<std::uint8_t>& heights, std::int64_t width, std::int64_t x, std::int64_t y) {
+float sampleHeight(const std::vector<std::uint8_t>& heights, std::int64_t width, std::int64_t x,
+                   std::int64_t y) {
     const std::int64_t at = y * width + x;
     if (at < 0 || static_cast<std::uint64_t>(at) >= heights.size()) {
         throw std::out_of_range("the heights of the map are shorter than its size");
@@ -106,7 +110,9 @@ std::pair<std::int32_t, std::int32_t> clampAxis(double lo, double hi, std::int32
     return {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
 }
 
-std::int32_t ceilDiv(std::int32_t a, std::int32_t b) { return static_cast<std::int32_t>((std::int64_t{a} + b - 1) / b); }
+std::int32_t ceilDiv(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>((std::int64_t{a} + b - 1) / b);
+}
 
 // The area of the list under a sample, as an index (-1 for none).
 std::int32_t wetArea(const std::vector<MapPolygon>& areas, const std::vector<std::uint8_t>& heights,
@@ -121,11 +127,11 @@ std::int32_t wetArea(const std::vector<MapPolygon>& areas, const std::vector<std
 }  // namespace
 
 std::optional<MapSnapshot> StoreTerrainReader::mapSnapshot(const GetMapSnapshot& request) const {
-    auto rows = storage_.select<std::string, std::int32_t, std::int32_t, std::int32_t, double, double, double, double,
-                                sql::Blob, std::string>(
+    auto rows = storage_.select<std::string, std::int32_t, std::int32_t, std::int32_t, double, double, double,
+                                double, sql::Blob, std::string>(
         "map",
-        {"name", "width", "height", "border", "playable_x0", "playable_y0", "playable_x1", "playable_y1", "heights",
-         "state"},
+        {"name", "width", "height", "border", "playable_x0", "playable_y0", "playable_x1", "playable_y1",
+         "heights", "state"},
         sql::Query(sql::eq("id", 1)).limit(1));
     if (rows.empty()) {
         return std::nullopt;
@@ -294,7 +300,8 @@ void StoreTerrainReader::gridLayers(const GetMapSnapshot& request, std::int32_t 
     }
 
     if (asked(request, SnapshotLayer::textures)) {
-        const auto classes = storage_.getAll<MapTerrainClassRow>(sql::Query(sql::eq("edge", 0)).orderBy("position"));
+        const auto classes =
+            storage_.getAll<MapTerrainClassRow>(sql::Query(sql::eq("edge", 0)).orderBy("position"));
         // Source tiles come from signed 16-bit tiles shifted by 2, so no
         // source tile reaches 8192: the table stops there however large a
         // class claims to be.
@@ -364,10 +371,11 @@ void StoreTerrainReader::gridLayers(const GetMapSnapshot& request, std::int32_t 
             if (totals[i] <= 0) {
                 continue;
             }
-            auto restrict = storage_.selectColumn<bool>("terrain_textures", "restrict_construction",
-                                                        sql::Query(sql::eq("name", classes[i].name)).limit(1));
-            t.legend.push_back({std::string(1, keyOf(i)), classes[i].name, totals[i],
-                                !restrict.empty() && restrict.front()});
+            auto restrict =
+                storage_.selectColumn<bool>("terrain_textures", "restrict_construction",
+                                            sql::Query(sql::eq("name", classes[i].name)).limit(1));
+            t.legend.push_back(
+                {std::string(1, keyOf(i)), classes[i].name, totals[i], !restrict.empty()&& restrict.front()});
         }
         snapshot.textures = std::move(t);
     }
@@ -395,7 +403,8 @@ void StoreTerrainReader::gridLayers(const GetMapSnapshot& request, std::int32_t 
             for (std::int32_t y = y0; y <= y1; ++y) {
                 for (std::int32_t x = x0; x <= x1; ++x) {
                     wet[static_cast<std::size_t>((y - y0) * sx + (x - x0))] =
-                        wetArea(areas, heights, width, x, y, static_cast<float>((std::int64_t{x} - border) * 10),
+                        wetArea(areas, heights, width, x, y,
+                                static_cast<float>((std::int64_t{x} - border) * 10),
                                 static_cast<float>((std::int64_t{y} - border) * 10)) >= 0;
                 }
             }
@@ -408,7 +417,8 @@ void StoreTerrainReader::gridLayers(const GetMapSnapshot& request, std::int32_t 
         p.rows.assign(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), '.'));
         for (std::int32_t y = y0; y < y1; ++y) {
             for (std::int32_t x = x0; x < x1; ++x) {
-                char& mark = p.rows[static_cast<std::size_t>((y - y0) / grid)][static_cast<std::size_t>((x - x0) / grid)];
+                char& mark = p.rows[static_cast<std::size_t>((y - y0) / grid)]
+                                   [static_cast<std::size_t>((x - x0) / grid)];
                 const bool stored = storedCliffAt(terrain, x, y) != 0;
                 const bool rule = CliffBits::isCliffFromHeights(terrain, x, y);
                 if (stored != rule) {

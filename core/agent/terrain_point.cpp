@@ -14,17 +14,20 @@
 
 namespace qor_editor::agent {
 
-#define QOR_WATER_FIELDS(F) F("id", id) F("name", name) F("river", river) F("height", height) F("underwater", underwater)
-#define QOR_POINT_FIELDS(F)                                                                                 \
-    F("x", x)                                                                                               \
-    F("y", y) F("cell_x", cell_x) F("cell_y", cell_y) F("ground_height", ground_height)                     \
-        F("texture_class", texture_class) F("blend_texture_class", blend_texture_class)                     \
-            F("extra_blend_texture_class", extra_blend_texture_class)                                       \
-                F("restrict_construction", restrict_construction) F("tile_index", tile_index)               \
-                    F("blend_tile_index", blend_tile_index) F("extra_blend_tile_index", extra_blend_tile_index) \
-                        F("cliff_info_index", cliff_info_index) F("cliff", cliff)                           \
-                            F("cliff_from_heights", cliff_from_heights)                                     \
-                                F("cliff_texture_class", cliff_texture_class) F("playable", playable)
+#define QOR_WATER_FIELDS(F) \
+    F("id", id) F("name", name) F("river", river) F("height", height) F("underwater", underwater)
+#define QOR_POINT_FIELDS(F)                                                                   \
+    F("x", x)                                                                                 \
+    F("y", y)                                                                                 \
+    F("cell_x", cell_x) F("cell_y", cell_y) F("ground_height", ground_height)                 \
+        F("texture_class", texture_class) F("blend_texture_class", blend_texture_class)       \
+            F("extra_blend_texture_class", extra_blend_texture_class)                         \
+                F("restrict_construction", restrict_construction) F("tile_index", tile_index) \
+                    F("blend_tile_index", blend_tile_index)                                   \
+                        F("extra_blend_tile_index", extra_blend_tile_index)                   \
+                            F("cliff_info_index", cliff_info_index) F("cliff", cliff)         \
+                                F("cliff_from_heights", cliff_from_heights)                   \
+                                    F("cliff_texture_class", cliff_texture_class) F("playable", playable)
 
 QOR_JSON_PAIR(TerrainWater, QOR_WATER_FIELDS)
 
@@ -56,9 +59,9 @@ std::int32_t int32At(const std::vector<std::uint8_t>& blob, std::uint64_t index)
         return 0;
     }
     const auto at = static_cast<std::size_t>(4 * index);
-    const std::uint32_t value = static_cast<std::uint32_t>(blob[at]) | (static_cast<std::uint32_t>(blob[at + 1]) << 8) |
-                                (static_cast<std::uint32_t>(blob[at + 2]) << 16) |
-                                (static_cast<std::uint32_t>(blob[at + 3]) << 24);
+    const std::uint32_t value =
+        static_cast<std::uint32_t>(blob[at]) | (static_cast<std::uint32_t>(blob[at + 1]) << 8) |
+        (static_cast<std::uint32_t>(blob[at + 2]) << 16) | (static_cast<std::uint32_t>(blob[at + 3]) << 24);
     return static_cast<std::int32_t>(value);
 }
 
@@ -74,7 +77,8 @@ int storedCliffAt(const MapTerrain& terrain, std::int32_t x, std::int32_t y) {
     return CliffBits::cliffState(terrain, x, y);
 }
 
-std::string StoreTerrainReader::textureClassOf(const std::vector<MapTerrainClassRow>& classes, std::int32_t tile) {
+std::string StoreTerrainReader::textureClassOf(const std::vector<MapTerrainClassRow>& classes,
+                                               std::int32_t tile) {
     const std::int64_t source = tile >> 2;  // arithmetic: a negative tile stays negative
     for (const auto& c : classes) {
         if (c.first_tile >= 0 && source >= c.first_tile &&
@@ -146,28 +150,31 @@ std::optional<TerrainPoint> StoreTerrainReader::terrainPoint(double x, double y)
     point.cliff_from_heights = CliffBits::isCliffFromHeights(terrain, point.cell_x, point.cell_y);
 
     if (data->blend_tile_version != 0) {
-        const auto classes = storage_.getAll<MapTerrainClassRow>(sql::Query(sql::eq("edge", 0)).orderBy("position"));
+        const auto classes =
+            storage_.getAll<MapTerrainClassRow>(sql::Query(sql::eq("edge", 0)).orderBy("position"));
         point.texture_class = textureClassOf(classes, point.tile_index);
         if (point.blend_tile_index >= 1) {
-            point.blend_texture_class =
-                textureClassOf(classes, int32At(data->blend_tile_tiles, static_cast<std::uint64_t>(point.blend_tile_index)));
+            point.blend_texture_class = textureClassOf(
+                classes, int32At(data->blend_tile_tiles, static_cast<std::uint64_t>(point.blend_tile_index)));
         }
         if (point.cliff_info_index >= 1) {
-            point.cliff_texture_class =
-                textureClassOf(classes, int32At(data->cliff_info_tiles, static_cast<std::uint64_t>(point.cliff_info_index)));
+            point.cliff_texture_class = textureClassOf(
+                classes, int32At(data->cliff_info_tiles, static_cast<std::uint64_t>(point.cliff_info_index)));
         }
         if (point.extra_blend_tile_index >= 1) {
             point.extra_blend_texture_class = textureClassOf(
-                classes, int32At(data->blend_tile_tiles, static_cast<std::uint64_t>(point.extra_blend_tile_index)));
+                classes,
+                int32At(data->blend_tile_tiles, static_cast<std::uint64_t>(point.extra_blend_tile_index)));
         }
-        auto restrict = storage_.selectColumn<bool>("terrain_textures", "restrict_construction",
-                                                    sql::Query(sql::eq("name", point.texture_class)).limit(1));
-        point.restrict_construction = !restrict.empty() && restrict.front();
+        auto restrict =
+            storage_.selectColumn<bool>("terrain_textures", "restrict_construction",
+                                        sql::Query(sql::eq("name", point.texture_class)).limit(1));
+        point.restrict_construction = !restrict.empty()&& restrict.front();
     }
 
     auto bounds = storage_.getAll<MapTerrainBoundaryRow>(sql::Query(sql::eq("position", 0)).limit(1));
-    point.playable = !bounds.empty() && x >= 0 && y >= 0 && x <= bounds.front().x * 10.0 &&
-                     y <= bounds.front().y * 10.0;
+    point.playable =
+        !bounds.empty() && x >= 0 && y >= 0 && x <= bounds.front().x * 10.0 && y <= bounds.front().y * 10.0;
 
     const auto areas = waterAreas();
     if (const MapPolygon* area = WaterLocator::waterAt(areas, static_cast<float>(x), static_cast<float>(y))) {

@@ -14,7 +14,7 @@
 namespace qor_editor {
 class Storage;
 struct MapPolygon;
-}
+}  // namespace qor_editor
 
 namespace qor_editor::agent {
 
@@ -86,8 +86,9 @@ public:
     // The name of the first class holding the tile's source tile, or empty.
     static std::string textureClassOf(const std::vector<MapTerrainClassRow>& classes, std::int32_t tile);
     // Sets the heights, passability and textures parts asked for.
-    void gridLayers(const GetMapSnapshot& request, std::int32_t width, std::int32_t height, std::int32_t border,
-                    const std::vector<std::uint8_t>& heights, MapSnapshot& snapshot) const;
+    void gridLayers(const GetMapSnapshot& request, std::int32_t width, std::int32_t height,
+                    std::int32_t border, const std::vector<std::uint8_t>& heights,
+                    MapSnapshot& snapshot) const;
 
 private:
     Storage& storage_;

@@ -121,12 +121,11 @@ struct TerrainRoutes : ::testing::Test {
     // (5 units); a lake at 15 over the playable corner and a higher river
     // pond at 20 along its lower right.
     void tinyMap() {
-        writeMap("Tiny", 6, 5, 1,
-                 {0, 0, 0, 0,  0,  0,  //
-                  0, 8, 8, 8,  8,  0,  //
-                  0, 8, 8, 40, 40, 0,  //
-                  0, 8, 8, 40, 40, 0,  //
-                  0, 0, 0, 0,  0,  0},
+        writeMap("Tiny", 6, 5, 1, {0, 0, 0, 0,  0,  0,  //
+                                   0, 8, 8, 8,  8,  0,  //
+                                   0, 8, 8, 40, 40, 0,  //
+                                   0, 8, 8, 40, 40, 0,  //
+                                   0, 0, 0, 0,  0,  0},
                  30, 20);
         boundary(0, 3, 2);
         qor_editor::MapTerrainDataRow data;
@@ -183,12 +182,13 @@ TEST_F(TerrainRoutes, SummaryOfTheTinyMap) {
 
 TEST_F(TerrainRoutes, PointJson) {
     tinyMap();
-    EXPECT_EQ(get("/map/terrain/at?x=15&y=5").body,
-              R"({"ok":true,"point":{"x":15.0,"y":5.0,"cell_x":2,"cell_y":1,"ground_height":10.0,)"
-              R"("texture_class":"Grass","blend_texture_class":"Rock","extra_blend_texture_class":"Rock",)"
-              R"("restrict_construction":false,"tile_index":0,"blend_tile_index":1,"extra_blend_tile_index":1,)"
-              R"("cliff_info_index":0,"cliff":false,"cliff_from_heights":true,"cliff_texture_class":"",)"
-              R"("playable":true,"water":{"id":7,"name":"Lake","river":false,"height":15.0,"underwater":true}}})");
+    EXPECT_EQ(
+        get("/map/terrain/at?x=15&y=5").body,
+        R"({"ok":true,"point":{"x":15.0,"y":5.0,"cell_x":2,"cell_y":1,"ground_height":10.0,)"
+        R"("texture_class":"Grass","blend_texture_class":"Rock","extra_blend_texture_class":"Rock",)"
+        R"("restrict_construction":false,"tile_index":0,"blend_tile_index":1,"extra_blend_tile_index":1,)"
+        R"("cliff_info_index":0,"cliff":false,"cliff_from_heights":true,"cliff_texture_class":"",)"
+        R"("playable":true,"water":{"id":7,"name":"Lake","river":false,"height":15.0,"underwater":true}}})");
     auto dry = body("/map/terrain/at?x=-5&y=-5")["point"];
     EXPECT_TRUE(dry["water"].is_null());
     auto back = dry.get<agent::TerrainPoint>();
@@ -244,16 +244,18 @@ TEST_F(TerrainRoutes, PointsOfTheTinyMap) {
 }
 
 TEST_F(TerrainRoutes, PointsOffTheMapAndNoMap) {
-    EXPECT_EQ(get("/map/terrain/at?x=0&y=0").body, R"({"ok":false,"error":"no_map","message":"no map is open"})");
+    EXPECT_EQ(get("/map/terrain/at?x=0&y=0").body,
+              R"({"ok":false,"error":"no_map","message":"no map is open"})");
     EXPECT_EQ(get("/map/terrain/at?x=0&y=0").status, 404);
     tinyMap();
-    const char* outside[] = {"x=40&y=0", "x=0&y=30", "x=-10.5&y=0", "x=0&y=-10.001", "x=1e300&y=0",
-                             "x=-1e300&y=-1e300"};
+    const char* outside[] = {"x=40&y=0",      "x=0&y=30",    "x=-10.5&y=0",
+                             "x=0&y=-10.001", "x=1e300&y=0", "x=-1e300&y=-1e300"};
     for (const char* query : outside) {
         auto reply = get(std::string("/map/terrain/at?") + query);
         EXPECT_EQ(reply.status, 404) << query;
-        EXPECT_EQ(reply.body,
-                  R"j({"ok":false,"error":"outside_map","message":"the point is outside the map (its border included)"})j")
+        EXPECT_EQ(
+            reply.body,
+            R"j({"ok":false,"error":"outside_map","message":"the point is outside the map (its border included)"})j")
             << query;
     }
     const double inf = std::numeric_limits<double>::infinity();
@@ -281,10 +283,10 @@ TEST_F(TerrainRoutes, PointWithoutBlendTilesNamesNoClass) {
 TEST_F(TerrainRoutes, ShortBlobsReadAsZero) {
     tinyMap();
     auto data = *store.storage.get<qor_editor::MapTerrainDataRow>(1);
-    data.tile_indexes.resize(2 * 8);        // cells up to (1, 1) only
+    data.tile_indexes.resize(2 * 8);  // cells up to (1, 1) only
     data.blend_tile_indexes.resize(2 * 8 + 1);
-    data.blend_tile_tiles.resize(5);        // blend tile 1 cut short
-    data.cell_cliff_state.resize(1);        // only the first row of bits
+    data.blend_tile_tiles.resize(5);  // blend tile 1 cut short
+    data.cell_cliff_state.resize(1);  // only the first row of bits
     store.storage.replace(data);
     auto p = body("/map/terrain/at?x=25&y=15")["point"];
     EXPECT_EQ(p["tile_index"], 0);
@@ -311,8 +313,8 @@ TEST(TextureClassOf, FirstHolderWithoutNegativeStarts) {
     struct Row {
         int tile;
         const char* name;
-    } rows[] = {{0, "B"}, {7, "B"}, {8, "A"}, {19, "A"}, {20, "B"}, {39, "B"}, {40, ""}, {-1, ""}, {-4, ""},
-                {32767, ""}};
+    } rows[] = {{0, "B"},  {7, "B"}, {8, "A"}, {19, "A"}, {20, "B"},
+                {39, "B"}, {40, ""}, {-1, ""}, {-4, ""},  {32767, ""}};
     for (auto row : rows) {
         EXPECT_EQ(agent::StoreTerrainReader::textureClassOf(classes, row.tile), row.name) << row.tile;
     }
@@ -321,23 +323,24 @@ TEST(TextureClassOf, FirstHolderWithoutNegativeStarts) {
 TEST_F(TerrainRoutes, SnapshotJson) {
     tinyMap();
     auto snapshot = body("/map/snapshot")["snapshot"];
-    EXPECT_EQ(snapshot.dump(),
-              R"({"info":{"name":"Tiny","width":6,"height":5,"border":1,"playable":[0.0,0.0,30.0,20.0],)"
-              R"("lowest_height":0.0,"highest_height":25.0},)"
-              R"("heights":{"grid":1,"origin":[0.0,0.0],"columns":3,"rows":2,)"
-              R"("lowest":[5.0,5.0,5.0,5.0,5.0,25.0],"mean":[5.0,10.0,15.0,5.0,15.0,25.0],)"
-              R"("highest":[5.0,25.0,25.0,5.0,25.0,25.0]},)"
-              R"("passability":{"grid":1,"rows":["~~~","~~#"],"cliff_cells":1,"water_cells":5,"clear_cells":0,)"
-              R"("painted_cells":4},)"
-              R"("textures":{"grid":1,"rows":["?ab","aab"],"legend":[)"
-              R"({"key":"a","name":"Grass","cells":3,"restrict_construction":false},)"
-              R"({"key":"b","name":"Rock","cells":2,"restrict_construction":true}]},)"
-              R"("water":{"areas":[)"
-              R"({"id":7,"name":"Lake","river":false,"height":15.0,)"
-              R"("points":[[-5,-5,15],[25,-5,15],[25,25,15],[-5,25,15]],"cells_under_water":4},)"
-              R"({"id":9,"name":"Pond","river":true,"height":20.0,)"
-              R"("points":[[15,-5,20],[35,-5,20],[35,5,20],[15,5,20]],"cells_under_water":2}],)"
-              R"("cells_under_water":5}})");
+    EXPECT_EQ(
+        snapshot.dump(),
+        R"({"info":{"name":"Tiny","width":6,"height":5,"border":1,"playable":[0.0,0.0,30.0,20.0],)"
+        R"("lowest_height":0.0,"highest_height":25.0},)"
+        R"("heights":{"grid":1,"origin":[0.0,0.0],"columns":3,"rows":2,)"
+        R"("lowest":[5.0,5.0,5.0,5.0,5.0,25.0],"mean":[5.0,10.0,15.0,5.0,15.0,25.0],)"
+        R"("highest":[5.0,25.0,25.0,5.0,25.0,25.0]},)"
+        R"("passability":{"grid":1,"rows":["~~~","~~#"],"cliff_cells":1,"water_cells":5,"clear_cells":0,)"
+        R"("painted_cells":4},)"
+        R"("textures":{"grid":1,"rows":["?ab","aab"],"legend":[)"
+        R"({"key":"a","name":"Grass","cells":3,"restrict_construction":false},)"
+        R"({"key":"b","name":"Rock","cells":2,"restrict_construction":true}]},)"
+        R"("water":{"areas":[)"
+        R"({"id":7,"name":"Lake","river":false,"height":15.0,)"
+        R"("points":[[-5,-5,15],[25,-5,15],[25,25,15],[-5,25,15]],"cells_under_water":4},)"
+        R"({"id":9,"name":"Pond","river":true,"height":20.0,)"
+        R"("points":[[15,-5,20],[35,-5,20],[35,5,20],[15,5,20]],"cells_under_water":2}],)"
+        R"("cells_under_water":5}})");
     EXPECT_EQ(json(snapshot.get<agent::MapSnapshot>()), snapshot);
 
     auto waterOnly = body("/map/snapshot?layers=water,water")["snapshot"];
@@ -451,8 +454,9 @@ TEST_F(TerrainRoutes, SnapshotRegionOnTheLastLineCountsNoCells) {
     EXPECT_EQ(s["heights"]["lowest"].dump(), "[5.0,10.0]");
     EXPECT_EQ(s["heights"]["highest"].dump(), "[10.0,15.0]");
     EXPECT_EQ(s["heights"]["mean"].dump(), "[7.5,12.5]");
-    EXPECT_EQ(s["passability"].dump(),
-              R"({"grid":1,"rows":[".","."],"cliff_cells":0,"water_cells":0,"clear_cells":0,"painted_cells":0})");
+    EXPECT_EQ(
+        s["passability"].dump(),
+        R"({"grid":1,"rows":[".","."],"cliff_cells":0,"water_cells":0,"clear_cells":0,"painted_cells":0})");
 }
 
 TEST_F(TerrainRoutes, SnapshotMeanRoundsHalvesAwayFromZero) {
@@ -515,7 +519,8 @@ TEST_F(TerrainRoutes, SnapshotTextureBlockMajority) {
     data.tile_indexes = int16s({4, 0, -4, 4, 0, 4, 0, -4, 4, 0, 0, 0, 0, 0, 0});
     store.storage.replace(data);
     // right block now none 2, B 2: no class loses the tie
-    EXPECT_EQ(body("/map/snapshot?layers=textures&grid=2")["snapshot"]["textures"]["rows"].dump(), R"(["ab"])");
+    EXPECT_EQ(body("/map/snapshot?layers=textures&grid=2")["snapshot"]["textures"]["rows"].dump(),
+              R"(["ab"])");
 }
 
 TEST_F(TerrainRoutes, ImpassableUnderWaterCountsAsCliff) {
@@ -526,8 +531,9 @@ TEST_F(TerrainRoutes, ImpassableUnderWaterCountsAsCliff) {
     store.storage.replace(data);
     water(3, 0, "Sea", false, {{-5, -5, 10}, {25, -5, 10}, {25, 25, 10}, {-5, 25, 10}});
     auto s = body("/map/snapshot?layers=passability,water")["snapshot"];
-    EXPECT_EQ(s["passability"].dump(),
-              R"({"grid":1,"rows":["#~","~~"],"cliff_cells":1,"water_cells":3,"clear_cells":0,"painted_cells":1})");
+    EXPECT_EQ(
+        s["passability"].dump(),
+        R"({"grid":1,"rows":["#~","~~"],"cliff_cells":1,"water_cells":3,"clear_cells":0,"painted_cells":1})");
     EXPECT_EQ(s["water"]["cells_under_water"], 4);
     EXPECT_EQ(s["water"]["areas"][0]["cells_under_water"], 4);
 }
@@ -540,21 +546,26 @@ TEST_F(TerrainRoutes, BadQueryValues) {
         const char* message;
     };
     const Row rows[] = {
-        {"/map/terrain/at?x=1", "bad_query", "x and y are both needed: world units from the playable area's corner"},
-        {"/map/terrain/at?y=1", "bad_query", "x and y are both needed: world units from the playable area's corner"},
+        {"/map/terrain/at?x=1", "bad_query",
+         "x and y are both needed: world units from the playable area's corner"},
+        {"/map/terrain/at?y=1", "bad_query",
+         "x and y are both needed: world units from the playable area's corner"},
         {"/map/terrain/at?x=abc&y=1", "bad_query", "x is a number of world units"},
         {"/map/terrain/at?x=1&y=", "bad_query", "y is a number of world units"},
         {"/map/terrain/at?x=1&y=2&z=3", "bad_query", "unknown query parameter z"},
         {"/map/snapshot?grid=0", "bad_query", "grid is a whole number of cells from 1 to 1024"},
         {"/map/snapshot?grid=1025", "bad_query", "grid is a whole number of cells from 1 to 1024"},
         {"/map/snapshot?grid=2.5", "bad_query", "grid is a whole number of cells from 1 to 1024"},
-        {"/map/snapshot?region=0,0,100", "bad_query", "region is x0,y0,x1,y1 in world units, x0 < x1 and y0 < y1"},
+        {"/map/snapshot?region=0,0,100", "bad_query",
+         "region is x0,y0,x1,y1 in world units, x0 < x1 and y0 < y1"},
         {"/map/snapshot?region=10,0,5,100", "bad_query",
          "region is x0,y0,x1,y1 in world units, x0 < x1 and y0 < y1"},
         {"/map/snapshot?region=a,0,5,100", "bad_query", "region is x0,y0,x1,y1 in world units"},
-        {"/map/snapshot?layers=Water", "bad_query", "no layer Water: built so far: water, heights, passability, textures"},
+        {"/map/snapshot?layers=Water", "bad_query",
+         "no layer Water: built so far: water, heights, passability, textures"},
         {"/map/snapshot?layers=objects", "layer_not_built",
-         "the objects layer comes with a later terrain phase; built so far: water, heights, passability, textures "
+         "the objects layer comes with a later terrain phase; built so far: water, heights, passability, "
+         "textures "
          "(the areas are at GET /map/polygons, the objects at GET /map/objects)"},
         {"/map/snapshot?size=3", "bad_query", "unknown query parameter size"},
     };
