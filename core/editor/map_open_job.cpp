@@ -455,6 +455,7 @@ void EditorCore::finishOpen() {
     atlasClasses = document_->file.terrain.textureClasses;
     document_->takeChangedTerrain();
     writeMapLinks();
+    publishLayer("");
     const std::string fallbackTeam = open.players.empty() ? std::string() : open.players.front().team;
     const float centreX = (open.playable[0] + open.playable[2]) / 2.0f;
     const float centreY = (open.playable[1] + open.playable[3]) / 2.0f;
@@ -617,7 +618,13 @@ void EditorCore::clearMap() {
     atlasLayout = {};
     atlasClasses.clear();
     publishEditor();
+    // Every layer change is published, so objects of its own are also what
+    // the layer rows still show.
+    const bool layerShown = !layer.objects.empty();
     layer.clear();
+    if (layerShown) {
+        publishLayer("");
+    }
 }
 
 }  // namespace qor_editor

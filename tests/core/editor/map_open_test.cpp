@@ -327,6 +327,12 @@ TEST_F(MapOpen, TheLayerFilesBesideAGameMapAreLoadedWhateverTheirCase) {
     // The tank draws with the map's own definition.
     EXPECT_EQ(store.text("SELECT scale FROM map_objects WHERE template_name = 'AmericaTankCrusader'"), "2.0");
     EXPECT_EQ(store.text("SELECT label FROM map_strings"), "MAP:Name");
+    EXPECT_EQ(store.text("SELECT layer FROM objects WHERE name = 'AmericaTankCrusader'"), "override");
+    EXPECT_EQ(store.number("SELECT object_count FROM layer"), 1);
+    // Closing the map gives the game's definition back.
+    openMap((dir / "Maps" / "Nowhere.map").string());
+    EXPECT_EQ(store.text("SELECT layer FROM objects WHERE name = 'AmericaTankCrusader'"), "");
+    EXPECT_EQ(store.number("SELECT object_count FROM layer"), 0);
 }
 
 TEST_F(MapOpen, TheAgentSeesTheOpenMapsCameos) {
