@@ -194,7 +194,7 @@ MapEditor::RoadKind EditorCore::roadKind(const std::string& name) const {
     return MapEditor::RoadKind::none;
 }
 
-bool EditorCore::hasMap() const { return document_ != nullptr || jobs.holds<commands::OpenMap>(); }
+bool EditorCore::hasMap() const { return document_ != nullptr || jobs.holds<commands::OpenMap, NewMap>(); }
 
 std::string EditorCore::accept(commands::OpenGame&& command) {
     setStatus("loading", "Reading game data", command.gameFolder, 0);
@@ -397,6 +397,9 @@ void EditorCore::reportFailedJob(const Job& job, const std::string& what) {
             } else if (auto* map = std::get_if<commands::OpenMap>(&job)) {
                 clearMap();
                 setMapState(map->path, "error", message);
+            } else if (auto* made = std::get_if<NewMap>(&job)) {
+                clearMap();
+                setMapState(userMapPath(made->name), "error", message);
             } else if (std::holds_alternative<ContinueOpenMap>(job) && opening_) {
                 // A slice that failed ends the open: the half-published map goes.
                 std::string path = opening_->path;
@@ -422,6 +425,8 @@ void EditorCore::runJob(Job& job) {
         runPlayAnimation(animation->animation);
     } else if (auto* map = std::get_if<commands::OpenMap>(&job)) {
         runOpenMap(map->path);
+    } else if (auto* made = std::get_if<NewMap>(&job)) {
+        runNewMap(*made);
     } else if (std::holds_alternative<ContinueOpenMap>(job)) {
         continueOpenMap();
     } else if (std::holds_alternative<LoadMapModels>(job)) {

@@ -201,6 +201,12 @@ public:
     std::string writeQorMapFile(const std::string& path);
     std::string savedMapBytes() const;
 
+    // New maps: the job's body, the game-open defaults and the terrain
+    // type of a name, ASCII case ignored (the first of a name wins).
+    void runNewMap(const NewMap& job);
+    void writeNewMapDefaults();
+    const TerrainType* findTerrainType(std::string_view name) const;
+
 private:
     std::string accept(commands::OpenGame&& command);
     std::string accept(commands::OpenModel&& command);
@@ -228,6 +234,7 @@ private:
     void runPlayAnimation(const std::string& name);
     void runOpenMap(const std::string& path);
     void failOpen(const std::string& path, const std::string& message);
+    void failNewMap(const std::string& path, const std::string& message);
     // One step of the open; true once the open is finished.
     bool openStep(TimeSlice& slice);
     void finishOpen();
@@ -277,6 +284,12 @@ private:
     std::vector<std::string> factionNames;
     std::vector<Faction> factions;
     std::vector<std::string> playerColorNames;
+    // Terrain.ini's types in file order, the GameData.ini values a new map
+    // takes, and the (terrain_textures id, texture file) pairs whose
+    // swatches are still to be read; all from the last game open.
+    std::vector<TerrainType> terrainTypes;
+    GameDataDefaults newMapGameData;
+    std::vector<std::pair<int64_t, std::string>> swatchList;
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
     // The open map: its document, the state of an open in progress, its

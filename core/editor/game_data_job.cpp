@@ -210,6 +210,7 @@ void EditorCore::publishCatalogue(const commands::OpenGame& job, const GameDataS
     }
     loadScriptNames(newFactions);
     factions = std::move(newFactions);
+    writeNewMapDefaults();
 
     store.removeAll<PlayerColorRow>();
     playerColorNames.clear();

@@ -31,10 +31,10 @@ struct EditTriggers {
 
 namespace qor_editor {
 
-// One queued unit of core work. The new-map job joins with its subsystem.
+// One queued unit of core work.
 using Job = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation, commands::OpenMap,
-                         jobs::ContinueOpenMap, jobs::LoadMapModels, jobs::EditMap, jobs::ReadTextureSwatches,
-                         jobs::SaveMapTo, jobs::ListMaps, jobs::EditLayer, commands::PlayMap,
-                         commands::ReadPlayLog, jobs::EditTriggers>;
+                         NewMap, jobs::ContinueOpenMap, jobs::LoadMapModels, jobs::EditMap,
+                         jobs::ReadTextureSwatches, jobs::SaveMapTo, jobs::ListMaps, jobs::EditLayer,
+                         commands::PlayMap, commands::ReadPlayLog, jobs::EditTriggers>;
 
 }  // namespace qor_editor

@@ -41,11 +41,11 @@ std::optional<Job> JobQueue::takeWorking(const Hooks& hooks) {
                     return holds<OpenGame, OpenModel>();
                 } else if constexpr (std::is_same_v<Kind, PlayAnimation>) {
                     return holds<OpenGame, OpenModel, PlayAnimation>();
-                } else if constexpr (std::is_same_v<Kind, OpenMap> ||
+                } else if constexpr (std::is_same_v<Kind, OpenMap> || std::is_same_v<Kind, NewMap> ||
                                      std::is_same_v<Kind, jobs::LoadMapModels>) {
-                    return holds<OpenGame, OpenMap>();
+                    return holds<OpenGame, OpenMap, NewMap>();
                 } else if constexpr (std::is_same_v<Kind, jobs::ContinueOpenMap>) {
-                    if (holds<OpenGame, OpenMap>()) {
+                    if (holds<OpenGame, OpenMap, NewMap>()) {
                         if (hooks.openingDropped) {
                             hooks.openingDropped();
                         }

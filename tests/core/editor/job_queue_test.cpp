@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "core/editor/steady_clock.h"
@@ -11,11 +13,42 @@ namespace {
 
 using namespace qor_editor;
 
+// By type, so the names stay right wherever a kind sits in the variant.
 std::string kindOf(const Job& job) {
-    static const char* const names[] = {"OpenGame",      "OpenModel", "PlayAnimation",       "OpenMap",
-                                        "Continue",      "Models",    "Edit",                "Swatches",
-                                        "Save",          "ListMaps",  "Play",                "ReadLog"};
-    return names[job.index()];
+    return std::visit(
+        [](const auto& kind) -> std::string {
+            using Kind = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<Kind, commands::OpenGame>) {
+                return "OpenGame";
+            } else if constexpr (std::is_same_v<Kind, commands::OpenModel>) {
+                return "OpenModel";
+            } else if constexpr (std::is_same_v<Kind, commands::PlayAnimation>) {
+                return "PlayAnimation";
+            } else if constexpr (std::is_same_v<Kind, commands::OpenMap>) {
+                return "OpenMap";
+            } else if constexpr (std::is_same_v<Kind, NewMap>) {
+                return "NewMap";
+            } else if constexpr (std::is_same_v<Kind, jobs::ContinueOpenMap>) {
+                return "Continue";
+            } else if constexpr (std::is_same_v<Kind, jobs::LoadMapModels>) {
+                return "Models";
+            } else if constexpr (std::is_same_v<Kind, jobs::EditMap>) {
+                return "Edit";
+            } else if constexpr (std::is_same_v<Kind, jobs::ReadTextureSwatches>) {
+                return "Swatches";
+            } else if constexpr (std::is_same_v<Kind, jobs::SaveMapTo>) {
+                return "Save";
+            } else if constexpr (std::is_same_v<Kind, jobs::ListMaps>) {
+                return "ListMaps";
+            } else if constexpr (std::is_same_v<Kind, commands::PlayMap>) {
+                return "Play";
+            } else if constexpr (std::is_same_v<Kind, commands::ReadPlayLog>) {
+                return "ReadLog";
+            } else {
+                return "Other";
+            }
+        },
+        job);
 }
 
 std::vector<std::string> kinds(const JobQueue& queue) {
@@ -58,6 +91,73 @@ TEST(JobQueue, NewerJobsOfAKindSupersedeQueuedOnes) {
     queue.append(commands::OpenGame{"/b", std::nullopt});
     EXPECT_EQ(take(queue), "OpenGame");
     EXPECT_EQ(queue.size(), 1u);
+}
+
+TEST(JobQueue, NewMapsAndOpensSupersedeEachOther) {
+    struct Case {
+        const char* what;
+        void (*fill)(JobQueue&);
+        std::string works;
+        std::string name;  // of the new map that works, if one does
+    };
+    const std::vector<Case> cases = {
+        {"new map behind a new map",
+         [](JobQueue& q) {
+             q.append(NewMap{.name = "a"});
+             q.append(NewMap{.name = "b"});
+         },
+         "NewMap", "b"},
+        {"open behind a new map",
+         [](JobQueue& q) {
+             q.append(NewMap{.name = "a"});
+             q.append(commands::OpenMap{"p"});
+         },
+         "OpenMap", ""},
+        {"new map behind an open",
+         [](JobQueue& q) {
+             q.append(commands::OpenMap{"p"});
+             q.append(NewMap{.name = "b"});
+         },
+         "NewMap", "b"},
+        {"game behind a new map",
+         [](JobQueue& q) {
+             q.append(NewMap{.name = "a"});
+             q.append(commands::OpenGame{"/zh", std::nullopt});
+         },
+         "OpenGame", ""},
+        {"model loading before a new map",
+         [](JobQueue& q) {
+             q.append(jobs::LoadMapModels{});
+             q.append(NewMap{.name = "b"});
+         },
+         "NewMap", "b"},
+        {"a new map is not dropped for an edit",
+         [](JobQueue& q) {
+             q.append(NewMap{.name = "a"});
+             q.append(jobs::EditMap{});
+         },
+         "NewMap", "a"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        JobQueue queue;
+        row.fill(queue);
+        auto job = queue.takeWorking({});
+        ASSERT_TRUE(job.has_value());
+        EXPECT_EQ(kindOf(*job), row.works);
+        if (auto* made = std::get_if<NewMap>(&*job)) {
+            EXPECT_EQ(made->name, row.name);
+        }
+    }
+
+    JobQueue queue;
+    int dropped = 0;
+    JobQueue::Hooks hooks;
+    hooks.openingDropped = [&] { ++dropped; };
+    queue.pushFront(jobs::ContinueOpenMap{});
+    queue.append(NewMap{.name = "next"});
+    EXPECT_EQ(take(queue, hooks), "NewMap");
+    EXPECT_EQ(dropped, 1);
 }
 
 TEST(JobQueue, EditsOvertakeModelLoadingButKeepTheirOrder) {

@@ -1,0 +1,341 @@
+// "map.new" through the editor core: its refusals, the made map saved into
+// the user Maps folder and opened, and the new-map defaults and terrain
+// textures written when a game opens.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "core/editor/editor_core.h"
+#include "core/mapfile/qormap/qor_map_reader.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/texture_builder.h"
+#include "fixtures/w3d_builder.h"
+
+namespace {
+
+using namespace qor_editor;
+
+class StoreFile {
+public:
+    explicit StoreFile(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~StoreFile() { sqlite3_close(db_); }
+    StoreFile(const StoreFile&) = delete;
+    StoreFile& operator=(const StoreFile&) = delete;
+
+    // The first row's columns joined by "|"; "<none>" without a row.
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            return std::string("<sql error: ") + sqlite3_errmsg(db_) + ">";
+        }
+        std::string out = "<none>";
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            out.clear();
+            for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
+                const unsigned char* value = sqlite3_column_text(stmt, column);
+                out += (column == 0 ? "" : "|") +
+                       std::string(value ? reinterpret_cast<const char*>(value) : "<null>");
+            }
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+    std::vector<std::string> rows(const std::string& sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            return {std::string("<sql error: ") + sqlite3_errmsg(db_) + ">"};
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row;
+            for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
+                const unsigned char* value = sqlite3_column_text(stmt, column);
+                row += (column == 0 ? "" : "|") +
+                       std::string(value ? reinterpret_cast<const char*>(value) : "<null>");
+            }
+            out.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A header whose sizes are all the defaults read; the pixels are never needed there.
+std::string targaHeaderOnly(uint16_t width, uint16_t height) {
+    return qor_test::tgaHeader(2, width, height, 32, 8);
+}
+
+constexpr const char* kTerrainIni =
+    "Terrain GrassLight\n  Texture = GrassLight.tga\n  Class = GRASS\n  BlendEdges = Yes\nEnd\n"
+    "Terrain TinyRock\n  Texture = TinyRock.tga\n  Class = ROCK\nEnd\n"
+    "Terrain NoPicture\n  Texture = Nowhere.tga\nEnd\n"
+    "Terrain WideSand\n  Texture = WideSand.TGA\n  RestrictConstruction = No\nEnd\n"
+    "Terrain BigSnow\n  Texture = BigSnow.tga\nEnd\n"
+    "Terrain Colormapped\n  Texture = Colormapped.tga\nEnd\n";
+
+class NewMapJob : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storePath = (dir / "editor.sqlite").string();
+        userMaps = dir / "UserMaps";
+        std::filesystem::create_directories(userMaps);
+        core = std::make_unique<EditorCore>(storePath);
+        qor_test::GameFolderBuilder game(dir / "Game");
+        for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
+            game.loose(file.path, file.bytes);
+        }
+        qor_test::IniWriter ini;
+        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
+        game.loose("Data/INI/Object/Test.ini", ini.text());
+        game.loose("Data/INI/Default/Terrain.ini",
+                   "Terrain DefaultTerrain\n  Class = DEFAULT_CLASS\n  RestrictConstruction = Yes\nEnd\n");
+        game.loose("Data/INI/Terrain.ini", kTerrainIni);
+        game.loose("Data/INI/GameData.ini", "GameData\n  WaterPositionZ = 7.9\nEnd\n");
+        game.loose("Data/INI/PlayerTemplate.ini",
+                   "PlayerTemplate FactionAmerica\n  Side = America\n  PlayableSide = Yes\nEnd\n"
+                   "PlayerTemplate FactionChina\n  Side = China\n  PlayableSide = Yes\nEnd\n"
+                   "PlayerTemplate FactionCivilian\n  Side = Civilian\n  PlayableSide = No\nEnd\n");
+        game.loose("Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(128, 192, {})));
+        game.loose("Art/Terrain/TinyRock.tga", qor_test::tgaFile(qor_test::makeImage(32, 32, {})));
+        game.loose("Art/Terrain/WideSand.tga", targaHeaderOnly(1024, 512));
+        game.loose("Art/Terrain/BigSnow.tga", targaHeaderOnly(768, 768));
+        game.loose("Art/Terrain/Colormapped.tga", qor_test::tgaHeader(2, 128, 128, 32, 8, 0, 1));
+        ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+        settle();
+        ASSERT_EQ(core->send("maps.user\t" + userMaps.string()), "");
+        settle();
+    }
+
+    void settle() {
+        for (int updates = 0; core->pendingJobCount() > 0 && updates < 2000; ++updates) {
+            core->update();
+        }
+    }
+    std::string query(const std::string& sql) { return StoreFile(storePath).text(sql); }
+    std::vector<std::string> queryRows(const std::string& sql) { return StoreFile(storePath).rows(sql); }
+    std::string note() { return query("SELECT note_kind, note FROM map_editor"); }
+    std::string mapRow() { return query("SELECT path, state, message FROM map"); }
+    std::filesystem::path mapFile(const std::string& name) { return userMaps / name / (name + ".qormap"); }
+
+    qor_test::TempDir dir;
+    std::string storePath;
+    std::filesystem::path userMaps;
+    std::unique_ptr<EditorCore> core;
+};
+
+TEST_F(NewMapJob, DefaultsAndTerrainTexturesFollowTheGame) {
+    EXPECT_EQ(
+        query("SELECT width, height, border, base_height, texture, start_positions, water_height, sides, "
+              "largest_side, size_presets, transfer_limit FROM new_map WHERE id = 1"),
+        "100|100|30|10.0|GrassLight|2|7|4|1024|100,150,200,250,300,400,500,600,800,1000|16777216");
+    // Fields a type leaves out come from DefaultTerrain; the picture decides the tiles.
+    const std::vector<std::string> expected = {
+        "GrassLight|GrassLight.tga|GRASS|1|1|1|4|2|-1",
+        "TinyRock|TinyRock.tga|ROCK|0|1|0|0|0|-1",
+        "NoPicture|Nowhere.tga|DEFAULT_CLASS|0|1|0|0|0|-1",
+        "WideSand|WideSand.TGA|DEFAULT_CLASS|0|0|1|64|8|-1",
+        "BigSnow|BigSnow.tga|DEFAULT_CLASS|0|1|1|100|10|-1",
+        "Colormapped|Colormapped.tga|DEFAULT_CLASS|0|1|0|0|0|-1",
+    };
+    EXPECT_EQ(queryRows("SELECT name, texture, terrain_class, blend_edges, restrict_construction, available, "
+                        "tiles, tile_width, color FROM terrain_textures ORDER BY id"),
+              expected);
+    EXPECT_EQ(query("SELECT count(*) FROM terrain_textures WHERE help = ''"), "0");
+
+    const TexturePalette& palette = core->mapEditor().texturePalette();
+    ASSERT_EQ(palette.classes.size(), 3u);
+    EXPECT_EQ(palette.classes[0], (GlobalTextureClass{"GrassLight", 4, 2, true}));
+    EXPECT_EQ(palette.classes[1], (GlobalTextureClass{"WideSand", 64, 8, false}));
+    EXPECT_EQ(palette.classes[2], (GlobalTextureClass{"BigSnow", 100, 10, false}));
+    EXPECT_EQ(core->mapEditor().state().texture.texture, "GrassLight");
+}
+
+TEST_F(NewMapJob, RefusalsReplyAndNoteAndLeaveTheMapRowAlone) {
+    const std::string before = mapRow();
+    qor_test::TempDir other;
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string reply;
+        std::string note;
+    };
+    const std::vector<Case> cases = {
+        {"unknown texture", "map.new\tHills\t100\t100\t30\t10\tMud\t2", "error:unknown_texture",
+         "error|map.new: no Mud in Terrain.ini (GET /terrain/textures lists them)"},
+        {"existing map without replace", "map.new\tTaken\t100\t100\t30\t10\tgrasslight\t2",
+         "error:map_exists",
+         "error|A map named Taken is in the Maps folder already; send it again with replace to write over "
+         "it"},
+    };
+    dir.write("UserMaps/Taken/Taken.qormap", "old");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(core->send(row.line), row.reply);
+        EXPECT_EQ(note(), row.note);
+        EXPECT_EQ(mapRow(), before);
+        EXPECT_EQ(core->pendingJobCount(), 0u);
+    }
+
+    ASSERT_EQ(core->send("maps.user\t"), "");
+    settle();
+    EXPECT_EQ(core->send("map.new\tHills\t100\t100\t30\t10\tGrassLight\t2"), "error:no_user_maps");
+    EXPECT_EQ(note(), "error|A new map is saved into the user Maps folder: there is none (maps.user)");
+    EXPECT_EQ(mapRow(), before);
+
+    // Without game data: the reply alone, the note stays.
+    EditorCore bare((other / "bare.sqlite").string());
+    EXPECT_EQ(bare.send("map.new\tHills\t100\t100\t30\t10\tGrassLight\t2"), "error:no_game");
+    EXPECT_EQ(StoreFile((other / "bare.sqlite").string()).text("SELECT note FROM map_editor"), "");
+}
+
+TEST_F(NewMapJob, MadeMapIsOpenedAndSavedIntoTheUserMaps) {
+    // Another letter case is taken and the map uses Terrain.ini's spelling.
+    ASSERT_EQ(core->send("map.new\tmy new map 2\t64\t48\t10\t12.5\tgrasslight\t3"), "");
+    const std::string path = mapFile("my new map 2").string();
+    EXPECT_EQ(mapRow(), path + "|loading|Making the new map");
+    EXPECT_TRUE(core->hasMap());
+    settle();
+
+    EXPECT_EQ(query("SELECT state FROM map"), "ready") << mapRow();
+    EXPECT_EQ(query("SELECT saved_path, edited FROM map"), path + "|0");
+    const std::string label =
+        "New map my new map 2: 64 x 48 cells, border 10, 3 start positions, saved as " + path;
+    EXPECT_EQ(note(), "info|" + label);
+    EXPECT_NE(query("SELECT count(*) FROM map_terrain"), "0");
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_EQ(core->document()->file.terrain.width, 84);
+    EXPECT_EQ(core->document()->file.terrain.height, 68);
+    EXPECT_EQ(core->document()->startPositions(), 3);
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 1u);
+    EXPECT_EQ(core->document()->file.terrain.textureClasses[0], (MapTextureClass{0, 4, 2, 0, "GrassLight"}));
+
+    auto read = qor_map::QorMapReader().read(qor_test::readFile(path), qor_map::ReadLimits{});
+    ASSERT_TRUE(std::holds_alternative<qor_map::MapContent>(read))
+        << std::get<qor_map::ReadError>(read).message;
+    const qor_map::MapContent& content = std::get<qor_map::MapContent>(read);
+    EXPECT_EQ(std::string(content.chunks.bytes.begin(), content.chunks.bytes.end()),
+              core->document()->save());
+    ASSERT_EQ(content.mapStrings.size(), 1u);
+    EXPECT_EQ(content.mapStrings[0].label, "MAP:MyNewMap2");
+    EXPECT_EQ(content.mapStrings[0].text, "my new map 2");
+    // The atomic write leaves nothing beside the map.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(userMaps / "my new map 2"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(NewMapJob, MapNameLabels) {
+    struct Case {
+        std::string name;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        {"--", "MAP:NewMap"},
+        {"2 fast", "MAP:2Fast"},
+        {"hills", "MAP:Hills"},
+        {"a.b-cD", "MAP:ABCD"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(core->send("map.new\t" + row.name + "\t40\t40\t5\t0\tGrassLight\t2"), "");
+        settle();
+        auto read =
+            qor_map::QorMapReader().read(qor_test::readFile(mapFile(row.name)), qor_map::ReadLimits{});
+        ASSERT_TRUE(std::holds_alternative<qor_map::MapContent>(read)) << note();
+        const qor_map::MapContent& content = std::get<qor_map::MapContent>(read);
+        ASSERT_EQ(content.mapStrings.size(), 1u);
+        EXPECT_EQ(content.mapStrings[0].label, row.label);
+        EXPECT_EQ(content.mapStrings[0].text, row.name);
+    }
+}
+
+TEST_F(NewMapJob, ReplaceWritesOverAnExistingMap) {
+    ASSERT_EQ(core->send("map.new\tHills\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    const std::string first = qor_test::readFile(mapFile("Hills"));
+    ASSERT_FALSE(first.empty()) << note();
+
+    EXPECT_EQ(core->send("map.new\tHills\t60\t50\t5\t0\tGrassLight\t4"), "error:map_exists");
+    EXPECT_EQ(qor_test::readFile(mapFile("Hills")), first);
+
+    ASSERT_EQ(core->send("map.new\tHills\t60\t50\t5\t0\tGrassLight\t4\treplace"), "");
+    settle();
+    EXPECT_EQ(query("SELECT state, saved_path FROM map"), "ready|" + mapFile("Hills").string()) << note();
+    EXPECT_NE(qor_test::readFile(mapFile("Hills")), first);
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_EQ(core->document()->file.terrain.width, 70);
+    EXPECT_EQ(core->document()->startPositions(), 4);
+}
+
+TEST_F(NewMapJob, OnlyTheLastOfSeveralMapRequestsIsMade) {
+    const std::string mapOnDisk = (dir / "nowhere.map").string();
+    ASSERT_EQ(core->send("map.new\tFirst\t40\t40\t5\t0\tGrassLight\t2"), "");
+    ASSERT_EQ(core->send("map.new\tSecond\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(mapFile("First")));
+    EXPECT_TRUE(std::filesystem::exists(mapFile("Second")));
+
+    // A new map behind an open drops the open; an open behind a new map drops the new map.
+    ASSERT_EQ(core->send("map.open\t" + mapOnDisk), "");
+    ASSERT_EQ(core->send("map.new\tThird\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    EXPECT_EQ(query("SELECT path, state FROM map"), mapFile("Third").string() + "|ready");
+    ASSERT_EQ(core->send("map.new\tFourth\t40\t40\t5\t0\tGrassLight\t2"), "");
+    ASSERT_EQ(core->send("map.open\t" + mapOnDisk), "");
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(mapFile("Fourth")));
+    EXPECT_EQ(query("SELECT path, state FROM map"), mapOnDisk + "|error");
+}
+
+TEST_F(NewMapJob, JobFailuresClearTheOpenMapAndLeaveError) {
+    ASSERT_EQ(core->send("map.new\tHills\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    ASSERT_NE(core->document(), nullptr);
+
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string texture;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no picture", "A", "NoPicture", "map.new: the texture NoPicture has no Targa image in Art/Terrain"},
+        {"colour-mapped picture", "B", "colormapped",
+         "map.new: the texture Colormapped has no Targa image in Art/Terrain"},
+        {"picture under one tile", "C", "TinyRock",
+         "map.new: the texture TinyRock is smaller than one tile (64 x 64 pixels)"},
+        // The map's name goes into the file as a 16-bit counted string.
+        {"builder refuses", std::string(70000, 'n'), "GrassLight",
+         "map.new: a chunk string is at most 65535 bytes"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(core->send("map.new\t" + row.name + "\t40\t40\t5\t0\t" + row.texture + "\t2"), "");
+        settle();
+        EXPECT_EQ(query("SELECT state, message FROM map"), "error|" + row.message);
+        EXPECT_EQ(query("SELECT path = '" + mapFile(row.name).string() + "' FROM map"), "1");
+        EXPECT_EQ(note(), "error|" + row.message);
+        EXPECT_EQ(core->document(), nullptr);
+        EXPECT_EQ(query("SELECT count(*) FROM map_terrain"), "0");
+        std::error_code error;
+        EXPECT_FALSE(std::filesystem::exists(mapFile(row.name), error));
+    }
+    // The map made before is kept on disk.
+    EXPECT_TRUE(std::filesystem::exists(mapFile("Hills")));
+}
+
+}  // namespace
