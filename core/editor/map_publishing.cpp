@@ -60,7 +60,9 @@ void EditorCore::writeMapLinks() {
     MapObjectPublisher(store, mapModels, finderOf(layer, *this)).writeLinks(document_.get());
 }
 
-void EditorCore::publishPolygons(bool withWater) { PolygonPublisher(storeState).publish(document_.get(), withWater); }
+void EditorCore::publishPolygons(bool withWater) {
+    PolygonPublisher(storeState).publish(document_.get(), withWater);
+}
 
 void EditorCore::publishProperties() {
     MapPropertiesPublisher(storeState).publish(document_.get(), propertiesSources());
