@@ -338,4 +338,36 @@ TEST_F(NewMapJob, JobFailuresClearTheOpenMapAndLeaveError) {
     EXPECT_TRUE(std::filesystem::exists(mapFile("Hills")));
 }
 
+TEST(NewMapDefaults, HiddenTerrainIniCopiesAddOnlyNewTypesOverTheBuiltInTemplate) {
+    qor_test::TempDir dir;
+    const std::string storePath = (dir / "editor.sqlite").string();
+    qor_test::GameFolderBuilder game(dir / "ZeroHour");
+    for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
+        game.loose(file.path, file.bytes);
+    }
+    qor_test::IniWriter ini;
+    ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
+    game.loose("Data/INI/Object/Test.ini", ini.text());
+    game.loose("Data/INI/Terrain.ini", "Terrain Grass\n  Texture = A.tga\nEnd\n");
+    qor_test::GameFolderBuilder base(dir / "Generals");
+    base.loose(
+        "Data/INI/Terrain.ini",
+        "Terrain GRASS\n  Texture = B.tga\n  Class = GRASS\nEnd\nTerrain OnlyBase\n  Texture = C.tga\nEnd\n");
+
+    EditorCore core(storePath);
+    ASSERT_EQ(core.send("game.open\t" + (dir / "ZeroHour").string() + "\t" + (dir / "Generals").string()),
+              "");
+    for (int updates = 0; core.pendingJobCount() > 0 && updates < 100; ++updates) {
+        core.update();
+    }
+    StoreFile store(storePath);
+    ASSERT_EQ(store.text("SELECT state FROM status"), "ready");
+    // The first definition of a name holds, whatever its letter case; no
+    // picture is there, so nothing is offered.
+    EXPECT_EQ(store.rows("SELECT name, texture, terrain_class, available FROM terrain_textures ORDER BY id"),
+              (std::vector<std::string>{"Grass|A.tga|NONE|0", "OnlyBase|C.tga|NONE|0"}));
+    EXPECT_EQ(store.text("SELECT texture, water_height, sides FROM new_map"), "|0|2");
+    EXPECT_TRUE(core.mapEditor().texturePalette().classes.empty());
+}
+
 }  // namespace
