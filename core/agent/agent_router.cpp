@@ -409,8 +409,4 @@ Reply AgentRouter::reply(const GetNewMapDefaults&) const {
     return ok(body);
 }
 
-Reply AgentRouter::notBuilt() const {
-    return failed(501, "not_built", "this route is not served by this build yet; GET / lists the routes");
-}
-
 }  // namespace qor_editor::agent

@@ -117,7 +117,6 @@ private:
     Reply reply(const GetTemplates& request) const;
     Reply reply(const GetTerrainTextures& request) const;
     Reply reply(const GetNewMapDefaults&) const;
-    Reply notBuilt() const;
 
     EditorControl& control_;
     StateReader& state_;

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/agent/agent_router.h"
 #include "core/agent/editor_control.h"
+#include "core/agent/request_parser.h"
 #include "core/store/storage.h"
 #include "fixtures/temp_dir.h"
 
@@ -55,6 +59,29 @@ struct Store {
         auto storage = qor_editor::makeStorage((dir / "editor.sqlite").string());
         qor_editor::openStore(storage);
         return storage;
+    }
+};
+
+// The router over a store of its own and a fake core, with a GET read the
+// way the request parser reads it.
+struct Routes : ::testing::Test {
+    Store store;
+    FakeControl control;
+    qor_editor::agent::StoreStateReader state{store.storage};
+    qor_editor::agent::StoreMapReader map{store.storage};
+    qor_editor::agent::StoreCatalogReader catalog{store.storage};
+    qor_editor::agent::StoreScriptReader scripts{store.storage};
+    qor_editor::agent::StoreTriggerReader triggers{store.storage};
+    qor_editor::agent::StoreTerrainReader terrain{store.storage};
+    qor_editor::agent::AgentRouter router{control, state, map, catalog, scripts, triggers, terrain};
+
+    qor_editor::agent::Reply get(std::string_view target) {
+        namespace agent = qor_editor::agent;
+        auto parsed = agent::RequestParser().parse(agent::Method::get, target, {});
+        if (auto* refusal = std::get_if<agent::Refusal>(&parsed)) {
+            return router.refuse(*refusal);
+        }
+        return std::get<agent::Reply>(router.route(std::get<agent::Request>(parsed), agent::Clock::now()));
     }
 };
 

@@ -9,24 +9,7 @@ using agent::json;
 
 namespace {
 
-struct MapRoutes : ::testing::Test {
-    agent_test::Store store;
-    agent_test::FakeControl control;
-    agent::StoreStateReader state{store.storage};
-    agent::StoreMapReader map{store.storage};
-    agent::StoreCatalogReader catalog{store.storage};
-    agent::StoreScriptReader scripts{store.storage};
-    agent::StoreTriggerReader triggers{store.storage};
-    agent::StoreTerrainReader terrain{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, scripts, triggers, terrain};
-
-    agent::Reply get(std::string_view target) {
-        auto parsed = agent::RequestParser().parse(agent::Method::get, target, {});
-        if (auto* refusal = std::get_if<agent::Refusal>(&parsed)) {
-            return router.refuse(*refusal);
-        }
-        return std::get<agent::Reply>(router.route(std::get<agent::Request>(parsed), agent::Clock::now()));
-    }
+struct MapRoutes : agent_test::Routes {
     json body(std::string_view target) { return json::parse(get(target).body); }
 
     void object(std::int64_t id, const char* templ) {

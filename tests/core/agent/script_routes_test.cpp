@@ -9,27 +9,11 @@ using agent::json;
 
 namespace {
 
-struct ScriptRoutes : ::testing::Test {
-    agent_test::Store store;
-    agent_test::FakeControl control;
-    agent::StoreStateReader state{store.storage};
-    agent::StoreMapReader map{store.storage};
-    agent::StoreCatalogReader catalog{store.storage};
-    agent::StoreScriptReader scripts{store.storage};
-    agent::StoreTriggerReader triggers{store.storage};
-    agent::StoreTerrainReader terrain{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, scripts, triggers, terrain};
+struct ScriptRoutes : agent_test::Routes {
     std::int64_t player = 0;
     std::int64_t group = 0;
     std::int64_t attack = 0;
 
-    agent::Reply get(std::string_view target) {
-        auto parsed = agent::RequestParser().parse(agent::Method::get, target, {});
-        if (auto* refusal = std::get_if<agent::Refusal>(&parsed)) {
-            return router.refuse(*refusal);
-        }
-        return std::get<agent::Reply>(router.route(std::get<agent::Request>(parsed), agent::Clock::now()));
-    }
     json tree(std::string_view target) { return json::parse(get(target).body)["scripts"]; }
 
     std::int64_t script(const char* kind, const char* name, std::int64_t groupId, std::int32_t position,

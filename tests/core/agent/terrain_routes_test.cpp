@@ -15,24 +15,7 @@ using qor_editor::MapRow;
 
 namespace {
 
-struct TerrainRoutes : ::testing::Test {
-    agent_test::Store store;
-    agent_test::FakeControl control;
-    agent::StoreStateReader state{store.storage};
-    agent::StoreMapReader map{store.storage};
-    agent::StoreCatalogReader catalog{store.storage};
-    agent::StoreScriptReader scripts{store.storage};
-    agent::StoreTriggerReader triggers{store.storage};
-    agent::StoreTerrainReader terrain{store.storage};
-    agent::AgentRouter router{control, state, map, catalog, scripts, triggers, terrain};
-
-    agent::Reply get(std::string_view target) {
-        auto parsed = agent::RequestParser().parse(agent::Method::get, target, {});
-        if (auto* refusal = std::get_if<agent::Refusal>(&parsed)) {
-            return router.refuse(*refusal);
-        }
-        return std::get<agent::Reply>(router.route(std::get<agent::Request>(parsed), agent::Clock::now()));
-    }
+struct TerrainRoutes : agent_test::Routes {
     json body(std::string_view target) {
         auto reply = get(target);
         EXPECT_EQ(reply.status, 200) << target << ": " << reply.body;
