@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/publish/layer_publisher.h"
 #include "core/gamedata/big_archive.h"
 #include "core/gamedata/game_data_scan.h"
 #include "core/triggers/trigger_publisher.h"
@@ -37,51 +38,11 @@ const ObjectInfo* EditorCore::findGameObject(std::string_view name) const {
 
 ObjectRow EditorCore::objectRow(const ObjectInfo& info, std::string_view layer,
                                 std::string_view displayText) const {
-    ObjectRow row;
-    row.name = info.name;
-    row.definition = info.kind;
-    row.parent = info.base;
-    row.side = info.side;
-    row.kind_of = info.kindOf;
-    row.buildable = info.buildable;
-    row.editor_sorting = info.editorSorting;
-    row.display_name = info.displayName;
-    row.model = info.model;
-    row.muzzle_flashes = info.muzzleFlashes;
-    row.hidden_sub_objects = info.hiddenSubObjects;
-    row.source_file = info.source.file;
-    row.line = info.source.line;
-    row.layer = std::string(layer);
-    row.display_text = std::string(displayText);
-    row.command_set = info.commandSet;
-    row.build_cost = info.buildCost.value_or(0);
-    row.build_time = info.buildTime.value_or(1.0f);
-    row.scale = info.scale.value_or(1.0f);
-    std::array<float, 3> tint = info.colorTint.value_or(std::array<float, 3>{1.0f, 1.0f, 1.0f});
-    row.tint_r = tint[0];
-    row.tint_g = tint[1];
-    row.tint_b = tint[2];
-    row.max_health = info.maxHealth.value_or(0.0f);
-    row.armor = info.armor.value_or("");
     // The map's own changes are worked out with the map layer; a game object has none.
-    std::array<std::string, 3> weapons = info.weapons.value_or(std::array<std::string, 3>{});
-    std::array<double, 3> damages{-1.0, -1.0, -1.0};
-    for (std::size_t slot = 0; slot < 3; ++slot) {
-        if (weapons[slot].empty()) {
-            continue;
-        }
-        auto weapon = catalog.weapons.find(weapons[slot]);
-        if (weapon != catalog.weapons.end() && weapon->second.primaryDamage) {
-            damages[slot] = *weapon->second.primaryDamage;
-        }
-    }
-    row.weapon_primary = weapons[0];
-    row.weapon_secondary = weapons[1];
-    row.weapon_tertiary = weapons[2];
-    row.damage_primary = damages[0];
-    row.damage_secondary = damages[1];
-    row.damage_tertiary = damages[2];
-    return row;
+    return LayerPublisher::baseRow(info, layer, displayText, [&](const std::string& name) -> const WeaponInfo* {
+        auto weapon = catalog.weapons.find(name);
+        return weapon == catalog.weapons.end() ? nullptr : &weapon->second;
+    });
 }
 
 std::vector<std::string> EditorCore::readAllCopies(std::string_view key) const {

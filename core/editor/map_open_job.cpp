@@ -8,6 +8,7 @@
 
 #include "core/editor/commands/command_parser.h"
 #include "core/editor/editor_core.h"
+#include "core/editor/folder_paths.h"
 #include "core/editor/publish/polygon_publisher.h"
 #include "core/editor/publish/start_position_publisher.h"
 #include "core/editor/shrink_image.h"
@@ -61,23 +62,6 @@ DiskRead readDiskFile(const std::string& path, std::string& out) {
         return DiskRead::tooLarge;
     }
     return reader.readAt(0, reader.size(), out) ? DiskRead::ok : DiskRead::missing;
-}
-
-bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::path canonicalPath = std::filesystem::weakly_canonical(path, error);
-    if (error) {
-        canonicalPath = path;
-    }
-    std::filesystem::path canonicalFolder = std::filesystem::weakly_canonical(folder, error);
-    if (error) {
-        canonicalFolder = folder;
-    }
-    if (canonicalFolder.empty()) {
-        return false;
-    }
-    const std::filesystem::path relative = canonicalPath.lexically_relative(canonicalFolder);
-    return !relative.empty() && *relative.begin() != "..";
 }
 
 void appendFloat(sql::Blob& blob, float value) {
@@ -503,7 +487,7 @@ void EditorCore::finishOpen() {
     if (open.isQorMap) {
         bool inside = false;
         for (const std::filesystem::path& folder : gameFolders) {
-            inside = inside || isInside(open.path, folder);
+            inside = inside || isInsideFolder(open.path, folder);
         }
         if (!inside) {
             row.saved_path = open.path;

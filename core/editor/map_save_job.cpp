@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/folder_paths.h"
 #include "core/editor/map_preview.h"
 #include "core/editor/publish/start_position_publisher.h"
 #include "core/mapfile/map_folder_conversion.h"
@@ -17,24 +18,6 @@
 namespace qor_editor {
 
 namespace {
-
-// Links followed where the path exists; a folder counts as inside itself.
-bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::path canonicalPath = std::filesystem::weakly_canonical(path, error);
-    if (error) {
-        canonicalPath = path;
-    }
-    std::filesystem::path canonicalFolder = std::filesystem::weakly_canonical(folder, error);
-    if (error) {
-        canonicalFolder = folder;
-    }
-    if (canonicalFolder.empty()) {
-        return false;
-    }
-    const std::filesystem::path relative = canonicalPath.lexically_relative(canonicalFolder);
-    return !relative.empty() && *relative.begin() != "..";
-}
 
 // Anything at all at the path, a dangling link included.
 bool somethingAt(const std::string& path) {
@@ -115,14 +98,14 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
         publishProperties();
         return true;
     });
-    if (!userMaps.empty() && isInside(target, userMaps)) {
+    if (!userMaps.empty() && isInsideFolder(target, userMaps)) {
         relistMaps();
     }
 }
 
 std::string EditorCore::writeMapFiles(const std::string& path) {
     for (const std::filesystem::path& folder : gameFolders) {
-        if (isInside(path, folder)) {
+        if (isInsideFolder(path, folder)) {
             return "error: not saved, " + path + " is inside the game folder";
         }
     }

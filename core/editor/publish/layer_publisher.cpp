@@ -143,8 +143,8 @@ void LayerPublisher::mapChanges(const MapLayer& layer, const ObjectInfo& info, s
     row.changed_slots = std::move(changedSlots);
 }
 
-ObjectRow LayerPublisher::objectRow(const MapLayer& layer, const ObjectInfo& info, std::string_view layerText,
-                                    std::string_view displayText) {
+ObjectRow LayerPublisher::baseRow(const ObjectInfo& info, std::string_view layerText, std::string_view displayText,
+                                  const std::function<const WeaponInfo*(const std::string&)>& weapon) {
     ObjectRow row;
     row.name = info.name;
     row.definition = info.kind;
@@ -171,7 +171,6 @@ ObjectRow LayerPublisher::objectRow(const MapLayer& layer, const ObjectInfo& inf
     row.tint_b = tint[2];
     row.max_health = info.maxHealth.value_or(0.0f);
     row.armor = info.armor.value_or("");
-    mapChanges(layer, info, layerText, row);
 
     const std::array<std::string, 3> weapons = info.weapons.value_or(std::array<std::string, 3>{});
     std::array<double, 3> damages{-1.0, -1.0, -1.0};
@@ -179,10 +178,9 @@ ObjectRow LayerPublisher::objectRow(const MapLayer& layer, const ObjectInfo& inf
         if (weapons[slot].empty()) {
             continue;
         }
-        // map.ini's weapon first, then the game's.
-        const WeaponInfo* weapon = layer.weapon(weapons[slot]);
-        if (weapon != nullptr && weapon->primaryDamage) {
-            damages[slot] = *weapon->primaryDamage;
+        const WeaponInfo* found = weapon(weapons[slot]);
+        if (found != nullptr && found->primaryDamage) {
+            damages[slot] = *found->primaryDamage;
         }
     }
     row.weapon_primary = weapons[0];
@@ -191,6 +189,15 @@ ObjectRow LayerPublisher::objectRow(const MapLayer& layer, const ObjectInfo& inf
     row.damage_primary = damages[0];
     row.damage_secondary = damages[1];
     row.damage_tertiary = damages[2];
+    return row;
+}
+
+ObjectRow LayerPublisher::objectRow(const MapLayer& layer, const ObjectInfo& info, std::string_view layerText,
+                                    std::string_view displayText) {
+    // map.ini's weapon first, then the game's.
+    ObjectRow row = baseRow(info, layerText, displayText,
+                            [&](const std::string& name) { return layer.weapon(name); });
+    mapChanges(layer, info, layerText, row);
     return row;
 }
 

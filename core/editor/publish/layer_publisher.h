@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
     // layer object and empty for a game object.
     static ObjectRow objectRow(const MapLayer& layer, const ObjectInfo& info, std::string_view layerText,
                                std::string_view displayText);
+    // The same row without the map's changes, each damage from the weapon
+    // the lookup finds; the game-open publication uses it before any map.
+    static ObjectRow baseRow(const ObjectInfo& info, std::string_view layerText, std::string_view displayText,
+                             const std::function<const WeaponInfo*(const std::string&)>& weapon);
     // Fills map_changed and changed_slots; nothing for a game object.
     static void mapChanges(const MapLayer& layer, const ObjectInfo& info, std::string_view layerText,
                            ObjectRow& row);
