@@ -72,6 +72,7 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
     }
 
     std::string message = writeMapFiles(target);
+    const bool saved = message.empty();
     store.transaction([&] {
         bool warned = false;
         if (!message.empty()) {
@@ -89,6 +90,10 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
             }
         }
         updateMapEditState(message);
+        if (saved) {
+            // The layer row's edited flag follows the save.
+            publishLayer(message);
+        }
         const char* level = message.rfind("error", 0) == 0 ? "error" : warned ? "warning" : "info";
         editor.setNote(message, level);
         publishEditor();

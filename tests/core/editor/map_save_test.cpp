@@ -227,6 +227,22 @@ TEST_F(MapSave, AQorMapKeepsItsLayerSideFilesAndTriggersButNotItsPicture) {
     EXPECT_EQ(preview->bytes.size(), 1048620u);
 }
 
+// The layer row follows the save too: an edited map.str counts as saved.
+TEST_F(MapSave, ALayerEditCountsAsSavedInTheLayerRow) {
+    openSample();
+    ASSERT_EQ(core->send("map.str.set\tMAP:Own\tOwn name"), "");
+    settle();
+    StoreFile before(storePath);
+    ASSERT_EQ(before.text("SELECT edited FROM layer"), "1") << note();
+
+    const std::string target = (dir / "Layer.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + target), "");
+    settle();
+    StoreFile after(storePath);
+    EXPECT_EQ(after.text("SELECT edited FROM layer"), "0") << note();
+    EXPECT_EQ(after.text("SELECT edited FROM map"), "0");
+}
+
 TEST_F(MapSave, TwoStartPositionsSaveWithAnInfoNote) {
     openSample(true);
     const std::string target = (dir / "Two.qormap").string();
