@@ -31,11 +31,7 @@ bool stepChangedTextures(const MapDocument& document, bool undo) {
 
 }  // namespace
 
-const TexturePalette& EditorCore::texturePalette() const {
-    // The editor's palette arrives with the texture tool's game data.
-    static const TexturePalette none{};
-    return none;
-}
+const TexturePalette& EditorCore::texturePalette() const { return editor.texturePalette(); }
 
 MapPropertiesSources EditorCore::propertiesSources() const {
     MapPropertiesSources sources;
