@@ -16,15 +16,14 @@
 #include "core/gamedata/ini_text.h"
 #include "core/layer/layer_files.h"
 #include "core/layer/map_layer.h"
+#include "fuzz/layer_fuzz_support.h"
 
 namespace {
 
 using qor_editor::MapLayer;
 
 [[noreturn]] void finding(const char* what, std::string_view name, std::string_view text) {
-    std::fprintf(stderr, "layer_buttons: %s (%.*s)\n%.*s\n", what, static_cast<int>(name.size()), name.data(),
-                 static_cast<int>(text.size()), text.data());
-    std::abort();
+    layer_fuzz::finding("layer_buttons", what, name, text);
 }
 
 struct Game {
@@ -78,34 +77,11 @@ struct Game {
         catalog.weapons[gun.name] = gun;
     }
 
-    MapLayer::Game access() const {
-        MapLayer::Game game;
-        game.catalog = &catalog;
-        game.gameObjects = &objects;
-        game.findObject = [this](std::string_view name) -> const qor_editor::ObjectInfo* {
-            for (const qor_editor::ObjectInfo& info : objects) {
-                if (qor_editor::ini::equalsNoCase(info.name, name)) {
-                    return &info;
-                }
-            }
-            return nullptr;
-        };
-        return game;
-    }
+    MapLayer::Game access() const { return layer_fuzz::gameAccess(objects, catalog); }
 };
 
 void checkDocument(const MapLayer& layer, const char* edit, std::string_view name) {
-    const qor_editor::ini::Document& doc = layer.files.ini;
-    for (const qor_editor::ini::Document::Line& line : doc.lines) {
-        if (line.text.find('\n') != std::string::npos) {
-            finding("a line holds a line feed", name, edit);
-        }
-    }
-    const std::string text = doc.render();
-    const qor_editor::ini::Document again = qor_editor::ini::Document::parse(text);
-    if (again.render() != text || again.lines.size() != doc.lines.size()) {
-        finding("the edited map.ini does not read back as it is", name, text);
-    }
+    layer_fuzz::checkDocument("layer_buttons", layer, edit, name);
 }
 
 template <class Fn>

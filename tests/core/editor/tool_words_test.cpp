@@ -1,7 +1,6 @@
 #include "core/editor/editor_core.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <string>
 
@@ -12,24 +11,13 @@
 #include "core/terrain/polygon_trigger_help.h"
 #include "core/terrain/texture_help.h"
 #include "fixtures/temp_dir.h"
+#include "opened_map_core.h"
 
 namespace {
 
 using namespace qor_editor;
 
-std::string column(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    std::string out = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-        const unsigned char* value = sqlite3_column_text(stmt, 0);
-        out = value ? reinterpret_cast<const char*>(value) : "<null>";
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-}
+std::string column(const std::string& path, const std::string& sql) { return editor_test::storeText(path, sql); }
 
 // Start-up writes the help of every tool, the lists one after another in
 // the order the app shows them.

@@ -2,71 +2,16 @@
 // open, run as undoable layer steps, checked and published.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "core/editor/editor_core.h"
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
-#include "fixtures/temp_dir.h"
+#include "opened_map_core.h"
 
 namespace {
 
 using namespace qor_editor;
 
-std::string text(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    std::string out = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        out = std::string("<sql error: ") + sqlite3_errmsg(db) + ">";
-    } else if (sqlite3_step(stmt) == SQLITE_ROW) {
-        const unsigned char* value = sqlite3_column_text(stmt, 0);
-        out = value ? reinterpret_cast<const char*>(value) : "<null>";
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-}
-
-class TriggerEdits : public ::testing::Test {
-protected:
-    void SetUp() override {
-        storePath = (dir / "editor.sqlite").string();
-        core = std::make_unique<EditorCore>(storePath);
-        qor_test::GameFolderBuilder game(dir / "Game");
-        qor_test::IniWriter ini;
-        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
-        game.loose("Data/INI/Object/Test.ini", ini.text());
-        mapPath = dir.write("Maps/Sample/Sample.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
-    }
-
-    void settle() {
-        for (int i = 0; i < 1000 && core->pendingJobCount() > 0; ++i) {
-            core->update();
-        }
-    }
-
-    void openGameAndMap() {
-        ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-        settle();
-        ASSERT_EQ(core->send("map.open\t" + mapPath), "");
-        settle();
-        ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
-    }
-
-    std::string query(const std::string& sql) { return text(storePath, sql); }
-
-    qor_test::TempDir dir;
-    std::string storePath;
-    std::string mapPath;
-    std::unique_ptr<EditorCore> core;
-};
+using TriggerEdits = editor_test::OpenedMapCore;
 
 TEST_F(TriggerEdits, NeedAMapOrAnOpenOnTheWay) {
     EXPECT_EQ(core->send("triggers.category.add\tBase"), "error:no_map");
