@@ -322,6 +322,10 @@ std::string EditorCore::accept(MapEdit&& edit) {
     if (!names.empty()) {
         return names;
     }
+    std::string textures = checkTextures(edit);
+    if (!textures.empty()) {
+        return textures;
+    }
     jobs.queueBeforeModelLoading(EditMap{std::move(edit)});
     return {};
 }
@@ -442,6 +446,8 @@ void EditorCore::runJob(Job& job) {
         });
     } else if (auto* save = std::get_if<SaveMapTo>(&job)) {
         runSaveMap(*save);
+    } else if (std::holds_alternative<ReadTextureSwatches>(job)) {
+        runReadTextureSwatches();
     } else if (std::holds_alternative<ListMaps>(job)) {
         relistMaps();
     } else if (auto* layerEdit = std::get_if<EditLayer>(&job)) {

@@ -150,6 +150,11 @@ public:
     void writePlay();
     std::string setPlaySetting(const PlaySetting& setting);
     std::string checkNames(const MapEdit& edit);
+    // Texture names of texture commands as Terrain.ini spells them; the
+    // refusal code when Terrain.ini lacks one.
+    std::string checkTextures(MapEdit& edit);
+    void readTextureSwatch(const std::string& texture, TerrainTextureRow& row) const;
+    void runReadTextureSwatches();
     void runEditMap(const MapEdit& edit);
     void updateMapEditState(const std::string& message);
 

@@ -87,6 +87,22 @@ constexpr const char* kTerrainIni =
     "Terrain BigSnow\n  Texture = BigSnow.tga\nEnd\n"
     "Terrain Colormapped\n  Texture = Colormapped.tga\nEnd\n";
 
+// 128 x 192, every other row a little lighter, so the averages are exact.
+qor_model::Image grassPicture() {
+    qor_model::Image image = qor_test::makeImage(128, 192, {});
+    for (uint32_t y = 0; y < image.height; ++y) {
+        const uint8_t step = y % 2 == 0 ? 0 : 2;
+        for (uint32_t x = 0; x < image.width; ++x) {
+            uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            pixel[0] = static_cast<uint8_t>(32 + step);
+            pixel[1] = static_cast<uint8_t>(64 + step);
+            pixel[2] = static_cast<uint8_t>(96 + step);
+            pixel[3] = 255;
+        }
+    }
+    return image;
+}
+
 class NewMapJob : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,7 +125,7 @@ protected:
                    "PlayerTemplate FactionAmerica\n  Side = America\n  PlayableSide = Yes\nEnd\n"
                    "PlayerTemplate FactionChina\n  Side = China\n  PlayableSide = Yes\nEnd\n"
                    "PlayerTemplate FactionCivilian\n  Side = Civilian\n  PlayableSide = No\nEnd\n");
-        game.loose("Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(128, 192, {})));
+        game.loose("Art/Terrain/GrassLight.tga", qor_test::tgaFile(grassPicture()));
         game.loose("Art/Terrain/TinyRock.tga", qor_test::tgaFile(qor_test::makeImage(32, 32, {})));
         game.loose("Art/Terrain/WideSand.tga", targaHeaderOnly(1024, 512));
         game.loose("Art/Terrain/BigSnow.tga", targaHeaderOnly(768, 768));
@@ -137,6 +153,29 @@ protected:
     std::unique_ptr<EditorCore> core;
 };
 
+// The palette's swatches are read behind every other job: the colour and a
+// 64 x 64 picture of each readable texture, then the status row's stamp.
+TEST_F(NewMapJob, TextureSwatchesAreReadAfterTheGameOpens) {
+    EXPECT_EQ(query("SELECT length(thumbnail) FROM terrain_textures WHERE name = 'GrassLight'"), "16384");
+    EXPECT_EQ(query("SELECT hex(substr(thumbnail, 1, 4)) || hex(substr(thumbnail, 257, 4)) FROM terrain_textures "
+                    "WHERE name = 'GrassLight'"),
+              "214161FF214161FF") << "the 2 x 2 box shrink blends each pair of rows";
+    EXPECT_EQ(query("SELECT color || '|' || length(thumbnail) FROM terrain_textures WHERE name = 'WideSand'"),
+              "-1|0") << "an unreadable picture keeps no colour";
+    EXPECT_NE(query("SELECT texture_swatch_revision FROM status"), "0");
+}
+
+// Texture names of texture commands are checked before they are queued and
+// take Terrain.ini's spelling.
+TEST_F(NewMapJob, TextureCommandsTakeTerrainIniSpelling) {
+    EXPECT_EQ(core->send("terrain.texture\tgrasslight"), "");
+    settle();
+    EXPECT_EQ(query("SELECT texture FROM map_editor"), "GrassLight");
+    EXPECT_EQ(core->send("terrain.texture\tMoonDust"), "error:unknown_texture");
+    EXPECT_EQ(note(), "error|No texture class MoonDust in Terrain.ini (GET /terrain/textures lists them)");
+    EXPECT_EQ(core->pendingJobCount(), 0u);
+}
+
 TEST_F(NewMapJob, DefaultsAndTerrainTexturesFollowTheGame) {
     EXPECT_EQ(
         query("SELECT width, height, border, base_height, texture, start_positions, water_height, sides, "
@@ -144,7 +183,7 @@ TEST_F(NewMapJob, DefaultsAndTerrainTexturesFollowTheGame) {
         "100|100|30|10.0|GrassLight|2|7|4|1024|100,150,200,250,300,400,500,600,800,1000|16777216");
     // Fields a type leaves out come from DefaultTerrain; the picture decides the tiles.
     const std::vector<std::string> expected = {
-        "GrassLight|GrassLight.tga|GRASS|1|1|1|4|2|-1",
+        "GrassLight|GrassLight.tga|GRASS|1|1|1|4|2|" + std::to_string(33 * 65536 + 65 * 256 + 97),
         "TinyRock|TinyRock.tga|ROCK|0|1|0|0|0|-1",
         "NoPicture|Nowhere.tga|DEFAULT_CLASS|0|1|0|0|0|-1",
         "WideSand|WideSand.TGA|DEFAULT_CLASS|0|0|1|64|8|-1",
