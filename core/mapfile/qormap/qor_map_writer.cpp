@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <random>
 #include <system_error>
 
 namespace qor_map {
@@ -74,12 +77,28 @@ std::variant<std::string, WriteError> QorMapWriter::write(const MapContent& cont
 
 namespace {
 
-// Writes all bytes and flushes them to the disk; false on any failure.
-bool writeDurably(const std::filesystem::path& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
+// A new file beside the target under a name no one else has: O_EXCL and
+// O_NOFOLLOW mean a file or a link already standing in the folder is never
+// opened, so the bytes cannot be written through it to somewhere else.
+int createTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const uint64_t tag = (uint64_t{random()} << 32) ^ uint64_t{random()};
+        char hex[16];
+        const auto end = std::to_chars(hex, hex + sizeof hex, tag, 16).ptr;
+        temporary = target;
+        temporary += "." + std::string(hex, end) + ".saving";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
     }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes all bytes and flushes them to the disk; false (errno set) on any failure.
+bool writeDurably(int fd, const std::string& bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     bool ok = true;
@@ -98,9 +117,11 @@ bool writeDurably(const std::filesystem::path& path, const std::string& bytes) {
     if (ok && ::fsync(fd) != 0) {
         ok = false;
     }
-    if (::close(fd) != 0) {
-        ok = false;
+    const int failure = errno;
+    if (::close(fd) != 0 && ok) {
+        return false;
     }
+    errno = failure;
     return ok;
 }
 
@@ -128,12 +149,16 @@ std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
-    auto temporary = path;
-    temporary += ".saving";
+    std::filesystem::path temporary;
+    const int fd = createTemporary(path, temporary);
+    if (fd < 0) {
+        return WriteError{"cannot write " + path.string() + ": " + std::generic_category().message(errno)};
+    }
     std::error_code ignored;
-    if (!writeDurably(temporary, bytes)) {
+    if (!writeDurably(fd, bytes)) {
+        std::string reason = std::generic_category().message(errno);
         std::filesystem::remove(temporary, ignored);
-        return WriteError{"cannot write " + temporary.string()};
+        return WriteError{"cannot write " + path.string() + ": " + reason};
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         std::string reason = std::generic_category().message(errno);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/mapfile/qormap/map_content.h"
 #include "core/mapfile/qormap/qor_map_reader.h"
@@ -268,6 +271,40 @@ TEST(QorMapFile, WriteFileReplacesTheTargetAndLeavesNoTemporary) {
     EXPECT_FALSE(std::filesystem::exists(dir / "deep/er/Hills.qormap.saving"));
 }
 
+std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whatever stands in the folder under a name the writer might pick (a link
+// to another file, a file of that name) is never written through or kept
+// open: the temporary is the writer's own new file.
+TEST(QorMapFile, WriteFileNeverWritesThroughWhatItFindsInTheFolder) {
+    qor_test::TempDir dir;
+    const auto victim = dir.write("elsewhere/victim.txt", "keep me");
+    std::filesystem::create_directories(dir / "maps");
+    std::filesystem::create_symlink(victim, dir / "maps/Hills.qormap.saving");
+    const auto path = dir / "maps/Hills.qormap";
+    MapContent content = sampleContent();
+    ASSERT_FALSE(QorMapWriter().writeFile(content, path).has_value());
+    EXPECT_TRUE(qor_test::readFile(victim) == "keep me") << "written through the link";
+    EXPECT_EQ(readBack(qor_test::readFile(path)), content);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "maps/Hills.qormap.saving"));
+    EXPECT_EQ(entriesOf(dir / "maps"), (std::vector<std::string>{"Hills.qormap", "Hills.qormap.saving"}))
+        << "a temporary was left behind";
+
+    // Saved again over the first: still the only new entry is the map.
+    content.mapStrings[0].text = "again";
+    ASSERT_FALSE(QorMapWriter().writeFile(content, path).has_value());
+    EXPECT_EQ(readBack(qor_test::readFile(path)), content);
+    EXPECT_TRUE(qor_test::readFile(victim) == "keep me") << "written through the link";
+    EXPECT_EQ(entriesOf(dir / "maps"), (std::vector<std::string>{"Hills.qormap", "Hills.qormap.saving"}));
+}
+
 TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
     qor_test::TempDir dir;
     const auto path = dir / "Hills.qormap";
@@ -287,7 +324,7 @@ TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
     const auto blocked = dir / "blocker/Hills.qormap";
     auto failed = QorMapWriter().writeFile(content, blocked);
     ASSERT_TRUE(failed.has_value());
-    EXPECT_EQ(failed->message, "cannot write " + (dir / "blocker/Hills.qormap.saving").string());
+    EXPECT_EQ(failed->message.rfind("cannot write " + blocked.string() + ": ", 0), 0u) << failed->message;
 
     // A folder in the way of the rename: the temporary goes, the folder stays.
     std::filesystem::create_directories(dir / "taken.qormap/inside");
@@ -297,6 +334,8 @@ TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
         << notRenamed->message;
     EXPECT_FALSE(std::filesystem::exists(dir / "taken.qormap.saving"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.qormap/inside"));
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"Hills.qormap", "blocker", "taken.qormap"}))
+        << "a temporary was left behind";
 }
 
 }  // namespace
