@@ -111,9 +111,49 @@ struct FillAttempt {
     bool retry = false;
 };
 
+// The class of a cell's base tile (blends over it are not looked at).
+std::optional<std::string> classNameAt(const MapTerrain& terrain, const TextureCell& cell) {
+    const std::size_t entry = static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(terrain.width) +
+                              static_cast<std::size_t>(cell.x);
+    const int64_t tile = terrain.tileIndexes.at(entry) >> 2;
+    for (const MapTextureClass& textureClass : terrain.textureClasses) {
+        if (textureClass.firstTile >= 0 && textureClass.firstTile <= tile &&
+            tile < int64_t{textureClass.firstTile} + textureClass.numTiles) {
+            return textureClass.name;
+        }
+    }
+    return std::nullopt;
+}
+
+// A swap the re-laid tables cannot hold: the limit, in the words of a swap
+// (the map's class count stays, and replace is what was asked).
+std::string swapLimitNote(TextureLimit limit, const std::string& name, const std::string& replaced) {
+    const std::string prefix = "Fill with replace: " + name + " cannot take the place of " + replaced +
+                               ": the map's textures, re-laid, would ";
+    switch (limit) {
+        case TextureLimit::sourceTiles:
+            return prefix + "pass the engine's limit of " + std::to_string(maxSourceTiles) +
+                   " texture tiles (NUM_SOURCE_TILES)";
+        case TextureLimit::textureClasses:
+            return prefix + "pass the engine's limit of " + std::to_string(maxTextureClasses) +
+                   " texture classes (NUM_TEXTURE_CLASSES)";
+        case TextureLimit::atlasSpace:
+            return prefix + "not fit the engine's terrain texture (" + std::to_string(atlasGridSize) + " x " +
+                   std::to_string(atlasGridSize) + " tiles, updateTileTexturePositions)";
+        case TextureLimit::blendTiles:
+            break;
+    }
+    return prefix + "pass the engine's limit of " + std::to_string(maxBlendTiles) +
+           " blend tiles (NUM_BLEND_TILES)";
+}
+
 FillAttempt fillAttempt(MapDocument& document, MapTerrain& work, const TextureCell& cell,
                         const GlobalTextureClass& globalClass, bool replace, const TexturePalette& palette) {
     const std::string& name = globalClass.name;
+    // A swap when the texture is not on the map yet; which class it takes the
+    // place of is read before the fill changes the work copy.
+    const bool swap = replace && TextureClassAllocator::find(work, name) < 0;
+    const std::string replaced = swap ? classNameAt(work, cell).value_or(std::string()) : std::string();
     std::optional<TextureLimit> limit;
     const FillResult result = TextureFiller::fill(work, cell.x, cell.y, globalClass, replace,
                                                   palette.threeWayBlends, palette.classes, limit);
@@ -133,7 +173,9 @@ FillAttempt fillAttempt(MapDocument& document, MapTerrain& work, const TextureCe
                 false};
         case FillResult::limited:
             if (limit && *limit != TextureLimit::blendTiles) {
-                return {refused(TextureEditor::limitNote(limit, terrainOf(document), name)), false};
+                return {refused(swap ? swapLimitNote(*limit, name, replaced)
+                                     : TextureEditor::limitNote(limit, terrainOf(document), name)),
+                        false};
             }
             break;
     }
@@ -418,10 +460,10 @@ bool TextureEditor::applyBrush(MapDocument& document, const HeightToolState& bru
         return false;  // not begun on this map
     }
     const int32_t width = brush.width;
-    if (width == 1) {
-        // Single tiles may add cliff infos: the tables must be in the step first.
-        document.changeTerrainTables([](MapTerrain&) {});
-    }
+    // Laying tiles changes the tables too (single tiles may add cliff infos,
+    // every width drops the painted cells' repair records), so they must be
+    // in the step before the first tile, or undo cannot bring them back.
+    document.changeTerrainTables([](MapTerrain&) {});
     const PolygonPoint from = stroke.lastPoint.value_or(point);
     const double dx = static_cast<double>(point.x) - from.x;
     const double dy = static_cast<double>(point.y) - from.y;
@@ -607,16 +649,7 @@ std::optional<std::string> TextureEditor::textureAt(const MapDocument& document,
     if (!cell || terrain.tileIndexes.empty()) {
         return std::nullopt;
     }
-    const std::size_t entry = static_cast<std::size_t>(cell->y) * static_cast<std::size_t>(terrain.width) +
-                              static_cast<std::size_t>(cell->x);
-    const int64_t tile = terrain.tileIndexes.at(entry) >> 2;
-    for (const MapTextureClass& textureClass : terrain.textureClasses) {
-        if (textureClass.firstTile >= 0 && textureClass.firstTile <= tile &&
-            tile < int64_t{textureClass.firstTile} + textureClass.numTiles) {
-            return textureClass.name;
-        }
-    }
-    return std::nullopt;
+    return classNameAt(terrain, *cell);
 }
 
 }  // namespace qor_editor

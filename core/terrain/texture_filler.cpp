@@ -93,9 +93,17 @@ FillResult TextureFiller::fill(MapTerrain& terrain, int32_t x, int32_t y,
         if (oldTiles < globalClass.numTiles) {
             return FillResult::replaceTooLarge;
         }
+        const MapTextureClass kept = old;
         old.width = globalClass.width;
         old.name = globalClass.name;
-        TileOptimizer::optimize(terrain, palette);
+        // The swap holds only with tables re-laid for the new texture; when
+        // they cannot be, the class stays what it was.
+        std::optional<TextureLimit> refusal;
+        if (!TileOptimizer::optimize(terrain, palette, refusal)) {
+            terrain.textureClasses.at(static_cast<size_t>(k)) = kept;
+            limit = refusal;
+            return FillResult::limited;
+        }
         return FillResult::filled;
     }
     std::optional<TextureLimit> allocated;

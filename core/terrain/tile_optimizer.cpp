@@ -19,6 +19,13 @@ struct CliffRebase {
 }  // namespace
 
 bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextureClass>& palette) {
+    std::optional<TextureLimit> refusal;
+    return optimize(terrain, palette, refusal);
+}
+
+bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextureClass>& palette,
+                             std::optional<TextureLimit>& refusal) {
+    refusal.reset();
     if (terrain.textureClasses.empty() || terrain.blendTileVersion == 0) {
         return false;
     }
@@ -54,7 +61,7 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
         t.blendTiles.resize(1);
     }
     std::vector<int32_t> newOf(oldClasses.size(), -1);
-    bool full = false;
+    std::optional<TextureLimit> full;
     auto newClass = [&](int32_t old) {
         int32_t& number = newOf.at(static_cast<size_t>(old));
         if (number != -1) {
@@ -75,11 +82,11 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
         made.keptValue = 0;
         made.name = source.name;
         if (t.textureClasses.size() >= static_cast<size_t>(maxTextureClasses)) {
-            full = true;
+            full = full.value_or(TextureLimit::textureClasses);
         }
         const int64_t tiles = int64_t{t.bitmapTileCount} + made.numTiles;
         if (tiles > maxSourceTiles) {
-            full = true;
+            full = full.value_or(TextureLimit::sourceTiles);
         }
         t.bitmapTileCount = static_cast<int32_t>(std::clamp<int64_t>(
             tiles, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
@@ -132,7 +139,16 @@ bool TileOptimizer::optimize(MapTerrain& terrain, const std::vector<GlobalTextur
         }
     }
 
-    if (full || painter.blendTilesFull() || !TextureAtlasFit::fits(t.textureClasses)) {
+    if (full) {
+        refusal = full;
+        return false;
+    }
+    if (painter.blendTilesFull()) {
+        refusal = TextureLimit::blendTiles;
+        return false;
+    }
+    if (!TextureAtlasFit::fits(t.textureClasses)) {
+        refusal = TextureLimit::atlasSpace;
         return false;
     }
     // The blend tables were rebuilt, so their old out-of-range values are gone.

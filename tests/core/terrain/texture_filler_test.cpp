@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/terrain/texture_painter.h"
+#include "core/terrain/tile_optimizer.h"
 #include "texture_test_terrain.h"
 
 namespace qor_editor {
@@ -140,6 +141,54 @@ TEST(TextureFiller, ReplaceWithANewTextureSwapsTheClass) {
     EXPECT_EQ(t.textureClasses[1], (MapTextureClass{4, 16, 4, 0, "N16"}));
     EXPECT_EQ(t.bitmapTileCount, 20);
     EXPECT_EQ(baseMap(t), "AB\nBB\n");
+}
+
+// A swap renames the class and re-lays the tables; when the re-laid tables
+// break a limit the swap is refused and the terrain keeps its old class.
+TEST(TextureFiller, SwapThatTheOptimizerRefusesLeavesTheClass) {
+    struct Row {
+        const char* name;
+        const char* oldGame;  // the game's texture of the class being replaced
+        int32_t oldTiles;
+        const char* otherGame;
+        int32_t otherTiles;
+        const char* texture;
+        TextureLimit limit;
+    };
+    const Row rows[] = {
+        // Big is as wide as the whole atlas: B finds no place beside it.
+        {"atlas", "A", 961, "B", 4, "Big", TextureLimit::atlasSpace},
+        // The game's B is far larger than the map's: re-laid, it passes 1024 tiles.
+        {"source tiles", "A", 4, "B", 1024, "D", TextureLimit::sourceTiles},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MapTerrain t = painted({"BA", "AA"});
+        const MapTerrain before = t;
+        std::vector<GlobalTextureClass> game = palette;
+        for (GlobalTextureClass& g : game) {
+            if (g.name == row.oldGame) {
+                g.numTiles = row.oldTiles;
+            }
+            if (g.name == row.otherGame) {
+                g.numTiles = row.otherTiles;
+            }
+        }
+        std::optional<TextureLimit> limit;
+        EXPECT_EQ(TextureFiller::fill(t, 1, 1, ::qor_editor::game(row.texture), true, false, game, limit),
+                  FillResult::limited);
+        EXPECT_EQ(limit, row.limit);
+        EXPECT_TRUE(t == before) << "the class was renamed all the same";
+
+        std::optional<TextureLimit> refusal;
+        MapTerrain renamed = before;
+        renamed.textureClasses[0].name = row.texture;
+        renamed.textureClasses[0].width = ::qor_editor::game(row.texture).width;
+        const MapTerrain unoptimized = renamed;
+        EXPECT_FALSE(TileOptimizer::optimize(renamed, game, refusal));
+        EXPECT_EQ(refusal, row.limit);
+        EXPECT_TRUE(renamed == unoptimized);
+    }
 }
 
 TEST(TextureFiller, RefusedByTheEngineLimits) {
