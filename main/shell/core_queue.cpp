@@ -1,0 +1,194 @@
+#include "main/shell/core_queue.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+
+#include "core/editor_core_c.h"
+
+namespace qor_app {
+
+CoreCalls CoreCalls::editorCore() {
+    CoreCalls calls;
+    calls.send = [](const std::string& line) {
+        const char* reply = qor_editor_send(line.c_str());
+        return std::string(reply != nullptr ? reply : "");
+    };
+    calls.update = [] { qor_editor_update(); };
+    calls.pendingWork = [] { return qor_editor_pending_work(); };
+    calls.agentPort = [] { return qor_editor_agent_port(); };
+    calls.nanoseconds = [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    };
+    calls.log = [](const std::string& text) {
+        std::fputs(text.c_str(), stderr);
+        std::fputc('\n', stderr);
+    };
+    return calls;
+}
+
+std::string CoreQueue::commandWord(const std::string& line) {
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t end = line.find('\t', start);
+        if (end == std::string::npos) {
+            end = line.size();
+        }
+        if (end > start) {
+            return line.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+// Lives on the worker thread; every field is touched only there.
+class CoreQueue::Worker : public QObject {
+public:
+    Worker(std::unique_ptr<StoreReader> reader, Publish publish, CoreCalls calls)
+        : reader_(std::move(reader)), publish_(std::move(publish)), calls_(std::move(calls)) {}
+
+    void send(const std::string& line, std::string& reply) {
+        reply = calls_.send(line);
+        if (!reply.empty()) {
+            calls_.log("QOR Editor: " + commandWord(line) + ": " + reply);
+        } else if (line.rfind("model.open\t", 0) == 0) {
+            marks_.geometryRequested = true;
+        }
+        tick(true);
+    }
+
+    void poll() {
+        if (!continuing_) {
+            tick(false);
+        }
+    }
+
+    void startAgentTicks() {
+        if (calls_.agentPort() < 1 || agentTimer_ != nullptr) {
+            return;
+        }
+        calls_.log("QOR Editor: agent server on http://127.0.0.1:" + std::to_string(calls_.agentPort()));
+        agentTimer_ = new QTimer(this);
+        agentTimer_->setTimerType(Qt::PreciseTimer);
+        agentTimer_->setInterval(kAgentTickMilliseconds);
+        QObject::connect(agentTimer_, &QTimer::timeout, this, [this] { agentTick(); });
+        agentTimer_->start();
+        agentTick();  // the first deadline is now
+    }
+
+private:
+    void agentTick() {
+        if (continuing_) {
+            return;
+        }
+        calls_.update();
+        if (calls_.pendingWork() >= 1) {
+            tick(false);
+        }
+    }
+
+    void tick(bool forceRead) {
+        calls_.update();
+        int pending = calls_.pendingWork();
+        std::uint64_t now = calls_.nanoseconds();
+        if (forceRead || pending < 1 || now - lastRead_ >= kReadFloorNanoseconds) {
+            lastRead_ = now;
+            if (reader_) {
+                StoreChanges batch = readStoreChanges(*reader_, marks_);
+                if (!batch.isEmpty()) {
+                    publish_(std::move(batch));
+                }
+            }
+        }
+        if (pending < 1 || continuing_) {
+            return;
+        }
+        continuing_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                continuing_ = false;
+                tick(false);
+            },
+            Qt::QueuedConnection);
+    }
+
+    std::unique_ptr<StoreReader> reader_;
+    Publish publish_;
+    CoreCalls calls_;
+    StoreReadMarks marks_;
+    bool continuing_ = false;
+    std::uint64_t lastRead_ = 0;
+    QTimer* agentTimer_ = nullptr;
+};
+
+CoreQueue::CoreQueue(std::unique_ptr<StoreReader> reader, Publish publish, CoreCalls calls, QObject* parent)
+    : QObject(parent), thread_(new QThread) {
+    thread_->setObjectName(QStringLiteral("QOR Editor core queue"));
+    worker_ = new Worker(std::move(reader), std::move(publish), std::move(calls));
+    worker_->moveToThread(thread_);
+    thread_->start(QThread::HighPriority);
+}
+
+CoreQueue::~CoreQueue() {
+    // Queued behind everything already sent, so no line is lost; the worker
+    // and its timer are deleted on their own thread.
+    Worker* worker = worker_;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker] {
+            delete worker;
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    thread_->wait();
+    delete thread_;
+}
+
+void CoreQueue::send(std::string line, Done done, QObject* context) {
+    // The guard is made and tested on the main thread only; the worker just
+    // carries it. The queue outlives every item its worker runs.
+    QPointer<QObject> guard(context);
+    bool guarded = context != nullptr;
+    Worker* worker = worker_;
+    QMetaObject::invokeMethod(
+        worker,
+        [this, worker, line = std::move(line), done = std::move(done), guard = std::move(guard),
+         guarded]() mutable {
+            std::string reply;
+            worker->send(line, reply);
+            if (!done) {
+                return;
+            }
+            // Posted after the batch of the read above, so the main thread
+            // applies that batch before the completion sees the model.
+            QMetaObject::invokeMethod(
+                this,
+                [done = std::move(done), reply = std::move(reply), guard = std::move(guard), guarded] {
+                    if (!guarded || guard) {
+                        done(reply);
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void CoreQueue::poll() {
+    Worker* worker = worker_;
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->poll(); }, Qt::QueuedConnection);
+}
+
+void CoreQueue::startAgentTicks() {
+    Worker* worker = worker_;
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->startAgentTicks(); }, Qt::QueuedConnection);
+}
+
+}  // namespace qor_app

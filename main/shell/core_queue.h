@@ -1,0 +1,71 @@
+#pragma once
+
+// The one worker that calls into the editor core. Every call through the C
+// interface (send, update, pending work, agent port) and every store read of
+// the bridge runs on its thread, one work item at a time in the order queued;
+// completions and batches go back to the main thread.
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "main/shell/store/store_changes.h"
+
+class QThread;
+
+namespace qor_app {
+
+// The calls the queue makes; the C interface in the app, fakes in tests.
+struct CoreCalls {
+    std::function<std::string(const std::string&)> send;  // reply copied at once
+    std::function<void()> update;
+    std::function<int()> pendingWork;
+    std::function<int()> agentPort;
+    std::function<std::uint64_t()> nanoseconds;   // monotonic clock
+    std::function<void(const std::string&)> log;  // one line, written literally
+
+    static CoreCalls editorCore();
+};
+
+class CoreQueue : public QObject {
+    Q_OBJECT
+public:
+    using Publish = std::function<void(StoreChanges)>;
+    using Done = std::function<void(const std::string& reply)>;
+
+    // publish runs on the worker with each batch that holds a section; the
+    // receiver moves it to its own thread. A null reader reads nothing.
+    CoreQueue(std::unique_ptr<StoreReader> reader, Publish publish, CoreCalls calls = CoreCalls::editorCore(),
+              QObject* parent = nullptr);
+    // Runs what is already queued, then stops the worker. The app never does
+    // this (the queue lives as long as the process); tests do.
+    ~CoreQueue() override;
+    CoreQueue(const CoreQueue&) = delete;
+    CoreQueue& operator=(const CoreQueue&) = delete;
+
+    // Sends the line on the worker, logs a refusal, reads the store (forced),
+    // then runs done with the reply on the main thread after that read's batch
+    // was handed to publish. done is dropped when context is gone by then.
+    void send(std::string line, Done done = {}, QObject* context = nullptr);
+    // One unforced turn, unless a continuation chain already runs.
+    void poll();
+    // 20 ms core updates while the agent server listens; at most one timer.
+    void startAgentTicks();
+
+    // The minimum time between store reads while the core has pending work.
+    static constexpr std::uint64_t kReadFloorNanoseconds = 100'000'000;
+    static constexpr int kAgentTickMilliseconds = 20;
+
+    // The first non-empty field of a line between TABs.
+    static std::string commandWord(const std::string& line);
+
+private:
+    class Worker;
+    QThread* thread_ = nullptr;
+    Worker* worker_ = nullptr;
+};
+
+}  // namespace qor_app

@@ -1,0 +1,224 @@
+#include "main/shell/editor_model.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <system_error>
+
+#include "core/editor_core_c.h"
+#include "main/shell/core_queue.h"
+#include "main/shell/editor_command.h"
+#include "main/shell/game_folders.h"
+
+namespace qor_app {
+
+namespace {
+
+constexpr int kPollMilliseconds = 100;
+constexpr int kFolderQuestionDelayMilliseconds = 500;
+
+QWidget* dialogParent() {
+    QWidget* window = QApplication::activeWindow();
+    if (window == nullptr) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isWindow() && top->isVisible()) {
+                return top;
+            }
+        }
+    }
+    return window;
+}
+
+// Window-modal and opened with open(), never exec(), so scripted runs go on.
+QFileDialog* folderDialog(const QString& message) {
+    auto* dialog = new QFileDialog(dialogParent(), message);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+}  // namespace
+
+EditorModel::EditorModel(QObject* parent) : QObject(parent) {}
+
+EditorModel::~EditorModel() {
+    // The worker finishes what is queued and stops before the model's members
+    // go; batches and completions it posted afterwards die with this object.
+    core_.reset();
+}
+
+bool EditorModel::start(const std::vector<Harness>& harnesses) {
+    std::error_code ignored;
+    std::filesystem::create_directories(game_folders::storeFolder(), ignored);
+    std::string storePath = game_folders::storeFile().string();
+    if (qor_editor_initialize(storePath.c_str()) == 0) {
+        setCoreError("The editor core could not open " + storePath);
+        return false;
+    }
+    const char* reported = qor_editor_db_path();
+    startOnRunningCore(reported != nullptr ? reported : storePath, harnesses);
+    return true;
+}
+
+void EditorModel::startOnRunningCore(const std::string& storePath, const std::vector<Harness>& harnesses) {
+    reader_ = StoreReader::open(storePath);
+    if (auto second = StoreReader::open(storePath)) {
+        core_ = std::make_unique<CoreQueue>(std::move(second), [this](StoreChanges batch) {
+            // On the worker. The model outlives every worker item (its
+            // destructor stops the queue first), and a posted batch that has
+            // not run when the model goes is dropped with it.
+            auto shared = std::make_shared<StoreChanges>(std::move(batch));
+            QMetaObject::invokeMethod(
+                this, [this, shared] { apply(std::move(*shared)); }, Qt::QueuedConnection);
+        });
+    }
+    timer_ = new QTimer(this);
+    timer_->setInterval(kPollMilliseconds);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (core_) {
+            core_->poll();
+        }
+    });
+    timer_->start();
+    if (core_) {
+        core_->startAgentTicks();
+    }
+    if (auto folder = initialGameDir()) {
+        openGame(*folder);
+    } else if (!isAutomated()) {
+        QTimer::singleShot(kFolderQuestionDelayMilliseconds, this, [this] { askForGameFolder(); });
+    }
+    for (const Harness& harness : harnesses) {
+        harness(*this);
+    }
+}
+
+void EditorModel::attachCore(std::unique_ptr<CoreQueue> core, std::unique_ptr<StoreReader> reader) {
+    core_ = std::move(core);
+    reader_ = std::move(reader);
+}
+
+void EditorModel::send(const std::string& line, Done done) {
+    if (core_) {
+        core_->send(line, std::move(done), this);
+    }
+}
+
+void EditorModel::openGame(const std::string& zeroHourDir) {
+    if (!core_) {
+        return;
+    }
+    send(editorCommand("maps.user", {userMapsFolder(zeroHourDir).string()}));
+    std::vector<std::string> arguments{zeroHourDir};
+    if (auto base = baseGameDir(zeroHourDir); base && *base != zeroHourDir) {
+        arguments.push_back(*base);
+    }
+    // Remembered only when the core reports this folder ready: a folder the
+    // core takes and then fails to read must not be tried again at every start.
+    openingGameDir_ = zeroHourDir;
+    send(editorCommand("game.open", arguments), [this, zeroHourDir](const std::string& reply) {
+        if (reply.empty()) {
+            return;
+        }
+        if (openingGameDir_ == zeroHourDir) {
+            openingGameDir_.reset();
+        }
+        setCoreError("game.open: " + reply);
+    });
+}
+
+void EditorModel::rememberOpenedGame() {
+    if (!openingGameDir_ || status_.gameDir != *openingGameDir_) {
+        return;
+    }
+    if (status_.state == "ready") {
+        userDefaults()->setValue(QString::fromLatin1(kLastGameDirKey),
+                                 QString::fromStdString(status_.gameDir));
+        userDefaults()->sync();
+        openingGameDir_.reset();
+    } else if (status_.state == "error") {
+        openingGameDir_.reset();
+    }
+}
+
+void EditorModel::askForGameFolder() {
+    auto* box = new QMessageBox(dialogParent());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Question);
+    box->setText(QStringLiteral("Where is Zero Hour?"));
+    box->setInformativeText(QStringLiteral(
+        "The editor reads the maps, objects and models of your own Zero Hour. Choose the Zero Hour folder "
+        "(the one with INIZH.big). Once QOR has found the game, the editor finds it too."));
+    QPushButton* choose = box->addButton(QStringLiteral("Choose Folder…"), QMessageBox::AcceptRole);
+    box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+    box->setDefaultButton(choose);
+    QPointer<EditorModel> model(this);
+    connect(box, &QMessageBox::buttonClicked, box, [model, choose](QAbstractButton* button) {
+        if (model && button == choose) {
+            model->chooseGameFolder();
+        }
+    });
+    box->open();
+}
+
+void EditorModel::chooseGameFolder() {
+    QFileDialog* dialog =
+        folderDialog(QStringLiteral("Choose the Zero Hour folder (the one with the .big files)"));
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& folder) { openGame(folder.toStdString()); });
+    dialog->open();
+}
+
+void EditorModel::chooseBaseGameFolder() {
+    QFileDialog* dialog =
+        folderDialog(QStringLiteral("Choose the base Generals folder (most models are in its .big files)"));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& folder) {
+        userDefaults()->setValue(QString::fromLatin1(kBaseGameDirKey), folder);
+        userDefaults()->sync();
+        if (!status_.gameDir.empty()) {
+            openGame(status_.gameDir);
+        }
+    });
+    dialog->open();
+}
+
+std::filesystem::path EditorModel::userMapsFolder() const {
+    return userMapsFolder(status_.gameDir);
+}
+
+std::optional<std::string> EditorModel::initialGameDir() {
+    return game_folders::initialGameDir();
+}
+
+std::optional<std::string> EditorModel::rememberedGameDir(const std::filesystem::path& settingsFile) {
+    return game_folders::rememberedGameDir(settingsFile);
+}
+
+std::optional<std::string> EditorModel::zeroHourPath(const std::string& settingsText) {
+    return game_folders::zeroHourPath(settingsText);
+}
+
+std::filesystem::path EditorModel::qorSettingsFile() {
+    return game_folders::qorSettingsFile();
+}
+
+std::optional<std::string> EditorModel::baseGameDir(const std::string& zeroHourDir) {
+    return game_folders::baseGameDir(zeroHourDir);
+}
+
+std::filesystem::path EditorModel::userMapsFolder(const std::string& gameDir) {
+    return game_folders::userMapsFolder(gameDir);
+}
+
+bool EditorModel::isAutomated() {
+    return game_folders::isAutomated();
+}
+
+}  // namespace qor_app

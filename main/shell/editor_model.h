@@ -1,0 +1,379 @@
+#pragma once
+
+// The app's one observable model. Every screen reads its properties and
+// listens to their change signals; every action only builds a command line,
+// sends it through the core queue and waits for the store. All members are
+// read and written on the main thread.
+//
+// Observation: each observed property has one change signal. A write of a
+// value equal to the stored one is silent. preview, mapScene, mapModels and
+// mapModelTextures have no equality: every write of them notifies, and so
+// does every in-place change (update...). modelName, mapGesture,
+// cursorGround, mapRequest and appliedMapPath are plain: they never notify.
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/shell/store/map_overlay.h"
+#include "main/shell/store/store_changes.h"
+
+class QTimer;
+
+namespace qor_app {
+
+class CoreQueue;
+
+class EditorModel : public QObject {
+    Q_OBJECT
+public:
+    using CommandSets = std::map<std::string, std::map<int, std::string>>;
+    using Done = std::function<void(const std::string& reply)>;
+    // A scenario harness started last by start(); it does nothing unless its switch was given.
+    using Harness = std::function<void(EditorModel&)>;
+
+    explicit EditorModel(QObject* parent = nullptr);
+    ~EditorModel() override;
+    EditorModel(const EditorModel&) = delete;
+    EditorModel& operator=(const EditorModel&) = delete;
+
+    // ---- Start-up and game folders ----------------------------------------
+
+    // Makes the store folder, starts the core on editor.sqlite there, opens the
+    // two store connections, the core queue, the 0.1 s poll and the agent
+    // ticks, opens the game folder it finds (or asks for one after 0.5 s in an
+    // interactive run) and last runs the harnesses. When the core refuses to
+    // start only coreError is set and false comes back.
+    bool start(const std::vector<Harness>& harnesses = {});
+    // The same steps from step 5 on, for a core that is already running (tests).
+    void startOnRunningCore(const std::string& storePath, const std::vector<Harness>& harnesses = {});
+    // Wires a queue and a reader made elsewhere (tests with a fake core).
+    void attachCore(std::unique_ptr<CoreQueue> core, std::unique_ptr<StoreReader> reader = nullptr);
+    CoreQueue* core() const { return core_.get(); }
+    const StoreReader* reader() const { return reader_.get(); }
+
+    // Hands the line to the core queue; done runs on the main thread with the
+    // reply after the batch read behind it was applied. Without a core queue
+    // the line is dropped and done never runs.
+    void send(const std::string& line, Done done = {});
+
+    void openGame(const std::string& zeroHourDir);
+    void askForGameFolder();
+    void chooseGameFolder();
+    void chooseBaseGameFolder();
+    std::filesystem::path userMapsFolder() const;
+
+    static std::optional<std::string> initialGameDir();
+    static std::optional<std::string> rememberedGameDir(const std::filesystem::path& settingsFile);
+    static std::optional<std::string> zeroHourPath(const std::string& settingsText);
+    static std::filesystem::path qorSettingsFile();
+    static std::optional<std::string> baseGameDir(const std::string& zeroHourDir);
+    static std::filesystem::path userMapsFolder(const std::string& gameDir);
+    static bool isAutomated();
+
+    // ---- Store changes ------------------------------------------------------
+
+    // One batch, sections in their fixed order; the open-map sections through
+    // applyMap, skipped while a map request for another path is pending.
+    void apply(StoreChanges batch);
+
+    // ---- Actions ------------------------------------------------------------
+
+    void showModel(const ObjectItem* item);
+    void playAnimation(const std::string& name);
+    void openMap(const std::string& path);
+    void chooseMapFile();
+    ScriptDetail scriptDetail(std::int64_t scriptId) const;
+    std::vector<MapObjectProperty> mapObjectProperties(std::int64_t objectId) const;
+    // "%.4f", always with a point.
+    static std::string number(float value);
+    void chooseTool(const std::string& tool);
+    void copy();
+    void paste();
+    void duplicate();
+    void selectAll();
+    void undo();
+    void redo();
+    bool canEditMap() const { return mapState_ == "ready"; }
+    void newMap();
+    void createMap(const std::string& name, const std::string& width, const std::string& height,
+                   const std::string& border, const std::string& baseHeight, const std::string& texture,
+                   int startPositions, bool replace);
+    void saveMap();
+    void saveMapAs();
+    void saveMapTo(const std::filesystem::path& file);
+    void saveMapToOtherLocation();
+    // The target for a file chosen in the save panel: directly in the Maps
+    // folder it becomes Maps/<name>/<name>.qormap; elsewhere only the
+    // extension is forced. Asks before replacing another map there.
+    void saveChosen(const std::filesystem::path& chosen, const std::filesystem::path& mapsFolder);
+    static std::filesystem::path saveTarget(const std::filesystem::path& chosen,
+                                            const std::filesystem::path& mapsFolder);
+    void showMapProperties();
+    void playMap();
+    // The height tool's typed values: sent escaped, so a pasted TAB stays
+    // inside its one argument.
+    void setHeightBrush(const std::string& shape, const std::string& width, const std::string& feather);
+    void setSmoothing(const std::string& rate, const std::string& radius);
+
+    // What the map view draws over the scene, built afresh on every read.
+    MapOverlay mapOverlay() const;
+
+    // ---- Observed properties ----------------------------------------------
+    const CoreStatus& status() const { return status_; }
+    void setStatus(CoreStatus value);
+    const std::vector<ObjectItem>& objects() const { return objects_; }
+    void setObjects(std::vector<ObjectItem> value);
+    const CommandSets& commandSets() const { return commandSets_; }
+    void setCommandSets(CommandSets value);
+    const std::map<std::string, ButtonItem>& commandButtons() const { return commandButtons_; }
+    void setCommandButtons(std::map<std::string, ButtonItem> value);
+    const std::vector<std::string>& armors() const { return armors_; }
+    void setArmors(std::vector<std::string> value);
+    const LayerState& layer() const { return layer_; }
+    void setLayer(LayerState value);
+    const std::vector<LayerWeapon>& layerWeapons() const { return layerWeapons_; }
+    void setLayerWeapons(std::vector<LayerWeapon> value);
+    const std::vector<LayerNote>& layerNotes() const { return layerNotes_; }
+    void setLayerNotes(std::vector<LayerNote> value);
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    void setWarnings(std::vector<std::string> value);
+    const std::optional<std::string>& coreError() const { return coreError_; }
+    void setCoreError(std::optional<std::string> value);
+    const PreviewModel& preview() const { return preview_; }
+    void setPreview(PreviewModel value);
+    const std::vector<std::string>& animations() const { return animations_; }
+    void setAnimations(std::vector<std::string> value);
+    const std::string& modelState() const { return modelState_; }
+    void setModelState(std::string value);
+    const std::string& modelMessage() const { return modelMessage_; }
+    void setModelMessage(std::string value);
+    const std::vector<MapListItem>& maps() const { return maps_; }
+    void setMaps(std::vector<MapListItem> value);
+    const MapScene& mapScene() const { return mapScene_; }
+    void setMapScene(MapScene value);
+    const std::vector<MapModelData>& mapModels() const { return mapModels_; }
+    void setMapModels(std::vector<MapModelData> value);
+    const std::map<std::string, PreviewTexture>& mapModelTextures() const { return mapModelTextures_; }
+    void setMapModelTextures(std::map<std::string, PreviewTexture> value);
+    const std::string& mapState() const { return mapState_; }
+    void setMapState(std::string value);
+    const std::string& mapMessage() const { return mapMessage_; }
+    void setMapMessage(std::string value);
+    double mapProgress() const { return mapProgress_; }
+    void setMapProgress(double value);
+    const std::string& mapLoadingName() const { return mapLoadingName_; }
+    void setMapLoadingName(std::string value);
+    const std::vector<std::string>& mapWarnings() const { return mapWarnings_; }
+    void setMapWarnings(std::vector<std::string> value);
+    int mapModelsLoaded() const { return mapModelsLoaded_; }
+    void setMapModelsLoaded(int value);
+    int mapModelCount() const { return mapModelCount_; }
+    void setMapModelCount(int value);
+    const MapEditState& mapEdit() const { return mapEdit_; }
+    void setMapEdit(MapEditState value);
+    const std::vector<MapPlayer>& mapPlayers() const { return mapPlayers_; }
+    void setMapPlayers(std::vector<MapPlayer> value);
+    const MapScripts& mapScripts() const { return mapScripts_; }
+    void setMapScripts(MapScripts value);
+    const MapTriggers& mapTriggers() const { return mapTriggers_; }
+    void setMapTriggers(MapTriggers value);
+    const std::vector<RoadTypeItem>& roadTypes() const { return roadTypes_; }
+    void setRoadTypes(std::vector<RoadTypeItem> value);
+    const MapEditorState& mapEditor() const { return mapEditor_; }
+    void setMapEditor(MapEditorState value);
+    const std::string& lastHeightTool() const { return lastHeightTool_; }
+    void setLastHeightTool(std::string value);
+    const std::string& lastTextureTool() const { return lastTextureTool_; }
+    void setLastTextureTool(std::string value);
+    const std::vector<std::int64_t>& mapSelection() const { return mapSelection_; }
+    void setMapSelection(std::vector<std::int64_t> value);
+    const PolygonTriggerEditorState& polygonTriggerEditor() const { return polygonTriggerEditor_; }
+    void setPolygonTriggerEditor(PolygonTriggerEditorState value);
+    const std::map<std::string, PolygonTriggerTerm>& polygonTriggerTerms() const {
+        return polygonTriggerTerms_;
+    }
+    void setPolygonTriggerTerms(std::map<std::string, PolygonTriggerTerm> value);
+    const PlayState& play() const { return play_; }
+    void setPlay(PlayState value);
+    const std::vector<FactionItem>& factions() const { return factions_; }
+    void setFactions(std::vector<FactionItem> value);
+    const std::vector<PlayerColorItem>& playerColors() const { return playerColors_; }
+    void setPlayerColors(std::vector<PlayerColorItem> value);
+    const std::string& saveConflict() const { return saveConflict_; }
+    void setSaveConflict(std::string value);
+    bool saveSheetShown() const { return saveSheetShown_; }
+    void setSaveSheetShown(bool value);
+    bool newMapSheetShown() const { return newMapSheetShown_; }
+    void setNewMapSheetShown(bool value);
+    const NewMapDefaults& newMapDefaults() const { return newMapDefaults_; }
+    void setNewMapDefaults(NewMapDefaults value);
+    const std::vector<TerrainTextureItem>& terrainTextures() const { return terrainTextures_; }
+    void setTerrainTextures(std::vector<TerrainTextureItem> value);
+    const TextureUsage& textureUsage() const { return textureUsage_; }
+    void setTextureUsage(TextureUsage value);
+    const std::map<std::string, TextureSwatch>& textureSwatches() const { return textureSwatches_; }
+    void setTextureSwatches(std::map<std::string, TextureSwatch> value);
+    int newMapsMade() const { return newMapsMade_; }
+    void setNewMapsMade(int value);
+    const MapPropertiesData& mapProperties() const { return mapProperties_; }
+    void setMapProperties(MapPropertiesData value);
+    bool mapPropertiesShown() const { return mapPropertiesShown_; }
+    void setMapPropertiesShown(bool value);
+    const std::map<std::string, EditorTerm>& editorTerms() const { return editorTerms_; }
+    void setEditorTerms(std::map<std::string, EditorTerm> value);
+    int externalMapOpens() const { return externalMapOpens_; }
+    void setExternalMapOpens(int value);
+
+    // In-place changes: always notify, no comparison.
+    void updateMapScene(const std::function<void(MapScene&)>& change);
+    void updateMapEditor(const std::function<void(MapEditorState&)>& change);
+    void appendMapModels(std::vector<MapModelData> models);
+    void mergeMapModelTextures(const std::map<std::string, PreviewTexture>& textures);
+
+    // ---- Plain members ------------------------------------------------------
+
+    const std::string& modelName() const { return modelName_; }
+    const MapGesture& mapGesture() const { return mapGesture_; }
+    const std::optional<Vec2>& cursorGround() const { return cursorGround_; }
+    void setCursorGround(std::optional<Vec2> point) { cursorGround_ = point; }
+    const std::optional<std::string>& mapRequest() const { return mapRequest_; }
+    const std::string& appliedMapPath() const { return appliedMapPath_; }
+
+signals:
+    void statusChanged();
+    void objectsChanged();
+    void commandSetsChanged();
+    void commandButtonsChanged();
+    void armorsChanged();
+    void layerChanged();
+    void layerWeaponsChanged();
+    void layerNotesChanged();
+    void warningsChanged();
+    void coreErrorChanged();
+    void previewChanged();
+    void animationsChanged();
+    void modelStateChanged();
+    void modelMessageChanged();
+    void mapsChanged();
+    void mapSceneChanged();
+    void mapModelsChanged();
+    void mapModelTexturesChanged();
+    void mapStateChanged();
+    void mapMessageChanged();
+    void mapProgressChanged();
+    void mapLoadingNameChanged();
+    void mapWarningsChanged();
+    void mapModelsLoadedChanged();
+    void mapModelCountChanged();
+    void mapEditChanged();
+    void mapPlayersChanged();
+    void mapScriptsChanged();
+    void mapTriggersChanged();
+    void roadTypesChanged();
+    void mapEditorChanged();
+    void lastHeightToolChanged();
+    void lastTextureToolChanged();
+    void mapSelectionChanged();
+    void polygonTriggerEditorChanged();
+    void polygonTriggerTermsChanged();
+    void playChanged();
+    void factionsChanged();
+    void playerColorsChanged();
+    void saveConflictChanged();
+    void saveSheetShownChanged();
+    void newMapSheetShownChanged();
+    void newMapDefaultsChanged();
+    void terrainTexturesChanged();
+    void textureUsageChanged();
+    void textureSwatchesChanged();
+    void newMapsMadeChanged();
+    void mapPropertiesChanged();
+    void mapPropertiesShownChanged();
+    void editorTermsChanged();
+    void externalMapOpensChanged();
+
+private:
+    template <typename T>
+    void assign(T& field, T value, void (EditorModel::*changed)());
+    template <typename T>
+    void replace(T& field, T value, void (EditorModel::*changed)());
+    void applyMap(StoreChanges& batch);
+    void applyEditor(StoreChanges::Editor& editor);
+    void applyModel(StoreChanges::Model& model);
+    void rememberOpenedGame();
+
+    CoreStatus status_;
+    std::vector<ObjectItem> objects_;
+    CommandSets commandSets_;
+    std::map<std::string, ButtonItem> commandButtons_;
+    std::vector<std::string> armors_;
+    LayerState layer_;
+    std::vector<LayerWeapon> layerWeapons_;
+    std::vector<LayerNote> layerNotes_;
+    std::vector<std::string> warnings_;
+    std::optional<std::string> coreError_;
+    PreviewModel preview_;
+    std::vector<std::string> animations_;
+    std::string modelState_{"idle"};
+    std::string modelMessage_;
+    std::vector<MapListItem> maps_;
+    MapScene mapScene_;
+    std::vector<MapModelData> mapModels_;
+    std::map<std::string, PreviewTexture> mapModelTextures_;
+    std::string mapState_{"idle"};
+    std::string mapMessage_;
+    double mapProgress_{0};
+    std::string mapLoadingName_;
+    std::vector<std::string> mapWarnings_;
+    int mapModelsLoaded_{0};
+    int mapModelCount_{0};
+    MapEditState mapEdit_;
+    std::vector<MapPlayer> mapPlayers_;
+    MapScripts mapScripts_;
+    MapTriggers mapTriggers_;
+    std::vector<RoadTypeItem> roadTypes_;
+    MapEditorState mapEditor_;
+    std::string lastHeightTool_{"raise"};
+    std::string lastTextureTool_{"paint"};
+    std::vector<std::int64_t> mapSelection_;
+    PolygonTriggerEditorState polygonTriggerEditor_;
+    std::map<std::string, PolygonTriggerTerm> polygonTriggerTerms_;
+    PlayState play_;
+    std::vector<FactionItem> factions_;
+    std::vector<PlayerColorItem> playerColors_;
+    std::string saveConflict_;
+    bool saveSheetShown_{false};
+    bool newMapSheetShown_{false};
+    NewMapDefaults newMapDefaults_;
+    std::vector<TerrainTextureItem> terrainTextures_;
+    TextureUsage textureUsage_;
+    std::map<std::string, TextureSwatch> textureSwatches_;
+    int newMapsMade_{0};
+    MapPropertiesData mapProperties_;
+    bool mapPropertiesShown_{false};
+    std::map<std::string, EditorTerm> editorTerms_;
+    int externalMapOpens_{0};
+
+    std::string modelName_;
+    MapGesture mapGesture_;
+    std::optional<Vec2> cursorGround_;
+    std::optional<std::string> mapRequest_;
+    std::string appliedMapPath_;
+    // The folder of the last "game.open" the core took, remembered as
+    // "lastGameDir" once the status row reports it ready.
+    std::optional<std::string> openingGameDir_;
+
+    std::unique_ptr<StoreReader> reader_;
+    std::unique_ptr<CoreQueue> core_;
+    QTimer* timer_ = nullptr;
+};
+
+}  // namespace qor_app

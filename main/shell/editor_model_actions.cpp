@@ -1,0 +1,319 @@
+// The model's user actions: each builds its command line with editorCommand,
+// sends it and sets only the few properties that show a request before the
+// core answers. The store's answer arrives later through apply().
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+#include "main/shell/core_queue.h"
+#include "main/shell/editor_command.h"
+#include "main/shell/editor_model.h"
+
+namespace qor_app {
+
+namespace {
+
+bool isOneOf(const std::string& word, const std::vector<std::string>& words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+std::filesystem::path standardized(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : canonical.lexically_normal();
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+QWidget* dialogParent() {
+    QWidget* window = QApplication::activeWindow();
+    return window != nullptr ? window : QApplication::activeModalWidget();
+}
+
+}  // namespace
+
+void EditorModel::showModel(const ObjectItem* item) {
+    std::string model = item != nullptr ? item->model : "";
+    std::string flashes = item != nullptr ? item->muzzleFlashes : "";
+    std::string hidden = item != nullptr ? item->hiddenSubObjects : "";
+    std::string key = model + '\t' + flashes + '\t' + hidden;
+    if (key == modelName_) {
+        return;
+    }
+    modelName_ = key;
+    if (model.empty()) {
+        setModelState("error");
+        setModelMessage("This object has no model");
+        setPreview(PreviewModel());
+        setAnimations({});
+        return;
+    }
+    setModelState("loading");
+    setModelMessage(model);
+    send(editorCommand("model.open", {model, flashes, hidden}), [this, key](const std::string& reply) {
+        if (!reply.empty() && modelName_ == key) {
+            setModelState("error");
+            setModelMessage(reply);
+        }
+    });
+}
+
+void EditorModel::playAnimation(const std::string& name) {
+    send(editorCommand("model.animation", {name}));
+}
+
+void EditorModel::openMap(const std::string& path) {
+    mapRequest_ = path;
+    setMapLoadingName(std::filesystem::path(path).stem().string());
+    setMapState("loading");
+    setMapMessage("Reading the map");
+    setMapProgress(0);
+    send(editorCommand("map.open", {path}), [this, path](const std::string& reply) {
+        if (!reply.empty() && mapRequest_ == path) {
+            mapRequest_.reset();
+            setMapState("error");
+            setMapMessage("map.open: " + reply);
+        }
+    });
+}
+
+void EditorModel::chooseMapFile() {
+    auto* dialog = new QFileDialog(dialogParent(), QStringLiteral("Choose a .map or .qormap file"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Maps (*.map *.qormap)"));
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { openMap(file.toStdString()); });
+    dialog->open();
+}
+
+ScriptDetail EditorModel::scriptDetail(std::int64_t scriptId) const {
+    return reader_ ? reader_->scriptDetail(scriptId) : ScriptDetail{};
+}
+
+std::vector<MapObjectProperty> EditorModel::mapObjectProperties(std::int64_t objectId) const {
+    return reader_ ? reader_->mapObjectProperties(objectId) : std::vector<MapObjectProperty>{};
+}
+
+std::string EditorModel::number(float value) {
+    return commandNumber(value);
+}
+
+void EditorModel::chooseTool(const std::string& tool) {
+    const auto& heightTools = HeightToolSettings::tools();
+    const auto& textureTools = MapEditorState::textureTools();
+    if (tool == "water" || isOneOf(tool, heightTools) || isOneOf(tool, textureTools)) {
+        send(editorCommand("terrain.tool", {tool}));
+    } else if (tool == "heights") {
+        send(editorCommand("terrain.tool",
+                           {isOneOf(lastHeightTool_, heightTools) ? lastHeightTool_ : "raise"}));
+    } else if (tool == "textures") {
+        send(editorCommand("terrain.tool",
+                           {isOneOf(lastTextureTool_, textureTools) ? lastTextureTool_ : "paint"}));
+    } else {
+        send(editorCommand("placement." + tool));
+    }
+}
+
+void EditorModel::copy() {
+    send(editorCommand("edit.copy"));
+}
+
+void EditorModel::paste() {
+    if (cursorGround_) {
+        send(editorCommand("edit.paste", {number((*cursorGround_)[0]), number((*cursorGround_)[1])}));
+    } else {
+        send(editorCommand("edit.paste", {"", ""}));  // no position
+    }
+}
+
+void EditorModel::duplicate() {
+    send(editorCommand("edit.duplicate"));
+}
+void EditorModel::selectAll() {
+    send(editorCommand("edit.select_all"));
+}
+void EditorModel::undo() {
+    send(editorCommand("map.undo"));
+}
+void EditorModel::redo() {
+    send(editorCommand("map.redo"));
+}
+
+void EditorModel::newMap() {
+    if (status_.state == "ready") {
+        setNewMapSheetShown(true);
+    }
+}
+
+void EditorModel::createMap(const std::string& name, const std::string& width, const std::string& height,
+                            const std::string& border, const std::string& baseHeight,
+                            const std::string& texture, int startPositions, bool replace) {
+    std::string target = (userMapsFolder() / name / (name + ".qormap")).string();
+    mapRequest_ = target;
+    setMapLoadingName(name);
+    setNewMapsMade(newMapsMade_ + 1);
+    std::vector<std::string> arguments{
+        name, width, height, border, baseHeight, texture, commandInteger(startPositions)};
+    if (replace) {
+        arguments.push_back("replace");
+    }
+    send(editorCommand("map.new", arguments), [this, target](const std::string& reply) {
+        if (!reply.empty() && mapRequest_ == target) {
+            mapRequest_.reset();  // the core's note says why
+        }
+    });
+}
+
+void EditorModel::saveMap() {
+    if (mapState_ != "ready") {
+        return;
+    }
+    std::error_code error;
+    const std::string& saved = mapEdit_.savedPath;
+    if (!saved.empty() && std::filesystem::exists(std::filesystem::path(saved), error)) {
+        send(editorCommand("map.save", {saved}));
+    } else {
+        saveMapAs();
+    }
+}
+
+void EditorModel::saveMapAs() {
+    if (mapState_ == "ready") {
+        setSaveSheetShown(true);
+    }
+}
+
+void EditorModel::saveMapTo(const std::filesystem::path& file) {
+    send(editorCommand("map.save", {file.string()}));
+}
+
+void EditorModel::saveMapToOtherLocation() {
+    if (mapState_ != "ready") {
+        return;
+    }
+    std::filesystem::path maps = userMapsFolder();
+    std::error_code ignored;
+    std::filesystem::create_directories(maps, ignored);
+    auto* dialog = new QFileDialog(
+        dialogParent(), QStringLiteral("Maps saved in the game's Maps folder show in the game's map lists"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("QOR maps (*.qormap)"));
+    dialog->setDefaultSuffix(QStringLiteral("qormap"));
+    dialog->setDirectory(QString::fromStdString(maps.string()));
+    dialog->selectFile(QString::fromStdString(mapScene_.name.empty() ? "New Map" : mapScene_.name));
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, maps](const QString& file) {
+        saveChosen(std::filesystem::path(file.toStdString()), maps);
+    });
+    dialog->open();
+}
+
+std::filesystem::path EditorModel::saveTarget(const std::filesystem::path& chosen,
+                                              const std::filesystem::path& mapsFolder) {
+    std::filesystem::path file = chosen;
+    if (lowered(file.extension().string()) != ".qormap") {
+        file.replace_extension(".qormap");
+    }
+    std::string name = chosen.stem().string();
+    if (standardized(chosen.parent_path()) == standardized(mapsFolder)) {
+        // The layout the game's map lists expect: Maps/<name>/<name>.qormap.
+        return mapsFolder / name / (name + ".qormap");
+    }
+    return file;
+}
+
+void EditorModel::saveChosen(const std::filesystem::path& chosen, const std::filesystem::path& mapsFolder) {
+    std::filesystem::path target = saveTarget(chosen, mapsFolder);
+    bool inMaps = standardized(chosen.parent_path()) == standardized(mapsFolder);
+    std::error_code error;
+    bool taken = std::filesystem::exists(target, error) && target.string() != mapEdit_.savedPath;
+    if (!inMaps || !taken) {
+        saveMapTo(target);
+        return;
+    }
+    auto* box = new QMessageBox(dialogParent());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(
+        QString::fromStdString(chosen.stem().string() + " already exists in the Maps folder. Replace it?"));
+    QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPointer<EditorModel> model(this);
+    connect(box, &QMessageBox::buttonClicked, box, [model, replace, target](QAbstractButton* button) {
+        if (model && button == replace) {
+            model->saveMapTo(target);
+        }
+    });
+    box->open();
+}
+
+void EditorModel::showMapProperties() {
+    if (mapState_ == "ready") {
+        setMapPropertiesShown(true);
+    }
+}
+
+void EditorModel::playMap() {
+    send(editorCommand("map.play"));
+}
+
+void EditorModel::setHeightBrush(const std::string& shape, const std::string& width,
+                                 const std::string& feather) {
+    send(editorCommand("terrain.brush", {shape, width, feather}));
+}
+
+void EditorModel::setSmoothing(const std::string& rate, const std::string& radius) {
+    send(editorCommand("terrain.smoothing", {rate, radius}));
+}
+
+MapOverlay EditorModel::mapOverlay() const {
+    MapOverlay overlay;
+    overlay.selection = mapSelection_;
+    overlay.gesture = mapGesture_;
+    overlay.roadStart = mapEditor_.roadStart;
+    overlay.pending = mapEditor_.pending;
+    overlay.polygons = polygonTriggerEditor_;
+    const std::string& tool = mapEditor_.tool;
+    const HeightToolSettings& heights = mapEditor_.heights;
+    if (mapEditor_.heightTool() && tool != "ramp" && cursorGround_) {
+        overlay.brush =
+            BrushFeedback{*cursorGround_, static_cast<float>(heights.brushWidth) * 0.5f,
+                          static_cast<float>(heights.brushFeather), heights.brushShape == "square"};
+    }
+    if (tool == "ramp") {
+        overlay.ramp = heights.ramp;
+        overlay.rampWidth = static_cast<float>(heights.rampWidth);
+    }
+    if (mapEditor_.textureTool() && cursorGround_) {
+        if (tool == "paint" || tool == "passability") {
+            // Halves away from zero; a width with no sensible count draws no cells.
+            double tenth = std::round(heights.brushWidth / 10.0);
+            if (std::isfinite(tenth) && std::fabs(tenth) <= std::numeric_limits<int>::max()) {
+                overlay.cells =
+                    CellOutline::at(*cursorGround_, static_cast<int>(tenth), heights.brushShape == "round");
+            }
+        } else {
+            overlay.cells = CellOutline::at(*cursorGround_, 1, false);
+        }
+    }
+    overlay.passability = mapEditor_.passabilityVisible;
+    return overlay;
+}
+
+}  // namespace qor_app

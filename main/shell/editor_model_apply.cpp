@@ -1,0 +1,221 @@
+// Applying one store batch to the model, sections in a fixed order. Large
+// values go through the comparing setters, so a section that repeats what the
+// model holds updates no view; the scene is replaced only by an opened map and
+// otherwise patched in place with its revisions.
+
+#include <unordered_map>
+
+#include "main/shell/editor_model.h"
+
+namespace qor_app {
+
+void EditorModel::apply(StoreChanges batch) {
+    if (batch.status) {
+        setStatus(std::move(*batch.status));
+        rememberOpenedGame();
+        // A status row means the core moved on; a pending map request must
+        // not hide the map the core now reports.
+        mapRequest_.reset();
+    }
+    if (batch.objectsData) {
+        ObjectsData& data = *batch.objectsData;
+        setObjects(std::move(data.objects));
+        setCommandSets(std::move(data.commandSets));
+        setCommandButtons(std::move(data.buttons));
+        setArmors(std::move(data.armors));
+        setLayer(std::move(data.layer));
+        setLayerWeapons(std::move(data.weapons));
+        setLayerNotes(std::move(data.notes));
+    }
+    if (batch.game) {
+        StoreChanges::GameData& game = *batch.game;
+        setWarnings(std::move(game.warnings));
+        setMaps(std::move(game.maps));
+        setRoadTypes(std::move(game.roadTypes));
+        setFactions(std::move(game.factions));
+        setPlayerColors(std::move(game.playerColors));
+        setNewMapDefaults(std::move(game.newMapDefaults));
+        setTerrainTextures(std::move(game.terrainTextures.textures));
+        setTextureSwatches(std::move(game.terrainTextures.swatches));
+        setEditorTerms(std::move(game.editorTerms));
+        // New game data: whatever preview was asked for belongs to the old game.
+        modelName_.clear();
+        setPreview(PreviewModel());
+        setAnimations({});
+    }
+    if (batch.maps) {
+        setMaps(std::move(*batch.maps));
+    }
+    if (batch.terrainTextures) {
+        setTerrainTextures(std::move(batch.terrainTextures->textures));
+        setTextureSwatches(std::move(batch.terrainTextures->swatches));
+    }
+    applyMap(batch);
+    if (batch.editor) {
+        applyEditor(*batch.editor);
+    }
+    if (batch.play) {
+        setPlay(std::move(*batch.play));
+    }
+    if (batch.model) {
+        applyModel(*batch.model);
+    }
+}
+
+void EditorModel::applyMap(StoreChanges& batch) {
+    // While the app waits for a map it asked for, state of any other path is
+    // the previous map's and must not show under the new map's name.
+    if (mapRequest_ && *mapRequest_ != batch.mapPath) {
+        return;
+    }
+    if (batch.map) {
+        StoreChanges::OpenedMap& map = *batch.map;
+        if (!mapRequest_ && !batch.mapPath.empty() &&
+            (map.state == "loading" || batch.mapPath != appliedMapPath_)) {
+            setExternalMapOpens(externalMapOpens_ + 1);
+        }
+        appliedMapPath_ = batch.mapPath;
+        if (map.state != "loading") {
+            mapRequest_.reset();
+        }
+        setMapState(std::move(map.state));
+        setMapMessage(std::move(map.message));
+        setMapProgress(map.progress);
+        setMapModels({});
+        setMapModelTextures({});
+        setMapModelCount(map.modelCount);
+        setMapModelsLoaded(0);
+        setMapScene(std::move(map.scene));
+        setMapWarnings(std::move(map.warnings));
+        setMapEdit(std::move(map.edit));
+        setMapPlayers(std::move(map.players));
+        setMapScripts(std::move(map.scripts));
+    }
+    if (batch.mapProgress) {
+        setMapProgress(batch.mapProgress->progress);
+        setMapMessage(std::move(batch.mapProgress->message));
+    }
+    if (batch.mapEdit) {
+        setMapEdit(std::move(*batch.mapEdit));
+    }
+    if (batch.triggers) {
+        setMapTriggers(std::move(*batch.triggers));
+    }
+    if (batch.mapProperties) {
+        setMapProperties(std::move(*batch.mapProperties));
+    }
+    if (batch.textureUsage) {
+        setTextureUsage(std::move(*batch.textureUsage));
+    }
+    if (batch.editorTerms) {
+        setEditorTerms(std::move(*batch.editorTerms));
+    }
+    if (batch.mapObjects) {
+        updateMapScene([&](MapScene& scene) {
+            scene.objects = std::move(batch.mapObjects->objects);
+            scene.links = std::move(batch.mapObjects->links);
+            scene.objectsRevision = batch.mapObjects->revision;
+        });
+    }
+    if (batch.terrain) {
+        updateMapScene([&](MapScene& scene) {
+            StoreChanges::Terrain& terrain = *batch.terrain;
+            scene.heights = std::move(terrain.heights);
+            if (!terrain.chunks.empty()) {
+                // First position of each id, as a scan from the front finds it.
+                std::unordered_map<std::int64_t, std::size_t> positions;
+                positions.reserve(scene.terrainIds.size());
+                for (std::size_t i = 0; i < scene.terrainIds.size(); ++i) {
+                    positions.emplace(scene.terrainIds[i], i);
+                }
+                for (auto& change : terrain.chunks) {
+                    auto found = positions.find(change.id);
+                    // The section never adds chunks: an id the scene lacks is dropped.
+                    if (found == positions.end() || found->second >= scene.terrain.size() ||
+                        found->second >= scene.terrainRevisions.size()) {
+                        continue;
+                    }
+                    scene.terrain[found->second] = std::move(change.chunk);
+                    scene.terrainRevisions[found->second] = change.revision;
+                }
+            }
+            scene.terrainRevision = terrain.revision;
+        });
+    }
+    if (batch.terrainAtlas) {
+        updateMapScene([&](MapScene& scene) {
+            scene.atlas = std::move(batch.terrainAtlas->atlas);
+            scene.atlasRevision = batch.terrainAtlas->revision;
+        });
+    }
+    if (batch.polygonTriggers) {
+        updateMapScene([&](MapScene& scene) {
+            scene.polygonTriggers = std::move(batch.polygonTriggers->polygonTriggers);
+            scene.water = std::move(batch.polygonTriggers->water);
+            scene.polygonRevision = batch.polygonTriggers->revision;
+        });
+    }
+    if (batch.polygonTriggerTerms) {
+        setPolygonTriggerTerms(std::move(*batch.polygonTriggerTerms));
+    }
+    if (batch.mapModels) {
+        StoreChanges::MapModels& models = *batch.mapModels;
+        setMapModelCount(models.count);
+        setMapModelsLoaded(models.loaded);
+        if (!models.textures.empty()) {
+            mergeMapModelTextures(models.textures);
+        }
+        if (!models.models.empty()) {
+            appendMapModels(std::move(models.models));
+        }
+    }
+}
+
+void EditorModel::applyEditor(StoreChanges::Editor& editor) {
+    setSaveConflict(std::move(editor.saveConflict));
+    if (!(mapGesture_ == editor.gesture)) {
+        mapGesture_ = std::move(editor.gesture);
+    }
+    if (editor.selection) {
+        setMapSelection(std::move(*editor.selection));
+    }
+    setPolygonTriggerEditor(std::move(editor.polygons));
+
+    MapEditorState& incoming = editor.state;
+    MapEditorState sameRevision = incoming;
+    sameRevision.revision = mapEditor_.revision;
+    if (sameRevision == mapEditor_) {
+        // Only the row's revision moved: the tools are as they were.
+        std::int64_t revision = incoming.revision;
+        updateMapEditor([revision](MapEditorState& state) { state.revision = revision; });
+        return;
+    }
+    bool heightTool = incoming.heightTool();
+    bool textureTool = incoming.textureTool();
+    std::string tool = incoming.tool;
+    setMapEditor(std::move(incoming));
+    if (heightTool) {
+        setLastHeightTool(tool);
+    }
+    if (textureTool) {
+        setLastTextureTool(tool);
+    }
+}
+
+void EditorModel::applyModel(StoreChanges::Model& model) {
+    std::string asked = modelName_.substr(0, modelName_.find('\t'));
+    if (!asked.empty() && asked != model.name) {
+        return;  // the answer to an older request
+    }
+    bool loading = model.state == "loading";
+    setModelState(model.state);
+    setModelMessage(loading ? model.name : model.message);
+    if (model.preview) {
+        setPreview(std::move(*model.preview));
+    }
+    if (model.animations) {
+        setAnimations(std::move(*model.animations));
+    }
+}
+
+}  // namespace qor_app
