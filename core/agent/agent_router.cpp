@@ -129,6 +129,15 @@ RouteResult AgentRouter::dispatch(const Request& request, Clock::time_point now)
 
 namespace {
 
+// The program a test play starts is chosen by the user in the app: a client of
+// the agent naming it would have the editor run a program of its choosing.
+constexpr std::string_view kGameProgramNote =
+    "The game program of a test play is chosen in the app, not through the agent";
+
+bool choosesGameProgram(std::string_view line) {
+    return line.substr(0, line.find('\t')) == "play.app";
+}
+
 CommandBaseline baselineOf(const EditorState& state) {
     CommandBaseline b;
     if (state.editor) {
@@ -144,6 +153,10 @@ CommandBaseline baselineOf(const EditorState& state) {
 }  // namespace
 
 RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point now) {
+    if (choosesGameProgram(command.command)) {
+        return Reply{400,
+                     jsonText(Failure{"error:agent_command", std::nullopt, std::string(kGameProgramNote)})};
+    }
     const CommandBaseline baseline = baselineOf(state_.editorState());
     const std::string result = control_.runCommand(command.command);
     if (!result.empty()) {
@@ -322,7 +335,12 @@ Reply AgentRouter::reply(const GetTerrainPoint& request) const {
 }
 
 Reply AgentRouter::reply(const GetMapSnapshot& request) const {
-    auto snapshot = terrain_.mapSnapshot(request);
+    std::optional<MapSnapshot> snapshot;
+    try {
+        snapshot = terrain_.mapSnapshot(request);
+    } catch (const SnapshotTooLarge& e) {
+        return failed(400, "bad_query", e.what());
+    }
     if (!snapshot) {
         return failed(404, "no_map", "no map is open");
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "core/agent/agent_limits.h"
 #include "core/agent/catalog_reader.h"
 #include "core/agent/editor_control.h"
 #include "core/agent/editor_state.h"
@@ -18,8 +19,6 @@
 #include "core/agent/trigger_reader.h"
 
 namespace qor_editor::agent {
-
-using Clock = std::chrono::steady_clock;
 
 // A finished answer: HTTP status and a JSON body made with jsonText.
 struct Reply {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <ctime>
 #include <stdexcept>
+#include <vector>
 
 #include "core/agent/http_reader.h"
 #include "core/agent/json_text.h"
@@ -57,28 +58,14 @@ struct WriteRequest {
     std::string bytes;
 };
 
-void freeHandle(uv_handle_t* handle) {
-    delete static_cast<AgentServer::Handle*>(handle->data);
-}
-
-void closeHandle(uv_handle_t* handle) {
-    if (!uv_is_closing(handle)) {
-        uv_close(handle, freeHandle);
-    }
-}
-
-void onShutdown(uv_shutdown_t* req, int) {
-    closeHandle(reinterpret_cast<uv_handle_t*>(req->handle));
-    delete req;
-}
-
-void onWritten(uv_write_t* req, int) {
-    delete reinterpret_cast<WriteRequest*>(req);
+uv_stream_t* streamOf(AgentServer::Handle* handle) {
+    return reinterpret_cast<uv_stream_t*>(&handle->tcp);
 }
 
 }  // namespace
 
-AgentServer::AgentServer(std::uint16_t port) : readBuffer_(new char[kReadChunk]) {
+AgentServer::AgentServer(std::uint16_t port, AgentLimits limits)
+    : limits_(std::move(limits)), nextId_(limits_.firstConnectionId), readBuffer_(new char[kReadChunk]) {
     if (uv_loop_init(&loop_) != 0) {
         throw std::runtime_error("cannot create the event loop");
     }
@@ -112,17 +99,18 @@ AgentServer::AgentServer(std::uint16_t port) : readBuffer_(new char[kReadChunk])
 AgentServer::~AgentServer() {
     SigpipeGuard guard;
     for (auto& [id, connection] : connections_) {
-        closeHandle(reinterpret_cast<uv_handle_t*>(&connection.handle->tcp));
+        closeSocket(connection.handle);
     }
     connections_.clear();
     queue_.clear();
+    owed_.clear();
     uv_close(reinterpret_cast<uv_handle_t*>(&listener_), nullptr);
     // connections already on their way out (a shutdown pending) close now too
     uv_walk(
         &loop_,
         [](uv_handle_t* handle, void*) {
             if (!uv_is_closing(handle)) {
-                uv_close(handle, freeHandle);
+                uv_close(handle, onClosed);
             }
         },
         nullptr);
@@ -133,6 +121,27 @@ AgentServer::~AgentServer() {
         uv_run(&loop_, UV_RUN_NOWAIT);
     }
     uv_loop_close(&loop_);
+    closing_.clear();
+}
+
+void AgentServer::onClosed(uv_handle_t* handle) {
+    auto* closed = static_cast<Handle*>(handle->data);
+    if (closed->closing) {
+        closed->server->closing_.erase(closed);
+    }
+    delete closed;
+}
+
+void AgentServer::closeSocket(Handle* handle) {
+    auto* h = reinterpret_cast<uv_handle_t*>(&handle->tcp);
+    if (!uv_is_closing(h)) {
+        uv_close(h, onClosed);
+    }
+}
+
+void AgentServer::onShutdown(uv_shutdown_t* req, int) {
+    closeSocket(static_cast<Handle*>(req->handle->data));
+    delete req;
 }
 
 void AgentServer::poll() {
@@ -144,6 +153,7 @@ void AgentServer::poll() {
             break;
         }
     }
+    expire();
 }
 
 std::optional<HttpRequest> AgentServer::next() {
@@ -159,6 +169,21 @@ bool AgentServer::connected(std::uint32_t id) const {
     return connections_.count(id) != 0;
 }
 
+void AgentServer::release(std::uint32_t id) {
+    owed_.erase(id);
+}
+
+std::size_t AgentServer::unsentBytes() const {
+    std::size_t total = 0;
+    for (const auto& [id, connection] : connections_) {
+        total += connection.handle->unsent;
+    }
+    for (const auto& [handle, since] : closing_) {
+        total += handle->unsent;
+    }
+    return total;
+}
+
 void AgentServer::onAccept(uv_stream_t* listener, int status) {
     auto* server = static_cast<AgentServer*>(listener->data);
     ++server->events_;
@@ -172,20 +197,33 @@ void AgentServer::onAccept(uv_stream_t* listener, int status) {
         return;
     }
     handle->tcp.data = handle;
-    if (uv_accept(listener, reinterpret_cast<uv_stream_t*>(&handle->tcp)) != 0 ||
-        server->connections_.size() >= kMaxConnections) {
-        closeHandle(reinterpret_cast<uv_handle_t*>(&handle->tcp));
+    if (uv_accept(listener, streamOf(handle)) != 0) {
+        closeSocket(handle);
         return;
     }
-    // ids are unique among open connections; 0 is never given out
+    // A socket still sending its last answer holds its place too, so that
+    // clients that never read cannot pile up answers outside the limit.
+    auto full = [server] { return server->connections_.size() + server->closing_.size() >= kMaxConnections; };
+    if (full()) {
+        // places held past their deadline go to the newcomer
+        server->expire();
+    }
+    if (full()) {
+        closeSocket(handle);
+        return;
+    }
+    // ids are unique among open connections and those whose answer is still
+    // owed; 0 is never given out
     do {
         handle->id = server->nextId_++;
-    } while (handle->id == 0 || server->connections_.count(handle->id) != 0);
+    } while (handle->id == 0 || server->connections_.count(handle->id) != 0 ||
+             server->owed_.count(handle->id) != 0);
     Connection connection;
     connection.handle = handle;
+    connection.since = server->limits_.now();
     server->connections_.emplace(handle->id, std::move(connection));
-    if (uv_read_start(reinterpret_cast<uv_stream_t*>(&handle->tcp), onAlloc, onRead) != 0) {
-        server->close(handle->id);
+    if (uv_read_start(streamOf(handle), onAlloc, onRead) != 0) {
+        server->drop(handle->id);
     }
 }
 
@@ -202,38 +240,113 @@ void AgentServer::onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t* buf
     if (found == server->connections_.end() || found->second.handle != handle) {
         return;
     }
+    Connection& connection = found->second;
+    if (count == UV_EOF) {
+        // The client has sent all it will; it may still read. What it sent
+        // whole is answered, then the connection closes.
+        connection.peerDone = true;
+        server->setReading(connection, false);
+        server->advance(handle->id, connection);
+        return;
+    }
     if (count < 0) {
-        // the client closed or the socket failed: forget the connection
-        server->connections_.erase(found);
-        closeHandle(reinterpret_cast<uv_handle_t*>(stream));
+        // the socket failed or was reset: nobody is left to answer
+        server->drop(handle->id);
         return;
     }
     if (count == 0) {
         return;
     }
-    Connection& connection = found->second;
     if (connection.buffer.size() + static_cast<std::size_t>(count) > kMaxBufferedBytes) {
         server->fail(handle->id, connection, 413, "too_large");
         return;
     }
+    if (connection.buffer.empty() && !connection.busy) {
+        // a new request begins: the deadline now counts its arrival
+        connection.since = server->limits_.now();
+    }
     connection.buffer.append(buf->base, static_cast<std::size_t>(count));
-    if (!connection.busy) {
-        server->readRequest(handle->id, connection);
+    server->advance(handle->id, connection);
+}
+
+void AgentServer::onWritten(uv_write_t* req, int status) {
+    auto* handle = static_cast<Handle*>(req->handle->data);
+    handle->unsent -= reinterpret_cast<WriteRequest*>(req)->bytes.size();
+    delete reinterpret_cast<WriteRequest*>(req);
+    AgentServer* server = handle->server;
+    ++server->events_;
+    if (handle->closing) {
+        if (status == 0) {
+            server->closing_[handle] = server->limits_.now();
+        }
+        return;
+    }
+    auto found = server->connections_.find(handle->id);
+    if (found == server->connections_.end() || found->second.handle != handle) {
+        return;
+    }
+    if (status < 0) {
+        server->drop(handle->id);
+        return;
+    }
+    // the client reads: it is not idle
+    Connection& connection = found->second;
+    connection.since = server->limits_.now();
+    if (connection.held) {
+        server->advance(handle->id, connection);
     }
 }
 
-void AgentServer::readRequest(std::uint32_t id, Connection& connection) {
+void AgentServer::setReading(Connection& connection, bool on) {
+    if (connection.reading == on) {
+        return;
+    }
+    auto* stream = streamOf(connection.handle);
+    if (on) {
+        if (uv_read_start(stream, onAlloc, onRead) != 0) {
+            return;
+        }
+    } else {
+        uv_read_stop(stream);
+    }
+    connection.reading = on;
+}
+
+bool AgentServer::advance(std::uint32_t id, Connection& connection) {
+    if (connection.busy) {
+        return true;
+    }
+    // A client that sends requests without reading the answers gets no more
+    // of them parsed, and is read no further, until it has caught up.
+    connection.held = connection.handle->unsent > limits_.outputCap;
+    if (connection.held) {
+        setReading(connection, false);
+        return true;
+    }
+    setReading(connection, !connection.peerDone);
+    if (!readRequest(id, connection)) {
+        return false;
+    }
+    if (!connection.busy && connection.peerDone) {
+        // what is left after the client's end is no whole request
+        close(id);
+        return false;
+    }
+    return true;
+}
+
+bool AgentServer::readRequest(std::uint32_t id, Connection& connection) {
     HttpRead read = readHttpRequest(connection.buffer);
     switch (read.kind) {
         case HttpRead::Kind::failed:
             fail(id, connection, read.status, read.error);
-            return;
+            return false;
         case HttpRead::Kind::incomplete:
             if (read.expectContinue && !connection.continueSent) {
                 connection.continueSent = true;
                 sendRaw(connection.handle, "HTTP/1.1 100 Continue\r\n\r\n");
             }
-            return;
+            return true;
         case HttpRead::Kind::complete:
             break;
     }
@@ -243,11 +356,11 @@ void AgentServer::readRequest(std::uint32_t id, Connection& connection) {
     connection.continueSent = false;
     connection.busy = true;
     queue_.push_back(std::move(read.request));
+    return true;
 }
 
 void AgentServer::fail(std::uint32_t id, Connection& connection, std::int32_t status,
                        const std::string& error) {
-    connection.busy = true;
     connection.keepAlive = false;
     json body = json::object();
     body["ok"] = false;
@@ -261,41 +374,105 @@ void AgentServer::write(Connection& connection, std::int32_t status, std::string
 }
 
 void AgentServer::sendRaw(Handle* handle, std::string bytes) {
+    std::size_t done = 0;
+    if (handle->unsent == 0) {
+        // Nothing is queued before it, so what the socket takes now keeps the
+        // order; only the rest is held until the client reads.
+        uv_buf_t buf = uv_buf_init(bytes.data(), static_cast<unsigned>(bytes.size()));
+        const int written = uv_try_write(streamOf(handle), &buf, 1);
+        if (written > 0) {
+            done = static_cast<std::size_t>(written);
+        }
+    }
+    if (done == bytes.size()) {
+        return;
+    }
     auto* req = new WriteRequest;
+    bytes.erase(0, done);
     req->bytes = std::move(bytes);
     uv_buf_t buf = uv_buf_init(req->bytes.data(), static_cast<unsigned>(req->bytes.size()));
-    if (uv_write(&req->req, reinterpret_cast<uv_stream_t*>(&handle->tcp), &buf, 1, onWritten) != 0) {
+    if (uv_write(&req->req, streamOf(handle), &buf, 1, onWritten) != 0) {
+        // the socket is gone; its read side reports it
         delete req;
+        return;
     }
+    handle->unsent += req->bytes.size();
+}
+
+AgentServer::Handle* AgentServer::forget(std::uint32_t id) {
+    auto found = connections_.find(id);
+    if (found == connections_.end()) {
+        return nullptr;
+    }
+    Handle* handle = found->second.handle;
+    if (found->second.busy) {
+        // the service still holds a request of it: keep the id out of use
+        owed_.insert(id);
+    }
+    connections_.erase(found);
+    return handle;
 }
 
 void AgentServer::close(std::uint32_t id) {
-    auto found = connections_.find(id);
-    if (found == connections_.end()) {
+    Handle* handle = forget(id);
+    if (handle == nullptr) {
         return;
     }
-    Handle* handle = found->second.handle;
-    connections_.erase(found);
-    uv_read_stop(reinterpret_cast<uv_stream_t*>(&handle->tcp));
+    uv_read_stop(streamOf(handle));
     // a shutdown goes out after the writes queued before it
     auto* shutdown = new uv_shutdown_t;
-    if (uv_shutdown(shutdown, reinterpret_cast<uv_stream_t*>(&handle->tcp), onShutdown) != 0) {
+    if (uv_shutdown(shutdown, streamOf(handle), onShutdown) != 0) {
         delete shutdown;
-        closeHandle(reinterpret_cast<uv_handle_t*>(&handle->tcp));
+        closeSocket(handle);
+        return;
+    }
+    handle->closing = true;
+    closing_[handle] = limits_.now();
+}
+
+void AgentServer::drop(std::uint32_t id) {
+    if (Handle* handle = forget(id)) {
+        closeSocket(handle);
+    }
+}
+
+void AgentServer::expire() {
+    const auto now = limits_.now();
+    std::vector<std::uint32_t> late;
+    for (const auto& [id, connection] : connections_) {
+        if (!connection.busy && now - connection.since > limits_.requestDeadline) {
+            late.push_back(id);
+        }
+    }
+    for (std::uint32_t id : late) {
+        drop(id);
+    }
+    std::vector<Handle*> stuck;
+    for (const auto& [handle, since] : closing_) {
+        if (now - since > limits_.requestDeadline) {
+            stuck.push_back(handle);
+        }
+    }
+    for (Handle* handle : stuck) {
+        closing_.erase(handle);
+        handle->closing = false;
+        closeSocket(handle);
     }
 }
 
 void AgentServer::reply(std::uint32_t id, std::int32_t status, std::string_view body) {
     auto found = connections_.find(id);
     if (found == connections_.end()) {
+        owed_.erase(id);
         return;
     }
     SigpipeGuard guard;
     Connection& connection = found->second;
     write(connection, status, body);
     connection.busy = false;
+    connection.since = limits_.now();
     if (connection.keepAlive) {
-        readRequest(id, connection);
+        advance(id, connection);
     } else {
         close(id);
     }

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "core/agent/agent_limits.h"
 #include "core/agent/request.h"
 
 namespace qor_editor::agent {
@@ -21,52 +23,88 @@ namespace qor_editor::agent {
 class AgentServer {
 public:
     // Throws std::runtime_error when the loop or the listener cannot be made.
-    explicit AgentServer(std::uint16_t port);
+    explicit AgentServer(std::uint16_t port, AgentLimits limits = {});
     ~AgentServer();
     AgentServer(const AgentServer&) = delete;
     AgentServer& operator=(const AgentServer&) = delete;
 
     std::uint16_t port() const { return port_; }
+    // Runs the loop without waiting, then closes the connections past their deadline.
     void poll();
     std::optional<HttpRequest> next();
     bool connected(std::uint32_t id) const;
     // Writes one answer; on a keep-alive connection the next request it
-    // already sent is taken at once. A closed connection drops the answer.
+    // already sent is taken at once, unless too much of its output is still
+    // unsent. A closed connection drops the answer.
     void reply(std::uint32_t id, std::int32_t status, std::string_view body);
+    // The service gives up the deferred answer of a connection that is gone,
+    // so that its id may be given out again.
+    void release(std::uint32_t id);
+    // Answer bytes the sockets have not taken yet, over every connection,
+    // closing ones included: what the server holds on the clients' behalf.
+    std::size_t unsentBytes() const;
 
     // One accepted socket; freed by its close callback, never before.
     struct Handle {
         uv_tcp_t tcp;
         AgentServer* server = nullptr;
         std::uint32_t id = 0;
+        std::size_t unsent = 0;  // bytes handed to uv_write and not yet written
+        bool closing = false;    // a shutdown is on its way; counted in closing_
     };
 
 private:
     struct Connection {
         Handle* handle = nullptr;
         std::string buffer;
-        bool busy = false;
+        bool busy = false;  // a request of it is with the service
         bool keepAlive = true;
         bool continueSent = false;
+        bool peerDone = false;      // the client half-closed: answer what it sent, then close
+        bool reading = true;        // off while its output is held, and after the client's end
+        bool held = false;          // the next request waits for the client to read
+        Clock::time_point since{};  // start of the wait the deadline measures
     };
 
     static void onAccept(uv_stream_t* listener, int status);
     static void onAlloc(uv_handle_t* handle, std::size_t suggested, uv_buf_t* buf);
     static void onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t* buf);
+    static void onWritten(uv_write_t* req, int status);
+    static void onShutdown(uv_shutdown_t* req, int status);
+    static void onClosed(uv_handle_t* handle);
+    static void closeSocket(Handle* handle);
 
-    void readRequest(std::uint32_t id, Connection& connection);
+    // Takes the connection's next request when it may; false once the
+    // connection is gone (refused, or finished after the client's end).
+    bool advance(std::uint32_t id, Connection& connection);
+    // False when the request was refused and the connection closed.
+    bool readRequest(std::uint32_t id, Connection& connection);
     void fail(std::uint32_t id, Connection& connection, std::int32_t status, const std::string& error);
     void write(Connection& connection, std::int32_t status, std::string_view body);
     void sendRaw(Handle* handle, std::string bytes);
+    void setReading(Connection& connection, bool on);
     // Forgets the connection and closes its socket once what was written has gone out.
     void close(std::uint32_t id);
+    // Forgets the connection and closes its socket at once, dropping unsent bytes.
+    void drop(std::uint32_t id);
+    // Takes the connection out of the table; its socket is the caller's to close.
+    Handle* forget(std::uint32_t id);
+    // Closes what has waited past the deadline: idle or half-sent connections
+    // without a request in hand, and closing ones whose client does not read.
+    void expire();
 
+    AgentLimits limits_;
     uv_loop_t loop_{};
     uv_tcp_t listener_{};
     std::uint16_t port_ = 0;
     std::uint32_t nextId_ = 1;
     int events_ = 0;
     std::unordered_map<std::uint32_t, Connection> connections_;
+    // Ids of connections that went away while a request of theirs was with
+    // the service: not given out again until its answer is dropped.
+    std::unordered_set<std::uint32_t> owed_;
+    // Sockets that wait for their last bytes to go out, and since when.
+    std::unordered_map<Handle*, Clock::time_point> closing_;
     std::deque<HttpRequest> queue_;
     std::unique_ptr<char[]> readBuffer_;
 };

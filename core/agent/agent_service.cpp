@@ -4,8 +4,9 @@
 
 namespace qor_editor::agent {
 
-AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& storage)
-    : server_(port),
+AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& storage, AgentLimits limits)
+    : limits_(std::move(limits)),
+      server_(port, limits_),
       stateReader_(storage),
       mapReader_(storage),
       catalogReader_(storage),
@@ -16,9 +17,19 @@ AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& 
               terrainReader_) {}
 
 void AgentService::serve() {
+    const auto start = limits_.now();
     server_.poll();
-    // a reply written while handling may let its connection's next request join the queue
-    while (auto request = server_.next()) {
+    // A reply written while handling may let its connection's next request
+    // join the queue; a client that pipelines many requests therefore shares
+    // each update with the others, and what is left waits for the next one.
+    for (std::size_t handled = 0; handled < limits_.requestsPerServe; ++handled) {
+        if (handled > 0 && limits_.now() - start >= limits_.serveBudget) {
+            return;
+        }
+        auto request = server_.next();
+        if (!request) {
+            return;
+        }
         handle(*request);
     }
 }
@@ -29,7 +40,7 @@ void AgentService::handle(const HttpRequest& request) {
         send(request.connection, router_.refuse(*refusal));
         return;
     }
-    auto result = router_.route(std::get<Request>(parsed), Clock::now());
+    auto result = router_.route(std::get<Request>(parsed), limits_.now());
     if (auto* reply = std::get_if<Reply>(&result)) {
         send(request.connection, *reply);
         return;
@@ -46,9 +57,10 @@ void AgentService::answer() {
     if (waiting_.empty()) {
         return;
     }
-    const auto now = Clock::now();
+    const auto now = limits_.now();
     for (std::size_t i = 0; i < waiting_.size();) {
         if (!server_.connected(waiting_[i].connection)) {
+            server_.release(waiting_[i].connection);
             waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }

@@ -31,17 +31,21 @@ struct WaitingRequest {
 class AgentService {
 public:
     // Throws std::runtime_error when it cannot listen on 127.0.0.1:port.
-    AgentService(std::uint16_t port, EditorControl& control, Storage& storage);
+    AgentService(std::uint16_t port, EditorControl& control, Storage& storage, AgentLimits limits = {});
     AgentService(const AgentService&) = delete;
     AgentService& operator=(const AgentService&) = delete;
 
     std::uint16_t port() const { return server_.port(); }
+    const AgentServer& server() const { return server_; }
+    // Handles the requests that are complete, within the limits' count and
+    // time budget; the rest wait for the next update.
     void serve();
     void handle(const HttpRequest& request);
     void send(std::uint32_t connection, const Reply& reply);
     void answer();
 
 private:
+    AgentLimits limits_;
     // Built in this order; the router refers to the readers.
     AgentServer server_;
     RequestParser parser_;

@@ -78,6 +78,7 @@ HttpRead readHttpRequest(std::string_view buffer) {
     const std::string_view method = requestLine.substr(0, firstSpace);
     bool keepAlive = version == "HTTP/1.1";
     std::uint64_t contentLength = 0;
+    bool lengthSeen = false;
     bool hostSeen = false;
     bool expectContinue = false;
 
@@ -110,6 +111,12 @@ HttpRead readHttpRequest(std::string_view buffer) {
             if (ec != std::errc() || ptr != value.data() + value.size()) {
                 return failed(400, "bad_content_length");
             }
+            // Two lengths that disagree leave the body's end in doubt; a peer
+            // in front of us may have taken the other one.
+            if (lengthSeen && n != contentLength) {
+                return failed(400, "bad_content_length");
+            }
+            lengthSeen = true;
             contentLength = n;
         } else if (equalNoCase(name, "Connection")) {
             if (equalNoCase(value, "keep-alive")) {

@@ -1,6 +1,7 @@
 #include "core/agent/map_snapshot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -108,6 +109,12 @@ std::pair<std::int32_t, std::int32_t> clampAxis(double lo, double hi, std::int32
     const double from = lo < 0 ? 0.0 : std::min(lo, last);
     const double to = std::max(from, std::min(hi, last));
     return {static_cast<std::int32_t>(from), static_cast<std::int32_t>(to)};
+}
+
+std::string decimal(std::int64_t value) {
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, end);
 }
 
 std::int32_t ceilDiv(std::int32_t a, std::int32_t b) {
@@ -258,6 +265,11 @@ void StoreTerrainReader::gridLayers(const GetMapSnapshot& request, std::int32_t 
     }
     const std::int32_t columns = std::max(1, ceilDiv(spanX, grid));
     const std::int32_t rows = std::max(1, ceilDiv(spanY, grid));
+    if (std::int64_t{columns} * rows > kMaxSnapshotBlocks) {
+        throw SnapshotTooLarge("grid=" + decimal(grid) + " gives " + decimal(columns) + " x " +
+                               decimal(rows) + " blocks here, more than " + decimal(kMaxSnapshotBlocks) +
+                               ": ask for a larger grid or a smaller region");
+    }
     // One block of the grid: its first sample and its end, both in samples.
     struct Block {
         std::int32_t x0, y0, xe, ye;

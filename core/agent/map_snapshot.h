@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,18 @@ struct MapSnapshot {
     std::optional<SnapshotHeights> heights;
     std::optional<SnapshotPassability> passability;
     std::optional<SnapshotTextures> textures;
+};
+
+// An explicit grid may ask for one character per cell of a whole map, and the
+// answer is built on the core's thread: more grid blocks than this are refused
+// (the default grid never exceeds 64 x 64).
+inline constexpr std::int64_t kMaxSnapshotBlocks = 65536;
+
+// The grid and region of a snapshot request give more blocks than the bound;
+// what() tells the client what to ask for instead.
+class SnapshotTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The grid characters of the texture classes, by list index.

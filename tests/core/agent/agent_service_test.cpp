@@ -1,111 +1,19 @@
 #include "core/agent/agent_service.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
 
 #include "agent_test_util.h"
 #include "core/agent/http_reader.h"
+#include "socket_client.h"
 
 namespace agent = qor_editor::agent;
 
 namespace {
 
-// A plain blocking-free client on 127.0.0.1.
-class Client {
-public:
-    explicit Client(std::uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    }
-    ~Client() { close(); }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-
-    bool connected() const { return connected_; }
-    // Queued and sent without blocking by pump(), so a large body cannot
-    // stall the test while the server waits for its next turn.
-    void send(std::string_view bytes) {
-        outgoing_ += bytes;
-        flush();
-    }
-    void flush() {
-        while (!outgoing_.empty()) {
-            auto n = ::send(fd_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n <= 0) {
-                return;
-            }
-            outgoing_.erase(0, static_cast<std::size_t>(n));
-        }
-    }
-    // Closes with a reset instead of an orderly end.
-    void reset() {
-        linger hard{1, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        close();
-    }
-    void close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    // Reads what has arrived within a few milliseconds; false once the server closed.
-    bool pump() {
-        flush();
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 5) <= 0) {
-            return true;
-        }
-        char buf[65536];
-        auto n = ::recv(fd_, buf, sizeof buf, 0);
-        if (n <= 0) {
-            closed_ = true;
-            return false;
-        }
-        received_.append(buf, static_cast<std::size_t>(n));
-        return true;
-    }
-    // One whole response from the front of what was received, if there is one.
-    std::optional<std::string> take() {
-        auto end = received_.find("\r\n\r\n");
-        if (end == std::string::npos) {
-            return std::nullopt;
-        }
-        std::size_t length = 0;
-        auto at = received_.find("Content-Length: ");
-        if (at != std::string::npos && at < end) {
-            const char* first = received_.data() + at + 16;
-            std::from_chars(first, received_.data() + end, length);
-        }
-        if (received_.size() < end + 4 + length) {
-            return std::nullopt;
-        }
-        std::string response = received_.substr(0, end + 4 + length);
-        received_.erase(0, response.size());
-        return response;
-    }
-    bool closed() const { return closed_; }
-    const std::string& pending() const { return received_; }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-    bool closed_ = false;
-    std::string received_;
-    std::string outgoing_;
-};
+using agent_test::Client;
 
 struct ServiceFixture : ::testing::Test {
     agent_test::Store store;

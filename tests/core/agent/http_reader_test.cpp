@@ -35,6 +35,9 @@ TEST(HttpReader, RefusesWhatTheLayerDoesNotTake) {
          "bad_content_length"},
         {"empty length", "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length:\r\n\r\n", 400,
          "bad_content_length"},
+        {"two lengths",
+         "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\nContent-Length: 3\r\n\r\nabc",
+         400, "bad_content_length"},
         {"huge length",
          "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 99999999999999999999999\r\n\r\n", 400,
          "bad_content_length"},
@@ -95,8 +98,9 @@ TEST(HttpReader, ReadsVersionsHeadersAndMethods) {
     ASSERT_EQ(v6.kind, Kind::complete);
     EXPECT_EQ(v6.request.method, agent::Method::other);
     EXPECT_EQ(v6.request.target, "/a b");
+    // leading zeros, and the same length given twice in two spellings
     auto zeros = agent::readHttpRequest(
-        "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\nContent-Length:  0003 "
+        "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 3\r\nContent-Length:  0003 "
         "\r\n\r\nabcdef");
     ASSERT_EQ(zeros.kind, Kind::complete);
     EXPECT_EQ(zeros.request.body, "abc");
@@ -138,9 +142,10 @@ TEST(HttpReader, LocalHostNames) {
         bool local;
     };
     const Row rows[] = {
-        {"127.0.0.1", true}, {"127.0.0.1:47800", true}, {"LOCALHOST", true}, {"localhost:", true},
-        {"[::1]", true},     {"[::1]:80", true},        {"", false},         {"127.0.0.2", false},
-        {"::1", false},      {"localhost.", false},     {":80", false}};
+        {"127.0.0.1", true},   {"127.0.0.1:47800", true},   {"LOCALHOST", true}, {"localhost:", true},
+        {"[::1]", true},       {"[::1]:80", true},          {"", false},         {"127.0.0.2", false},
+        {"::1", false},        {"localhost.", false},       {":80", false},      {"evil.localhost", false},
+        {"xlocalhost", false}, {"localhost.evil:80", false}};
     for (const auto& row : rows) {
         EXPECT_EQ(agent::localHost(row.value), row.local) << row.value;
     }

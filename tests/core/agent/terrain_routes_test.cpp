@@ -425,6 +425,32 @@ TEST_F(TerrainRoutes, SnapshotGridAndRegion) {
     }
 }
 
+TEST_F(TerrainRoutes, SnapshotGridsAreBounded) {
+    writeMap("Wide", 300, 300, 0, qor_editor::sql::Blob(300 * 300, 16), 0, 0);
+    struct Row {
+        const char* query;
+        int status;
+    };
+    const Row rows[] = {
+        {"layers=heights&grid=1", 400},
+        {"layers=textures&grid=1", 400},
+        {"layers=passability&grid=1&region=0,0,2990,2200", 400},          // 299 x 220 blocks
+        {"layers=heights&grid=2", 200},                                   // 150 x 150
+        {"layers=heights,passability&grid=1&region=0,0,2560,2560", 200},  // 256 x 256
+        {"layers=heights&grid=1&region=0,0,2570,2560", 400},              // 257 x 256
+        {"layers=water&grid=1", 200},                                     // no grid is built
+        {"layers=heights", 200},                                          // the default grid
+    };
+    for (const auto& row : rows) {
+        auto reply = get(std::string("/map/snapshot?") + row.query);
+        EXPECT_EQ(reply.status, row.status) << row.query << ": " << reply.body.substr(0, 200);
+    }
+    EXPECT_EQ(
+        get("/map/snapshot?layers=heights&grid=1").body,
+        R"({"ok":false,"error":"bad_query","message":"grid=1 gives 299 x 299 blocks here, more than 65536: )"
+        R"(ask for a larger grid or a smaller region"})");
+}
+
 TEST_F(TerrainRoutes, SnapshotRegionOnTheLastLineCountsNoCells) {
     qor_editor::sql::Blob heights(10 * 6, 0);
     for (int y = 0; y < 6; ++y) {

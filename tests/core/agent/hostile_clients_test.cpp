@@ -1,0 +1,390 @@
+// The agent server against clients that pipeline without reading, hold half
+// requests open, half-close, or break the rules: every case is followed by a
+// plain client that must be answered in the next update.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agent_test_util.h"
+#include "core/agent/agent_service.h"
+#include "core/agent/http_reader.h"
+#include "core/editor/editor_core.h"
+#include "core/store/rows_editor.h"
+#include "socket_client.h"
+
+namespace agent = qor_editor::agent;
+using agent_test::Client;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
+const char* const kStateBody = R"({"ok":true,"state":{"pending_jobs":0})";
+
+std::string body(std::string_view response) {
+    return std::string(response.substr(response.find("\r\n\r\n") + 4));
+}
+
+std::string command(std::string_view line, std::string_view query = "") {
+    return "POST /command" + std::string(query) +
+           " HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(line.size()) + "\r\n\r\n" +
+           std::string(line);
+}
+
+// The service on a clock that moves only when the test moves it, with a small
+// output cap so that a few answers fill it.
+struct HostileClients : ::testing::Test {
+    static constexpr std::size_t kOutputCap = 256 * 1024;
+
+    agent_test::Store store;
+    agent_test::FakeControl control;
+    agent::Clock::time_point now = agent::Clock::now();
+    agent::AgentLimits limits = [this] {
+        agent::AgentLimits l;
+        l.outputCap = kOutputCap;
+        l.clock = [this] { return now; };
+        return l;
+    }();
+    std::unique_ptr<agent::AgentService> service;
+
+    void SetUp() override { start(); }
+    void start() { service = std::make_unique<agent::AgentService>(0, control, store.storage, limits); }
+
+    // One core update: serve, (the core's jobs), answer.
+    void update() {
+        service->serve();
+        service->answer();
+        ++updates;
+    }
+    int updates = 0;
+    std::optional<std::string> exchange(Client& client, int turns) {
+        for (int i = 0; i < turns; ++i) {
+            update();
+            client.pump();
+            if (auto response = client.take()) {
+                return response;
+            }
+        }
+        return std::nullopt;
+    }
+    // A new client's GET /state, answered within the update that reads it.
+    void plainClientIsServed(const char* when) {
+        Client plain(service->port());
+        ASSERT_TRUE(plain.connected()) << when;
+        plain.send(kGetState);
+        auto response = exchange(plain, 2);
+        ASSERT_TRUE(response) << when;
+        EXPECT_EQ(body(*response), std::string(kStateBody) + "}") << when;
+    }
+    // Pumps until the server has closed the client or the turns run out.
+    bool closedByServer(Client& client, int turns = 50) {
+        for (int i = 0; i < turns && client.pump(); ++i) {
+            update();
+        }
+        return client.closed();
+    }
+};
+
+TEST_F(HostileClients, PipelinedRequestsShareTheUpdates) {
+    Client pipeliner(service->port());
+    std::string requests;
+    for (int i = 0; i < 1000; ++i) {
+        requests += kGetState;
+    }
+    pipeliner.send(requests);
+
+    std::size_t answered = 0;
+    int drainedAt = updates;
+    for (int turn = 0; turn < 200 && answered < 1000; ++turn) {
+        update();
+        pipeliner.drain();
+        const std::size_t got = pipeliner.takeAll(
+            [&](std::string_view response) { EXPECT_EQ(body(response), std::string(kStateBody) + "}"); });
+        EXPECT_LE(got, limits.requestsPerServe * static_cast<std::size_t>(updates - drainedAt))
+            << "one update handled too many requests";
+        drainedAt = updates;
+        answered += got;
+        if (turn == 0) {
+            // the pipeliner still has most of its requests to go
+            EXPECT_LT(answered, 1000u);
+            plainClientIsServed("beside the pipeliner");
+        }
+    }
+    EXPECT_EQ(answered, 1000u);
+    plainClientIsServed("after the pipeliner");
+}
+
+TEST_F(HostileClients, APipelinerThatDoesNotReadIsHeldWithinItsOutputCap) {
+    // answers of 32 KiB, each command taking 1 ms of the update
+    control.reply = "error:" + std::string(32 * 1024, 'x');
+    control.onCommand = [this](std::string_view) { now += 1ms; };
+    Client pipeliner(service->port(), 16 * 1024);
+    std::string requests;
+    for (int i = 0; i < 1000; ++i) {
+        requests += command("x");
+    }
+    pipeliner.send(requests);
+    const std::size_t answerBytes = agent::responseText(400, "", true).size() + control.reply.size() + 64;
+
+    auto boundedUpdate = [&](const char* phase) {
+        const auto before = now;
+        update();
+        EXPECT_LE(now - before, limits.serveBudget + 1ms) << phase << ": the update ran past its share";
+        EXPECT_LE(service->server().unsentBytes(), kOutputCap + answerBytes) << phase;
+    };
+    for (int turn = 0; turn < 300; ++turn) {
+        boundedUpdate("not reading");
+    }
+    const std::size_t held = control.lines.size();
+    EXPECT_LT(held, 1000u) << "a client that reads nothing had all its requests handled";
+    for (int turn = 0; turn < 10; ++turn) {
+        boundedUpdate("still not reading");
+    }
+    EXPECT_EQ(control.lines.size(), held) << "its requests go on while it reads nothing";
+    plainClientIsServed("beside the held pipeliner");
+
+    std::size_t answered = 0;
+    for (int turn = 0; turn < 5000 && answered < 1000; ++turn) {
+        boundedUpdate("reading");
+        pipeliner.drain();
+        answered += pipeliner.takeAll(
+            [](std::string_view response) { EXPECT_EQ(response.substr(0, 24), "HTTP/1.1 400 Bad Request"); });
+    }
+    EXPECT_EQ(answered, 1000u);
+    EXPECT_EQ(control.lines.size(), 1000u);
+    plainClientIsServed("after the pipeliner");
+}
+
+TEST_F(HostileClients, HalfSentRequestsLoseTheirPlacesAtTheDeadline) {
+    std::vector<std::unique_ptr<Client>> holders;
+    for (std::size_t i = 0; i < agent::kMaxConnections; ++i) {
+        holders.push_back(std::make_unique<Client>(service->port()));
+        // the blank line that would end the headers never comes
+        holders.back()->send("GET /state HTTP/1.1\r\nHost: localhost\r\n");
+    }
+    for (int i = 0; i < 10; ++i) {
+        update();
+    }
+    {
+        Client shutOut(service->port());
+        EXPECT_TRUE(closedByServer(shutOut)) << "the 33rd connection was taken";
+    }
+    now += limits.requestDeadline - 1ms;
+    {
+        Client shutOut(service->port());
+        EXPECT_TRUE(closedByServer(shutOut)) << "closed before the deadline";
+    }
+    now += 2ms;
+    plainClientIsServed("after the deadline");
+    for (auto& holder : holders) {
+        EXPECT_TRUE(closedByServer(*holder, 5));
+    }
+}
+
+TEST_F(HostileClients, TheDeadlineCountsFromTheRequestsFirstByte) {
+    Client idle(service->port());
+    Client slow(service->port());
+    Client answered(service->port());
+    for (int i = 0; i < 5; ++i) {
+        update();
+    }
+    answered.send(kGetState);
+    ASSERT_TRUE(exchange(answered, 2));
+    now += limits.requestDeadline / 2;
+    slow.send("GET /state HTTP/1.1\r\n");
+    update();
+    now += limits.requestDeadline / 2 + 1ms;
+    // the idle one and the one answered before are past the deadline; the
+    // slow one started its request half way
+    update();
+    EXPECT_TRUE(closedByServer(idle, 3));
+    EXPECT_TRUE(closedByServer(answered, 3));
+    slow.send("Host: localhost\r\n");
+    update();
+    now += limits.requestDeadline / 2 - 2ms;
+    slow.send("\r\n");
+    auto response = exchange(slow, 2);
+    ASSERT_TRUE(response) << "closed before its request's deadline";
+    EXPECT_EQ(body(*response), std::string(kStateBody) + "}");
+    plainClientIsServed("after the deadlines");
+}
+
+TEST_F(HostileClients, ADeferredAnswerKeepsItsConnectionPastTheDeadline) {
+    control.idle = false;
+    Client waiting(service->port());
+    waiting.send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    for (int i = 0; i < 5; ++i) {
+        update();
+    }
+    now += limits.requestDeadline * 3;
+    for (int i = 0; i < 5; ++i) {
+        update();
+        ASSERT_TRUE(waiting.pump()) << "closed while its answer waited";
+    }
+    EXPECT_TRUE(waiting.pending().empty());
+    control.idle = true;
+    auto response = exchange(waiting, 2);
+    ASSERT_TRUE(response);
+    EXPECT_NE(body(*response).find(R"("done":true)"), std::string::npos);
+    plainClientIsServed("after the deferred answer");
+}
+
+TEST_F(HostileClients, HalfClosedClientsGetTheirAnswers) {
+    struct Row {
+        const char* name;
+        std::string requests;
+        bool deferred;
+        int answers;
+    };
+    const Row rows[] = {
+        {"one request", kGetState, false, 1},
+        {"three pipelined", std::string(kGetState) + kGetState + kGetState, false, 3},
+        {"a deferred answer", "GET /wait?until=models HTTP/1.1\r\nHost: localhost\r\n\r\n", true, 1},
+        {"a request cut short", std::string(kGetState) + "GET /state HTTP/1.1\r\n", false, 1},
+    };
+    for (const auto& row : rows) {
+        control.idle = !row.deferred;
+        Client client(service->port());
+        client.send(row.requests);
+        client.halfClose();
+        for (int i = 0; i < 5; ++i) {
+            update();
+        }
+        control.idle = true;
+        int answers = 0;
+        for (int i = 0; i < 50 && answers < row.answers; ++i) {
+            update();
+            client.pump();
+            while (auto response = client.take()) {
+                EXPECT_EQ(response->rfind("HTTP/1.1 200 OK", 0), 0u) << row.name;
+                ++answers;
+            }
+        }
+        EXPECT_EQ(answers, row.answers) << row.name;
+        EXPECT_TRUE(closedByServer(client)) << row.name << ": the connection ends after the answers";
+        EXPECT_TRUE(client.pending().empty()) << row.name;
+    }
+    plainClientIsServed("after the half-closed clients");
+}
+
+TEST_F(HostileClients, ConnectionIdsAreNotReusedWhileAnAnswerWaits) {
+    // start just below the top, so that the ids wrap within the test
+    limits.firstConnectionId = 0xfffffffeu;
+    start();
+    control.idle = false;
+    {
+        Client gone(service->port());
+        gone.send("GET /wait?until=models HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        for (int i = 0; i < 5; ++i) {
+            update();
+        }
+        gone.reset();
+    }
+    // clients come and go while the answer of the one that left waits
+    for (int i = 0; i < 5; ++i) {
+        Client next(service->port());
+        next.send(kGetState);
+        auto response = exchange(next, 3);
+        ASSERT_TRUE(response) << i;
+        EXPECT_EQ(body(*response), std::string(kStateBody) + "}") << i;
+    }
+    Client last(service->port());
+    last.send(kGetState);
+    control.idle = true;
+    auto response = exchange(last, 3);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(body(*response), std::string(kStateBody) + "}") << "the waiting answer went to another client";
+    for (int i = 0; i < 5; ++i) {
+        update();
+        last.pump();
+    }
+    EXPECT_TRUE(last.pending().empty()) << "a second answer reached the last client";
+}
+
+TEST_F(HostileClients, RefusalsCloseAndOthersAreServed) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* head;
+        const char* body;
+    };
+    const Row rows[] = {
+        {"host under localhost", "GET /state HTTP/1.1\r\nHost: evil.localhost\r\n\r\n",
+         "HTTP/1.1 403 Forbidden", R"({"ok":false,"error":"not_local_host"})"},
+        {"host ending in localhost", "GET /state HTTP/1.1\r\nHost: xlocalhost:47800\r\n\r\n",
+         "HTTP/1.1 403 Forbidden", R"({"ok":false,"error":"not_local_host"})"},
+        {"two lengths",
+         "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 8\r\nContent-Length: "
+         "2\r\n\r\nmap.undo",
+         "HTTP/1.1 400 Bad Request", R"({"ok":false,"error":"bad_content_length"})"},
+    };
+    for (const auto& row : rows) {
+        Client client(service->port());
+        client.send(row.bytes);
+        auto response = exchange(client, 5);
+        ASSERT_TRUE(response) << row.name;
+        EXPECT_EQ(response->rfind(row.head, 0), 0u) << row.name;
+        EXPECT_EQ(body(*response), row.body) << row.name;
+        EXPECT_TRUE(closedByServer(client)) << row.name;
+        plainClientIsServed(row.name);
+    }
+    EXPECT_TRUE(control.lines.empty());
+}
+
+TEST_F(HostileClients, TheGameProgramIsNotChosenThroughTheAgent) {
+    const char* const refused =
+        R"({"ok":false,"error":"error:agent_command","note":"The game program of a test play is chosen in the app, not through the agent"})";
+    for (const char* line : {"play.app\t/bin/sh", "play.app", "play.app\t\r\n"}) {
+        Client client(service->port());
+        client.send(command(line, "?wait=none"));
+        auto response = exchange(client, 3);
+        ASSERT_TRUE(response) << line;
+        EXPECT_EQ(response->rfind("HTTP/1.1 400 Bad Request", 0), 0u) << line;
+        EXPECT_EQ(body(*response), refused) << line;
+    }
+    EXPECT_TRUE(control.lines.empty()) << "the line reached the core";
+    plainClientIsServed("after the refusals");
+}
+
+TEST(AgentThroughTheCore, PlayAppIsRefusedAndNothingIsStored) {
+    qor_test::TempDir dir;
+    const std::string path = (dir / "editor.sqlite").string();
+    qor_editor::EditorCore core(path);
+    ASSERT_EQ(core.send("agent.start\t0"), "");
+    auto storage = qor_editor::makeStorage(path);
+    auto playRow = [&] {
+        auto rows = storage.getAll<qor_editor::PlayRow>();
+        return rows.empty() ? qor_editor::PlayRow{} : rows.front();
+    };
+    const qor_editor::PlayRow before = playRow();
+    Client client(core.agentPort());
+    auto exchange = [&](const std::string& request) -> std::optional<std::string> {
+        client.send(request);
+        for (int i = 0; i < 50; ++i) {
+            core.update();
+            client.pump();
+            if (auto response = client.take()) {
+                return response;
+            }
+        }
+        return std::nullopt;
+    };
+    auto response = exchange(command("play.app\t/bin/sh", "?wait=none"));
+    ASSERT_TRUE(response);
+    EXPECT_NE(body(*response).find(R"("error":"error:agent_command")"), std::string::npos);
+    // a play setting the agent may make goes through
+    response = exchange(command("play.ai\t3"));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->rfind("HTTP/1.1 200 OK", 0), 0u) << *response;
+
+    const qor_editor::PlayRow after = playRow();
+    EXPECT_EQ(after.ai_count, 3);
+    EXPECT_EQ(after.app, before.app);
+    EXPECT_EQ(after.app_resolved, before.app_resolved);
+    EXPECT_NE(after.app, "/bin/sh");
+}
+
+}  // namespace
