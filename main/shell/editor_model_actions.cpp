@@ -26,7 +26,12 @@ bool isOneOf(const std::string& word, const std::vector<std::string>& words) {
 std::filesystem::path standardized(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? path.lexically_normal() : canonical.lexically_normal();
+    std::filesystem::path normal = (error ? path : canonical).lexically_normal();
+    // "Maps/sub/.." normalizes to "Maps/"; the folder is the same as "Maps".
+    if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) {
+        normal = normal.parent_path();
+    }
+    return normal;
 }
 
 std::string lowered(std::string text) {

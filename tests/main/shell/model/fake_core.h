@@ -1,0 +1,101 @@
+#pragma once
+
+// A stand-in for the editor core's C interface, for the core queue and the
+// model's actions: it records every line, answers with a chosen reply per
+// command word, and has pending work and a clock the test sets.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "main/shell/core_queue.h"
+
+namespace shell_test {
+
+// Sent by drain(); the fake does not record it.
+inline constexpr const char* kDrainLine = "__drain__";
+
+class FakeCore {
+public:
+    qor_app::CoreCalls calls() {
+        qor_app::CoreCalls c;
+        c.send = [this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            if (line != kDrainLine) {
+                lines.push_back(line);
+            }
+            auto reply = replies.find(qor_app::CoreQueue::commandWord(line));
+            return reply != replies.end() ? reply->second : std::string();
+        };
+        c.update = [this] {
+            ++updates;
+            int left = pending.load();
+            if (left > 0 && drainPerUpdate) {
+                pending = left - 1;
+            }
+        };
+        c.pendingWork = [this] { return pending.load(); };
+        c.agentPort = [this] { return agentPort.load(); };
+        c.nanoseconds = [this] { return now.load(); };
+        c.log = [this](const std::string& text) {
+            std::lock_guard lock(mutex);
+            logs.push_back(text);
+        };
+        return c;
+    }
+
+    std::vector<std::string> takeLines() {
+        std::lock_guard lock(mutex);
+        return std::exchange(lines, {});
+    }
+    std::vector<std::string> takeLogs() {
+        std::lock_guard lock(mutex);
+        return std::exchange(logs, {});
+    }
+    void reply(const std::string& word, const std::string& text) {
+        std::lock_guard lock(mutex);
+        replies[word] = text;
+    }
+
+    std::atomic<int> pending{0};
+    std::atomic<bool> drainPerUpdate{false};
+    std::atomic<int> agentPort{0};
+    std::atomic<std::uint64_t> now{1'000'000'000};
+    std::atomic<int> updates{0};
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::vector<std::string> logs;
+    std::map<std::string, std::string> replies;
+};
+
+// Runs the main thread's events until done() holds or the time is up.
+template <typename Done>
+bool spinUntil(Done done, int milliseconds = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Everything queued on the worker before this call has run and its
+// completions and batches have reached the main thread.
+inline bool drain(qor_app::CoreQueue& queue) {
+    auto finished = std::make_shared<bool>(false);
+    queue.send(kDrainLine, [finished](const std::string&) { *finished = true; });
+    return spinUntil([finished] { return *finished; });
+}
+
+}  // namespace shell_test
