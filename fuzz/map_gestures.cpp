@@ -16,7 +16,7 @@
 
 #include "core/document/map_document.h"
 #include "core/document/map_editor.h"
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 
 namespace {
 

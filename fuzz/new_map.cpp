@@ -9,9 +9,9 @@
 #include <string_view>
 #include <variant>
 
-#include "core/editor/commands/command_arguments.h"
-#include "core/mapfile/map_file.h"
 #include "core/document/new_map_builder.h"
+#include "core/mapfile/map_file.h"
+#include "core/terrain/command_arguments.h"
 #include "core/terrain/new_map_command_parser.h"
 #include "core/terrain/new_map_game_data.h"
 

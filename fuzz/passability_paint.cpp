@@ -13,8 +13,8 @@
 
 #include "core/document/map_document.h"
 #include "core/document/passability_editor.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/terrain/cliff_bits.h"
-#include "core/terrain/cliff_rule.h"
 #include "core/terrain/passability_command_parser.h"
 
 namespace {

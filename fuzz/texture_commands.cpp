@@ -13,7 +13,7 @@
 
 #include "core/document/map_document.h"
 #include "core/document/texture_editor.h"
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/terrain/texture_command_parser.h"
 
 namespace {

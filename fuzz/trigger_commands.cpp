@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "core/editor/commands/command_arguments.h"
 #include "core/qsl/catalogue.h"
+#include "core/terrain/command_arguments.h"
 #include "core/triggers/path_parser.h"
 #include "core/triggers/trigger_command_parser.h"
 

@@ -1,6 +1,6 @@
 #include "core/agent/request_parser.h"
 
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 
 #include <array>
 #include <charconv>

@@ -5,12 +5,12 @@
 #include "core/agent/json_fields.h"
 #include "core/agent/terrain_reader.h"
 #include "core/document/water_editor.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/mapfile/map_file.h"
 #include "core/mapfile/map_terrain.h"
 #include "core/mapfile/map_terrain_codec.h"
 #include "core/store/storage.h"
 #include "core/terrain/cliff_bits.h"
-#include "core/terrain/cliff_rule.h"
 
 namespace qor_editor::agent {
 

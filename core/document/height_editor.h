@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/document/terrain_change.h"
-#include "core/document/tool_states.h"
 #include "core/terrain/height_brush.h"
 #include "core/terrain/height_command.h"
 #include "core/terrain/height_shaper.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

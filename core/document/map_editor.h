@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/document/map_edit.h"
 #include "core/document/polygon_trigger_editor.h"
 #include "core/document/texture_editor.h"
-#include "core/document/tool_states.h"
 #include "core/document/water_editor.h"
-#include "core/editor/commands/command.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/map_file.h"
 #include "core/mapfile/script_import.h"
@@ -18,6 +17,7 @@
 #include "core/terrain/passability_command.h"
 #include "core/terrain/texture_command.h"
 #include "core/terrain/texture_palette.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

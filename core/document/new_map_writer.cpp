@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/mapfile/cliff_rule.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/map_terrain_codec.h"
-#include "core/terrain/cliff_rule.h"
 #include "core/terrain/terrain_error.h"
 
 namespace qor_editor {

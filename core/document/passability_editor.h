@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/document/tool_states.h"
 #include "core/terrain/passability_command.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

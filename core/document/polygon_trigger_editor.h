@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/tool_states.h"
 #include "core/mapfile/map_file.h"
 #include "core/terrain/polygon_trigger_command.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/document/polygon_trigger_editor.h"
-#include "core/document/tool_states.h"
 #include "core/mapfile/map_file.h"
 #include "core/terrain/polygon_trigger_command.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

@@ -3,7 +3,7 @@
 
 #include "core/document/document_error.h"
 #include "core/document/terrain_change.h"
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 
 namespace qor_editor {
 
@@ -66,15 +66,6 @@ void putRows(std::vector<T>& target, int64_t stride, int64_t x0, int64_t y0, int
 }
 
 }  // namespace
-
-TerrainRectangle TerrainRectangle::clamped(const MapTerrain& terrain) const {
-    TerrainRectangle r;
-    r.x0 = std::clamp(x0, 0, std::max(terrain.width, 0));
-    r.x1 = std::clamp(x1, 0, std::max(terrain.width, 0));
-    r.y0 = std::clamp(y0, 0, std::max(terrain.height, 0));
-    r.y1 = std::clamp(y1, 0, std::max(terrain.height, 0));
-    return r;
-}
 
 std::vector<TerrainBlock> TerrainBlockCopier::blocksCovering(const MapTerrain& terrain,
                                                              const TerrainRectangle& rectangle) const {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/tool_states.h"
 #include "core/mapfile/map_terrain.h"
 #include "core/terrain/texture_command.h"
 #include "core/terrain/texture_limits.h"
 #include "core/terrain/texture_palette.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

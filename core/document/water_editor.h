@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/document/map_document.h"
-#include "core/document/tool_states.h"
 #include "core/mapfile/map_file.h"
 #include "core/mapfile/map_terrain.h"
 #include "core/terrain/polygon_trigger_command.h"
+#include "core/terrain/tool_states.h"
 #include "core/terrain/water_command.h"
 
 namespace qor_editor {

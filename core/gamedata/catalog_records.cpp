@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "core/editor/commands/number_grammar.h"
 #include "core/gamedata/ini_text.h"
 #include "core/gamedata/leading_number.h"
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor {
 

@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "core/editor/commands/number_grammar.h"
 #include "core/gamedata/leading_number.h"
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 
 namespace qor_editor {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/terrain/terrain_error.h"
 
 namespace qor_editor {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/terrain_change.h"
-#include "core/document/tool_states.h"
 #include "core/mapfile/map_terrain.h"
+#include "core/terrain/terrain_rectangle.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <variant>
 
-#include "core/document/tool_states.h"
 #include "core/terrain/height_brush.h"
 #include "core/terrain/height_shaper.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

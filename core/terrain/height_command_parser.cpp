@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 #include "core/terrain/terrain_shape.h"
 
 namespace qor_editor {

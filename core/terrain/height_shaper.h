@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/document/terrain_change.h"
 #include "core/mapfile/map_terrain.h"
+#include "core/terrain/terrain_rectangle.h"
 #include "core/terrain/terrain_shape.h"
 
 namespace qor_editor {

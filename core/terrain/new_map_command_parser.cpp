@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 #include "core/terrain/new_map.h"
 #include "core/terrain/start_position_command.h"
 

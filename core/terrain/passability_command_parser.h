@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 #include "core/terrain/passability_command.h"
 
 namespace qor_editor {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor {
 namespace {

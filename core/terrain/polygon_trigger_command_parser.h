@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 #include "core/terrain/polygon_trigger_command.h"
 
 namespace qor_editor {

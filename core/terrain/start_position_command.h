@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 
 namespace qor_editor {
 

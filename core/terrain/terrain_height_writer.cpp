@@ -1,6 +1,6 @@
 #include "core/terrain/terrain_height_writer.h"
 
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/terrain/terrain_error.h"
 
 namespace qor_editor {

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "core/mapfile/cliff_rule.h"
 #include "core/store/rows_terrain.h"
 #include "core/terrain/cliff_bits.h"
-#include "core/terrain/cliff_rule.h"
 #include "core/terrain/terrain_error.h"
 
 namespace qor_editor {

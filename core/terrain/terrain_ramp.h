@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/document/terrain_change.h"
 #include "core/mapfile/map_terrain.h"
 #include "core/terrain/height_shaper.h"
+#include "core/terrain/terrain_rectangle.h"
 
 namespace qor_editor {
 

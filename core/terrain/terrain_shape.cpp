@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor {
 namespace {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/document/tool_states.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
-#include "core/document/tool_states.h"
 #include "core/terrain/terrain_shape.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

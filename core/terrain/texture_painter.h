@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/document/tool_states.h"
 #include "core/mapfile/map_terrain.h"
+#include "core/terrain/tool_states.h"
 
 namespace qor_editor {
 

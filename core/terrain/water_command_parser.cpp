@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor {
 namespace {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 #include "core/terrain/water_command.h"
 
 namespace qor_editor {

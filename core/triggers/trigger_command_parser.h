@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 #include "core/triggers/trigger_command.h"
 
 namespace qsl {

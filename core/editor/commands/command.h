@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "core/editor/commands/map_edit.h"
+#include "core/document/map_edit.h"
 #include "core/layer/layer_edit.h"
 #include "core/terrain/new_map.h"
 #include "core/triggers/trigger_command.h"

@@ -4,7 +4,7 @@
 
 #include "core/editor/commands/layer_edit_parser.h"
 #include "core/editor/commands/map_edit_parser.h"
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 #include "core/qsl/catalogue.h"
 #include "core/terrain/height_command_parser.h"
 #include "core/terrain/new_map_command_parser.h"

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "core/editor/commands/command.h"
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 
 namespace qor_editor::commands {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor::commands {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/editor/commands/command.h"
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 
 namespace qor_editor::commands {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document/map_document.h"
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/terrain/terrain_error.h"
 
 #include <functional>

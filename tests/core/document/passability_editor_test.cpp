@@ -11,8 +11,8 @@
 
 #include "core/document/height_editor.h"
 #include "core/document/map_document.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/terrain/cliff_bits.h"
-#include "core/terrain/cliff_rule.h"
 #include "document_test_support.h"
 #include "fixtures/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/document/map_document.h"
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 #include "document_test_support.h"
 
 namespace qor_editor {

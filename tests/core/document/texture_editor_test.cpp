@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/document/map_document.h"
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/terrain/texture_limits.h"
 #include "document_test_support.h"
 #include "fixtures/temp_dir.h"

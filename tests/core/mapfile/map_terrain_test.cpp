@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "core/mapfile/cliff_rule.h"
 #include "core/mapfile/map_terrain_codec.h"
-#include "core/terrain/cliff_rule.h"
 #include "fixtures/map_builder.h"
 
 namespace qor_editor {

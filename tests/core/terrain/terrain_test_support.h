@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/mapfile/cliff_rule.h"
 #include "core/mapfile/map_terrain.h"
-#include "core/terrain/cliff_rule.h"
 
 namespace qor_editor::terrain_test {
 

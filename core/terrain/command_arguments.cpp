@@ -1,4 +1,4 @@
-#include "core/editor/commands/command_arguments.h"
+#include "core/terrain/command_arguments.h"
 
 namespace qor_editor::commands {
 

@@ -1,4 +1,4 @@
-#include "core/editor/commands/number_grammar.h"
+#include "core/gamedata/number_grammar.h"
 
 #include <gtest/gtest.h>
 

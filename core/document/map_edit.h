@@ -7,13 +7,13 @@
 #include <variant>
 #include <vector>
 
-#include "core/document/tool_states.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/terrain/height_command.h"
 #include "core/terrain/passability_command.h"
 #include "core/terrain/polygon_trigger_command.h"
 #include "core/terrain/start_position_command.h"
 #include "core/terrain/texture_command.h"
+#include "core/terrain/tool_states.h"
 #include "core/terrain/water_command.h"
 
 // The edit records of the open map. Angles of single objects are radians as

@@ -1,4 +1,4 @@
-#include "core/terrain/cliff_rule.h"
+#include "core/mapfile/cliff_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,7 @@
 
 // The settings of the terrain and area tools that the map editor owns and
 // publishes. Plain values with member-wise equality: the store writer
-// republishes the editor row whenever any member differs. Header only, so
-// the tools can take them without linking the document library.
+// republishes the editor row whenever any member differs.
 
 namespace qor_editor {
 
