@@ -26,18 +26,10 @@ struct ServiceFixture : ::testing::Test {
         service.answer();
     }
     std::optional<std::string> exchange(Client& client, int turns = 200) {
-        for (int i = 0; i < turns; ++i) {
-            update();
-            client.pump();
-            if (auto response = client.take()) {
-                return response;
-            }
-        }
-        return std::nullopt;
+        return agent_test::exchange(
+            client, [this] { update(); }, turns);
     }
-    static std::string body(const std::string& response) {
-        return response.substr(response.find("\r\n\r\n") + 4);
-    }
+    static std::string body(const std::string& response) { return agent_test::responseBody(response); }
 };
 
 const char* const kGetState = "GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
@@ -86,6 +78,14 @@ TEST_F(ServiceFixture, ConnectionLayerRefusalsClose) {
          R"({"ok":false,"error":"bad_request_line"})"},
         {"too large", "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 1048577\r\n\r\n",
          "HTTP/1.1 413 Payload Too Large", R"({"ok":false,"error":"too_large"})"},
+        {"host under localhost", "GET /state HTTP/1.1\r\nHost: evil.localhost\r\n\r\n",
+         "HTTP/1.1 403 Forbidden", R"({"ok":false,"error":"not_local_host"})"},
+        {"host ending in localhost", "GET /state HTTP/1.1\r\nHost: xlocalhost:47800\r\n\r\n",
+         "HTTP/1.1 403 Forbidden", R"({"ok":false,"error":"not_local_host"})"},
+        {"two lengths",
+         "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 8\r\nContent-Length: "
+         "2\r\n\r\nmap.undo",
+         "HTTP/1.1 400 Bad Request", R"({"ok":false,"error":"bad_content_length"})"},
     };
     for (const auto& row : rows) {
         Client client(service.port());
@@ -99,7 +99,12 @@ TEST_F(ServiceFixture, ConnectionLayerRefusalsClose) {
             update();
         }
         EXPECT_TRUE(client.closed()) << row.name;
+        // the next client is served at once
+        Client next(service.port());
+        next.send(kGetState);
+        EXPECT_TRUE(exchange(next, 2)) << row.name;
     }
+    EXPECT_TRUE(control.lines.empty());
 }
 
 TEST_F(ServiceFixture, ParserRefusalKeepsTheConnection) {

@@ -22,11 +22,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* const kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
-const char* const kStateBody = R"({"ok":true,"state":{"pending_jobs":0})";
+const std::string kStateBody = R"({"ok":true,"state":{"pending_jobs":0}})";
 
-std::string body(std::string_view response) {
-    return std::string(response.substr(response.find("\r\n\r\n") + 4));
-}
+using agent_test::responseBody;
 
 std::string command(std::string_view line, std::string_view query = "") {
     return "POST /command" + std::string(query) +
@@ -61,14 +59,8 @@ struct HostileClients : ::testing::Test {
     }
     int updates = 0;
     std::optional<std::string> exchange(Client& client, int turns) {
-        for (int i = 0; i < turns; ++i) {
-            update();
-            client.pump();
-            if (auto response = client.take()) {
-                return response;
-            }
-        }
-        return std::nullopt;
+        return agent_test::exchange(
+            client, [this] { update(); }, turns);
     }
     // A new client's GET /state, answered within the update that reads it.
     void plainClientIsServed(const char* when) {
@@ -77,7 +69,7 @@ struct HostileClients : ::testing::Test {
         plain.send(kGetState);
         auto response = exchange(plain, 2);
         ASSERT_TRUE(response) << when;
-        EXPECT_EQ(body(*response), std::string(kStateBody) + "}") << when;
+        EXPECT_EQ(responseBody(*response), kStateBody) << when;
     }
     // Pumps until the server has closed the client or the turns run out.
     bool closedByServer(Client& client, int turns = 50) {
@@ -102,7 +94,7 @@ TEST_F(HostileClients, PipelinedRequestsShareTheUpdates) {
         update();
         pipeliner.drain();
         const std::size_t got = pipeliner.takeAll(
-            [&](std::string_view response) { EXPECT_EQ(body(response), std::string(kStateBody) + "}"); });
+            [&](std::string_view response) { EXPECT_EQ(responseBody(response), kStateBody); });
         EXPECT_LE(got, limits.requestsPerServe * static_cast<std::size_t>(updates - drainedAt))
             << "one update handled too many requests";
         drainedAt = updates;
@@ -208,7 +200,7 @@ TEST_F(HostileClients, TheDeadlineCountsFromTheRequestsFirstByte) {
     slow.send("\r\n");
     auto response = exchange(slow, 2);
     ASSERT_TRUE(response) << "closed before its request's deadline";
-    EXPECT_EQ(body(*response), std::string(kStateBody) + "}");
+    EXPECT_EQ(responseBody(*response), kStateBody);
     plainClientIsServed("after the deadlines");
 }
 
@@ -228,7 +220,7 @@ TEST_F(HostileClients, ADeferredAnswerKeepsItsConnectionPastTheDeadline) {
     control.idle = true;
     auto response = exchange(waiting, 2);
     ASSERT_TRUE(response);
-    EXPECT_NE(body(*response).find(R"("done":true)"), std::string::npos);
+    EXPECT_NE(responseBody(*response).find(R"("done":true)"), std::string::npos);
     plainClientIsServed("after the deferred answer");
 }
 
@@ -289,49 +281,19 @@ TEST_F(HostileClients, ConnectionIdsAreNotReusedWhileAnAnswerWaits) {
         next.send(kGetState);
         auto response = exchange(next, 3);
         ASSERT_TRUE(response) << i;
-        EXPECT_EQ(body(*response), std::string(kStateBody) + "}") << i;
+        EXPECT_EQ(responseBody(*response), kStateBody) << i;
     }
     Client last(service->port());
     last.send(kGetState);
     control.idle = true;
     auto response = exchange(last, 3);
     ASSERT_TRUE(response);
-    EXPECT_EQ(body(*response), std::string(kStateBody) + "}") << "the waiting answer went to another client";
+    EXPECT_EQ(responseBody(*response), kStateBody) << "the waiting answer went to another client";
     for (int i = 0; i < 5; ++i) {
         update();
         last.pump();
     }
     EXPECT_TRUE(last.pending().empty()) << "a second answer reached the last client";
-}
-
-TEST_F(HostileClients, RefusalsCloseAndOthersAreServed) {
-    struct Row {
-        const char* name;
-        std::string bytes;
-        const char* head;
-        const char* body;
-    };
-    const Row rows[] = {
-        {"host under localhost", "GET /state HTTP/1.1\r\nHost: evil.localhost\r\n\r\n",
-         "HTTP/1.1 403 Forbidden", R"({"ok":false,"error":"not_local_host"})"},
-        {"host ending in localhost", "GET /state HTTP/1.1\r\nHost: xlocalhost:47800\r\n\r\n",
-         "HTTP/1.1 403 Forbidden", R"({"ok":false,"error":"not_local_host"})"},
-        {"two lengths",
-         "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 8\r\nContent-Length: "
-         "2\r\n\r\nmap.undo",
-         "HTTP/1.1 400 Bad Request", R"({"ok":false,"error":"bad_content_length"})"},
-    };
-    for (const auto& row : rows) {
-        Client client(service->port());
-        client.send(row.bytes);
-        auto response = exchange(client, 5);
-        ASSERT_TRUE(response) << row.name;
-        EXPECT_EQ(response->rfind(row.head, 0), 0u) << row.name;
-        EXPECT_EQ(body(*response), row.body) << row.name;
-        EXPECT_TRUE(closedByServer(client)) << row.name;
-        plainClientIsServed(row.name);
-    }
-    EXPECT_TRUE(control.lines.empty());
 }
 
 TEST_F(HostileClients, TheGameProgramIsNotChosenThroughTheAgent) {
@@ -343,7 +305,7 @@ TEST_F(HostileClients, TheGameProgramIsNotChosenThroughTheAgent) {
         auto response = exchange(client, 3);
         ASSERT_TRUE(response) << line;
         EXPECT_EQ(response->rfind("HTTP/1.1 400 Bad Request", 0), 0u) << line;
-        EXPECT_EQ(body(*response), refused) << line;
+        EXPECT_EQ(responseBody(*response), refused) << line;
     }
     EXPECT_TRUE(control.lines.empty()) << "the line reached the core";
     plainClientIsServed("after the refusals");
@@ -361,20 +323,14 @@ TEST(AgentThroughTheCore, PlayAppIsRefusedAndNothingIsStored) {
     };
     const qor_editor::PlayRow before = playRow();
     Client client(core.agentPort());
-    auto exchange = [&](const std::string& request) -> std::optional<std::string> {
+    auto exchange = [&](const std::string& request) {
         client.send(request);
-        for (int i = 0; i < 50; ++i) {
-            core.update();
-            client.pump();
-            if (auto response = client.take()) {
-                return response;
-            }
-        }
-        return std::nullopt;
+        return agent_test::exchange(
+            client, [&] { core.update(); }, 50);
     };
     auto response = exchange(command("play.app\t/bin/sh", "?wait=none"));
     ASSERT_TRUE(response);
-    EXPECT_NE(body(*response).find(R"("error":"error:agent_command")"), std::string::npos);
+    EXPECT_NE(responseBody(*response).find(R"("error":"error:agent_command")"), std::string::npos);
     // a play setting the agent may make goes through
     response = exchange(command("play.ai\t3"));
     ASSERT_TRUE(response);

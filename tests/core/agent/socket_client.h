@@ -151,4 +151,22 @@ private:
     std::string outgoing_;
 };
 
+// Runs the server's update and reads after each until a whole response has
+// come, at most `turns` times.
+template <class Update>
+std::optional<std::string> exchange(Client& client, Update&& update, int turns) {
+    for (int i = 0; i < turns; ++i) {
+        update();
+        client.pump();
+        if (auto response = client.take()) {
+            return response;
+        }
+    }
+    return std::nullopt;
+}
+
+inline std::string responseBody(std::string_view response) {
+    return std::string(response.substr(response.find("\r\n\r\n") + 4));
+}
+
 }  // namespace agent_test
