@@ -1,0 +1,340 @@
+// The agent server's cost on the wire: the round trip of GET /state and of
+// POST /command through the real server inside the core's update, each
+// beside a bare libuv loopback server that sends back the same answer bytes
+// for the same request bytes, measured interleaved in the same run; the
+// counter "vs_bare" is what the HTTP layer, the parser, the router and the
+// store reads add to plain socket traffic. Then requests per second with 32
+// clients kept busy at once, again beside the bare server.
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <uv.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "core/editor/editor_core.h"
+#include "fixtures/temp_dir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBusyClients = 32;
+constexpr int kRequestsPerClient = 50;
+
+const std::string kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
+// a play setting: parsed, one row written, answered in the same update
+const std::string kPostCommand =
+    "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\n\r\nplay.ai\t3";
+
+// The length of the whole HTTP response at the front of `bytes`, or 0.
+std::size_t responseLength(const std::string& bytes) {
+    const auto end = bytes.find("\r\n\r\n");
+    if (end == std::string::npos) {
+        return 0;
+    }
+    std::size_t body = 0;
+    const auto at = bytes.find("Content-Length: ");
+    if (at != std::string::npos && at < end) {
+        std::from_chars(bytes.data() + at + 16, bytes.data() + end, body);
+    }
+    return bytes.size() >= end + 4 + body ? end + 4 + body : 0;
+}
+
+// A loopback client with Nagle off, as an agent client would be.
+class Socket {
+public:
+    explicit Socket(std::uint16_t port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(port);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd_);
+            throw std::runtime_error("cannot connect");
+        }
+    }
+    ~Socket() { ::close(fd_); }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    void send(const std::string& bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const auto n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                throw std::runtime_error("send failed");
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    // One whole response. With a turn, reads without blocking and runs the
+    // server between reads that find nothing; without, blocks (the server
+    // runs on another thread).
+    std::string receive(const std::function<void()>& turn = {}) {
+        for (;;) {
+            if (const std::size_t length = responseLength(received_)) {
+                std::string response = received_.substr(0, length);
+                received_.erase(0, length);
+                return response;
+            }
+            char buf[65536];
+            const auto n = ::recv(fd_, buf, sizeof buf, turn ? MSG_DONTWAIT : 0);
+            if (n > 0) {
+                received_.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                throw std::runtime_error("the server closed the connection");
+            } else if (turn) {
+                turn();
+            } else {
+                throw std::runtime_error("recv failed");
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+    std::string received_;
+};
+
+// The agent server inside a core of its own.
+class AgentEnd {
+public:
+    AgentEnd() {
+        if (!core_.send("agent.start\t0").empty()) {
+            throw std::runtime_error("the agent server did not start");
+        }
+        port = core_.agentPort();
+    }
+    void turn() { core_.update(); }
+
+    std::uint16_t port = 0;
+
+private:
+    qor_test::TempDir dir_;
+    qor_editor::EditorCore core_{(dir_ / "bench.sqlite").string()};
+};
+
+// A libuv server that sends `answer` back for every request's worth of bytes
+// it receives: no parsing and no routing, the same bytes on the wire, and the
+// same write the agent server makes (try at once, queue the rest).
+class BareEnd {
+public:
+    BareEnd(std::size_t requestSize, std::string answer)
+        : requestSize_(requestSize), answer_(std::move(answer)) {
+        uv_loop_init(&loop_);
+        uv_tcp_init(&loop_, &listener_);
+        listener_.data = this;
+        sockaddr_in address{};
+        uv_ip4_addr("127.0.0.1", 0, &address);
+        sockaddr_storage bound{};
+        int length = sizeof bound;
+        if (uv_tcp_bind(&listener_, reinterpret_cast<const sockaddr*>(&address), 0) != 0 ||
+            uv_listen(reinterpret_cast<uv_stream_t*>(&listener_), 128, onAccept) != 0 ||
+            uv_tcp_getsockname(&listener_, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+            throw std::runtime_error("the bare server cannot listen");
+        }
+        port = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    }
+    ~BareEnd() {
+        for (Peer* peer : peers_) {
+            closePeer(peer);
+        }
+        uv_close(reinterpret_cast<uv_handle_t*>(&listener_), nullptr);
+        while (uv_run(&loop_, UV_RUN_NOWAIT) != 0) {
+        }
+        uv_loop_close(&loop_);
+    }
+    BareEnd(const BareEnd&) = delete;
+    BareEnd& operator=(const BareEnd&) = delete;
+
+    void turn() { uv_run(&loop_, UV_RUN_NOWAIT); }
+
+    std::uint16_t port = 0;
+
+private:
+    struct Peer {
+        uv_tcp_t tcp{};
+        BareEnd* server = nullptr;
+        std::size_t pending = 0;
+    };
+
+    static void closePeer(Peer* peer) {
+        auto* handle = reinterpret_cast<uv_handle_t*>(&peer->tcp);
+        if (!uv_is_closing(handle)) {
+            uv_close(handle, [](uv_handle_t* h) {
+                auto* p = static_cast<Peer*>(h->data);
+                p->server->peers_.erase(p);
+                delete p;
+            });
+        }
+    }
+    static void onAccept(uv_stream_t* listener, int status) {
+        if (status < 0) {
+            return;
+        }
+        auto* server = static_cast<BareEnd*>(listener->data);
+        auto* peer = new Peer;
+        peer->server = server;
+        uv_tcp_init(&server->loop_, &peer->tcp);
+        peer->tcp.data = peer;
+        server->peers_.insert(peer);
+        auto* stream = reinterpret_cast<uv_stream_t*>(&peer->tcp);
+        if (uv_accept(listener, stream) != 0 || uv_read_start(stream, onAlloc, onRead) != 0) {
+            closePeer(peer);
+        }
+    }
+    static void onAlloc(uv_handle_t* handle, std::size_t, uv_buf_t* buf) {
+        BareEnd* server = static_cast<Peer*>(handle->data)->server;
+        *buf = uv_buf_init(server->readBuffer_, sizeof server->readBuffer_);
+    }
+    static void onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t*) {
+        auto* peer = static_cast<Peer*>(stream->data);
+        if (count < 0) {
+            closePeer(peer);
+            return;
+        }
+        BareEnd* server = peer->server;
+        peer->pending += static_cast<std::size_t>(count);
+        for (; peer->pending >= server->requestSize_; peer->pending -= server->requestSize_) {
+            std::string& answer = server->answer_;
+            uv_buf_t buf = uv_buf_init(answer.data(), static_cast<unsigned>(answer.size()));
+            const int done = uv_try_write(stream, &buf, 1);
+            const std::size_t from = done > 0 ? static_cast<std::size_t>(done) : 0;
+            if (from < answer.size()) {
+                auto* req = new uv_write_t;
+                buf = uv_buf_init(answer.data() + from, static_cast<unsigned>(answer.size() - from));
+                if (uv_write(req, stream, &buf, 1, [](uv_write_t* r, int) { delete r; }) != 0) {
+                    delete req;
+                }
+            }
+        }
+    }
+
+    uv_loop_t loop_{};
+    uv_tcp_t listener_{};
+    std::size_t requestSize_;
+    std::string answer_;
+    std::unordered_set<Peer*> peers_;
+    char readBuffer_[65536];
+};
+
+// What the agent server answers to `request`: the bytes the bare server repeats.
+std::string agentAnswer(AgentEnd& agent, const std::string& request) {
+    Socket socket(agent.port);
+    socket.send(request);
+    return socket.receive([&] { agent.turn(); });
+}
+
+// One request and its whole answer, with the server run on this thread.
+template <class End>
+double roundTripSeconds(End& end, Socket& socket, const std::string& request) {
+    const auto start = Clock::now();
+    socket.send(request);
+    benchmark::DoNotOptimize(socket.receive([&] { end.turn(); }));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void roundTrip(benchmark::State& state, const std::string& request) {
+    AgentEnd agent;
+    BareEnd bare(request.size(), agentAnswer(agent, request));
+    Socket toAgent(agent.port);
+    Socket toBare(bare.port);
+    double agentSeconds = 0;
+    double bareSeconds = 0;
+    for (auto _ : state) {
+        const double took = roundTripSeconds(agent, toAgent, request);
+        state.SetIterationTime(took);
+        agentSeconds += took;
+        bareSeconds += roundTripSeconds(bare, toBare, request);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["bare_us"] = bareSeconds / n * 1e6;
+    state.counters["vs_bare"] = agentSeconds / bareSeconds;
+}
+
+void getState(benchmark::State& state) {
+    roundTrip(state, kGetState);
+}
+BENCHMARK(getState)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void postCommand(benchmark::State& state) {
+    roundTrip(state, kPostCommand);
+}
+BENCHMARK(postCommand)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 32 clients on threads of their own, each sending its next request as soon
+// as its answer is in, while this thread runs the server; the seconds until
+// every client has had all its answers.
+template <class End>
+double busyClientsSeconds(End& end, const std::string& request) {
+    // connections closed before (the answer probe, the last batch) leave first
+    for (int i = 0; i < 20; ++i) {
+        end.turn();
+    }
+    std::atomic<int> finished{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> clients;
+    const auto start = Clock::now();
+    for (int c = 0; c < kBusyClients; ++c) {
+        clients.emplace_back([&] {
+            try {
+                Socket socket(end.port);
+                for (int i = 0; i < kRequestsPerClient; ++i) {
+                    socket.send(request);
+                    socket.receive();
+                }
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            ++finished;
+        });
+    }
+    while (finished.load() < kBusyClients) {
+        end.turn();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& client : clients) {
+        client.join();
+    }
+    if (failed) {
+        throw std::runtime_error("a busy client lost its connection");
+    }
+    return seconds;
+}
+
+void busyClients(benchmark::State& state) {
+    AgentEnd agent;
+    BareEnd bare(kGetState.size(), agentAnswer(agent, kGetState));
+    double agentSeconds = 0;
+    double bareSeconds = 0;
+    for (auto _ : state) {
+        const double took = busyClientsSeconds(agent, kGetState);
+        state.SetIterationTime(took);
+        agentSeconds += took;
+        bareSeconds += busyClientsSeconds(bare, kGetState);
+    }
+    const double requests = static_cast<double>(state.iterations()) * kBusyClients * kRequestsPerClient;
+    state.SetItemsProcessed(static_cast<std::int64_t>(requests));
+    state.counters["bare_per_s"] = requests / bareSeconds;
+    state.counters["vs_bare"] = agentSeconds / bareSeconds;
+}
+BENCHMARK(busyClients)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
