@@ -10,6 +10,10 @@ namespace qor_editor {
 namespace {
 
 constexpr double kHighest = 159.375;
+// The name is a folder's name and, with ".qormap", a file's: a file name is
+// at most 255 bytes. That also keeps its name label inside the map well
+// within the 65535 bytes of a chunk string.
+constexpr std::size_t kMostMapNameBytes = 255 - std::string_view(".qormap").size();
 
 // Empty, or only dots and blanks: nothing a folder could be named after.
 bool isBlankName(std::string_view name) {
@@ -54,6 +58,11 @@ std::variant<NewMap, commands::Error> NewMapCommandParser::parseNewMap(
     }
     if (name.find_first_of("/\\:") != std::string_view::npos) {
         return commands::badArgument(word, "a map name cannot have / \\ or : in it");
+    }
+    if (name.size() > kMostMapNameBytes) {
+        return commands::badArgument(word,
+                                     "a map name is at most 248 bytes (the map's folder and its file, the name "
+                                     "and .qormap, are named after it)");
     }
     map.name = std::string(name);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/gamedata/number_grammar.h"
+#include "core/terrain/area_limits.h"
 
 namespace qor_editor {
 namespace {
@@ -22,29 +23,49 @@ constexpr std::string_view kIndexReason = "a point index is a whole number from 
 constexpr std::string_view kPointReason = "the point is two numbers, x and y";
 constexpr std::string_view kOffsetReason = "the offset is two numbers, dx and dy";
 
-// A number that a float holds; a larger one would turn into infinity.
-std::optional<float> floatOf(std::string_view text) {
-    const auto [value, ok] = commands::parseNumber(text);
-    if (!ok || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return std::nullopt;
+// Two coordinates (a point or an offset): none with the reason when either
+// is no number, else none with the range reason when either is out of range.
+std::optional<Error> coordinatePair(std::string_view word, std::string_view x, std::string_view y,
+                                    std::string_view reason, PolygonPoint& pair) {
+    CoordinateFault xFault = CoordinateFault::none;
+    CoordinateFault yFault = CoordinateFault::none;
+    const auto px = parseAreaCoordinate(x, xFault);
+    const auto py = parseAreaCoordinate(y, yFault);
+    if (xFault == CoordinateFault::notANumber || yFault == CoordinateFault::notANumber) {
+        return commands::badArgument(word, reason);
     }
-    return static_cast<float>(value);
+    if (!px || !py) {
+        return commands::badArgument(word, kAreaCoordinateReason);
+    }
+    pair = PolygonPoint{*px, *py};
+    return std::nullopt;
 }
+
+// The points text, or the refusal: a piece that is not x,y gives the points
+// reason even when another piece is only out of range.
+std::variant<std::vector<PolygonPoint>, Error> pointsOf(std::string_view word, std::string_view text) {
+    CoordinateFault fault = CoordinateFault::none;
+    auto points = PolygonTriggerCommandParser::parsePoints(text, fault);
+    if (points) {
+        return std::move(*points);
+    }
+    return commands::badArgument(word, fault == CoordinateFault::outOfRange ? kAreaCoordinateReason : kPointsReason);
+}
+
 
 Parsed parsePoint(std::string_view word, const CommandArguments& arguments, int32_t id, bool insert) {
     const auto index = PolygonTriggerCommandParser::parseIndex(arguments[1]);
     if (!index) {
         return commands::badArgument(word, kIndexReason);
     }
-    const auto x = floatOf(arguments[2]);
-    const auto y = x ? floatOf(arguments.rest(3)) : std::nullopt;
-    if (!x || !y) {
-        return commands::badArgument(word, kPointReason);
+    PolygonPoint point;
+    if (auto refused = coordinatePair(word, arguments[2], arguments.rest(3), kPointReason, point)) {
+        return *refused;
     }
     if (insert) {
-        return InsertPolygonTriggerPoint{id, *index, PolygonPoint{*x, *y}};
+        return InsertPolygonTriggerPoint{id, *index, point};
     }
-    return MovePolygonTriggerPoint{id, *index, PolygonPoint{*x, *y}};
+    return MovePolygonTriggerPoint{id, *index, point};
 }
 
 Parsed parseSelect(std::string_view word, const CommandArguments& arguments) {
@@ -93,6 +114,13 @@ std::optional<int32_t> PolygonTriggerCommandParser::parseIndex(std::string_view 
 }
 
 std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoints(std::string_view text) {
+    CoordinateFault fault = CoordinateFault::none;
+    return parsePoints(text, fault);
+}
+
+std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoints(std::string_view text,
+                                                                                  CoordinateFault& fault) {
+    fault = CoordinateFault::none;
     std::vector<PolygonPoint> points;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -104,14 +132,25 @@ std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoint
         }
         const std::size_t comma = piece.find(',');
         if (comma == std::string_view::npos) {
+            fault = CoordinateFault::notANumber;
             return std::nullopt;
         }
-        const auto x = floatOf(piece.substr(0, comma));
-        const auto y = floatOf(piece.substr(comma + 1));
-        if (!x || !y) {
+        CoordinateFault xFault = CoordinateFault::none;
+        CoordinateFault yFault = CoordinateFault::none;
+        const auto x = parseAreaCoordinate(piece.substr(0, comma), xFault);
+        const auto y = parseAreaCoordinate(piece.substr(comma + 1), yFault);
+        if (xFault == CoordinateFault::notANumber || yFault == CoordinateFault::notANumber) {
+            fault = CoordinateFault::notANumber;
             return std::nullopt;
+        }
+        if (!x || !y) {
+            fault = CoordinateFault::outOfRange;  // the later pieces may still be no numbers
+            continue;
         }
         points.push_back(PolygonPoint{*x, *y});
+    }
+    if (fault != CoordinateFault::none) {
+        return std::nullopt;
     }
     return points;
 }
@@ -138,11 +177,14 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
         if (arguments.size() < 2) {
             return commands::missing(word, "points (x,y;x,y;x,y)");
         }
-        auto points = parsePoints(arguments.rest(1));
-        if (!points) {
-            return commands::badArgument(word, kPointsReason);
+        if (auto refused = areaNameRefusal(word, arguments[0])) {
+            return *refused;
         }
-        return CreatePolygonTrigger{std::string(arguments[0]), std::move(*points)};
+        auto points = pointsOf(word, arguments.rest(1));
+        if (auto* refused = std::get_if<Error>(&points)) {
+            return std::move(*refused);
+        }
+        return CreatePolygonTrigger{std::string(arguments[0]), std::get<std::vector<PolygonPoint>>(std::move(points))};
     }
 
     if (arguments[0].empty()) {
@@ -153,12 +195,11 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
         return commands::badArgument(word, kIdReason);
     }
     if (word == "polygon.move") {
-        const auto dx = floatOf(arguments[1]);
-        const auto dy = dx ? floatOf(arguments[2]) : std::nullopt;
-        if (!dx || !dy) {
-            return commands::badArgument(word, kOffsetReason);
+        PolygonPoint offset;
+        if (auto refused = coordinatePair(word, arguments[1], arguments[2], kOffsetReason, offset)) {
+            return *refused;
         }
-        return MovePolygonTrigger{*id, *dx, *dy};
+        return MovePolygonTrigger{*id, offset.x, offset.y};
     }
     if (word == "polygon.delete") {
         return DeletePolygonTrigger{*id};
@@ -167,14 +208,21 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
         if (arguments.size() < 2) {
             return commands::missing(word, "name");
         }
-        return RenamePolygonTrigger{*id, arguments.rest(1)};
+        std::string name = arguments.rest(1);
+        if (auto refused = areaNameRefusal(word, name)) {
+            return *refused;
+        }
+        return RenamePolygonTrigger{*id, std::move(name)};
     }
     if (word == "polygon.points") {
-        auto points = arguments.size() < 2 ? std::nullopt : parsePoints(arguments.rest(1));
-        if (!points) {
+        if (arguments.size() < 2) {
             return commands::badArgument(word, kPointsReason);
         }
-        return SetPolygonTriggerPoints{*id, std::move(*points)};
+        auto points = pointsOf(word, arguments.rest(1));
+        if (auto* refused = std::get_if<Error>(&points)) {
+            return std::move(*refused);
+        }
+        return SetPolygonTriggerPoints{*id, std::get<std::vector<PolygonPoint>>(std::move(points))};
     }
     if (word == "polygon.move_point") {
         return parsePoint(word, arguments, *id, false);

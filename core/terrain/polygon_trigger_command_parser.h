@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/terrain/command_arguments.h"
+#include "core/terrain/area_limits.h"
 #include "core/terrain/polygon_trigger_command.h"
 
 namespace qor_editor {
@@ -23,6 +24,9 @@ struct PolygonTriggerCommandParser {
     static std::optional<int32_t> parseIndex(std::string_view text);
     // "x,y;x,y;..." with empty pieces skipped; none when any piece is bad.
     static std::optional<std::vector<PolygonPoint>> parsePoints(std::string_view text);
+    // The same; `fault` tells a piece that is no x,y from a coordinate the
+    // map file cannot hold (a bad piece wins).
+    static std::optional<std::vector<PolygonPoint>> parsePoints(std::string_view text, CoordinateFault& fault);
 };
 
 }  // namespace qor_editor

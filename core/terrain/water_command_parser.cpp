@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/gamedata/number_grammar.h"
+#include "core/terrain/area_limits.h"
 
 namespace qor_editor {
 namespace {
@@ -17,25 +18,31 @@ constexpr std::string_view kHeightReason = "a height is a number of world units 
 constexpr std::string_view kOutlineReason =
     "the outline is polygon:x,y;x,y;x,y... or rect:x0,y0,x1,y1 (world units)";
 
-std::optional<float> number(std::string_view text) {
-    const auto [value, ok] = commands::parseNumber(text);
-    if (!ok) {
-        return std::nullopt;
+// Keeps the first fault seen, except that no number outweighs a number
+// out of range: the text's form is told first.
+void noteFault(CoordinateFault& kept, CoordinateFault found) {
+    if (found == CoordinateFault::notANumber || kept == CoordinateFault::none) {
+        kept = found;
     }
-    return static_cast<float>(value);
 }
+
 
 Parsed parseArea(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
         return commands::missing(word, "name, height and outline (polygon:x,y;x,y;x,y or rect:x0,y0,x1,y1)");
     }
+    if (auto refused = areaNameRefusal(word, arguments[0])) {
+        return *refused;
+    }
     const auto height = WaterCommandParser::parseHeight(arguments[1]);
     if (!height) {
         return commands::badArgument(word, kHeightReason);
     }
-    auto outline = WaterCommandParser::parseOutline(arguments.rest(2));
+    CoordinateFault fault = CoordinateFault::none;
+    auto outline = WaterCommandParser::parseOutline(arguments.rest(2), fault);
     if (!outline) {
-        return commands::badArgument(word, kOutlineReason);
+        return commands::badArgument(word,
+                                     fault == CoordinateFault::outOfRange ? kAreaCoordinateReason : kOutlineReason);
     }
     return SetWaterArea{std::string(arguments[0]), *height, std::move(*outline)};
 }
@@ -44,9 +51,14 @@ Parsed parseFill(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
         return commands::missing(word, "name, point (x,y) and height");
     }
-    const auto point = WaterCommandParser::parsePoint(arguments[1]);
+    if (auto refused = areaNameRefusal(word, arguments[0])) {
+        return *refused;
+    }
+    CoordinateFault fault = CoordinateFault::none;
+    const auto point = WaterCommandParser::parsePoint(arguments[1], fault);
     if (!point) {
-        return commands::badArgument(word, "the point is x,y (world units)");
+        return commands::badArgument(word, fault == CoordinateFault::outOfRange ? kAreaCoordinateReason
+                                                                                 : "the point is x,y (world units)");
     }
     const auto height = WaterCommandParser::parseHeight(arguments[2]);
     if (!height) {
@@ -91,12 +103,23 @@ std::optional<float> WaterCommandParser::parseHeight(std::string_view text) {
 }
 
 std::optional<PolygonPoint> WaterCommandParser::parsePoint(std::string_view text) {
+    CoordinateFault fault = CoordinateFault::none;
+    return parsePoint(text, fault);
+}
+
+std::optional<PolygonPoint> WaterCommandParser::parsePoint(std::string_view text, CoordinateFault& fault) {
+    fault = CoordinateFault::none;
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) {
+        fault = CoordinateFault::notANumber;
         return std::nullopt;
     }
-    const auto x = number(text.substr(0, comma));
-    const auto y = number(text.substr(comma + 1));
+    CoordinateFault xFault = CoordinateFault::none;
+    CoordinateFault yFault = CoordinateFault::none;
+    const auto x = parseAreaCoordinate(text.substr(0, comma), xFault);
+    const auto y = parseAreaCoordinate(text.substr(comma + 1), yFault);
+    noteFault(fault, xFault);
+    noteFault(fault, yFault);
     if (!x || !y) {
         return std::nullopt;
     }
@@ -104,6 +127,13 @@ std::optional<PolygonPoint> WaterCommandParser::parsePoint(std::string_view text
 }
 
 std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::string_view text) {
+    CoordinateFault fault = CoordinateFault::none;
+    return parseOutline(text, fault);
+}
+
+std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::string_view text,
+                                                                          CoordinateFault& fault) {
+    fault = CoordinateFault::none;
     constexpr std::string_view kRect = "rect:";
     constexpr std::string_view kPolygon = "polygon:";
     if (text.starts_with(kRect)) {
@@ -113,19 +143,26 @@ std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::s
             const std::size_t comma = body.find(',');
             const std::string_view piece = i < 3 ? body.substr(0, comma) : body;
             if (i < 3 && comma == std::string_view::npos) {
+                fault = CoordinateFault::notANumber;
                 return std::nullopt;
             }
             // A fifth number leaves a comma in the last piece, which is no number.
-            const auto value = number(piece);
-            if (!value) {
+            CoordinateFault found = CoordinateFault::none;
+            const auto value = parseAreaCoordinate(piece, found);
+            noteFault(fault, found);
+            if (found == CoordinateFault::notANumber) {
                 return std::nullopt;
             }
-            values[i] = *value;
+            values[i] = value.value_or(0);
             if (i < 3) {
                 body = body.substr(comma + 1);
             }
         }
+        if (fault != CoordinateFault::none) {
+            return std::nullopt;
+        }
         if (values[0] == values[2] || values[1] == values[3]) {
+            fault = CoordinateFault::notANumber;  // no inside: a form fault, not a range one
             return std::nullopt;
         }
         const float x0 = std::min(values[0], values[2]);
@@ -141,19 +178,27 @@ std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::s
             const std::size_t semicolon = body.find(';');
             const std::string_view piece = body.substr(0, semicolon);
             if (!piece.empty()) {
-                const auto point = parsePoint(piece);
-                if (!point) {
+                CoordinateFault found = CoordinateFault::none;
+                const auto point = parsePoint(piece, found);
+                noteFault(fault, found);
+                if (found == CoordinateFault::notANumber) {
                     return std::nullopt;
                 }
-                points.push_back(*point);
+                if (point) {
+                    points.push_back(*point);
+                }
             }
             if (semicolon == std::string_view::npos) {
                 break;
             }
             body = body.substr(semicolon + 1);
         }
+        if (fault != CoordinateFault::none) {
+            return std::nullopt;
+        }
         return points;
     }
+    fault = CoordinateFault::notANumber;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/terrain/command_arguments.h"
+#include "core/terrain/area_limits.h"
 #include "core/terrain/water_command.h"
 
 namespace qor_editor {
@@ -19,6 +20,10 @@ public:
 
     static std::optional<PolygonPoint> parsePoint(std::string_view text);
     static std::optional<std::vector<PolygonPoint>> parseOutline(std::string_view text);
+    // The same; `fault` tells a text of the wrong form from a coordinate the
+    // map file cannot hold (the form is told first).
+    static std::optional<PolygonPoint> parsePoint(std::string_view text, CoordinateFault& fault);
+    static std::optional<std::vector<PolygonPoint>> parseOutline(std::string_view text, CoordinateFault& fault);
     static std::optional<float> parseHeight(std::string_view text);
 };
 

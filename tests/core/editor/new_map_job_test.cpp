@@ -357,9 +357,6 @@ TEST_F(NewMapJob, JobFailuresClearTheOpenMapAndLeaveError) {
          "map.new: the texture Colormapped has no Targa image in Art/Terrain"},
         {"picture under one tile", "C", "TinyRock",
          "map.new: the texture TinyRock is smaller than one tile (64 x 64 pixels)"},
-        // The map's name goes into the file as a 16-bit counted string.
-        {"builder refuses", std::string(70000, 'n'), "GrassLight",
-         "map.new: a chunk string is at most 65535 bytes"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -375,6 +372,13 @@ TEST_F(NewMapJob, JobFailuresClearTheOpenMapAndLeaveError) {
     }
     // The map made before is kept on disk.
     EXPECT_TRUE(std::filesystem::exists(mapFile("Hills")));
+
+    // A name longer than its file (and the map's 16-bit counted name label)
+    // can hold is refused before any job is queued.
+    EXPECT_EQ(core->send("map.new\t" + std::string(70000, 'n') + "\t40\t40\t5\t0\tGrassLight\t2"),
+              "error:bad_argument");
+    EXPECT_EQ(core->pendingJobCount(), 0u);
+    EXPECT_EQ(note().rfind("error|map.new: a map name is at most 248 bytes", 0), 0u) << note();
 }
 
 TEST(NewMapDefaults, HiddenTerrainIniCopiesAddOnlyNewTypesOverTheBuiltInTemplate) {

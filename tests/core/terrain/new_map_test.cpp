@@ -162,6 +162,23 @@ TEST(NewMapCommandParser, RefusalsCarryTheirCodeAndExactMessage) {
     }
 }
 
+// The name becomes the map's folder and its file name.qormap, and the map's
+// name label inside it: a name none of them can hold is refused at once.
+TEST(NewMapCommandParser, ANameTooLongForItsFileIsRefused) {
+    const std::string longest(248, 'n');
+    for (const std::string& name : {std::string(249, 'n'), std::string(70000, 'n')}) {
+        const auto parsed = NewMapCommandParser::parseNewMap(args(withArgument(goodArguments, 0, name)));
+        ASSERT_TRUE(std::holds_alternative<Error>(parsed)) << name.size();
+        EXPECT_EQ(std::get<Error>(parsed).code, commands::kBadArgument);
+        EXPECT_EQ(std::get<Error>(parsed).message,
+                  "map.new: a map name is at most 248 bytes (the map's folder and its file, the name and "
+                  ".qormap, are named after it)");
+    }
+    const auto parsed = NewMapCommandParser::parseNewMap(args(withArgument(goodArguments, 0, longest)));
+    ASSERT_TRUE(std::holds_alternative<NewMap>(parsed)) << std::get<Error>(parsed).message;
+    EXPECT_EQ(std::get<NewMap>(parsed).name, longest);
+}
+
 TEST(NewMapCommandParser, HandlesItsThreeWordsAndHandsOnTheStartWords) {
     struct Row {
         const char* word;

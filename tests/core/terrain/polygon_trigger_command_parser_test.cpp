@@ -73,6 +73,9 @@ constexpr const char* kBad = "error:bad_argument";
 constexpr const char* kMissing = "error:missing_argument";
 constexpr const char* kUnknown = "error:unknown_command";
 const std::string kPoints = ": points are x,y pairs separated by ; (\"100,200;300,200;300,400\")";
+const std::string kRange =
+    ": coordinates are world units from -2147483648 to 2147483647 (a map keeps an area's points as whole "
+    "32-bit numbers)";
 
 TEST(PolygonTriggerCommandParser, RefusalsCarryTheirCodesAndMessages) {
     const Refused rows[] = {
@@ -80,7 +83,7 @@ TEST(PolygonTriggerCommandParser, RefusalsCarryTheirCodesAndMessages) {
         {"piece without comma", "polygon.create", {"A", "100,200;300;300,400"}, kBad, "polygon.create" + kPoints},
         {"piece with two commas", "polygon.create", {"A", "1,2,3;4,5;6,7"}, kBad, "polygon.create" + kPoints},
         {"tab spoils points", "polygon.create", {"A", "1,2;3,4", "5,6"}, kBad, "polygon.create" + kPoints},
-        {"number beyond a float", "polygon.create", {"A", "1e60,2;3,4;5,6"}, kBad, "polygon.create" + kPoints},
+        {"number beyond a float", "polygon.create", {"A", "1e60,2;3,4;5,6"}, kBad, "polygon.create" + kRange},
         {"points with only an id", "polygon.points", {"3"}, kBad, "polygon.points" + kPoints},
         {"points without id", "polygon.points", {}, kMissing, "polygon.points: missing polygon trigger id"},
         {"plus id", "polygon.delete", {"+3"}, kBad, "polygon.delete: a polygon trigger id is a whole number"},
@@ -118,6 +121,48 @@ TEST(PolygonTriggerCommandParser, RefusalsCarryTheirCodesAndMessages) {
         ASSERT_TRUE(std::holds_alternative<Error>(result));
         EXPECT_EQ(std::get<Error>(result).code, row.code);
         EXPECT_EQ(std::get<Error>(result).message, row.message);
+    }
+}
+
+// What the map file cannot hold is refused here, never cut or clamped later.
+TEST(PolygonTriggerCommandParser, ValuesTheMapFileCannotHoldAreRefused) {
+    const std::string kName = ": a name is at most 65535 bytes (the longest text a map file holds)";
+    const std::string longest(65535, 'n');
+    const std::string tooLong(65536, 'n');
+    const Refused rows[] = {
+        {"create, name too long", "polygon.create", {tooLong, "100,200;300,200;300,400"}, kBad,
+         "polygon.create" + kName},
+        {"rename, name too long", "polygon.rename", {"5", tooLong}, kBad, "polygon.rename" + kName},
+        {"rename, tabs make it too long", "polygon.rename", {"5", longest, ""}, kBad, "polygon.rename" + kName},
+        {"create, far point", "polygon.create", {"A", "1e39,2;3,4;5,6"}, kBad, "polygon.create" + kRange},
+        {"create, beyond 32 bits", "polygon.create", {"A", "0,0;3,4;5,2147483648"}, kBad, "polygon.create" + kRange},
+        {"create, below 32 bits", "polygon.create", {"A", "0,0;-2147483904,4;5,6"}, kBad,
+         "polygon.create" + kRange},
+        {"points, far point", "polygon.points", {"3", "0,0;1e30,0;1,1"}, kBad, "polygon.points" + kRange},
+        {"move point, far x", "polygon.move_point", {"1", "0", "1e39", "0"}, kBad, "polygon.move_point" + kRange},
+        {"insert point, far y", "polygon.insert_point", {"1", "0", "0", "-3e9"}, kBad,
+         "polygon.insert_point" + kRange},
+        {"move, far offset", "polygon.move", {"1", "0", "1e39"}, kBad, "polygon.move" + kRange},
+        {"a bad number still gets the points reason", "polygon.create", {"A", "1e39,x;3,4;5,6"}, kBad,
+         "polygon.create" + kPoints},
+    };
+    for (const Refused& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto result = parseLine(row.word, row.arguments);
+        ASSERT_TRUE(std::holds_alternative<Error>(result));
+        EXPECT_EQ(std::get<Error>(result).code, row.code);
+        EXPECT_EQ(std::get<Error>(result).message, row.message);
+    }
+    const Accepted edges[] = {
+        {"longest name", "polygon.create", {longest, "100,200;300,200;300,400"}, CreatePolygonTrigger{longest, kTriangle}},
+        {"the ends a float keeps in range", "polygon.points", {"1", "-2147483648,2147483520;0,0;1,1"},
+         SetPolygonTriggerPoints{1, {{-2147483648.0f, 2147483520.0f}, {0, 0}, {1, 1}}}},
+    };
+    for (const Accepted& row : edges) {
+        SCOPED_TRACE(row.name);
+        const auto result = parseLine(row.word, row.arguments);
+        ASSERT_TRUE(std::holds_alternative<PolygonTriggerCommand>(result)) << std::get<Error>(result).message;
+        EXPECT_TRUE(std::get<PolygonTriggerCommand>(result) == row.expected);
     }
 }
 

@@ -107,5 +107,45 @@ TEST(WaterCommandParser, RefusesWithCodeAndMessage) {
     }
 }
 
+// What the map file cannot hold is refused here, never cut or clamped later.
+TEST(WaterCommandParser, ValuesTheMapFileCannotHoldAreRefused) {
+    const std::string kRange =
+        "coordinates are world units from -2147483648 to 2147483647 (a map keeps an area's points as whole "
+        "32-bit numbers)";
+    const std::string kName = "a name is at most 65535 bytes (the longest text a map file holds)";
+    const std::string kOutline = "the outline is polygon:x,y;x,y;x,y... or rect:x0,y0,x1,y1 (world units)";
+    const std::string longest(65535, 'w');
+    const std::string tooLong(65536, 'w');
+    const char* bad = "error:bad_argument";
+    struct Row {
+        const char* label;
+        const char* word;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"area name", "water.area", {tooLong, "7", "rect:0,0,1,1"}, "water.area: " + kName},
+        {"fill name", "water.fill", {tooLong, "0,0", "7"}, "water.fill: " + kName},
+        {"rect far corner", "water.area", {"L", "7", "rect:0,0,1e39,1"}, "water.area: " + kRange},
+        {"rect beyond 32 bits", "water.area", {"L", "7", "rect:-2147483904,0,1,1"}, "water.area: " + kRange},
+        {"polygon far point", "water.area", {"L", "7", "polygon:0,0;1e30,0;1,1"}, "water.area: " + kRange},
+        {"polygon beyond a float", "water.area", {"L", "7", "polygon:0,0;1,1e60;1,1"}, "water.area: " + kRange},
+        {"a bad piece wins", "water.area", {"L", "7", "polygon:1e39,0;x,0;1,1"}, "water.area: " + kOutline},
+        {"fill far point", "water.fill", {"", "0,1e39", "7"}, "water.fill: " + kRange},
+    };
+    for (const Row& row : rows) {
+        const auto parsed = WaterCommandParser::parse(row.word, args(row.arguments));
+        ASSERT_TRUE(std::holds_alternative<Error>(parsed)) << row.label;
+        EXPECT_EQ(std::get<Error>(parsed).code, bad) << row.label;
+        EXPECT_EQ(std::get<Error>(parsed).message, row.message) << row.label;
+    }
+    const auto longestName = WaterCommandParser::parse("water.area", args({longest, "7", "rect:0,0,1,1"}));
+    ASSERT_TRUE(std::holds_alternative<WaterCommand>(longestName));
+    const auto ends =
+        WaterCommandParser::parse("water.area", args({"E", "7", "rect:-2147483648,0,2147483520,1"}));
+    ASSERT_TRUE(std::holds_alternative<WaterCommand>(ends)) << std::get<Error>(ends).message;
+    EXPECT_EQ(std::get<SetWaterArea>(std::get<WaterCommand>(ends)).outline.at(1).x, 2147483520.0f);
+}
+
 }  // namespace
 }  // namespace qor_editor
