@@ -811,6 +811,37 @@ TEST(TextureEditor, StrokeCountsEachCellOnceAndNamesOneCell) {
     EXPECT_EQ(roundStroke.cells.size(), 12u);
 }
 
+// Laying a tile drops the cell's repair records; undo must bring them back
+// whatever the brush width, or the next save writes 0 where the map held
+// the value it was read with.
+TEST(TextureEditor, StrokeUndoBringsBackTheRepairRecordsAtEveryWidth) {
+    for (const int32_t width : {1, 2, 3, 5}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        auto doc = openTerrain(plainTerrain());
+        const std::vector<TerrainIndexRepair> repairs = {{TerrainCellLayer::blendIndex, at(6, 6), 99},
+                                                         {TerrainCellLayer::extraBlendIndex, at(6, 6), 97},
+                                                         {TerrainCellLayer::cliffInfoIndex, at(6, 6), 96},
+                                                         {TerrainCellLayer::blendIndex, at(15, 12), 98}};
+        doc->file.terrain.repairs = repairs;
+        const std::string initial = stateOf(*doc);
+        const std::string saved = doc->save();
+        TextureStroke stroke;
+        ASSERT_TRUE(strokeAlong(*doc, TextureToolState{"B"}, palette(), squareBrush(width), {middle(6, 6)}, stroke)
+                        .changed);
+        ASSERT_EQ(doc->undoSteps.size(), 1u);
+        EXPECT_EQ(doc->file.terrain.repairs,
+                  (std::vector<TerrainIndexRepair>{{TerrainCellLayer::blendIndex, at(15, 12), 98}}))
+            << "the painted cell's records go, the others stay";
+        const std::string expected = stateOf(*doc);
+        ASSERT_TRUE(doc->undo());
+        EXPECT_EQ(doc->file.terrain.repairs, repairs);
+        EXPECT_TRUE(doc->save() == saved) << "the saved file lost the values the map was read with";
+        EXPECT_TRUE(stateOf(*doc) == initial);
+        ASSERT_TRUE(doc->redo());
+        EXPECT_TRUE(stateOf(*doc) == expected);
+    }
+}
+
 TEST(TextureEditor, StrokeWithoutABrushStepLeavesNoStepAndNoClass) {
     auto doc = openTerrain(plainTerrain());
     const std::string initial = stateOf(*doc);
@@ -930,6 +961,37 @@ TEST(TextureEditor, FillAnswersItsOwnResults) {
         expectRefusedUntouched(*doc, row.name, row.outcome, [&] {
             return TextureEditor::fill(*doc, row.point, row.texture, row.replace, palette());
         });
+    }
+}
+
+// A swap whose re-laid tables the optimizer refuses is refused too, and the
+// map keeps the class it had.
+TEST(TextureEditor, FillReplaceThatCannotReLayTheTablesIsRefused) {
+    MapTerrain t = plainTerrain();
+    lay(t, 10, 4, 1);  // B stays in use beside the swapped class
+    struct Row {
+        const char* name;
+        int32_t gameATiles;
+        int32_t gameBTiles;
+        std::string texture;
+        std::string note;
+    };
+    const Row rows[] = {
+        {"atlas", 961, 4, "Huge",
+         "Fill with replace: Huge cannot take the place of A: the map's textures, re-laid, would not fit the "
+         "engine's terrain texture (31 x 31 tiles, updateTileTexturePositions)"},
+        {"source tiles", 4, 1024, "D",
+         "Fill with replace: D cannot take the place of A: the map's textures, re-laid, would pass the engine's "
+         "limit of 1024 texture tiles (NUM_SOURCE_TILES)"},
+    };
+    for (const Row& row : rows) {
+        TexturePalette p = palette();
+        p.classes[0].numTiles = row.gameATiles;
+        p.classes[1].numTiles = row.gameBTiles;
+        auto doc = openTerrain(t);
+        expectRefusedUntouched(*doc, row.name, TextureOutcome{false, row.note, true},
+                               [&] { return TextureEditor::fill(*doc, middle(3, 3), row.texture, true, p); });
+        EXPECT_EQ(classIndex(doc->file.terrain, "A"), 0) << row.name;
     }
 }
 
