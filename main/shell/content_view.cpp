@@ -1,0 +1,262 @@
+#include "main/shell/content_view.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "main/shell/editor_model.h"
+#include "main/shell/game_folders.h"
+#include "main/shell/status_text.h"
+
+namespace qor_app {
+
+namespace {
+
+int indexOf(EditorMode mode) { return mode == EditorMode::maps ? 1 : 0; }
+
+QString modeText(EditorMode mode) { return QString::fromUtf8(rawValue(mode).data(), rawValue(mode).size()); }
+
+EditorMode storedMode() {
+    return editorModeOrDefault(userDefaults()->value(QString::fromLatin1(kEditorModeKey)).toString().toStdString());
+}
+
+// An empty frame that holds a mode's place until its screen is built.
+QWidget* emptyScreen(EditorMode mode) {
+    auto* frame = new QFrame;
+    frame->setObjectName(mode == EditorMode::maps ? QStringLiteral("maps.screen") : QStringLiteral("objects.screen"));
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setFocusPolicy(Qt::StrongFocus);
+    return frame;
+}
+
+QWidget* spacer() {
+    auto* space = new QWidget;
+    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return space;
+}
+
+}  // namespace
+
+ContentView::ContentView(EditorModel& model, QWidget* parent) : QMainWindow(parent), model_(model) {
+    setObjectName(QStringLiteral("window"));
+    setWindowTitle(QStringLiteral("QOR Editor"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(1280, 800);
+
+    screens_ = new QStackedWidget(this);
+    screens_->setObjectName(QStringLiteral("screens"));
+    for (EditorMode mode : kEditorModes) {
+        screenPages_[indexOf(mode)] = emptyScreen(mode);
+        screens_->addWidget(screenPages_[indexOf(mode)]);
+    }
+    setCentralWidget(screens_);
+    buildToolbar();
+
+    connect(&model_, &EditorModel::statusChanged, this, &ContentView::showStatus);
+    connect(&model_, &EditorModel::coreErrorChanged, this, &ContentView::showCoreError);
+    connect(&model_, &EditorModel::externalMapOpensChanged, this, [this] { setMode(EditorMode::maps); });
+    connect(&model_, &EditorModel::newMapsMadeChanged, this, [this] { setMode(EditorMode::maps); });
+    connect(&model_, &EditorModel::saveSheetShownChanged, this, [this] { followSheetFlag(MapSheet::save); });
+    connect(&model_, &EditorModel::newMapSheetShownChanged, this, [this] { followSheetFlag(MapSheet::newMap); });
+    connect(&model_, &EditorModel::mapPropertiesShownChanged, this,
+            [this] { followSheetFlag(MapSheet::mapProperties); });
+
+    mode_ = storedMode();
+    screens_->setCurrentIndex(indexOf(mode_));
+    modeButtons_->button(indexOf(mode_))->setChecked(true);
+    showStatus();
+    showCoreError();
+}
+
+void ContentView::buildToolbar() {
+    auto* bar = new QToolBar(QStringLiteral("Toolbar"), this);
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->toggleViewAction()->setEnabled(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, bar);
+
+    folders_ = new QToolButton(bar);
+    folders_->setObjectName(QStringLiteral("toolbar.gameFolders"));
+    folders_->setText(QStringLiteral("Game Folders"));
+    folders_->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    folders_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    folders_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(folders_);
+    menu->setObjectName(QStringLiteral("toolbar.gameFolders.menu"));
+    QAction* zeroHour = menu->addAction(QStringLiteral("Zero Hour Folder…"));
+    zeroHour->setObjectName(QStringLiteral("toolbar.gameFolders.zeroHour"));
+    connect(zeroHour, &QAction::triggered, &model_, [this] { model_.chooseGameFolder(); });
+    QAction* base = menu->addAction(QStringLiteral("Base Generals Folder…"));
+    base->setObjectName(QStringLiteral("toolbar.gameFolders.base"));
+    connect(base, &QAction::triggered, &model_, [this] { model_.chooseBaseGameFolder(); });
+    menu->addSeparator();
+    openMapFile_ = menu->addAction(QStringLiteral("Open Map File…"));
+    openMapFile_->setObjectName(QStringLiteral("toolbar.gameFolders.openMap"));
+    connect(openMapFile_, &QAction::triggered, this, [this] {
+        // The maps screen shows before the panel, so the map opens where it is seen.
+        setMode(EditorMode::maps);
+        model_.chooseMapFile();
+    });
+    folders_->setMenu(menu);
+    bar->addWidget(folders_);
+
+    bar->addWidget(spacer());
+
+    auto* modes = new QWidget(bar);
+    modes->setObjectName(QStringLiteral("toolbar.mode"));
+    modes->setAccessibleName(QStringLiteral("Mode"));
+    auto* modeLayout = new QHBoxLayout(modes);
+    modeLayout->setContentsMargins(0, 0, 0, 0);
+    modeLayout->setSpacing(0);
+    modeButtons_ = new QButtonGroup(modes);
+    modeButtons_->setExclusive(true);
+    for (EditorMode mode : kEditorModes) {
+        auto* segment = new QToolButton(modes);
+        segment->setObjectName(QStringLiteral("toolbar.mode.") + modeText(mode));
+        segment->setText(modeText(mode));
+        segment->setCheckable(true);
+        segment->setAutoRaise(false);
+        segment->setMinimumWidth(72);
+        modeButtons_->addButton(segment, indexOf(mode));
+        modeLayout->addWidget(segment);
+    }
+    // Toggled, not clicked: assistive tools toggle a checkable segment
+    // without a click.
+    connect(modeButtons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            setMode(id == 1 ? EditorMode::maps : EditorMode::objects);
+        }
+    });
+    bar->addWidget(modes);
+
+    bar->addWidget(spacer());
+
+    status_ = new StatusText(bar);
+    bar->addWidget(status_);
+
+    playSlot_ = new QWidget(bar);
+    playSlot_->setObjectName(QStringLiteral("toolbar.play"));
+    auto* playLayout = new QHBoxLayout(playSlot_);
+    playLayout->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(playSlot_);
+}
+
+void ContentView::setMode(EditorMode mode) {
+    bool changed = mode != mode_;
+    mode_ = mode;
+    userDefaults()->setValue(QString::fromLatin1(kEditorModeKey), modeText(mode));
+    screens_->setCurrentIndex(indexOf(mode));
+    // Checking the segment comes back here through its toggle, unchanged.
+    modeButtons_->button(indexOf(mode))->setChecked(true);
+    if (changed) {
+        emit modeChanged(mode);
+    }
+}
+
+void ContentView::setScreen(EditorMode mode, QWidget* screen) {
+    QWidget*& page = screenPages_[indexOf(mode)];
+    int index = indexOf(mode);
+    screens_->insertWidget(index, screen);
+    screens_->removeWidget(page);
+    delete page;
+    page = screen;
+    screens_->setCurrentIndex(indexOf(mode_));
+}
+
+QWidget* ContentView::screen(EditorMode mode) const { return screenPages_[indexOf(mode)]; }
+
+void ContentView::setSheetFactory(MapSheet sheet, SheetFactory factory) {
+    sheetFactories_[static_cast<size_t>(sheet)] = std::move(factory);
+    followSheetFlag(sheet);
+}
+
+void ContentView::showStatus() {
+    const CoreStatus& status = model_.status();
+    status_->setStatus(status);
+    openMapFile_->setEnabled(status.state == "ready");
+}
+
+void ContentView::showCoreError() {
+    const auto& error = model_.coreError();
+    if (!error) {
+        if (coreAlert_ && coreAlert_->isVisible()) {
+            coreAlert_->close();
+        }
+        return;
+    }
+    if (!coreAlert_) {
+        coreAlert_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("Editor core"), QString(),
+                                     QMessageBox::Ok, this);
+        coreAlert_->setObjectName(QStringLiteral("alert.editorCore"));
+        coreAlert_->setWindowModality(Qt::WindowModal);
+        coreAlert_->setAttribute(Qt::WA_DeleteOnClose);
+        coreAlert_->button(QMessageBox::Ok)->setObjectName(QStringLiteral("alert.editorCore.ok"));
+        // Any way of closing the alert counts as "OK".
+        connect(coreAlert_, &QDialog::finished, &model_, [this] { model_.setCoreError(std::nullopt); });
+    }
+    coreAlert_->setText(QString::fromStdString(*error));
+    coreAlert_->open();
+}
+
+bool ContentView::sheetFlag(MapSheet sheet) const {
+    switch (sheet) {
+        case MapSheet::save:
+            return model_.saveSheetShown();
+        case MapSheet::newMap:
+            return model_.newMapSheetShown();
+        case MapSheet::mapProperties:
+            return model_.mapPropertiesShown();
+    }
+    return false;
+}
+
+void ContentView::clearSheetFlag(MapSheet sheet) {
+    switch (sheet) {
+        case MapSheet::save:
+            model_.setSaveSheetShown(false);
+            break;
+        case MapSheet::newMap:
+            model_.setNewMapSheetShown(false);
+            break;
+        case MapSheet::mapProperties:
+            model_.setMapPropertiesShown(false);
+            break;
+    }
+}
+
+void ContentView::followSheetFlag(MapSheet sheet) {
+    auto slot = static_cast<size_t>(sheet);
+    QPointer<QDialog>& shown = sheets_[slot];
+    if (!sheetFlag(sheet)) {
+        if (shown && shown->isVisible()) {
+            shown->close();
+        }
+        return;
+    }
+    if (shown || !sheetFactories_[slot]) {
+        return;
+    }
+    shown = sheetFactories_[slot](this);
+    if (!shown) {
+        clearSheetFlag(sheet);
+        return;
+    }
+    shown->setWindowModality(Qt::WindowModal);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    connect(shown, &QDialog::finished, &model_, [this, sheet] { clearSheetFlag(sheet); });
+    shown->open();
+}
+
+}  // namespace qor_app

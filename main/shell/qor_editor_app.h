@@ -1,0 +1,44 @@
+#pragma once
+
+// The app's entry: the launch steps that may end the process before any
+// window exists (headless pictures, --find-game, malformed scenario
+// switches), then the one model with its window and menu commands.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/shell/launch_arguments.h"
+
+namespace qor_app {
+
+class ContentView;
+class EditorModel;
+class MapCommands;
+
+class QorEditorApp {
+public:
+    // Steps 1 to 5 of the launch, on the raw process arguments. Gives the exit
+    // status when the process ends here; otherwise the plan the window runs.
+    // Needs no QApplication, so --find-game and usage errors work without a display.
+    static std::optional<int> launch(const std::vector<std::string>& arguments, LaunchPlan& plan, std::ostream& out,
+                                     std::ostream& err);
+
+    // Step 6: the model (which starts the core and the game), the window and
+    // its menus. Call with a QApplication alive.
+    explicit QorEditorApp(const LaunchPlan& plan);
+    ~QorEditorApp();
+    QorEditorApp(const QorEditorApp&) = delete;
+    QorEditorApp& operator=(const QorEditorApp&) = delete;
+
+    EditorModel& model() { return *model_; }
+    ContentView& window() { return *window_; }
+
+private:
+    std::unique_ptr<EditorModel> model_;
+    std::unique_ptr<ContentView> window_;
+};
+
+}  // namespace qor_app

@@ -1,0 +1,155 @@
+#include "main/shell/synthetic_input.h"
+
+#include <qpa/qwindowsysteminterface.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+namespace qor_app::synthetic {
+
+namespace {
+
+QWindow* windowOf(QWidget* target) {
+    if (!target) {
+        return nullptr;
+    }
+    QWidget* top = target->window();
+    if (!top->windowHandle()) {
+        top->winId();
+    }
+    return top->windowHandle();
+}
+
+struct Place {
+    QWindow* window = nullptr;
+    QPointF local;
+    QPointF global;
+};
+
+Place placeOf(QWidget* target, QPoint point) {
+    Place place;
+    place.window = windowOf(target);
+    if (!place.window) {
+        return place;
+    }
+    QPoint inTarget = point.isNull() ? target->rect().center() : point;
+    QPoint inWindow = target->mapTo(target->window(), inTarget);
+    place.local = QPointF(inWindow);
+    place.global = QPointF(target->mapToGlobal(inTarget));
+    return place;
+}
+
+// Buttons held between a press and its release, as a real mouse reports them.
+Qt::MouseButtons heldButtons;
+
+void mouse(QWidget* target, QPoint point, Qt::MouseButton button, QEvent::Type type,
+           Qt::KeyboardModifiers modifiers) {
+    Place place = placeOf(target, point);
+    if (!place.window) {
+        return;
+    }
+    if (type == QEvent::MouseButtonPress) {
+        heldButtons |= button;
+    } else if (type == QEvent::MouseButtonRelease) {
+        heldButtons &= ~Qt::MouseButtons(button);
+    }
+    QWindowSystemInterface::handleMouseEvent(place.window, place.local, place.global, heldButtons, button, type,
+                                             modifiers);
+    flush();
+}
+
+}  // namespace
+
+void flush() {
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void wait(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        flush();
+        QThread::msleep(5);
+    } while (timer.elapsed() < ms);
+    flush();
+}
+
+bool activate(QWidget* window, int timeoutMs) {
+    window->show();
+    window->raise();
+    QWindow* handle = windowOf(window);
+    QElapsedTimer timer;
+    timer.start();
+    while (handle && !handle->isExposed() && timer.elapsed() < timeoutMs) {
+        wait(10);
+    }
+    window->activateWindow();
+    if (handle) {
+        // Without a window manager nobody else gives the window the focus.
+        QWindowSystemInterface::handleWindowActivated(handle, Qt::ActiveWindowFocusReason);
+    }
+    flush();
+    while (QApplication::activeWindow() != window && timer.elapsed() < timeoutMs) {
+        window->activateWindow();
+        wait(10);
+    }
+    return handle && handle->isExposed() && QApplication::activeWindow() == window;
+}
+
+void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QWindow* window = windowOf(target);
+    if (!window) {
+        return;
+    }
+    QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
+    flush();
+    QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text);
+    flush();
+}
+
+void type(QWidget* target, const QString& text) {
+    for (QChar c : text) {
+        int code = c.isLetter() ? c.toUpper().unicode() : c.unicode();
+        key(target, code, Qt::NoModifier, QString(c));
+    }
+}
+
+void click(QWidget* target, QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    press(target, point, button, modifiers);
+    release(target, point, button, modifiers);
+}
+
+void press(QWidget* target, QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    mouse(target, point, button, QEvent::MouseButtonPress, modifiers);
+}
+
+void move(QWidget* target, QPoint point, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    Place place = placeOf(target, point);
+    if (!place.window) {
+        return;
+    }
+    heldButtons = buttons;
+    QWindowSystemInterface::handleMouseEvent(place.window, place.local, place.global, buttons, Qt::NoButton,
+                                             QEvent::MouseMove, modifiers);
+    flush();
+}
+
+void release(QWidget* target, QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    mouse(target, point, button, QEvent::MouseButtonRelease, modifiers);
+}
+
+void scroll(QWidget* target, QPoint point, QPoint angleDelta, Qt::KeyboardModifiers modifiers) {
+    Place place = placeOf(target, point);
+    if (!place.window) {
+        return;
+    }
+    QWindowSystemInterface::handleWheelEvent(place.window, place.local, place.global, QPoint(), angleDelta,
+                                             modifiers);
+    flush();
+}
+
+}  // namespace qor_app::synthetic

@@ -1,0 +1,113 @@
+// The launch steps that end the process before a window exists: what they
+// print, where, and with which exit status; and the audio switch.
+
+#include "main/shell/qor_editor_app.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "fixtures/temp_dir.h"
+#include "main/shell/game_folders.h"
+
+namespace {
+
+struct Outcome {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+Outcome launch(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    qor_app::LaunchPlan plan;
+    Outcome outcome;
+    outcome.status = qor_app::QorEditorApp::launch(arguments, plan, out, err);
+    outcome.out = out.str();
+    outcome.err = err.str();
+    return outcome;
+}
+
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("VARNIX_NO_AUDIO");
+        qor_app::userDefaults()->remove("lastGameDir");
+    }
+    void TearDown() override { qor_app::userDefaults()->remove("lastGameDir"); }
+};
+
+TEST_F(Launch, FindGameReportsTheFolderOrNone) {
+    // The session's home holds no game and no settings file.
+    Outcome none = launch({"qor-editor", "--find-game"});
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.out, "game folder: none\n");
+    EXPECT_EQ(none.err, "");
+
+    qor_test::TempDir dir;
+    std::filesystem::create_directories(dir / "ZH");
+    qor_app::userDefaults()->setValue("lastGameDir", QString::fromStdString((dir / "ZH").string()));
+    Outcome found = launch({"qor-editor", "--find-game"});
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, "game folder: " + (dir / "ZH").string() + "\n");
+
+    // Only as the first argument; later it is an ordinary automated run.
+    Outcome later = launch({"qor-editor", "-x", "--find-game"});
+    EXPECT_FALSE(later.status.has_value());
+    EXPECT_EQ(later.out, "");
+}
+
+TEST_F(Launch, MalformedSwitchesPrintTheirUsageOnStandardErrorAndExitWithTwo) {
+    Outcome check = launch({"qor-editor", "--ui-check-new-map", "zh", "base", "name"});
+    EXPECT_EQ(check.status, 2);
+    EXPECT_EQ(check.err, "usage: --ui-check-new-map <zh> <base> <name> <out.txt>\n");
+    EXPECT_EQ(check.out, "");
+
+    Outcome picture = launch({"qor-editor", "--gif", "zh", "base", "m", "a", "tall", "o.gif"});
+    EXPECT_EQ(picture.status, 2);
+    EXPECT_EQ(picture.err, "usage: --gif <zh> <base> <model> <anim> <square|wide> <out.gif>\n");
+}
+
+TEST_F(Launch, ModesNotBuiltYetSayWhatAndCannotStart) {
+    Outcome picture = launch({"qor-editor", "--map-snapshot", "zh", "base", "m.map", "o.png", "--top"});
+    EXPECT_EQ(picture.status, 1);
+    EXPECT_EQ(picture.err, "QOR Editor: --map-snapshot is not built yet\n");
+
+    Outcome check = launch({"qor-editor", "--ui-check-water", "zh", "base", "map", "out.txt"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err, "QOR Editor: the --ui-check-water scenario is not built yet\n");
+}
+
+TEST_F(Launch, AnyDoubleDashSwitchTurnsTheAudioOff) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool audioOff;
+    };
+    const Case cases[] = {
+        {{"qor-editor"}, false},
+        {{"--qor-editor"}, false},  // the program path is never a switch
+        {{"qor-editor", "-v", "map.map"}, false},
+        {{"qor-editor", "map.map", "--unknown"}, true},
+        {{"qor-editor", "--find-game"}, true},
+    };
+    for (const Case& c : cases) {
+        unsetenv("VARNIX_NO_AUDIO");
+        launch(c.arguments);
+        const char* value = std::getenv("VARNIX_NO_AUDIO");
+        EXPECT_EQ(value != nullptr, c.audioOff) << c.arguments.back();
+        if (value) {
+            EXPECT_STREQ(value, "1");
+        }
+    }
+    // An earlier value is overwritten, never kept.
+    setenv("VARNIX_NO_AUDIO", "0", 1);
+    launch({"qor-editor", "--whatever"});
+    EXPECT_STREQ(std::getenv("VARNIX_NO_AUDIO"), "1");
+}
+
+}  // namespace

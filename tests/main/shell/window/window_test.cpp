@@ -1,0 +1,339 @@
+// The main window on a display, with the real core and a fixture game:
+// size, status line, modes, menus, shortcut routing, alert and sheets, all
+// found through the accessibility tree and driven by synthetic input.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "app_under_test.h"
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/content_view.h"
+#include "main/shell/core_queue.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/game_folders.h"
+#include "main/shell/map_commands.h"
+#include "main/shell/status_text.h"
+#include "main/shell/synthetic_input.h"
+
+namespace {
+
+namespace a11y = qor_app::accessibility;
+namespace input = qor_app::synthetic;
+using qor_app::ContentView;
+using qor_app::EditorMode;
+using qor_window_test::AppUnderTest;
+using qor_window_test::waitUntil;
+
+// One window with its menus over the shared model, activated and ready for input.
+std::unique_ptr<ContentView> openWindow() {
+    auto window = std::make_unique<ContentView>(AppUnderTest::get().model());
+    new qor_app::MapCommands(AppUnderTest::get().model(), *window);
+    EXPECT_TRUE(input::activate(window.get())) << "the window did not become active";
+    return window;
+}
+
+QAccessibleInterface* element(QWidget* window, const char* identifier) {
+    QAccessibleInterface* found = a11y::find(static_cast<QObject*>(window), QString::fromLatin1(identifier));
+    EXPECT_NE(found, nullptr) << identifier << " is not in the accessibility tree";
+    return found;
+}
+
+bool ready() { return AppUnderTest::get().model().status().state == "ready"; }
+
+TEST(Window, OpensAtItsMinimumSizeOrLargerAndCannotShrinkBelowIt) {
+    auto window = openWindow();
+    EXPECT_EQ(window->windowTitle(), "QOR Editor");
+    EXPECT_GE(window->width(), 1000);
+    EXPECT_GE(window->height(), 600);
+    window->resize(400, 300);
+    input::wait(50);
+    EXPECT_GE(window->width(), 1000);
+    EXPECT_GE(window->height(), 600);
+}
+
+TEST(Window, GameOpenReachesReadyAndTheStatusLineShowsIt) {
+    auto window = openWindow();
+    ASSERT_TRUE(waitUntil(ready)) << "status stayed " << AppUnderTest::get().model().status().state;
+    const qor_app::CoreStatus& status = AppUnderTest::get().model().status();
+    EXPECT_EQ(status.gameDir, AppUnderTest::get().gameDir().string());
+
+    QAccessibleInterface* text = element(window.get(), "toolbar.status.text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(a11y::text(text).toStdString(), status.message);
+    EXPECT_EQ(window->statusText()->toolTip().toStdString(), status.gameDir);
+    QAccessibleInterface* busy = element(window.get(), "toolbar.status.busy");
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(busy->state().invisible);
+    // Ready, so a map file may be opened now.
+    EXPECT_TRUE(a11y::isEnabled(element(window.get(), "toolbar.gameFolders.openMap")));
+    // "lastGameDir" follows the ready status, not the accepted command.
+    EXPECT_TRUE(waitUntil([] {
+        return qor_app::userDefaults()->value("lastGameDir").toString().toStdString() ==
+               AppUnderTest::get().gameDir().string();
+    }));
+}
+
+TEST(Window, StatusLineByState) {
+    struct Case {
+        const char* state;
+        const char* text;
+        bool busy;
+        qor_app::StatusLine::Style style;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"idle", "No game folder open", false, qor_app::StatusLine::Style::secondary, ""},
+        {"", "No game folder open", false, qor_app::StatusLine::Style::secondary, ""},
+        {"loading", "Reading game data…", true, qor_app::StatusLine::Style::secondary, ""},
+        {"ready", "12 objects from Game", false, qor_app::StatusLine::Style::secondary, "/games/zh"},
+        {"error", "12 objects from Game", false, qor_app::StatusLine::Style::error, ""},
+    };
+    qor_app::StatusText widget;
+    for (const Case& c : cases) {
+        qor_app::CoreStatus status;
+        status.state = c.state;
+        status.message = "12 objects from Game";
+        status.gameDir = "/games/zh";
+        widget.setStatus(status);
+        EXPECT_EQ(widget.line().text.toStdString(), c.text) << c.state;
+        EXPECT_EQ(widget.line().busy, c.busy) << c.state;
+        EXPECT_EQ(widget.line().style, c.style) << c.state;
+        EXPECT_EQ(widget.toolTip().toStdString(), c.tooltip) << c.state;
+        EXPECT_EQ(widget.findChild<QWidget*>("toolbar.status.busy")->isVisibleTo(&widget), c.busy) << c.state;
+    }
+    // A long ready message is cut to the line's width; its whole text stays readable.
+    qor_app::CoreStatus status;
+    status.state = "ready";
+    status.message = std::string(300, 'w');
+    widget.setStatus(status);
+    auto* label = widget.findChild<QWidget*>("toolbar.status.text");
+    EXPECT_LE(label->sizeHint().width(), qor_app::StatusText::kMaxMessageWidth + 8);
+    EXPECT_EQ(label->accessibleName().size(), 300);
+}
+
+TEST(Window, TheModeSwitchPersistsAcrossARestart) {
+    qor_app::userDefaults()->setValue("editorMode", "Objects");
+    {
+        auto window = openWindow();
+        ASSERT_EQ(window->mode(), EditorMode::objects);
+        QAccessibleInterface* maps = element(window.get(), "toolbar.mode.Maps");
+        ASSERT_NE(maps, nullptr);
+        input::click(a11y::widgetOf(maps));
+        EXPECT_EQ(window->mode(), EditorMode::maps);
+        EXPECT_TRUE(a11y::isChecked(maps));
+        EXPECT_TRUE(window->screen(EditorMode::maps)->isVisible());
+        EXPECT_FALSE(window->screen(EditorMode::objects)->isVisible());
+    }
+    qor_app::userDefaults()->sync();
+    {
+        auto window = openWindow();
+        EXPECT_EQ(window->mode(), EditorMode::maps);
+        EXPECT_TRUE(window->screen(EditorMode::maps)->isVisible());
+        EXPECT_TRUE(a11y::isChecked(element(window.get(), "toolbar.mode.Maps")));
+        // Pressed through the accessibility action, as the checks do.
+        ASSERT_TRUE(a11y::press(element(window.get(), "toolbar.mode.Objects")));
+        EXPECT_TRUE(waitUntil([&window] { return window->mode() == EditorMode::objects; }, 2000));
+    }
+    EXPECT_EQ(qor_app::userDefaults()->value("editorMode").toString(), "Objects");
+}
+
+TEST(Window, AnUnknownStoredModeFallsBackToObjects) {
+    for (const char* stored : {"Triggers", "maps", ""}) {
+        qor_app::userDefaults()->setValue("editorMode", stored);
+        ContentView window(AppUnderTest::get().model());
+        EXPECT_EQ(window.mode(), EditorMode::objects) << stored;
+    }
+}
+
+TEST(Window, NewMapsAndOutsideOpensSwitchToTheMapsScreen) {
+    qor_app::userDefaults()->setValue("editorMode", "Objects");
+    ContentView window(AppUnderTest::get().model());
+    qor_app::EditorModel& model = AppUnderTest::get().model();
+    model.setNewMapsMade(model.newMapsMade() + 1);
+    EXPECT_EQ(window.mode(), EditorMode::maps);
+    window.setMode(EditorMode::objects);
+    model.setExternalMapOpens(model.externalMapOpens() + 1);
+    EXPECT_EQ(window.mode(), EditorMode::maps);
+}
+
+TEST(Window, UndoGoesToAFocusedTextFieldAndOtherwiseToTheMap) {
+    auto window = openWindow();
+    window->setMode(EditorMode::objects);
+    auto* screen = new QWidget;
+    screen->setObjectName("objects.screen");
+    auto* field = new QLineEdit(screen);
+    field->setObjectName("test.field");
+    auto* layout = new QVBoxLayout(screen);
+    layout->addWidget(field);
+    window->setScreen(EditorMode::objects, screen);
+    input::wait(50);
+
+    QAccessibleInterface* fieldElement = element(window.get(), "test.field");
+    ASSERT_NE(fieldElement, nullptr);
+    input::click(a11y::widgetOf(fieldElement));
+    ASSERT_TRUE(field->hasFocus());
+    input::type(field, "abc");
+    ASSERT_EQ(field->text(), "abc");
+
+    AppUnderTest::get().clearSent();
+    input::key(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "abc");
+    input::key(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "");
+    input::wait(300);
+    EXPECT_FALSE(AppUnderTest::get().sent("map.undo"));
+    EXPECT_FALSE(AppUnderTest::get().sent("edit.select_all"));
+
+    // The menu item routes the same way as its key.
+    input::type(field, "xyz");
+    ASSERT_TRUE(a11y::press(element(window.get(), "menu.undo")));
+    input::wait(50);
+    EXPECT_EQ(field->text(), "");
+    input::wait(300);
+    EXPECT_FALSE(AppUnderTest::get().sent("map.undo"));
+
+    // On the map the same keys reach the core.
+    window->setMode(EditorMode::maps);
+    QWidget* map = window->screen(EditorMode::maps);
+    input::click(map);
+    ASSERT_TRUE(map->hasFocus());
+    input::key(map, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("map.undo"); }, 5000));
+    input::key(map, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("map.redo"); }, 5000));
+    input::key(map, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("edit.select_all"); }, 5000));
+    for (const std::string& line : AppUnderTest::get().sentLines()) {
+        const std::string word = qor_app::CoreQueue::commandWord(line);
+        if (word == "map.undo" || word == "map.redo" || word == "edit.select_all") {
+            EXPECT_EQ(line, word) << "a menu word goes alone as its whole line";
+        }
+    }
+}
+
+TEST(Window, DuplicateAndPasteOnTheMapSendTheirLines) {
+    auto window = openWindow();
+    window->setMode(EditorMode::maps);
+    QWidget* map = window->screen(EditorMode::maps);
+    input::click(map);
+    AppUnderTest::get().clearSent();
+    AppUnderTest::get().model().setCursorGround(std::nullopt);
+    input::key(map, Qt::Key_V, Qt::ControlModifier);
+    input::key(map, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([] { return AppUnderTest::get().sent("edit.duplicate"); }, 5000));
+    std::vector<std::string> lines = AppUnderTest::get().sentLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "edit.paste\t\t"), lines.end());
+}
+
+TEST(Window, MenusAndControlsAreFoundByTheirIdentifiers) {
+    auto window = openWindow();
+    for (const char* identifier :
+         {"toolbar.gameFolders", "toolbar.gameFolders.zeroHour", "toolbar.gameFolders.base",
+          "toolbar.gameFolders.openMap", "toolbar.mode", "toolbar.mode.Objects", "toolbar.mode.Maps",
+          "toolbar.status", "toolbar.play", "menu.file", "menu.newMap", "menu.saveMap", "menu.saveMapAs", "menu.edit",
+          "menu.undo", "menu.redo", "menu.copy", "menu.paste", "menu.duplicate", "menu.selectAll", "menu.map",
+          "menu.mapProperties", "menu.playMap", "menu.stopGame", "objects.screen", "maps.screen"}) {
+        QAccessibleInterface* found = element(window.get(), identifier);
+        if (found) {
+            EXPECT_EQ(a11y::identifierOf(found), identifier);
+        }
+    }
+    EXPECT_EQ(a11y::text(element(window.get(), "menu.undo")), "Undo");
+    EXPECT_EQ(a11y::text(element(window.get(), "toolbar.gameFolders.zeroHour")), "Zero Hour Folder…");
+    EXPECT_EQ(a11y::find(static_cast<QObject*>(window.get()), "no.such.control"), nullptr);
+
+    // "Stop Game" with no game running still reaches the core.
+    AppUnderTest::get().clearSent();
+    ASSERT_TRUE(a11y::press(element(window.get(), "menu.stopGame")));
+    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("play.stop"); }, 5000));
+}
+
+TEST(Window, OpenMapFileIsEnabledOnlyWhileTheGameIsReady) {
+    auto window = openWindow();
+    qor_app::EditorModel& model = AppUnderTest::get().model();
+    ASSERT_TRUE(waitUntil(ready));
+    QAccessibleInterface* openMap = element(window.get(), "toolbar.gameFolders.openMap");
+    EXPECT_TRUE(a11y::isEnabled(openMap));
+    qor_app::CoreStatus saved = model.status();
+    for (const char* state : {"idle", "loading", "error"}) {
+        qor_app::CoreStatus status = saved;
+        status.state = state;
+        model.setStatus(status);
+        EXPECT_FALSE(a11y::isEnabled(openMap)) << state;
+    }
+    model.setStatus(saved);
+    EXPECT_TRUE(a11y::isEnabled(openMap));
+}
+
+TEST(Window, TheCoreErrorAlertShowsUntilOkClearsIt) {
+    auto window = openWindow();
+    qor_app::EditorModel& model = AppUnderTest::get().model();
+    model.setCoreError("game.open: error:bad_argument");
+    input::wait(100);
+    QAccessibleInterface* ok = a11y::find(QStringLiteral("alert.editorCore.ok"));
+    ASSERT_NE(ok, nullptr);
+    auto* alert = window->findChild<QMessageBox*>("alert.editorCore");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), "Editor core");
+    EXPECT_EQ(alert->text(), "game.open: error:bad_argument");
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(a11y::press(ok));
+    EXPECT_TRUE(waitUntil([&model] { return !model.coreError().has_value(); }, 2000));
+    EXPECT_EQ(a11y::find(QStringLiteral("alert.editorCore.ok")), nullptr);
+}
+
+TEST(Window, ASheetFollowsItsFlagAndClosingItClearsTheFlag) {
+    auto window = openWindow();
+    qor_app::EditorModel& model = AppUnderTest::get().model();
+    QPointer<QDialog> made;
+    window->setSheetFactory(qor_app::MapSheet::save, [&made](QWidget* parent) {
+        made = new QDialog(parent);
+        made->setObjectName("save.sheet");
+        return made.data();
+    });
+    model.setSaveSheetShown(true);
+    input::wait(50);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_EQ(made->windowModality(), Qt::WindowModal);
+    made->reject();
+    input::wait(50);
+    EXPECT_FALSE(model.saveSheetShown());
+
+    // The model closing the sheet closes the window too.
+    model.setSaveSheetShown(true);
+    input::wait(50);
+    ASSERT_TRUE(made);
+    model.setSaveSheetShown(false);
+    input::wait(50);
+    EXPECT_TRUE(!made || !made->isVisible());
+}
+
+// With QOR_WINDOW_GRAB set, the ready window is written there as a PNG so it
+// can be looked at.
+TEST(Window, GrabsAPictureWhenAskedTo) {
+    const char* path = std::getenv("QOR_WINDOW_GRAB");
+    if (!path) {
+        GTEST_SKIP() << "QOR_WINDOW_GRAB not set";
+    }
+    auto window = openWindow();
+    ASSERT_TRUE(waitUntil(ready));
+    input::wait(200);
+    EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(path), "PNG"));
+}
+
+}  // namespace
