@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 
-#include "core/gamedata/number_grammar.h"
 #include "core/terrain/area_limits.h"
 
 namespace qor_editor {

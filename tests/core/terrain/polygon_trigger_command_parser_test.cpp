@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +27,15 @@ struct Accepted {
     std::vector<std::string> arguments;
     PolygonTriggerCommand expected;
 };
+
+void expectAccepted(std::span<const Accepted> rows) {
+    for (const Accepted& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto result = parseLine(row.word, row.arguments);
+        ASSERT_TRUE(std::holds_alternative<PolygonTriggerCommand>(result)) << std::get<Error>(result).message;
+        EXPECT_TRUE(std::get<PolygonTriggerCommand>(result) == row.expected);
+    }
+}
 
 TEST(PolygonTriggerCommandParser, LinesGiveTheirRecords) {
     const Accepted rows[] = {
@@ -53,12 +63,7 @@ TEST(PolygonTriggerCommandParser, LinesGiveTheirRecords) {
         {"close ignores arguments", "polygon.close", {"x", "y"}, ClosePolygonTrigger{}},
         {"tool", "placement.polygon", {"anything"}, UsePolygonTriggerTool{}},
     };
-    for (const Accepted& row : rows) {
-        SCOPED_TRACE(row.name);
-        const auto result = parseLine(row.word, row.arguments);
-        ASSERT_TRUE(std::holds_alternative<PolygonTriggerCommand>(result)) << std::get<Error>(result).message;
-        EXPECT_TRUE(std::get<PolygonTriggerCommand>(result) == row.expected);
-    }
+    expectAccepted(rows);
 }
 
 struct Refused {
@@ -68,6 +73,16 @@ struct Refused {
     std::string code;
     std::string message;
 };
+
+void expectRefused(std::span<const Refused> rows) {
+    for (const Refused& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto result = parseLine(row.word, row.arguments);
+        ASSERT_TRUE(std::holds_alternative<Error>(result));
+        EXPECT_EQ(std::get<Error>(result).code, row.code);
+        EXPECT_EQ(std::get<Error>(result).message, row.message);
+    }
+}
 
 constexpr const char* kBad = "error:bad_argument";
 constexpr const char* kMissing = "error:missing_argument";
@@ -115,13 +130,7 @@ TEST(PolygonTriggerCommandParser, RefusalsCarryTheirCodesAndMessages) {
         {"unknown word bad id", "polygon.spin", {"x"}, kBad, "polygon.spin: a polygon trigger id is a whole number"},
         {"family word alone", "polygon.", {"1"}, kUnknown, "polygon.: no such command"},
     };
-    for (const Refused& row : rows) {
-        SCOPED_TRACE(row.name);
-        const auto result = parseLine(row.word, row.arguments);
-        ASSERT_TRUE(std::holds_alternative<Error>(result));
-        EXPECT_EQ(std::get<Error>(result).code, row.code);
-        EXPECT_EQ(std::get<Error>(result).message, row.message);
-    }
+    expectRefused(rows);
 }
 
 // What the map file cannot hold is refused here, never cut or clamped later.
@@ -146,24 +155,13 @@ TEST(PolygonTriggerCommandParser, ValuesTheMapFileCannotHoldAreRefused) {
         {"a bad number still gets the points reason", "polygon.create", {"A", "1e39,x;3,4;5,6"}, kBad,
          "polygon.create" + kPoints},
     };
-    for (const Refused& row : rows) {
-        SCOPED_TRACE(row.name);
-        const auto result = parseLine(row.word, row.arguments);
-        ASSERT_TRUE(std::holds_alternative<Error>(result));
-        EXPECT_EQ(std::get<Error>(result).code, row.code);
-        EXPECT_EQ(std::get<Error>(result).message, row.message);
-    }
+    expectRefused(rows);
     const Accepted edges[] = {
         {"longest name", "polygon.create", {longest, "100,200;300,200;300,400"}, CreatePolygonTrigger{longest, kTriangle}},
         {"the ends a float keeps in range", "polygon.points", {"1", "-2147483648,2147483520;0,0;1,1"},
          SetPolygonTriggerPoints{1, {{-2147483648.0f, 2147483520.0f}, {0, 0}, {1, 1}}}},
     };
-    for (const Accepted& row : edges) {
-        SCOPED_TRACE(row.name);
-        const auto result = parseLine(row.word, row.arguments);
-        ASSERT_TRUE(std::holds_alternative<PolygonTriggerCommand>(result)) << std::get<Error>(result).message;
-        EXPECT_TRUE(std::get<PolygonTriggerCommand>(result) == row.expected);
-    }
+    expectAccepted(edges);
 }
 
 TEST(PolygonTriggerCommandParser, HandlesItsFamilyOnly) {
