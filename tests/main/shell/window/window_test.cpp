@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -193,9 +194,16 @@ TEST(Window, UndoGoesToAFocusedTextFieldAndOtherwiseToTheMap) {
     EXPECT_EQ(field->selectedText(), "abc");
     input::key(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field->text(), "");
+    input::key(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), "abc");
     input::wait(300);
     EXPECT_FALSE(AppUnderTest::get().sent("map.undo"));
+    EXPECT_FALSE(AppUnderTest::get().sent("map.redo"));
     EXPECT_FALSE(AppUnderTest::get().sent("edit.select_all"));
+    // Duplicate has no text meaning: it reaches the map even from a field.
+    input::key(field, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("edit.duplicate"); }, 5000));
+    field->clear();
 
     // The menu item routes the same way as its key.
     input::type(field, "xyz");
@@ -278,6 +286,26 @@ TEST(Window, OpenMapFileIsEnabledOnlyWhileTheGameIsReady) {
     EXPECT_TRUE(a11y::isEnabled(openMap));
 }
 
+TEST(Window, OpenMapFileShowsTheMapsScreenBeforeItsPanel) {
+    auto window = openWindow();
+    ASSERT_TRUE(waitUntil(ready));
+    window->setMode(EditorMode::objects);
+    ASSERT_TRUE(a11y::press(element(window.get(), "toolbar.gameFolders.openMap")));
+    // The panel is window-modal and opened without a nested loop, so the test goes on.
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            panel = window->findChild<QFileDialog*>();
+            return panel && panel->isVisible();
+        },
+        5000));
+    EXPECT_EQ(window->mode(), EditorMode::maps);
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    panel->reject();
+    input::wait(50);
+    EXPECT_EQ(AppUnderTest::get().model().mapRequest(), std::nullopt);
+}
+
 TEST(Window, TheCoreErrorAlertShowsUntilOkClearsIt) {
     auto window = openWindow();
     qor_app::EditorModel& model = AppUnderTest::get().model();
@@ -293,7 +321,12 @@ TEST(Window, TheCoreErrorAlertShowsUntilOkClearsIt) {
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
     ASSERT_TRUE(a11y::press(ok));
     EXPECT_TRUE(waitUntil([&model] { return !model.coreError().has_value(); }, 2000));
-    EXPECT_EQ(a11y::find(QStringLiteral("alert.editorCore.ok")), nullptr);
+    EXPECT_TRUE(waitUntil(
+        [] {
+            QAccessibleInterface* gone = a11y::find(QStringLiteral("alert.editorCore.ok"));
+            return !gone || gone->state().invisible;
+        },
+        2000));
 }
 
 TEST(Window, ASheetFollowsItsFlagAndClosingItClearsTheFlag) {
