@@ -1,19 +1,9 @@
 #include "core_store.h"
 
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
-
 namespace store_test {
 
 void CoreStore::SetUp() {
-    storePath = (dir / "editor.sqlite").string();
-    core = std::make_unique<qor_editor::EditorCore>(storePath);
-    qor_test::GameFolderBuilder game(dir / "Game");
-    qor_test::IniWriter ini;
-    ini.object({.name = "AmericaTankCrusader", .model = "TANK", .maxHealth = 400.0});
-    game.loose("Data/INI/Object/Test.ini", ini.text());
-    mapPath = dir.write("Maps/Sample/Sample.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    OpenedMapCore::SetUp();
     reader = qor_app::StoreReader::open(storePath);
     ASSERT_NE(reader, nullptr);
     ASSERT_EQ(sqlite3_open_v2(storePath.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -25,16 +15,10 @@ void CoreStore::TearDown() {
     core.reset();
 }
 
-void CoreStore::settle() {
-    for (int i = 0; i < 5000 && core->pendingJobCount() > 0; ++i) {
-        core->update();
-    }
-    ASSERT_EQ(core->pendingJobCount(), 0u);
-}
-
 void CoreStore::run(const std::string& line) {
     ASSERT_EQ(core->send(line), "") << line;
     settle();
+    ASSERT_EQ(core->pendingJobCount(), 0u);
 }
 
 void CoreStore::openGame() {
@@ -45,11 +29,6 @@ void CoreStore::openGame() {
 void CoreStore::openMap(const std::string& path) {
     run("map.open\t" + path);
     ASSERT_EQ(queryText("SELECT state FROM map"), "ready") << queryText("SELECT message FROM map");
-}
-
-void CoreStore::openGameAndMap() {
-    openGame();
-    openMap(mapPath);
 }
 
 void CoreStore::exec(const std::string& sql) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The real editor core over a small game folder and the sample map, with the
-// app's read-only reader on the store it writes, for tests that read what the
+// The real editor core over a small game folder and the sample map (the core
+// tests' fixture), with the app's read-only reader on the store it writes, for tests that read what the
 // core publishes. Rows a case needs beyond that are written with SQL through
 // a connection of the test's own.
 
@@ -13,23 +13,19 @@
 #include <utility>
 #include <vector>
 
-#include "core/editor/editor_core.h"
-#include "fixtures/temp_dir.h"
+#include "tests/core/editor/opened_map_core.h"
 #include "main/shell/store/store_reader.h"
 
 namespace store_test {
 
-class CoreStore : public ::testing::Test {
+class CoreStore : public editor_test::OpenedMapCore {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs the core's jobs until none is queued.
-    void settle();
-    // Sends one line and settles; the reply must be empty.
+    // Sends one line and runs the core's jobs; the reply must be empty.
     void run(const std::string& line);
     void openGame();
-    void openGameAndMap();
     void openMap(const std::string& path);
 
     // Writes the store with SQL (values bound, ?1 ...), as the core would.
@@ -43,10 +39,6 @@ protected:
     std::string queryText(const std::string& sql);
     std::int64_t queryInt(const std::string& sql);
 
-    qor_test::TempDir dir;
-    std::string storePath;
-    std::string mapPath;
-    std::unique_ptr<qor_editor::EditorCore> core;
     std::unique_ptr<qor_app::StoreReader> reader;
     sqlite3* writer = nullptr;
 };

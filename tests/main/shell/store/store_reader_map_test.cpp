@@ -82,6 +82,18 @@ TEST_F(MapQueries, SceneTexturesTakeTheTerrainAndWaterRowsOnly) {
     EXPECT_FALSE(reader->terrainAtlas().has_value());
 }
 
+TEST_F(MapQueries, WaterMeshesInRowOrder) {
+    exec("DELETE FROM map_water");
+    insertRow("map_water", {{"id", "2"}, {"vertices", "x'0203'"}, {"indices", "x'04'"}});
+    insertRow("map_water", {{"id", "1"}, {"vertices", "x'01'"}});
+    const auto water = reader->mapWater();
+    ASSERT_EQ(water.size(), 2u);
+    EXPECT_EQ(water[0].vertices.size(), 1u);
+    EXPECT_TRUE(water[0].indices.empty());
+    EXPECT_EQ(water[1].vertices, Bytes(std::vector<std::uint8_t>{2, 3}));
+    EXPECT_EQ(reader->mapScene().water.size(), 2u);
+}
+
 TEST_F(MapQueries, TerrainChangesBringOnlyNewerChunksAndTheHeights) {
     openGameAndMap();
     const std::int64_t newest = queryInt("SELECT max(revision) FROM map_terrain");

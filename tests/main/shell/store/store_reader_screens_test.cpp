@@ -157,6 +157,38 @@ TEST_F(ScreenQueries, TriggerPartsAttachByLineId) {
     EXPECT_FALSE(t.functions.empty()) << "the core writes its function catalogue";
 }
 
+TEST_F(ScreenQueries, TriggerItemsMapColumnByColumn) {
+    for (const char* table : {"map_trigger_categories", "map_trigger_errors", "map_trigger_run_errors",
+                              "map_trigger_variables", "map_predefined_variables", "map_trigger_presets"}) {
+        exec(std::string("DELETE FROM ") + table);
+    }
+    insertRow("map_trigger_categories", {{"position", "1"}, {"name", "'Late'"}, {"trigger_count", "2"}});
+    insertRow("map_trigger_categories", {{"position", "0"}, {"name", "'Early'"}, {"purple", "1"}});
+    insertRow("map_trigger_errors", {{"trigger_id", "3"}, {"subject", "'if'"}, {"line_path", "'0.1'"}, {"line", "4"},
+                                     {"column", "5"}, {"message", "'unknown'"}});
+    insertRow("map_trigger_run_errors", {{"trigger_id", "3"}, {"line_id", "9"}, {"trigger_name", "'T'"},
+                                         {"subject", "'then'"}, {"line_path", "'1'"}, {"line", "2"}, {"column", "3"},
+                                         {"frame", "6000000000"}, {"kind", "'script'"}, {"message", "'failed'"}});
+    insertRow("map_trigger_variables", {{"position", "0"}, {"name", "'count'"}, {"type", "'int'"},
+                                        {"initial_value", "'3'"}, {"error", "'e'"}, {"purple", "1"}});
+    insertRow("map_predefined_variables", {{"name", "'n'"}, {"display_name", "'d'"}, {"reference", "'r'"},
+                                           {"label", "'l'"}, {"value_type", "'v'"}, {"default_value", "'dv'"},
+                                           {"initial_value", "'iv'"}, {"error", "'er'"}, {"purple", "1"}});
+    insertRow("map_trigger_presets", {{"value_type", "'int'"}, {"label", "'Ten'"}, {"text_form", "'10'"}});
+    const MapTriggers t = reader->mapTriggers();
+    EXPECT_EQ(t.categories, (std::vector<TriggerCategoryItem>{{"Early", 0, true}, {"Late", 2, false}}));
+    EXPECT_EQ(t.errors, (std::vector<TriggerErrorItem>{{3, "if", "0.1", 4, 5, "unknown"}}));
+    EXPECT_EQ(t.runErrors,
+              (std::vector<TriggerRunErrorItem>{{3, 9, "T", "then", "1", 2, 3, 6000000000, "script", "failed"}}));
+    EXPECT_EQ(t.variables, (std::vector<TriggerVariableItem>{{"count", "int", "3", "e", true}}));
+    EXPECT_EQ(t.predefined,
+              (std::vector<PredefinedVariableItem>{{"n", "d", "r", "l", "v", "dv", "iv", "er", true}}));
+    EXPECT_EQ(t.presets, (std::vector<TriggerPresetItem>{{"int", "Ten", "10"}}));
+    ASSERT_FALSE(t.functions.empty());
+    EXPECT_EQ(t.functions.front().functionId, queryText("SELECT function_id FROM trigger_functions ORDER BY id LIMIT 1"));
+    EXPECT_EQ(t.functions.front().parameterTypes, queryText("SELECT parameter_types FROM trigger_functions ORDER BY id LIMIT 1"));
+}
+
 TEST_F(ScreenQueries, ScriptsOfTheOpenMapAndOneScriptsDetail) {
     EXPECT_EQ(reader->mapScripts(), MapScripts());
     EXPECT_FALSE(MapScripts().isEmpty());
