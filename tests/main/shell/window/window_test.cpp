@@ -26,6 +26,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 #include "main/shell/map_commands.h"
+#include "main/shell/qor_editor_app.h"
 #include "main/shell/status_text.h"
 #include "main/shell/synthetic_input.h"
 
@@ -354,6 +355,30 @@ TEST(Window, ASheetFollowsItsFlagAndClosingItClearsTheFlag) {
     model.setSaveSheetShown(false);
     input::wait(50);
     EXPECT_TRUE(!made || !made->isVisible());
+}
+
+TEST(Window, TheAppWithACoreThatCannotStartStillOpensItsWindowAndSaysWhy) {
+    // The process already runs its one core, so the app's own start is refused.
+    AppUnderTest::get();
+    qor_app::LaunchPlan plan;
+    qor_app::QorEditorApp app(plan);
+    ContentView& window = app.window();
+    ASSERT_TRUE(input::activate(&window));
+    EXPECT_EQ(app.model().core(), nullptr);
+    ASSERT_TRUE(app.model().coreError().has_value());
+    EXPECT_TRUE(app.model().coreError()->starts_with("The editor core could not open "));
+    EXPECT_TRUE(app.model().coreError()->ends_with("editor.sqlite"));
+
+    auto* alert = window.findChild<QMessageBox*>("alert.editorCore");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->text().toStdString(), *app.model().coreError());
+    // Menus that send command words have nowhere to send them and do nothing.
+    ASSERT_TRUE(a11y::press(element(&window, "menu.stopGame")));
+    // The alert is a window of its own: found from the application's windows.
+    ASSERT_TRUE(a11y::press(a11y::find(QStringLiteral("alert.editorCore.ok"))));
+    EXPECT_TRUE(waitUntil([&app] { return !app.model().coreError().has_value(); }, 2000));
+    EXPECT_EQ(window.statusText()->line().text, "No game folder open");
 }
 
 // With QOR_WINDOW_GRAB set, the ready window is written there as a PNG so it
