@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -268,6 +270,40 @@ TEST(Window, MenusAndControlsAreFoundByTheirIdentifiers) {
     AppUnderTest::get().clearSent();
     ASSERT_TRUE(a11y::press(element(window.get(), "menu.stopGame")));
     EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("play.stop"); }, 5000));
+}
+
+TEST(Window, ListAndTreeRowsAreFoundByTheIdentifierInTheirItemData) {
+    auto window = openWindow();
+    auto* screen = new QWidget;
+    auto* layout = new QVBoxLayout(screen);
+    auto* list = new QListWidget;
+    list->setObjectName("test.list");
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+        auto* item = new QListWidgetItem(name, list);
+        item->setData(a11y::kAccessibilityIdentifierRole, QStringLiteral("test.row.") + name);
+    }
+    auto* tree = new QTreeWidget;
+    tree->setObjectName("test.tree");
+    auto* group = new QTreeWidgetItem(tree, QStringList{"Group"});
+    group->setData(0, a11y::kAccessibilityIdentifierRole, QStringLiteral("test.node.Group"));
+    auto* leaf = new QTreeWidgetItem(group, QStringList{"Leaf"});
+    leaf->setData(0, a11y::kAccessibilityIdentifierRole, QStringLiteral("test.node.Leaf"));
+    tree->expandAll();
+    layout->addWidget(list);
+    layout->addWidget(tree);
+    window->setScreen(EditorMode::objects, screen);
+    window->setMode(EditorMode::objects);
+    input::wait(50);
+
+    QAccessibleInterface* beta = element(window.get(), "test.row.Beta");
+    ASSERT_NE(beta, nullptr);
+    EXPECT_EQ(a11y::text(beta), "Beta");
+    QAccessibleInterface* leafRow = element(window.get(), "test.node.Leaf");
+    ASSERT_NE(leafRow, nullptr);
+    EXPECT_EQ(a11y::text(leafRow), "Leaf");
+    // The views themselves keep their own identifiers.
+    EXPECT_EQ(a11y::identifierOf(element(window.get(), "test.list")), "test.list");
+    EXPECT_EQ(a11y::identifierOf(element(window.get(), "test.tree")), "test.tree");
 }
 
 TEST(Window, OpenMapFileIsEnabledOnlyWhileTheGameIsReady) {
