@@ -28,6 +28,9 @@ CoreCalls CoreCalls::editorCore() {
         std::fputs(text.c_str(), stderr);
         std::fputc('\n', stderr);
     };
+    calls.readStore = [](const StoreReader* reader, StoreReadMarks& marks) {
+        return reader != nullptr ? readStoreChanges(*reader, marks) : StoreChanges();
+    };
     return calls;
 }
 
@@ -98,11 +101,9 @@ private:
         std::uint64_t now = calls_.nanoseconds();
         if (forceRead || pending < 1 || now - lastRead_ >= kReadFloorNanoseconds) {
             lastRead_ = now;
-            if (reader_) {
-                StoreChanges batch = readStoreChanges(*reader_, marks_);
-                if (!batch.isEmpty()) {
-                    publish_(std::move(batch));
-                }
+            StoreChanges batch = calls_.readStore(reader_.get(), marks_);
+            if (!batch.isEmpty()) {
+                publish_(std::move(batch));
             }
         }
         if (pending < 1 || continuing_) {

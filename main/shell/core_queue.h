@@ -26,6 +26,8 @@ struct CoreCalls {
     std::function<int()> agentPort;
     std::function<std::uint64_t()> nanoseconds;   // monotonic clock
     std::function<void(const std::string&)> log;  // one line, written literally
+    // One store read of a turn; readStoreChanges on the queue's reader.
+    std::function<StoreChanges(const StoreReader*, StoreReadMarks&)> readStore;
 
     static CoreCalls editorCore();
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@ public:
             return reply != replies.end() ? reply->second : std::string();
         };
         c.update = [this] {
+            waitWhileHeld();
             ++updates;
             int left = pending.load();
             if (left > 0 && drainPerUpdate) {
@@ -42,12 +44,41 @@ public:
         };
         c.pendingWork = [this] { return pending.load(); };
         c.agentPort = [this] { return agentPort.load(); };
-        c.nanoseconds = [this] { return now.load(); };
+        c.nanoseconds = [this] { return now.fetch_add(step.load()) + step.load(); };
         c.log = [this](const std::string& text) {
             std::lock_guard lock(mutex);
             logs.push_back(text);
         };
+        c.readStore = [this](const qor_app::StoreReader*, qor_app::StoreReadMarks& marks) {
+            int read = ++reads;
+            if (marks.geometryRequested) {
+                ++geometryReads;
+            }
+            marks.geometryRequested = false;
+            qor_app::StoreChanges batch;
+            if (batches) {
+                // A status row whose revision numbers the read, so the
+                // receiver can tell batches apart.
+                batch.status = qor_app::CoreStatus();
+                batch.status->revision = read;
+            }
+            return batch;
+        };
         return c;
+    }
+
+    // The next update waits until release(): lets a test queue work behind a
+    // turn that is still running.
+    void holdUpdates() {
+        std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        heldChanged.notify_all();
     }
 
     std::vector<std::string> takeLines() {
@@ -68,9 +99,20 @@ public:
     std::atomic<int> agentPort{0};
     std::atomic<std::uint64_t> now{1'000'000'000};
     std::atomic<int> updates{0};
+    std::atomic<std::uint64_t> step{0};  // added to the clock at every reading
+    std::atomic<int> reads{0};
+    std::atomic<bool> batches{false};   // reads give a batch with a status section
+    std::atomic<int> geometryReads{0};  // reads that were asked for the model's geometry
 
 private:
+    void waitWhileHeld() {
+        std::unique_lock lock(mutex);
+        heldChanged.wait(lock, [this] { return !held; });
+    }
+
     std::mutex mutex;
+    std::condition_variable heldChanged;
+    bool held = false;
     std::vector<std::string> lines;
     std::vector<std::string> logs;
     std::map<std::string, std::string> replies;

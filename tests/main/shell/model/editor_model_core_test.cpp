@@ -1,0 +1,202 @@
+// The model on the real editor core: start-up, the game folder, a map and the
+// tool state, each checked through the model's own properties.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSettings>
+#include <memory>
+#include <string>
+
+#include "core/editor_core_c.h"
+#include "fake_core.h"
+#include "fake_home.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
+#include "main/shell/core_queue.h"
+#include "main/shell/editor_model.h"
+#include "signal_counter.h"
+
+namespace {
+
+using qor_app::EditorModel;
+using shell_test::spinUntil;
+
+class ModelOnCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::unsetenv("QOR_EDITOR_AGENT");
+        store = (home.dir / "store" / "editor.sqlite").string();
+        std::filesystem::create_directories(home.dir / "store");
+        ASSERT_EQ(qor_editor_initialize(store.c_str()), 1);
+
+        qor_test::GameFolderBuilder game(home.dir / "Games" / "ZeroHour");
+        qor_test::IniWriter ini;
+        ini.object({.name = "AmericaTankCrusader", .model = "TANK", .maxHealth = 400.0});
+        game.loose("Data/INI/Object/Test.ini", ini.text());
+        game.archive("INIZH.big", {{"Data\\INI\\Readme.txt", "x"}});
+        gameDir = game.root().string();
+        mapPath =
+            home.dir.write("Maps/Sample/Sample.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    }
+
+    void TearDown() override {
+        model.reset();  // the queue stops before the core goes
+        qor_editor_shutdown();
+    }
+
+    // automated: no folder question even when no folder is known. The core
+    // read QOR_EDITOR_AGENT when it started, so setting it now starts no agent.
+    void startModel(bool automated = true) {
+        if (automated) {
+            ::setenv("QOR_EDITOR_AGENT", "1", 1);
+        }
+        model = std::make_unique<EditorModel>();
+        model->startOnRunningCore(store);
+        ::unsetenv("QOR_EDITOR_AGENT");
+    }
+
+    static QMessageBox* folderQuestion() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box != nullptr && box->isVisible() && box->text() == "Where is Zero Hour?") {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
+    bool gameReady() {
+        return spinUntil(
+            [&] { return model->status().state == "ready" || model->status().state == "error"; });
+    }
+
+    std::string lastGameDir() {
+        return qor_app::userDefaults()->value(qor_app::kLastGameDirKey).toString().toStdString();
+    }
+
+    shell_test::FakeHome home;
+    std::string store;
+    std::string gameDir;
+    std::string mapPath;
+    std::unique_ptr<EditorModel> model;
+};
+
+TEST_F(ModelOnCore, StartUpOpensTheGameFromTheSettingsFileAndRemembersItOnceReady) {
+    home.dir.write(".config/QOR/Settings.ini", "[GameData]\nZeroHourPath=" + gameDir + "\n");
+    startModel();
+    ASSERT_NE(model->core(), nullptr);
+    ASSERT_NE(model->reader(), nullptr);
+    ASSERT_TRUE(gameReady());
+    EXPECT_EQ(model->status().state, "ready") << model->status().message;
+    EXPECT_EQ(model->status().gameDir, gameDir);
+    EXPECT_EQ(lastGameDir(), gameDir);
+    ASSERT_FALSE(model->objects().empty());
+    EXPECT_EQ(model->objects()[0].name, "AmericaTankCrusader");
+    EXPECT_FALSE(model->coreError().has_value());
+}
+
+TEST_F(ModelOnCore, AFolderTheCoreTakesButCannotReadIsNotRemembered) {
+    qor_app::userDefaults()->setValue(qor_app::kLastGameDirKey, QString::fromStdString(gameDir));
+    startModel();
+    ASSERT_TRUE(gameReady());
+    ASSERT_EQ(model->status().state, "ready");
+
+    std::string missing = (home.dir / "Games" / "Missing").string();
+    model->openGame(missing);
+    ASSERT_TRUE(
+        spinUntil([&] { return model->status().gameDir == missing && model->status().state != "loading"; }));
+    EXPECT_EQ(model->status().state, "error");
+    EXPECT_FALSE(model->coreError().has_value()) << "the core took the line";
+    EXPECT_EQ(lastGameDir(), gameDir) << "the folder that worked stays remembered";
+}
+
+TEST_F(ModelOnCore, ACompletionSeesTheModelUpdatedByItsOwnLine) {
+    startModel();
+    std::string seen;
+    model->send("game.open\t" + gameDir,
+                [&](const std::string& reply) { seen = reply.empty() ? model->status().state : reply; });
+    ASSERT_TRUE(spinUntil([&] { return !seen.empty(); }));
+    EXPECT_NE(seen, "idle") << "the status the line wrote was applied before the completion";
+}
+
+TEST_F(ModelOnCore, AnOpenedMapArrivesWholeAndTheToolStateFollowsTheCore) {
+    qor_app::userDefaults()->setValue(qor_app::kLastGameDirKey, QString::fromStdString(gameDir));
+    startModel();
+    ASSERT_TRUE(gameReady());
+    shell_test::SignalCounter counter(model.get());
+    model->openMap(mapPath);
+    ASSERT_TRUE(spinUntil([&] { return model->mapState() == "ready" || model->mapState() == "error"; }));
+    ASSERT_EQ(model->mapState(), "ready") << model->mapMessage();
+    EXPECT_FALSE(model->mapRequest().has_value());
+    EXPECT_EQ(model->externalMapOpens(), 0);
+    EXPECT_EQ(model->mapLoadingName(), "Sample");
+    EXPECT_FALSE(model->mapScene().isEmpty());
+    EXPECT_EQ(model->mapScene().key.rfind(mapPath + "#", 0), 0u) << model->mapScene().key;
+    EXPECT_FALSE(model->mapScene().terrain.empty());
+    EXPECT_FALSE(model->mapPlayers().empty());
+
+    model->chooseTool("smooth");
+    ASSERT_TRUE(spinUntil([&] { return model->mapEditor().tool == "smooth"; }));
+    EXPECT_EQ(model->lastHeightTool(), "smooth");
+    model->chooseTool("object");
+    ASSERT_TRUE(spinUntil([&] { return model->mapEditor().tool == "object"; }));
+    EXPECT_EQ(model->lastHeightTool(), "smooth");
+
+    // The undo of a tool change is no edit; an edit raises the objects' revision
+    // without a new scene.
+    std::string key = model->mapScene().key;
+    model->send("map.undo");
+    ASSERT_TRUE(shell_test::drain(*model->core()));
+    EXPECT_EQ(model->mapScene().key, key);
+}
+
+TEST_F(ModelOnCore, WithNoFolderKnownAnInteractiveRunAsksAfterHalfASecond) {
+    startModel(false);
+    EXPECT_EQ(folderQuestion(), nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(spinUntil([] { return folderQuestion() != nullptr; }, 3000));
+    EXPECT_GE(clock.elapsed(), 400);
+    QMessageBox* box = folderQuestion();
+    EXPECT_EQ(box->informativeText().toStdString(),
+              "The editor reads the maps, objects and models of your own Zero Hour. Choose the Zero Hour folder "
+              "(the one with INIZH.big). Once QOR has found the game, the editor finds it too.");
+    ASSERT_EQ(box->buttons().size(), 2);
+    box->reject();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ModelOnCore, AnAutomatedRunNeverAsks) {
+    startModel(true);
+    QElapsedTimer clock;
+    clock.start();
+    spinUntil([&] { return clock.elapsed() > 800; });
+    EXPECT_EQ(folderQuestion(), nullptr);
+}
+
+TEST_F(ModelOnCore, ACoreThatCannotStartLeavesOnlyTheErrorAndRunsNoHarness) {
+    // The running core refuses a second one, as a core that cannot start does.
+    model = std::make_unique<EditorModel>();
+    bool harnessRan = false;
+    EXPECT_FALSE(model->start({[&](EditorModel&) { harnessRan = true; }}));
+    ASSERT_TRUE(model->coreError().has_value());
+    EXPECT_EQ(*model->coreError(), "The editor core could not open " + qor_app::game_folders::storeFile().string());
+    EXPECT_FALSE(harnessRan);
+    EXPECT_EQ(model->core(), nullptr);
+    EXPECT_EQ(model->reader(), nullptr);
+}
+
+TEST_F(ModelOnCore, AStoreTheModelCannotReadLeavesItWithoutAQueue) {
+    model = std::make_unique<EditorModel>();
+    model->startOnRunningCore((home.dir / "no such store.sqlite").string());
+    EXPECT_EQ(model->core(), nullptr);
+    EXPECT_EQ(model->reader(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(home.dir / "no such store.sqlite")) << "no file created";
+    model->undo();  // dropped, nothing happens
+}
+
+}  // namespace
