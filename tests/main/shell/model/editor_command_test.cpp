@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "locale_guard.h"
+#include "fixtures/comma_locale.h"
 #include "main/shell/core_queue.h"
 
 namespace {
@@ -55,7 +55,7 @@ TEST(EditorCommand, JoinsTheWordAndEscapedArgumentsWithTabs) {
 }
 
 TEST(EditorCommand, NumbersHaveFourDecimalsAndAPointUnderACommaLocale) {
-    shell_test::CommaLocale comma;
+    qor_test::CommaLocale comma;
     if (comma.active()) {
         // The locale really does write a comma; the builder must not.
         char buffer[32];

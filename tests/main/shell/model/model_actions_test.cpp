@@ -8,7 +8,7 @@
 
 #include "fake_core.h"
 #include "fake_home.h"
-#include "locale_guard.h"
+#include "fixtures/comma_locale.h"
 #include "main/shell/core_queue.h"
 #include "main/shell/editor_model.h"
 
@@ -137,9 +137,9 @@ TEST_F(ModelActions, EveryActionSendsExactlyItsLine) {
 }
 
 TEST_F(ModelActions, EveryActionSendsExactlyItsLineUnderACommaLocale) {
-    shell_test::CommaLocale comma;
+    qor_test::CommaLocale comma;
     if (!comma.active()) {
-        GTEST_SKIP() << "no de_DE locale on this machine";
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
     }
     runTable(*this);
 }
