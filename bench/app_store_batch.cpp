@@ -82,13 +82,16 @@ void bareStatements(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((store().dir / "bench.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     const char* const queries[] = {
-        "SELECT path, revision, name, width, height, border, playable_x0, playable_y0, playable_x1, playable_y1, "
-        "lighting, heights, water_r, water_g, water_b, water_a, water_repeat, terrain_revision, atlas_revision "
+        "SELECT path, revision, name, width, height, border, playable_x0, playable_y0, playable_x1, "
+        "playable_y1, "
+        "lighting, heights, water_r, water_g, water_b, water_a, water_repeat, terrain_revision, "
+        "atlas_revision "
         "FROM map WHERE id = 1",
         "SELECT name, width, height, rgba FROM map_textures",
         "SELECT vertices, indices, id, revision, impassable_indices FROM map_terrain ORDER BY id",
         "SELECT vertices, indices FROM map_water ORDER BY id",
-        "SELECT id, template_name, kind, x, y, z, angle, flags, model_id, owner, color, height, start, scale, tint_r, "
+        "SELECT id, template_name, kind, x, y, z, angle, flags, model_id, owner, color, height, start, "
+        "scale, tint_r, "
         "tint_g, tint_b FROM map_objects ORDER BY id",
         "SELECT kind, from_id, to_id FROM map_links ORDER BY id",
         "SELECT * FROM map_polygons ORDER BY position",

@@ -17,7 +17,8 @@ CellOutline CellOutline::at(const Vec2& point, int cells, bool round) {
     const long long half = n / 2;
     CellOutline outline;
     outline.minimum = {static_cast<float>((cx - half) * 10), static_cast<float>((cy - half) * 10)};
-    outline.maximum = {outline.minimum[0] + static_cast<float>(n * 10), outline.minimum[1] + static_cast<float>(n * 10)};
+    outline.maximum = {outline.minimum[0] + static_cast<float>(n * 10),
+                       outline.minimum[1] + static_cast<float>(n * 10)};
     outline.round = round && n > 3;
     return outline;
 }

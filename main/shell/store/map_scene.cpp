@@ -32,16 +32,18 @@ const std::vector<std::string>& HeightToolSettings::tools() {
 }
 
 const std::vector<std::string>& MapEditorState::textureTools() {
-    static const std::vector<std::string> words{"paint", "fill", "eyedropper", "blend", "cliff_texture",
-                                                "passability"};
+    static const std::vector<std::string> words{"paint", "fill",          "eyedropper",
+                                                "blend", "cliff_texture", "passability"};
     return words;
 }
 
-bool MapEditorState::heightTool() const { return std::ranges::find(HeightToolSettings::tools(), tool) !=
-                                                 HeightToolSettings::tools().end(); }
+bool MapEditorState::heightTool() const {
+    return std::ranges::find(HeightToolSettings::tools(), tool) != HeightToolSettings::tools().end();
+}
 
-bool MapEditorState::textureTool() const { return std::ranges::find(textureTools(), tool) !=
-                                                  textureTools().end(); }
+bool MapEditorState::textureTool() const {
+    return std::ranges::find(textureTools(), tool) != textureTools().end();
+}
 
 Vec4 MapScene::extent() const {
     return {static_cast<float>(-border * 10), static_cast<float>(-border * 10),
@@ -86,7 +88,14 @@ std::size_t std::hash<qor_app::MapLink>::operator()(const qor_app::MapLink& v) c
 }
 
 std::size_t std::hash<qor_app::MapPlayer>::operator()(const qor_app::MapPlayer& v) const {
-    return ValueHash().add(v.name).add(v.displayName).add(v.team).add(v.color).add(v.neutral).add(v.start).value();
+    return ValueHash()
+        .add(v.name)
+        .add(v.displayName)
+        .add(v.team)
+        .add(v.color)
+        .add(v.neutral)
+        .add(v.start)
+        .value();
 }
 
 std::size_t std::hash<qor_app::MapListItem>::operator()(const qor_app::MapListItem& v) const {

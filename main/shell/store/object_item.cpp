@@ -4,7 +4,9 @@
 
 namespace qor_app {
 
-bool ObjectItem::changed(std::string_view key) const { return mapChanged.contains(std::string(key)); }
+bool ObjectItem::changed(std::string_view key) const {
+    return mapChanged.contains(std::string(key));
+}
 
 std::size_t hashValue(const ObjectItem& item) {
     ValueHash h;

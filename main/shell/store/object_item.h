@@ -37,8 +37,8 @@ struct ObjectItem {
     std::string armor;
     std::set<std::string> mapChanged;  // store keys of the fields the map's layer changed
     std::set<int> changedSlots;
-    std::array<std::string, 3> weapons;               // primary, secondary, tertiary
-    std::array<std::optional<double>, 3> damages;     // none where there is no value
+    std::array<std::string, 3> weapons;            // primary, secondary, tertiary
+    std::array<std::optional<double>, 3> damages;  // none where there is no value
 
     const std::string& id() const { return name; }
     bool changed(std::string_view key) const;

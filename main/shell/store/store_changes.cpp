@@ -4,7 +4,9 @@ namespace qor_app {
 
 namespace {
 
-bool settled(const std::string& state) { return state == "ready" || state == "error"; }
+bool settled(const std::string& state) {
+    return state == "ready" || state == "error";
+}
 
 // Status row and game catalogue; the status row is read a second time for the
 // swatch revision, as the palette has its own mark.
@@ -93,13 +95,14 @@ void readEdits(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& b
         batch.terrainAtlas = StoreChanges::TerrainAtlas{reader.terrainAtlas(), h.edit.atlasRevision};
     }
     if (ready && h.edit.polygonRevision != old.polygonRevision) {
-        batch.polygonTriggers =
-            StoreChanges::PolygonTriggers{reader.mapPolygonTriggers(), reader.mapWater(), h.edit.polygonRevision};
+        batch.polygonTriggers = StoreChanges::PolygonTriggers{reader.mapPolygonTriggers(), reader.mapWater(),
+                                                              h.edit.polygonRevision};
     }
     marks.mapEdit = h.edit;
     batch.mapEdit = h.edit;
     if (ready && h.edit.objectRevision != old.objectRevision) {
-        batch.mapObjects = StoreChanges::MapObjects{reader.mapObjects(), reader.mapLinks(), h.edit.objectRevision};
+        batch.mapObjects =
+            StoreChanges::MapObjects{reader.mapObjects(), reader.mapLinks(), h.edit.objectRevision};
     }
 }
 
@@ -114,7 +117,8 @@ void readMapRow(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& 
     batch.mapPath = h.path;
     if (h.revision != marks.mapRevision) {
         readOpenedMap(reader, marks, batch, h);
-    } else if (h.state == "loading" && (h.progress != marks.mapProgress || h.message != marks.mapProgressMessage)) {
+    } else if (h.state == "loading" &&
+               (h.progress != marks.mapProgress || h.message != marks.mapProgressMessage)) {
         marks.mapProgress = h.progress;
         marks.mapProgressMessage = h.message;
         batch.mapProgress = StoreChanges::MapProgress{h.progress, h.message};
@@ -144,8 +148,8 @@ void readMapRow(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& 
         if (!models.empty()) {
             marks.lastMapModel = models.back().id;
         }
-        batch.mapModels =
-            StoreChanges::MapModels{h.modelCount, h.modelsLoaded, std::move(textures.textures), std::move(models)};
+        batch.mapModels = StoreChanges::MapModels{h.modelCount, h.modelsLoaded, std::move(textures.textures),
+                                                  std::move(models)};
     }
 }
 
@@ -203,8 +207,8 @@ void readModel(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& b
 bool StoreChanges::isEmpty() const {
     return !status && !game && !objectsData && !maps && !map && !mapProgress && !mapEdit && !mapObjects &&
            !polygonTriggers && !terrain && !terrainAtlas && !terrainTextures && !textureUsage &&
-           !polygonTriggerTerms && !mapModels && !editor && !play && !triggers && !mapProperties && !editorTerms &&
-           !model;
+           !polygonTriggerTerms && !mapModels && !editor && !play && !triggers && !mapProperties &&
+           !editorTerms && !model;
 }
 
 StoreChanges readStoreChanges(const StoreReader& reader, StoreReadMarks& marks) {

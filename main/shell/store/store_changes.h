@@ -52,9 +52,9 @@ struct StoreChanges {
         std::int64_t revision = -1;  // the map row's polygon revision
     };
     struct Terrain {
-        Bytes heights;  // the whole height map
+        Bytes heights;                                        // the whole height map
         std::vector<StoreReader::TerrainChunkChange> chunks;  // only those rewritten
-        std::int64_t revision = -1;  // the map row's terrain revision
+        std::int64_t revision = -1;                           // the map row's terrain revision
     };
     struct TerrainAtlas {
         std::optional<PreviewTexture> atlas;
@@ -64,7 +64,7 @@ struct StoreChanges {
         int count = 0;
         int loaded = 0;
         std::map<std::string, PreviewTexture> textures;  // only those new since the last read
-        std::vector<MapModelData> models;                 // only those new, in id order
+        std::vector<MapModelData> models;                // only those new, in id order
     };
     struct Editor {
         MapEditorState state;

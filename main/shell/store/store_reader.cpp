@@ -18,10 +18,12 @@ const char* const kStatusQuery =
     "       texture_swatch_revision FROM status WHERE id = 1";
 
 const char* const kObjectsQuery =
-    "SELECT id, name, definition, parent, side, editor_sorting, buildable, model, kind_of, source_file, line,\n"
+    "SELECT id, name, definition, parent, side, editor_sorting, buildable, model, kind_of, source_file, "
+    "line,\n"
     "       muzzle_flashes, hidden_sub_objects, layer, display_name, display_text, command_set, build_cost,\n"
     "       build_time, scale, tint_r, tint_g, tint_b, max_health, armor, map_changed, changed_slots,\n"
-    "       weapon_primary, weapon_secondary, weapon_tertiary, damage_primary, damage_secondary, damage_tertiary\n"
+    "       weapon_primary, weapon_secondary, weapon_tertiary, damage_primary, damage_secondary, "
+    "damage_tertiary\n"
     "FROM objects ORDER BY name COLLATE NOCASE";
 
 const char* const kModelHeaderQuery = "SELECT name, state, message, revision FROM model WHERE id = 1";
@@ -65,7 +67,9 @@ std::unique_ptr<StoreReader> StoreReader::open(const std::string& path) {
     return std::unique_ptr<StoreReader>(new StoreReader(db));
 }
 
-StoreReader::~StoreReader() { sqlite3_close(db_); }
+StoreReader::~StoreReader() {
+    sqlite3_close(db_);
+}
 
 std::string StoreReader::pinnedSqliteMismatch() {
     const std::string linked = sqlite3_libversion();
@@ -110,7 +114,8 @@ std::string StoreReader::text(sqlite3_stmt* statement, int column) {
     if (value == nullptr) {
         return {};
     }
-    return {reinterpret_cast<const char*>(value), static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+    return {reinterpret_cast<const char*>(value),
+            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
 Bytes StoreReader::blob(sqlite3_stmt* statement, int column) {
@@ -122,24 +127,30 @@ Bytes StoreReader::blob(sqlite3_stmt* statement, int column) {
     return Bytes(value, static_cast<std::size_t>(size));
 }
 
-int StoreReader::integer(sqlite3_stmt* statement, int column) { return sqlite3_column_int(statement, column); }
+int StoreReader::integer(sqlite3_stmt* statement, int column) {
+    return sqlite3_column_int(statement, column);
+}
 
 std::int64_t StoreReader::integer64(sqlite3_stmt* statement, int column) {
     return sqlite3_column_int64(statement, column);
 }
 
-double StoreReader::real(sqlite3_stmt* statement, int column) { return sqlite3_column_double(statement, column); }
+double StoreReader::real(sqlite3_stmt* statement, int column) {
+    return sqlite3_column_double(statement, column);
+}
 
 float StoreReader::real32(sqlite3_stmt* statement, int column) {
     return static_cast<float>(sqlite3_column_double(statement, column));
 }
 
-bool StoreReader::flag(sqlite3_stmt* statement, int column) { return sqlite3_column_int64(statement, column) != 0; }
+bool StoreReader::flag(sqlite3_stmt* statement, int column) {
+    return sqlite3_column_int64(statement, column) != 0;
+}
 
 std::optional<CoreStatus> StoreReader::status() const {
     std::optional<CoreStatus> result;
     rows(kStatusQuery, [&](sqlite3_stmt* s) {
-        result = CoreStatus{text(s, 0),       text(s, 1),       text(s, 2),       integer64(s, 3),
+        result = CoreStatus{text(s, 0),      text(s, 1),      text(s, 2),      integer64(s, 3),
                             integer64(s, 4), integer64(s, 5), integer64(s, 6), integer64(s, 7)};
     });
     return result;
@@ -182,8 +193,9 @@ std::vector<ObjectItem> StoreReader::objects() const {
 
 std::optional<StoreReader::ModelHeader> StoreReader::modelHeader() const {
     std::optional<ModelHeader> result;
-    rows(kModelHeaderQuery,
-         [&](sqlite3_stmt* s) { result = ModelHeader{text(s, 0), text(s, 1), text(s, 2), integer64(s, 3)}; });
+    rows(kModelHeaderQuery, [&](sqlite3_stmt* s) {
+        result = ModelHeader{text(s, 0), text(s, 1), text(s, 2), integer64(s, 3)};
+    });
     return result;
 }
 
@@ -212,7 +224,8 @@ PreviewModel StoreReader::previewModel(bool withGeometry, const PreviewModel& ke
     });
     model.textures.clear();
     rows(kModelTexturesQuery, [&](sqlite3_stmt* s) {
-        model.textures.insert_or_assign(text(s, 0), PreviewTexture{integer64(s, 1), integer64(s, 2), blob(s, 3)});
+        model.textures.insert_or_assign(text(s, 0),
+                                        PreviewTexture{integer64(s, 1), integer64(s, 2), blob(s, 3)});
     });
     model.geometryKey = model.name + "#" + decimal(model.revision);
     return model;
@@ -232,8 +245,9 @@ std::vector<std::string> StoreReader::warnings() const {
 
 std::vector<MapListItem> StoreReader::maps() const {
     std::vector<MapListItem> result;
-    rows(kMapsQuery,
-         [&](sqlite3_stmt* s) { result.push_back(MapListItem{integer64(s, 0), text(s, 1), text(s, 2), text(s, 3)}); });
+    rows(kMapsQuery, [&](sqlite3_stmt* s) {
+        result.push_back(MapListItem{integer64(s, 0), text(s, 1), text(s, 2), text(s, 3)});
+    });
     return result;
 }
 
@@ -252,7 +266,8 @@ std::vector<FactionItem> StoreReader::factions() const {
 std::vector<PlayerColorItem> StoreReader::playerColors() const {
     std::vector<PlayerColorItem> result;
     rows(kPlayerColorsQuery, [&](sqlite3_stmt* s) {
-        result.push_back(PlayerColorItem{integer(s, 0), text(s, 1), static_cast<std::uint32_t>(integer(s, 2))});
+        result.push_back(
+            PlayerColorItem{integer(s, 0), text(s, 1), static_cast<std::uint32_t>(integer(s, 2))});
     });
     return result;
 }

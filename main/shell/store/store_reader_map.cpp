@@ -13,13 +13,16 @@ namespace {
 
 const char* const kMapHeaderQuery =
     "SELECT path, name, state, message, revision, model_revision, models_loaded, model_count,\n"
-    "       object_revision, undo_count, redo_count, edited, last_object, edit_message, saved_path, progress,\n"
+    "       object_revision, undo_count, redo_count, edited, last_object, edit_message, saved_path, "
+    "progress,\n"
     "       polygon_revision, terrain_revision, atlas_revision\n"
     "FROM map WHERE id = 1";
 
 const char* const kSceneMapQuery =
-    "SELECT path, revision, name, width, height, border, playable_x0, playable_y0, playable_x1, playable_y1,\n"
-    "       lighting, heights, water_r, water_g, water_b, water_a, water_repeat, terrain_revision, atlas_revision\n"
+    "SELECT path, revision, name, width, height, border, playable_x0, playable_y0, playable_x1, "
+    "playable_y1,\n"
+    "       lighting, heights, water_r, water_g, water_b, water_a, water_repeat, terrain_revision, "
+    "atlas_revision\n"
     "FROM map WHERE id = 1";
 
 const char* const kSceneTexturesQuery = "SELECT name, width, height, rgba FROM map_textures";
@@ -39,10 +42,14 @@ const char* const kObjectsQuery =
     "ORDER BY id";
 const char* const kLinksQuery = "SELECT kind, from_id, to_id FROM map_links ORDER BY id";
 const char* const kEditorQuery =
-    "SELECT tool, template_name, road_type, team, angle, picker, pending, pending_x, pending_y, road_start, road_x,\n"
-    "       road_y, gesture, drag_dx, drag_dy, note, note_kind, note_serial, selection_revision, selection_count,\n"
-    "       clipboard_count, revision, brush_shape, brush_width, brush_feather, height_strength, height_target,\n"
-    "       smooth_rate, smooth_radius, ramp_width, ramp_active, ramp_x0, ramp_y0, ramp_x1, ramp_y1, texture,\n"
+    "SELECT tool, template_name, road_type, team, angle, picker, pending, pending_x, pending_y, road_start, "
+    "road_x,\n"
+    "       road_y, gesture, drag_dx, drag_dy, note, note_kind, note_serial, selection_revision, "
+    "selection_count,\n"
+    "       clipboard_count, revision, brush_shape, brush_width, brush_feather, height_strength, "
+    "height_target,\n"
+    "       smooth_rate, smooth_radius, ramp_width, ramp_active, ramp_x0, ramp_y0, ramp_x1, ramp_y1, "
+    "texture,\n"
     "       passability_mode, passability_shown, passability_visible\n"
     "FROM map_editor WHERE id = 1";
 const char* const kSelectionQuery = "SELECT object_id FROM map_selection ORDER BY id";
@@ -63,7 +70,8 @@ const char* const kPlayQuery =
 const char* const kSaveConflictQuery = "SELECT save_conflict FROM map WHERE id = 1";
 
 const char* const kPolygonsQuery =
-    "SELECT trigger_id, position, name, layer, kind, water, river, river_start, added, changed, x0, y0, x1, y1, indices\n"
+    "SELECT trigger_id, position, name, layer, kind, water, river, river_start, added, changed, x0, y0, x1, "
+    "y1, indices\n"
     "FROM map_polygons ORDER BY position";
 const char* const kPolygonPointsQuery =
     "SELECT trigger_id, x, y, z FROM map_polygon_points ORDER BY trigger_id, position";
@@ -174,23 +182,25 @@ StoreReader::TerrainChanges StoreReader::terrainChanges(std::int64_t afterRevisi
     TerrainChanges changes;
     rows(kHeightsQuery, [&](sqlite3_stmt* s) { changes.heights = blob(s, 0); });
     rows(kTerrainChangesQuery, {afterRevision}, [&](sqlite3_stmt* s) {
-        changes.chunks.push_back(
-            TerrainChunkChange{integer64(s, 0), TerrainChunk{blob(s, 1), blob(s, 2), blob(s, 4)}, integer64(s, 3)});
+        changes.chunks.push_back(TerrainChunkChange{
+            integer64(s, 0), TerrainChunk{blob(s, 1), blob(s, 2), blob(s, 4)}, integer64(s, 3)});
     });
     return changes;
 }
 
 std::optional<PreviewTexture> StoreReader::terrainAtlas() const {
     std::optional<PreviewTexture> result;
-    rows(kAtlasQuery, [&](sqlite3_stmt* s) { result = PreviewTexture{integer64(s, 0), integer64(s, 1), blob(s, 2)}; });
+    rows(kAtlasQuery, [&](sqlite3_stmt* s) {
+        result = PreviewTexture{integer64(s, 0), integer64(s, 1), blob(s, 2)};
+    });
     return result;
 }
 
 std::vector<MapPlayer> StoreReader::mapPlayers() const {
     std::vector<MapPlayer> result;
     rows(kPlayersQuery, [&](sqlite3_stmt* s) {
-        result.push_back(MapPlayer{text(s, 0), text(s, 1), text(s, 2), static_cast<std::uint32_t>(integer(s, 3)),
-                                   flag(s, 4), integer(s, 5)});
+        result.push_back(MapPlayer{text(s, 0), text(s, 1), text(s, 2),
+                                   static_cast<std::uint32_t>(integer(s, 3)), flag(s, 4), integer(s, 5)});
     });
     return result;
 }
@@ -203,7 +213,9 @@ std::vector<MapObjectItem> StoreReader::mapObjects() const {
 
 std::vector<MapLink> StoreReader::mapLinks() const {
     std::vector<MapLink> result;
-    rows(kLinksQuery, [&](sqlite3_stmt* s) { result.push_back(MapLink{text(s, 0), integer64(s, 1), integer64(s, 2)}); });
+    rows(kLinksQuery, [&](sqlite3_stmt* s) {
+        result.push_back(MapLink{text(s, 0), integer64(s, 1), integer64(s, 2)});
+    });
     return result;
 }
 
@@ -241,7 +253,8 @@ std::optional<StoreReader::MapEditorRow> StoreReader::mapEditor() const {
         e.heights.smoothRadius = integer(s, 28);
         e.heights.rampWidth = real(s, 29);
         if (flag(s, 30)) {
-            e.heights.ramp = std::vector<Vec2>{{real32(s, 31), real32(s, 32)}, {real32(s, 33), real32(s, 34)}};
+            e.heights.ramp =
+                std::vector<Vec2>{{real32(s, 31), real32(s, 32)}, {real32(s, 33), real32(s, 34)}};
         }
         e.texture = text(s, 35);
         e.passabilityMode = text(s, 36);
@@ -292,15 +305,17 @@ StoreReader::MapModelTextures StoreReader::mapModelTextures(std::int64_t afterId
     result.last = afterId;
     rows(kModelTexturesQuery, {afterId}, [&](sqlite3_stmt* s) {
         result.last = integer64(s, 0);
-        result.textures.insert_or_assign(text(s, 1), PreviewTexture{integer64(s, 2), integer64(s, 3), blob(s, 4)});
+        result.textures.insert_or_assign(text(s, 1),
+                                         PreviewTexture{integer64(s, 2), integer64(s, 3), blob(s, 4)});
     });
     return result;
 }
 
 std::vector<MapObjectProperty> StoreReader::mapObjectProperties(std::int64_t objectId) const {
     std::vector<MapObjectProperty> result;
-    rows(kObjectPropertiesQuery, {objectId},
-         [&](sqlite3_stmt* s) { result.push_back(MapObjectProperty{text(s, 0), text(s, 1), text(s, 2)}); });
+    rows(kObjectPropertiesQuery, {objectId}, [&](sqlite3_stmt* s) {
+        result.push_back(MapObjectProperty{text(s, 0), text(s, 1), text(s, 2)});
+    });
     return result;
 }
 
@@ -361,7 +376,8 @@ std::vector<MapPolygonTrigger> StoreReader::mapPolygonTriggers() const {
         const Bytes bytes = blob(s, 14);
         t.indices.reserve(bytes.size() / 4);
         for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-            t.indices.push_back(static_cast<std::uint32_t>(bytes[i]) | static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
+            t.indices.push_back(static_cast<std::uint32_t>(bytes[i]) |
+                                static_cast<std::uint32_t>(bytes[i + 1]) << 8 |
                                 static_cast<std::uint32_t>(bytes[i + 2]) << 16 |
                                 static_cast<std::uint32_t>(bytes[i + 3]) << 24);
         }
@@ -376,8 +392,9 @@ std::vector<MapPolygonTrigger> StoreReader::mapPolygonTriggers() const {
         if (it == index.end()) {
             return;
         }
-        triggers[it->second].points.push_back(
-            Vec3{static_cast<float>(integer(s, 1)), static_cast<float>(integer(s, 2)), static_cast<float>(integer(s, 3))});
+        triggers[it->second].points.push_back(Vec3{static_cast<float>(integer(s, 1)),
+                                                   static_cast<float>(integer(s, 2)),
+                                                   static_cast<float>(integer(s, 3))});
     });
     return triggers;
 }
@@ -404,7 +421,9 @@ PolygonTriggerEditorState StoreReader::polygonTriggerEditor() const {
         state.waterMode = text(s, 8);
         state.waterHeight = integer(s, 9);
     });
-    rows(kPolygonDraftQuery, [&](sqlite3_stmt* s) { state.draft.push_back(Vec2{real32(s, 0), real32(s, 1)}); });
+    rows(kPolygonDraftQuery, [&](sqlite3_stmt* s) {
+        state.draft.push_back(Vec2{real32(s, 0), real32(s, 1)});
+    });
     return state;
 }
 

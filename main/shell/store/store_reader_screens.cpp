@@ -13,7 +13,8 @@ const char* const kButtonsQuery =
     "SELECT name, command, object, weapon_slot, special_power, text, layer FROM command_buttons";
 const char* const kArmorsQuery = "SELECT name FROM armors ORDER BY name";
 const char* const kLayerQuery =
-    "SELECT object_count, error_count, warning_count, edited, ini_text, strings_text, message FROM layer WHERE id = 1";
+    "SELECT object_count, error_count, warning_count, edited, ini_text, strings_text, message FROM layer "
+    "WHERE id = 1";
 const char* const kLayerWeaponsQuery =
     "SELECT object, slot, weapon, damage, has_damage, map_weapon FROM layer_weapons ORDER BY id";
 const char* const kLayerNotesQuery = "SELECT id, object, level, text FROM layer_notes ORDER BY id";
@@ -21,13 +22,16 @@ const char* const kPropertiesRevisionQuery = "SELECT properties_revision FROM ma
 const char* const kMapPropertiesQuery =
     "SELECT map_name, list_name, list_name_source, start_positions, purple FROM map_properties WHERE id = 1";
 const char* const kWorldInfoQuery = "SELECT key, type, value FROM map_world_info ORDER BY position";
-const char* const kMapStringsQuery = "SELECT label, text, game_label, used_by FROM map_strings ORDER BY position";
+const char* const kMapStringsQuery =
+    "SELECT label, text, game_label, used_by FROM map_strings ORDER BY position";
 const char* const kEditorTermsQuery = "SELECT subject, term, title, help FROM editor_terms ORDER BY id";
 const char* const kNewMapQuery =
-    "SELECT width, height, border, base_height, texture, start_positions, water_height, sides, largest_side,\n"
+    "SELECT width, height, border, base_height, texture, start_positions, water_height, sides, "
+    "largest_side,\n"
     "       size_presets FROM new_map WHERE id = 1";
 const char* const kTerrainTexturesQuery =
-    "SELECT name, texture, terrain_class, restrict_construction, available, blend_edges, tiles, tile_width, color,\n"
+    "SELECT name, texture, terrain_class, restrict_construction, available, blend_edges, tiles, tile_width, "
+    "color,\n"
     "       help, thumbnail FROM terrain_textures ORDER BY id";
 const char* const kTextureUsageRevisionQuery = "SELECT revision FROM map_texture_usage WHERE id = 1";
 const char* const kTextureUsageQuery =
@@ -52,7 +56,8 @@ ObjectsData StoreReader::objectsData() const {
     });
     rows(kLayerWeaponsQuery, [&](sqlite3_stmt* s) {
         data.weapons.push_back(LayerWeapon{text(s, 0), text(s, 1), text(s, 2),
-                                           flag(s, 4) ? std::optional<double>(real(s, 3)) : std::nullopt, flag(s, 5)});
+                                           flag(s, 4) ? std::optional<double>(real(s, 3)) : std::nullopt,
+                                           flag(s, 5)});
     });
     rows(kLayerNotesQuery, [&](sqlite3_stmt* s) {
         data.notes.push_back(LayerNote{integer64(s, 0), text(s, 1), text(s, 2), text(s, 3)});
@@ -73,8 +78,9 @@ MapPropertiesData StoreReader::mapProperties() const {
     rows(kMapPropertiesQuery, [&](sqlite3_stmt* s) {
         data.name = MapNameInfo{text(s, 0), text(s, 1), text(s, 2), integer(s, 3), flag(s, 4)};
     });
-    rows(kWorldInfoQuery,
-         [&](sqlite3_stmt* s) { data.worldInfo.push_back(WorldInfoItem{text(s, 0), text(s, 1), text(s, 2)}); });
+    rows(kWorldInfoQuery, [&](sqlite3_stmt* s) {
+        data.worldInfo.push_back(WorldInfoItem{text(s, 0), text(s, 1), text(s, 2)});
+    });
     rows(kMapStringsQuery, [&](sqlite3_stmt* s) {
         data.strings.push_back(MapStringItem{text(s, 0), text(s, 1), flag(s, 2), text(s, 3)});
     });
@@ -95,9 +101,9 @@ std::map<std::string, EditorTerm> StoreReader::editorTerms() const {
 std::optional<NewMapDefaults> StoreReader::newMapDefaults() const {
     std::optional<NewMapDefaults> result;
     rows(kNewMapQuery, [&](sqlite3_stmt* s) {
-        result = NewMapDefaults{integer(s, 0), integer(s, 1), integer(s, 2), real(s, 3),
-                                text(s, 4),    integer(s, 5), integer(s, 6), integer(s, 7),
-                                integer(s, 8), commaSeparatedIntegers(text(s, 9))};
+        result = NewMapDefaults{
+            integer(s, 0), integer(s, 1), integer(s, 2), real(s, 3),    text(s, 4),
+            integer(s, 5), integer(s, 6), integer(s, 7), integer(s, 8), commaSeparatedIntegers(text(s, 9))};
     });
     return result;
 }
@@ -105,8 +111,8 @@ std::optional<NewMapDefaults> StoreReader::newMapDefaults() const {
 TerrainTexturePalette StoreReader::terrainTextures() const {
     TerrainTexturePalette palette;
     rows(kTerrainTexturesQuery, [&](sqlite3_stmt* s) {
-        TerrainTextureItem item{text(s, 0),    text(s, 1),    text(s, 2),    flag(s, 3), flag(s, 4),
-                                flag(s, 5),    integer(s, 6), integer(s, 7), integer(s, 8), text(s, 9)};
+        TerrainTextureItem item{text(s, 0), text(s, 1),    text(s, 2),    flag(s, 3),    flag(s, 4),
+                                flag(s, 5), integer(s, 6), integer(s, 7), integer(s, 8), text(s, 9)};
         Bytes thumbnail = blob(s, 10);
         if (thumbnail.size() == TextureSwatch::kByteCount) {
             palette.swatches.insert_or_assign(item.name, TextureSwatch{std::move(thumbnail)});
@@ -129,7 +135,8 @@ TextureUsage StoreReader::textureUsage() const {
         usage.atlasPercent = integer(s, 1);
         usage.closestNote = text(s, 2);
     });
-    rows(kTextureRefusalsQuery, [&](sqlite3_stmt* s) { usage.refusals.insert_or_assign(text(s, 0), text(s, 1)); });
+    rows(kTextureRefusalsQuery,
+         [&](sqlite3_stmt* s) { usage.refusals.insert_or_assign(text(s, 0), text(s, 1)); });
     return usage;
 }
 

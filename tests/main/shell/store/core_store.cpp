@@ -52,7 +52,8 @@ void CoreStore::insertRow(const std::string& table,
     std::string columns;
     std::string literals;
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(writer, "SELECT name, type, pk FROM pragma_table_info(?1)", -1, &statement, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(writer, "SELECT name, type, pk FROM pragma_table_info(?1)", -1, &statement,
+                                 nullptr),
               SQLITE_OK);
     sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     std::size_t used = 0;

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/core/editor/opened_map_core.h"
 #include "main/shell/store/store_reader.h"
+#include "tests/core/editor/opened_map_core.h"
 
 namespace store_test {
 

@@ -87,7 +87,8 @@ TEST(MapSceneValues, PlayerLabels) {
 }
 
 TEST(MapSceneValues, ObjectAtChangesOnlyThePosition) {
-    const MapObjectItem item{.id = 4, .templateName = "Tank", .kind = "model", .position = {1, 2, 3}, .color = 0xff00ff};
+    const MapObjectItem item{
+        .id = 4, .templateName = "Tank", .kind = "model", .position = {1, 2, 3}, .color = 0xff00ff};
     const MapObjectItem moved = item.at({7, 8, 9});
     EXPECT_EQ(moved.position, (Vec3{7, 8, 9}));
     EXPECT_EQ(moved.at(item.position), item);
@@ -112,11 +113,12 @@ TEST(MapSceneValues, EditorStateDefaultsAndToolKinds) {
         bool height;
         bool texture;
     };
-    const Case cases[] = {{"raise", true, false},       {"lower", true, false},      {"plateau", true, false},
-                          {"smooth", true, false},      {"ramp", true, false},       {"paint", false, true},
-                          {"fill", false, true},        {"eyedropper", false, true}, {"blend", false, true},
-                          {"cliff_texture", false, true}, {"passability", false, true}, {"object", false, false},
-                          {"waypoint", false, false}};
+    const Case cases[] = {
+        {"raise", true, false},         {"lower", true, false},       {"plateau", true, false},
+        {"smooth", true, false},        {"ramp", true, false},        {"paint", false, true},
+        {"fill", false, true},          {"eyedropper", false, true},  {"blend", false, true},
+        {"cliff_texture", false, true}, {"passability", false, true}, {"object", false, false},
+        {"waypoint", false, false}};
     for (const Case& c : cases) {
         MapEditorState s;
         s.tool = c.tool;
@@ -134,8 +136,8 @@ TEST(MapOverlayValues, CellOutlines) {
         bool drawnRound;
     };
     const Case cases[] = {
-        {1, true, {10, 20}, {20, 30}, false}, {3, false, {0, 10}, {30, 40}, false},
-        {2, false, {0, 20}, {20, 40}, false}, {0, false, {10, 20}, {20, 30}, false},
+        {1, true, {10, 20}, {20, 30}, false},  {3, false, {0, 10}, {30, 40}, false},
+        {2, false, {0, 20}, {20, 40}, false},  {0, false, {10, 20}, {20, 30}, false},
         {-5, true, {10, 20}, {20, 30}, false}, {4, true, {-10, 10}, {30, 50}, true},
         {3, true, {0, 10}, {30, 40}, false},
     };
@@ -206,7 +208,11 @@ TEST(CoreValues, PlayDefaultsAndColourLabels) {
         const char* name;
         const char* label;
     };
-    const Case cases[] = {{"ColorRed", "Red"}, {"ColorX", "X"}, {"Color", "Color"}, {"Red", "Red"}, {"MyColorRed", "MyColorRed"}};
+    const Case cases[] = {{"ColorRed", "Red"},
+                          {"ColorX", "X"},
+                          {"Color", "Color"},
+                          {"Red", "Red"},
+                          {"MyColorRed", "MyColorRed"}};
     for (const Case& c : cases) {
         EXPECT_EQ((PlayerColorItem{0, c.name, 0}).label(), c.label) << c.name;
     }

@@ -1,8 +1,9 @@
+#include "main/shell/store/store_changes.h"
+
 #include <gtest/gtest.h>
 
 #include "core_store.h"
 #include "fixtures/map_builder.h"
-#include "main/shell/store/store_changes.h"
 
 namespace store_test {
 namespace {
@@ -114,7 +115,8 @@ TEST_F(StoreChangesRead, WithoutAMapRowNoMapSectionIsRead) {
 TEST_F(StoreChangesRead, AnObjectEditBringsTheObjectsAlone) {
     openGameAndMap();
     read();
-    const std::int64_t tank = queryInt("SELECT id FROM map_objects WHERE template_name = 'AmericaTankCrusader'");
+    const std::int64_t tank =
+        queryInt("SELECT id FROM map_objects WHERE template_name = 'AmericaTankCrusader'");
     run("map.move\t" + std::to_string(tank) + "\t5\t6");
     std::uint64_t statements = 0;
     const StoreChanges batch = readCounted(statements);
@@ -143,7 +145,8 @@ TEST_F(StoreChangesRead, AHeightEditBringsOnlyTheRewrittenChunks) {
     EXPECT_FALSE(batch.map || batch.polygonTriggers || batch.terrainAtlas) << present(batch);
     EXPECT_EQ(batch.terrain->revision, batch.mapEdit->terrainRevision);
     EXPECT_GT(batch.terrain->revision, seen);
-    EXPECT_EQ(batch.terrain->heights.size(), static_cast<std::size_t>(queryInt("SELECT length(heights) FROM map")));
+    EXPECT_EQ(batch.terrain->heights.size(),
+              static_cast<std::size_t>(queryInt("SELECT length(heights) FROM map")));
     ASSERT_FALSE(batch.terrain->chunks.empty());
     EXPECT_LT(static_cast<std::int64_t>(batch.terrain->chunks.size()), chunks);
     for (const auto& chunk : batch.terrain->chunks) {

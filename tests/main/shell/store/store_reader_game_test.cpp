@@ -121,9 +121,15 @@ TEST_F(GameQueries, PreviewModelReadsGeometryOnlyWhenAsked) {
     };
     for (const FrameCase c : {FrameCase{0, 1}, {1, 1}, {2, 2}, {40, 40}}) {
         exec("DELETE FROM model");
-        insertRow("model", {{"id", "1"}, {"name", "'Tank'"}, {"state", "'ready'"}, {"revision", "90"},
-                            {"frame_count", std::to_string(c.stored)}, {"frame_rate", "15"}, {"bone_count", "2"},
-                            {"min_x", "-3"}, {"max_y", "4"}});
+        insertRow("model", {{"id", "1"},
+                            {"name", "'Tank'"},
+                            {"state", "'ready'"},
+                            {"revision", "90"},
+                            {"frame_count", std::to_string(c.stored)},
+                            {"frame_rate", "15"},
+                            {"bone_count", "2"},
+                            {"min_x", "-3"},
+                            {"max_y", "4"}});
         EXPECT_EQ(reader->previewModel(false, previous).frameCount, c.read) << c.stored;
     }
     insertRow("model_parts", {{"id", "2"}, {"mesh", "'second'"}, {"skinned", "1"}, {"blend", "3"}});
@@ -161,7 +167,8 @@ TEST_F(GameQueries, ListsOfTheGame) {
     exec("DELETE FROM maps");
     insertRow("maps", {{"id", "1"}, {"path", "'/m/b.map'"}, {"name", "'beta'"}, {"source", "'user'"}});
     insertRow("maps", {{"id", "2"}, {"path", "'/m/a.map'"}, {"name", "'Alpha'"}, {"source", "'game'"}});
-    EXPECT_EQ(reader->maps(), (std::vector<MapListItem>{{2, "/m/a.map", "Alpha", "game"}, {1, "/m/b.map", "beta", "user"}}));
+    EXPECT_EQ(reader->maps(),
+              (std::vector<MapListItem>{{2, "/m/a.map", "Alpha", "game"}, {1, "/m/b.map", "beta", "user"}}));
     exec("DELETE FROM warnings");
     insertRow("warnings", {{"id", "2"}, {"text", "'w2'"}});
     insertRow("warnings", {{"id", "1"}, {"text", "'w1'"}});
@@ -176,7 +183,8 @@ TEST_F(GameQueries, ListsOfTheGame) {
     exec("DELETE FROM player_colors");
     insertRow("player_colors", {{"id", "1"}, {"idx", "2"}, {"name", "'ColorRed'"}, {"rgb", "-1"}});
     insertRow("player_colors", {{"id", "2"}, {"idx", "1"}, {"name", "'ColorBlue'"}, {"rgb", "255"}});
-    EXPECT_EQ(reader->playerColors(), (std::vector<PlayerColorItem>{{1, "ColorBlue", 255}, {2, "ColorRed", 0xFFFFFFFFu}}));
+    EXPECT_EQ(reader->playerColors(),
+              (std::vector<PlayerColorItem>{{1, "ColorBlue", 255}, {2, "ColorRed", 0xFFFFFFFFu}}));
 }
 
 TEST_F(GameQueries, AStoreWithoutTablesGivesEmptyAnswers) {

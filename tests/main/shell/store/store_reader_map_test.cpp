@@ -34,7 +34,8 @@ TEST_F(MapQueries, HeaderAndSceneOfTheOpenedMap) {
     EXPECT_EQ(scene.height, queryInt("SELECT height FROM map"));
     EXPECT_EQ(scene.border, 2);
     EXPECT_EQ(scene.heights.size(), static_cast<std::size_t>(scene.width * scene.height));
-    EXPECT_EQ(scene.lighting.size(), static_cast<std::size_t>(queryInt("SELECT length(lighting) FROM map") / 4));
+    EXPECT_EQ(scene.lighting.size(),
+              static_cast<std::size_t>(queryInt("SELECT length(lighting) FROM map") / 4));
     EXPECT_EQ(scene.terrain.size(), static_cast<std::size_t>(queryInt("SELECT count(*) FROM map_terrain")));
     EXPECT_EQ(scene.terrainIds.size(), scene.terrain.size());
     EXPECT_EQ(scene.terrainRevisions.size(), scene.terrain.size());
@@ -49,7 +50,8 @@ TEST_F(MapQueries, HeaderAndSceneOfTheOpenedMap) {
     EXPECT_EQ(scene.objects, reader->mapObjects());
     EXPECT_EQ(scene.links, reader->mapLinks());
     EXPECT_EQ(scene.polygonTriggers, reader->mapPolygonTriggers());
-    const auto tank = std::ranges::find(scene.objects, std::string("AmericaTankCrusader"), &MapObjectItem::templateName);
+    const auto tank =
+        std::ranges::find(scene.objects, std::string("AmericaTankCrusader"), &MapObjectItem::templateName);
     ASSERT_NE(tank, scene.objects.end());
     EXPECT_FLOAT_EQ(tank->position[0], 55.5f);
     EXPECT_FLOAT_EQ(tank->position[1], 70.25f);
@@ -68,10 +70,13 @@ TEST_F(MapQueries, LightingBlobsGiveWholeFloatsOnly) {
 TEST_F(MapQueries, SceneTexturesTakeTheTerrainAndWaterRowsOnly) {
     openGameAndMap();
     exec("DELETE FROM map_textures");
-    insertRow("map_textures", {{"name", "'terrain'"}, {"width", "1"}, {"height", "1"}, {"rgba", "x'01020304'"}});
-    insertRow("map_textures", {{"name", "'water'"}, {"width", "2"}, {"height", "1"}, {"rgba", "x'0102030405060708'"}});
+    insertRow("map_textures",
+              {{"name", "'terrain'"}, {"width", "1"}, {"height", "1"}, {"rgba", "x'01020304'"}});
+    insertRow("map_textures",
+              {{"name", "'water'"}, {"width", "2"}, {"height", "1"}, {"rgba", "x'0102030405060708'"}});
     insertRow("map_textures", {{"name", "'sky'"}, {"width", "9"}, {"height", "9"}});
-    insertRow("map_textures", {{"name", "'terrain'"}, {"width", "1"}, {"height", "1"}, {"rgba", "x'AABBCCDD'"}});
+    insertRow("map_textures",
+              {{"name", "'terrain'"}, {"width", "1"}, {"height", "1"}, {"rgba", "x'AABBCCDD'"}});
     const MapScene scene = reader->mapScene();
     ASSERT_TRUE(scene.atlas && scene.waterTexture);
     EXPECT_EQ(scene.atlas->rgba, Bytes(std::vector<std::uint8_t>{0xAA, 0xBB, 0xCC, 0xDD}));
@@ -102,20 +107,23 @@ TEST_F(MapQueries, TerrainChangesBringOnlyNewerChunksAndTheHeights) {
     EXPECT_EQ(none.heights.size(), static_cast<std::size_t>(queryInt("SELECT length(heights) FROM map")));
 
     const std::int64_t firstId = queryInt("SELECT min(id) FROM map_terrain");
-    exec("UPDATE map_terrain SET revision = " + std::to_string(newest + 10) + " WHERE id = " + std::to_string(firstId));
+    exec("UPDATE map_terrain SET revision = " + std::to_string(newest + 10) +
+         " WHERE id = " + std::to_string(firstId));
     const auto one = reader->terrainChanges(newest);
     ASSERT_EQ(one.chunks.size(), 1u);
     EXPECT_EQ(one.chunks[0].id, firstId);
     EXPECT_EQ(one.chunks[0].revision, newest + 10);
     EXPECT_FALSE(one.chunks[0].chunk.indices.empty());
-    EXPECT_EQ(reader->terrainChanges(-1).chunks.size(), static_cast<std::size_t>(queryInt("SELECT count(*) FROM map_terrain")));
+    EXPECT_EQ(reader->terrainChanges(-1).chunks.size(),
+              static_cast<std::size_t>(queryInt("SELECT count(*) FROM map_terrain")));
 }
 
 TEST_F(MapQueries, PlayersListTheNeutralOnesFirstEachByRow) {
     exec("DELETE FROM map_players");
     insertRow("map_players", {{"id", "1"}, {"name", "'PlyrA'"}, {"color", "-1"}, {"start", "2"}});
     insertRow("map_players", {{"id", "2"}, {"name", "'Civ'"}, {"neutral", "1"}});
-    insertRow("map_players", {{"id", "3"}, {"name", "'PlyrB'"}, {"display_name", "'B'"}, {"team", "'teamB'"}});
+    insertRow("map_players",
+              {{"id", "3"}, {"name", "'PlyrB'"}, {"display_name", "'B'"}, {"team", "'teamB'"}});
     insertRow("map_players", {{"id", "4"}, {"name", "'Civ2'"}, {"neutral", "1"}});
     const auto players = reader->mapPlayers();
     ASSERT_EQ(players.size(), 4u);
@@ -149,8 +157,19 @@ TEST_F(MapQueries, ObjectColumnsMapFieldByField) {
     const auto objects = reader->mapObjects();
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0].id, 2);
-    EXPECT_EQ(objects[1], (MapObjectItem{9000000000, "Tank", "model", {1.5f, 2.5f, 3.5f}, 4.5f, 0.25f, 6, 8000000000,
-                                         "teamA", 0xFF000000u, 3, 1.25f, {0.5f, 0.75f, 1.0f}}));
+    EXPECT_EQ(objects[1], (MapObjectItem{9000000000,
+                                         "Tank",
+                                         "model",
+                                         {1.5f, 2.5f, 3.5f},
+                                         4.5f,
+                                         0.25f,
+                                         6,
+                                         8000000000,
+                                         "teamA",
+                                         0xFF000000u,
+                                         3,
+                                         1.25f,
+                                         {0.5f, 0.75f, 1.0f}}));
     exec("DELETE FROM map_links");
     insertRow("map_links", {{"id", "2"}, {"kind", "'road'"}, {"from_id", "5000000000"}, {"to_id", "6"}});
     insertRow("map_links", {{"id", "1"}, {"kind", "'waypoint'"}, {"from_id", "1"}, {"to_id", "2"}});
@@ -159,10 +178,13 @@ TEST_F(MapQueries, ObjectColumnsMapFieldByField) {
 
 TEST_F(MapQueries, EditorRowPointsOnlyWhenTheirFlagsAreSet) {
     ASSERT_EQ(queryInt("SELECT count(*) FROM map_editor"), 1) << "the core publishes its editor row at start";
-    exec("UPDATE map_editor SET tool = 'ramp', pending = 0, pending_x = 4, pending_y = 5, road_start = 0, road_x = 1,"
-         " ramp_active = 0, ramp_x0 = 1, ramp_y0 = 2, ramp_x1 = 3, ramp_y1 = 4, gesture = 'move', drag_dx = 1.5,"
-         " drag_dy = -2, selection_revision = 7000000000, note_serial = 6000000000, brush_shape = 'square',"
-         " brush_width = 50, smooth_rate = 3, passability_visible = 2");
+    exec(
+        "UPDATE map_editor SET tool = 'ramp', pending = 0, pending_x = 4, pending_y = 5, road_start = 0, "
+        "road_x = 1,"
+        " ramp_active = 0, ramp_x0 = 1, ramp_y0 = 2, ramp_x1 = 3, ramp_y1 = 4, gesture = 'move', drag_dx = "
+        "1.5,"
+        " drag_dy = -2, selection_revision = 7000000000, note_serial = 6000000000, brush_shape = 'square',"
+        " brush_width = 50, smooth_rate = 3, passability_visible = 2");
     auto row = reader->mapEditor();
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->state.tool, "ramp");
@@ -198,13 +220,18 @@ TEST_F(MapQueries, ModelsReadFinishedOnesAboveTheMarkWithTheirParts) {
     exec("DELETE FROM map_models");
     exec("DELETE FROM map_model_parts");
     insertRow("map_models", {{"id", "5"}, {"name", "'a'"}, {"state", "'ready'"}});
-    insertRow("map_models", {{"id", "6"}, {"name", "'b'"}, {"state", "'ready'"}, {"min_x", "-1"}, {"max_z", "4"}});
+    insertRow("map_models",
+              {{"id", "6"}, {"name", "'b'"}, {"state", "'ready'"}, {"min_x", "-1"}, {"max_z", "4"}});
     insertRow("map_models", {{"id", "7"}, {"name", "'c'"}, {"state", "'pending'"}});
     insertRow("map_models", {{"id", "8"}, {"name", "'d'"}, {"state", "'failed'"}, {"message", "'no file'"}});
     insertRow("map_models", {{"id", "9"}, {"name", "'e'"}, {"state", "'pending'"}});
     insertRow("map_model_parts", {{"id", "1"}, {"model_id", "8"}, {"texture", "'t2'"}});
-    insertRow("map_model_parts", {{"id", "2"}, {"model_id", "6"}, {"texture", "'t1'"}, {"blend", "2"},
-                                  {"house_color", "1"}, {"indices", "x'00000000'"}});
+    insertRow("map_model_parts", {{"id", "2"},
+                                  {"model_id", "6"},
+                                  {"texture", "'t1'"},
+                                  {"blend", "2"},
+                                  {"house_color", "1"},
+                                  {"indices", "x'00000000'"}});
     insertRow("map_model_parts", {{"id", "3"}, {"model_id", "7"}, {"texture", "'pending part'"}});
     insertRow("map_model_parts", {{"id", "4"}, {"model_id", "5"}, {"texture", "'below'"}});
     insertRow("map_model_parts", {{"id", "5"}, {"model_id", "6"}, {"texture", "'t3'"}});
@@ -250,11 +277,20 @@ TEST_F(MapQueries, ModelTexturesAboveTheMarkLaterNamesWin) {
 
 TEST_F(MapQueries, ObjectPropertiesAndWarnings) {
     exec("DELETE FROM map_object_properties");
-    insertRow("map_object_properties", {{"id", "2"}, {"object_id", "5"}, {"key", "'objectName'"}, {"type", "'ascii'"}, {"value", "'Tank1'"}});
-    insertRow("map_object_properties", {{"id", "1"}, {"object_id", "5"}, {"key", "'objectEnabled'"}, {"type", "'bool'"}, {"value", "'true'"}});
+    insertRow("map_object_properties", {{"id", "2"},
+                                        {"object_id", "5"},
+                                        {"key", "'objectName'"},
+                                        {"type", "'ascii'"},
+                                        {"value", "'Tank1'"}});
+    insertRow("map_object_properties", {{"id", "1"},
+                                        {"object_id", "5"},
+                                        {"key", "'objectEnabled'"},
+                                        {"type", "'bool'"},
+                                        {"value", "'true'"}});
     insertRow("map_object_properties", {{"id", "3"}, {"object_id", "6"}, {"key", "'other'"}});
     EXPECT_EQ(reader->mapObjectProperties(5),
-              (std::vector<MapObjectProperty>{{"objectEnabled", "bool", "true"}, {"objectName", "ascii", "Tank1"}}));
+              (std::vector<MapObjectProperty>{{"objectEnabled", "bool", "true"},
+                                              {"objectName", "ascii", "Tank1"}}));
     EXPECT_TRUE(reader->mapObjectProperties(7).empty());
     exec("DELETE FROM map_warnings");
     insertRow("map_warnings", {{"id", "2"}, {"text", "'second'"}});
@@ -265,14 +301,31 @@ TEST_F(MapQueries, ObjectPropertiesAndWarnings) {
 TEST_F(MapQueries, PolygonTriggersWithTheirPointsInPositionOrder) {
     exec("DELETE FROM map_polygons");
     exec("DELETE FROM map_polygon_points");
-    insertRow("map_polygons", {{"id", "1"}, {"trigger_id", "40"}, {"position", "1"}, {"name", "'Lake'"},
-                               {"kind", "'water'"}, {"water", "1"}, {"x0", "10"}, {"y0", "20"}, {"x1", "30"},
-                               {"y1", "40"}, {"indices", "x'01000000020000000300000004'"}});
-    insertRow("map_polygons", {{"id", "2"}, {"trigger_id", "41"}, {"position", "0"}, {"name", "'Bare'"},
-                               {"kind", "'area'"}, {"added", "1"}, {"changed", "1"}, {"indices", "x'010203'"}});
-    insertRow("map_polygon_points", {{"id", "1"}, {"trigger_id", "40"}, {"position", "2"}, {"x", "30"}, {"y", "40"}, {"z", "5"}});
-    insertRow("map_polygon_points", {{"id", "2"}, {"trigger_id", "40"}, {"position", "0"}, {"x", "10"}, {"y", "20"}});
-    insertRow("map_polygon_points", {{"id", "3"}, {"trigger_id", "40"}, {"position", "1"}, {"x", "30"}, {"y", "20"}});
+    insertRow("map_polygons", {{"id", "1"},
+                               {"trigger_id", "40"},
+                               {"position", "1"},
+                               {"name", "'Lake'"},
+                               {"kind", "'water'"},
+                               {"water", "1"},
+                               {"x0", "10"},
+                               {"y0", "20"},
+                               {"x1", "30"},
+                               {"y1", "40"},
+                               {"indices", "x'01000000020000000300000004'"}});
+    insertRow("map_polygons", {{"id", "2"},
+                               {"trigger_id", "41"},
+                               {"position", "0"},
+                               {"name", "'Bare'"},
+                               {"kind", "'area'"},
+                               {"added", "1"},
+                               {"changed", "1"},
+                               {"indices", "x'010203'"}});
+    insertRow("map_polygon_points",
+              {{"id", "1"}, {"trigger_id", "40"}, {"position", "2"}, {"x", "30"}, {"y", "40"}, {"z", "5"}});
+    insertRow("map_polygon_points",
+              {{"id", "2"}, {"trigger_id", "40"}, {"position", "0"}, {"x", "10"}, {"y", "20"}});
+    insertRow("map_polygon_points",
+              {{"id", "3"}, {"trigger_id", "40"}, {"position", "1"}, {"x", "30"}, {"y", "20"}});
     insertRow("map_polygon_points", {{"id", "4"}, {"trigger_id", "99"}, {"position", "0"}, {"x", "1"}});
     const auto polygons = reader->mapPolygonTriggers();
     ASSERT_EQ(polygons.size(), 2u);
@@ -288,8 +341,9 @@ TEST_F(MapQueries, PolygonTriggersWithTheirPointsInPositionOrder) {
 }
 
 TEST_F(MapQueries, PolygonEditorStateAndTerms) {
-    exec("UPDATE map_editor SET polygon_selected = 0, polygon = 42, polygon_point = 2, water_mode = 'fill',"
-         " water_height = 12, polygon_press_x = 1.5, polygons_shown = 1");
+    exec(
+        "UPDATE map_editor SET polygon_selected = 0, polygon = 42, polygon_point = 2, water_mode = 'fill',"
+        " water_height = 12, polygon_press_x = 1.5, polygons_shown = 1");
     exec("DELETE FROM map_polygon_draft");
     insertRow("map_polygon_draft", {{"id", "2"}, {"x", "3"}, {"y", "4"}});
     insertRow("map_polygon_draft", {{"id", "1"}, {"x", "1"}, {"y", "2"}});
@@ -310,8 +364,10 @@ TEST_F(MapQueries, PolygonEditorStateAndTerms) {
     EXPECT_EQ(reader->polygonTriggerEditor(), initial);
 
     exec("DELETE FROM polygon_trigger_terms");
-    insertRow("polygon_trigger_terms", {{"id", "1"}, {"term", "'draw'"}, {"title", "'Draw'"}, {"help", "'old'"}});
-    insertRow("polygon_trigger_terms", {{"id", "2"}, {"term", "'draw'"}, {"title", "'Draw'"}, {"help", "'new'"}});
+    insertRow("polygon_trigger_terms",
+              {{"id", "1"}, {"term", "'draw'"}, {"title", "'Draw'"}, {"help", "'old'"}});
+    insertRow("polygon_trigger_terms",
+              {{"id", "2"}, {"term", "'draw'"}, {"title", "'Draw'"}, {"help", "'new'"}});
     const auto terms = reader->polygonTriggerTerms();
     ASSERT_EQ(terms.size(), 1u);
     EXPECT_EQ(terms.at("draw").help, "new");
@@ -320,9 +376,17 @@ TEST_F(MapQueries, PolygonEditorStateAndTerms) {
 TEST_F(MapQueries, PlayRowAndSaveConflict) {
     exec("DELETE FROM play");
     EXPECT_FALSE(reader->play().has_value());
-    insertRow("play", {{"id", "1"}, {"app", "'/Apps/Game'"}, {"faction", "'FactionChina'"}, {"color", "'ColorRed'"},
-                       {"ai_count", "3"}, {"start_position", "0"}, {"state", "'running'"}, {"pid", "5000000000"},
-                       {"exit_code", "-2"}, {"runs", "4"}, {"revision", "77"}});
+    insertRow("play", {{"id", "1"},
+                       {"app", "'/Apps/Game'"},
+                       {"faction", "'FactionChina'"},
+                       {"color", "'ColorRed'"},
+                       {"ai_count", "3"},
+                       {"start_position", "0"},
+                       {"state", "'running'"},
+                       {"pid", "5000000000"},
+                       {"exit_code", "-2"},
+                       {"runs", "4"},
+                       {"revision", "77"}});
     const auto play = reader->play();
     ASSERT_TRUE(play.has_value());
     EXPECT_EQ(play->app, "/Apps/Game");

@@ -1,3 +1,5 @@
+#include "main/shell/store/store_reader.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -5,7 +7,6 @@
 
 #include "core_store.h"
 #include "fixtures/temp_dir.h"
-#include "main/shell/store/store_reader.h"
 
 namespace store_test {
 namespace {
@@ -23,7 +24,9 @@ TEST(StoreReaderOpen, MissingFileGivesNoReaderAndCreatesNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
-TEST(StoreReaderOpen, LinkedSqliteIsThePinnedBuild) { EXPECT_EQ(StoreReader::pinnedSqliteMismatch(), ""); }
+TEST(StoreReaderOpen, LinkedSqliteIsThePinnedBuild) {
+    EXPECT_EQ(StoreReader::pinnedSqliteMismatch(), "");
+}
 
 TEST(StoreReaderOpen, ReaderNeverWrites) {
     qor_test::TempDir dir;
