@@ -160,8 +160,10 @@ std::string EditorCore::send(std::string_view line) {
         // too, where the trigger screen waits for it.
         constexpr std::string_view setText = "triggers.set_text\t";
         if (error->span && line.substr(0, setText.size()) == setText) {
-            const std::string_view rest = line.substr(setText.size());
-            const std::string name(rest.substr(0, rest.find('\t')));
+            // The row names the trigger as the screen knows it: unescaped.
+            const auto decoded = commands::CommandArgumentCodec::decode(line.substr(setText.size()));
+            const auto* arguments = std::get_if<commands::CommandArguments>(&decoded);
+            const std::string name(arguments != nullptr ? (*arguments)[0] : std::string_view());
             store.transaction([&] {
                 writeTriggerApply(name, false, *error->span, error->applyMessage);
                 return true;

@@ -17,13 +17,12 @@
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/qormap/map_string_file.h"
 #include "core/mapfile/qormap/qor_map_reader.h"
-#include "core/qsl/canonical_writer.h"
 #include "core/qsl/catalogue.h"
-#include "core/qsl/trigger_rows_reader.h"
 #include "core/terrain/game_texture.h"
 #include "core/terrain/terrain_error.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
+#include "core/triggers/map_triggers.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -168,18 +167,14 @@ std::string EditorCore::readQorMap(std::string bytes, std::string& mapBytes,
     }
     qor_map::MapContent& content = std::get<qor_map::MapContent>(read);
 
-    const qsl::FunctionTable& functions = qsl::builtInFunctionTable();
-    std::variant<qsl::TriggerMap, std::string> triggers = qsl::TriggerRowsReader(functions).read(content);
-    if (auto* message = std::get_if<std::string>(&triggers)) {
-        return "the triggers of this QOR map cannot be read: " + *message;
+    // The rows pass the trigger set's own gate (printed, read back, compared):
+    // a set with no text form would open with no triggers, and every trigger
+    // edit and the save would then fail.
+    MapTriggers triggers(qsl::builtInFunctionTable());
+    if (std::string message = triggers.readContent(content); !message.empty()) {
+        return "the triggers of this QOR map cannot be read: " + message;
     }
-    std::string text;
-    try {
-        qsl::CanonicalWriter(text, functions).write(std::get<qsl::TriggerMap>(triggers));
-    } catch (const std::out_of_range& failure) {
-        return std::string("the triggers of this QOR map cannot be read: ") + failure.what();
-    }
-    triggerText = std::move(text);
+    triggerText = triggers.text();
 
     mapBytes.assign(content.chunks.bytes.begin(), content.chunks.bytes.end());
     for (const qor_map::MapIniRow& row : content.mapIni) {

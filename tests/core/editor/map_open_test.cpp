@@ -662,7 +662,8 @@ TEST_F(MapOpen, EditsRunAheadOfModelLoading) {
 
 // The bytes of a .qormap holding the sample map and its side texts; the
 // trigger rows may be replaced.
-std::string qorMapBytes(const std::vector<qor_map::TriggerRow>& triggers = {}) {
+std::string qorMapBytes(const std::vector<qor_map::TriggerRow>& triggers = {},
+                        const std::vector<qor_map::TriggerVariableRow>& variables = {}) {
     const std::string map = qor_test::buildMap(qor_test::sampleMapSpec());
     qor_map::EaMapSources sources;
     sources.map = map;
@@ -671,6 +672,7 @@ std::string qorMapBytes(const std::vector<qor_map::TriggerRow>& triggers = {}) {
     sources.readme = "read me";
     qor_map::MapContent content = qor_map::EaMapConverter().convert(sources);
     content.triggers = triggers;
+    content.triggerVariables = variables;
     auto written = qor_map::QorMapWriter().write(content);
     if (auto* error = std::get_if<qor_map::WriteError>(&written)) {
         ADD_FAILURE() << error->message;
@@ -721,6 +723,11 @@ TEST_F(MapOpen, ABrokenQorMapIsRefusedWithItsReason) {
         {"a trigger row that does not parse", "Triggers/Triggers.qormap",
          qorMapBytes({{0, "start", "", true, true, "this is no trigger"}}),
          "the triggers of this QOR map cannot be read: "},
+        // Each row reads on its own, but the set has no text that reads back
+        // as it: opened, its triggers would be lost without a word.
+        {"rows that are no one trigger text", "Unwritable/Unwritable.qormap",
+         qorMapBytes({}, {{0, "two words", "integer", "0"}}),
+         "the triggers of this QOR map cannot be read: the trigger set cannot be written as text: "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -78,4 +78,27 @@ TEST_F(TriggerEdits, SetTextAnswersOnTheApplyRow) {
     EXPECT_NE(query("SELECT message FROM map_trigger_apply"), "");
 }
 
+// The apply row names the trigger as the screen knows it, not as the
+// command line had to escape it.
+TEST_F(TriggerEdits, ARefusedTextNamesTheTriggerUnescaped) {
+    openGameAndMap();
+    const std::string broken = "trigger \"x\" {\\n  events {\\n    time.every(\\n";
+    struct Row {
+        const char* label;
+        std::string escaped;
+        std::string name;
+    };
+    const Row rows[] = {
+        {"backslash", "A\\\\B", "A\\B"},
+        {"line break", "North\\nGate", "North\nGate"},
+        {"plain", "Oil", "Oil"},
+    };
+    for (const Row& row : rows) {
+        const std::string reply = core->send("triggers.set_text\t" + row.escaped + "\t" + broken);
+        EXPECT_EQ(reply.rfind("error:", 0), 0u) << row.label << ": " << reply;
+        EXPECT_EQ(query("SELECT trigger_name FROM map_trigger_apply"), row.name) << row.label;
+        EXPECT_EQ(query("SELECT ok FROM map_trigger_apply"), "0") << row.label;
+    }
+}
+
 }  // namespace
