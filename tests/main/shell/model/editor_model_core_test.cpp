@@ -146,12 +146,23 @@ TEST_F(ModelOnCore, AnOpenedMapArrivesWholeAndTheToolStateFollowsTheCore) {
     ASSERT_TRUE(spinUntil([&] { return model->mapEditor().tool == "object"; }));
     EXPECT_EQ(model->lastHeightTool(), "smooth");
 
-    // The undo of a tool change is no edit; an edit raises the objects' revision
-    // without a new scene.
+    // An edit arrives through the objects' revision: the scene is patched, not
+    // read again, and keeps its key.
     std::string key = model->mapScene().key;
-    model->send("map.undo");
-    ASSERT_TRUE(shell_test::drain(*model->core()));
+    std::size_t objects = model->mapScene().objects.size();
+    ASSERT_GT(objects, 0u);
+    model->selectAll();
+    ASSERT_TRUE(spinUntil([&] { return model->mapSelection().size() == objects; }));
+    model->duplicate();
+    ASSERT_TRUE(spinUntil([&] { return model->mapScene().objects.size() > objects; }))
+        << model->mapEditor().note;
     EXPECT_EQ(model->mapScene().key, key);
+    EXPECT_GE(model->mapScene().objectsRevision, 0);
+    EXPECT_EQ(model->mapEdit().undoCount, 1);
+    model->undo();
+    ASSERT_TRUE(spinUntil([&] { return model->mapScene().objects.size() == objects; }));
+    EXPECT_EQ(model->mapScene().key, key);
+    EXPECT_EQ(model->externalMapOpens(), 0);
 }
 
 TEST_F(ModelOnCore, WithNoFolderKnownAnInteractiveRunAsksAfterHalfASecond) {
