@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/document/map_display.h"
 #include "core/document/map_document.h"
 
 namespace qor_editor {
@@ -42,20 +43,6 @@ std::optional<int32_t> intValue(const std::vector<DictValue>& dict, std::string_
         return std::nullopt;
     }
     return std::get<int32_t>(value->value);
-}
-
-// 1 to 8 for a start-position waypoint ("Player_<d>_Start"), else 0.
-int32_t startPositionNumber(const MapObject& object) {
-    if (object.templateName != waypointTemplate) {
-        return 0;
-    }
-    const DictValue* name = findDictValue(object.properties, "waypointName");
-    const std::string_view text = name == nullptr ? std::string_view{} : name->text();
-    if (text.size() != 14 || text.substr(0, 7) != "Player_" || text.substr(8) != "_Start" || text[7] < '1' ||
-        text[7] > '8') {
-        return 0;
-    }
-    return text[7] - '0';
 }
 
 float normalisedAngle(float angle) {
@@ -188,7 +175,7 @@ int64_t MapDocument::placeNamedWaypoint(float x, float y, std::string_view name)
 
 int64_t MapDocument::startWaypoint(int32_t n) const {
     for (const Object& record : objects) {
-        if (record.id != 0 && !record.deleted && startPositionNumber(record.object) == n && n != 0) {
+        if (record.id != 0 && !record.deleted && display::startPositionOf(record.object) == n && n != 0) {
             return record.id;
         }
     }
@@ -201,7 +188,7 @@ int32_t MapDocument::startPositions() const {
         if (record.id == 0 || record.deleted) {
             continue;
         }
-        if (const int32_t n = startPositionNumber(record.object); n != 0) {
+        if (const int32_t n = display::startPositionOf(record.object); n != 0) {
             present |= 1u << (n - 1);
         }
     }

@@ -13,10 +13,11 @@
 
 #include "core/agent/agent_service.h"
 #include "core/agent/editor_control.h"
+#include "core/document/map_display.h"
 #include "core/document/map_document.h"
 #include "core/document/map_editor.h"
+#include "core/document/map_scene.h"
 #include "core/editor/publish/layer_publisher.h"
-#include "core/editor/publish/map_display.h"
 #include "core/editor/publish/map_model_registry.h"
 #include "core/editor/publish/map_properties_publisher.h"
 #include "core/editor/publish/map_script_publisher.h"
@@ -71,12 +72,7 @@ struct OpeningMap {
     MapScriptCursor scriptCursor;
     // What the map view draws of the whole map besides its objects; the
     // pixel and mesh buffers are freed as the steps store them.
-    TerrainAtlas atlas;
-    std::vector<TerrainChunk> chunks;
-    qor_model::Image waterImage;
-    std::vector<display::WaterArea> waterAreas;
-    WaterLook water;
-    std::array<float, 4> playable{0.0f, 0.0f, 0.0f, 0.0f};
+    MapScene scene;
     bool isQorMap = false;
 };
 

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/document/shrink_image.h"
 #include "core/editor/editor_core.h"
-#include "core/editor/shrink_image.h"
 
 namespace qor_editor {
 

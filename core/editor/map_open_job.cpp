@@ -11,15 +11,12 @@
 #include "core/editor/folder_paths.h"
 #include "core/editor/publish/polygon_publisher.h"
 #include "core/editor/publish/start_position_publisher.h"
-#include "core/editor/shrink_image.h"
 #include "core/gamedata/big_archive.h"
 #include "core/gamedata/file_reader.h"
 #include "core/mapfile/data_chunk.h"
 #include "core/mapfile/qormap/map_string_file.h"
 #include "core/mapfile/qormap/qor_map_reader.h"
 #include "core/qsl/catalogue.h"
-#include "core/terrain/game_texture.h"
-#include "core/terrain/terrain_error.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
 #include "core/triggers/map_triggers.h"
@@ -230,67 +227,27 @@ void EditorCore::openMapSources(MapSources sources) {
     sources.mapBytes.shrink_to_fit();
 
     // The whole-map scene: terrain atlas and chunks, water, playable area.
+    // It never fails on map content; what it cannot draw becomes a warning.
     OpeningMap open;
-    std::vector<std::string> sceneWarnings;
-    try {
-        open.atlas = TerrainAtlasBuilder().build(map.terrain, gameFiles);
-        sceneWarnings = std::move(open.atlas.errors);
-        if (map.terrain.width >= 2 && map.terrain.height >= 2) {
-            const int32_t step = TerrainChunkBuilder::chunkCells;
-            int32_t missing = 0;
-            for (int32_t y0 = 0; y0 < map.terrain.height - 1; y0 += step) {
-                for (int32_t x0 = 0; x0 < map.terrain.width - 1; x0 += step) {
-                    open.chunks.push_back(
-                        TerrainChunkBuilder().build(map.terrain, open.atlas.layout, x0, y0, missing));
-                }
-            }
-            if (missing > 0) {
-                sceneWarnings.push_back(decimal(static_cast<uint64_t>(missing)) +
-                                        " cells use tiles of no texture class");
-            }
-        }
-    } catch (const TerrainError& failure) {
-        failOpen(sources.path, failure.what());
-        return;
-    }
-    if (!map.terrain.boundaries.empty()) {
-        open.playable = {0.0f, 0.0f, 10.0f * static_cast<float>(map.terrain.boundaries[0].first),
-                         10.0f * static_cast<float>(map.terrain.boundaries[0].second)};
-    }
-    std::string waterIni;
-    if (gameFiles.read("data/ini/water.ini", waterIni)) {
-        open.water = parseWaterLook(waterIni, map.timeOfDay);
-    }
-    for (const std::string* name : {&open.water.standingWaterTexture, &open.water.waterTexture}) {
-        std::string unused;
-        if (!name->empty() && readGameTexture(gameFiles, "art/textures/", *name, open.waterImage, unused)) {
-            open.waterImage = shrinkImage(std::move(open.waterImage), 512);
-            break;
-        }
-        open.waterImage = {};
-    }
-    for (const MapPolygon& polygon : map.polygons) {
-        if (auto area = display::waterAreaOf(polygon)) {
-            open.waterAreas.push_back(std::move(*area));
-        }
-    }
+    open.scene = buildMapScene(map, gameFiles);
+    // Counted before the document takes the objects over.
+    const int32_t startPositions = display::mapStartPositions(map);
 
     store.transaction([&] {
         clearMap();
         for (const std::string& warning : map.notes) {
             store.insert(MapWarningRow{0, warning});
         }
-        for (const std::string& warning : sceneWarnings) {
+        for (const std::string& warning : open.scene.notes) {
             store.insert(MapWarningRow{0, warning});
         }
         open.path = sources.path;
         open.name = std::move(sources.name);
         open.isQorMap = sources.isQorMap;
         open.objectCount = map.objects.size();
-        open.warningCount = map.notes.size() + sceneWarnings.size();
+        open.warningCount = map.notes.size() + open.scene.notes.size();
 
         document_ = std::make_unique<MapDocument>(std::move(map));
-        const int32_t startPositions = document_->startPositions();
         open.scriptCursor.startPositionCount = startPositions;
         open.players = display::mapPlayers(document_->file, startPositions);
         open.teams = display::mapTeams(document_->file, startPositions);
@@ -347,28 +304,27 @@ bool EditorCore::openStep(TimeSlice& slice) {
     OpeningMap& open = *opening_;
     if (!open.texturesWritten) {
         open.texturesWritten = true;
-        qor_model::Image& atlas = open.atlas.image;
-        slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + open.waterImage.pixels.size()));
+        qor_model::Image& atlas = open.scene.atlas;
+        qor_model::Image& waterImage = open.scene.waterImage;
+        slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + waterImage.pixels.size()));
         store.insert(MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width),
                                    static_cast<int32_t>(atlas.height),
                                    sql::Blob(atlas.pixels.begin(), atlas.pixels.end())});
-        if (open.waterImage.width != 0) {
-            store.insert(
-                MapTextureRow{0, "water", static_cast<int32_t>(open.waterImage.width),
-                              static_cast<int32_t>(open.waterImage.height),
-                              sql::Blob(open.waterImage.pixels.begin(), open.waterImage.pixels.end())});
+        if (waterImage.width != 0) {
+            store.insert(MapTextureRow{0, "water", static_cast<int32_t>(waterImage.width),
+                                       static_cast<int32_t>(waterImage.height),
+                                       sql::Blob(waterImage.pixels.begin(), waterImage.pixels.end())});
         }
         atlas.pixels = {};
-        open.waterImage.pixels = {};
-        open.waterImage.width = 0;
-        if (open.chunks.empty()) {
+        waterImage = {};
+        if (open.scene.chunks.empty()) {
             // No chunk to follow: the water areas come with the textures.
             writeWaterAreas(open, slice);
         }
         return false;
     }
-    if (open.chunkCursor < open.chunks.size()) {
-        TerrainChunk& chunk = open.chunks[open.chunkCursor];
+    if (open.chunkCursor < open.scene.chunks.size()) {
+        TerrainChunk& chunk = open.scene.chunks[open.chunkCursor];
         ++open.chunkCursor;
         sql::Blob vertices = vertexBytes(chunk.vertices);
         sql::Blob indices = indexBytes(chunk.indices);
@@ -378,7 +334,7 @@ bool EditorCore::openStep(TimeSlice& slice) {
         chunk.vertices = {};
         chunk.indices = {};
         chunk.impassableIndices = {};
-        if (open.chunkCursor == open.chunks.size()) {
+        if (open.chunkCursor == open.scene.chunks.size()) {
             writeWaterAreas(open, slice);
         }
         return false;
@@ -399,7 +355,7 @@ bool EditorCore::openStep(TimeSlice& slice) {
 }
 
 void EditorCore::writeWaterAreas(const OpeningMap& open, TimeSlice& slice) {
-    for (const display::WaterArea& area : open.waterAreas) {
+    for (const display::WaterArea& area : open.scene.waterAreas) {
         store.insert(MapWaterRow{0, area.name, area.river, area.height, floatBlob(area.outline),
                                  indexBlob(area.triangles)});
         slice.addBytes(static_cast<int64_t>(area.outline.size() * 4 + area.triangles.size() * 4));
@@ -409,7 +365,7 @@ void EditorCore::writeWaterAreas(const OpeningMap& open, TimeSlice& slice) {
 void EditorCore::writeOpenProgress() {
     const OpeningMap& open = *opening_;
     const uint64_t objectTotal = documentObjectCount(*document_);
-    const uint64_t chunkTotal = open.chunks.size();
+    const uint64_t chunkTotal = open.scene.chunks.size();
     const double terrainShare =
         chunkTotal == 0 ? 1.0 : static_cast<double>(open.chunkCursor) / static_cast<double>(chunkTotal);
     const double objectShare =
@@ -429,15 +385,16 @@ void EditorCore::writeOpenProgress() {
 
 void EditorCore::finishOpen() {
     OpeningMap& open = *opening_;
-    tileColors = std::move(open.atlas.tileColors);
-    atlasLayout = std::move(open.atlas.layout);
+    tileColors = std::move(open.scene.tileColors);
+    atlasLayout = std::move(open.scene.layout);
     atlasClasses = document_->file.terrain.textureClasses;
     document_->takeChangedTerrain();
     writeMapLinks();
     publishLayer("");
     const std::string fallbackTeam = open.players.empty() ? std::string() : open.players.front().team;
-    const float centreX = (open.playable[0] + open.playable[2]) / 2.0f;
-    const float centreY = (open.playable[1] + open.playable[3]) / 2.0f;
+    const std::array<float, 4>& playable = open.scene.playable;
+    const float centreX = (playable[0] + playable[2]) / 2.0f;
+    const float centreY = (playable[1] + playable[3]) / 2.0f;
     editor.open(document_.get(), std::move(open.teams), fallbackTeam, centreX, centreY);
     publishEditor();
     TerrainPublisher::publish(store, document_->file.terrain);
@@ -455,17 +412,17 @@ void EditorCore::finishOpen() {
     row.message = decimal(static_cast<uint64_t>(terrain.width < 0 ? 0 : terrain.width)) + "\xC3\x97" +
                   decimal(static_cast<uint64_t>(terrain.height < 0 ? 0 : terrain.height)) + ", " +
                   decimal(open.objectCount) + " objects, " + decimal(models) + " models, " +
-                  decimal(open.waterAreas.size()) + " water areas, " + decimal(open.warningCount) +
+                  decimal(open.scene.waterAreas.size()) + " water areas, " + decimal(open.warningCount) +
                   " warnings";
     row.revision = storeState.takeRevision();
     row.progress = 1.0;
     row.width = terrain.width;
     row.height = terrain.height;
     row.border = terrain.border;
-    row.playable_x0 = open.playable[0];
-    row.playable_y0 = open.playable[1];
-    row.playable_x1 = open.playable[2];
-    row.playable_y1 = open.playable[3];
+    row.playable_x0 = playable[0];
+    row.playable_y0 = playable[1];
+    row.playable_x1 = playable[2];
+    row.playable_y1 = playable[3];
     row.time_of_day = file.timeOfDay;
     row.lighting = lightingBlob(file);
     row.heights.assign(terrain.heights.begin(), terrain.heights.end());
@@ -473,11 +430,12 @@ void EditorCore::finishOpen() {
     row.model_count = static_cast<int32_t>(models);
     row.models_loaded = 0;
     row.model_revision = row.revision;
-    row.water_r = static_cast<double>(open.water.standingWaterColor[0]) * open.water.diffuseColor[0];
-    row.water_g = static_cast<double>(open.water.standingWaterColor[1]) * open.water.diffuseColor[1];
-    row.water_b = static_cast<double>(open.water.standingWaterColor[2]) * open.water.diffuseColor[2];
-    row.water_a = open.water.transparentDiffuseColor[3];
-    row.water_repeat = open.water.waterRepeatCount;
+    const WaterLook& water = open.scene.water;
+    row.water_r = static_cast<double>(water.standingWaterColor[0]) * water.diffuseColor[0];
+    row.water_g = static_cast<double>(water.standingWaterColor[1]) * water.diffuseColor[1];
+    row.water_b = static_cast<double>(water.standingWaterColor[2]) * water.diffuseColor[2];
+    row.water_a = water.transparentDiffuseColor[3];
+    row.water_repeat = water.waterRepeatCount;
     row.object_revision = row.revision;
     if (open.isQorMap) {
         bool inside = false;

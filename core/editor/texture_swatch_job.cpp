@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "core/document/shrink_image.h"
 #include "core/editor/editor_core.h"
-#include "core/editor/shrink_image.h"
 #include "core/terrain/game_texture.h"
 
 namespace qor_editor {

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/gamedata/compressed_data.h"
+#include "core/mapfile/cliff_rule.h"
 #include "core/mapfile/map_file.h"
 #include "core/mapfile/map_terrain_codec.h"
 
@@ -199,6 +201,34 @@ bool readTopChunk(DataChunkReader& reader, const DataChunkReader::Chunk& chunk, 
     return true;
 }
 
+// A later HeightMapData may resize the terrain under tiles read for the
+// earlier size. Read on, such tables would index past the heights, so they go
+// with a note and the map opens as one without tiles.
+void dropTilesOfAnotherSize(MapFile& map) {
+    MapTerrain& terrain = map.terrain;
+    const auto samples = static_cast<std::size_t>(std::max(terrain.width, 0)) *
+                         static_cast<std::size_t>(std::max(terrain.height, 0));
+    const auto cliffBytes = static_cast<std::size_t>(std::max(terrain.height, 0)) *
+                            static_cast<std::size_t>(CliffRule::rowBytes(terrain));
+    auto fits = [](std::size_t size, std::size_t expected) { return size == 0 || size == expected; };
+    const bool fitting = fits(terrain.tileIndexes.size(), samples) &&
+                         fits(terrain.blendTileIndexes.size(), samples) &&
+                         fits(terrain.extraBlendIndexes.size(), samples) &&
+                         fits(terrain.cliffInfoIndexes.size(), samples) &&
+                         fits(terrain.cellCliffState.size(), cliffBytes) &&
+                         (terrain.blendTileVersion == 0 || !terrain.tileIndexes.empty());
+    if (fitting) {
+        return;
+    }
+    map.notes.push_back("BlendTileData: tile data size does not match the height map");
+    terrain.blendTileVersion = 0;
+    terrain.tileIndexes.clear();
+    terrain.blendTileIndexes.clear();
+    terrain.extraBlendIndexes.clear();
+    terrain.cliffInfoIndexes.clear();
+    terrain.cellCliffState.clear();
+}
+
 }  // namespace
 
 bool isPlausibleObjectHeight(float z) {
@@ -244,6 +274,7 @@ bool parseMap(std::string_view data, MapFile& map, std::string& error) {
         error = "the map has no height map";
         return false;
     }
+    dropTilesOfAnotherSize(map);
     map.bytes = std::move(plain);
     if (map.terrain.blendTileVersion == 0) {
         map.notes.push_back("no terrain tiles (BlendTileData)");

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/document/map_display.h"
 #include "core/document/map_document.h"
-#include "core/editor/publish/map_display.h"
 #include "core/editor/publish/map_model_registry.h"
 #include "core/gamedata/object_info.h"
 #include "core/layer/map_layer.h"

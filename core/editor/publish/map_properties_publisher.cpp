@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "core/editor/publish/map_display.h"
+#include "core/document/map_display.h"
 #include "core/editor/publish/map_list_namer.h"
 #include "core/store/rows.h"
 

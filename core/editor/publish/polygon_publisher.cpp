@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "core/editor/publish/map_display.h"
+#include "core/document/map_display.h"
 #include "core/store/rows.h"
 
 namespace qor_editor {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "core/editor/publish/map_display.h"
+#include "core/document/map_display.h"
 #include "core/store/rows.h"
 
 namespace qor_editor {

@@ -1,4 +1,4 @@
-#include "core/editor/shrink_image.h"
+#include "core/document/shrink_image.h"
 
 #include <cstddef>
 #include <utility>

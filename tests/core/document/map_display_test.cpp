@@ -1,4 +1,4 @@
-#include "core/editor/publish/map_display.h"
+#include "core/document/map_display.h"
 
 #include <gtest/gtest.h>
 

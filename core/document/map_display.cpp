@@ -1,4 +1,4 @@
-#include "core/editor/publish/map_display.h"
+#include "core/document/map_display.h"
 
 #include <charconv>
 #include <cstddef>
@@ -199,6 +199,24 @@ PlacedObject resolveObject(const MapFile& file, const MapObject& object, const O
     }
     return placed;
 }
+
+std::int32_t mapStartPositions(const MapFile& file) {
+    std::uint32_t present = 0;
+    for (const MapObject& object : file.objects) {
+        if (const std::int32_t n = startPositionOf(object); n != 0) {
+            present |= 1u << (n - 1);
+        }
+    }
+    std::int32_t count = 0;
+    while (count < 8 && (present & (1u << count)) != 0) {
+        ++count;
+    }
+    return count;
+}
+
+std::vector<MapPlayer> mapPlayers(const MapFile& file) { return mapPlayers(file, mapStartPositions(file)); }
+
+std::vector<std::string> mapTeams(const MapFile& file) { return mapTeams(file, mapStartPositions(file)); }
 
 std::vector<MapPlayer> mapPlayers(const MapFile& file, std::int32_t startPositions) {
     std::vector<MapPlayer> players;

@@ -11,9 +11,8 @@
 #include "core/gamedata/object_info.h"
 #include "core/mapfile/map_file.h"
 
-// What the store shows of a map's objects, players, teams and water areas.
-// Kept in a namespace of their own so that they never collide with the map
-// scene's helpers when those join the document library.
+// What the map view shows of a map's objects, players, teams and water
+// areas; plain functions of the map, needing no core and no store.
 namespace qor_editor::display {
 
 inline constexpr std::uint32_t kNoColor = 0xFFFFFF;
@@ -65,7 +64,16 @@ std::int32_t startPositionOf(const MapObject& object);
 std::int32_t startPositionOfTeam(std::string_view team);
 std::uint32_t startPositionColor(std::int32_t start);
 
+// The largest k such that the map's objects hold every start position 1 to
+// k; 0 without start position 1.
+std::int32_t mapStartPositions(const MapFile& file);
+
+// The sides that have their team, then, for more than one start position, an
+// entry for each start position whose team the map lacks.
 std::vector<MapPlayer> mapPlayers(const MapFile& file, std::int32_t startPositions);
+std::vector<MapPlayer> mapPlayers(const MapFile& file);
+// The map's team names in order, then the missing start teams likewise.
 std::vector<std::string> mapTeams(const MapFile& file, std::int32_t startPositions);
+std::vector<std::string> mapTeams(const MapFile& file);
 
 }  // namespace qor_editor::display
