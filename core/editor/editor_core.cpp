@@ -378,16 +378,24 @@ void EditorCore::runJobs() {
     JobQueue::Hooks hooks;
     hooks.openingDropped = [this] { opening_.reset(); };
     hooks.previewFirst = [this] { return previewFirst(); };
+    republishIfPending();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;
     }
+    PublishedMemory before = publishedMemory();
     try {
         runJob(*job);
     } catch (const std::exception& failure) {
         // The job's transaction is rolled back and the job is lost; a row
         // its command left "loading" must not stay so.
+        restorePublishedMemory(std::move(before));
         reportFailedJob(*job, failure.what());
+        if (std::holds_alternative<EditMap>(*job) || std::holds_alternative<EditLayer>(*job) ||
+            std::holds_alternative<EditTriggers>(*job)) {
+            republishPending = true;
+            republishIfPending();
+        }
         throw;
     }
 }
@@ -405,7 +413,7 @@ void EditorCore::reportFailedJob(const Job& job, const std::string& what) {
                 setMapState(map->path, "error", message);
             } else if (auto* made = std::get_if<NewMap>(&job)) {
                 clearMap();
-                setMapState(userMapPath(made->name), "error", message);
+                setMapState(made->path, "error", message);
             } else if (std::holds_alternative<ContinueOpenMap>(job) && opening_) {
                 // A slice that failed ends the open: the half-published map goes.
                 std::string path = opening_->path;

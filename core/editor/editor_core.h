@@ -230,6 +230,22 @@ private:
     void writeEditorTerms();
     void runJob(Job& job);
     void reportFailedJob(const Job& job, const std::string& what);
+    // What the publishers remember of their own writes, taken before each
+    // job: a job that throws has its writes rolled back, and the memories
+    // must then follow the store, not what the job wrote.
+    struct PublishedMemory {
+        LayerPublisher layer;
+        const MapDocument* document = nullptr;
+        MapModelRegistry models;
+        std::size_t modelCursor = 0;
+        std::set<std::string> modelTextures;
+    };
+    PublishedMemory publishedMemory() const;
+    void restorePublishedMemory(PublishedMemory&& before);
+    // After a failed edit the document holds edits the store lost: the
+    // open map is written again whole, retried each update until it works.
+    void republishMap();
+    void republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
     void runOpenModel(const commands::OpenModel& job);
     void runPlayAnimation(const std::string& name);
@@ -280,7 +296,7 @@ private:
     // first call always writes.
     std::optional<MapEditor::State> publishedState;
     int64_t publishedSelection = -1;
-    std::vector<PolygonPoint> publishedDraft;
+    std::optional<std::vector<PolygonPoint>> publishedDraft;
     std::vector<std::filesystem::path> gameFolders;
     std::vector<std::string> factionNames;
     std::vector<Faction> factions;
@@ -293,6 +309,7 @@ private:
     std::vector<std::pair<int64_t, std::string>> swatchList;
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
+    bool republishPending = false;
     // The open map: its document, the state of an open in progress, its
     // object layer and side files, its trigger text and its models.
     std::unique_ptr<MapDocument> document_;

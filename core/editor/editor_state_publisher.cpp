@@ -92,7 +92,7 @@ void EditorCore::publishEditor() {
 
 void EditorCore::publishPolygonDraft() {
     const std::vector<PolygonPoint>& draft = editor.state().polygons.draft;
-    if (draft == publishedDraft) {
+    if (publishedDraft && draft == *publishedDraft) {
         return;
     }
     store.removeAll<MapPolygonDraftRow>();

@@ -88,6 +88,10 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
 }
 
 void EditorCore::publishCatalogue(const commands::OpenGame& job, const GameDataScan& scan) {
+    // The map goes first: clearing its layer writes the objects it overrode
+    // back as the old game had them, and only emptying the table afterwards
+    // keeps them from standing beside the new game's rows.
+    clearMap();
     store.removeAll<ObjectRow>();
     store.removeAll<WarningRow>();
     store.removeAll<ModelPartRow>();
@@ -101,7 +105,6 @@ void EditorCore::publishCatalogue(const commands::OpenGame& job, const GameDataS
     store.removeAll<MapListRow>();
     store.removeAll<RoadTypeRow>();
     roadTypes.clear();
-    clearMap();
     setMapState("", "idle", "");
     if (!scan.error.empty()) {
         setStatus("error", scan.error, job.gameFolder, 0);

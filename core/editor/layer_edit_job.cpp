@@ -43,6 +43,13 @@ std::string EditorCore::accept(LayerEdit&& edit) {
 }
 
 void EditorCore::runEditLayer(const LayerEdit& edit) {
+    if (!document_) {
+        // The open it waited for failed: with no map there is no layer to
+        // edit, and the edit must not read as done.
+        editor.setNote("Open a map first: its objects are the map's own", "error");
+        publishEditor();
+        return;
+    }
     LayerFiles before = layer.files;
     const LayerEditOutcome outcome = std::visit(
         Overloaded{
@@ -60,7 +67,7 @@ void EditorCore::runEditLayer(const LayerEdit& edit) {
         if (!(layer.files == before)) {
             layer.restore(before);
         }
-    } else if (document_) {
+    } else {
         document_->recordLayer(std::move(before), layer.files, outcome.message);
     }
 

@@ -8,6 +8,7 @@
 #include "core/qsl/catalogue.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
+#include "core/triggers/map_triggers.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -18,15 +19,14 @@ ObjectFinder finderOf(const MapLayer& layer, const EditorCore& core) {
     return ObjectFinder{&layer, [&core](std::string_view name) { return core.findGameObject(name); }};
 }
 
-// Whether the step just recorded, undone or redone changed the terrain's
-// texture tables.
-bool stepChangedTextures(const MapDocument& document, bool undo) {
+// The terrain change of the step just recorded, undone or redone; none when
+// that step left the terrain alone.
+const TerrainChange* stepTerrainChange(const MapDocument& document, bool undo) {
     const std::vector<MapDocument::Edit>& steps = undo ? document.redoSteps : document.undoSteps;
     if (steps.empty() || !steps.back().terrain) {
-        return false;
+        return nullptr;
     }
-    const TerrainChange& change = *steps.back().terrain;
-    return change.texturesChanged || change.tablesAfter.has_value();
+    return &*steps.back().terrain;
 }
 
 }  // namespace
@@ -37,7 +37,17 @@ MapPropertiesSources EditorCore::propertiesSources() const {
     MapPropertiesSources sources;
     sources.layer = &layer;
     sources.strings = gameOpen() ? &catalog.strings : nullptr;
-    // The map's trigger set joins the string users with trigger editing.
+    if (document_ && !mapTriggerText.empty()) {
+        // A text that does not read has no triggers to name as users.
+        MapTriggers triggers(qsl::builtInFunctionTable());
+        if (loadMapTriggers(triggers).empty()) {
+            for (const qsl::TriggerEntry& entry : triggers.triggerMap().triggers) {
+                if (const auto* trigger = std::get_if<qsl::Spanned<qsl::Trigger>>(&entry)) {
+                    sources.triggers.push_back({trigger->node.name, triggers.triggerText(trigger->node)});
+                }
+            }
+        }
+    }
     return sources;
 }
 
@@ -164,10 +174,16 @@ void EditorCore::runEditMap(const MapEdit& edit) {
                 publishStartPositions();
                 rewriteMapScripts();
             }
-            if (stepChangedTextures(*document_, std::holds_alternative<commands::Undo>(edit))) {
+            // Heights, passability and cliff bits show in the terrain rows as
+            // much as textures do; only textures change what the palette uses.
+            const TerrainChange* terrain =
+                stepTerrainChange(*document_, std::holds_alternative<commands::Undo>(edit));
+            if (terrain != nullptr) {
                 TerrainPublisher::publish(store, document_->file.terrain);
-                TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
-                                               storeState.takeRevision());
+                if (terrain->texturesChanged || terrain->tablesAfter.has_value()) {
+                    TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                                   storeState.takeRevision());
+                }
             }
             updateMapEditState(editor.state().note);
         }

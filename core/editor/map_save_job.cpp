@@ -54,6 +54,9 @@ std::string EditorCore::userMapPath(const std::string& name) const {
 
 void EditorCore::runSaveMap(const SaveMapTo& job) {
     if (!document_) {
+        // The open it waited for failed; the save was taken, so only the
+        // note can tell whoever waits for it that nothing was written.
+        refuse("error:no_map", "No map is open");
         return;
     }
     const std::string& target = job.path;

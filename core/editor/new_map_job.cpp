@@ -129,6 +129,7 @@ std::string EditorCore::accept(NewMap&& command) {
                                               "write over it");
     }
     setMapState(path, "loading", "Making the new map");
+    command.path = path;
     jobs.append(std::move(command));
     return {};
 }
@@ -144,7 +145,7 @@ void EditorCore::failNewMap(const std::string& path, const std::string& message)
 }
 
 void EditorCore::runNewMap(const NewMap& job) {
-    const std::string path = userMapPath(job.name);
+    const std::string& path = job.path;
     const TerrainType* type = findTerrainType(job.texture);
     const std::optional<TargaSize> size =
         type != nullptr ? terrainTargaSize(gameFiles, type->texture) : std::nullopt;

@@ -48,27 +48,52 @@ void EditorCore::readTextureSwatch(const std::string& texture, TerrainTextureRow
 }
 
 void EditorCore::runReadTextureSwatches() {
+    auto stamp = [&] {
+        const int64_t revision = storeState.takeTextureSwatchRevision();
+        store.update<StatusRow>({{"texture_swatch_revision", sql::Value(revision)}},
+                                sql::eq("id", sql::Value(1)));
+    };
     std::size_t read = 0;
-    store.transaction([&] {
-        TimeSlice slice(clock, sliceMilliseconds);
-        while (read < swatchList.size() && !slice.shouldStop()) {
-            const auto& [id, texture] = swatchList[read];
-            TerrainTextureRow row;
-            row.color = -1;
-            readTextureSwatch(texture, row);
-            store.update<TerrainTextureRow>({{"color", sql::Value(static_cast<int64_t>(row.color))},
-                                             {"thumbnail", sql::Value(row.thumbnail)}},
-                                            sql::eq("id", sql::Value(id)));
-            ++read;
-            slice.stepDone();
+    try {
+        store.transaction([&] {
+            TimeSlice slice(clock, sliceMilliseconds);
+            while (read < swatchList.size() && !slice.shouldStop()) {
+                const auto& [id, texture] = swatchList[read];
+                TerrainTextureRow row;
+                row.color = -1;
+                readTextureSwatch(texture, row);
+                store.update<TerrainTextureRow>({{"color", sql::Value(static_cast<int64_t>(row.color))},
+                                                 {"thumbnail", sql::Value(row.thumbnail)}},
+                                                sql::eq("id", sql::Value(id)));
+                ++read;
+                slice.stepDone();
+            }
+            if (read == swatchList.size()) {
+                stamp();
+            }
+            return true;
+        });
+    } catch (const std::exception&) {
+        // The run is rolled back. The swatch it failed on keeps the
+        // unreadable look the game open gave it, so it cannot fail every
+        // run again; the others are read by the next run.
+        if (read < swatchList.size()) {
+            swatchList.erase(swatchList.begin() + static_cast<std::ptrdiff_t>(read));
         }
-        if (read == swatchList.size()) {
-            const int64_t revision = storeState.takeTextureSwatchRevision();
-            store.update<StatusRow>({{"texture_swatch_revision", sql::Value(revision)}},
-                                    sql::eq("id", sql::Value(1)));
+        if (!swatchList.empty()) {
+            jobs.append(ReadTextureSwatches{});
+        } else {
+            try {
+                store.transaction([&] {
+                    stamp();
+                    return true;
+                });
+            } catch (const std::exception&) {
+                // The store fails as a whole; the first error travels on.
+            }
         }
-        return true;
-    });
+        throw;
+    }
     swatchList.erase(swatchList.begin(), swatchList.begin() + static_cast<std::ptrdiff_t>(read));
     if (!swatchList.empty()) {
         jobs.append(ReadTextureSwatches{});

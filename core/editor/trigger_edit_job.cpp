@@ -26,12 +26,19 @@ const ObjectInfo* EditorCore::findObject(std::string_view name) const { return l
 std::string EditorCore::loadMapTriggers(MapTriggers& triggers) const { return triggers.load(mapTriggerText); }
 
 void EditorCore::runEditTriggers(TriggerEdit&& edit) {
-    if (!document_) {
-        return;
-    }
     std::optional<std::string> appliedTrigger;
     if (const auto* setText = std::get_if<SetTriggerText>(&edit)) {
         appliedTrigger = setText->name;
+    }
+    if (!document_) {
+        // The open it waited for failed; whoever waits for the edit learns it here.
+        const std::string refusal = "Open a map first: triggers belong to a map";
+        if (appliedTrigger) {
+            writeTriggerApply(*appliedTrigger, false, qsl::SourceSpan{}, refusal);
+        }
+        editor.setNote(refusal, "error");
+        publishEditor();
+        return;
     }
     const qsl::FunctionTable& table = qsl::builtInFunctionTable();
     MapPredefinedDefaults defaults([this](std::string_view name) { return findObject(name); }, table);

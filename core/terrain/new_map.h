@@ -21,6 +21,9 @@ struct NewMap {
     std::string texture;   // a TerrainType of Terrain.ini
     int32_t startPositions = 2;
     bool replace = false;
+    // Filled by the core as it takes the command: the file whose absence it
+    // checked, which the job then writes whatever the user Maps folder is by then.
+    std::string path;
 
     bool operator==(const NewMap&) const = default;
 };

@@ -201,6 +201,13 @@ ObjectRow LayerPublisher::objectRow(const MapLayer& layer, const ObjectInfo& inf
     return row;
 }
 
+void LayerPublisher::rolledBackTo(const LayerPublisher& earlier) {
+    objects_.insert(earlier.objects_.begin(), earlier.objects_.end());
+    commandSets_.insert(earlier.commandSets_.begin(), earlier.commandSets_.end());
+    buttons_.insert(earlier.buttons_.begin(), earlier.buttons_.end());
+    wasEmpty_ = false;
+}
+
 LayerPublisher::Outcome LayerPublisher::publish(StoreState& state, const MapLayer& layer,
                                                 std::string_view message) {
     Storage& store = state.storage();

@@ -29,6 +29,10 @@ public:
     };
 
     Outcome publish(StoreState& state, const MapLayer& layer, std::string_view message);
+    // After a rolled-back publication the store shows what `earlier`
+    // remembers, not this: every name of either is written again next time,
+    // and the layer row too.
+    void rolledBackTo(const LayerPublisher& earlier);
 
     // One objects row; the layer text is "copy", "override" or "map" for a
     // layer object and empty for a game object.

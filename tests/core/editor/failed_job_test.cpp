@@ -1,0 +1,103 @@
+// Jobs that throw on an opened map: their store writes are rolled back, so
+// what the publishers remember must follow the store, and edits the document
+// keeps are written again once the store takes writes.
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+
+#include "fixtures/w3d_builder.h"
+#include "opened_map_core.h"
+#include "store_failure.h"
+
+namespace {
+
+class FailedJobs : public editor_test::OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        qor_test::GameFolderBuilder game(dir / "Game");
+        for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
+            game.loose(file.path, file.bytes);
+        }
+        qor_test::IniWriter ini;
+        ini.object({.name = "AmericaTankCrusader", .model = "TANK", .maxHealth = 400.0});
+        ini.object({.name = "Rifleman", .model = "SOLDIER"});
+        game.loose("Data/INI/Object/Test.ini", ini.text());
+    }
+
+    void failWrites(const std::string& when) { editor_test::failStoreWrites(storePath, when); }
+    void healWrites() { editor_test::healStoreWrites(storePath); }
+    // Runs the queue to its end, counting the updates that threw.
+    int settleCountingFailures() {
+        int failures = 0;
+        for (int i = 0; i < 1000 && core->pendingJobCount() > 0; ++i) {
+            try {
+                core->update();
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        }
+        return failures;
+    }
+    void run(const std::string& line) {
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+    }
+};
+
+TEST_F(FailedJobs, AnEditBatchThatFailsIsWrittenFromTheDocumentOnceTheStoreTakesWrites) {
+    openGameAndMap();
+    const std::string position = query("SELECT x || ',' || y FROM map_objects WHERE id = 1");
+    failWrites("BEFORE INSERT ON map_objects");
+    // One batch: the tool and the selection are written, then the move fails.
+    ASSERT_EQ(core->send("terrain.tool\tpassability"), "");
+    ASSERT_EQ(core->send("selection.set\t1"), "");
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    EXPECT_THROW(core->update(), std::exception);
+    EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), position) << "rolled back";
+    EXPECT_EQ(query("SELECT tool FROM map_editor"), "object") << "rolled back";
+    healWrites();
+
+    core->update();
+    EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "5.0,6.0");
+    EXPECT_EQ(query("SELECT tool FROM map_editor"), "passability");
+    EXPECT_EQ(query("SELECT group_concat(object_id, ',') FROM map_selection"), "1");
+    EXPECT_EQ(query("SELECT undo_count FROM map"), std::to_string(core->document()->undoSteps.size()));
+}
+
+TEST_F(FailedJobs, AFailedUndoOfALayerEditGivesTheObjectRowBackToTheGame) {
+    openGameAndMap();
+    run("mapobj.override\tAmericaTankCrusader");
+    ASSERT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'AmericaTankCrusader'"), "override");
+
+    failWrites("BEFORE INSERT ON map_editor");
+    ASSERT_EQ(core->send("map.undo"), "");
+    EXPECT_THROW(core->update(), std::exception);
+    healWrites();
+    core->update();
+    EXPECT_TRUE(core->mapLayer().objects.empty());
+    EXPECT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'AmericaTankCrusader'"), "");
+    EXPECT_EQ(query("SELECT object_count FROM layer"), "0");
+}
+
+TEST_F(FailedJobs, ModelsOfAFailedLoadAreLoadedByTheNextOne) {
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    failWrites("BEFORE INSERT ON map_model_textures");
+    ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+    EXPECT_EQ(settleCountingFailures(), 1);
+    ASSERT_EQ(query("SELECT state FROM map"), "ready");
+    EXPECT_EQ(query("SELECT count(*) FROM map_model_textures"), "0");
+    healWrites();
+
+    // A model the map has not drawn yet queues the loading again.
+    run("map.place\tRifleman\t30\t40\t0\tteamPlyrUSA");
+    EXPECT_EQ(query("SELECT group_concat(state, ',') FROM map_models"), "ready,ready");
+    EXPECT_EQ(query("SELECT group_concat(name, ',') FROM (SELECT name FROM map_model_textures ORDER BY name)"),
+              "soldier.tga,tank.tga");
+    EXPECT_EQ(query("SELECT models_loaded FROM map"), "2");
+}
+
+}  // namespace

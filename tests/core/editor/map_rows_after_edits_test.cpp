@@ -1,0 +1,132 @@
+// Rows of the open map that depend on more than the edit that changed them:
+// the terrain tables after any terrain step, the users of a map string, and
+// the object rows when a game opens over a map that overrides one.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/terrain/terrain_publisher.h"
+#include "opened_map_core.h"
+
+namespace {
+
+using namespace qor_editor;
+
+std::string hexOf(const sql::Blob& bytes) {
+    std::string out;
+    char digits[3];
+    for (uint8_t byte : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        out += digits;
+    }
+    return out;
+}
+
+// A short stand-in for a long text, so a failure prints two words, not two blobs.
+std::string digestOf(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return std::to_string(text.size()) + ":" + std::to_string(hash);
+}
+
+class MapRows : public editor_test::OpenedMapCore {
+protected:
+    void run(const std::string& line) {
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+    }
+
+    // The terrain data row as the document's terrain makes it, and as the store holds it.
+    std::string documentTerrain() {
+        const MapTerrainDataRow row = TerrainPublisher::dataRow(core->document()->file.terrain);
+        return digestOf(std::to_string(row.rule_cliff_cells) + "|" + std::to_string(row.stored_cliff_cells) +
+                        "|" + std::to_string(row.painted_cells) + "|" + hexOf(row.cell_cliff_state) + "|" +
+                        hexOf(row.tile_indexes));
+    }
+    std::string storedTerrain() {
+        return digestOf(query("SELECT rule_cliff_cells || '|' || stored_cliff_cells || '|' || painted_cells || '|' || "
+                              "hex(cell_cliff_state) || '|' || hex(tile_indexes) FROM map_terrain_data"));
+    }
+};
+
+TEST_F(MapRows, TerrainDataFollowsEveryTerrainStepAndItsUndoAndRedo) {
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(40, 40, 2);
+    dir.write("Maps/Sample/Sample.map", qor_test::buildMap(spec));
+    openGameAndMap();
+
+    struct Row {
+        const char* name;
+        std::string line;
+    };
+    const std::vector<Row> rows = {
+        {"heights", "terrain.heights\t100,100\t10\t2\t2\t150,150,150,150"},
+        {"shaped height", "terrain.height\tdisc:200,200,40\traise\t60"},
+        {"passability", "terrain.passability\trect:0,0,120,120\timpassable"},
+        {"passability by the rule", "terrain.passability\trect:0,0,300,300\tauto"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string before = documentTerrain();
+        run(row.line);
+        ASSERT_NE(query("SELECT note_kind FROM map_editor"), "error") << query("SELECT note FROM map_editor");
+        const std::string after = documentTerrain();
+        ASSERT_NE(after, before) << "the step changes the terrain rows";
+        EXPECT_EQ(storedTerrain(), after);
+        run("map.undo");
+        EXPECT_EQ(documentTerrain(), before);
+        EXPECT_EQ(storedTerrain(), before);
+        run("map.redo");
+        EXPECT_EQ(storedTerrain(), after);
+    }
+}
+
+TEST_F(MapRows, AStringUsedInATriggerNamesIt) {
+    openGameAndMap();
+    run("map.str.set\tMAP:Hills\tBig");
+    run("triggers.add\t\tOil");
+    run("triggers.add\t\tGas");
+    auto usersOfHills = [&] { return query("SELECT used_by FROM map_strings WHERE label = 'MAP:Hills'"); };
+    EXPECT_EQ(usersOfHills(), "");
+
+    const std::string uses = "trigger \"Oil\" {\\n  events {\\n    time.every(5)\\n  }\\n  actions {\\n"
+                             "    message.all(label(\"MAP:Hills\"))\\n  }\\n}\\n";
+    run("triggers.set_text\tOil\t" + uses);
+    ASSERT_EQ(query("SELECT ok FROM map_trigger_apply"), "1") << query("SELECT message FROM map_trigger_apply");
+    EXPECT_EQ(usersOfHills(), "trigger Oil");
+
+    // Another case of the label is another label.
+    const std::string otherCase = "trigger \"Gas\" {\\n  events {\\n    time.every(5)\\n  }\\n  actions {\\n"
+                                  "    message.all(label(\"map:hills\"))\\n  }\\n}\\n";
+    run("triggers.set_text\tGas\t" + otherCase);
+    ASSERT_EQ(query("SELECT ok FROM map_trigger_apply"), "1") << query("SELECT message FROM map_trigger_apply");
+    EXPECT_EQ(usersOfHills(), "trigger Oil");
+
+    run("map.undo");
+    run("map.undo");
+    EXPECT_EQ(usersOfHills(), "");
+    run("map.redo");
+    EXPECT_EQ(usersOfHills(), "trigger Oil");
+}
+
+TEST_F(MapRows, AGameOpenedOverAnOverridingMapLeavesOneRowAnObject) {
+    openGameAndMap();
+    run("map.ini.set\tObject AmericaTankCrusader\\n  MaxHealth = 5\\nEnd\\n"
+        "Object MapTank\\n  MaxHealth = 5\\nEnd\\n");
+    ASSERT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'AmericaTankCrusader'"), "override");
+    ASSERT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'MapTank'"), "map");
+
+    run("game.open\t" + (dir / "Game").string());
+    ASSERT_EQ(query("SELECT state FROM status"), "ready");
+    EXPECT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'AmericaTankCrusader'"), "");
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE name = 'MapTank'"), "0");
+    EXPECT_EQ(query("SELECT count(*) FROM objects"), "1");
+    EXPECT_EQ(query("SELECT object_count FROM layer"), "0");
+}
+
+}  // namespace
