@@ -133,20 +133,15 @@ CoreQueue::CoreQueue(std::unique_ptr<StoreReader> reader, Publish publish, CoreC
     thread_->setObjectName(QStringLiteral("QOR Editor core queue"));
     worker_ = new Worker(std::move(reader), std::move(publish), std::move(calls));
     worker_->moveToThread(thread_);
+    // The worker and its timer are deleted on their own thread as it ends.
+    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_->start(QThread::HighPriority);
 }
 
 CoreQueue::~CoreQueue() {
-    // Queued behind everything already sent, so no line is lost; the worker
-    // and its timer are deleted on their own thread.
-    Worker* worker = worker_;
+    // Queued behind everything already sent, so no line is lost.
     QMetaObject::invokeMethod(
-        worker,
-        [worker] {
-            delete worker;
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+        worker_, [] { QThread::currentThread()->quit(); }, Qt::QueuedConnection);
     thread_->wait();
     delete thread_;
 }

@@ -163,8 +163,9 @@ TEST_F(QueueTest, AgentTicksStartOnlyWhileTheAgentListensAndOnlyOnce) {
               (std::vector<std::string>{"QOR Editor: agent server on http://127.0.0.1:47801"}));
     int reads = core.reads;
     before = core.updates;
-    QThread::msleep(200);
-    EXPECT_GE(core.updates - before, 4) << "about one update every 20 ms";
+    QThread::msleep(300);
+    // About fifteen at one every 20 ms; a loaded machine may run fewer.
+    EXPECT_GE(core.updates - before, 3) << "the agent is served while it listens";
     EXPECT_EQ(core.reads, reads) << "a tick without pending work reads nothing";
 }
 

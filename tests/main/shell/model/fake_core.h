@@ -31,6 +31,9 @@ public:
             if (line != kDrainLine) {
                 lines.push_back(line);
             }
+            if (auto exact = lineReplies.find(line); exact != lineReplies.end()) {
+                return exact->second;
+            }
             auto reply = replies.find(qor_app::CoreQueue::commandWord(line));
             return reply != replies.end() ? reply->second : std::string();
         };
@@ -93,6 +96,11 @@ public:
         std::lock_guard lock(mutex);
         replies[word] = text;
     }
+    // A reply for one whole line, ahead of the reply for its word.
+    void replyToLine(const std::string& line, const std::string& text) {
+        std::lock_guard lock(mutex);
+        lineReplies[line] = text;
+    }
 
     std::atomic<int> pending{0};
     std::atomic<bool> drainPerUpdate{false};
@@ -116,6 +124,7 @@ private:
     std::vector<std::string> lines;
     std::vector<std::string> logs;
     std::map<std::string, std::string> replies;
+    std::map<std::string, std::string> lineReplies;
 };
 
 // Runs the main thread's events until done() holds or the time is up.

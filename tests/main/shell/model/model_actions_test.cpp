@@ -233,9 +233,10 @@ TEST_F(ModelActions, OpeningAMapShowsTheRequestAndARefusalOfTheLatestOne) {
     EXPECT_FALSE(model->mapRequest().has_value());
 
     // A refusal that arrives after the user asked for another map changes nothing.
+    core.reply("map.open", "");
+    core.replyToLine("map.open\t/maps/first.map", "error:not_found");
     model->openMap("/maps/first.map");
     model->openMap("/maps/second.map");
-    core.reply("map.open", "");
     ASSERT_TRUE(shell_test::drain(*model->core()));
     EXPECT_EQ(model->mapRequest(), std::optional<std::string>("/maps/second.map"));
     EXPECT_EQ(model->mapState(), "loading");
@@ -247,18 +248,17 @@ TEST_F(ModelActions, ALateModelRefusalLeavesTheNewerRequestAlone) {
     tank.model = "AVTank";
     qor_app::ObjectItem humvee;
     humvee.model = "AVHumvee";
-    core.reply("model.open", "error:no_game");
+    core.replyToLine("model.open\tAVTank\t\t", "error:no_game");
     model->showModel(&tank);
-    model->showModel(&humvee);
-    ASSERT_TRUE(shell_test::drain(*model->core()));
-    EXPECT_EQ(model->modelState(), "error") << "the newer request was refused too";
-    EXPECT_EQ(model->modelMessage(), "error:no_game");
-
-    core.reply("model.open", "");
-    model->showModel(&tank);
+    model->showModel(&humvee);  // asked for before the tank's refusal arrives
     ASSERT_TRUE(shell_test::drain(*model->core()));
     EXPECT_EQ(model->modelState(), "loading");
-    EXPECT_EQ(model->modelMessage(), "AVTank");
+    EXPECT_EQ(model->modelMessage(), "AVHumvee");
+
+    model->showModel(&tank);
+    ASSERT_TRUE(shell_test::drain(*model->core()));
+    EXPECT_EQ(model->modelState(), "error") << "the refusal of the current request shows";
+    EXPECT_EQ(model->modelMessage(), "error:no_game");
 
     qor_app::ObjectItem tree;
     model->showModel(&tree);
