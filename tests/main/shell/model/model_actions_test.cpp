@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSettings>
 #include <functional>
 #include <memory>
@@ -203,6 +206,47 @@ TEST_F(ModelActions, SavingFollowsTheSavedFileAndTheMapsFolderLayout) {
     model->setMapEdit(edit);
     model->saveChosen(maps / "Own.qormap", maps);
     EXPECT_EQ(sent(), (std::vector<std::string>{"map.save\t" + own}));
+}
+
+QMessageBox* replaceQuestion() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() &&
+            box->text().endsWith("already exists in the Maps folder. Replace it?")) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+void press(QMessageBox* box, const QString& label) {
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == label) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << label.toStdString();
+}
+
+TEST_F(ModelActions, ReplacingAnotherMapInTheMapsFolderIsAskedFirst) {
+    ready(home.folder("Game", {"INIZH.big"}));
+    std::filesystem::path maps = model->userMapsFolder();
+    std::string other = home.dir.write(".local/share/Varnix/GeneralsZH/Maps/Foo/Foo.qormap", "x").string();
+
+    model->saveChosen(maps / "Foo.map", maps);
+    QMessageBox* box = replaceQuestion();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Foo already exists in the Maps folder. Replace it?");
+    press(box, "Cancel");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sent().empty()) << "Cancel saves nothing";
+
+    model->saveChosen(maps / "Foo.map", maps);
+    box = replaceQuestion();
+    ASSERT_NE(box, nullptr);
+    press(box, "Replace");
+    EXPECT_EQ(sent(), (std::vector<std::string>{"map.save\t" + other}));
 }
 
 TEST_F(ModelActions, SheetsOpenOnlyWhenTheirMapOrGameIsReady) {
