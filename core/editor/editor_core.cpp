@@ -5,6 +5,8 @@
 
 #include "core/editor/commands/command_parser.h"
 #include "core/editor/editor_term_help.h"
+#include "core/editor/game_app.h"
+#include "core/editor/game_process.h"
 #include "core/editor/publish/map_cameo_source.h"
 #include "core/terrain/height_help.h"
 #include "core/terrain/new_map_help.h"
@@ -114,6 +116,11 @@ void EditorCore::startUp() {
         store.removeAll<PlayerColorRow>();
         if (auto stored = store.get<PlayRow>(1)) {
             play = *stored;
+            // A program that went away, or was never one, is not started
+            // on the word of an old store file.
+            if (!play.app.empty() && programForApp(play.app).empty()) {
+                play.app.clear();
+            }
         }
         play.state = "idle";
         play.message.clear();
@@ -239,15 +246,6 @@ std::string EditorCore::accept(commands::SetUserMaps&& command) {
     return {};
 }
 
-// Playing and reading the play log need the map document; an open that is
-// still queued cannot give one in this build, so they refuse as with no map
-// open.
-std::string EditorCore::accept(commands::PlayMap&&) { return refuse("error:no_map", "No map is open"); }
-
-std::string EditorCore::accept(commands::ReadPlayLog&&) {
-    return refuse("error:no_map", "Open a map first: the errors are of its triggers");
-}
-
 std::string EditorCore::accept(PlaySetting&& setting) { return setPlaySetting(setting); }
 
 std::string EditorCore::setPlaySetting(const PlaySetting& setting) {
@@ -267,6 +265,12 @@ std::string EditorCore::setPlaySetting(const PlaySetting& setting) {
         [&](const auto& s) -> std::string {
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, commands::SetPlayApp>) {
+                // Only a program that can be started is kept; empty is the default app.
+                if (!s.path.empty() && programForApp(s.path).empty()) {
+                    return refuse("error:no_such_file", "No game app at " + s.path +
+                                                            ": choose an executable program or an app folder "
+                                                            "holding one");
+                }
                 play.app = s.path;
             } else if constexpr (std::is_same_v<S, commands::SetPlayFaction>) {
                 if (!known(factionNames, s.faction)) {
@@ -286,8 +290,13 @@ std::string EditorCore::setPlaySetting(const PlaySetting& setting) {
             } else if constexpr (std::is_same_v<S, commands::SetPlayDifficulty>) {
                 play.ai_difficulty = s.level;
             }
-            // play.stop: a launch is what leaves the state "running"; with
-            // none running there is nothing to stop, and the row is written.
+            if constexpr (std::is_same_v<S, commands::StopPlay>) {
+                // The watcher reports the end, and forces it when it is slow.
+                if (play.state == "running") {
+                    stopProcess(play.pid, false);
+                    playStopTime = clock.nanoseconds();
+                }
+            }
             return {};
         },
         setting);
@@ -375,6 +384,8 @@ void EditorCore::update() {
 }
 
 void EditorCore::runJobs() {
+    pollPlay();
+    readPlayLog(false);
     JobQueue::Hooks hooks;
     hooks.openingDropped = [this] { opening_.reset(); };
     hooks.previewFirst = [this] { return previewFirst(); };
@@ -470,6 +481,10 @@ void EditorCore::runJob(Job& job) {
             runEditTriggers(std::move(triggers->edit));
             return true;
         });
+    } else if (std::holds_alternative<commands::PlayMap>(job)) {
+        runPlayMap();
+    } else if (auto* log = std::get_if<commands::ReadPlayLog>(&job)) {
+        runReadPlayLog(*log);
     }
 }
 

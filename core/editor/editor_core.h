@@ -37,6 +37,7 @@
 #include "core/terrain/terrain_chunks.h"
 #include "core/terrain/texture_palette.h"
 #include "core/qsl/error.h"
+#include "core/triggers/play_log_reader.h"
 #include "core/triggers/trigger_records.h"
 #include "core/store/store_state.h"
 
@@ -145,6 +146,18 @@ public:
     std::string defaultGameApp() const;
     void writePlay();
     std::string setPlaySetting(const PlaySetting& setting);
+    // Test play: the job, the watcher of the game on every update, the wait
+    // for an earlier game before the next launch, the colour argument.
+    void runPlayMap();
+    void pollPlay();
+    void stopRunningGame();
+    std::optional<int32_t> colorIndex(const std::string& name) const;
+    // The game's log: followed from its start, read at most every 250 ms
+    // unless forced or more is waiting; true when the run errors changed.
+    void followPlayLog(const std::string& path);
+    bool readPlayLog(bool force);
+    void runReadPlayLog(const commands::ReadPlayLog& job);
+    const std::vector<PlayTriggerError>& playTriggerErrors() const { return playErrors; }
     std::string checkNames(const MapEdit& edit);
     // Texture names of texture commands as Terrain.ini spells them; the
     // refusal code when Terrain.ini lacks one.
@@ -320,6 +333,15 @@ private:
     MapSideFiles sideFiles;
     std::string mapTriggerText;
     int32_t triggerErrorCount = 0;
+    // The followed play log and the run errors read from it (at most 1,000,
+    // in the order read).
+    PlayLogReader playLog;
+    std::vector<PlayTriggerError> playErrors;
+    std::optional<int64_t> lastPlayLogPoll;
+    bool playLogHasMore = false;
+    // When "play.stop" asked the running game to end; the watcher forces it
+    // three seconds later.
+    std::optional<int64_t> playStopTime;
     // Answers written to the text-apply row; never reset.
     int64_t triggerApplySerial = 0;
     MapModelRegistry mapModels;

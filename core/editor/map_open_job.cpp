@@ -544,6 +544,9 @@ void EditorCore::clearMap() {
     TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
     mapTriggerText.clear();
     triggerErrorCount = 0;
+    // The run errors were of the map that goes; the next one starts clean.
+    playLog.stop();
+    playErrors.clear();
     mapSaveMarked = false;
     mapModels.clear();
     modelCursor = 0;

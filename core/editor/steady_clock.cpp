@@ -1,6 +1,7 @@
 #include "core/editor/steady_clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace qor_editor {
 
@@ -16,6 +17,8 @@ public:
 };
 
 }  // namespace
+
+void SteadyClock::sleepMilliseconds(int64_t ms) const { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 const SteadyClock& SteadyClock::system() {
     static const SystemClock clock;

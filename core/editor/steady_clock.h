@@ -10,6 +10,9 @@ class SteadyClock {
 public:
     virtual ~SteadyClock() = default;
     virtual int64_t nanoseconds() const = 0;
+    // The one place the core waits: between the polls of a game it stops.
+    // A real wait unless a clock says otherwise.
+    virtual void sleepMilliseconds(int64_t ms) const;
 
     int64_t milliseconds() const { return nanoseconds() / 1000000; }
 
@@ -21,10 +24,12 @@ public:
 class ManualClock : public SteadyClock {
 public:
     int64_t nanoseconds() const override { return now_; }
+    // Time passes at once, without a wait.
+    void sleepMilliseconds(int64_t ms) const override { now_ += ms * 1000000; }
     void advanceMilliseconds(int64_t ms) { now_ += ms * 1000000; }
 
 private:
-    int64_t now_ = 0;
+    mutable int64_t now_ = 0;
 };
 
 // The budget of one run of a sliced job: it stops before its next step once

@@ -156,8 +156,7 @@ void EditorCore::publishTriggers() {
     sources.triggers = &triggers.triggerMap();
     const std::vector<TriggerPreset> presets = makeTriggerPresets(sources);
 
-    // Run-time errors of a test play join with the play log.
-    triggerErrorCount = static_cast<int32_t>(publisher.publish(triggers, errors, keys, presets, {}));
+    triggerErrorCount = static_cast<int32_t>(publisher.publish(triggers, errors, keys, presets, playErrors));
     store.update<MapRow>({{"trigger_errors", sql::Value(static_cast<int64_t>(triggerErrorCount))},
                           {"trigger_revision", sql::Value(storeState.takeRevision())}},
                          sql::eq("id", sql::Value(1)));

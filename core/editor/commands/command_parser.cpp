@@ -89,9 +89,9 @@ ParseResult parseSaveAs(const CommandArguments& args) {
     return Command{SaveMapAs{asText(name), args[1] == "replace"}};
 }
 
-std::optional<int32_t> zeroToSeven(std::string_view text) {
+std::optional<int32_t> zeroTo(std::string_view text, int32_t last) {
     auto value = parseInteger<int32_t>(text);
-    if (!value || *value < 0 || *value > 7) {
+    if (!value || *value < 0 || *value > last) {
         return std::nullopt;
     }
     return value;
@@ -119,10 +119,13 @@ ParseResult parsePlayWord(std::string_view word, const CommandArguments& args) {
         }
         return Command{PlaySetting{SetPlayColor{asText(args[0])}}};
     }
+    // Up to seven opponents; start position 0 is random, 1 to 8 a position.
     if (word == "play.ai" || word == "play.start") {
-        auto value = zeroToSeven(args[0]);
+        const int32_t last = word == "play.ai" ? 7 : 8;
+        auto value = zeroTo(args[0], last);
         if (!value) {
-            return fail(asText(kBadArgument), asText(word) + ": a whole number from 0 to 7");
+            return fail(asText(kBadArgument), asText(word) + (last == 7 ? ": a whole number from 0 to 7"
+                                                                        : ": a whole number from 0 to 8"));
         }
         if (word == "play.ai") {
             return Command{PlaySetting{SetPlayAiCount{*value}}};

@@ -110,7 +110,8 @@ TEST(CommandParser, RefusesWithTheExactCodesAndMessages) {
         {"play.ai\t-1", "error:bad_argument", "play.ai: a whole number from 0 to 7"},
         {"play.ai\t3.0", "error:bad_argument", "play.ai: a whole number from 0 to 7"},
         {"play.ai", "error:bad_argument", "play.ai: a whole number from 0 to 7"},
-        {"play.start\t9", "error:bad_argument", "play.start: a whole number from 0 to 7"},
+        {"play.start\t9", "error:bad_argument", "play.start: a whole number from 0 to 8"},
+        {"play.start\t-1", "error:bad_argument", "play.start: a whole number from 0 to 8"},
         {"play.difficulty\tEasy", "error:bad_argument", "play.difficulty: easy, medium or hard"},
         {"play.pause", "error:unknown_command", ""},
         {"agent.start\t65536", "error:bad_argument", ""},
@@ -164,6 +165,10 @@ TEST(CommandParser, BuildsTheCoreCommands) {
     const PlaySetting* setting = commandOf<PlaySetting>(ai);
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(std::get<SetPlayAiCount>(*setting).count, 3);
+    // The eighth start position is the picker's last entry.
+    auto start = parse("play.start\t8");
+    ASSERT_NE(commandOf<PlaySetting>(start), nullptr);
+    EXPECT_EQ(std::get<SetPlayStart>(*commandOf<PlaySetting>(start)).position, 8);
 
     auto defaultPort = parse("agent.start");
     EXPECT_EQ(std::get<StartAgent>(*commandOf<AgentCommand>(defaultPort)).port, 47800);

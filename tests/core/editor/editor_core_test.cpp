@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/qsl/catalogue.h"
+#include "fixtures/fake_game_builder.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -127,12 +128,13 @@ TEST(EditorCore, PlaySettingsWriteThePlayRow) {
     EXPECT_EQ(core.send("play.difficulty\thard"), "");
     EXPECT_EQ(core.send("play.start\t0"), "");
     EXPECT_EQ(core.send("play.color\tRandom"), "");
-    EXPECT_EQ(core.send("play.app\t/opt/game/run"), "");
+    const std::string program = qor_test::FakeGame::program(dir / "run", {}).app().string();
+    EXPECT_EQ(core.send("play.app\t" + program), "");
     EXPECT_GT(core.playRow().revision, before);
     StoreFile store(path);
     EXPECT_EQ(store.text("SELECT ai_difficulty FROM play"), "hard");
     EXPECT_EQ(store.number("SELECT start_position FROM play"), 0);
-    EXPECT_EQ(store.text("SELECT app_resolved FROM play"), "/opt/game/run");
+    EXPECT_EQ(store.text("SELECT app_resolved FROM play"), program);
     EXPECT_EQ(core.send("play.app"), "");
     EXPECT_EQ(store.text("SELECT app_resolved FROM play"), core.defaultGameApp());
 }
