@@ -173,9 +173,10 @@ TEST_F(ModelOnCore, WithNoFolderKnownAnInteractiveRunAsksAfterHalfASecond) {
     ASSERT_TRUE(spinUntil([] { return folderQuestion() != nullptr; }, 3000));
     EXPECT_GE(clock.elapsed(), 400);
     QMessageBox* box = folderQuestion();
-    EXPECT_EQ(box->informativeText().toStdString(),
-              "The editor reads the maps, objects and models of your own Zero Hour. Choose the Zero Hour folder "
-              "(the one with INIZH.big). Once QOR has found the game, the editor finds it too.");
+    EXPECT_EQ(
+        box->informativeText().toStdString(),
+        "The editor reads the maps, objects and models of your own Zero Hour. Choose the Zero Hour folder "
+        "(the one with INIZH.big). Once QOR has found the game, the editor finds it too.");
     ASSERT_EQ(box->buttons().size(), 2);
     box->reject();
     QCoreApplication::processEvents();
@@ -195,7 +196,8 @@ TEST_F(ModelOnCore, ACoreThatCannotStartLeavesOnlyTheErrorAndRunsNoHarness) {
     bool harnessRan = false;
     EXPECT_FALSE(model->start({[&](EditorModel&) { harnessRan = true; }}));
     ASSERT_TRUE(model->coreError().has_value());
-    EXPECT_EQ(*model->coreError(), "The editor core could not open " + qor_app::game_folders::storeFile().string());
+    EXPECT_EQ(*model->coreError(),
+              "The editor core could not open " + qor_app::game_folders::storeFile().string());
     EXPECT_FALSE(harnessRan);
     EXPECT_EQ(model->core(), nullptr);
     EXPECT_EQ(model->reader(), nullptr);
