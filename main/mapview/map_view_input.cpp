@@ -1,0 +1,268 @@
+#include "main/mapview/map_view_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "main/shell/editor_command.h"
+
+namespace qor_app {
+
+std::string InputModifiers::text() const {
+    std::string out;
+    auto add = [&](const char* word) {
+        if (!out.empty()) {
+            out += ',';
+        }
+        out += word;
+    };
+    if (shift) {
+        add("shift");
+    }
+    if (alt) {
+        add("alt");
+    }
+    if (command) {
+        add("cmd");
+    }
+    return out;
+}
+
+MapViewInput::MapViewInput(MapViewState& state, Hooks hooks)
+    : state_(state), hooks_(std::move(hooks)), alive_(std::make_shared<MapViewInput*>(this)) {}
+
+MapViewInput::~MapViewInput() = default;
+
+std::optional<Vec3> MapViewInput::ground(ViewPoint p) const {
+    const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;
+    if (!scene) {
+        return std::nullopt;
+    }
+    return state_.groundPoint(p, size_, *scene);
+}
+
+std::string MapViewInput::coordinates(ViewPoint p) const {
+    const std::optional<Vec3> g = ground(p);
+    if (!g) {
+        return "\t";
+    }
+    return commandNumber((*g)[0]) + "\t" + commandNumber((*g)[1]);
+}
+
+std::string MapViewInput::pickRadius(ViewPoint p) const {
+    const std::optional<Vec3> g1 = ground(p);
+    const std::optional<Vec3> g2 = ground({p.x + 8, p.y});
+    if (!g1 || !g2) {
+        return {};
+    }
+    return "\t" + commandNumber(std::max(length(*g1 - *g2), 1.0f));
+}
+
+std::string MapViewInput::hitsText(ViewPoint p) const {
+    std::string out;
+    if (hooks_.hits) {
+        for (const std::int64_t id : hooks_.hits(p)) {
+            if (!out.empty()) {
+                out += ',';
+            }
+            out += commandInteger(id);
+        }
+    }
+    return out;
+}
+
+void MapViewInput::move(ViewPoint p) {
+    if (!hooks_.cursorGround) {
+        return;
+    }
+    std::optional<Vec2> point;
+    if (p.x >= 0 && p.y >= 0 && p.x <= size_.width && p.y <= size_.height) {
+        if (const auto g = ground(p)) {
+            point = Vec2{(*g)[0], (*g)[1]};
+        }
+    }
+    hooks_.cursorGround(point);
+}
+
+void MapViewInput::leave() {
+    if (hooks_.cursorGround) {
+        hooks_.cursorGround(std::nullopt);
+    }
+}
+
+void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
+    if (control) {
+        rightClick(p);
+        return;
+    }
+    downPoint_ = p;
+    lastPoint_ = p;
+    dragged_ = false;
+    if (heldRelease_) {
+        auto held = std::move(heldRelease_);
+        heldRelease_ = nullptr;
+        held();
+    }
+    pressRun_ = false;
+    const int serial = ++pressSerial_;
+    heldMoves_.clear();
+    if (!hooks_.send) {
+        return;
+    }
+    const std::string line =
+        "map.press\t" + coordinates(p) + "\t" + modifiers.text() + "\t" + hitsText(p) + pickRadius(p);
+    std::weak_ptr<MapViewInput*> token = alive_;
+    hooks_.send(line, [token, serial] {
+        const auto self = token.lock();
+        if (!self || (*self)->pressSerial_ != serial) {
+            return;
+        }
+        MapViewInput& input = **self;
+        input.pressRun_ = true;
+        input.moveCamera();
+        if (input.heldRelease_) {
+            auto held = std::move(input.heldRelease_);
+            input.heldRelease_ = nullptr;
+            held();
+        }
+    });
+}
+
+void MapViewInput::rightClick(ViewPoint p) {
+    if (hooks_.send) {
+        hooks_.send("map.click_right\t" + coordinates(p) + "\t" + hitsText(p) + pickRadius(p), {});
+    }
+}
+
+void MapViewInput::drag(ViewPoint p) {
+    if (!downPoint_ || !hooks_.send) {
+        return;
+    }
+    const ViewPoint prev = lastPoint_.value_or(p);
+    lastPoint_ = p;
+    if (!dragged_) {
+        dragged_ = std::hypot(p.x - downPoint_->x, p.y - downPoint_->y) > 3;
+        if (!dragged_) {
+            return;
+        }
+    }
+    if (hooks_.cursorGround) {
+        const std::optional<Vec3> g = ground(p);
+        hooks_.cursorGround(g ? std::optional<Vec2>(Vec2{(*g)[0], (*g)[1]}) : std::nullopt);
+    }
+    hooks_.send("map.drag\t" + coordinates(p), {});
+    // Qt's y already runs down the screen: a drag downwards gives a positive dy.
+    heldMoves_.push_back({static_cast<float>(p.x - prev.x), static_cast<float>(p.y - prev.y)});
+    if (pressRun_) {
+        moveCamera();
+        if (hooks_.gesture && hooks_.gesture() == "band") {
+            band_ = ViewRect{std::min(downPoint_->x, p.x), std::min(downPoint_->y, p.y),
+                             std::fabs(downPoint_->x - p.x), std::fabs(downPoint_->y - p.y)};
+        }
+    }
+}
+
+void MapViewInput::release(ViewPoint p) {
+    if (downPoint_ && hooks_.send) {
+        const ViewPoint down = *downPoint_;
+        std::weak_ptr<MapViewInput*> token = alive_;
+        auto action = [token, down, p] {
+            if (const auto self = token.lock()) {
+                (*self)->runRelease(down, p);
+            }
+        };
+        if (pressRun_) {
+            action();
+        } else {
+            heldRelease_ = action;
+        }
+    }
+    downPoint_.reset();
+    lastPoint_.reset();
+    band_.reset();
+}
+
+void MapViewInput::runRelease(ViewPoint down, ViewPoint up) {
+    std::string ids;
+    if (hooks_.gesture && hooks_.gesture() == "band" && hooks_.objectsIn) {
+        const ViewRect rect{std::min(down.x, up.x), std::min(down.y, up.y), std::fabs(down.x - up.x),
+                            std::fabs(down.y - up.y)};
+        for (const std::int64_t id : hooks_.objectsIn(rect)) {
+            if (!ids.empty()) {
+                ids += ',';
+            }
+            ids += commandInteger(id);
+        }
+    }
+    hooks_.send("map.release\t" + ids, {});
+}
+
+void MapViewInput::moveCamera() {
+    const std::string word = hooks_.gesture ? hooks_.gesture() : std::string();
+    for (const Vec2& d : heldMoves_) {
+        if (word == "pan") {
+            state_.pan(d[0], d[1], static_cast<float>(size_.height));
+        } else if (word == "orbit") {
+            state_.rotate(d[0], d[1]);
+        }
+    }
+    heldMoves_.clear();
+}
+
+std::optional<std::string> MapViewInput::keyLine(MapKey key, const std::string& character,
+                                                 const std::string& tool) {
+    switch (key) {
+        case MapKey::Delete:
+            return "edit.delete";
+        case MapKey::Escape:
+            return "edit.cancel";
+        case MapKey::Return:
+            return "polygon.close";
+        case MapKey::KeypadEnter:
+            if (tool == "polygon" || tool == "water") {
+                return "polygon.close";
+            }
+            return std::nullopt;
+        case MapKey::Other:
+            break;
+    }
+    if (character == "[") {
+        return "edit.rotate\t-15";
+    }
+    if (character == "]") {
+        return "edit.rotate\t15";
+    }
+    if (character == "{") {
+        return "edit.rotate\t-1";
+    }
+    if (character == "}") {
+        return "edit.rotate\t1";
+    }
+    return std::nullopt;
+}
+
+void MapViewInput::zoomAt(float factor, ViewPoint at) {
+    if (const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr) {
+        state_.zoom(factor, at, size_, *scene);
+    } else {
+        state_.zoom(factor);
+    }
+}
+
+void MapViewInput::wheel(ViewPoint at, float dy, bool precise, bool command, float dx) {
+    if (!precise || command) {
+        zoomAt(1 - 0.1f * (precise ? dy * 0.1f : dy), at);
+    } else {
+        state_.pan(dx, dy, static_cast<float>(size_.height));
+    }
+}
+
+void MapViewInput::magnify(ViewPoint at, float magnification) {
+    zoomAt(1 - magnification, at);
+}
+
+void MapViewInput::rotateGesture(float rotation) {
+    state_.yaw -= 0.02f * rotation;
+    state_.pitch = std::min(std::max(state_.pitch, MapViewState::kMinPitch), MapViewState::kMaxPitch);
+}
+
+}  // namespace qor_app

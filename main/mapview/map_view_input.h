@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/mapview/map_picking.h"
+#include "main/mapview/map_view_state.h"
+
+namespace qor_app {
+
+struct InputModifiers {
+    bool shift = false;
+    bool alt = false;
+    bool command = false;  // Ctrl here
+    // "shift", "alt" and "cmd" in that order, joined by ","
+    std::string text() const;
+};
+
+// Keys of the map view, already mapped from the platform's codes.
+enum class MapKey { Delete, Escape, Return, KeypadEnter, Other };
+
+// Turns the map view's mouse and key input into command lines and camera
+// moves. The core decides what a press means and publishes its gesture word;
+// drags made before the press is answered are held back and applied under
+// that word. Qt-free, so the gesture timing is tested without a display.
+class MapViewInput {
+public:
+    using Done = std::function<void()>;
+    struct Hooks {
+        // A line for the core; done (may be empty) runs on this thread after
+        // the store changes of the line were applied.
+        std::function<void(const std::string& line, Done done)> send;
+        std::function<std::string()> gesture;
+        // The scene on screen (the renderer's); none without a renderer.
+        std::function<const MapScene*()> scene;
+        std::function<std::vector<std::int64_t>(ViewPoint)> hits;
+        std::function<std::vector<std::int64_t>(ViewRect)> objectsIn;
+        std::function<void(std::optional<Vec2>)> cursorGround;
+    };
+
+    MapViewInput(MapViewState& state, Hooks hooks);
+    ~MapViewInput();
+    MapViewInput(const MapViewInput&) = delete;
+    MapViewInput& operator=(const MapViewInput&) = delete;
+
+    void setViewSize(ViewSize size) { size_ = size; }
+    ViewSize viewSize() const { return size_; }
+
+    void move(ViewPoint p);
+    void leave();
+    void press(ViewPoint p, InputModifiers modifiers, bool control);
+    void rightClick(ViewPoint p);
+    void drag(ViewPoint p);
+    void release(ViewPoint p);
+    // The line of a key, or none when the key is not the map view's.
+    static std::optional<std::string> keyLine(MapKey key, const std::string& character,
+                                              const std::string& tool);
+    void wheel(ViewPoint at, float dy, bool precise, bool command, float dx = 0);
+    void magnify(ViewPoint at, float magnification);
+    void rotateGesture(float rotation);
+
+    // The band rectangle while a band gesture is dragged, in view points.
+    const std::optional<ViewRect>& band() const { return band_; }
+    // The fields the map lines share: x and y (empty off the map), and the radius.
+    std::string coordinates(ViewPoint p) const;
+    std::string pickRadius(ViewPoint p) const;
+    std::string hitsText(ViewPoint p) const;
+    std::optional<Vec3> ground(ViewPoint p) const;
+
+private:
+    void moveCamera();
+    void zoomAt(float factor, ViewPoint at);
+    void runRelease(ViewPoint down, ViewPoint up);
+
+    MapViewState& state_;
+    Hooks hooks_;
+    ViewSize size_{1, 1};
+    std::optional<ViewPoint> downPoint_;
+    std::optional<ViewPoint> lastPoint_;
+    bool dragged_ = false;
+    bool pressRun_ = false;
+    int pressSerial_ = 0;
+    std::vector<Vec2> heldMoves_;
+    std::function<void()> heldRelease_;
+    std::optional<ViewRect> band_;
+    // Completions that outlive this object see the token expire.
+    std::shared_ptr<MapViewInput*> alive_;
+};
+
+}  // namespace qor_app

@@ -1,0 +1,273 @@
+#include "main/mapview/map_view_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "main/shell/editor_command.h"
+#include "scene_fixture.h"
+#include "tests/fixtures/comma_locale.h"
+
+namespace {
+
+// The vector operators live beside Vec3, which argument lookup does not search.
+using qor_app::operator+;
+using qor_app::operator-;
+using qor_app::operator*;
+using mapview_test::flatScene;
+using qor_app::InputModifiers;
+using qor_app::MapKey;
+using qor_app::MapScene;
+using qor_app::MapViewInput;
+using qor_app::MapViewState;
+using qor_app::Vec3;
+using qor_app::ViewPoint;
+using qor_app::ViewRect;
+using qor_app::ViewSize;
+
+constexpr ViewSize kView{800, 600};
+
+// The view's input against a recording core: lines in order, completions
+// held until the test answers them.
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() : scene(flatScene(101, 101, 0, 16)) {
+        state.frame(scene);
+        input = std::make_unique<MapViewInput>(
+            state, MapViewInput::Hooks{
+                       .send =
+                           [this](const std::string& line, MapViewInput::Done done) {
+                               lines.push_back(line);
+                               if (done) {
+                                   answers.push_back(std::move(done));
+                               }
+                           },
+                       .gesture = [this] { return gesture; },
+                       .scene = [this]() -> const MapScene* { return withScene ? &scene : nullptr; },
+                       .hits = [this](ViewPoint) { return hits; },
+                       .objectsIn =
+                           [this](ViewRect rect) {
+                               bands.push_back(rect);
+                               return std::vector<std::int64_t>{4, 9};
+                           },
+                       .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
+                   });
+        input->setViewSize(kView);
+    }
+
+    void answer(std::size_t i) { answers.at(i)(); }
+
+    std::string coordinatesAt(ViewPoint p) {
+        const auto g = state.groundPoint(p, kView, scene);
+        if (!g) {
+            return "off the map";
+        }
+        return qor_app::commandNumber((*g)[0]) + "\t" + qor_app::commandNumber((*g)[1]);
+    }
+
+    MapScene scene;
+    bool withScene = true;
+    MapViewState state;
+    std::string gesture;
+    std::vector<std::int64_t> hits;
+    std::vector<std::string> lines;
+    std::vector<MapViewInput::Done> answers;
+    std::vector<ViewRect> bands;
+    std::optional<qor_app::Vec2> cursor;
+    std::unique_ptr<MapViewInput> input;
+};
+
+TEST_F(InputTest, PressLinesCarryGroundModifiersHitsAndRadius) {
+    hits = {12, 5};
+    input->press({400, 300}, {.shift = true, .command = true}, false);
+    ASSERT_EQ(lines.size(), 1U);
+    const auto g1 = state.groundPoint({400, 300}, kView, scene);
+    const auto g2 = state.groundPoint({408, 300}, kView, scene);
+    const float radius = std::max(qor_app::length(*g1 - *g2), 1.0f);
+    EXPECT_EQ(lines[0], "map.press\t" + coordinatesAt({400, 300}) + "\tshift,cmd\t12,5\t" +
+                            qor_app::commandNumber(radius));
+
+    // Off the map: empty x and y, no radius field.
+    hits = {};
+    withScene = false;
+    input->press({400, 300}, {.alt = true}, false);
+    EXPECT_EQ(lines[1], "map.press\t\t\talt\t");
+}
+
+TEST_F(InputTest, NumbersKeepAPointUnderACommaLocale) {
+    qor_test::CommaLocale comma;
+    input->press({410, 290}, {}, false);
+    EXPECT_EQ(lines[0].find(','), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find('.'), std::string::npos) << lines[0];
+}
+
+TEST_F(InputTest, ModifierWordsInTheirOrder) {
+    struct Row {
+        InputModifiers modifiers;
+        const char* text;
+    };
+    const Row rows[] = {{{}, ""},
+                        {{.shift = true}, "shift"},
+                        {{.alt = true, .command = true}, "alt,cmd"},
+                        {{.shift = true, .alt = true, .command = true}, "shift,alt,cmd"}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.modifiers.text(), row.text);
+    }
+}
+
+TEST_F(InputTest, ADragStartsPastThreePoints) {
+    input->press({400, 300}, {}, false);
+    input->drag({403, 300});
+    input->drag({400, 297});
+    EXPECT_EQ(lines.size(), 1U) << "exactly 3 points is no drag";
+    input->drag({403.01, 300});
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[1], "map.drag\t" + coordinatesAt({403.01, 300}));
+    ASSERT_TRUE(cursor);
+}
+
+TEST_F(InputTest, HeldDragsMoveTheCameraOnceThePressIsAnswered) {
+    input->press({400, 300}, {}, false);
+    input->drag({410, 300});
+    input->drag({410, 320});
+    const Vec3 before = state.target;
+    EXPECT_EQ(state.target, before);
+    gesture = "pan";
+    answer(0);
+    MapViewState expected;
+    expected.frame(scene);
+    expected.pan(10, 0, 600);
+    expected.pan(0, 20, 600);
+    EXPECT_EQ(state.target, expected.target);
+    // Later drags apply at once.
+    input->drag({420, 320});
+    expected.pan(10, 0, 600);
+    EXPECT_EQ(state.target, expected.target);
+}
+
+TEST_F(InputTest, OrbitTurnsYawAgainstARightDragAndRaisesPitchOnADownDrag) {
+    gesture = "orbit";
+    input->press({400, 300}, {.alt = true}, false);
+    answer(0);
+    const float yaw = state.yaw;
+    const float pitch = state.pitch;
+    input->drag({420, 300});
+    input->drag({420, 310});
+    EXPECT_FLOAT_EQ(state.yaw, yaw - 0.2f);
+    EXPECT_FLOAT_EQ(state.pitch, pitch + 0.1f);
+}
+
+TEST_F(InputTest, AReleaseBeforeTheAnswerWaitsForIt) {
+    input->press({400, 300}, {}, false);
+    input->release({400, 300});
+    EXPECT_EQ(lines.size(), 1U);
+    answer(0);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[1], "map.release\t");
+
+    // Or goes out just before the next press, whose answer alone counts.
+    input->press({400, 300}, {}, false);
+    input->release({400, 300});
+    input->press({300, 300}, {}, false);
+    ASSERT_EQ(lines.size(), 5U);
+    EXPECT_EQ(lines[3], "map.release\t");
+    EXPECT_TRUE(lines[4].starts_with("map.press\t"));
+    input->drag({350, 300});
+    gesture = "pan";
+    const Vec3 before = state.target;
+    answer(1);  // late answer of the earlier press
+    EXPECT_EQ(state.target, before);
+    answer(2);
+    EXPECT_NE(state.target, before);
+}
+
+TEST_F(InputTest, BandReleasesSendTheSameIdsEitherWay) {
+    gesture = "band";
+    input->press({100, 100}, {}, false);
+    answer(0);
+    input->drag({300, 250});
+    ASSERT_TRUE(input->band());
+    EXPECT_EQ(*input->band(), (ViewRect{100, 100, 200, 150}));
+    input->release({300, 250});
+    EXPECT_FALSE(input->band());
+    input->press({300, 250}, {}, false);
+    answer(1);
+    input->drag({100, 100});
+    input->release({100, 100});
+    ASSERT_EQ(bands.size(), 2U);
+    EXPECT_EQ(bands[0], bands[1]);
+    EXPECT_EQ(bands[0], (ViewRect{100, 100, 200, 150}));
+    EXPECT_EQ(lines.back(), "map.release\t4,9");
+}
+
+TEST_F(InputTest, ControlClickIsARightClickAndLeavesThePressAlone) {
+    hits = {3};
+    input->press({400, 300}, {}, false);
+    input->press({400, 300}, {}, true);
+    ASSERT_EQ(lines.size(), 2U);
+    const auto g1 = state.groundPoint({400, 300}, kView, scene);
+    const auto g2 = state.groundPoint({408, 300}, kView, scene);
+    EXPECT_EQ(lines[1], "map.click_right\t" + coordinatesAt({400, 300}) + "\t3\t" +
+                            qor_app::commandNumber(std::max(qor_app::length(*g1 - *g2), 1.0f)));
+    EXPECT_EQ(answers.size(), 1U);
+    gesture = "pan";
+    input->drag({420, 300});
+    const Vec3 before = state.target;
+    answer(0);  // the first press is still the current one
+    EXPECT_NE(state.target, before);
+}
+
+TEST(MapKeysTest, KeyLines) {
+    struct Row {
+        MapKey key;
+        const char* character;
+        const char* tool;
+        std::optional<std::string> line;
+    };
+    const Row rows[] = {
+        {MapKey::Delete, "", "object", "edit.delete"},
+        {MapKey::Escape, "", "object", "edit.cancel"},
+        {MapKey::Return, "", "object", "polygon.close"},
+        {MapKey::KeypadEnter, "", "polygon", "polygon.close"},
+        {MapKey::KeypadEnter, "", "water", "polygon.close"},
+        {MapKey::KeypadEnter, "", "object", std::nullopt},
+        {MapKey::Other, "[", "object", "edit.rotate\t-15"},
+        {MapKey::Other, "]", "object", "edit.rotate\t15"},
+        {MapKey::Other, "{", "object", "edit.rotate\t-1"},
+        {MapKey::Other, "}", "object", "edit.rotate\t1"},
+        {MapKey::Other, "a", "object", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.character);
+        EXPECT_EQ(MapViewInput::keyLine(row.key, row.character, row.tool), row.line);
+    }
+}
+
+TEST_F(InputTest, WheelZoomsAtTheCursorAndATrackpadPans) {
+    const float distance = state.distance;
+    const auto before = state.groundPoint({600, 400}, kView, scene);
+    input->wheel({600, 400}, 1, false, false);
+    EXPECT_FLOAT_EQ(state.distance, distance * 0.9f);
+    const auto after = state.groundPoint({600, 400}, kView, scene);
+    EXPECT_NEAR((*after)[0], (*before)[0], 0.2);
+    EXPECT_NEAR((*after)[1], (*before)[1], 0.2);
+
+    input->wheel({600, 400}, 2, true, true);  // precise with Command: a finer zoom
+    EXPECT_FLOAT_EQ(state.distance, distance * 0.9f * 0.98f);
+
+    const float zoomed = state.distance;
+    MapViewState expected;
+    expected.target = state.target;
+    expected.distance = state.distance;
+    input->wheel({600, 400}, 5, true, false, 3);
+    expected.pan(3, 5, 600);
+    EXPECT_FLOAT_EQ(state.distance, zoomed);
+    EXPECT_EQ(state.target, expected.target);
+
+    input->rotateGesture(10);
+    EXPECT_FLOAT_EQ(state.yaw, -1.5707963f - 0.2f);
+}
+
+}  // namespace
