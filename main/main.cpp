@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/mapscreen/map_browser.h"
 #include "main/shell/qor_editor_app.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QOR Editor"));
     qor_app::QorEditorApp editor(plan);
+    qor_app::installMapBrowser(editor.model(), editor.window());
     return QApplication::exec();
 }

@@ -1,0 +1,271 @@
+// The map screen and the map browser on the real core: the list, opening a
+// map from a row, the pane switch, the layer switches and the inspector column.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSettings>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "main/mapscreen/help_mark.h"
+#include "main/mapscreen/map_browser.h"
+#include "main/mapscreen/map_loading.h"
+#include "main/mapscreen/map_pane.h"
+#include "main/mapscreen/map_screen.h"
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/game_folders.h"
+#include "main/shell/synthetic_input.h"
+#include "screen_on_core.h"
+
+namespace {
+
+using mapscreen_test::ScreenOnCore;
+using mapscreen_test::waitUntil;
+using qor_app::MapBrowser;
+using qor_app::MapListItem;
+using qor_app::MapPane;
+using qor_app::MapScreen;
+namespace synthetic = qor_app::synthetic;
+
+template <typename T>
+T* child(QWidget* root, const char* name) {
+    T* found = root->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QListWidgetItem* row(QListWidget* list, const QString& identifier) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(qor_app::accessibility::kAccessibilityIdentifierRole).toString() == identifier) {
+            return list->item(i);
+        }
+    }
+    return nullptr;
+}
+
+void clickRow(QListWidget* list, QListWidgetItem* item) {
+    list->scrollToItem(item);
+    synthetic::click(list->viewport(), list->visualItemRect(item).center());
+    synthetic::flush();
+}
+
+std::string pathOf(const std::string& name) {
+    for (const MapListItem& map : ScreenOnCore::get().model().maps()) {
+        if (map.name == name) {
+            return map.path;
+        }
+    }
+    return {};
+}
+
+class MapScreenOnCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core = &ScreenOnCore::get();
+        qor_app::userDefaults()->remove(QString::fromLatin1(qor_app::kMapPaneKey));
+        browser = std::make_unique<MapBrowser>(core->model());
+        browser->resize(1200, 760);
+        ASSERT_TRUE(synthetic::activate(browser.get()));
+        core->clearSent();
+        core->refuse({});
+    }
+
+    void TearDown() override { core->refuse({}); }
+
+    bool openByRow(const char* name) {
+        auto* list = child<QListWidget>(browser.get(), "maps.list");
+        QListWidgetItem* item = row(list, QStringLiteral("maps.item.") + QString::fromLatin1(name));
+        if (item == nullptr) {
+            ADD_FAILURE() << "no row for " << name;
+            return false;
+        }
+        clickRow(list, item);
+        std::string path = pathOf(name);
+        return waitUntil([&] {
+            return core->model().appliedMapPath() == path && core->model().mapState() == "ready" &&
+                   core->model().mapEditor().revision >= 0;
+        });
+    }
+
+    ScreenOnCore* core = nullptr;
+    std::unique_ptr<MapBrowser> browser;
+};
+
+TEST(MapPaneValues, RawValuesTitlesAndParsing) {
+    struct Case {
+        MapPane pane;
+        const char* raw;
+        const char* title;
+    };
+    const Case cases[] = {{MapPane::map, "Map", "Map"},
+                          {MapPane::triggers, "Triggers", "Triggers"},
+                          {MapPane::scripts, "Scripts", "Legacy scripts"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(qor_app::rawValue(c.pane), c.raw);
+        EXPECT_EQ(qor_app::title(c.pane), c.title);
+        EXPECT_EQ(qor_app::mapPaneFromRaw(c.raw), c.pane);
+    }
+    for (const char* other : {"scripts", "Legacy scripts", "Objects", "", "Map "}) {
+        EXPECT_FALSE(qor_app::mapPaneFromRaw(other).has_value()) << other;
+    }
+}
+
+TEST(MapBrowserFilter, SearchesNamesOnlyCaseIgnoredInListOrder) {
+    const std::vector<MapListItem> maps = {
+        {.id = 1, .path = "/g/Maps/alpine/alpine.map", .name = "alpine", .source = "game"},
+        {.id = 2, .path = "/u/Maps/Desert/Desert.map", .name = "Desert Fury", .source = "user"},
+        {.id = 3, .path = "/u/Maps/dESERT storm/x.map", .name = "dESERT storm", .source = "user"},
+        {.id = 4, .path = "/u/desert/Lake.map", .name = "Lake", .source = "desert source"},
+    };
+    auto ids = [](const std::vector<MapListItem>& shown) {
+        std::vector<std::int64_t> out;
+        for (const MapListItem& map : shown) {
+            out.push_back(map.id);
+        }
+        return out;
+    };
+    EXPECT_EQ(ids(MapBrowser::shownMaps(maps, QString())), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ids(MapBrowser::shownMaps(maps, QStringLiteral("DESERT"))), (std::vector<std::int64_t>{2, 3}))
+        << "the path and source of Lake hold the text, its name does not";
+    EXPECT_EQ(ids(MapBrowser::shownMaps(maps, QStringLiteral("zz"))), std::vector<std::int64_t>{});
+}
+
+TEST(MapLoadingBar, ProgressIsClamped) {
+    EXPECT_EQ(qor_app::MapLoading::barValue(1.3), 1000);
+    EXPECT_EQ(qor_app::MapLoading::barValue(-0.2), 0);
+    EXPECT_EQ(qor_app::MapLoading::barValue(0.5), 500);
+    EXPECT_EQ(qor_app::MapLoading::barValue(std::nan("")), 0);
+}
+
+TEST_F(MapScreenOnCore, TheListShowsTheGamesMapsAndARowOpensItsMapOnce) {
+    auto* list = child<QListWidget>(browser.get(), "maps.list");
+    ASSERT_NE(row(list, QStringLiteral("maps.item.Alpine Assault")), nullptr);
+    ASSERT_NE(row(list, QStringLiteral("maps.item.Tournament Desert")), nullptr);
+    if (core->model().mapState() == "idle") {
+        EXPECT_EQ(child<QLabel>(browser.get(), "map.stateText")->text(), "Choose a map");
+    }
+
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    std::vector<std::string> sent = core->sentLines();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "map.open\t" + pathOf("Alpine Assault")), 1);
+    EXPECT_FALSE(child<QLabel>(browser.get(), "map.stateText")->isVisible());
+
+    // The chosen row again: no second open.
+    core->clearSent();
+    clickRow(list, row(list, QStringLiteral("maps.item.Alpine Assault")));
+    synthetic::wait(300);
+    for (const std::string& line : core->sentLines()) {
+        EXPECT_NE(line.rfind("map.open", 0), 0u) << line;
+    }
+
+    // Filtering keeps the open map; clearing the search opens nothing.
+    auto* search = child<QLineEdit>(browser.get(), "maps.search");
+    search->setText(QStringLiteral("DESERT"));
+    EXPECT_EQ(list->count(), 1);
+    search->setText(QStringLiteral("no such map"));
+    EXPECT_EQ(list->count(), 0);
+    search->clear();
+    synthetic::wait(200);
+    EXPECT_EQ(browser->selection(), row(list, QStringLiteral("maps.item.Alpine Assault"))
+                                        ->data(Qt::UserRole + 1)
+                                        .toLongLong());
+    EXPECT_EQ(core->model().appliedMapPath(), pathOf("Alpine Assault"));
+
+    ASSERT_TRUE(openByRow("Tournament Desert"));
+    ASSERT_TRUE(openByRow("Alpine Assault")) << "another row and back opens the first map again";
+}
+
+TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    MapScreen* screen = browser->mapScreen();
+    EXPECT_EQ(screen->pane(), MapPane::map);
+    synthetic::click(child<QToolButton>(browser.get(), "map.pane.Scripts"));
+    synthetic::flush();
+    EXPECT_EQ(screen->pane(), MapPane::scripts);
+    EXPECT_EQ(qor_app::userDefaults()->value(QString::fromLatin1(qor_app::kMapPaneKey)).toString(), "Scripts");
+    EXPECT_TRUE(screen->scriptsSlot()->isVisible());
+    EXPECT_FALSE(screen->triggersSlot()->isVisible());
+    EXPECT_FALSE(child<QWidget>(browser.get(), "map.layerRow")->isVisible());
+    EXPECT_FALSE(screen->placementBarSlot()->isVisible());
+    auto* count = child<QLabel>(browser.get(), "map.scriptCount");
+    EXPECT_TRUE(count->isVisible());
+    EXPECT_TRUE(count->text().startsWith("scripts: ") && count->text().endsWith(", read-only")) << count->text().toStdString();
+    EXPECT_TRUE(screen->mapViewSlot()->isVisibleTo(screen)) << "the map view stays under every pane";
+
+    // A new screen starts on the stored pane; any other stored text gives Map.
+    MapScreen again(core->model());
+    EXPECT_EQ(again.pane(), MapPane::scripts);
+    qor_app::userDefaults()->setValue(QString::fromLatin1(qor_app::kMapPaneKey), QStringLiteral("Objects"));
+    EXPECT_EQ(MapScreen::storedPane(), MapPane::map);
+    screen->setPane(MapPane::map);
+    EXPECT_TRUE(child<QWidget>(browser.get(), "map.layerRow")->isVisible());
+}
+
+TEST_F(MapScreenOnCore, CoreOwnedLayerSwitchesShowThePublishedFlag) {
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    auto* passability = child<QCheckBox>(browser.get(), "map.showPassability");
+    auto* polygons = child<QCheckBox>(browser.get(), "map.showPolygons");
+    ASSERT_FALSE(passability->isChecked());
+
+    core->refuse("terrain.passability_overlay");
+    synthetic::click(passability);
+    synthetic::wait(400);
+    EXPECT_FALSE(passability->isChecked()) << "a refused line leaves the box as published";
+    EXPECT_FALSE(core->model().mapEditor().passabilityShown);
+
+    core->refuse({});
+    core->clearSent();
+    synthetic::click(passability);
+    ASSERT_TRUE(waitUntil([&] { return core->model().mapEditor().passabilityShown; }));
+    EXPECT_TRUE(passability->isChecked());
+    synthetic::click(polygons);
+    ASSERT_TRUE(waitUntil([&] { return core->model().polygonTriggerEditor().shown; }));
+    EXPECT_TRUE(polygons->isChecked());
+    std::vector<std::string> sent = core->sentLines();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "terrain.passability_overlay\t1"), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "polygon.show\t1"), sent.end());
+
+    synthetic::click(passability);
+    ASSERT_TRUE(waitUntil([&] { return !core->model().mapEditor().passabilityShown; }));
+    EXPECT_FALSE(passability->isChecked());
+
+    // The view-only switches send nothing.
+    core->clearSent();
+    auto* models = child<QCheckBox>(browser.get(), "map.showModels");
+    EXPECT_TRUE(models->isChecked());
+    synthetic::click(models);
+    synthetic::wait(200);
+    EXPECT_FALSE(browser->mapScreen()->showModels());
+    EXPECT_TRUE(core->sentLines().empty());
+
+    auto* help = child<qor_app::HelpMark>(browser.get(), "map.help.passability_overlay");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->help().isEmpty()) << "the core has a help row for the overlay";
+}
+
+TEST_F(MapScreenOnCore, ClosingTheInspectorClearsTheSelectionAndThePolygonLayer) {
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    bool shown = false;
+    core->model().send("polygon.show\t1", [&](const std::string&) { shown = true; });
+    ASSERT_TRUE(waitUntil([&] { return shown && core->model().polygonTriggerEditor().visible; }));
+    MapScreen* screen = browser->mapScreen();
+    ASSERT_TRUE(waitUntil([&] { return screen->inspectorColumn()->isVisible(); }));
+
+    core->clearSent();
+    synthetic::click(child<QToolButton>(browser.get(), "map.inspector.close"));
+    ASSERT_TRUE(waitUntil([&] { return !core->model().polygonTriggerEditor().shown; }));
+    EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"selection.set\t", "polygon.show\t0"}));
+    synthetic::wait(200);
+    EXPECT_FALSE(screen->inspectorColumn()->isVisible());
+}
+
+}  // namespace

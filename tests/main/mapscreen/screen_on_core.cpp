@@ -1,0 +1,125 @@
+#include "screen_on_core.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+#include "core/editor_core_c.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
+#include "fixtures/temp_dir.h"
+#include "main/shell/core_queue.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/store/store_reader.h"
+#include "main/shell/synthetic_input.h"
+
+namespace mapscreen_test {
+
+namespace {
+
+struct State {
+    qor_test::TempDir dir;
+    std::filesystem::path gameDir;
+    qor_app::EditorModel* model = nullptr;
+    mutable std::mutex mutex;  // lines arrive on the core queue's thread
+    std::vector<std::string> lines;
+    std::string refused;
+};
+
+// Never destroyed: the core lives to the end of the process, as in the app.
+State* state = nullptr;
+
+void start() {
+    state = new State;
+    state->gameDir = state->dir / "ZeroHour";
+    qor_test::writeSampleGameIni(state->gameDir);
+    std::string map = qor_test::buildMap(qor_test::sampleMapSpec());
+    qor_test::GameFolderBuilder game(state->gameDir);
+    game.loose("Maps/Alpine Assault/Alpine Assault.map", map);
+    game.loose("Maps/Tournament Desert/Tournament Desert.map", map);
+
+    std::string store = (state->dir / "editor.sqlite").string();
+    if (qor_editor_initialize(store.c_str()) != 1) {
+        ADD_FAILURE() << "the editor core did not start on " << store;
+    }
+    std::string path = qor_editor_db_path();
+
+    qor_app::CoreCalls calls = qor_app::CoreCalls::editorCore();
+    calls.send = [real = calls.send](const std::string& line) -> std::string {
+        {
+            std::lock_guard lock(state->mutex);
+            state->lines.push_back(line);
+            if (!state->refused.empty() && line.rfind(state->refused, 0) == 0) {
+                return "error:refused_by_test";
+            }
+        }
+        return real(line);
+    };
+    auto* model = new qor_app::EditorModel;
+    state->model = model;
+    auto queue = std::make_unique<qor_app::CoreQueue>(
+        qor_app::StoreReader::open(path),
+        [model](qor_app::StoreChanges batch) {
+            auto shared = std::make_shared<qor_app::StoreChanges>(std::move(batch));
+            QMetaObject::invokeMethod(
+                model, [model, shared] { model->apply(std::move(*shared)); }, Qt::QueuedConnection);
+        },
+        std::move(calls));
+    model->attachCore(std::move(queue), qor_app::StoreReader::open(path));
+    auto* poll = new QTimer(model);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, model, [model] { model->core()->poll(); });
+    poll->start();
+    model->openGame(state->gameDir.string());
+    if (!waitUntil([model] { return model->status().state == "ready" && model->maps().size() >= 2; })) {
+        ADD_FAILURE() << "the fixture game did not open: " << model->status().message;
+    }
+}
+
+}  // namespace
+
+ScreenOnCore& ScreenOnCore::get() {
+    static ScreenOnCore app;
+    if (!state) {
+        start();
+    }
+    return app;
+}
+
+qor_app::EditorModel& ScreenOnCore::model() { return *state->model; }
+const std::filesystem::path& ScreenOnCore::gameDir() const { return state->gameDir; }
+
+std::vector<std::string> ScreenOnCore::sentLines() const {
+    std::lock_guard lock(state->mutex);
+    return state->lines;
+}
+
+void ScreenOnCore::clearSent() {
+    std::lock_guard lock(state->mutex);
+    state->lines.clear();
+}
+
+void ScreenOnCore::refuse(const std::string& prefix) {
+    std::lock_guard lock(state->mutex);
+    state->refused = prefix;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        qor_app::synthetic::wait(10);
+    }
+    return true;
+}
+
+}  // namespace mapscreen_test
