@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/mapscreen/map_browser.h"
+#include "main/objects/object_browser.h"
 #include "main/shell/qor_editor_app.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QOR Editor"));
     qor_app::QorEditorApp editor(plan);
     qor_app::installMapBrowser(editor.model(), editor.window());
+    qor_app::installObjectBrowser(editor.model(), editor.window());
     return QApplication::exec();
 }

@@ -1,0 +1,198 @@
+#include "main/objects/object_detail.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "main/objects/object_filter.h"
+#include "main/shell/editor_model.h"
+
+namespace qor_app {
+
+namespace {
+
+const QString kDash = QStringLiteral("\u2014");
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString orDash(const std::string& text) { return text.empty() ? kDash : qs(text); }
+
+QGroupBox* section(const QString& title, QWidget* parent) {
+    auto* box = new QGroupBox(title, parent);
+    return box;
+}
+
+QLabel* valueLabel(const QString& text, const QString& id, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(id);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAccessibleName(text);
+    return label;
+}
+
+QLabel* secondary(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QFont monoCaption() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    return font;
+}
+
+QString slotWord(int slot) {
+    static const char* words[] = {"Primary", "Secondary", "Tertiary"};
+    return QString::fromLatin1(words[slot]);
+}
+
+}  // namespace
+
+QWidget* makeGameValues(const EditorModel& model, const ObjectItem& item, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("objects.gameValues"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* values = section(QStringLiteral("Game values"), box);
+    auto* form = new QFormLayout(values);
+    auto row = [&](const char* label, const QString& text, const char* id) {
+        form->addRow(QString::fromUtf8(label), valueLabel(text, QStringLiteral("objects.game.") + id, values));
+    };
+    row("Name in game", gameText(item.displayText), "displayText");
+    row("Scale", qs(number(item.scale)), "scale");
+    row("Color tint", qs(tintText(item.tint)), "tint");
+    row("Cost", QString::number(item.buildCost), "buildCost");
+    row("Build time (s)", qs(number(item.buildTime)), "buildTime");
+    row("Health", qs(number(item.maxHealth)), "maxHealth");
+    row("Armor", orDash(item.armor), "armor");
+    column->addWidget(values);
+
+    auto* weapons = section(QStringLiteral("Weapons (damage per shot)"), box);
+    auto* weaponForm = new QFormLayout(weapons);
+    bool none = true;
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string& weapon = item.weapons[static_cast<std::size_t>(slot)];
+        if (weapon.empty()) {
+            continue;
+        }
+        none = false;
+        QString text = qs(weapon);
+        if (const auto& damage = item.damages[static_cast<std::size_t>(slot)]) {
+            text += QStringLiteral("  ") + qs(number(*damage));
+        }
+        auto* label = valueLabel(text, QStringLiteral("objects.game.weapon.") + slotWord(slot).toLower(), weapons);
+        label->setFont(monoCaption());
+        weaponForm->addRow(slotWord(slot), label);
+    }
+    if (none) {
+        weaponForm->addRow(secondary(QStringLiteral("No weapons"), weapons));
+    }
+    column->addWidget(weapons);
+
+    QString setName = item.commandSet.empty() ? QStringLiteral("none") : qs(item.commandSet);
+    auto* commands = section(QStringLiteral("Command set: ") + setName, box);
+    commands->setObjectName(QStringLiteral("objects.game.commandSet"));
+    auto* commandForm = new QFormLayout(commands);
+    auto set = model.commandSets().find(item.commandSet);
+    if (!item.commandSet.empty() && set != model.commandSets().end()) {
+        for (const auto& [slot, button] : set->second) {
+            auto found = model.commandButtons().find(button);
+            QString title = qs(button);
+            if (found != model.commandButtons().end() && !found->second.text.empty()) {
+                title = qs(found->second.text).remove(QLatin1Char('&'));
+            }
+            commandForm->addRow(QString::number(slot), new QLabel(title, commands));
+        }
+    }
+    auto* footer = secondary(
+        QStringLiteral("As the game has it. Copy to This Map or Edit for This Map to change it for a map."), commands);
+    QFont caption = footer->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.9);
+    footer->setFont(caption);
+    commandForm->addRow(footer);
+    column->addWidget(commands);
+    return box;
+}
+
+ObjectDetail::ObjectDetail(EditorModel& model, ObjectItem item, Select select, QWidget* parent)
+    : QWidget(parent), model_(model), item_(std::move(item)), select_(std::move(select)) {
+    setObjectName(QStringLiteral("objects.detail"));
+    setMinimumWidth(320);
+    auto* column = new QVBoxLayout(this);
+
+    auto* preview = section(QStringLiteral("Model"), this);
+    auto* previewForm = new QVBoxLayout(preview);
+    modelState_ = valueLabel({}, QStringLiteral("objects.detail.modelState"), preview);
+    modelState_->setWordWrap(true);
+    previewForm->addWidget(modelState_);
+    column->addWidget(preview);
+    showModelState();
+    connect(&model_, &EditorModel::modelStateChanged, this, &ObjectDetail::showModelState);
+    connect(&model_, &EditorModel::modelMessageChanged, this, &ObjectDetail::showModelState);
+
+    auto* map = section(QStringLiteral("This map"), this);
+    map->setObjectName(QStringLiteral("objects.detail.map"));
+    auto* mapColumn = new QVBoxLayout(map);
+    if (model_.mapState() != "ready") {
+        mapColumn->addWidget(
+            secondary(QStringLiteral("Open a map in the Maps mode to give it objects of its own."), map));
+    } else {
+        QString badge = layerBadgeTitle(item_.layer);
+        mapColumn->addWidget(secondary(badge.isEmpty() ? QStringLiteral("The game's own object, untouched by this map.")
+                                                       : badge,
+                                       map));
+    }
+    column->addWidget(map);
+    column->addWidget(makeGameValues(model_, item_, this));
+
+    auto* facts = section(qs(item_.name), this);
+    facts->setObjectName(QStringLiteral("objects.detail.facts"));
+    auto* form = new QFormLayout(facts);
+    auto row = [&](const char* label, const QString& text, const char* id) {
+        form->addRow(QString::fromUtf8(label), valueLabel(text, QStringLiteral("objects.detail.") + id, facts));
+    };
+    row("Definition", qs(item_.definition), "definition");
+    if (!item_.parent.empty()) {
+        row("Copies", qs(item_.parent), "parent");
+    }
+    row("Side", orDash(item_.side), "side");
+    row("Editor sorting", orDash(item_.editorSorting), "editorSorting");
+    row("Buildable", orDash(item_.buildable), "buildable");
+    row("Model", orDash(item_.model), "model");
+    column->addWidget(facts);
+
+    auto* kindOf = section(QStringLiteral("KindOf"), this);
+    auto* kindColumn = new QVBoxLayout(kindOf);
+    auto* kindLabel = valueLabel(orDash(item_.kindOf), QStringLiteral("objects.detail.kindOf"), kindOf);
+    kindLabel->setWordWrap(true);
+    kindColumn->addWidget(kindLabel);
+    column->addWidget(kindOf);
+
+    auto* source = section(QStringLiteral("Source"), this);
+    auto* sourceColumn = new QVBoxLayout(source);
+    auto* sourceLabel = valueLabel(qs(item_.sourceFile) + QLatin1Char(':') + QString::number(item_.line),
+                                   QStringLiteral("objects.detail.source"), source);
+    sourceLabel->setFont(monoCaption());
+    sourceColumn->addWidget(sourceLabel);
+    column->addWidget(source);
+    column->addStretch(1);
+}
+
+void ObjectDetail::showModelState() {
+    QString text = qs(model_.modelName().empty() ? item_.model : model_.modelName());
+    if (!model_.modelState().empty()) {
+        text += QStringLiteral(" (") + qs(model_.modelState()) + QLatin1Char(')');
+    }
+    if (!model_.modelMessage().empty()) {
+        text += QStringLiteral(": ") + qs(model_.modelMessage());
+    }
+    modelState_->setText(text);
+    modelState_->setAccessibleName(text);
+}
+
+}  // namespace qor_app

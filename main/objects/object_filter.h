@@ -1,0 +1,70 @@
+#pragma once
+
+// What the object browser's table and sidebar show: the side and search
+// filter, the column sort and the cell texts. QtCore only, so it is tested
+// without widgets.
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/shell/store/object_item.h"
+
+namespace qor_app {
+
+// Sidebar tags; the leading U+0001 keeps them apart from every side name.
+inline const std::string kAllSides = std::string("\x01") + "all";
+inline const std::string kMapLayer = std::string("\x01") + "map";
+
+enum class ObjectColumn { map, name, nameInGame, side, sorting, cost, model };
+inline constexpr int kObjectColumnCount = 7;
+
+struct ObjectSortKey {
+    ObjectColumn column = ObjectColumn::name;
+    bool ascending = true;
+    bool operator==(const ObjectSortKey&) const = default;
+};
+
+struct SideCount {
+    std::string side;
+    long long count = 0;
+    bool operator==(const SideCount&) const = default;
+};
+
+QString columnTitle(ObjectColumn column);
+
+// Every side of all templates with its count: most first, ties in text order.
+std::vector<SideCount> objectSides(const std::vector<ObjectItem>& objects);
+long long mapLayerCount(const std::vector<ObjectItem>& objects);
+
+// No side (the user cleared the sidebar) lets nothing pass.
+bool passesSide(const ObjectItem& item, const std::optional<std::string>& side);
+// A case-insensitive substring of the name, else the model, else the KindOf,
+// after canonical composition; the text is used as typed.
+bool passesSearch(const ObjectItem& item, const QString& search);
+
+// The templates that pass, in the store's order, then sorted key by key.
+std::vector<const ObjectItem*> shownObjects(const std::vector<ObjectItem>& objects,
+                                            const std::optional<std::string>& side,
+                                            const QString& search,
+                                            const std::vector<ObjectSortKey>& sortOrder);
+
+// A click on a column head: that column first (flipped when it already was),
+// the earlier keys break its ties.
+std::vector<ObjectSortKey> sortedBy(const std::vector<ObjectSortKey>& order, ObjectColumn column);
+
+QString cellText(const ObjectItem& item, ObjectColumn column);
+
+// The badge title of a layer word; empty for the game's own and any other word.
+QString layerBadgeTitle(const std::string& layer);
+
+// Whole numbers below 1e7 as integers, the rest with "%g".
+std::string number(double value);
+// "none" for (1, 1, 1), else "R %.2f  G %.2f  B %.2f".
+std::string tintText(const Vec3& tint);
+// The game's label text without its "&" marks; an em dash when empty.
+QString gameText(const std::string& text);
+
+}  // namespace qor_app
