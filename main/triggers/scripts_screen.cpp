@@ -1,0 +1,224 @@
+#include "main/triggers/scripts_screen.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/editor_model.h"
+#include "main/triggers/script_views.h"
+
+namespace qor_app {
+namespace {
+
+constexpr int kSelectionRole = Qt::UserRole + 1;
+
+QVariant pack(const scripts::Selection& s) {
+    return QVariantList{static_cast<int>(s.kind), QVariant::fromValue<qlonglong>(s.id)};
+}
+
+scripts::Selection unpack(const QVariant& v) {
+    const auto list = v.toList();
+    return {static_cast<scripts::Selection::Kind>(list.value(0).toInt()), list.value(1).toLongLong()};
+}
+
+QFrame* divider(QFrame::Shape shape) {
+    auto* line = new QFrame;
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+ScriptsScreen::ScriptsScreen(EditorModel* editor, QWidget* parent)
+    : QWidget(parent), editor_(editor), scripts_(editor->mapScripts()) {
+    setObjectName("scripts");
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* left = new QWidget;
+    left->setFixedWidth(360);
+    leftLayout_ = new QVBoxLayout(left);
+    leftLayout_->setContentsMargins(0, 0, 0, 0);
+    leftLayout_->setSpacing(0);
+
+    search_ = new QLineEdit;
+    search_->setObjectName("scripts.search");
+    search_->setPlaceholderText("Search scripts: names, comments, conditions, actions");
+    search_->setClearButtonEnabled(true);
+    auto* searchBox = new QWidget;
+    auto* searchLayout = new QHBoxLayout(searchBox);
+    searchLayout->setContentsMargins(8, 8, 8, 8);
+    searchLayout->addWidget(search_);
+    leftLayout_->addWidget(searchBox);
+    search_->setProperty("box", QVariant::fromValue<QObject*>(searchBox));
+
+    found_ = new QLabel;
+    found_->setObjectName("scripts.found");
+    found_->setContentsMargins(8, 0, 8, 4);
+    QColor secondary = palette().color(QPalette::WindowText);
+    secondary.setAlphaF(0.55);
+    found_->setStyleSheet(QStringLiteral("color: rgba(%1,%2,%3,0.55);")
+                              .arg(secondary.red())
+                              .arg(secondary.green())
+                              .arg(secondary.blue()));
+    leftLayout_->addWidget(found_);
+
+    tree_ = new QTreeWidget;
+    tree_->setObjectName("scripts.tree");
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setMinimumHeight(0);
+    leftLayout_->addWidget(tree_, 1);
+
+    row->addWidget(left);
+    row->addWidget(divider(QFrame::VLine));
+
+    detailScroll_ = new QScrollArea;
+    detailScroll_->setObjectName("scripts.detail");
+    detailScroll_->setWidgetResizable(true);
+    detailScroll_->setFrameShape(QFrame::NoFrame);
+    row->addWidget(detailScroll_, 1);
+
+    connect(search_, &QLineEdit::textChanged, this, &ScriptsScreen::searchChanged);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (rebuilding_) return;
+        select(item ? std::optional(unpack(item->data(0, kSelectionRole))) : std::nullopt);
+    });
+    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        if (!rebuilding_) expanded_.insert(unpack(item->data(0, kSelectionRole)));
+    });
+    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        if (!rebuilding_) expanded_.remove(unpack(item->data(0, kSelectionRole)));
+    });
+    connect(editor_, &EditorModel::mapScriptsChanged, this, &ScriptsScreen::scriptsChanged);
+
+    rebuildLeftHead();
+    rebuildTree();
+    rebuildDetail();
+}
+
+QString ScriptsScreen::query() const { return scripts::searchQuery(search_->text()); }
+
+void ScriptsScreen::scriptsChanged() {
+    MapScripts next = editor_->mapScripts();
+    if (next == scripts_) return;
+    scripts_ = std::move(next);
+    rebuilding_ = true;
+    if (scripts_.isEmpty()) search_->clear();
+    rebuilding_ = false;
+    selection_.reset();
+    expanded_.clear();
+    detail_ = {};
+    rebuildLeftHead();
+    rebuildTree();
+    rebuildDetail();
+}
+
+void ScriptsScreen::searchChanged() {
+    if (rebuilding_) return;
+    rebuildTree();
+    // The highlight in a script's lines follows the query.
+    if (selection_ && selection_->kind == scripts::Selection::Node) rebuildDetail();
+}
+
+void ScriptsScreen::rebuildLeftHead() {
+    auto* searchBox = qobject_cast<QWidget*>(search_->property("box").value<QObject*>());
+    delete banner_;
+    banner_ = nullptr;
+    delete bannerDivider_;
+    bannerDivider_ = nullptr;
+    if (scripts_.isEmpty()) {
+        searchBox->hide();
+        banner_ = scripts::emptyMapBanner(scripts::emptyMapHints(scripts_));
+        bannerDivider_ = divider(QFrame::HLine);
+        leftLayout_->insertWidget(0, banner_);
+        leftLayout_->insertWidget(1, bannerDivider_);
+    } else {
+        searchBox->show();
+    }
+}
+
+QTreeWidgetItem* ScriptsScreen::addEntry(const scripts::TreeEntry& entry, QTreeWidgetItem* parent) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    item->setData(0, kSelectionRole, pack(entry.selection));
+    item->setData(0, accessibility::kAccessibilityIdentifierRole, scripts::identifier(entry.selection));
+    QWidget* row;
+    if (entry.selection.kind == scripts::Selection::Player) {
+        const auto& p = scripts_.players[entry.index];
+        row = scripts::playerRow(p);
+        item->setText(0, QString::fromStdString(p.label));
+        item->setToolTip(0, QString::fromStdString(p.hint));
+    } else {
+        const auto& n = scripts_.nodes[entry.index];
+        row = scripts::scriptRow(n, true);
+        item->setText(0, scripts::nodeName(n));
+        item->setToolTip(0, QString::fromStdString(n.label));
+    }
+    // The row widget draws the item; the item text stays for accessibility.
+    item->setForeground(0, Qt::transparent);
+    item->setSizeHint(0, row->sizeHint());
+    tree_->setItemWidget(item, 0, row);
+    for (const auto& child : entry.children) addEntry(child, item);
+    if (entry.disclosure) item->setExpanded(scripts::isOpen(entry.selection, query(), expanded_));
+    if (selection_ && *selection_ == entry.selection) tree_->setCurrentItem(item);
+    return item;
+}
+
+void ScriptsScreen::rebuildTree() {
+    rebuilding_ = true;
+    const QString q = query();
+    const auto shown = scripts::shownNodes(scripts_, q);
+    tree_->clear();
+    for (const auto& entry : scripts::buildTree(scripts_, shown, q.isEmpty())) addEntry(entry, nullptr);
+    found_->setVisible(!q.isEmpty());
+    found_->setText("scripts found: " + QString::number(static_cast<qlonglong>(scripts::foundCount(scripts_, shown))));
+    rebuilding_ = false;
+}
+
+void ScriptsScreen::select(std::optional<scripts::Selection> s) {
+    if (s == selection_) return;
+    selection_ = s;
+    detail_ = s && s->kind == scripts::Selection::Node ? editor_->scriptDetail(s->id) : ScriptDetail{};
+    rebuildDetail();
+}
+
+void ScriptsScreen::rebuildDetail() {
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(16, 16, 16, 16);
+    stack->setSpacing(12);
+    if (!selection_) {
+        scripts::addSummary(stack, scripts_);
+    } else if (selection_->kind == scripts::Selection::Player) {
+        for (const auto& p : scripts_.players) {
+            if (p.id != selection_->id) continue;
+            scripts::addPlayerDetail(stack, p);
+            break;
+        }
+    } else {
+        for (const auto& n : scripts_.nodes) {
+            if (n.id != selection_->id) continue;
+            if (n.isGroup()) {
+                std::vector<ScriptNode> members;
+                for (std::size_t i : scripts::groupScripts(scripts_, n.id)) members.push_back(scripts_.nodes[i]);
+                scripts::addGroupDetail(stack, n, members, detail_.hints);
+            } else {
+                scripts::addScriptDetail(stack, n, detail_, query());
+            }
+            break;
+        }
+    }
+    stack->addStretch(1);
+    detailScroll_->setWidget(content);  // deletes the previous content
+}
+
+}  // namespace qor_app

@@ -1,0 +1,237 @@
+#include "main/triggers/scripts_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/editor_model.h"
+#include "main/triggers/script_views.h"
+
+namespace qor_app {
+namespace {
+
+ScriptNode node(std::int64_t id, std::int64_t player, std::int64_t group, const char* kind, const char* name) {
+    ScriptNode n;
+    n.id = id;
+    n.playerId = player;
+    n.groupId = group;
+    n.kind = kind;
+    n.name = name;
+    n.label = std::string("[A] ") + name;
+    n.searchText = QString::fromUtf8(name).toLower().toStdString();
+    n.active = true;
+    n.easy = n.normal = n.hard = true;
+    return n;
+}
+
+MapScripts sample() {
+    MapScripts m;
+    ScriptPlayer a;
+    a.id = 1;
+    a.name = "Player_1";
+    a.label = "Player_1";
+    a.faction = "FactionAmerica";
+    a.scriptCount = 2;
+    a.groupCount = 1;
+    a.role = "player";
+    a.problemCount = 1;
+    ScriptPlayer c;
+    c.id = 2;
+    c.label = "(neutral)";
+    c.role = "neutral";
+    c.hint = "The neutral player's scripts run in every game.";
+    m.players = {a, c};
+    auto inactive = node(12, 1, 10, "script", "Win");
+    inactive.active = false;
+    inactive.hard = false;
+    inactive.delaySeconds = 5;
+    m.nodes = {node(10, 1, 0, "group", "Intro"), node(11, 1, 10, "script", "Spawn Tanks"), inactive};
+    m.hints = {{"order", "Scripts are evaluated in order, player by player.", "ScriptEngine::update"}};
+    return m;
+}
+
+QTreeWidgetItem* itemById(QTreeWidget* tree, const QString& id) {
+    QTreeWidgetItemIterator it(tree);
+    for (; *it; ++it)
+        if ((*it)->data(0, accessibility::kAccessibilityIdentifierRole).toString() == id) return *it;
+    return nullptr;
+}
+
+QString detailName(ScriptsScreen& screen) {
+    auto* l = screen.findChild<QLabel*>("scripts.detail.name");
+    return l ? l->text() : QString();
+}
+
+void grab(QWidget& w, const char* name) {
+    if (const char* dir = std::getenv("QOR_SCRIPTS_GRAB")) {
+        w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+}
+
+TEST(ScriptsScreen, TreeSearchSelectionAndReset) {
+    EditorModel model;
+    model.setMapScripts(sample());
+    ScriptsScreen screen(&model);
+    screen.resize(1000, 600);
+    screen.show();
+    auto* tree = screen.findChild<QTreeWidget*>("scripts.tree");
+    auto* search = screen.findChild<QLineEdit*>("scripts.search");
+    auto* found = screen.findChild<QLabel*>("scripts.found");
+    ASSERT_TRUE(tree && search && found);
+    EXPECT_EQ(search->placeholderText(), "Search scripts: names, comments, conditions, actions");
+    EXPECT_EQ(screen.findChild<QWidget*>("scripts.empty"), nullptr);
+
+    // Rows start closed; the neutral player without scripts is a plain row.
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_FALSE(itemById(tree, "scripts.player.1")->isExpanded());
+    EXPECT_EQ(itemById(tree, "scripts.player.2")->childCount(), 0);
+    EXPECT_TRUE(found->isHidden());
+    EXPECT_TRUE(screen.findChild<QLabel*>("scripts.detail.name") == nullptr);  // the summary
+
+    // Opening a row is remembered; blanks are no query.
+    itemById(tree, "scripts.player.1")->setExpanded(true);
+    EXPECT_TRUE(screen.expanded().contains({scripts::Selection::Player, 1}));
+    search->setText(" \t ");
+    EXPECT_TRUE(found->isHidden());
+    EXPECT_TRUE(itemById(tree, "scripts.player.1")->isExpanded());
+    EXPECT_FALSE(itemById(tree, "scripts.node.10")->isExpanded());
+
+    // A search opens the rows down to the match and counts scripts only.
+    search->setText("TANK");
+    EXPECT_FALSE(found->isHidden());
+    EXPECT_EQ(found->text(), "scripts found: 1");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_TRUE(itemById(tree, "scripts.node.10")->isExpanded());
+    EXPECT_NE(itemById(tree, "scripts.node.11"), nullptr);
+    EXPECT_EQ(itemById(tree, "scripts.node.12"), nullptr);
+    grab(screen, "scripts-search");
+
+    // Selecting a script shows its detail; a search that hides it keeps it.
+    tree->setCurrentItem(itemById(tree, "scripts.node.11"));
+    EXPECT_EQ(detailName(screen), "Spawn Tanks");
+    search->setText("zzz");
+    EXPECT_EQ(found->text(), "scripts found: 0");
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(detailName(screen), "Spawn Tanks");
+    search->clear();
+
+    // A group's detail lists all of its scripts, and a player's its facts.
+    tree->setCurrentItem(itemById(tree, "scripts.node.10"));
+    EXPECT_EQ(detailName(screen), "Intro");
+    tree->setCurrentItem(itemById(tree, "scripts.player.2"));
+    EXPECT_EQ(detailName(screen), "(neutral)");
+    EXPECT_EQ(screen.findChild<QLabel*>("scripts.detail.count")->text(), "No scripts");
+    EXPECT_NE(screen.findChild<QWidget*>("scripts.hints"), nullptr);
+
+    // Equal scripts change nothing; a real change clears selection and rows.
+    search->setText("win");
+    model.setMapScripts(sample());
+    EXPECT_TRUE(screen.selection().has_value());
+    auto changed = sample();
+    changed.nodes[1].name = "Spawn More";
+    model.setMapScripts(changed);
+    EXPECT_FALSE(screen.selection().has_value());
+    EXPECT_TRUE(screen.expanded().isEmpty());
+    EXPECT_EQ(search->text(), "win");  // survives a change to a map with scripts
+
+    // A map without scripts: banner instead of the search, which is cleared.
+    MapScripts empty;
+    empty.players = sample().players;
+    empty.players[0].scriptCount = empty.players[0].groupCount = 0;
+    empty.hints = {{"empty", "This map has no scripts.", ""},
+                   {"empty_play", "Play starts the map without any script.", "ScriptEngine::reset"}};
+    model.setMapScripts(empty);
+    EXPECT_EQ(search->text(), "");
+    EXPECT_NE(screen.findChild<QWidget*>("scripts.empty"), nullptr);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(itemById(tree, "scripts.player.1")->childCount(), 0);
+    grab(screen, "scripts-empty");
+}
+
+ScriptLine line(std::int64_t id, const char* section, std::int64_t clause, const char* words, const char* value) {
+    ScriptLine l;
+    l.id = id;
+    l.section = section;
+    l.clause = clause;
+    l.internalName = "NAME_" + std::to_string(id);
+    l.templateName = id % 2 ? "Player/Has units" : "";
+    l.status = id == 3 ? "unknown" : "known";
+    if (id == 3) l.note = "No template has this name.";
+    l.parts = {{words, false, "", ""}, {value, true, "Player", value}};
+    return l;
+}
+
+TEST(ScriptsScreen, ScriptDetailBlocksJoinersAndSections) {
+    auto s = sample().nodes[2];
+    s.comment = "Ends the mission.";
+    s.problem = "1 action without a template";
+    ScriptDetail d;
+    d.lines = {line(1, "if", 0, "Player has units ", "Player_1"), line(2, "if", 2, "Timer expired ", "T1"),
+               line(3, "if", 2, "Flag set ", "F"), line(4, "then", 0, "Victory for ", "Player_1"),
+               line(5, "else", 0, "Show text ", "Lost")};
+    d.hints = {{"inactive", "The script is off until another script turns it on.", "Script::isActive"}};
+    QWidget w;
+    auto* v = new QVBoxLayout(&w);
+    scripts::addScriptDetail(v, s, d, "t1");
+    w.resize(700, 700);
+    w.show();
+    EXPECT_NE(w.findChild<QWidget*>("scripts.or.0"), nullptr);
+    auto* second = w.findChild<QWidget*>("scripts.or.1");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(w.findChild<QWidget*>("scripts.or.2"), nullptr);  // places count, not clauses
+    QStringList joiners;
+    for (auto* l : second->findChildren<QLabel*>())
+        if (l->text() == "AND") joiners << l->text();
+    EXPECT_EQ(joiners.size(), 1);
+    for (const char* id : {"scripts.section.if", "scripts.section.then", "scripts.section.else",
+                           "scripts.detail.comment", "scripts.detail.flags", "scripts.hints", "scripts.line.5"})
+        EXPECT_NE(w.findChild<QWidget*>(id), nullptr) << id;
+    const QString hit = w.findChild<QLabel*>("scripts.line.2")->text();
+    EXPECT_TRUE(hit.contains("rgba(255,255,0,0.35)")) << hit.toStdString();
+    EXPECT_FALSE(w.findChild<QLabel*>("scripts.line.1")->text().contains("rgba(255,255,0"));
+    QStringList texts;
+    for (auto* l : w.findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("VededEduziru: [A] Win"));
+    EXPECT_TRUE(texts.contains("Easy \u2713  Normal \u2713  Hard \u2013"));
+    EXPECT_TRUE(texts.contains("Evaluate every 5 s"));
+    EXPECT_TRUE(texts.contains("Player/Has units  \u00B7  NAME_1"));
+    EXPECT_TRUE(texts.contains("NAME_2"));
+    EXPECT_TRUE(texts.contains("OR"));
+    grab(w, "scripts-detail");
+
+    // No lines: "No conditions", "No actions" and no Else header.
+    QWidget bare;
+    auto* bv = new QVBoxLayout(&bare);
+    scripts::addScriptDetail(bv, s, {}, "");
+    texts.clear();
+    for (auto* l : bare.findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("No conditions"));
+    EXPECT_TRUE(texts.contains("No actions"));
+    EXPECT_EQ(bare.findChild<QWidget*>("scripts.section.else"), nullptr);
+    EXPECT_EQ(bare.findChild<QWidget*>("scripts.or.0"), nullptr);
+}
+
+TEST(WrapLayout, BreaksRowsWhereTheWidthRunsOut) {
+    QWidget w;
+    auto* wrap = new scripts::WrapLayout(&w, 6);
+    EXPECT_EQ(wrap->measure(100), QSize(0, 0));
+    for (int i = 0; i < 3; ++i) {
+        auto* c = new QWidget;
+        c->setFixedSize(40, 10);
+        wrap->addWidget(c);
+    }
+    EXPECT_EQ(wrap->measure(-1), QSize(132, 10));
+    EXPECT_EQ(wrap->measure(90), QSize(86, 26));
+    EXPECT_EQ(wrap->measure(30), QSize(30, 42));  // each alone, overhanging
+}
+
+}  // namespace
+}  // namespace qor_app
