@@ -1,14 +1,17 @@
 // QOR Editor: the map editor app.
 
 #include <QApplication>
+#include <QLayout>
 
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "main/mapscreen/map_browser.h"
+#include "main/mapscreen/map_screen.h"
 #include "main/objects/object_browser.h"
 #include "main/shell/qor_editor_app.h"
+#include "main/triggers/scripts_screen.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
@@ -19,7 +22,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QOR Editor"));
     qor_app::QorEditorApp editor(plan);
-    qor_app::installMapBrowser(editor.model(), editor.window());
+    qor_app::MapBrowser* maps = qor_app::installMapBrowser(editor.model(), editor.window());
+    QWidget* scriptsPane = maps->mapScreen()->scriptsSlot();
+    scriptsPane->layout()->addWidget(new qor_app::ScriptsScreen(&editor.model(), scriptsPane));
     qor_app::installObjectBrowser(editor.model(), editor.window());
     return QApplication::exec();
 }

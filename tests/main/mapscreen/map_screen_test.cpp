@@ -15,6 +15,9 @@
 #include <cmath>
 #include <memory>
 
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_loading.h"
@@ -24,17 +27,35 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 #include "main/shell/synthetic_input.h"
-#include "screen_on_core.h"
+#include "support/app_on_core.h"
 
 namespace {
 
-using mapscreen_test::ScreenOnCore;
-using mapscreen_test::waitUntil;
+using qor_app_test::AppOnCore;
+using qor_app_test::waitUntil;
 using qor_app::MapBrowser;
 using qor_app::MapListItem;
 using qor_app::MapPane;
 using qor_app::MapScreen;
 namespace synthetic = qor_app::synthetic;
+
+// The fixture game with two maps, opened before the first test uses it.
+AppOnCore& mapApp() {
+    AppOnCore& app = AppOnCore::get([](const std::filesystem::path& gameDir) {
+        qor_test::writeSampleGameIni(gameDir);
+        std::string map = qor_test::buildMap(qor_test::sampleMapSpec());
+        qor_test::GameFolderBuilder game(gameDir);
+        game.loose("Maps/Alpine Assault/Alpine Assault.map", map);
+        game.loose("Maps/Tournament Desert/Tournament Desert.map", map);
+    });
+    static bool opened = waitUntil([&app] {
+        return app.model().status().state == "ready" && app.model().maps().size() >= 2;
+    });
+    if (!opened) {
+        ADD_FAILURE() << "the fixture game did not open: " << app.model().status().message;
+    }
+    return app;
+}
 
 template <typename T>
 T* child(QWidget* root, const char* name) {
@@ -59,7 +80,7 @@ void clickRow(QListWidget* list, QListWidgetItem* item) {
 }
 
 std::string pathOf(const std::string& name) {
-    for (const MapListItem& map : ScreenOnCore::get().model().maps()) {
+    for (const MapListItem& map : mapApp().model().maps()) {
         if (map.name == name) {
             return map.path;
         }
@@ -70,7 +91,7 @@ std::string pathOf(const std::string& name) {
 class MapScreenOnCore : public ::testing::Test {
 protected:
     void SetUp() override {
-        core = &ScreenOnCore::get();
+        core = &mapApp();
         qor_app::userDefaults()->remove(QString::fromLatin1(qor_app::kMapPaneKey));
         browser = std::make_unique<MapBrowser>(core->model());
         browser->resize(1200, 760);
@@ -96,7 +117,7 @@ protected:
         });
     }
 
-    ScreenOnCore* core = nullptr;
+    AppOnCore* core = nullptr;
     std::unique_ptr<MapBrowser> browser;
 };
 

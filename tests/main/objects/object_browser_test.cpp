@@ -8,41 +8,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 
 #include <fstream>
 #include <memory>
-#include <mutex>
 
-#include "core/editor_core_c.h"
 #include "fixtures/ini_builder.h"
-#include "fixtures/temp_dir.h"
 #include "main/objects/object_browser.h"
 #include "main/objects/object_detail.h"
 #include "main/shell/accessibility_lookup.h"
-#include "main/shell/core_queue.h"
 #include "main/shell/editor_model.h"
-#include "main/shell/store/store_reader.h"
 #include "main/shell/synthetic_input.h"
+#include "support/app_on_core.h"
 
 namespace qor_app {
 namespace {
 
 using accessibility::kAccessibilityIdentifierRole;
-
-// One real core per process (the core refuses a second one); every line the
-// app sends is recorded on its way in.
-struct Core {
-    qor_test::TempDir dir;
-    EditorModel* model = nullptr;
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
-
-Core* core = nullptr;
 
 void writeGame(const std::filesystem::path& root) {
     qor_test::writeSampleGameIni(root);
@@ -63,58 +47,11 @@ void writeGame(const std::filesystem::path& root) {
     std::ofstream(root / "Data/INI/Object/Extra.ini", std::ios::binary) << extra.text();
 }
 
-EditorModel& model() {
-    if (core) {
-        return *core->model;
-    }
-    core = new Core;
-    auto gameDir = core->dir / "ZeroHour";
-    writeGame(gameDir);
-    std::string store = (core->dir / "editor.sqlite").string();
-    if (qor_editor_initialize(store.c_str()) != 1) {
-        ADD_FAILURE() << "the editor core did not start on " << store;
-    }
-    std::string path = qor_editor_db_path();
-    CoreCalls calls = CoreCalls::editorCore();
-    calls.send = [real = calls.send](const std::string& line) {
-        {
-            std::lock_guard lock(core->mutex);
-            core->lines.push_back(line);
-        }
-        return real(line);
-    };
-    auto* m = new EditorModel;
-    core->model = m;
-    auto queue = std::make_unique<CoreQueue>(
-        StoreReader::open(path),
-        [m](StoreChanges batch) {
-            auto shared = std::make_shared<StoreChanges>(std::move(batch));
-            QMetaObject::invokeMethod(m, [m, shared] { m->apply(std::move(*shared)); }, Qt::QueuedConnection);
-        },
-        std::move(calls));
-    m->attachCore(std::move(queue), StoreReader::open(path));
-    auto* poll = new QTimer(m);
-    poll->setInterval(100);
-    QObject::connect(poll, &QTimer::timeout, m, [m] { m->core()->poll(); });
-    poll->start();
-    m->openGame(gameDir.string());
-    return *m;
-}
+EditorModel& model() { return qor_app_test::AppOnCore::get(writeGame).model(); }
 
-std::vector<std::string> sentLines() {
-    std::lock_guard lock(core->mutex);
-    return core->lines;
-}
+std::vector<std::string> sentLines() { return qor_app_test::AppOnCore::get(writeGame).sentLines(); }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (condition()) {
-            return true;
-        }
-        synthetic::wait(20);
-    }
-    return condition();
-}
+using qor_app_test::waitUntil;
 
 const ObjectItem* find(const std::string& name) {
     for (const ObjectItem& item : model().objects()) {

@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app_under_test.h"
+#include "support/app_on_core.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
 #include "main/shell/core_queue.h"
@@ -38,13 +38,13 @@ namespace a11y = qor_app::accessibility;
 namespace input = qor_app::synthetic;
 using qor_app::ContentView;
 using qor_app::EditorMode;
-using qor_window_test::AppUnderTest;
-using qor_window_test::waitUntil;
+using qor_app_test::AppOnCore;
+using qor_app_test::waitUntil;
 
 // One window with its menus over the shared model, activated and ready for input.
 std::unique_ptr<ContentView> openWindow() {
-    auto window = std::make_unique<ContentView>(AppUnderTest::get().model());
-    new qor_app::MapCommands(AppUnderTest::get().model(), *window);
+    auto window = std::make_unique<ContentView>(AppOnCore::get().model());
+    new qor_app::MapCommands(AppOnCore::get().model(), *window);
     EXPECT_TRUE(input::activate(window.get())) << "the window did not become active";
     return window;
 }
@@ -55,7 +55,7 @@ QAccessibleInterface* element(QWidget* window, const char* identifier) {
     return found;
 }
 
-bool ready() { return AppUnderTest::get().model().status().state == "ready"; }
+bool ready() { return AppOnCore::get().model().status().state == "ready"; }
 
 TEST(Window, OpensAtItsMinimumSizeOrLargerAndCannotShrinkBelowIt) {
     auto window = openWindow();
@@ -70,9 +70,9 @@ TEST(Window, OpensAtItsMinimumSizeOrLargerAndCannotShrinkBelowIt) {
 
 TEST(Window, GameOpenReachesReadyAndTheStatusLineShowsIt) {
     auto window = openWindow();
-    ASSERT_TRUE(waitUntil(ready)) << "status stayed " << AppUnderTest::get().model().status().state;
-    const qor_app::CoreStatus& status = AppUnderTest::get().model().status();
-    EXPECT_EQ(status.gameDir, AppUnderTest::get().gameDir().string());
+    ASSERT_TRUE(waitUntil(ready)) << "status stayed " << AppOnCore::get().model().status().state;
+    const qor_app::CoreStatus& status = AppOnCore::get().model().status();
+    EXPECT_EQ(status.gameDir, AppOnCore::get().gameDir().string());
 
     QAccessibleInterface* text = element(window.get(), "toolbar.status.text");
     ASSERT_NE(text, nullptr);
@@ -86,7 +86,7 @@ TEST(Window, GameOpenReachesReadyAndTheStatusLineShowsIt) {
     // "lastGameDir" follows the ready status, not the accepted command.
     EXPECT_TRUE(waitUntil([] {
         return qor_app::userDefaults()->value("lastGameDir").toString().toStdString() ==
-               AppUnderTest::get().gameDir().string();
+               AppOnCore::get().gameDir().string();
     }));
 }
 
@@ -157,15 +157,15 @@ TEST(Window, TheModeSwitchPersistsAcrossARestart) {
 TEST(Window, AnUnknownStoredModeFallsBackToObjects) {
     for (const char* stored : {"Triggers", "maps", ""}) {
         qor_app::userDefaults()->setValue("editorMode", stored);
-        ContentView window(AppUnderTest::get().model());
+        ContentView window(AppOnCore::get().model());
         EXPECT_EQ(window.mode(), EditorMode::objects) << stored;
     }
 }
 
 TEST(Window, NewMapsAndOutsideOpensSwitchToTheMapsScreen) {
     qor_app::userDefaults()->setValue("editorMode", "Objects");
-    ContentView window(AppUnderTest::get().model());
-    qor_app::EditorModel& model = AppUnderTest::get().model();
+    ContentView window(AppOnCore::get().model());
+    qor_app::EditorModel& model = AppOnCore::get().model();
     model.setNewMapsMade(model.newMapsMade() + 1);
     EXPECT_EQ(window.mode(), EditorMode::maps);
     window.setMode(EditorMode::objects);
@@ -192,7 +192,7 @@ TEST(Window, UndoGoesToAFocusedTextFieldAndOtherwiseToTheMap) {
     input::type(field, "abc");
     ASSERT_EQ(field->text(), "abc");
 
-    AppUnderTest::get().clearSent();
+    AppOnCore::get().clearSent();
     input::key(field, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(field->selectedText(), "abc");
     input::key(field, Qt::Key_Z, Qt::ControlModifier);
@@ -200,12 +200,12 @@ TEST(Window, UndoGoesToAFocusedTextFieldAndOtherwiseToTheMap) {
     input::key(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(field->text(), "abc");
     input::wait(300);
-    EXPECT_FALSE(AppUnderTest::get().sent("map.undo"));
-    EXPECT_FALSE(AppUnderTest::get().sent("map.redo"));
-    EXPECT_FALSE(AppUnderTest::get().sent("edit.select_all"));
+    EXPECT_FALSE(AppOnCore::get().sent("map.undo"));
+    EXPECT_FALSE(AppOnCore::get().sent("map.redo"));
+    EXPECT_FALSE(AppOnCore::get().sent("edit.select_all"));
     // Duplicate has no text meaning: it reaches the map even from a field.
     input::key(field, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("edit.duplicate"); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return AppOnCore::get().sent("edit.duplicate"); }, 5000));
     field->clear();
 
     // The menu item routes the same way as its key.
@@ -214,7 +214,7 @@ TEST(Window, UndoGoesToAFocusedTextFieldAndOtherwiseToTheMap) {
     input::wait(50);
     EXPECT_EQ(field->text(), "");
     input::wait(300);
-    EXPECT_FALSE(AppUnderTest::get().sent("map.undo"));
+    EXPECT_FALSE(AppOnCore::get().sent("map.undo"));
 
     // On the map the same keys reach the core.
     window->setMode(EditorMode::maps);
@@ -222,12 +222,12 @@ TEST(Window, UndoGoesToAFocusedTextFieldAndOtherwiseToTheMap) {
     input::click(map);
     ASSERT_TRUE(map->hasFocus());
     input::key(map, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("map.undo"); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return AppOnCore::get().sent("map.undo"); }, 5000));
     input::key(map, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("map.redo"); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return AppOnCore::get().sent("map.redo"); }, 5000));
     input::key(map, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("edit.select_all"); }, 5000));
-    for (const std::string& line : AppUnderTest::get().sentLines()) {
+    EXPECT_TRUE(waitUntil([] { return AppOnCore::get().sent("edit.select_all"); }, 5000));
+    for (const std::string& line : AppOnCore::get().sentLines()) {
         const std::string word = qor_app::CoreQueue::commandWord(line);
         if (word == "map.undo" || word == "map.redo" || word == "edit.select_all") {
             EXPECT_EQ(line, word) << "a menu word goes alone as its whole line";
@@ -240,12 +240,12 @@ TEST(Window, DuplicateAndPasteOnTheMapSendTheirLines) {
     window->setMode(EditorMode::maps);
     QWidget* map = window->screen(EditorMode::maps);
     input::click(map);
-    AppUnderTest::get().clearSent();
-    AppUnderTest::get().model().setCursorGround(std::nullopt);
+    AppOnCore::get().clearSent();
+    AppOnCore::get().model().setCursorGround(std::nullopt);
     input::key(map, Qt::Key_V, Qt::ControlModifier);
     input::key(map, Qt::Key_D, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([] { return AppUnderTest::get().sent("edit.duplicate"); }, 5000));
-    std::vector<std::string> lines = AppUnderTest::get().sentLines();
+    ASSERT_TRUE(waitUntil([] { return AppOnCore::get().sent("edit.duplicate"); }, 5000));
+    std::vector<std::string> lines = AppOnCore::get().sentLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "edit.paste\t\t"), lines.end());
 }
 
@@ -267,9 +267,9 @@ TEST(Window, MenusAndControlsAreFoundByTheirIdentifiers) {
     EXPECT_EQ(a11y::find(static_cast<QObject*>(window.get()), "no.such.control"), nullptr);
 
     // "Stop Game" with no game running still reaches the core.
-    AppUnderTest::get().clearSent();
+    AppOnCore::get().clearSent();
     ASSERT_TRUE(a11y::press(element(window.get(), "menu.stopGame")));
-    EXPECT_TRUE(waitUntil([] { return AppUnderTest::get().sent("play.stop"); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return AppOnCore::get().sent("play.stop"); }, 5000));
 }
 
 TEST(Window, ListAndTreeRowsAreFoundByTheIdentifierInTheirItemData) {
@@ -308,7 +308,7 @@ TEST(Window, ListAndTreeRowsAreFoundByTheIdentifierInTheirItemData) {
 
 TEST(Window, OpenMapFileIsEnabledOnlyWhileTheGameIsReady) {
     auto window = openWindow();
-    qor_app::EditorModel& model = AppUnderTest::get().model();
+    qor_app::EditorModel& model = AppOnCore::get().model();
     ASSERT_TRUE(waitUntil(ready));
     QAccessibleInterface* openMap = element(window.get(), "toolbar.gameFolders.openMap");
     EXPECT_TRUE(a11y::isEnabled(openMap));
@@ -340,12 +340,12 @@ TEST(Window, OpenMapFileShowsTheMapsScreenBeforeItsPanel) {
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
     panel->reject();
     input::wait(50);
-    EXPECT_EQ(AppUnderTest::get().model().mapRequest(), std::nullopt);
+    EXPECT_EQ(AppOnCore::get().model().mapRequest(), std::nullopt);
 }
 
 TEST(Window, TheCoreErrorAlertShowsUntilOkClearsIt) {
     auto window = openWindow();
-    qor_app::EditorModel& model = AppUnderTest::get().model();
+    qor_app::EditorModel& model = AppOnCore::get().model();
     model.setCoreError("game.open: error:bad_argument");
     input::wait(100);
     QAccessibleInterface* ok = a11y::find(QStringLiteral("alert.editorCore.ok"));
@@ -368,7 +368,7 @@ TEST(Window, TheCoreErrorAlertShowsUntilOkClearsIt) {
 
 TEST(Window, ASheetFollowsItsFlagAndClosingItClearsTheFlag) {
     auto window = openWindow();
-    qor_app::EditorModel& model = AppUnderTest::get().model();
+    qor_app::EditorModel& model = AppOnCore::get().model();
     QPointer<QDialog> made;
     window->setSheetFactory(qor_app::MapSheet::save, [&made](QWidget* parent) {
         made = new QDialog(parent);
@@ -395,7 +395,7 @@ TEST(Window, ASheetFollowsItsFlagAndClosingItClearsTheFlag) {
 
 TEST(Window, TheAppWithACoreThatCannotStartStillOpensItsWindowAndSaysWhy) {
     // The process already runs its one core, so the app's own start is refused.
-    AppUnderTest::get();
+    AppOnCore::get();
     qor_app::LaunchPlan plan;
     qor_app::QorEditorApp app(plan);
     ContentView& window = app.window();

@@ -1,4 +1,4 @@
-#include "screen_on_core.h"
+#include "app_on_core.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
@@ -10,16 +10,14 @@
 #include <mutex>
 
 #include "core/editor_core_c.h"
-#include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "main/shell/core_queue.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/store/store_reader.h"
 #include "main/shell/synthetic_input.h"
 
-namespace mapscreen_test {
+namespace qor_app_test {
 
 namespace {
 
@@ -35,14 +33,14 @@ struct State {
 // Never destroyed: the core lives to the end of the process, as in the app.
 State* state = nullptr;
 
-void start() {
+void start(const AppOnCore::GameWriter& writeGame) {
     state = new State;
     state->gameDir = state->dir / "ZeroHour";
-    qor_test::writeSampleGameIni(state->gameDir);
-    std::string map = qor_test::buildMap(qor_test::sampleMapSpec());
-    qor_test::GameFolderBuilder game(state->gameDir);
-    game.loose("Maps/Alpine Assault/Alpine Assault.map", map);
-    game.loose("Maps/Tournament Desert/Tournament Desert.map", map);
+    if (writeGame) {
+        writeGame(state->gameDir);
+    } else {
+        qor_test::writeSampleGameIni(state->gameDir);
+    }
 
     std::string store = (state->dir / "editor.sqlite").string();
     if (qor_editor_initialize(store.c_str()) != 1) {
@@ -77,35 +75,42 @@ void start() {
     QObject::connect(poll, &QTimer::timeout, model, [model] { model->core()->poll(); });
     poll->start();
     model->openGame(state->gameDir.string());
-    if (!waitUntil([model] { return model->status().state == "ready" && model->maps().size() >= 2; })) {
-        ADD_FAILURE() << "the fixture game did not open: " << model->status().message;
-    }
 }
 
 }  // namespace
 
-ScreenOnCore& ScreenOnCore::get() {
-    static ScreenOnCore app;
+AppOnCore& AppOnCore::get(const GameWriter& writeGame) {
+    static AppOnCore app;
     if (!state) {
-        start();
+        start(writeGame);
     }
     return app;
 }
 
-qor_app::EditorModel& ScreenOnCore::model() { return *state->model; }
-const std::filesystem::path& ScreenOnCore::gameDir() const { return state->gameDir; }
+qor_app::EditorModel& AppOnCore::model() { return *state->model; }
 
-std::vector<std::string> ScreenOnCore::sentLines() const {
+const std::filesystem::path& AppOnCore::gameDir() const { return state->gameDir; }
+
+std::vector<std::string> AppOnCore::sentLines() const {
     std::lock_guard lock(state->mutex);
     return state->lines;
 }
 
-void ScreenOnCore::clearSent() {
+void AppOnCore::clearSent() {
     std::lock_guard lock(state->mutex);
     state->lines.clear();
 }
 
-void ScreenOnCore::refuse(const std::string& prefix) {
+bool AppOnCore::sent(const std::string& word) const {
+    for (const std::string& line : sentLines()) {
+        if (qor_app::CoreQueue::commandWord(line) == word) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppOnCore::refuse(const std::string& prefix) {
     std::lock_guard lock(state->mutex);
     state->refused = prefix;
 }
@@ -122,4 +127,4 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
-}  // namespace mapscreen_test
+}  // namespace qor_app_test
