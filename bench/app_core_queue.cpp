@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_rows.h"
 #include "core/editor_core_c.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
@@ -208,28 +209,13 @@ void bareWholeMapRows(benchmark::State& state) {
                                   "map_models",
                                   "map_model_parts",
                                   "map_model_textures"};
+    std::vector<std::string> statements;
+    for (const char* table : tables) {
+        statements.push_back(std::string("SELECT * FROM ") + table);
+    }
     std::vector<unsigned char> sink;
     for (auto _ : state) {
-        std::size_t bytes = 0;
-        for (const char* table : tables) {
-            std::string sql = std::string("SELECT * FROM ") + table;
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-                continue;
-            }
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                for (int c = 0, n = sqlite3_column_count(statement); c < n; ++c) {
-                    const void* data = sqlite3_column_blob(statement, c);
-                    int size = sqlite3_column_bytes(statement, c);
-                    if (data != nullptr && size > 0) {
-                        sink.resize(static_cast<std::size_t>(size));
-                        std::memcpy(sink.data(), data, sink.size());
-                        bytes += sink.size();
-                    }
-                }
-            }
-            sqlite3_finalize(statement);
-        }
+        std::size_t bytes = qor_bench::copyAllRows(db, statements, sink);
         benchmark::DoNotOptimize(bytes);
     }
     sqlite3_close(db);

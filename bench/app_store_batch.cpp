@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bare_rows.h"
 #include "core/editor/editor_core.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
@@ -108,28 +109,10 @@ void bareStatements(benchmark::State& state) {
         "SELECT * FROM trigger_functions ORDER BY id",
         "SELECT * FROM editor_terms ORDER BY id",
     };
+    const std::vector<std::string> statements(std::begin(queries), std::end(queries));
     std::vector<unsigned char> sink;
     for (auto _ : state) {
-        std::size_t bytes = 0;
-        for (const char* sql : queries) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-                continue;
-            }
-            const int columns = sqlite3_column_count(statement);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                for (int c = 0; c < columns; ++c) {
-                    const void* data = sqlite3_column_blob(statement, c);
-                    const int size = sqlite3_column_bytes(statement, c);
-                    if (data != nullptr && size > 0) {
-                        sink.resize(static_cast<std::size_t>(size));
-                        std::memcpy(sink.data(), data, sink.size());
-                        bytes += sink.size();
-                    }
-                }
-            }
-            sqlite3_finalize(statement);
-        }
+        std::size_t bytes = qor_bench::copyAllRows(db, statements, sink);
         benchmark::DoNotOptimize(bytes);
     }
     sqlite3_close(db);
