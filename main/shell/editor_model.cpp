@@ -1,6 +1,5 @@
 #include "main/shell/editor_model.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "main/shell/core_queue.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/game_folders.h"
+#include "main/shell/window_modal.h"
 
 namespace qor_app {
 
@@ -20,27 +20,11 @@ namespace {
 constexpr int kPollMilliseconds = 100;
 constexpr int kFolderQuestionDelayMilliseconds = 500;
 
-QWidget* dialogParent() {
-    QWidget* window = QApplication::activeWindow();
-    if (window == nullptr) {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->isWindow() && top->isVisible()) {
-                return top;
-            }
-        }
-    }
-    return window;
-}
-
-// Window-modal and opened with open(), never exec(), so scripted runs go on.
-QFileDialog* folderDialog(const QString& message) {
-    auto* dialog = new QFileDialog(dialogParent(), message);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setWindowModality(Qt::WindowModal);
-    return dialog;
+QFileDialog* folderPanel(const QString& message) {
+    QFileDialog* panel = window_modal::filePanel(message);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    return panel;
 }
 
 }  // namespace
@@ -148,45 +132,31 @@ void EditorModel::rememberOpenedGame() {
 }
 
 void EditorModel::askForGameFolder() {
-    auto* box = new QMessageBox(dialogParent());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Question);
-    box->setText(QStringLiteral("Where is Zero Hour?"));
+    QMessageBox* box = window_modal::question(QMessageBox::Question, QStringLiteral("Where is Zero Hour?"));
     box->setInformativeText(QStringLiteral(
         "The editor reads the maps, objects and models of your own Zero Hour. Choose the Zero Hour folder "
         "(the one with INIZH.big). Once QOR has found the game, the editor finds it too."));
     QPushButton* choose = box->addButton(QStringLiteral("Choose Folder…"), QMessageBox::AcceptRole);
     box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
     box->setDefaultButton(choose);
-    QPointer<EditorModel> model(this);
-    connect(box, &QMessageBox::buttonClicked, box, [model, choose](QAbstractButton* button) {
-        if (model && button == choose) {
-            model->chooseGameFolder();
-        }
-    });
-    box->open();
+    window_modal::openQuestion(box, choose, this, [this] { chooseGameFolder(); });
 }
 
 void EditorModel::chooseGameFolder() {
-    QFileDialog* dialog =
-        folderDialog(QStringLiteral("Choose the Zero Hour folder (the one with the .big files)"));
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& folder) { openGame(folder.toStdString()); });
-    dialog->open();
+    window_modal::openPanel(folderPanel(QStringLiteral("Choose the Zero Hour folder (the one with the .big files)")),
+                            this, [this](const QString& folder) { openGame(folder.toStdString()); });
 }
 
 void EditorModel::chooseBaseGameFolder() {
-    QFileDialog* dialog =
-        folderDialog(QStringLiteral("Choose the base Generals folder (most models are in its .big files)"));
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& folder) {
-        userDefaults()->setValue(QString::fromLatin1(kBaseGameDirKey), folder);
-        userDefaults()->sync();
-        if (!status_.gameDir.empty()) {
-            openGame(status_.gameDir);
-        }
-    });
-    dialog->open();
+    window_modal::openPanel(
+        folderPanel(QStringLiteral("Choose the base Generals folder (most models are in its .big files)")), this,
+        [this](const QString& folder) {
+            userDefaults()->setValue(QString::fromLatin1(kBaseGameDirKey), folder);
+            userDefaults()->sync();
+            if (!status_.gameDir.empty()) {
+                openGame(status_.gameDir);
+            }
+        });
 }
 
 std::filesystem::path EditorModel::userMapsFolder() const {

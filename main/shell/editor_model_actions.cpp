@@ -2,7 +2,6 @@
 // sends it and sets only the few properties that show a request before the
 // core answers. The store's answer arrives later through apply().
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "main/shell/core_queue.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/window_modal.h"
 
 namespace qor_app {
 
@@ -38,11 +38,6 @@ std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-QWidget* dialogParent() {
-    QWidget* window = QApplication::activeWindow();
-    return window != nullptr ? window : QApplication::activeModalWidget();
 }
 
 }  // namespace
@@ -93,15 +88,10 @@ void EditorModel::openMap(const std::string& path) {
 }
 
 void EditorModel::chooseMapFile() {
-    auto* dialog = new QFileDialog(dialogParent(), QStringLiteral("Choose a .map or .qormap file"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Maps (*.map *.qormap)"));
-    dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString& file) { openMap(file.toStdString()); });
-    dialog->open();
+    QFileDialog* panel = window_modal::filePanel(QStringLiteral("Choose a .map or .qormap file"));
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setNameFilter(QStringLiteral("Maps (*.map *.qormap)"));
+    window_modal::openPanel(panel, this, [this](const QString& file) { openMap(file.toStdString()); });
 }
 
 ScriptDetail EditorModel::scriptDetail(std::int64_t scriptId) const {
@@ -212,20 +202,16 @@ void EditorModel::saveMapToOtherLocation() {
     std::filesystem::path maps = userMapsFolder();
     std::error_code ignored;
     std::filesystem::create_directories(maps, ignored);
-    auto* dialog = new QFileDialog(
-        dialogParent(), QStringLiteral("Maps saved in the game's Maps folder show in the game's map lists"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("QOR maps (*.qormap)"));
-    dialog->setDefaultSuffix(QStringLiteral("qormap"));
-    dialog->setDirectory(QString::fromStdString(maps.string()));
-    dialog->selectFile(QString::fromStdString(mapScene_.name.empty() ? "New Map" : mapScene_.name));
-    dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QFileDialog::fileSelected, this, [this, maps](const QString& file) {
+    QFileDialog* panel =
+        window_modal::filePanel(QStringLiteral("Maps saved in the game's Maps folder show in the game's map lists"));
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setNameFilter(QStringLiteral("QOR maps (*.qormap)"));
+    panel->setDefaultSuffix(QStringLiteral("qormap"));
+    panel->setDirectory(QString::fromStdString(maps.string()));
+    panel->selectFile(QString::fromStdString(mapScene_.name.empty() ? "New Map" : mapScene_.name));
+    window_modal::openPanel(panel, this, [this, maps](const QString& file) {
         saveChosen(std::filesystem::path(file.toStdString()), maps);
     });
-    dialog->open();
 }
 
 std::filesystem::path EditorModel::saveTarget(const std::filesystem::path& chosen,
@@ -251,21 +237,12 @@ void EditorModel::saveChosen(const std::filesystem::path& chosen, const std::fil
         saveMapTo(target);
         return;
     }
-    auto* box = new QMessageBox(dialogParent());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(
+    QMessageBox* box = window_modal::question(
+        QMessageBox::Warning,
         QString::fromStdString(chosen.stem().string() + " already exists in the Maps folder. Replace it?"));
     QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    QPointer<EditorModel> model(this);
-    connect(box, &QMessageBox::buttonClicked, box, [model, replace, target](QAbstractButton* button) {
-        if (model && button == replace) {
-            model->saveMapTo(target);
-        }
-    });
-    box->open();
+    window_modal::openQuestion(box, replace, this, [this, target] { saveMapTo(target); });
 }
 
 void EditorModel::showMapProperties() {

@@ -1,0 +1,34 @@
+#pragma once
+
+// Panels and questions of the app are window-modal, opened with open() and
+// answered through finished(): a nested exec() would stop a scripted run.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QFileDialog;
+class QObject;
+class QWidget;
+
+namespace qor_app::window_modal {
+
+// The window a panel or question belongs to: the active one, else the modal
+// one, else the first visible window.
+QWidget* dialogParent();
+
+// A non-native file panel that deletes itself when closed; the caller sets
+// its mode and filters, then opens it with openPanel.
+QFileDialog* filePanel(const QString& title);
+// Opens the panel; `chosen` gets the chosen path only when it was accepted,
+// and only while `context` lives.
+void openPanel(QFileDialog* panel, QObject* context, std::function<void(const QString&)> chosen);
+
+// A question that deletes itself when closed; the caller adds its buttons.
+QMessageBox* question(QMessageBox::Icon icon, const QString& text);
+// Opens the question; `accepted` runs only when `accept` was the button
+// pressed, and only while `context` lives.
+void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted);
+
+}  // namespace qor_app::window_modal
