@@ -87,7 +87,8 @@ std::optional<float> readFloat(std::string_view text) {
 }
 
 // "<w>x<h>": split at every "x" dropping empty pieces; exactly two whole
-// numbers must remain. A picture needs at least one pixel each way.
+// numbers must remain. A picture needs at least one pixel each way, and no
+// more than a framebuffer can be asked to hold.
 std::optional<std::pair<int, int>> readSize(std::string_view text) {
     std::vector<int> numbers;
     size_t start = 0;
@@ -104,8 +105,13 @@ std::optional<std::pair<int, int>> readSize(std::string_view text) {
         }
         start = end + 1;
     }
-    if (numbers.size() != 2 || numbers[0] < 1 || numbers[1] < 1) {
+    if (numbers.size() != 2) {
         return std::nullopt;
+    }
+    for (int side : numbers) {
+        if (side < 1 || side > kMaxPictureSide) {
+            return std::nullopt;
+        }
     }
     return std::pair{numbers[0], numbers[1]};
 }

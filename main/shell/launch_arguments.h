@@ -33,6 +33,9 @@ struct CheckRequest {
 enum class PictureMode { none, snapshot, mapSnapshot, gif };
 
 // The options of the map picture mode after its four positional values.
+// The longest side of a headless picture, either way.
+constexpr int kMaxPictureSide = 8192;
+
 struct MapSnapshotOptions {
     bool top = false;
     int width = 1280;

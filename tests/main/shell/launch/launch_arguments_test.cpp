@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "main/shell/editor_mode.h"
+#include "tests/fixtures/comma_locale.h"
 
 namespace {
 
@@ -158,6 +160,13 @@ TEST(LaunchPlan, PictureValuesAreCheckedBeforeTheModeRuns) {
         {"map size lacking a number", {"zh", "b", "m", "o", "--size", "640x"}, PictureMode::mapSnapshot, false},
         {"map size missing", {"zh", "b", "m", "o", "--size"}, PictureMode::mapSnapshot, false},
         {"map size of no pixels", {"zh", "b", "m", "o", "--size", "0x480"}, PictureMode::mapSnapshot, false},
+        {"map size negative", {"zh", "b", "m", "o", "--size", "640x-480"}, PictureMode::mapSnapshot, false},
+        {"map size with three numbers", {"zh", "b", "m", "o", "--size", "1x2x3"}, PictureMode::mapSnapshot, false},
+        {"map size at the largest side", {"zh", "b", "m", "o", "--size", "1x8192"}, PictureMode::mapSnapshot, true},
+        {"map size past the largest side", {"zh", "b", "m", "o", "--size", "8193x10"}, PictureMode::mapSnapshot,
+         false},
+        {"map size past 64 bits", {"zh", "b", "m", "o", "--size", "99999999999999999999x10"},
+         PictureMode::mapSnapshot, false},
         {"map look four numbers", {"zh", "b", "m", "o", "--look", "1", "2", "3", "4"}, PictureMode::mapSnapshot, false},
         {"map look with a word", {"zh", "b", "m", "o", "--look", "1", "2", "x", "4", "5"}, PictureMode::mapSnapshot,
          false},
@@ -172,6 +181,7 @@ TEST(LaunchPlan, PictureValuesAreCheckedBeforeTheModeRuns) {
         {"map look signed and pointed", {"zh", "b", "m", "o", "--look", "+1", ".5", "3.", "-4", "5e1"},
          PictureMode::mapSnapshot, true},
         {"map pick one value", {"zh", "b", "m", "o", "--pick", "1"}, PictureMode::mapSnapshot, false},
+        {"map pick unreadable", {"zh", "b", "m", "o", "--pick", "1", "y"}, PictureMode::mapSnapshot, false},
         {"map pick beyond double", {"zh", "b", "m", "o", "--pick", "1e999", "2"}, PictureMode::mapSnapshot, false},
         {"map other option", {"zh", "b", "m", "o", "--wide"}, PictureMode::mapSnapshot, false},
     };
@@ -201,6 +211,18 @@ TEST(LaunchPlan, MapOptionsReadInAnyOrderAndTheLaterRepetitionWins) {
     ASSERT_TRUE(options->look.has_value());
     EXPECT_FLOAT_EQ((*options->look)[4], 5.0f);
     EXPECT_FALSE(options->pick.has_value());
+
+    // The values read the same under a decimal-comma locale.
+    qor_test::CommaLocale comma;
+    auto all = qor_app::parseMapSnapshotOptions({"zh", "b", "m", "o", "--size", "x640xx+480x", "--look", "100.5",
+                                                 "-20", "900", "45", "30", "--pick", "12.25", "7"});
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(all->width, 640);
+    EXPECT_EQ(all->height, 480);
+    ASSERT_TRUE(all->look.has_value());
+    EXPECT_EQ(*all->look, (std::array<float, 5>{100.5f, -20, 900, 45, 30}));
+    ASSERT_TRUE(all->pick.has_value());
+    EXPECT_EQ(*all->pick, (std::array<double, 2>{12.25, 7}));
 
     auto defaults = qor_app::parseMapSnapshotOptions({"zh", "b", "m", "o"});
     ASSERT_TRUE(defaults.has_value());
