@@ -1,9 +1,10 @@
 #include "main/shell/launch_arguments.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "core/gamedata/number_grammar.h"
 
 namespace qor_app {
 
@@ -31,38 +32,12 @@ const std::array<CheckSwitch, 13> kCheckSwitches = {{
 
 namespace {
 
-// One leading "+" is taken before a digit or point, as the C library takes it;
-// "+-1" and "++1" stay refused.
-std::string_view withoutPlus(std::string_view text) {
-    if (text.size() >= 2 && text[0] == '+' && text[1] != '+' && text[1] != '-') {
-        text.remove_prefix(1);
-    }
-    return text;
-}
-
-// The whole text as one base-10 integer (from_chars: locale-free, no blanks,
-// no overflow).
-template <class Integer>
-std::optional<Integer> parseInteger(std::string_view text) {
-    text = withoutPlus(text);
-    Integer value{};
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+using qor_editor::commands::parseInteger;
 
 // The whole text as one finite decimal number in the C locale's syntax.
 std::optional<double> readDouble(std::string_view text) {
-    text = withoutPlus(text);
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-        !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    auto [value, ok] = qor_editor::commands::parseNumber(text);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 // Every argument after the first that equals `name`, or nothing without it.
