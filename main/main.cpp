@@ -16,7 +16,9 @@
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     qor_app::LaunchPlan plan;
-    if (auto status = qor_app::QorEditorApp::launch(arguments, plan, std::cout, std::cerr)) {
+    // Headless picture modes, each from its screen's library.
+    qor_app::PictureRunners pictures;
+    if (auto status = qor_app::QorEditorApp::launch(arguments, plan, std::cout, std::cerr, pictures)) {
         return *status;
     }
     QApplication application(argc, argv);

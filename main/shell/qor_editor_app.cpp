@@ -9,8 +9,23 @@
 
 namespace qor_app {
 
+const PictureRunner& PictureRunners::forMode(PictureMode mode) const {
+    static const PictureRunner none;
+    switch (mode) {
+        case PictureMode::snapshot:
+            return snapshot;
+        case PictureMode::mapSnapshot:
+            return mapSnapshot;
+        case PictureMode::gif:
+            return gif;
+        case PictureMode::none:
+            break;
+    }
+    return none;
+}
+
 std::optional<int> QorEditorApp::launch(const std::vector<std::string>& arguments, LaunchPlan& plan,
-                                        std::ostream& out, std::ostream& err) {
+                                        std::ostream& out, std::ostream& err, const PictureRunners& pictures) {
     plan = planLaunch(arguments);
     if (plan.automated) {
         // A scripted run never plays sound, even through a game it starts.
@@ -23,6 +38,9 @@ std::optional<int> QorEditorApp::launch(const std::vector<std::string>& argument
             return 2;
         case LaunchPlan::Kind::picture:
         {
+            if (const PictureRunner& run = pictures.forMode(plan.picture.mode)) {
+                return run(plan.picture, out, err);
+            }
             std::string_view usage = pictureUsage(plan.picture.mode);
             // The usage text begins with the switch itself.
             err << "QOR Editor: " << usage.substr(0, usage.find(' ')) << " is not built yet\n";

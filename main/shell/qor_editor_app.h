@@ -4,6 +4,7 @@
 // window exists (headless pictures, --find-game, malformed scenario
 // switches), then the one model with its window and menu commands.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -18,13 +19,25 @@ class ContentView;
 class EditorModel;
 class MapCommands;
 
+// A headless picture mode: draws what the request asks, writes its report
+// lines and gives the exit status. Each lives with its screen's library and
+// main.cpp hands them in, so the shell needs no renderer.
+using PictureRunner = std::function<int(const PictureRequest&, std::ostream& out, std::ostream& err)>;
+
+struct PictureRunners {
+    PictureRunner snapshot;
+    PictureRunner mapSnapshot;
+    PictureRunner gif;
+    const PictureRunner& forMode(PictureMode mode) const;
+};
+
 class QorEditorApp {
 public:
     // Steps 1 to 5 of the launch, on the raw process arguments. Gives the exit
     // status when the process ends here; otherwise the plan the window runs.
     // Needs no QApplication, so --find-game and usage errors work without a display.
     static std::optional<int> launch(const std::vector<std::string>& arguments, LaunchPlan& plan, std::ostream& out,
-                                     std::ostream& err);
+                                     std::ostream& err, const PictureRunners& pictures = {});
 
     // Step 6: the model (which starts the core and the game), the window and
     // its menus. Call with a QApplication alive.

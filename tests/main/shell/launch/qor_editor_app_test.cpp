@@ -83,6 +83,30 @@ TEST_F(Launch, ModesNotBuiltYetSayWhatAndCannotStart) {
     EXPECT_EQ(check.err, "QOR Editor: the --ui-check-water scenario is not built yet\n");
 }
 
+TEST_F(Launch, AWellFormedPictureRequestGoesToItsModesRunner) {
+    qor_app::PictureRunners pictures;
+    std::vector<std::string> seen;
+    pictures.mapSnapshot = [&](const qor_app::PictureRequest& request, std::ostream& out, std::ostream&) {
+        seen = request.values;
+        out << "drawn\n";
+        return 7;
+    };
+    qor_app::LaunchPlan plan;
+    std::ostringstream out, err;
+    auto status = qor_app::QorEditorApp::launch({"qor-editor", "--map-snapshot", "zh", "base", "m.map", "o.png"}, plan,
+                                                out, err, pictures);
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(out.str(), "drawn\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"zh", "base", "m.map", "o.png"}));
+
+    // A malformed request never reaches the runner.
+    seen.clear();
+    status = qor_app::QorEditorApp::launch({"qor-editor", "--map-snapshot", "zh", "base", "m.map", "o.png", "--size", "0x5"},
+                                           plan, out, err, pictures);
+    EXPECT_EQ(status, 2);
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(Launch, AnyDoubleDashSwitchTurnsTheAudioOff) {
     struct Case {
         std::vector<std::string> arguments;
