@@ -3,7 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-namespace qor::app {
+namespace qor_app {
 
 std::unique_ptr<HeadlessGl> HeadlessGl::create(std::string& error) {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
@@ -66,4 +66,4 @@ void HeadlessGl::doneCurrent() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-} // namespace qor::app
+}  // namespace qor_app

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace qor::app {
+namespace qor_app {
 
 class HeadlessGl {
 public:
@@ -25,4 +25,4 @@ private:
     void* context_ = nullptr;
 };
 
-} // namespace qor::app
+}  // namespace qor_app

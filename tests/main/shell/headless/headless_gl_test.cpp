@@ -12,7 +12,7 @@ namespace {
 // reads it back: the headless picture modes depend on exactly this.
 TEST(HeadlessGl, DrawsIntoAFramebufferWithoutADisplay) {
     std::string error;
-    auto gl = qor::app::HeadlessGl::create(error);
+    auto gl = qor_app::HeadlessGl::create(error);
     ASSERT_TRUE(gl) << error;
 
     GLint major = 0;
@@ -41,7 +41,7 @@ TEST(HeadlessGl, DrawsIntoAFramebufferWithoutADisplay) {
 // A second context on another thread's behalf: made current again after release.
 TEST(HeadlessGl, CanBeReleasedAndMadeCurrentAgain) {
     std::string error;
-    auto gl = qor::app::HeadlessGl::create(error);
+    auto gl = qor_app::HeadlessGl::create(error);
     ASSERT_TRUE(gl) << error;
     gl->doneCurrent();
     EXPECT_TRUE(gl->makeCurrent());
