@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ public:
     void chooseMapFile();
     ScriptDetail scriptDetail(std::int64_t scriptId) const;
     std::vector<MapObjectProperty> mapObjectProperties(std::int64_t objectId) const;
+    // All lists of a selection from one store statement, in the order of the ids.
+    std::vector<std::vector<MapObjectProperty>> mapObjectProperties(std::span<const std::int64_t> objectIds) const;
     // "%.4f", always with a point.
     static std::string number(float value);
     void chooseTool(const std::string& tool);

@@ -102,6 +102,12 @@ std::vector<MapObjectProperty> EditorModel::mapObjectProperties(std::int64_t obj
     return reader_ ? reader_->mapObjectProperties(objectId) : std::vector<MapObjectProperty>{};
 }
 
+std::vector<std::vector<MapObjectProperty>> EditorModel::mapObjectProperties(
+    std::span<const std::int64_t> objectIds) const {
+    return reader_ ? reader_->mapObjectProperties(objectIds)
+                   : std::vector<std::vector<MapObjectProperty>>(objectIds.size());
+}
+
 std::string EditorModel::number(float value) {
     return commandNumber(value);
 }

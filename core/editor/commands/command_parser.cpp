@@ -5,6 +5,7 @@
 #include "core/editor/commands/layer_edit_parser.h"
 #include "core/editor/commands/map_edit_parser.h"
 #include "core/gamedata/number_grammar.h"
+#include "core/mapfile/map_name.h"
 #include "core/qsl/catalogue.h"
 #include "core/terrain/height_command_parser.h"
 #include "core/terrain/new_map_command_parser.h"
@@ -71,17 +72,18 @@ std::optional<ParseResult> parseToolWord(std::string_view word, const CommandArg
 
 ParseResult parseSaveAs(const CommandArguments& args) {
     std::string_view name = args[0];
-    bool onlyDotsAndBlanks = true;
-    for (char c : name) {
-        if (c != '.' && c != ' ') {
-            onlyDotsAndBlanks = false;
-        }
-    }
-    if (name.empty() || onlyDotsAndBlanks) {
-        return fail(asText(kMissingArgument), "Type a name for the map");
-    }
-    if (name.find_first_of("/\\:") != std::string_view::npos) {
-        return fail(asText(kBadArgument), "A map name cannot have / \\ or : in it");
+    switch (mapNameFault(name)) {
+        case MapNameFault::blank:
+            return fail(asText(kMissingArgument), "Type a name for the map");
+        case MapNameFault::separator:
+            return fail(asText(kBadArgument), "A map name cannot have / \\ or : in it");
+        case MapNameFault::control:
+            return fail(asText(kBadArgument),
+                        "A map name cannot have a tab, a line break or another control character in it");
+        case MapNameFault::leadingDot:
+            return fail(asText(kBadArgument), "A map name cannot begin with a dot");
+        case MapNameFault::none:
+            break;
     }
     if (!args[1].empty() && args[1] != "replace") {
         return fail(asText(kBadArgument), "map.save_as: the second argument is \"replace\" or nothing");

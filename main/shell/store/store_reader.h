@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -148,6 +149,9 @@ public:
     std::vector<MapModelData> mapModels(std::int64_t afterId) const;
     MapModelTextures mapModelTextures(std::int64_t afterId) const;
     std::vector<MapObjectProperty> mapObjectProperties(std::int64_t objectId) const;
+    // The property lists of several objects from one statement, one list per
+    // id in the order given (an id without properties gets an empty list).
+    std::vector<std::vector<MapObjectProperty>> mapObjectProperties(std::span<const std::int64_t> objectIds) const;
     std::vector<std::string> mapWarnings() const;
     std::optional<PlayState> play() const;
     std::string saveConflict() const;

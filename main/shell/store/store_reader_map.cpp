@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "main/shell/store/store_reader.h"
 #include "main/shell/store/store_text.h"
@@ -63,6 +64,10 @@ const char* const kModelTexturesQuery =
     "SELECT id, name, width, height, rgba FROM map_model_textures WHERE id > ?1 ORDER BY id";
 const char* const kObjectPropertiesQuery =
     "SELECT key, type, value FROM map_object_properties WHERE object_id = ?1 ORDER BY id";
+// Bounded by the lowest and highest id asked for, so one statement serves a
+// selection of any size; rows of ids in between that were not asked for are dropped.
+const char* const kObjectRangePropertiesQuery =
+    "SELECT object_id, key, type, value FROM map_object_properties WHERE object_id BETWEEN ?1 AND ?2 ORDER BY id";
 const char* const kMapWarningsQuery = "SELECT text FROM map_warnings ORDER BY id";
 const char* const kPlayQuery =
     "SELECT app, app_resolved, faction, ai_count, ai_difficulty, start_position, state, message, map_path,\n"
@@ -315,6 +320,32 @@ std::vector<MapObjectProperty> StoreReader::mapObjectProperties(std::int64_t obj
     std::vector<MapObjectProperty> result;
     rows(kObjectPropertiesQuery, {objectId}, [&](sqlite3_stmt* s) {
         result.push_back(MapObjectProperty{text(s, 0), text(s, 1), text(s, 2)});
+    });
+    return result;
+}
+
+std::vector<std::vector<MapObjectProperty>> StoreReader::mapObjectProperties(
+    std::span<const std::int64_t> objectIds) const {
+    std::vector<std::vector<MapObjectProperty>> result(objectIds.size());
+    if (objectIds.empty()) {
+        return result;
+    }
+    // An id may be asked for more than once; each place gets its own copy.
+    std::unordered_multimap<std::int64_t, std::size_t> places;
+    places.reserve(objectIds.size());
+    for (std::size_t i = 0; i < objectIds.size(); ++i) {
+        places.emplace(objectIds[i], i);
+    }
+    auto [low, high] = std::minmax_element(objectIds.begin(), objectIds.end());
+    rows(kObjectRangePropertiesQuery, {*low, *high}, [&](sqlite3_stmt* s) {
+        auto [first, last] = places.equal_range(integer64(s, 0));
+        if (first == last) {
+            return;
+        }
+        MapObjectProperty property{text(s, 1), text(s, 2), text(s, 3)};
+        for (auto place = first; place != last; ++place) {
+            result[place->second].push_back(property);
+        }
     });
     return result;
 }

@@ -101,6 +101,17 @@ TEST(CommandParser, RefusesWithTheExactCodesAndMessages) {
         {"map.save_as\t . ", "error:missing_argument", "Type a name for the map"},
         {"map.save_as", "error:missing_argument", "Type a name for the map"},
         {"map.save_as\ta/b", "error:bad_argument", "A map name cannot have / \\ or : in it"},
+        {"map.save_as\t..", "error:missing_argument", "Type a name for the map"},
+        {"map.save_as\ta\\\\b", "error:bad_argument", "A map name cannot have / \\ or : in it"},
+        {"map.save_as\tC:Hills", "error:bad_argument", "A map name cannot have / \\ or : in it"},
+        {"map.save_as\t.Hills", "error:bad_argument", "A map name cannot begin with a dot"},
+        {"map.save_as\t..Hills", "error:bad_argument", "A map name cannot begin with a dot"},
+        {"map.save_as\tHills\\tNorth", "error:bad_argument",
+         "A map name cannot have a tab, a line break or another control character in it"},
+        {"map.save_as\tHills\\nNorth", "error:bad_argument",
+         "A map name cannot have a tab, a line break or another control character in it"},
+        {"map.save_as\tHills\x7f", "error:bad_argument",
+         "A map name cannot have a tab, a line break or another control character in it"},
         {"map.save_as\tHills\tREPLACE", "error:bad_argument",
          "map.save_as: the second argument is \"replace\" or nothing"},
         {"play.read_log", "error:missing_argument", "play.read_log: missing path"},
@@ -154,6 +165,12 @@ TEST(CommandParser, BuildsTheCoreCommands) {
     EXPECT_TRUE(commandOf<SaveMapAs>(replacing)->replace);
     auto keeping = parse("map.save_as\tHills");
     EXPECT_FALSE(commandOf<SaveMapAs>(keeping)->replace);
+    // Dots and blanks inside or at the end of a name are still one plain component.
+    for (const char* name : {"Hills.v2", " Hills", "Hills.", "Tournament Island"}) {
+        auto plain = parse(std::string("map.save_as\t") + name);
+        ASSERT_NE(commandOf<SaveMapAs>(plain), nullptr) << name;
+        EXPECT_EQ(commandOf<SaveMapAs>(plain)->name, name);
+    }
     auto user = parse("maps.user");
     EXPECT_EQ(commandOf<SetUserMaps>(user)->folder, "");
 

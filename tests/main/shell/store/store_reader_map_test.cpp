@@ -298,6 +298,43 @@ TEST_F(MapQueries, ObjectPropertiesAndWarnings) {
     EXPECT_EQ(reader->mapWarnings(), (std::vector<std::string>{"first", "second"}));
 }
 
+TEST_F(MapQueries, PropertiesOfASelectionInOneStatement) {
+    exec("DELETE FROM map_object_properties");
+    struct Row {
+        const char* id;
+        const char* object;
+        const char* key;
+    };
+    // Object 6 lies between the ids asked for and must not leak into them.
+    for (const Row& row : {Row{"4", "9", "'late'"}, Row{"1", "3", "'first'"}, Row{"2", "6", "'between'"},
+                           Row{"3", "3", "'second'"}, Row{"5", "12", "'outside'"}}) {
+        insertRow("map_object_properties", {{"id", row.id},
+                                            {"object_id", row.object},
+                                            {"key", row.key},
+                                            {"type", "'string'"},
+                                            {"value", "'v'"}});
+    }
+    auto keys = [](const std::vector<MapObjectProperty>& list) {
+        std::vector<std::string> result;
+        for (const MapObjectProperty& property : list) {
+            result.push_back(property.key);
+        }
+        return result;
+    };
+    const std::vector<std::int64_t> ids = {9, 3, 7, 3};
+    std::uint64_t before = reader->statementCount();
+    const auto lists = reader->mapObjectProperties(std::span<const std::int64_t>(ids));
+    EXPECT_EQ(reader->statementCount() - before, 1u);
+    ASSERT_EQ(lists.size(), 4u);
+    EXPECT_EQ(keys(lists[0]), (std::vector<std::string>{"late"}));
+    EXPECT_EQ(keys(lists[1]), (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(lists[2].empty());
+    EXPECT_EQ(lists[3], lists[1]);
+    // Each list equals what the one-object read gives.
+    EXPECT_EQ(lists[1], reader->mapObjectProperties(3));
+    EXPECT_TRUE(reader->mapObjectProperties(std::span<const std::int64_t>()).empty());
+}
+
 TEST_F(MapQueries, PolygonTriggersWithTheirPointsInPositionOrder) {
     exec("DELETE FROM map_polygons");
     exec("DELETE FROM map_polygon_points");

@@ -1,0 +1,30 @@
+#include "core/mapfile/map_name.h"
+
+namespace qor_editor {
+
+MapNameFault mapNameFault(std::string_view name) {
+    bool blank = true;
+    for (const char c : name) {
+        if (c != '.' && c != ' ') {
+            blank = false;
+        }
+    }
+    if (blank) {
+        return MapNameFault::blank;
+    }
+    if (name.find_first_of("/\\:") != std::string_view::npos) {
+        return MapNameFault::separator;
+    }
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            return MapNameFault::control;
+        }
+    }
+    if (name.front() == '.') {
+        return MapNameFault::leadingDot;
+    }
+    return MapNameFault::none;
+}
+
+}  // namespace qor_editor
