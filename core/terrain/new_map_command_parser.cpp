@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/gamedata/number_grammar.h"
+#include "core/mapfile/map_name.h"
 
 namespace qor_editor {
 namespace {
@@ -14,16 +15,6 @@ constexpr double kHighest = 159.375;
 // at most 255 bytes. That also keeps its name label inside the map well
 // within the 65535 bytes of a chunk string.
 constexpr std::size_t kMostMapNameBytes = 255 - std::string_view(".qormap").size();
-
-// Empty, or only dots and blanks: nothing a folder could be named after.
-bool isBlankName(std::string_view name) {
-    for (const char c : name) {
-        if (c != '.' && c != ' ') {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -53,11 +44,19 @@ std::variant<NewMap, commands::Error> NewMapCommandParser::parseNewMap(
     }
     NewMap map;
     const std::string_view name = arguments[0];
-    if (isBlankName(name)) {
-        return commands::missing(word, "name: type a name for the map");
-    }
-    if (name.find_first_of("/\\:") != std::string_view::npos) {
-        return commands::badArgument(word, "a map name cannot have / \\ or : in it");
+    // The name becomes a folder and a file inside the user Maps folder.
+    switch (mapNameFault(name)) {
+        case MapNameFault::blank:
+            return commands::missing(word, "name: type a name for the map");
+        case MapNameFault::separator:
+            return commands::badArgument(word, "a map name cannot have / \\ or : in it");
+        case MapNameFault::control:
+            return commands::badArgument(
+                word, "a map name cannot have a tab, a line break or another control character in it");
+        case MapNameFault::leadingDot:
+            return commands::badArgument(word, "a map name cannot begin with a dot");
+        case MapNameFault::none:
+            break;
     }
     if (name.size() > kMostMapNameBytes) {
         return commands::badArgument(word,
