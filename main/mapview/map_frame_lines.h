@@ -1,0 +1,57 @@
+#pragma once
+
+// The line lists and fills a frame draws over the scene, worked out on the
+// CPU from the scene, the camera state and the overlay; the renderer only
+// hands them to the GPU. Qt-free.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "main/mapview/map_picking.h"
+
+namespace qor_app {
+
+// Segments: two points each.
+struct LineList {
+    std::vector<Vec3> points;
+    Vec4 color{1, 1, 1, 1};
+};
+
+// Triangles: three points each.
+struct FillList {
+    std::vector<Vec3> points;
+    Vec4 color{1, 1, 1, 1};
+};
+
+struct PolygonShape {
+    FillList fill;  // empty unless an area with triangles
+    LineList outline;
+    LineList handles;  // only for the highlighted polygon
+};
+
+struct NameLabel {
+    std::int64_t id = 0;
+    std::string text;
+    std::uint32_t color = 0;
+    Vec3 anchor{0, 0, 0};
+};
+
+struct PolygonFrame {
+    std::vector<PolygonShape> shapes;
+    LineList draft;
+    std::vector<NameLabel> names;  // scene order; the renderer sorts by depth
+};
+
+// Waypoint, road and bridge links in that order (each list may be empty).
+std::vector<LineList> linkLines(const PickSource& source);
+LineList selectionBoxes(const PickSource& source);
+LineList roadMarks(const MapScene& scene, const MapOverlay& overlay);
+// The inner and outer ring, those with a radius above 0.
+std::vector<LineList> brushRings(const MapScene& scene, const MapOverlay& overlay);
+// The square and, for a round outline, its ring.
+std::vector<LineList> cellOutline(const MapScene& scene, const MapOverlay& overlay);
+LineList rampLines(const MapScene& scene, const MapOverlay& overlay);
+PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay);
+
+}  // namespace qor_app

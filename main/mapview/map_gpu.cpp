@@ -1,0 +1,153 @@
+#include "main/mapview/map_gpu.h"
+
+#include <limits>
+#include <vector>
+
+namespace qor_app {
+
+GlBuffer GlBuffer::of(const void* data, std::size_t size) {
+    GlBuffer buffer;
+    if (size == 0 || size > static_cast<std::size_t>(std::numeric_limits<GLsizeiptr>::max())) {
+        return buffer;
+    }
+    glGenBuffers(1, &buffer.id_);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.id_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), data, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return buffer;
+}
+
+GlBuffer::~GlBuffer() {
+    if (id_) {
+        glDeleteBuffers(1, &id_);
+    }
+}
+
+GlBuffer& GlBuffer::operator=(GlBuffer&& other) noexcept {
+    if (this != &other) {
+        if (id_) {
+            glDeleteBuffers(1, &id_);
+        }
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+std::shared_ptr<GlTexture> GlTexture::of(const PreviewTexture& texture, bool mipmaps) {
+    constexpr std::int64_t kMaxSide = 16384;
+    if (texture.width <= 0 || texture.height <= 0 || texture.width > kMaxSide || texture.height > kMaxSide ||
+        static_cast<std::uint64_t>(texture.rgba.size()) <
+            static_cast<std::uint64_t>(texture.width) * static_cast<std::uint64_t>(texture.height) * 4) {
+        return nullptr;
+    }
+    std::shared_ptr<GlTexture> made(new GlTexture);
+    glGenTextures(1, &made->id_);
+    glBindTexture(GL_TEXTURE_2D, made->id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(texture.width),
+                 static_cast<GLsizei>(texture.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.rgba.data());
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return made;
+}
+
+std::shared_ptr<GlTexture> GlTexture::of(const QImage& picture) {
+    if (picture.isNull() || picture.format() != QImage::Format_RGBA8888_Premultiplied) {
+        return nullptr;
+    }
+    // Rows as they lie in memory, top first; the picture's rows are 4-byte aligned.
+    std::shared_ptr<GlTexture> made(new GlTexture);
+    glGenTextures(1, &made->id_);
+    glBindTexture(GL_TEXTURE_2D, made->id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(picture.bytesPerLine() / 4));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 picture.constBits());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return made;
+}
+
+GlTexture::~GlTexture() {
+    if (id_) {
+        glDeleteTextures(1, &id_);
+    }
+}
+
+namespace {
+
+std::optional<GLuint> compile(GLenum kind, const char* text, std::string& error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = log.data();
+        glDeleteShader(shader);
+        return std::nullopt;
+    }
+    return shader;
+}
+
+}  // namespace
+
+std::optional<GlProgram> buildProgram(const MapShaderSource& source, std::string& error) {
+    std::string reason;
+    const std::optional<GLuint> vertex = compile(GL_VERTEX_SHADER, source.vertex, reason);
+    if (!vertex) {
+        error = std::string(source.name) + " vertex: " + reason;
+        return std::nullopt;
+    }
+    const std::optional<GLuint> fragment = compile(GL_FRAGMENT_SHADER, source.fragment, reason);
+    if (!fragment) {
+        glDeleteShader(*vertex);
+        error = std::string(source.name) + " fragment: " + reason;
+        return std::nullopt;
+    }
+    GlProgram program;
+    program.id = glCreateProgram();
+    glAttachShader(program.id, *vertex);
+    glAttachShader(program.id, *fragment);
+    glLinkProgram(program.id);
+    glDeleteShader(*vertex);
+    glDeleteShader(*fragment);
+    GLint ok = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(program.id, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+        glGetProgramInfoLog(program.id, static_cast<GLsizei>(log.size()), nullptr, log.data());
+        error = std::string(source.name) + " link: " + log.data();
+        glDeleteProgram(program.id);
+        return std::nullopt;
+    }
+    const GLuint block = glGetUniformBlockIndex(program.id, "Uniforms");
+    if (block != GL_INVALID_INDEX) {
+        glUniformBlockBinding(program.id, block, 1);
+    }
+    program.flags = glGetUniformLocation(program.id, "flags");
+    program.baseColor = glGetUniformLocation(program.id, "baseColor");
+    program.rect = glGetUniformLocation(program.id, "rect");
+    glUseProgram(program.id);
+    const GLint surface = glGetUniformLocation(program.id, "surface");
+    if (surface >= 0) {
+        glUniform1i(surface, 0);
+    }
+    glUseProgram(0);
+    return program;
+}
+
+}  // namespace qor_app

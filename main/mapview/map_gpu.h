@@ -1,0 +1,67 @@
+#pragma once
+
+// GL objects of the map renderer, owned by value: each deletes its object
+// when it goes, so the renderer's context must be current then.
+
+#include <QImage>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "main/mapview/map_shaders.h"
+#include "main/shell/gl_api.h"
+#include "main/shell/store/bytes.h"
+#include "main/shell/store/preview_model.h"
+
+namespace qor_app {
+
+class GlBuffer {
+public:
+    GlBuffer() = default;
+    // No buffer for empty bytes.
+    static GlBuffer of(const void* data, std::size_t size);
+    static GlBuffer of(const Bytes& bytes) { return of(bytes.data(), bytes.size()); }
+    ~GlBuffer();
+    GlBuffer(GlBuffer&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+    GlBuffer& operator=(GlBuffer&& other) noexcept;
+    GlBuffer(const GlBuffer&) = delete;
+    GlBuffer& operator=(const GlBuffer&) = delete;
+
+    GLuint id() const { return id_; }
+    explicit operator bool() const { return id_ != 0; }
+
+private:
+    GLuint id_ = 0;
+};
+
+class GlTexture {
+public:
+    // None unless width and height are positive and the bytes hold every
+    // pixel (RGBA, rows top first). Mipmapped when asked.
+    static std::shared_ptr<GlTexture> of(const PreviewTexture& texture, bool mipmaps);
+    // A premultiplied label picture, one level.
+    static std::shared_ptr<GlTexture> of(const QImage& picture);
+    ~GlTexture();
+    GlTexture(const GlTexture&) = delete;
+    GlTexture& operator=(const GlTexture&) = delete;
+
+    GLuint id() const { return id_; }
+
+private:
+    GlTexture() = default;
+    GLuint id_ = 0;
+};
+
+struct GlProgram {
+    GLuint id = 0;
+    GLint flags = -1;
+    GLint baseColor = -1;
+    GLint rect = -1;
+};
+
+// Compiles and links one program; none with the compiler's log in `error`.
+std::optional<GlProgram> buildProgram(const MapShaderSource& source, std::string& error);
+
+}  // namespace qor_app

@@ -1,0 +1,134 @@
+#pragma once
+
+// The one class that draws a map with OpenGL 3.3 core: GPU copies of the
+// scene and its models, the instance batches, frames drawn only when what
+// they show changed, and offscreen pictures. Every call needs the renderer's
+// GL context current on the calling (main) thread, including destruction.
+
+#include <QImage>
+#include <QObject>
+#include <QThreadPool>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "main/mapview/frame_key.h"
+#include "main/mapview/map_picking.h"
+#include "main/mapview/map_view_state.h"
+#include "main/mapview/scene_uploads.h"
+#include "main/shell/gl_api.h"
+#include "main/shell/store/map_overlay.h"
+#include "main/shell/store/map_scene.h"
+
+namespace qor_app {
+
+struct SceneChecks;
+
+struct NameLabelFrame {
+    std::int64_t id = 0;
+    StartLabel::Rect frame;
+    bool operator==(const NameLabelFrame&) const = default;
+};
+
+class MapRenderer {
+public:
+    // Null with the reason when the programs do not compile or link; the
+    // shader failure is also logged.
+    static std::unique_ptr<MapRenderer> create(MapViewState& state, std::string& error);
+    ~MapRenderer();
+    MapRenderer(const MapRenderer&) = delete;
+    MapRenderer& operator=(const MapRenderer&) = delete;
+
+    MapViewState& state() { return state_; }
+    const MapScene& scene() const { return scene_; }
+    const std::string& shownSceneKey() const { return uploads_.sceneKey(); }
+    std::size_t loadedModelCount() const { return models_.size() + failedModels_.size(); }
+    std::int64_t contentGeneration() const { return contentGeneration_; }
+    int atlasUploads() const { return atlasUploads_; }
+    // Frames encoded into a target so far (on screen and offscreen).
+    int encodedFrames() const { return encodedFrames_; }
+
+    const MapOverlay& overlay() const { return overlay_; }
+    // A changed selection or move drag redraws the instances.
+    void setOverlay(const MapOverlay& overlay);
+    // Asked once per on-screen frame when set.
+    std::function<MapOverlay()> overlaySource;
+
+    // The labels of the last on-screen frame, in view points.
+    const std::vector<StartLabel>& startLabels() const { return startLabels_; }
+    const std::vector<NameLabelFrame>& polygonLabels() const { return polygonLabels_; }
+
+    // The interactive path: a scene of a new key is checked on the upload
+    // thread and merged by the event loop; the same key applies its changes
+    // at once. Models and textures not yet handed over for the key follow.
+    void present(const MapScene& scene);
+    void present(const std::vector<MapModelData>& models, const std::map<std::string, PreviewTexture>& textures);
+    // Synchronous counterparts (headless pictures, tests).
+    void show(const MapScene& scene);
+    void add(const std::vector<MapModelData>& models, const std::map<std::string, PreviewTexture>& textures);
+    // Waits for the upload thread and merges what it finished.
+    void finishUploads();
+
+    // Draws into the bound framebuffer when the frame key changed since the
+    // last drawn frame; true when it drew. Pixels: the target's size; points:
+    // the view's size in points (labels and view points).
+    bool draw(GLuint framebuffer, ViewSize pixels, ViewSize points);
+    // The current frame at width x height pixels, rows top first; never
+    // touches the label lists or the on-screen frame key. Null image on failure.
+    QImage renderImage(int width, int height);
+
+    // What picking sees of the drawn map.
+    std::vector<std::int64_t> pickHits(ViewPoint at, ViewSize size) const;
+    std::optional<std::int64_t> pick(ViewPoint at, ViewSize size) const;
+    std::vector<std::int64_t> objectsIn(ViewRect rect, ViewSize size) const;
+
+    struct Impl;
+
+private:
+    explicit MapRenderer(MapViewState& state);
+
+    void markChanged();
+    void mergeScene(const std::string& key, const MapScene& uploaded, const SceneChecks& checks);
+    void mergeModels(const std::string& key, const std::vector<MapModelData>& models,
+                     const std::map<std::string, PreviewTexture>& textures,
+                     const std::vector<std::vector<bool>>& drawable);
+    void buildModel(const MapModelData& model, const std::vector<bool>& drawable);
+    void applyChanges(const MapScene& next);
+    void installNew(const MapScene& scene, const SceneChecks& checks);
+    void uploadAtlas(const std::optional<PreviewTexture>& atlas);
+    void rebuildBatches();
+    void encode(ViewSize points, double scale, float aspect, bool recordLabels);
+    PickSource pickSource() const;
+
+    MapViewState& state_;
+    std::unique_ptr<Impl> gpu_;
+    SceneUploads uploads_;
+    MapScene scene_;
+    MapOverlay overlay_;
+    std::set<std::int64_t> selectionSet_;
+    std::map<std::int64_t, Box3> modelBounds_;
+    std::set<std::int64_t> models_;
+    std::set<std::int64_t> failedModels_;
+    std::set<std::int64_t> uploadingModels_;
+    std::set<std::string> uploadingTextures_;
+    bool batchesDirty_ = true;
+    std::pair<bool, bool> batchOptions_{true, true};
+    std::int64_t contentGeneration_ = 0;
+    int atlasUploads_ = 0;
+    int encodedFrames_ = 0;
+    FrameGate gate_;
+    std::vector<StartLabel> startLabels_;
+    std::vector<NameLabelFrame> polygonLabels_;
+    // The upload thread's results come back through this object's event
+    // queue; results still queued when the renderer goes are dropped with it.
+    QObject receiver_;
+    QThreadPool uploadThread_;
+};
+
+}  // namespace qor_app

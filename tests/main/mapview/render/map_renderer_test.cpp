@@ -1,0 +1,391 @@
+#include "main/mapview/map_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "main/shell/headless_gl.h"
+#include "render_fixture.h"
+
+namespace {
+
+using namespace render_test;
+using qor_app::HeadlessGl;
+using qor_app::MapRenderer;
+using qor_app::MapViewState;
+using qor_app::ViewSize;
+
+constexpr int kSide = 200;
+const Rgb kClear{31, 33, 38};
+
+// Offscreen target of the on-screen path: a framebuffer the test reads back.
+class Target {
+public:
+    explicit Target(int side) : side_(side) {
+        glGenFramebuffers(1, &framebuffer_);
+        glGenRenderbuffers(2, buffers_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, side, side);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, side, side);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+    }
+    ~Target() {
+        glDeleteRenderbuffers(2, buffers_);
+        glDeleteFramebuffers(1, &framebuffer_);
+    }
+    GLuint id() const { return framebuffer_; }
+    ViewSize size() const { return {static_cast<double>(side_), static_cast<double>(side_)}; }
+
+private:
+    int side_;
+    GLuint framebuffer_ = 0;
+    GLuint buffers_[2] = {};
+};
+
+class MapRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        gl_ = HeadlessGl::create(error).release();
+        ASSERT_NE(gl_, nullptr) << error;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(gl_, nullptr);
+        std::string error;
+        renderer = MapRenderer::create(state, error);
+        ASSERT_TRUE(renderer) << error;
+    }
+
+    // Straight down on the middle of the map, the whole map in view.
+    void topView() {
+        state.target = {50, 50, 0};
+        state.yaw = -1.5707963f;
+        state.pitch = MapViewState::kMaxPitch;
+        state.distance = 160;
+    }
+
+    void showScene(const MapScene& scene) {
+        renderer->show(scene);
+        topView();
+    }
+
+    // QOR_PICTURE_DIR keeps every picture for a look.
+    QImage picture() {
+        QImage image = renderer->renderImage(kSide, kSide);
+        if (const char* dir = std::getenv("QOR_PICTURE_DIR")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            image.save(QString::fromStdString(std::string(dir) + "/" + info->name() + "-" +
+                                              std::to_string(++pictures_) + ".png"));
+        }
+        return image;
+    }
+
+    Rgb at(const QImage& image, Vec3 world) {
+        const auto p = state.viewPoint(world, {kSide, kSide});
+        EXPECT_TRUE(p);
+        return p ? pixel(image, p->x, p->y) : Rgb{};
+    }
+
+    // Whether any pixel within `reach` of the world point has the colour.
+    bool anyNear(const QImage& image, Vec3 world, const Rgb& colour, int reach = 2) {
+        const auto p = state.viewPoint(world, {kSide, kSide});
+        for (int dy = -reach; p && dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (near(pixel(image, p->x + dx, p->y + dy), colour)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    static HeadlessGl* gl_;
+    int pictures_ = 0;
+    MapViewState state;
+    std::unique_ptr<MapRenderer> renderer;
+};
+
+HeadlessGl* MapRender::gl_ = nullptr;
+
+TEST_F(MapRender, WithoutAMapEveryPixelIsTheClearColour) {
+    const QImage image = picture();
+    ASSERT_EQ(image.size(), QSize(kSide, kSide));
+    for (int y = 0; y < kSide; y += 7) {
+        for (int x = 0; x < kSide; x += 7) {
+            ASSERT_EQ(pixel(image, x, y), kClear) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(MapRender, BorderStripIsDarkenedOutsideThePlayableArea) {
+    showScene(baseScene());
+    const QImage image = picture();
+    EXPECT_PRED3(near, at(image, {50, 50, 0}), kSlate, 2);
+    EXPECT_PRED3(near, at(image, {1, 50, 0}), kSlate, 2);
+    // 0.55 of the slate.
+    EXPECT_PRED3(near, at(image, {-5, 50, 0}), (Rgb{55, 66, 77}), 2);
+    EXPECT_PRED3(near, at(image, {50, 105, 0}), (Rgb{55, 66, 77}), 2);
+}
+
+TEST_F(MapRender, TerrainMixesTheAtlasTilesByTheirWeights) {
+    struct Row {
+        const char* name;
+        Vec2 uv, blendUv;
+        float blend;
+        Vec2 extraUv;
+        float extra;
+        Rgb expected;
+    } rows[] = {
+        {"base tile only", kRedUv, kGreenUv, 0, kBlueUv, 0, kRed},
+        {"half the blend tile", kRedUv, kGreenUv, 0.5f, kBlueUv, 0, {120, 120, 40}},
+        {"all the blend tile", kRedUv, kGreenUv, 1, kBlueUv, 0, kGreen},
+        {"extra tile over the blend", kRedUv, kGreenUv, 1, kBlueUv, 1, kBlue},
+        {"quarter of the extra", kSlateUv, kGreenUv, 0, kRedUv, 0.25f, {125, 100, 115}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MapScene scene = baseScene(std::string("blend#") + row.name);
+        scene.terrain = {quadChunk(-10, -10, 110, 110, row.uv, row.blendUv, row.blend, row.extraUv, row.extra)};
+        showScene(scene);
+        EXPECT_PRED3(near, at(picture(), {50, 50, 0}), row.expected, 2);
+    }
+}
+
+TEST_F(MapRender, ModelPartsFollowTheirBlendModes) {
+    struct Row {
+        const char* name;
+        int blend;
+        std::vector<std::uint8_t> texel;
+        int houseColor;
+        Rgb expected;
+    } rows[] = {
+        {"0 opaque ignores alpha", 0, {200, 100, 50, 128}, 0, {200, 100, 50}},
+        {"1 drops texels below the alpha test", 1, {200, 100, 50, 64}, 0, kSlate},
+        {"1 keeps texels above it", 1, {200, 100, 50, 128}, 0, {200, 100, 50}},
+        {"2 blends by alpha", 2, {200, 100, 50, 128}, 0, {150, 110, 95}},
+        {"3 adds", 3, {200, 100, 50, 255}, 0, {255, 220, 190}},
+        {"4 multiplies", 4, {200, 100, 50, 255}, 0, {78, 47, 27}},
+        {"unknown mode draws blended with mode 0", 7, {200, 100, 50, 128}, 0, {200, 100, 50}},
+        {"player colour shows through clear texels", 0, {200, 100, 50, 0}, 1, {0, 255, 0}},
+        {"player colour multiplies", 0, {200, 100, 50, 255}, 2, {0, 100, 0}},
+    };
+    int serial = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MapScene scene = baseScene("models#" + std::to_string(++serial));
+        MapObjectItem item = object(1, "model", {50, 50, 0}, 9);
+        item.color = 0x00FF00;
+        scene.objects = {item};
+        showScene(scene);
+        renderer->add({squareModel(9, row.blend, "skin", row.houseColor)}, {{"skin", solidTexture(4, 4, row.texel)}});
+        EXPECT_EQ(renderer->loadedModelCount(), 1u);
+        EXPECT_PRED3(near, at(picture(), {50, 50, 5}), row.expected, 3);
+    }
+}
+
+TEST_F(MapRender, MarkersTakeTheColourOfTheirKind) {
+    struct Row {
+        const char* kind;
+        bool failedModel;
+        Rgb expected;
+    } rows[] = {
+        {"waypoint", false, {255, 217, 51}}, {"road", false, {140, 140, 140}},
+        {"bridge", false, {166, 115, 77}},   {"mark", false, {77, 204, 242}},
+        {"model", false, {217, 217, 217}},   {"model", true, {242, 77, 77}},
+    };
+    int serial = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + (row.failedModel ? " failed" : ""));
+        MapScene scene = baseScene("markers#" + std::to_string(++serial));
+        scene.objects = {object(1, row.kind, {50, 50, 0}, 4)};
+        showScene(scene);
+        if (row.failedModel) {
+            MapModelData broken = squareModel(4, 0, "");
+            broken.ready = false;
+            renderer->add({broken}, {});
+        }
+        EXPECT_PRED3(near, at(picture(), {50, 50, 8}), row.expected, 2);
+    }
+    // With markers off the waypoint is not drawn.
+    MapScene scene = baseScene("markers#off");
+    scene.objects = {object(1, "waypoint", {50, 50, 0})};
+    showScene(scene);
+    state.setShowMarkers(false);
+    EXPECT_PRED3(near, at(picture(), {50, 50, 8}), kSlate, 2);
+}
+
+TEST_F(MapRender, StartPositionMarkerIsInItsPlayerColour) {
+    MapScene scene = baseScene();
+    MapObjectItem start = object(1, "waypoint", {50, 50, 0});
+    start.start = 1;
+    start.color = 0xFF00FF;
+    scene.objects = {start};
+    showScene(scene);
+    const QImage image = picture();
+    // Below the label in the picture: the marker's lower half.
+    const auto centre = state.viewPoint({50, 50, 8}, {kSide, kSide});
+    ASSERT_TRUE(centre);
+    EXPECT_PRED3(near, pixel(image, centre->x, centre->y + 4), (Rgb{255, 0, 255}), 2);
+}
+
+TEST_F(MapRender, WaterIsDrawnTranslucentOverTheTerrainUnlessSwitchedOff) {
+    MapScene scene = baseScene();
+    scene.waterColor = {1, 1, 1, 0.5f};
+    const std::vector<float> points{20, 20, 2, 80, 20, 2, 80, 80, 2, 20, 80, 2};
+    scene.water = {{bytesOf(points), bytesOf(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3})}};
+    showScene(scene);
+    // The untextured water (0.25, 0.4, 0.6) at half opacity over the slate.
+    EXPECT_PRED3(near, at(picture(), {50, 50, 2}), (Rgb{82, 111, 147}), 2);
+    EXPECT_PRED3(near, at(picture(), {10, 50, 0}), kSlate, 2);
+    state.setShowWater(false);
+    EXPECT_PRED3(near, at(picture(), {50, 50, 2}), kSlate, 2);
+}
+
+TEST_F(MapRender, PassabilityTintsOnlyImpassableCellsAndOnlyWhenAsked) {
+    MapScene scene = baseScene();
+    scene.terrain = {quadChunk(-10, -10, 50, 110, kSlateUv), quadChunk(50, -10, 110, 110, kSlateUv, {}, 0, {}, 0, true)};
+    scene.terrainIds = {1, 2};
+    scene.terrainRevisions = {1, 1};
+    showScene(scene);
+    EXPECT_PRED3(near, at(picture(), {75, 50, 0}), kSlate, 2);
+    qor_app::MapOverlay overlay;
+    overlay.passability = true;
+    renderer->setOverlay(overlay);
+    const QImage image = picture();
+    EXPECT_PRED3(near, at(image, {75, 50, 0}), (Rgb{170, 78, 83}), 2);
+    EXPECT_PRED3(near, at(image, {25, 50, 0}), kSlate, 2);
+}
+
+TEST_F(MapRender, ToolOverlaysLieOverTheMap) {
+    MapScene scene = baseScene();
+    qor_app::MapPolygonTrigger area;
+    area.id = 5;
+    area.name = "Zone";
+    area.kind = "area";
+    area.points = {{20, 20, 0}, {80, 20, 0}, {80, 80, 0}, {20, 80, 0}};
+    area.indices = {0, 1, 2, 0, 2, 3};
+    area.bounds = {20, 20, 80, 80};
+    scene.polygonTriggers = {area};
+    showScene(scene);
+    qor_app::MapOverlay overlay;
+    overlay.polygons.visible = true;
+    overlay.brush = qor_app::BrushFeedback{{90, 70}, 5, 0, true};
+    renderer->setOverlay(overlay);
+    const QImage image = picture();
+    // The area's fill: its amber at 0.18 over the slate.
+    EXPECT_PRED3(near, at(image, {30, 60, 1.5f}), (Rgb{128, 134, 126}), 2);
+    // The square brush's edge (outside the area, whose fill comes later) in
+    // the brush colour, the area's outline in amber.
+    EXPECT_TRUE(anyNear(image, {90, 65, 1}, {255, 217, 51}));
+    EXPECT_TRUE(anyNear(image, {50, 20, 1.5f}, {255, 199, 64}));
+    EXPECT_PRED3(near, at(image, {5, 5, 0}), kSlate, 2);
+}
+
+TEST_F(MapRender, AnIndexListPastItsVerticesIsDroppedNotDrawn) {
+    MapScene scene = baseScene();
+    qor_app::TerrainChunk bad = quadChunk(50, -10, 110, 110, kRedUv);
+    bad.indices = bytesOf(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 9});
+    scene.terrain = {quadChunk(-10, -10, 50, 110, kSlateUv), bad};
+    scene.terrainIds = {1, 2};
+    scene.terrainRevisions = {1, 1};
+    showScene(scene);
+    const QImage image = picture();
+    EXPECT_PRED3(near, at(image, {25, 50, 0}), kSlate, 2);
+    EXPECT_EQ(at(image, {75, 50, 0}), kClear);
+}
+
+TEST_F(MapRender, AFrameIsDrawnOnlyWhenItsKeyChanged) {
+    showScene(baseScene());
+    Target target(kSide);
+    EXPECT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    EXPECT_FALSE(renderer->draw(target.id(), target.size(), target.size()));
+    EXPECT_EQ(renderer->encodedFrames(), 1);
+    state.yaw += 0.1f;
+    EXPECT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    qor_app::MapOverlay overlay;
+    overlay.brush = qor_app::BrushFeedback{{50, 50}, 10, 4, false};
+    renderer->overlaySource = [&] { return overlay; };
+    EXPECT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    EXPECT_FALSE(renderer->draw(target.id(), target.size(), target.size()));
+    EXPECT_EQ(renderer->encodedFrames(), 3);
+    // An offscreen picture neither draws nor stops an on-screen frame.
+    picture();
+    EXPECT_FALSE(renderer->draw(target.id(), target.size(), target.size()));
+}
+
+TEST_F(MapRender, ANewerSceneOfAnUploadingKeyIsShownWhenTheUploadMerges) {
+    MapScene first = baseScene("upload#1");
+    renderer->present(first);
+    // Still uploading: nothing on screen yet.
+    EXPECT_EQ(renderer->shownSceneKey(), "");
+    MapScene newer = first;
+    newer.terrain = {quadChunk(-10, -10, 110, 110, kGreenUv)};
+    newer.terrainRevisions = {2};
+    newer.terrainRevision = 2;
+    renderer->present(newer);
+    renderer->finishUploads();
+    EXPECT_EQ(renderer->shownSceneKey(), "upload#1");
+    topView();
+    EXPECT_PRED3(near, at(picture(), {50, 50, 0}), kGreen, 2);
+
+    // A scene of another key supersedes a running upload; its own shows.
+    MapScene other = baseScene("upload#2");
+    other.terrain = {quadChunk(-10, -10, 110, 110, kBlueUv)};
+    renderer->present(baseScene("upload#stale"));
+    renderer->present(other);
+    renderer->finishUploads();
+    EXPECT_EQ(renderer->shownSceneKey(), "upload#2");
+    topView();
+    EXPECT_PRED3(near, at(picture(), {50, 50, 0}), kBlue, 2);
+
+    // Models handed over before the merge arrive after it.
+    MapScene withModel = baseScene("upload#3");
+    withModel.objects = {object(1, "model", {50, 50, 0}, 3)};
+    renderer->present(withModel);
+    renderer->present({squareModel(3, 0, "skin")}, {{"skin", solidTexture(2, 2, {10, 20, 30, 255})}});
+    renderer->finishUploads();
+    renderer->finishUploads();
+    EXPECT_EQ(renderer->loadedModelCount(), 1u);
+    topView();
+    EXPECT_PRED3(near, at(picture(), {50, 50, 5}), (Rgb{10, 20, 30}), 2);
+}
+
+TEST_F(MapRender, ChangesOfTheShownKeyRebuildWhatChanged) {
+    MapScene scene = baseScene();
+    scene.terrain = {quadChunk(-10, -10, 50, 110, kSlateUv), quadChunk(50, -10, 110, 110, kSlateUv)};
+    scene.terrainIds = {1, 2};
+    scene.terrainRevisions = {1, 1};
+    showScene(scene);
+    const std::int64_t generation = renderer->contentGeneration();
+    renderer->show(scene);
+    EXPECT_EQ(renderer->contentGeneration(), generation);
+
+    MapScene edited = scene;
+    edited.terrain[1] = quadChunk(50, -10, 110, 110, kRedUv);
+    edited.terrainRevisions = {1, 2};
+    edited.terrainRevision = 2;
+    renderer->present(edited);
+    EXPECT_GT(renderer->contentGeneration(), generation);
+    const QImage image = picture();
+    EXPECT_PRED3(near, at(image, {75, 50, 0}), kRed, 2);
+    EXPECT_PRED3(near, at(image, {25, 50, 0}), kSlate, 2);
+
+    // A new atlas revision uploads the atlas again.
+    MapScene recoloured = edited;
+    recoloured.atlas = solidTexture(4, 4, {0, 0, 255, 255});
+    recoloured.atlasRevision = 2;
+    renderer->show(recoloured);
+    EXPECT_EQ(renderer->atlasUploads(), 1);
+    EXPECT_PRED3(near, at(picture(), {25, 50, 0}), (Rgb{0, 0, 255}), 2);
+}
+
+}  // namespace
