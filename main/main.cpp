@@ -9,6 +9,7 @@
 
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_screen.h"
+#include "main/mapview/map_snapshot.h"
 #include "main/objects/object_browser.h"
 #include "main/shell/qor_editor_app.h"
 #include "main/triggers/scripts_screen.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     qor_app::LaunchPlan plan;
     // Headless picture modes, each from its screen's library.
     qor_app::PictureRunners pictures;
+    pictures.mapSnapshot = qor_app::runMapSnapshot;
     if (auto status = qor_app::QorEditorApp::launch(arguments, plan, std::cout, std::cerr, pictures)) {
         return *status;
     }
