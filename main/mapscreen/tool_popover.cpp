@@ -1,0 +1,36 @@
+#include "main/mapscreen/tool_popover.h"
+
+#include <QHideEvent>
+#include <QVBoxLayout>
+
+namespace qor_app {
+
+ToolPopover::ToolPopover(QWidget* anchor, QWidget* content) : QFrame(anchor, Qt::Popup), anchor_(anchor) {
+    setFrameShape(QFrame::StyledPanel);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content->setParent(this);
+    layout->addWidget(content);
+}
+
+void ToolPopover::showUnderAnchor() {
+    adjustSize();
+    move(anchor_->mapToGlobal(QPoint(0, anchor_->height())));
+    show();
+}
+
+void ToolPopover::closeQuietly() {
+    quiet_ = true;
+    close();
+}
+
+void ToolPopover::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    if (!quiet_) {
+        quiet_ = true;  // one report, however the close goes on
+        emit dismissed();
+    }
+}
+
+}  // namespace qor_app
