@@ -9,6 +9,7 @@
 
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_screen.h"
+#include "main/mapscreen/placement_bar.h"
 #include "main/mapview/map_snapshot.h"
 #include "main/objects/object_browser.h"
 #include "main/shell/qor_editor_app.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QOR Editor"));
     qor_app::QorEditorApp editor(plan);
     qor_app::MapBrowser* maps = qor_app::installMapBrowser(editor.model(), editor.window());
+    QWidget* placement = maps->mapScreen()->placementBarSlot();
+    placement->layout()->addWidget(new qor_app::PlacementBar(editor.model(), placement));
     QWidget* scriptsPane = maps->mapScreen()->scriptsSlot();
     scriptsPane->layout()->addWidget(new qor_app::ScriptsScreen(&editor.model(), scriptsPane));
     qor_app::installObjectBrowser(editor.model(), editor.window());

@@ -112,7 +112,8 @@ QSize PlacementToolRowLayout::minimumSize() const {
     if (items_.size() != 3) {
         return {0, 0};
     }
-    int width = std::max(items_[0]->minimumSize().width(), items_[2]->sizeHint().width());
+    // Never the picker's width: a narrower bar takes fewer tools a row.
+    int width = items_[2]->sizeHint().width();
     return {width, heightForWidth(width)};
 }
 

@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -615,6 +617,105 @@ TEST_F(ToolOptionsOnCore, ThePaletteShowsTheGamesSwatchesAndTheUsageBudget) {
         return !window->findChild<qor_app::ToolPopover*>("textures.palettePopover") &&
                find<QToolButton>("textures.palette")->text() == "TEGrass01";
     }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolOptionsOnCore, TheToolRowsAndTheToolLineFollowTheBarsWidth) {
+    useTool("bridge");
+    const auto& widths = PlacementBar::toolRowWidths();
+    auto rowsShown = [this] {
+        std::vector<SegmentedPicker*> rows;
+        for (auto* row : find<QWidget>("placement.tool")->findChildren<SegmentedPicker*>()) {
+            if (row->isVisible()) {
+                rows.push_back(row);
+            }
+        }
+        std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+        return rows;
+    };
+    struct Case {
+        int perRow;
+        std::size_t rows;
+    };
+    const Case cases[] = {{8, 1}, {4, 2}, {3, 3}, {2, 4}};
+    // The bar alone, so no other control's least width holds it.
+    window->layout()->removeWidget(bar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.perRow);
+        // Exactly the stored width fits.
+        bar->resize(static_cast<int>(std::ceil(widths.at(c.perRow))) + 20, 200);
+        synthetic::wait(50);
+        EXPECT_EQ(bar->toolsPerRow(), c.perRow) << "bar " << bar->width();
+        std::vector<SegmentedPicker*> rows = rowsShown();
+        ASSERT_EQ(rows.size(), c.rows);
+        // Only the row that holds Bridge shows a selection.
+        int selected = 0;
+        for (SegmentedPicker* row : rows) {
+            for (auto* segment : row->findChildren<QToolButton*>()) {
+                selected += segment->isChecked() ? 1 : 0;
+            }
+            if (row->segment("bridge") != nullptr) {
+                EXPECT_TRUE(row->segment("bridge")->isChecked());
+            }
+        }
+        EXPECT_EQ(selected, 1);
+        // Too narrow for picker and actions side by side: the actions go to a second line.
+        auto* picker = find<QWidget>("placement.tool");
+        auto* undo = find<QWidget>("placement.undo");
+        QPoint undoAt = undo->mapTo(bar, QPoint(0, 0));
+        QPoint pickerAt = picker->mapTo(bar, QPoint(0, 0));
+        EXPECT_GE(undoAt.y(), pickerAt.y() + picker->height()) << "the actions below the picker";
+        auto* saveAs = find<QWidget>("placement.saveAs");
+        EXPECT_NEAR(saveAs->mapTo(bar, QPoint(0, 0)).x() + saveAs->width(), bar->width() - 10, 2)
+            << "at the right edge";
+    }
+    bar->resize(1500, 200);
+    synthetic::wait(50);
+    EXPECT_EQ(bar->toolsPerRow(), 8);
+    QPoint undoAt = find<QWidget>("placement.undo")->mapTo(bar, QPoint(0, 0));
+    auto* picker = find<QWidget>("placement.tool");
+    EXPECT_LT(undoAt.y(), picker->mapTo(bar, QPoint(0, 0)).y() + picker->height()) << "all on one line";
+}
+
+TEST_F(ToolOptionsOnCore, UndoRedoAndTheEditedMarkFollowTheMap) {
+    useTool("object");
+    auto* undo = find<QToolButton>("placement.undo");
+    auto* redo = find<QToolButton>("placement.redo");
+    auto* edited = find<QLabel>("placement.edited");
+    ASSERT_EQ(model().mapEdit().undoCount, 0);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(edited->isVisible());
+
+    model().send("edit.select_all");
+    model().send("edit.duplicate");
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == 1; }));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_TRUE(edited->isVisible());
+
+    core->clearSent();
+    synthetic::click(undo);
+    ASSERT_TRUE(sentExactly("map.undo"));
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().redoCount == 1 && !undo->isEnabled(); }));
+    EXPECT_TRUE(redo->isEnabled());
+    core->clearSent();
+    synthetic::click(redo);
+    ASSERT_TRUE(sentExactly("map.redo"));
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == 1 && undo->isEnabled(); }));
+    core->clearSent();
+    synthetic::click(undo);
+    ASSERT_TRUE(sentExactly("map.undo"));
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == 0; }));
+
+    // Save As opens the save sheet of the ready map and sends nothing itself.
+    core->clearSent();
+    synthetic::click(find<QPushButton>("placement.saveAs"));
+    EXPECT_TRUE(waitUntil([&] { return model().saveSheetShown(); }, 3000));
+    EXPECT_TRUE(core->sentLines().empty());
+    model().setSaveSheetShown(false);
 }
 
 }  // namespace
