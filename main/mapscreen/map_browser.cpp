@@ -9,7 +9,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "main/mapscreen/map_properties_sheet.h"
 #include "main/mapscreen/map_screen.h"
+#include "main/mapscreen/new_map_sheet.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
@@ -151,6 +153,9 @@ void MapBrowser::choose(std::optional<std::int64_t> id) {
 MapBrowser* installMapBrowser(EditorModel& model, ContentView& window) {
     auto* browser = new MapBrowser(model);
     window.setScreen(EditorMode::maps, browser);
+    // The Maps mode's sheets come with it.
+    installNewMapSheet(model, window);
+    installMapPropertiesSheet(model, window);
     return browser;
 }
 

@@ -43,7 +43,8 @@ private:
     std::optional<std::int64_t> selection_;
 };
 
-// Puts the map browser into the window's Maps slot.
+// Puts the map browser into the window's Maps slot and hands the window the
+// New Map and Map Properties sheets.
 MapBrowser* installMapBrowser(EditorModel& model, ContentView& window);
 
 }  // namespace qor_app

@@ -54,13 +54,14 @@ struct EditorTerm {
     bool operator==(const EditorTerm&) const = default;
 };
 
+// Without a new_map row the sheet starts from these.
 struct NewMapDefaults {
-    int width = 0;
-    int height = 0;
-    int border = 0;
-    double baseHeight = 0;
+    int width = 100;
+    int height = 100;
+    int border = 30;
+    double baseHeight = 10.0;
     std::string texture;
-    int startPositions = 0;
+    int startPositions = 2;
     int waterHeight = 0;
     int sides = 0;
     int largestSide = 0;

@@ -15,9 +15,6 @@
 #include <cmath>
 #include <memory>
 
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_loading.h"
@@ -27,6 +24,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 #include "main/shell/synthetic_input.h"
+#include "map_screen_game.h"
 #include "support/app_on_core.h"
 
 namespace {
@@ -41,13 +39,7 @@ namespace synthetic = qor_app::synthetic;
 
 // The fixture game with two maps, opened before the first test uses it.
 AppOnCore& mapApp() {
-    AppOnCore& app = AppOnCore::get([](const std::filesystem::path& gameDir) {
-        qor_test::writeSampleGameIni(gameDir);
-        std::string map = qor_test::buildMap(qor_test::sampleMapSpec());
-        qor_test::GameFolderBuilder game(gameDir);
-        game.loose("Maps/Alpine Assault/Alpine Assault.map", map);
-        game.loose("Maps/Tournament Desert/Tournament Desert.map", map);
-    });
+    AppOnCore& app = AppOnCore::get(qor_app_test::writeMapScreenGame);
     static bool opened = waitUntil([&app] {
         return app.model().status().state == "ready" && app.model().maps().size() >= 2;
     });

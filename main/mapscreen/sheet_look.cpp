@@ -1,0 +1,57 @@
+#include "main/mapscreen/sheet_look.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+
+namespace qor_app::sheet_look {
+
+const QColor& triggerPurple() {
+    static const QColor color = QColor::fromRgbF(0.62f, 0.25f, 0.85f, 1.0f);
+    return color;
+}
+
+const QColor& errorRed() {
+    static const QColor color = QColor::fromRgbF(0.86f, 0.15f, 0.15f, 1.0f);
+    return color;
+}
+
+const QColor& warningOrange() {
+    static const QColor color = QColor::fromRgbF(0.93f, 0.50f, 0.0f, 1.0f);
+    return color;
+}
+
+QLabel* headline(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    label->setFont(font);
+    return label;
+}
+
+void makeCaption(QLabel* label, bool secondary) {
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    if (secondary) {
+        makeSecondary(label);
+    }
+}
+
+void makeSecondary(QLabel* label) {
+    setTextColor(label, label->palette().color(QPalette::PlaceholderText));
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    QColor shown = color.isValid() ? color : QApplication::palette(widget).color(QPalette::WindowText);
+    QColor text = color.isValid() ? color : QApplication::palette(widget).color(QPalette::Text);
+    palette.setColor(QPalette::WindowText, shown);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText,
+                     color.isValid() ? color : QApplication::palette(widget).color(QPalette::ButtonText));
+    widget->setPalette(palette);
+}
+
+}  // namespace qor_app::sheet_look

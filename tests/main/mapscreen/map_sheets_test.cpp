@@ -1,0 +1,558 @@
+// The New Map and Map Properties sheets: their values apart from the widgets,
+// and both sheets in the window on the real core, driven by their
+// identifiers and synthetic input.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "fixtures/comma_locale.h"
+#include "main/mapscreen/help_mark.h"
+#include "main/mapscreen/map_browser.h"
+#include "main/mapscreen/map_properties_sheet.h"
+#include "main/mapscreen/map_properties_values.h"
+#include "main/mapscreen/new_map_sheet.h"
+#include "main/mapscreen/new_map_values.h"
+#include "main/mapscreen/sheet_look.h"
+#include "main/shell/content_view.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/synthetic_input.h"
+#include "map_screen_game.h"
+#include "support/app_on_core.h"
+
+namespace {
+
+using qor_app::EditorModel;
+using qor_app::MapPropertiesSheet;
+using qor_app::NewMapDefaults;
+using qor_app::NewMapSheet;
+using qor_app_test::AppOnCore;
+using qor_app_test::waitUntil;
+namespace synthetic = qor_app::synthetic;
+namespace new_map = qor_app::new_map;
+namespace map_properties = qor_app::map_properties;
+
+// ---- Values ---------------------------------------------------------------
+
+TEST(NewMapValues, SizesMenuFollowsTheBorderField) {
+    NewMapDefaults defaults;
+    defaults.largestSide = 1024;
+    defaults.border = 30;
+    defaults.sizePresets = {128, 256, 512, 1024};
+    struct Case {
+        const char* border;
+        std::vector<int> sizes;
+    };
+    const Case cases[] = {
+        {"30", {128, 256, 512, 964}},
+        {"", {128, 256, 512, 964}},     // not a number: the default border
+        {"ten", {128, 256, 512, 964}},  // likewise
+        {"3.5", {128, 256, 512, 964}},
+        {" \t200 ", {128, 256, 512, 624}},
+        {"+10", {128, 256, 512, 1004}},
+        {"-5", {128, 256, 512, 1024}},  // below 0 counts as 0; the top is not listed twice
+        {"448", {128}},
+        {"512", {}},
+        {"600", {}},
+        {"2147483647", {}},
+        {"99999999999", {128, 256, 512, 964}},  // past int: not a whole number here
+        {"+-3", {128, 256, 512, 964}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(new_map::menuSizes(defaults, c.border), c.sizes) << '"' << c.border << '"';
+    }
+    EXPECT_EQ(new_map::sizeLabel(964, true), "964 \u00d7 964 (the largest)");
+    EXPECT_EQ(new_map::sizeLabel(128, false), "128 \u00d7 128");
+}
+
+TEST(NewMapValues, NumbersAreTrimmedAndWrittenWithAPoint) {
+    qor_test::CommaLocale comma;
+    EXPECT_EQ(new_map::baseHeightText(10.0), "10");
+    EXPECT_EQ(new_map::baseHeightText(12.5), "12.5");
+    EXPECT_EQ(new_map::baseHeightText(159.375), "159.375");
+    EXPECT_EQ(new_map::sentBaseHeight(" 12,5\t"), "12.5");
+    EXPECT_EQ(new_map::sentBaseHeight("1,2,3"), "1.2.3") << "the core judges the number";
+    EXPECT_EQ(new_map::trimmedBlanks("\t 100 \t"), "100");
+    EXPECT_EQ(new_map::trimmedBlanks(" 1 0 "), "1 0");
+}
+
+TEST(NewMapValues, CreateNeedsATextureAndANameThatIsOnePathComponent) {
+    struct Case {
+        std::string name;
+        bool sendable;
+    };
+    const Case cases[] = {
+        {"New Map", true},      {" Hills ", true},  // sent with its spaces
+        {"a..b", true},         {"", false},
+        {"   ", false},         {" \t ", false},
+        {"..", false},          {".", false},
+        {".Hidden", false},     {"a/b", false},
+        {"../up", false},       {"a\\b", false},
+        {"C:Hills", false},     {"tab\there", false},
+        {"line\nbreak", false}, {std::string("nul\0byte", 8), false},
+        {"del\x7f", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(new_map::nameCanBeSent(c.name), c.sendable) << '"' << c.name << '"';
+        EXPECT_EQ(new_map::canCreate(c.name, "Grass"), c.sendable) << '"' << c.name << '"';
+    }
+    EXPECT_FALSE(new_map::canCreate("New Map", ""));
+    EXPECT_EQ(new_map::target("/maps", " A "), std::filesystem::path("/maps/ A / A .qormap"));
+
+    qor_app::TerrainTextureItem grass;
+    grass.name = "GrassLight";
+    grass.terrainClass = "GRASS";
+    EXPECT_EQ(new_map::textureTitle(grass), "GrassLight  (GRASS)");
+    grass.restrictConstruction = true;
+    EXPECT_EQ(new_map::textureTitle(grass), "GrassLight  (GRASS, no building)");
+}
+
+TEST(MapPropertiesValues, SourceTextsButtonTitlesAndTerms) {
+    struct Source {
+        const char* value;
+        const char* text;
+        bool missing;
+    };
+    const Source sources[] = {
+        {"map.str", "from this map's strings", false},
+        {"game", "from the game's string table", false},
+        {"missing", "the label has no string: the game shows MISSING", true},
+        {"file", "the file name: no mapName", false},
+        {"", "the file name: no mapName", false},
+    };
+    for (const Source& s : sources) {
+        map_properties::SourceText text = map_properties::sourceText(s.value);
+        EXPECT_EQ(text.text, s.text) << s.value;
+        EXPECT_EQ(text.missing, s.missing) << s.value;
+    }
+
+    std::vector<qor_app::MapStringItem> strings = {{"MAP:TEST", "Test", false, ""}};
+    EXPECT_EQ(map_properties::stringButtonTitle("map:test", strings), "Change");
+    EXPECT_EQ(map_properties::stringButtonTitle("MAP:TEST2", strings), "Add");
+    EXPECT_EQ(map_properties::stringButtonTitle("", strings), "Add");
+
+    EXPECT_EQ(map_properties::worldInfoLine({"mapName", "string", "MAP:Hills"}),
+              "mapName = MAP:Hills  (string)");
+    EXPECT_EQ(map_properties::addNameTitle("MAP:Test"), "Add MAP:Test to the map's strings\u2026");
+
+    EXPECT_TRUE(map_properties::canSetName("MAP:A", ""));
+    EXPECT_FALSE(map_properties::canSetName("", "MAP:A"));
+    EXPECT_FALSE(map_properties::canSetName("MAP:A", "MAP:A"));
+    EXPECT_TRUE(map_properties::canSetName("MAP:A ", "MAP:A")) << "compared untrimmed";
+    EXPECT_TRUE(map_properties::canSetName("map:a", "MAP:A")) << "compared with case";
+
+    std::map<std::string, qor_app::EditorTerm> terms = {
+        {"map_name", {"map", "map_name", "Map name", "Help"}}};
+    EXPECT_EQ(map_properties::termTitle(terms, "map_name"), "Map name");
+    EXPECT_EQ(map_properties::termHelp(terms, "map_name"), "Help");
+    EXPECT_EQ(map_properties::termTitle(terms, "list_name"), "list_name");
+    EXPECT_EQ(map_properties::termHelp(terms, "list_name"), "");
+}
+
+// ---- The sheets on the real core ---------------------------------------
+
+AppOnCore& sheetApp() {
+    AppOnCore& app = AppOnCore::get(qor_app_test::writeMapScreenGame);
+    static bool opened = waitUntil([&app] {
+        const EditorModel& model = app.model();
+        return model.status().state == "ready" && model.maps().size() >= 2 &&
+               !model.terrainTextures().empty() && !model.newMapDefaults().texture.empty();
+    });
+    if (!opened) {
+        ADD_FAILURE() << "the fixture game did not open: " << app.model().status().message << ", "
+                      << app.model().terrainTextures().size() << " textures, default texture \""
+                      << app.model().newMapDefaults().texture << '"';
+    }
+    return app;
+}
+
+template <typename T>
+T* control(QWidget* root, const QString& id) {
+    T* found = root == nullptr ? nullptr : root->findChild<T*>(id);
+    EXPECT_NE(found, nullptr) << id.toStdString();
+    return found;
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    synthetic::key(field, Qt::Key_Backspace);
+    synthetic::type(field, text);
+    synthetic::flush();
+}
+
+// Steps a pop-up with the arrow keys until it shows `text`, as the keyboard does.
+bool pick(QComboBox* box, const QString& text) {
+    box->setFocus();
+    synthetic::flush();
+    int wanted = box->findText(text);
+    if (wanted < 0) {
+        return false;
+    }
+    for (int step = 0; step < box->count() + 1 && box->currentIndex() != wanted; ++step) {
+        synthetic::key(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+        synthetic::flush();
+    }
+    return box->currentIndex() == wanted;
+}
+
+std::vector<std::string> linesOf(const std::vector<std::string>& lines, const std::string& word) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.rfind(word + "\t", 0) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+class SheetsOnCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core = &sheetApp();
+        core->refuse({});
+        core->clearSent();
+        window = std::make_unique<qor_app::ContentView>(core->model());
+        qor_app::installMapBrowser(core->model(), *window);
+        ASSERT_TRUE(synthetic::activate(window.get()));
+    }
+
+    void TearDown() override {
+        core->refuse({});
+        core->model().setNewMapSheetShown(false);
+        core->model().setMapPropertiesShown(false);
+        synthetic::wait(100);
+    }
+
+    EditorModel& model() { return core->model(); }
+
+    // Held by QPointer: a closed sheet deletes itself.
+    template <typename Sheet>
+    QPointer<Sheet> shownSheet() {
+        Sheet* sheet = nullptr;
+        waitUntil([&] {
+            sheet = window->findChild<Sheet*>();
+            return sheet != nullptr && sheet->isVisible();
+        });
+        if (sheet != nullptr) {
+            synthetic::activate(sheet);
+        }
+        return sheet;
+    }
+
+    QPointer<NewMapSheet> openNewMap() {
+        // The sheet opens only while the core is ready for a command.
+        waitUntil([&] { return model().status().state == "ready"; });
+        model().newMap();
+        return shownSheet<NewMapSheet>();
+    }
+
+    bool openMap(const std::string& name) {
+        for (const qor_app::MapListItem& map : model().maps()) {
+            if (map.name == name) {
+                model().openMap(map.path);
+                return waitUntil([&] {
+                    return model().mapState() == "ready" && model().appliedMapPath() == map.path &&
+                           model().mapProperties().revision >= 0 &&
+                           !model().mapProperties().worldInfo.empty();
+                });
+            }
+        }
+        return false;
+    }
+
+    template <typename Sheet>
+    bool closed(const QPointer<Sheet>& sheet) {
+        return waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); });
+    }
+
+    AppOnCore* core = nullptr;
+    std::unique_ptr<qor_app::ContentView> window;
+};
+
+TEST_F(SheetsOnCore, NewMapStartsFromTheDefaultsAndHasEveryIdentifierAndHelp) {
+    QPointer<NewMapSheet> sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    const NewMapDefaults& defaults = model().newMapDefaults();
+    EXPECT_EQ(control<QLineEdit>(sheet, "newMap.name")->text(), "New Map");
+    EXPECT_EQ(control<QLineEdit>(sheet, "newMap.width")->text(), QString::number(defaults.width));
+    EXPECT_EQ(control<QLineEdit>(sheet, "newMap.height")->text(), QString::number(defaults.height));
+    EXPECT_EQ(control<QLineEdit>(sheet, "newMap.border")->text(), QString::number(defaults.border));
+    EXPECT_EQ(control<QLineEdit>(sheet, "newMap.baseHeight")->text(), "10") << "not 10.0";
+    auto* texture = control<QComboBox>(sheet, "newMap.texture");
+    EXPECT_TRUE(texture->currentText().startsWith(QString::fromStdString(defaults.texture) + "  ("))
+        << texture->currentText().toStdString();
+    EXPECT_EQ(control<QComboBox>(sheet, "newMap.startPositions")->currentText(),
+              QString::number(defaults.startPositions));
+
+    for (const char* id :
+         {"newMap.sizes", "newMap.conflict", "newMap.error", "newMap.cancel", "newMap.create"}) {
+        EXPECT_NE(sheet->findChild<QWidget*>(QString::fromLatin1(id)), nullptr) << id;
+    }
+    for (const char* id : {"newMap.help.size", "newMap.help.border", "newMap.help.baseHeight",
+                           "newMap.help.texture", "newMap.help.startPositions", "newMap.help.defaultWater",
+                           "newMap.help.sides", "newMap.help.lighting"}) {
+        auto* mark = control<qor_app::HelpMark>(sheet, QString::fromLatin1(id));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->isVisible()) << id;
+        EXPECT_FALSE(mark->help().isEmpty()) << id << ": the core has a help row for it";
+    }
+
+    // The Sizes menu offers the presets under the largest side, and sets both fields.
+    auto* sizes = control<QToolButton>(sheet, "newMap.sizes");
+    emit sizes->menu()->aboutToShow();
+    QList<QAction*> entries = sizes->menu()->actions();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_TRUE(entries.last()->text().endsWith(" (the largest)"));
+    entries.first()->trigger();
+    EXPECT_EQ(control<QLineEdit>(sheet, "newMap.width")->text(),
+              control<QLineEdit>(sheet, "newMap.height")->text());
+
+    synthetic::click(control<QPushButton>(sheet, "newMap.cancel"));
+    EXPECT_TRUE(closed(sheet));
+    EXPECT_FALSE(model().newMapSheetShown());
+    EXPECT_FALSE(core->sent("map.new")) << "Cancel sends nothing";
+}
+
+TEST_F(SheetsOnCore, ANameThatIsNotOnePathComponentKeepsCreateDisabled) {
+    QPointer<NewMapSheet> sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    auto* name = control<QLineEdit>(sheet, "newMap.name");
+    auto* create = control<QPushButton>(sheet, "newMap.create");
+    EXPECT_TRUE(create->isEnabled());
+    typeInto(name, "up/../out");
+    EXPECT_FALSE(create->isEnabled());
+    for (const QString& bad :
+         {QString(), QStringLiteral("   "), QStringLiteral(".hidden"), QStringLiteral("C:Hills"),
+          QStringLiteral("a\\b"), QStringLiteral("tab\there")}) {
+        name->setText(bad);
+        EXPECT_FALSE(create->isEnabled()) << bad.toStdString();
+    }
+    core->clearSent();
+    synthetic::key(name, Qt::Key_Return);
+    synthetic::wait(200);
+    EXPECT_FALSE(core->sent("map.new")) << "Return does not press a disabled Create";
+    EXPECT_TRUE(sheet->isVisible());
+    typeInto(name, " Fine name ");
+    EXPECT_TRUE(create->isEnabled());
+}
+
+TEST_F(SheetsOnCore, NewMapCreatesAndOpensTheMapThenOffersReplaceOnTheSameName) {
+    QPointer<NewMapSheet> sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    const QString name = QStringLiteral("Sheet Hills");
+    const std::filesystem::path file = model().userMapsFolder() / "Sheet Hills" / "Sheet Hills.qormap";
+    std::error_code ignored;
+    std::filesystem::remove_all(file.parent_path(), ignored);
+
+    typeInto(control<QLineEdit>(sheet, "newMap.name"), name);
+    typeInto(control<QLineEdit>(sheet, "newMap.width"), " 40 ");
+    typeInto(control<QLineEdit>(sheet, "newMap.height"), "30");
+    typeInto(control<QLineEdit>(sheet, "newMap.border"), "10");
+    typeInto(control<QLineEdit>(sheet, "newMap.baseHeight"), "12,5");
+    auto* textures = control<QComboBox>(sheet, "newMap.texture");
+    ASSERT_GE(textures->count(), 2);
+    ASSERT_TRUE(pick(textures, textures->itemText(1)));
+    std::string texture = textures->itemData(1).toString().toStdString();
+    ASSERT_TRUE(pick(control<QComboBox>(sheet, "newMap.startPositions"), "4"));
+    EXPECT_FALSE(control<QLabel>(sheet, "newMap.conflict")->isVisible());
+    EXPECT_EQ(control<QPushButton>(sheet, "newMap.create")->text(), "Create");
+
+    core->clearSent();
+    synthetic::click(control<QPushButton>(sheet, "newMap.create"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().mapState() == "ready" && model().mapEdit().savedPath == file.string(); }, 60000))
+        << model().mapEditor().note;
+    EXPECT_EQ(linesOf(core->sentLines(), "map.new"),
+              (std::vector<std::string>{"map.new\tSheet Hills\t40\t30\t10\t12.5\t" + texture + "\t4"}));
+    EXPECT_TRUE(closed(sheet)) << "the sheet closes once the map made is open";
+    EXPECT_FALSE(model().newMapSheetShown());
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::is_regular_file(file); }));
+    EXPECT_EQ(model().mapScene().width, 60) << "40 cells and a border of 10 on each side";
+
+    // The same name again: the sheet warns and replaces.
+    sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    typeInto(control<QLineEdit>(sheet, "newMap.name"), name);
+    auto* conflict = control<QLabel>(sheet, "newMap.conflict");
+    EXPECT_TRUE(conflict->isVisible());
+    EXPECT_EQ(conflict->text(), name + " already exists in the Maps folder. Replace it?");
+    auto* replace = control<QPushButton>(sheet, "newMap.create");
+    EXPECT_EQ(replace->text(), "Replace");
+    std::string sceneBefore = model().mapScene().key;
+    core->clearSent();
+    synthetic::click(replace);
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().mapScene().key != sceneBefore && model().mapState() == "ready"; }, 60000))
+        << model().mapEditor().note;
+    std::vector<std::string> sent = linesOf(core->sentLines(), "map.new");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].ends_with("\treplace")) << sent[0];
+    EXPECT_TRUE(closed(sheet)) << "replacing the open map closes the sheet too";
+    EXPECT_EQ(model().mapEdit().savedPath, file.string());
+}
+
+TEST_F(SheetsOnCore, ARefusedCreateShowsTheCoresNoteAndKeepsTheSheetOpen) {
+    QPointer<NewMapSheet> sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    auto* error = control<QLabel>(sheet, "newMap.error");
+    EXPECT_FALSE(error->isVisible()) << "nothing sent yet";
+    typeInto(control<QLineEdit>(sheet, "newMap.name"), "Too Wide");
+    typeInto(control<QLineEdit>(sheet, "newMap.width"), "5000");
+    synthetic::click(control<QPushButton>(sheet, "newMap.create"));
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(error->text().toStdString(), model().mapEditor().note);
+    EXPECT_EQ(model().mapEditor().noteKind, "error");
+    EXPECT_TRUE(error->text().contains("at most")) << error->text().toStdString();
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), qor_app::sheet_look::errorRed());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(control<QLineEdit>(sheet, "newMap.width")->text(), "5000") << "the fields keep what was typed";
+    EXPECT_FALSE(std::filesystem::exists(model().userMapsFolder() / "Too Wide"));
+}
+
+TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoStep) {
+    ASSERT_TRUE(openMap("Alpine Assault"));
+    model().showMapProperties();
+    QPointer<MapPropertiesSheet> sheet = shownSheet<MapPropertiesSheet>();
+    ASSERT_NE(sheet, nullptr);
+    for (const char* id : {"properties.help.map_name", "properties.help.list_name",
+                           "properties.help.world_info", "properties.help.map_str"}) {
+        auto* mark = control<qor_app::HelpMark>(sheet, QString::fromLatin1(id));
+        ASSERT_NE(mark, nullptr);
+        EXPECT_FALSE(mark->help().isEmpty()) << id;
+    }
+    for (const char* id :
+         {"properties.listName", "properties.listNameSource", "properties.addNameString",
+          "properties.worldInfo", "properties.stringCount", "properties.stringLabel", "properties.stringText",
+          "properties.stringSet", "properties.setName", "properties.removeName", "properties.done"}) {
+        EXPECT_NE(sheet->findChild<QWidget*>(QString::fromLatin1(id)), nullptr) << id;
+    }
+    auto undoCount = [&] { return model().mapEdit().undoCount; };
+    auto* mapName = control<QLineEdit>(sheet, "properties.mapName");
+    auto* setName = control<QPushButton>(sheet, "properties.setName");
+    auto* listName = control<QLabel>(sheet, "properties.listName");
+    auto* source = control<QLabel>(sheet, "properties.listNameSource");
+    EXPECT_EQ(mapName->text().toStdString(), model().mapProperties().name.mapName);
+    EXPECT_EQ(listName->text().toStdString(), model().mapProperties().name.listName);
+
+    // The map name: Return in the field sends it once and leaves the sheet open.
+    int before = undoCount();
+    core->clearSent();
+    typeInto(mapName, "MAP:SheetName");
+    EXPECT_TRUE(setName->isEnabled());
+    synthetic::key(mapName, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return model().mapProperties().name.mapName == "MAP:SheetName"; }))
+        << model().mapEditor().note;
+    EXPECT_EQ(linesOf(core->sentLines(), "map.world_info.set"),
+              (std::vector<std::string>{"map.world_info.set\tmapName\tstring\tMAP:SheetName"}));
+    EXPECT_TRUE(sheet->isVisible()) << "Return in a field is not Done";
+    EXPECT_EQ(undoCount(), before + 1);
+    EXPECT_TRUE(model().mapProperties().name.purple);
+    EXPECT_EQ(mapName->palette().color(QPalette::Text), qor_app::sheet_look::triggerPurple());
+    EXPECT_FALSE(setName->isEnabled()) << "the field equals the stored name";
+    const auto& info = model().mapProperties().worldInfo;
+    EXPECT_NE(
+        std::find(info.begin(), info.end(), qor_app::WorldInfoItem{"mapName", "string", "MAP:SheetName"}),
+        info.end());
+    auto* worldInfo = control<QWidget>(sheet, "properties.worldInfo");
+    EXPECT_FALSE(worldInfo->isVisible()) << "the group starts collapsed";
+    synthetic::click(control<QToolButton>(sheet, "properties.worldInfo.toggle"));
+    ASSERT_TRUE(waitUntil([&] { return worldInfo->isVisible(); }));
+    bool lineShown = false;
+    for (QLabel* line : worldInfo->findChildren<QLabel*>()) {
+        lineShown = lineShown || line->text() == "mapName = MAP:SheetName  (string)";
+    }
+    EXPECT_TRUE(lineShown);
+
+    // No string has the label yet: the list shows MISSING and offers to start one.
+    ASSERT_TRUE(waitUntil([&] { return model().mapProperties().name.listNameSource == "missing"; }));
+    EXPECT_EQ(source->text(), "(the label has no string: the game shows MISSING)");
+    auto* addName = control<QPushButton>(sheet, "properties.addNameString");
+    ASSERT_TRUE(waitUntil([&] { return addName->isVisible(); }));
+    EXPECT_EQ(addName->text(), QStringLiteral("Add MAP:SheetName to the map's strings\u2026"));
+    auto* label = control<QLineEdit>(sheet, "properties.stringLabel");
+    auto* text = control<QLineEdit>(sheet, "properties.stringText");
+    text->setText("left over");
+    core->clearSent();
+    synthetic::click(addName);
+    EXPECT_EQ(label->text(), "MAP:SheetName");
+    EXPECT_TRUE(text->text().isEmpty());
+    EXPECT_TRUE(core->sentLines().empty()) << "the button only starts the string";
+
+    // Adding the string: one step, and the list name now comes from it.
+    before = undoCount();
+    typeInto(text, "Sheet map");
+    auto* stringSet = control<QPushButton>(sheet, "properties.stringSet");
+    EXPECT_EQ(stringSet->text(), "Add");
+    synthetic::click(stringSet);
+    ASSERT_TRUE(waitUntil([&] { return model().mapProperties().name.listNameSource == "map.str"; }))
+        << model().mapEditor().note;
+    EXPECT_EQ(linesOf(core->sentLines(), "map.str.set"),
+              (std::vector<std::string>{"map.str.set\tMAP:SheetName\tSheet map"}));
+    EXPECT_EQ(undoCount(), before + 1);
+    ASSERT_TRUE(waitUntil([&] { return !addName->isVisible(); }));
+    EXPECT_TRUE(listName->text().startsWith("Sheet map")) << listName->text().toStdString();
+    EXPECT_EQ(source->text(), "(from this map's strings)");
+    EXPECT_EQ(stringSet->text(), "Change") << "the label is now the map's";
+    EXPECT_EQ(
+        control<QLabel>(sheet, "properties.stringCount")->text(),
+        QStringLiteral("Map strings (map.str): ") + QString::number(model().mapProperties().strings.size()));
+
+    // A row copies its label and text into the fields.
+    label->clear();
+    text->clear();
+    ASSERT_TRUE(waitUntil([&] { return sheet->findChild<QPushButton*>("properties.string.MAP:SheetName"); }));
+    synthetic::click(control<QPushButton>(sheet, "properties.string.MAP:SheetName"));
+    EXPECT_EQ(label->text(), "MAP:SheetName");
+    EXPECT_EQ(text->text(), "Sheet map");
+
+    // A label the core refuses changes nothing and shows its reason in red.
+    std::vector<qor_app::MapStringItem> strings = model().mapProperties().strings;
+    typeInto(label, "bad label");
+    typeInto(text, "x");
+    synthetic::key(text, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return model().mapEditor().noteKind == "error"; }));
+    auto* note = control<QLabel>(sheet, "properties.note");
+    ASSERT_TRUE(waitUntil([&] { return note->text().toStdString() == model().mapEditor().note; }));
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), qor_app::sheet_look::errorRed());
+    EXPECT_EQ(model().mapProperties().strings, strings);
+    EXPECT_EQ(label->text(), "bad label") << "the fields keep what was typed";
+    EXPECT_TRUE(sheet->isVisible());
+
+    // Deleting the string is one step; undoing it brings it back.
+    before = undoCount();
+    core->clearSent();
+    synthetic::click(control<QPushButton>(sheet, "properties.string.delete.MAP:SheetName"));
+    ASSERT_TRUE(waitUntil([&] { return model().mapProperties().strings.size() == strings.size() - 1; }));
+    EXPECT_EQ(linesOf(core->sentLines(), "map.str.delete"),
+              (std::vector<std::string>{"map.str.delete\tMAP:SheetName"}));
+    EXPECT_EQ(undoCount(), before + 1);
+    ASSERT_TRUE(
+        waitUntil([&] { return !sheet->findChild<QPushButton*>("properties.string.MAP:SheetName"); }));
+    model().undo();
+    ASSERT_TRUE(waitUntil([&] { return model().mapProperties().strings == strings; }));
+    EXPECT_EQ(undoCount(), before);
+
+    // Remove unsets the name; the field follows the store.
+    synthetic::click(control<QPushButton>(sheet, "properties.removeName"));
+    ASSERT_TRUE(waitUntil([&] { return model().mapProperties().name.mapName.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return mapName->text().isEmpty(); }));
+    EXPECT_FALSE(control<QPushButton>(sheet, "properties.removeName")->isEnabled());
+    EXPECT_EQ(model().mapProperties().name.listNameSource, "file");
+    EXPECT_EQ(source->text(), "(the file name: no mapName)");
+
+    synthetic::click(control<QPushButton>(sheet, "properties.done"));
+    EXPECT_TRUE(closed(sheet));
+    EXPECT_FALSE(model().mapPropertiesShown());
+}
+
+}  // namespace
