@@ -11,6 +11,7 @@
 #include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapview/map_snapshot.h"
+#include "main/mapview/map_view.h"
 #include "main/objects/object_browser.h"
 #include "main/shell/qor_editor_app.h"
 #include "main/triggers/scripts_screen.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QOR Editor"));
     qor_app::QorEditorApp editor(plan);
     qor_app::MapBrowser* maps = qor_app::installMapBrowser(editor.model(), editor.window());
+    qor_app::followViewSwitches(qor_app::installMapView(editor.model(), maps->mapScreen()->mapViewSlot()),
+                                maps->mapScreen());
     QWidget* placement = maps->mapScreen()->placementBarSlot();
     placement->layout()->addWidget(new qor_app::PlacementBar(editor.model(), placement));
     QWidget* scriptsPane = maps->mapScreen()->scriptsSlot();

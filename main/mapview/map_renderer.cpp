@@ -284,7 +284,10 @@ void MapRenderer::present(const MapScene& scene) {
     uploadThread_.start([this, key, scene] {
         SceneChecks checks = checkScene(scene);
         QMetaObject::invokeMethod(
-            &receiver_, [this, key, scene, checks = std::move(checks)] { mergeScene(key, scene, checks); },
+            &receiver_,
+            [this, key, scene, checks = std::move(checks)] {
+                inContext([&] { mergeScene(key, scene, checks); });
+            },
             Qt::QueuedConnection);
     });
 }
@@ -389,7 +392,7 @@ void MapRenderer::present(const std::vector<MapModelData>& models,
         QMetaObject::invokeMethod(
             &receiver_,
             [this, key, fresh, newTextures, drawable = std::move(drawable)] {
-                mergeModels(key, fresh, newTextures, drawable);
+                inContext([&] { mergeModels(key, fresh, newTextures, drawable); });
             },
             Qt::QueuedConnection);
     });
@@ -411,6 +414,14 @@ void MapRenderer::mergeModels(const std::string& key, const std::vector<MapModel
     }
     for (std::size_t i = 0; i < models.size(); ++i) {
         buildModel(models[i], drawable[i]);
+    }
+}
+
+void MapRenderer::inContext(const std::function<void()>& work) {
+    if (contextScope) {
+        contextScope(work);
+    } else {
+        work();
     }
 }
 

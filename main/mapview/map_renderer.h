@@ -74,6 +74,11 @@ public:
     void add(const std::vector<MapModelData>& models, const std::map<std::string, PreviewTexture>& textures);
     // Waits for the upload thread and merges what it finished.
     void finishUploads();
+    // Runs a merge of the upload thread's results with the renderer's
+    // context current (the widget's context is current only while it paints).
+    std::function<void(const std::function<void()>&)> contextScope;
+    // Whether the next draw would encode (the overlay source is asked).
+    bool needsFrame(ViewSize pixels);
 
     // Draws into the bound framebuffer when the frame key changed since the
     // last drawn frame; true when it drew. Pixels: the target's size; points:
@@ -94,6 +99,7 @@ private:
     explicit MapRenderer(MapViewState& state);
 
     void markChanged();
+    void inContext(const std::function<void()>& work);
     void mergeScene(const std::string& key, const MapScene& uploaded, const SceneChecks& checks);
     void mergeModels(const std::string& key, const std::vector<MapModelData>& models,
                      const std::map<std::string, PreviewTexture>& textures,

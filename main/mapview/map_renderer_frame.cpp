@@ -462,17 +462,21 @@ void clearTarget(GLuint framebuffer, int width, int height) {
 
 }  // namespace
 
-bool MapRenderer::draw(GLuint framebuffer, ViewSize pixels, ViewSize points) {
+bool MapRenderer::needsFrame(ViewSize pixels) {
     if (overlaySource) {
         const MapOverlay next = overlaySource();
         if (!(next == overlay_)) {
             setOverlay(next);
         }
     }
-    const FrameKey key = FrameKey::of(contentGeneration_, overlay_, state_, pixels);
-    if (!gate_.needsFrame(key)) {
+    return gate_.needsFrame(FrameKey::of(contentGeneration_, overlay_, state_, pixels));
+}
+
+bool MapRenderer::draw(GLuint framebuffer, ViewSize pixels, ViewSize points) {
+    if (!needsFrame(pixels)) {
         return false;
     }
+    const FrameKey key = FrameKey::of(contentGeneration_, overlay_, state_, pixels);
     const int width = static_cast<int>(pixels.width);
     const int height = static_cast<int>(pixels.height);
     if (width <= 0 || height <= 0) {

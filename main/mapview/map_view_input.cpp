@@ -27,6 +27,17 @@ std::string InputModifiers::text() const {
     return out;
 }
 
+// The core answers a press with "press_orbit", "press_pan" ... and names the
+// gesture plainly only once the first drag reaches it; the press's held drags
+// already belong to that gesture.
+std::string MapViewInput::gestureWord() const {
+    std::string word = hooks_.gesture ? hooks_.gesture() : std::string();
+    if (word.rfind("press_", 0) == 0) {
+        word.erase(0, 6);
+    }
+    return word;
+}
+
 MapViewInput::MapViewInput(MapViewState& state, Hooks hooks)
     : state_(state), hooks_(std::move(hooks)), alive_(std::make_shared<MapViewInput*>(this)) {}
 
@@ -154,7 +165,7 @@ void MapViewInput::drag(ViewPoint p) {
     heldMoves_.push_back({static_cast<float>(p.x - prev.x), static_cast<float>(p.y - prev.y)});
     if (pressRun_) {
         moveCamera();
-        if (hooks_.gesture && hooks_.gesture() == "band") {
+        if (gestureWord() == "band") {
             band_ = ViewRect{std::min(downPoint_->x, p.x), std::min(downPoint_->y, p.y),
                              std::fabs(downPoint_->x - p.x), std::fabs(downPoint_->y - p.y)};
         }
@@ -183,7 +194,7 @@ void MapViewInput::release(ViewPoint p) {
 
 void MapViewInput::runRelease(ViewPoint down, ViewPoint up) {
     std::string ids;
-    if (hooks_.gesture && hooks_.gesture() == "band" && hooks_.objectsIn) {
+    if (gestureWord() == "band" && hooks_.objectsIn) {
         const ViewRect rect{std::min(down.x, up.x), std::min(down.y, up.y), std::fabs(down.x - up.x),
                             std::fabs(down.y - up.y)};
         for (const std::int64_t id : hooks_.objectsIn(rect)) {
@@ -197,7 +208,7 @@ void MapViewInput::runRelease(ViewPoint down, ViewPoint up) {
 }
 
 void MapViewInput::moveCamera() {
-    const std::string word = hooks_.gesture ? hooks_.gesture() : std::string();
+    const std::string word = gestureWord();
     for (const Vec2& d : heldMoves_) {
         if (word == "pan") {
             state_.pan(d[0], d[1], static_cast<float>(size_.height));

@@ -72,6 +72,7 @@ public:
     std::optional<Vec3> ground(ViewPoint p) const;
 
 private:
+    std::string gestureWord() const;
     void moveCamera();
     void zoomAt(float factor, ViewPoint at);
     void runRelease(ViewPoint down, ViewPoint up);

@@ -147,6 +147,29 @@ TEST_F(InputTest, HeldDragsMoveTheCameraOnceThePressIsAnswered) {
     EXPECT_EQ(state.target, expected.target);
 }
 
+// The core answers a press with "press_pan" (or "press_orbit", "press_band")
+// until the first drag reaches it; the held drags belong to that gesture.
+TEST_F(InputTest, ThePressWordOfTheCoreCountsAsItsGesture) {
+    input->press({400, 300}, {}, false);
+    input->drag({410, 300});
+    gesture = "press_pan";
+    answer(0);
+    MapViewState expected;
+    expected.frame(scene);
+    expected.pan(10, 0, 600);
+    EXPECT_EQ(state.target, expected.target);
+    input->release({410, 300});
+
+    gesture = "press_band";
+    input->press({100, 100}, {}, false);
+    answer(1);
+    input->drag({300, 250});
+    ASSERT_TRUE(input->band());
+    EXPECT_EQ(*input->band(), (ViewRect{100, 100, 200, 150}));
+    input->release({300, 250});
+    EXPECT_EQ(bands.size(), 1U);
+}
+
 TEST_F(InputTest, OrbitTurnsYawAgainstARightDragAndRaisesPitchOnADownDrag) {
     gesture = "orbit";
     input->press({400, 300}, {.alt = true}, false);

@@ -1,0 +1,75 @@
+#pragma once
+
+// The map view: the OpenGL widget in the middle of the map screen. It hands
+// the model's scene and models to its renderer, draws a frame only when what
+// it shows changed, and turns mouse, key and wheel input into command lines
+// and camera moves through MapViewInput.
+
+#include <QOpenGLWidget>
+#include <QTimer>
+
+#include <memory>
+
+#include "main/mapview/map_view_input.h"
+#include "main/mapview/map_view_state.h"
+
+class QRubberBand;
+
+namespace qor_app {
+
+class EditorModel;
+class MapRenderer;
+
+class MapView : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    explicit MapView(EditorModel& model, QWidget* parent = nullptr);
+    ~MapView() override;
+
+    MapViewState& state() { return state_; }
+    // None before the widget's context exists or when the programs failed.
+    MapRenderer* renderer() { return renderer_.get(); }
+    MapViewInput& input() { return *input_; }
+    void setLayers(bool models, bool markers, bool water);
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void resizeGL(int width, int height) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void presentScene();
+    void presentModels();
+    void tick();
+    ViewSize points() const;
+    ViewSize pixels() const;
+    void showBand();
+
+    EditorModel& model_;
+    MapViewState state_;
+    std::unique_ptr<MapRenderer> renderer_;
+    std::unique_ptr<MapViewInput> input_;
+    QRubberBand* band_ = nullptr;
+    QTimer frames_;
+    bool failed_ = false;
+};
+
+// Replaces what the slot shows by a new map view.
+MapView* installMapView(EditorModel& model, QWidget* slot);
+
+// The view follows a screen's view-only layer switches (showModels,
+// showMarkers, showWater and their viewSwitchesChanged signal).
+template <typename Screen>
+void followViewSwitches(MapView* view, Screen* screen) {
+    auto follow = [view, screen] { view->setLayers(screen->showModels(), screen->showMarkers(), screen->showWater()); };
+    QObject::connect(screen, &Screen::viewSwitchesChanged, view, follow);
+    follow();
+}
+
+}  // namespace qor_app

@@ -1,0 +1,187 @@
+// The map view widget on the real core: what synthetic mouse, wheel and key
+// input sends and how the camera follows the gesture the core chose.
+
+#include <gtest/gtest.h>
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
+#include "main/mapscreen/map_screen.h"
+#include "main/mapview/map_renderer.h"
+#include "main/mapview/map_view.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/synthetic_input.h"
+#include "support/app_on_core.h"
+
+namespace {
+
+using qor_app::MapView;
+using qor_app::ViewPoint;
+using qor_app_test::AppOnCore;
+using qor_app_test::waitUntil;
+namespace synthetic = qor_app::synthetic;
+
+void writeGame(const std::filesystem::path& gameDir) {
+    qor_test::writeSampleGameIni(gameDir);
+    std::filesystem::create_directories(gameDir / "Maps/View");
+    std::ofstream(gameDir / "Maps/View/View.map", std::ios::binary) << qor_test::buildMap(qor_test::sampleMapSpec());
+}
+
+// One window with the view, the sample map open and on screen.
+class MapViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppOnCore& app = AppOnCore::get(writeGame);
+        ASSERT_TRUE(waitUntil([&] { return app.model().status().state == "ready"; }))
+            << app.model().status().message;
+        if (app.model().mapState() != "ready") {
+            app.model().openMap((app.gameDir() / "Maps/View/View.map").string());
+            ASSERT_TRUE(waitUntil([&] { return app.model().mapState() == "ready"; })) << app.model().mapMessage();
+        }
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new MapView(app.model(), window.get());
+        layout->addWidget(view);
+        window->resize(480, 360);
+        ASSERT_TRUE(synthetic::activate(window.get()));
+        ASSERT_TRUE(waitUntil([&] {
+            return view->renderer() && view->renderer()->shownSceneKey() == app.model().mapScene().key;
+        }));
+        view->setFocus();
+        synthetic::wait(50);
+        app.clearSent();
+    }
+
+    AppOnCore& app() { return AppOnCore::get(); }
+    QPoint centre() const { return QPoint(view->width() / 2, view->height() / 2); }
+    ViewPoint at(QPoint p) const { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
+
+    // The lines sent since the last clear, once `last` arrived.
+    std::vector<std::string> sentUntil(const std::string& word) {
+        EXPECT_TRUE(waitUntil([&] { return app().sent(word); })) << word;
+        return app().sentLines();
+    }
+
+    std::unique_ptr<QWidget> window;
+    MapView* view = nullptr;
+};
+
+TEST_F(MapViewTest, PressDragAndReleaseSendTheirLines) {
+    const QPoint down = centre();
+    const QPoint to = down + QPoint(30, 10);
+    qor_app::MapViewInput& input = view->input();
+    const std::string press =
+        "map.press\t" + input.coordinates(at(down)) + "\t\t" + input.hitsText(at(down)) + input.pickRadius(at(down));
+    synthetic::press(view, down);
+    synthetic::flush();
+    synthetic::move(view, to, Qt::LeftButton);
+    synthetic::flush();
+    const std::string drag = "map.drag\t" + input.coordinates(at(to));
+    synthetic::release(view, to);
+    const std::vector<std::string> lines = sentUntil("map.release");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], press);
+    EXPECT_EQ(lines[1], drag);
+    EXPECT_TRUE(lines[2].rfind("map.release\t", 0) == 0) << lines[2];
+    // The press landed on the map: the line carries a ground point and a radius.
+    EXPECT_NE(press.find("\t\t\t"), 0u);
+    EXPECT_EQ(std::count(press.begin(), press.end(), '\t'), 5);
+}
+
+TEST_F(MapViewTest, AltDragOrbitsTheCameraAsTheCoreDecided) {
+    const QPoint down = centre();
+    const float yaw = view->state().yaw;
+    const float pitch = view->state().pitch;
+    synthetic::press(view, down, Qt::LeftButton, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return app().model().mapGesture().kind.find("orbit") != std::string::npos; }));
+    for (int step = 1; step <= 4; ++step) {
+        synthetic::move(view, down + QPoint(10 * step, 0), Qt::LeftButton, Qt::AltModifier);
+        synthetic::wait(30);
+    }
+    synthetic::release(view, down + QPoint(40, 0), Qt::LeftButton, Qt::AltModifier);
+    const std::vector<std::string> lines = sentUntil("map.release");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines[0].rfind("map.press\t", 0) == 0);
+    EXPECT_NE(lines[0].find("\talt\t"), std::string::npos) << lines[0];
+    // A drag to the right turns the yaw down by 0.01 a point; the pitch stays.
+    EXPECT_NEAR(view->state().yaw, yaw - 0.4f, 1e-4);
+    EXPECT_FLOAT_EQ(view->state().pitch, pitch);
+}
+
+TEST_F(MapViewTest, WheelZoomsAtTheCursorAndRightClickSendsItsLine) {
+    const float distance = view->state().distance;
+    synthetic::scroll(view, centre(), QPoint(0, 120));
+    ASSERT_TRUE(waitUntil([&] { return view->state().distance != distance; }));
+    EXPECT_NEAR(view->state().distance, distance * 0.9f, distance * 1e-4);
+
+    qor_app::MapViewInput& input = view->input();
+    const QPoint p = centre() + QPoint(-20, 15);
+    const std::string expected =
+        "map.click_right\t" + input.coordinates(at(p)) + "\t" + input.hitsText(at(p)) + input.pickRadius(at(p));
+    synthetic::click(view, p, Qt::RightButton);
+    const std::vector<std::string> lines = sentUntil("map.click_right");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], expected);
+}
+
+TEST_F(MapViewTest, KeysOfTheMapViewSendTheirLines) {
+    struct Row {
+        int key;
+        QString text;
+        const char* line;
+    } rows[] = {
+        {Qt::Key_Delete, {}, "edit.delete"},
+        {Qt::Key_Escape, {}, "edit.cancel"},
+        {Qt::Key_BracketLeft, QStringLiteral("["), "edit.rotate\t-15"},
+        {Qt::Key_BraceRight, QStringLiteral("}"), "edit.rotate\t1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        app().clearSent();
+        synthetic::key(view, row.key, Qt::NoModifier, row.text);
+        const std::string word = std::string(row.line).substr(0, std::string(row.line).find('\t'));
+        const std::vector<std::string> lines = sentUntil(word);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], row.line);
+    }
+}
+
+TEST_F(MapViewTest, FollowsTheScreensLayerSwitches) {
+    qor_app::MapScreen screen(app().model());
+    qor_app::followViewSwitches(view, &screen);
+    screen.setShowMarkers(false);
+    EXPECT_FALSE(view->state().showMarkers());
+    screen.setShowWater(false);
+    screen.setShowModels(false);
+    EXPECT_FALSE(view->state().showWater());
+    EXPECT_FALSE(view->state().showModels());
+    screen.setShowMarkers(true);
+    EXPECT_TRUE(view->state().showMarkers());
+    // A changed switch draws a new frame.
+    const int frames = view->renderer()->encodedFrames();
+    EXPECT_TRUE(waitUntil([&] { return view->renderer()->encodedFrames() > frames; }));
+}
+
+TEST_F(MapViewTest, AnIdleViewDrawsNoFrames) {
+    synthetic::wait(100);
+    const int frames = view->renderer()->encodedFrames();
+    EXPECT_GE(frames, 1);
+    synthetic::wait(200);
+    EXPECT_EQ(view->renderer()->encodedFrames(), frames);
+    // QOR_PICTURE_DIR keeps what the view shows for a look.
+    if (const char* dir = std::getenv("QOR_PICTURE_DIR")) {
+        view->grabFramebuffer().save(QString::fromUtf8(dir) + QStringLiteral("/map-view.png"));
+    }
+}
+
+}  // namespace
