@@ -237,6 +237,57 @@ TEST_F(MapRender, StartPositionMarkerIsInItsPlayerColour) {
     EXPECT_PRED3(near, pixel(image, centre->x, centre->y + 4), (Rgb{255, 0, 255}), 2);
 }
 
+TEST_F(MapRender, StartLabelsStandAboveTheirAnchorsInThePlayerColour) {
+    MapScene scene = baseScene();
+    MapObjectItem start = object(7, "waypoint", {50, 50, 0});
+    start.start = 3;
+    start.color = 0x0000FF;
+    qor_app::MapPolygonTrigger area;
+    area.id = 5;
+    area.kind = "area";
+    area.points = {{70, 70, 0}, {90, 70, 0}, {90, 90, 0}};
+    area.bounds = {70, 70, 90, 90};
+    scene.objects = {start};
+    scene.polygonTriggers = {area};
+    showScene(scene);
+    qor_app::MapOverlay overlay;
+    overlay.polygons.visible = true;
+    renderer->setOverlay(overlay);
+    Target target(kSide);
+    ASSERT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    ASSERT_EQ(renderer->startLabels().size(), 1u);
+    const qor_app::StartLabel label = renderer->startLabels()[0];
+    EXPECT_EQ(label.start, 3);
+    EXPECT_EQ(label.object, 7);
+    const auto anchor = state.viewPoint({50, 50, 13}, target.size());
+    ASSERT_TRUE(anchor);
+    EXPECT_NEAR(label.anchor.x, anchor->x, 0.5);
+    EXPECT_NEAR(label.anchor.y, anchor->y, 0.5);
+    EXPECT_EQ(label.frame.height, 36);
+    EXPECT_EQ(label.frame.y + label.frame.height, label.anchor.y);
+    ASSERT_EQ(renderer->polygonLabels().size(), 1u);
+    EXPECT_EQ(renderer->polygonLabels()[0].id, 5);
+
+    // The picture shows the label: its body in blue, white text inside.
+    const QImage image = picture();
+    EXPECT_EQ(pixel(image, label.frame.x + 6, label.frame.y + 14), (Rgb{0, 0, 255}));
+    bool white = false;
+    for (int x = 0; x < label.frame.width; ++x) {
+        white = white || near(pixel(image, label.frame.x + x, label.frame.y + 16), Rgb{255, 255, 255}, 30);
+    }
+    EXPECT_TRUE(white);
+    // An offscreen picture keeps the labels of the last frame on screen.
+    state.yaw += 1;
+    picture();
+    EXPECT_EQ(renderer->startLabels()[0], label);
+
+    // Markers off: no start labels are placed; polygon names stay.
+    state.setShowMarkers(false);
+    ASSERT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    EXPECT_TRUE(renderer->startLabels().empty());
+    EXPECT_EQ(renderer->polygonLabels().size(), 1u);
+}
+
 TEST_F(MapRender, WaterIsDrawnTranslucentOverTheTerrainUnlessSwitchedOff) {
     MapScene scene = baseScene();
     scene.waterColor = {1, 1, 1, 0.5f};
