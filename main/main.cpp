@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main/checks/check_switches.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/placement_bar.h"
@@ -22,12 +23,14 @@ int main(int argc, char** argv) {
     // Headless picture modes, each from its screen's library.
     qor_app::PictureRunners pictures;
     pictures.mapSnapshot = qor_app::runMapSnapshot;
-    if (auto status = qor_app::QorEditorApp::launch(arguments, plan, std::cout, std::cerr, pictures)) {
+    // Scripted checks, run inside the window once it is up.
+    qor_app::CheckRunners checks = qor_app::checks::checkRunners();
+    if (auto status = qor_app::QorEditorApp::launch(arguments, plan, std::cout, std::cerr, pictures, checks)) {
         return *status;
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QOR Editor"));
-    qor_app::QorEditorApp editor(plan);
+    qor_app::QorEditorApp editor(plan, checks);
     qor_app::MapBrowser* maps = qor_app::installMapBrowser(editor.model(), editor.window());
     qor_app::followViewSwitches(qor_app::installMapView(editor.model(), maps->mapScreen()->mapViewSlot()),
                                 maps->mapScreen());

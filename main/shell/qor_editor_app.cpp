@@ -1,5 +1,8 @@
 #include "main/shell/qor_editor_app.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cstdlib>
 #include <ostream>
 
@@ -25,7 +28,8 @@ const PictureRunner& PictureRunners::forMode(PictureMode mode) const {
 }
 
 std::optional<int> QorEditorApp::launch(const std::vector<std::string>& arguments, LaunchPlan& plan,
-                                        std::ostream& out, std::ostream& err, const PictureRunners& pictures) {
+                                        std::ostream& out, std::ostream& err, const PictureRunners& pictures,
+                                        const CheckRunners& checks) {
     plan = planLaunch(arguments);
     if (plan.automated) {
         // A scripted run never plays sound, even through a game it starts.
@@ -55,25 +59,45 @@ std::optional<int> QorEditorApp::launch(const std::vector<std::string>& argument
         case LaunchPlan::Kind::editor:
             break;
     }
-    if (!plan.checks.empty()) {
-        // The scenarios come with their own steps; a run that cannot do what
-        // it was asked for could not start.
-        for (const CheckRequest& request : plan.checks) {
+    // A run that cannot do what it was asked for could not start.
+    bool missing = false;
+    for (const CheckRequest& request : plan.checks) {
+        auto found = checks.find(request.check->name);
+        if (found == checks.end() || !found->second.run) {
             err << "QOR Editor: the " << request.check->name << " scenario is not built yet\n";
+            missing = true;
         }
+    }
+    if (missing) {
         return 1;
     }
     return std::nullopt;
 }
 
-QorEditorApp::QorEditorApp(const LaunchPlan& /*plan*/) {
+QorEditorApp::QorEditorApp(const LaunchPlan& plan, const CheckRunners& checks) {
+    std::vector<EditorModel::Harness> harnesses;
+    for (const CheckRequest& request : plan.checks) {
+        auto found = checks.find(request.check->name);
+        if (found == checks.end() || !found->second.run) {
+            continue;
+        }
+        if (found->second.prepare) {
+            found->second.prepare(request);
+        }
+        CheckRequest copy = request;
+        auto run = found->second.run;
+        harnesses.push_back([copy, run](EditorModel& model) { run(copy, model); });
+    }
     model_ = std::make_unique<EditorModel>();
     window_ = std::make_unique<ContentView>(*model_);
     new MapCommands(*model_, *window_);
     // The window exists before the model starts, so a core error of the start
     // and the folder prompt show over it.
     window_->show();
-    model_->start();
+    if (!model_->start(harnesses) && !harnesses.empty()) {
+        // No store: a scripted run could not start.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+    }
 }
 
 QorEditorApp::~QorEditorApp() = default;

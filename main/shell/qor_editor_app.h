@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,17 +32,30 @@ struct PictureRunners {
     const PictureRunner& forMode(PictureMode mode) const;
 };
 
+// A scripted check: `prepare` runs before the model and the window exist (its
+// presets and prepared files must be in place when they read them); `run`
+// starts the scenario on the model and returns at once. The scenario ends the
+// event loop with its exit status.
+struct CheckRunner {
+    std::function<void(const CheckRequest&)> prepare;
+    std::function<void(const CheckRequest&, EditorModel&)> run;
+};
+
+// By switch ("--ui-check"); main.cpp fills it from the checks library.
+using CheckRunners = std::map<std::string, CheckRunner, std::less<>>;
+
 class QorEditorApp {
 public:
     // Steps 1 to 5 of the launch, on the raw process arguments. Gives the exit
     // status when the process ends here; otherwise the plan the window runs.
     // Needs no QApplication, so --find-game and usage errors work without a display.
     static std::optional<int> launch(const std::vector<std::string>& arguments, LaunchPlan& plan, std::ostream& out,
-                                     std::ostream& err, const PictureRunners& pictures = {});
+                                     std::ostream& err, const PictureRunners& pictures = {},
+                                     const CheckRunners& checks = {});
 
     // Step 6: the model (which starts the core and the game), the window and
     // its menus. Call with a QApplication alive.
-    explicit QorEditorApp(const LaunchPlan& plan);
+    explicit QorEditorApp(const LaunchPlan& plan, const CheckRunners& checks = {});
     ~QorEditorApp();
     QorEditorApp(const QorEditorApp&) = delete;
     QorEditorApp& operator=(const QorEditorApp&) = delete;

@@ -107,6 +107,25 @@ TEST_F(Launch, AWellFormedPictureRequestGoesToItsModesRunner) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(Launch, AWellFormedCheckWithARunnerGoesOnToTheWindow) {
+    qor_app::CheckRunners checks;
+    checks["--ui-check-water"] = qor_app::CheckRunner{{}, [](const qor_app::CheckRequest&, qor_app::EditorModel&) {}};
+    qor_app::LaunchPlan plan;
+    std::ostringstream out, err;
+    auto status = qor_app::QorEditorApp::launch({"qor-editor", "--ui-check-water", "zh", "base", "map", "out.txt"},
+                                                plan, out, err, {}, checks);
+    EXPECT_FALSE(status.has_value());
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(plan.checks.size(), 1u);
+    EXPECT_EQ(plan.checks[0].values, (std::vector<std::string>{"zh", "base", "map", "out.txt"}));
+
+    // Another scenario's runner does not make this one built.
+    status = qor_app::QorEditorApp::launch({"qor-editor", "--ui-check-heights", "zh", "base", "map", "out.txt"}, plan,
+                                           out, err, {}, checks);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "QOR Editor: the --ui-check-heights scenario is not built yet\n");
+}
+
 TEST_F(Launch, AnyDoubleDashSwitchTurnsTheAudioOff) {
     struct Case {
         std::vector<std::string> arguments;

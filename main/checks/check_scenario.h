@@ -1,0 +1,44 @@
+#pragma once
+
+// What every scenario script does besides driving controls: report lines,
+// checks, waits that poll while the event loop runs, pauses, pictures, and
+// the end of the run with its exit status.
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "main/checks/check_report.h"
+#include "main/checks/check_task.h"
+
+class QWidget;
+
+namespace qor_app::checks {
+
+class Scenario {
+public:
+    Scenario(std::filesystem::path reportPath, CheckReport::Form form, int pollMilliseconds = 20);
+
+    void log(const std::string& line) { report_.log(line); }
+    void check(const std::string& label, bool passed) { report_.check(label, passed); }
+    // Polls until the condition holds (true) or more than `seconds` have
+    // passed (a timeout line, false). The condition is tested before the time.
+    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition);
+    static Pause settle(double seconds) { return pause(static_cast<int>(seconds * 1000.0)); }
+    // "SHOT " and the name; the window's picture goes beside the report as <name>.png.
+    Async<bool> shot(const std::string& name, QWidget* window);
+    // The closing line, then the event loop ends with the run's exit status.
+    int finish();
+    // Ends the run at once without a closing line (it could not start).
+    static void abort(int status);
+
+    CheckReport& report() { return report_; }
+    int failures() const { return report_.failures(); }
+
+private:
+    CheckReport report_;
+    int pollMilliseconds_;
+};
+
+}  // namespace qor_app::checks

@@ -1,0 +1,38 @@
+#pragma once
+
+// What a scenario switch sets up before the model and the window exist (the
+// user defaults they read, the files a scenario relies on), and the runner
+// table the program hands to the launch.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/shell/qor_editor_app.h"
+
+namespace qor_app::checks {
+
+// The user defaults of a switch, in the order they are set: (key, value).
+std::vector<std::pair<std::string, std::string>> checkPresets(const CheckRequest& request);
+void applyPresets(const CheckRequest& request);
+
+// A name that may become one file or folder: one non-empty path component,
+// no separators, colons or control characters, not "." or "..", no leading dot.
+bool isOnePathComponent(std::string_view name);
+
+// The save step of the main scenario finds a taken name: in the Maps folder,
+// the folders <save>, <save>Taken and "__EditorTest" of an earlier run go, and
+// <save>Taken/<save>Taken.qormap holds a file that is not a map. Only folders
+// directly inside the Maps folder are touched, and only for a save name that
+// is one path component; answers false (and touches nothing) otherwise.
+bool prepareSaveFolders(const std::filesystem::path& mapsFolder, const std::string& save);
+
+// The scenarios built so far, by switch.
+CheckRunners checkRunners();
+
+// Entry points of the scenarios, one file each.
+void startUiCheck(const CheckRequest& request, EditorModel& model);
+void startPerf(const CheckRequest& request, EditorModel& model);
+
+}  // namespace qor_app::checks

@@ -1,0 +1,390 @@
+// The driver on a window of its own: every operation a scenario uses is run
+// from a script inside the event loop, as a scenario runs, and its effect is
+// read from the widgets.
+
+#include "main/checks/ui_check.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "main/checks/check_task.h"
+#include "main/checks/heartbeat.h"
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/window_modal.h"
+
+namespace {
+
+using qor_app::checks::Async;
+using qor_app::checks::Heartbeat;
+using qor_app::checks::pause;
+using qor_app::checks::Script;
+using qor_app::checks::UICheck;
+
+// Records the mouse and wheel input it gets, in its own coordinates.
+class Canvas : public QWidget {
+public:
+    explicit Canvas(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("selftest.canvas"));
+        setMinimumSize(200, 120);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    std::vector<QString> events;
+    QPoint pressedAt, releasedAt;
+    int moves = 0;
+    QPoint wheel;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        pressedAt = event->position().toPoint();
+        events.push_back(event->modifiers() & Qt::ShiftModifier ? QStringLiteral("shift-press")
+                                                                 : QStringLiteral("press"));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton) {
+            ++moves;
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        releasedAt = event->position().toPoint();
+        events.push_back(QStringLiteral("release"));
+    }
+    void wheelEvent(QWheelEvent* event) override { wheel += event->angleDelta(); }
+};
+
+class SelfTestWindow : public QMainWindow {
+public:
+    SelfTestWindow() {
+        setObjectName(QStringLiteral("selftest.window"));
+        auto* central = new QWidget(this);
+        auto* column = new QVBoxLayout(central);
+
+        button = new QPushButton(QStringLiteral("Press me"), central);
+        button->setObjectName(QStringLiteral("selftest.button"));
+        connect(button, &QPushButton::clicked, this, [this] { ++presses; });
+        column->addWidget(button);
+
+        named = new QLineEdit(central);
+        named->setObjectName(QStringLiteral("selftest.name"));
+        named->setPlaceholderText(QStringLiteral("Name of the thing"));
+        named->setText(QStringLiteral("old text"));
+        connect(named, &QLineEdit::returnPressed, this, [this] { committed = named->text(); });
+        column->addWidget(named);
+
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Height"), central));
+        labelled = new QLineEdit(central);
+        row->addWidget(labelled);
+        column->addLayout(row);
+
+        combo = new QComboBox(central);
+        combo->setObjectName(QStringLiteral("selftest.combo"));
+        combo->addItems({QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
+        connect(combo, &QComboBox::activated, this, [this](int index) { activated = index; });
+        column->addWidget(combo);
+
+        menuButton = new QToolButton(central);
+        menuButton->setObjectName(QStringLiteral("selftest.menu"));
+        menuButton->setText(QStringLiteral("Choose"));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(menuButton);
+        menu->addAction(QStringLiteral("Alpha"), this, [this] { chosen = QStringLiteral("Alpha"); });
+        menu->addAction(QStringLiteral("&Beta"), this, [this] { chosen = QStringLiteral("Beta"); });
+        menuButton->setMenu(menu);
+        column->addWidget(menuButton);
+
+        spin = new QSpinBox(central);
+        spin->setObjectName(QStringLiteral("selftest.spin"));
+        spin->setRange(0, 7);
+        spin->setValue(3);
+        column->addWidget(spin);
+
+        auto* segments = new QWidget(central);
+        segments->setObjectName(QStringLiteral("selftest.segments"));
+        auto* segmentRow = new QHBoxLayout(segments);
+        for (const char* label : {"Object", "Waypoint", "Road"}) {
+            auto* segment = new QToolButton(segments);
+            segment->setText(QString::fromLatin1(label));
+            segment->setCheckable(true);
+            segment->setAutoExclusive(true);
+            segmentRow->addWidget(segment);
+            connect(segment, &QToolButton::toggled, this, [this, segment](bool on) {
+                if (on) {
+                    tool = segment->text();
+                }
+            });
+        }
+        column->addWidget(segments);
+
+        list = new QListWidget(central);
+        list->setObjectName(QStringLiteral("selftest.list"));
+        list->setMaximumHeight(80);
+        for (int i = 0; i < 40; ++i) {
+            auto* item = new QListWidgetItem(QStringLiteral("Row %1").arg(i), list);
+            item->setData(qor_app::accessibility::kAccessibilityIdentifierRole, QStringLiteral("selftest.row.%1").arg(i));
+        }
+        column->addWidget(list);
+
+        auto* open = new QPushButton(QStringLiteral("Open…"), central);
+        open->setObjectName(QStringLiteral("selftest.open"));
+        connect(open, &QPushButton::clicked, this, [this] {
+            QFileDialog* panel = qor_app::window_modal::filePanel(QStringLiteral("Open a file"));
+            panel->setFileMode(QFileDialog::ExistingFile);
+            qor_app::window_modal::openPanel(panel, this, [this](const QString& path) { opened = path; });
+        });
+        column->addWidget(open);
+
+        auto* block = new QPushButton(QStringLiteral("Block"), central);
+        block->setObjectName(QStringLiteral("selftest.block"));
+        connect(block, &QPushButton::clicked, this, [] { QThread::msleep(250); });
+        column->addWidget(block);
+
+        canvas = new Canvas(central);
+        column->addWidget(canvas);
+
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+        connect(shortcut, &QShortcut::activated, this, [this] { ++shortcuts; });
+
+        QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("Save Map"), this, [this] { ++saves; });
+
+        setCentralWidget(central);
+        resize(500, 760);
+    }
+
+    QPushButton* button;
+    QLineEdit* named;
+    QLineEdit* labelled;
+    QComboBox* combo;
+    QToolButton* menuButton;
+    QSpinBox* spin;
+    QListWidget* list;
+    Canvas* canvas;
+    int presses = 0;
+    int shortcuts = 0;
+    int saves = 0;
+    int activated = -1;
+    QString committed, chosen, tool, opened;
+};
+
+// Runs one script in the event loop until it ends (at most a minute).
+void runScript(const std::function<Script(bool& done)>& script) {
+    bool done = false;
+    script(done);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_TRUE(done) << "the script did not end";
+}
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UICheck::diagnostic.clear();
+        window = std::make_unique<SelfTestWindow>();
+        window->show();
+        ASSERT_TRUE(UICheck::bringToFront(window.get()));
+    }
+    std::unique_ptr<SelfTestWindow> window;
+};
+
+TEST_F(Driver, FindsControlsAndRowsByIdentifierAndReadsWhatTheyShow) {
+    EXPECT_EQ(UICheck::mainWindow(), window.get());
+    EXPECT_TRUE(UICheck::exists(QStringLiteral("selftest.button")));
+    EXPECT_FALSE(UICheck::exists(QStringLiteral("selftest.nothing")));
+    EXPECT_EQ(UICheck::shown(QStringLiteral("selftest.button")), QStringLiteral("Press me"));
+    EXPECT_EQ(UICheck::shown(QStringLiteral("selftest.name")), QStringLiteral("old text"));
+    EXPECT_EQ(UICheck::shown(QStringLiteral("selftest.nothing")), QString());
+    EXPECT_EQ(UICheck::shown(QStringLiteral("selftest.spin")), QStringLiteral("3"));
+    EXPECT_TRUE(UICheck::existsValue(QStringLiteral("Press me")));
+    // A visible row carries its identifier in the item data role.
+    QAccessibleInterface* row = UICheck::axFind(QStringLiteral("selftest.row.0"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(UICheck::itemViewOf(row), window->list);
+    auto frame = UICheck::axFrame(UICheck::axFind(QStringLiteral("selftest.button")));
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->size(), window->button->size());
+    EXPECT_EQ(UICheck::window(frame->center()), window.get());
+    EXPECT_EQ(UICheck::field(QStringLiteral("Name of the thing")).widget, window->named);
+    EXPECT_EQ(UICheck::field(QStringLiteral("Height")).widget, window->labelled);
+    EXPECT_EQ(UICheck::field(QStringLiteral("selftest.name"), true).widget, window->named);
+    EXPECT_EQ(UICheck::find<QListWidget>(window.get()), window->list);
+    EXPECT_EQ(UICheck::find<QFileDialog>(window.get()), nullptr);
+}
+
+TEST_F(Driver, PressesStepsAndClicksSegmentsRowsAndMenuBarItems) {
+    // A button's press action animates the click: its effect comes from the event loop.
+    runScript([this](bool& done) -> Script {
+        EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.button")));
+        co_await pause(300);
+        EXPECT_EQ(window->presses, 1);
+        done = true;
+    });
+    EXPECT_FALSE(UICheck::press(QStringLiteral("selftest.gone")));
+    EXPECT_EQ(UICheck::diagnostic, "  no control selftest.gone");
+
+    EXPECT_TRUE(UICheck::step(QStringLiteral("selftest.spin"), true));
+    EXPECT_EQ(window->spin->value(), 4);
+    EXPECT_TRUE(UICheck::step(QStringLiteral("selftest.spin"), false));
+    EXPECT_TRUE(UICheck::step(QStringLiteral("selftest.spin"), false));
+    EXPECT_EQ(window->spin->value(), 2);
+
+    EXPECT_TRUE(UICheck::clickSegment(QStringLiteral("Waypoint")));
+    EXPECT_EQ(window->tool, QStringLiteral("Waypoint"));
+    EXPECT_FALSE(UICheck::clickSegment(QStringLiteral("Bridge")));
+    EXPECT_TRUE(UICheck::pressSegment(QStringLiteral("Road"), QStringLiteral("selftest.segments")));
+    EXPECT_EQ(window->tool, QStringLiteral("Road"));
+    EXPECT_FALSE(UICheck::pressSegment(QStringLiteral("Bridge"), QStringLiteral("selftest.segments")));
+    EXPECT_EQ(UICheck::diagnostic, "  no segment Bridge in selftest.segments");
+
+    // Row 30 lies below the visible part of the list: it is scrolled to first.
+    EXPECT_TRUE(UICheck::clickRow(30, 40, window.get()));
+    EXPECT_EQ(window->list->currentRow(), 30);
+    EXPECT_FALSE(UICheck::clickRow(40, 40, window.get()));
+    EXPECT_FALSE(UICheck::clickRow(0, 39, window.get()));
+    EXPECT_TRUE(UICheck::clickRow(QStringLiteral("Row 31")));
+    EXPECT_EQ(window->list->currentRow(), 31);
+    EXPECT_FALSE(UICheck::clickRow(QStringLiteral("Row 99")));
+    EXPECT_EQ(UICheck::diagnostic, "  no row showing Row 99");
+
+    EXPECT_TRUE(UICheck::menuBar(QStringLiteral("File"), QStringLiteral("Save Map")));
+    EXPECT_EQ(window->saves, 1);
+    EXPECT_FALSE(UICheck::menuBar(QStringLiteral("File"), QStringLiteral("Nothing")));
+    EXPECT_EQ(window->saves, 1);
+}
+
+TEST_F(Driver, FillsTypesAndSendsCtrlForCommand) {
+    runScript([this](bool& done) -> Script {
+        EXPECT_TRUE(co_await UICheck::fill(QStringLiteral("Name of the thing"), QString(), QStringLiteral("Ab-9 x.")));
+        co_await pause(100);
+        EXPECT_EQ(window->named->text(), QStringLiteral("Ab-9 x."));
+        EXPECT_EQ(window->committed, QStringLiteral("Ab-9 x."));
+        // By identifier, without Return: the old text goes, nothing is committed.
+        EXPECT_TRUE(co_await UICheck::fill(QString(), QStringLiteral("selftest.name"), QStringLiteral("new"), false));
+        co_await pause(100);
+        EXPECT_EQ(window->named->text(), QStringLiteral("new"));
+        EXPECT_EQ(window->committed, QStringLiteral("Ab-9 x."));
+        EXPECT_TRUE(co_await UICheck::fill(QStringLiteral("Height"), QString(), QStringLiteral("12")));
+        co_await pause(100);
+        EXPECT_EQ(window->labelled->text(), QStringLiteral("12"));
+        EXPECT_FALSE(co_await UICheck::fill(QStringLiteral("No such field"), QStringLiteral("selftest.none"),
+                                            QStringLiteral("x")));
+        EXPECT_NE(UICheck::diagnostic.find("  text fields: QLineEdit 'Name of the thing' 'new' editable true; "),
+                  std::string::npos)
+            << UICheck::diagnostic;
+        UICheck::post(Qt::Key_K, Qt::ControlModifier, window.get(), QStringLiteral("k"));
+        co_await pause(50);
+        EXPECT_EQ(window->shortcuts, 1);
+        done = true;
+    });
+}
+
+TEST_F(Driver, PicksFromComboBoxesAndMenuButtonsAndListsTheMenuWhenTheItemIsMissing) {
+    runScript([this](bool& done) -> Script {
+        EXPECT_TRUE(co_await UICheck::pick(QStringLiteral("Blue"), QStringLiteral("selftest.combo")));
+        EXPECT_EQ(window->combo->currentIndex(), 2);
+        EXPECT_EQ(window->activated, 2);
+        EXPECT_EQ(UICheck::diagnostic, "  selftest.combo's menu: Red, Green, Blue");
+        EXPECT_FALSE(co_await UICheck::pick(QStringLiteral("Purple"), QStringLiteral("selftest.combo")));
+        EXPECT_EQ(window->combo->currentIndex(), 2);
+        EXPECT_FALSE(window->combo->view()->isVisible());
+
+        EXPECT_TRUE(co_await UICheck::pick(QStringLiteral("Beta"), QStringLiteral("selftest.menu")));
+        co_await pause(50);
+        EXPECT_EQ(window->chosen, QStringLiteral("Beta"));
+        EXPECT_EQ(UICheck::diagnostic, "  selftest.menu's menu: Alpha, Beta");
+        // Found by its title when the identifier finds nothing.
+        EXPECT_TRUE(co_await UICheck::pick(QStringLiteral("Alpha"), QStringLiteral("selftest.other"),
+                                           QStringLiteral("Choose")));
+        co_await pause(50);
+        EXPECT_EQ(window->chosen, QStringLiteral("Alpha"));
+        EXPECT_FALSE(co_await UICheck::pick(QStringLiteral("Gamma"), QStringLiteral("selftest.menu")));
+        EXPECT_EQ(UICheck::diagnostic, "  selftest.menu's menu: Alpha, Beta");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_FALSE(co_await UICheck::pick(QStringLiteral("Alpha"), QStringLiteral("selftest.other")));
+        EXPECT_EQ(UICheck::diagnostic, "  no control selftest.other");
+        done = true;
+    });
+}
+
+TEST_F(Driver, FindsAndClosesAWindowModalFilePanelWhileTheScriptRuns) {
+    runScript([this](bool& done) -> Script {
+        QFileDialog* none = co_await UICheck::modalPanel(0);
+        EXPECT_EQ(none, nullptr);
+        EXPECT_TRUE(UICheck::pressFromRunLoop(QStringLiteral("selftest.open")));
+        QPointer<QFileDialog> panel = co_await UICheck::modalPanel(5);
+        EXPECT_NE(panel, nullptr);
+        if (panel) {
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+            EXPECT_TRUE(co_await UICheck::closePanel(panel));
+            EXPECT_TRUE(!panel || !panel->isVisible());
+        }
+        EXPECT_EQ(window->opened, QString());
+        done = true;
+    });
+}
+
+TEST_F(Driver, ClicksDragsAndScrollsWithSyntheticInput) {
+    runScript([this](bool& done) -> Script {
+        Canvas* canvas = window->canvas;
+        UICheck::click(canvas, QPoint(20, 30), Qt::ShiftModifier);
+        EXPECT_EQ(canvas->events, (std::vector<QString>{QStringLiteral("shift-press"), QStringLiteral("release")}));
+        EXPECT_EQ(canvas->pressedAt, QPoint(20, 30));
+        canvas->events.clear();
+        EXPECT_TRUE(co_await UICheck::drag(canvas, QPoint(10, 10), QPoint(90, 50)));
+        EXPECT_EQ(canvas->moves, 16);
+        EXPECT_EQ(canvas->pressedAt, QPoint(10, 10));
+        EXPECT_EQ(canvas->releasedAt, QPoint(90, 50));
+        UICheck::scroll(canvas, QPoint(50, 50), QPoint(0, 120));
+        EXPECT_EQ(canvas->wheel, QPoint(0, 120));
+        QRect global(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
+        canvas->events.clear();
+        EXPECT_TRUE(UICheck::clickGlobal(global.center()));
+        EXPECT_EQ(canvas->events.size(), 2u);
+        done = true;
+    });
+}
+
+TEST_F(Driver, TheHeartbeatMeasuresABlockedMainThreadUnlessTheBlockIsIgnored) {
+    runScript([this](bool& done) -> Script {
+        Heartbeat meter;
+        co_await pause(50);
+        meter.ignoring([] { QThread::msleep(250); });
+        co_await pause(50);
+        EXPECT_LT(meter.longest(), 0.2);
+        // The button's own click handler blocks the thread for 250 ms.
+        EXPECT_TRUE(UICheck::pressFromRunLoop(QStringLiteral("selftest.block")));
+        co_await pause(400);
+        double longest = meter.stop();
+        EXPECT_GE(longest, 0.25);
+        EXPECT_LT(longest, 2.0);
+        done = true;
+    });
+}
+
+}  // namespace

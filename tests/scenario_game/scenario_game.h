@@ -1,0 +1,39 @@
+#pragma once
+
+// The game the scripted checks run on, written from code into one folder:
+// a Zero Hour and a base game folder, the scenario maps, and fake game apps.
+// Every scenario's needs are listed here, and the precondition test asserts
+// them, so no fixture silently stops meeting what a scenario relies on.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qor_scenario {
+
+// What the scenarios are given, all below the folder written.
+struct ScenarioGame {
+    std::filesystem::path zeroHour;  // ZeroHour: INIZH.big, W3DZH.big, loose INI, textures, maps
+    std::filesystem::path base;      // Generals: INI.big and English.big
+    std::filesystem::path mainMap;   // the map the main scenario edits
+    std::filesystem::path bigMap;    // a large map that loads for a while
+    std::filesystem::path nextMap;   // the map after it in the list filtered by its last five letters
+    std::filesystem::path bareMap;   // a map without players, objects or waypoints
+    std::filesystem::path gameApp;   // QOR.app: runs until it is stopped
+    std::filesystem::path quittingApp;  // QORQuits.app: ends at once
+};
+
+// The names the scenarios use.
+inline constexpr const char* kPlacedTemplate = "ScenarioTank";
+inline constexpr const char* kMainMapName = "ScenarioMain";
+inline constexpr const char* kBigMapName = "MD_GLA04_INTRO";
+inline constexpr const char* kNextMapName = "MD_GLA04_INTRO_NEXT";
+inline constexpr const char* kBareMapName = "ScenarioBare";
+
+// Removes `root` when it exists and writes the whole game below it.
+ScenarioGame writeScenarioGame(const std::filesystem::path& root);
+
+// Where each part lies below a folder written by writeScenarioGame.
+ScenarioGame scenarioGameAt(const std::filesystem::path& root);
+
+}  // namespace qor_scenario
