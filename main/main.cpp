@@ -16,6 +16,7 @@
 #include "main/objects/object_browser.h"
 #include "main/shell/qor_editor_app.h"
 #include "main/triggers/scripts_screen.h"
+#include "main/triggers/triggers_screen.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     placement->layout()->addWidget(new qor_app::PlacementBar(editor.model(), placement));
     QWidget* scriptsPane = maps->mapScreen()->scriptsSlot();
     scriptsPane->layout()->addWidget(new qor_app::ScriptsScreen(&editor.model(), scriptsPane));
+    QWidget* triggersPane = maps->mapScreen()->triggersSlot();
+    triggersPane->layout()->addWidget(new qor_app::TriggersScreen(&editor.model(), triggersPane));
     qor_app::installObjectBrowser(editor.model(), editor.window());
     return QApplication::exec();
 }

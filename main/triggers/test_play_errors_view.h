@@ -1,0 +1,32 @@
+#pragma once
+
+// The run-time trigger errors of the last test play, one button per error;
+// pressing one hands the error to the pane.
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "main/shell/store/map_triggers.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace qor_app {
+
+class TestPlayErrorsView : public QWidget {
+    Q_OBJECT
+public:
+    using Choose = std::function<void(const TriggerRunErrorItem&)>;
+
+    TestPlayErrorsView(Choose choose, QWidget* parent = nullptr);
+    void setRunErrors(const std::vector<TriggerRunErrorItem>& runErrors);
+
+private:
+    Choose choose_;
+    std::vector<TriggerRunErrorItem> errors_;
+    QLabel* heading_ = nullptr;
+    QVBoxLayout* rows_ = nullptr;
+};
+
+}  // namespace qor_app

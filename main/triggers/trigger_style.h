@@ -1,0 +1,26 @@
+#pragma once
+
+// The few colours and text styles the Triggers pane draws with.
+
+#include <QColor>
+
+class QWidget;
+
+namespace qor_app::style {
+
+// Map-owned values: sRGB (158, 64, 217), made once.
+const QColor& purple();
+const QColor& red();
+// The window text at 55 %.
+QColor secondary();
+QColor accent();
+
+void colour(QWidget* w, const QColor& c);
+// The caption font (smaller) in a colour; an invalid colour keeps the text's.
+void caption(QWidget* w, const QColor& c = {});
+void boldFont(QWidget* w);
+// The text struck through.
+void struck(QWidget* w);
+QString rgba(const QColor& c);
+
+}  // namespace qor_app::style

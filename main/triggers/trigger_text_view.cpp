@@ -1,0 +1,186 @@
+#include "main/triggers/trigger_text_view.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include "main/shell/editor_command.h"
+#include "main/shell/editor_model.h"
+#include "main/triggers/trigger_style.h"
+#include "main/triggers/trigger_syntax.h"
+
+namespace qor_app {
+
+CodeTextView::CodeTextView(QWidget* parent) : QPlainTextEdit(parent) {
+    setObjectName("trigger.text");
+    setFont(TriggerSyntax::font());
+    document()->setDefaultFont(TriggerSyntax::font());
+    setUndoRedoEnabled(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setTabChangesFocus(false);
+    syntax_ = new TriggerSyntax(document());
+    syntax_->setDark(isDarkPalette(palette()));
+}
+
+QString CodeTextView::text() const { return triggers::editorText(document()->toRawText()); }
+
+void CodeTextView::setText(const QString& text) {
+    if (text != this->text()) {
+        setPlainText(text);
+    }
+}
+
+void CodeTextView::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        syntax_->setDark(isDarkPalette(palette()));
+    }
+}
+
+TriggerTextView::TriggerTextView(EditorModel* editor, const TriggerItem& trigger, QWidget* parent)
+    : QWidget(parent), editor_(editor), trigger_(trigger) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    code_ = new CodeTextView;
+    code_->setMinimumHeight(200);
+    layout->addWidget(code_, 1);
+
+    auto* row = new QHBoxLayout;
+    apply_ = new QPushButton(QStringLiteral("Apply"));
+    apply_->setObjectName("trigger.apply");
+    revert_ = new QPushButton(QStringLiteral("Revert"));
+    elsewhere_ = new QLabel(QStringLiteral("changed elsewhere: Apply keeps this text, Revert takes the new one"));
+    elsewhere_->setObjectName("trigger.changedElsewhere");
+    style::caption(elsewhere_, style::red());
+    count_ = new QLabel;
+    count_->setObjectName("trigger.textErrors");
+    row->addWidget(apply_);
+    row->addWidget(revert_);
+    row->addWidget(elsewhere_);
+    row->addStretch(1);
+    row->addWidget(count_);
+    layout->addLayout(row);
+    problems_ = new QVBoxLayout;
+    problems_->setSpacing(4);
+    layout->addLayout(problems_);
+
+    connect(apply_, &QPushButton::clicked, this, &TriggerTextView::apply);
+    connect(revert_, &QPushButton::clicked, this, &TriggerTextView::revert);
+    connect(code_, &QPlainTextEdit::textChanged, this, &TriggerTextView::edited);
+    connect(editor_, &EditorModel::mapTriggersChanged, this, &TriggerTextView::refresh);
+
+    draft_.start(trigger_.text);
+    settingText_ = true;
+    code_->setText(QString::fromStdString(trigger_.text));
+    settingText_ = false;
+    refresh();
+}
+
+void TriggerTextView::update(const TriggerItem& trigger) {
+    trigger_ = trigger;
+    const TriggerApplyItem& a = editor_->mapTriggers().apply;
+    bool replace = false;
+    if (a.serial == appliedSerial_ && a.ok && adoptedSerial_ != a.serial) {
+        // Our own Apply was taken: show the core's form of the text.
+        adoptedSerial_ = a.serial;
+        draft_.adopt(trigger_.text);
+        replace = true;
+    } else {
+        replace = draft_.published(trigger_.text);
+    }
+    if (replace) {
+        settingText_ = true;
+        code_->setText(QString::fromStdString(draft_.draft()));
+        settingText_ = false;
+    }
+    refresh();
+}
+
+std::optional<std::int64_t> TriggerTextView::awaitedSerial() const {
+    if (appliedSerial_ < 0) {
+        return std::nullopt;
+    }
+    return appliedSerial_;
+}
+
+void TriggerTextView::apply() {
+    appliedSerial_ = editor_->mapTriggers().apply.serial + 1;
+    editor_->send(editorCommand("triggers.set_text", {trigger_.name, draft_.draft()}));
+}
+
+void TriggerTextView::revert() {
+    draft_.adopt(trigger_.text);
+    settingText_ = true;
+    code_->setText(QString::fromStdString(draft_.draft()));
+    settingText_ = false;
+    refresh();
+}
+
+void TriggerTextView::edited() {
+    if (settingText_) {
+        return;
+    }
+    draft_.edit(code_->text().toStdString());
+    refresh();
+}
+
+void TriggerTextView::refresh() {
+    const bool dirty = draft_.draft() != trigger_.text;
+    apply_->setEnabled(dirty);
+    revert_->setEnabled(dirty);
+    elsewhere_->setVisible(draft_.changedElsewhere());
+    const std::vector<triggers::Problem> problems =
+        triggers::textProblems(editor_->mapTriggers(), trigger_, draft_.draft(), appliedSerial_);
+    count_->setText(QStringLiteral("errors: %1").arg(problems.size()));
+    style::colour(count_, problems.empty() ? style::secondary() : style::red());
+    if (problems == shown_ && problems_->count() == static_cast<int>(problems.size())) {
+        // The source lines follow the draft even when the list is the same.
+        for (int i = 0; i < problems_->count(); ++i) {
+            if (auto* source = problems_->itemAt(i)->widget()->findChild<QLabel*>("trigger.textError.source")) {
+                source->setText(triggers::sourceLine(QString::fromStdString(draft_.draft()), problems[i].line));
+            }
+        }
+        return;
+    }
+    shown_ = problems;
+    while (QLayoutItem* item = problems_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QString draft = QString::fromStdString(draft_.draft());
+    for (const triggers::Problem& p : problems) {
+        auto* box = new QWidget;
+        box->setObjectName("trigger.textError");
+        auto* col = new QVBoxLayout(box);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(0);
+        auto* message = new QLabel(QStringLiteral("line %1, column %2: %3")
+                                       .arg(p.line)
+                                       .arg(p.column)
+                                       .arg(QString::fromStdString(p.message)));
+        message->setObjectName("trigger.textError.message");
+        message->setWordWrap(true);
+        style::colour(message, style::red());
+        QFont mono = TriggerSyntax::font();
+        mono.setPointSizeF(mono.pointSizeF() * 0.85);
+        auto* source = new QLabel(triggers::sourceLine(draft, p.line));
+        source->setObjectName("trigger.textError.source");
+        source->setTextFormat(Qt::PlainText);
+        source->setFont(mono);
+        auto* caret = new QLabel(triggers::caretLine(p.column));
+        caret->setObjectName("trigger.textError.caret");
+        caret->setFont(mono);
+        style::colour(caret, style::red());
+        col->addWidget(message);
+        col->addWidget(source);
+        col->addWidget(caret);
+        box->setAccessibleName(message->text());
+        problems_->addWidget(box);
+    }
+}
+
+}  // namespace qor_app
