@@ -215,6 +215,46 @@ std::vector<std::string> linesOf(const std::vector<std::string>& lines, const st
     return found;
 }
 
+// ---- The sheets on a model without a game -------------------------------
+
+TEST(SheetsWithoutData, NewMapStartsFromTheBuiltInDefaultsAndWaitsForATexture) {
+    EditorModel model;
+    std::vector<qor_app::TerrainTextureItem> textures(3);
+    textures[0] = {.name = "Grass", .terrainClass = "GRASS", .available = true};
+    textures[1] = {.name = "Hidden", .terrainClass = "ROCK", .available = false};
+    textures[2] = {.name = "Sand", .terrainClass = "SAND", .restrictConstruction = true, .available = true};
+    model.setTerrainTextures(textures);
+    NewMapSheet sheet(model);
+    EXPECT_EQ(control<QLineEdit>(&sheet, "newMap.width")->text(), "100");
+    EXPECT_EQ(control<QLineEdit>(&sheet, "newMap.height")->text(), "100");
+    EXPECT_EQ(control<QLineEdit>(&sheet, "newMap.border")->text(), "30");
+    EXPECT_EQ(control<QLineEdit>(&sheet, "newMap.baseHeight")->text(), "10");
+    EXPECT_EQ(control<QComboBox>(&sheet, "newMap.startPositions")->currentText(), "2");
+    auto* texture = control<QComboBox>(&sheet, "newMap.texture");
+    ASSERT_EQ(texture->count(), 2) << "only the available textures";
+    EXPECT_EQ(texture->itemText(1), "Sand  (SAND, no building)");
+    EXPECT_EQ(texture->currentIndex(), -1) << "no texture chosen";
+    auto* create = control<QPushButton>(&sheet, "newMap.create");
+    EXPECT_FALSE(create->isEnabled());
+    texture->setCurrentIndex(0);
+    emit texture->activated(0);
+    EXPECT_TRUE(create->isEnabled());
+}
+
+TEST(SheetsWithoutData, MapPropertiesOfNoMapShowTheFileNameSourceAndNothingToRemove) {
+    EditorModel model;
+    MapPropertiesSheet sheet(model);
+    EXPECT_TRUE(control<QLineEdit>(&sheet, "properties.mapName")->text().isEmpty());
+    EXPECT_TRUE(control<QLabel>(&sheet, "properties.listName")->text().isEmpty());
+    EXPECT_EQ(control<QLabel>(&sheet, "properties.listNameSource")->text(), "(the file name: no mapName)");
+    EXPECT_FALSE(control<QPushButton>(&sheet, "properties.removeName")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(&sheet, "properties.setName")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(&sheet, "properties.stringSet")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(&sheet, "properties.addNameString")->isHidden());
+    EXPECT_EQ(control<QLabel>(&sheet, "properties.stringCount")->text(), "map_str: 0")
+        << "the term itself without a row";
+}
+
 class SheetsOnCore : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -454,6 +494,7 @@ TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoSt
         << model().mapEditor().note;
     EXPECT_EQ(linesOf(core->sentLines(), "map.world_info.set"),
               (std::vector<std::string>{"map.world_info.set\tmapName\tstring\tMAP:SheetName"}));
+    ASSERT_FALSE(sheet.isNull()) << "Return in a field is not Done";
     EXPECT_TRUE(sheet->isVisible()) << "Return in a field is not Done";
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_TRUE(model().mapProperties().name.purple);
