@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "main/mapscreen/sheet_look.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
@@ -263,6 +265,7 @@ protected:
         core->clearSent();
         window = std::make_unique<qor_app::ContentView>(core->model());
         qor_app::installMapBrowser(core->model(), *window);
+        new qor_app::MapCommands(core->model(), *window);
         ASSERT_TRUE(synthetic::activate(window.get()));
     }
 
@@ -289,10 +292,21 @@ protected:
         return sheet;
     }
 
+    // Through the menu item, as the user chooses it.
+    bool choose(const char* item) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(item));
+        if (action == nullptr || !action->isEnabled()) {
+            ADD_FAILURE() << "no menu item " << item;
+            return false;
+        }
+        action->trigger();
+        return true;
+    }
+
     QPointer<NewMapSheet> openNewMap() {
         // The sheet opens only while the core is ready for a command.
         waitUntil([&] { return model().status().state == "ready"; });
-        model().newMap();
+        choose("menu.newMap");
         return shownSheet<NewMapSheet>();
     }
 
@@ -461,7 +475,7 @@ TEST_F(SheetsOnCore, ARefusedCreateShowsTheCoresNoteAndKeepsTheSheetOpen) {
 
 TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoStep) {
     ASSERT_TRUE(openMap("Alpine Assault"));
-    model().showMapProperties();
+    choose("menu.mapProperties");
     QPointer<MapPropertiesSheet> sheet = shownSheet<MapPropertiesSheet>();
     ASSERT_NE(sheet, nullptr);
     for (const char* id : {"properties.help.map_name", "properties.help.list_name",
