@@ -20,6 +20,7 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/w3d_builder.h"
+#include "main/mapview/map_gpu.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view_state.h"
 #include "main/shell/gl_api.h"
@@ -86,27 +87,16 @@ struct BigMapView {
         }
         renderer->show(scene);
         renderer->add(models, textures);
-        makeTarget();
-        ready = true;
+        target = qor_app::GlTarget::create(kWidth, kHeight);
+        framebuffer = target ? target->framebuffer() : 0;
+        ready = target != nullptr;
     }
 
     ~BigMapView() {
+        target.reset();
         renderer.reset();
         reader.reset();
         qor_editor_shutdown();
-    }
-
-    void makeTarget() {
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        GLuint buffers[2] = {};
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
     }
 
     qor_test::TempDir dir;
@@ -118,6 +108,7 @@ struct BigMapView {
     std::unique_ptr<qor_app::HeadlessGl> gl;
     qor_app::MapViewState state;
     std::unique_ptr<qor_app::MapRenderer> renderer;
+    std::unique_ptr<qor_app::GlTarget> target;
     GLuint framebuffer = 0;
     bool ready = false;
 };

@@ -81,6 +81,33 @@ GlTexture::~GlTexture() {
     }
 }
 
+std::unique_ptr<GlTarget> GlTarget::create(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    std::unique_ptr<GlTarget> target(new GlTarget);
+    glGenFramebuffers(1, &target->framebuffer_);
+    glGenRenderbuffers(2, target->buffers_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, target->buffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target->buffers_[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, target->buffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->buffers_[1]);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return complete ? std::move(target) : nullptr;
+}
+
+GlTarget::~GlTarget() {
+    glDeleteRenderbuffers(2, buffers_);
+    glDeleteFramebuffers(1, &framebuffer_);
+}
+
 namespace {
 
 std::optional<GLuint> compile(GLenum kind, const char* text, std::string& error) {

@@ -54,6 +54,23 @@ private:
     GLuint id_ = 0;
 };
 
+// A colour (RGBA 8-bit) and depth (32-bit float) target of its own for
+// drawing offscreen; none when the framebuffer is not complete.
+class GlTarget {
+public:
+    static std::unique_ptr<GlTarget> create(int width, int height);
+    ~GlTarget();
+    GlTarget(const GlTarget&) = delete;
+    GlTarget& operator=(const GlTarget&) = delete;
+
+    GLuint framebuffer() const { return framebuffer_; }
+
+private:
+    GlTarget() = default;
+    GLuint framebuffer_ = 0;
+    GLuint buffers_[2] = {};
+};
+
 struct GlProgram {
     GLuint id = 0;
     GLint flags = -1;

@@ -500,22 +500,10 @@ QImage MapRenderer::renderImage(int width, int height) {
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    GLuint framebuffer = 0;
-    GLuint buffers[2] = {};
-    glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(2, buffers);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-
+    const std::unique_ptr<GlTarget> target = GlTarget::create(width, height);
     QImage image;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        clearTarget(framebuffer, width, height);
+    if (target) {
+        clearTarget(target->framebuffer(), width, height);
         encode({static_cast<double>(width), static_cast<double>(height)}, 1.0,
                static_cast<float>(width) / static_cast<float>(height), false);
         ++encodedFrames_;
@@ -538,8 +526,6 @@ QImage MapRenderer::renderImage(int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glDeleteRenderbuffers(2, buffers);
-    glDeleteFramebuffers(1, &framebuffer);
     return image;
 }
 

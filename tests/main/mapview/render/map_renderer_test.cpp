@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "main/mapview/map_gpu.h"
 #include "main/shell/headless_gl.h"
 #include "render_fixture.h"
 
@@ -23,31 +24,14 @@ using qor_app::ViewSize;
 constexpr int kSide = 200;
 const Rgb kClear{31, 33, 38};
 
-// Offscreen target of the on-screen path: a framebuffer the test reads back.
-class Target {
-public:
-    explicit Target(int side) : side_(side) {
-        glGenFramebuffers(1, &framebuffer_);
-        glGenRenderbuffers(2, buffers_);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, side, side);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, side, side);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
-    }
-    ~Target() {
-        glDeleteRenderbuffers(2, buffers_);
-        glDeleteFramebuffers(1, &framebuffer_);
-    }
-    GLuint id() const { return framebuffer_; }
-    ViewSize size() const { return {static_cast<double>(side_), static_cast<double>(side_)}; }
+// What the on-screen path draws into, here a framebuffer of its own.
+struct Target {
+    explicit Target(int side) : target(qor_app::GlTarget::create(side, side)), side(side) {}
+    GLuint id() const { return target->framebuffer(); }
+    ViewSize size() const { return {static_cast<double>(side), static_cast<double>(side)}; }
 
-private:
-    int side_;
-    GLuint framebuffer_ = 0;
-    GLuint buffers_[2] = {};
+    std::unique_ptr<qor_app::GlTarget> target;
+    int side;
 };
 
 class MapRender : public ::testing::Test {
