@@ -29,9 +29,6 @@
 #include <memory>
 
 #include "fixtures/fake_game_builder.h"
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/shell/accessibility_lookup.h"
@@ -46,6 +43,7 @@
 #include "main/triggers/trigger_text_view.h"
 #include "main/triggers/triggers_screen.h"
 #include "support/app_on_core.h"
+#include "trigger_test_app.h"
 
 namespace {
 
@@ -96,35 +94,13 @@ const std::string kSample =
     "  }\n"
     "}\n";
 
-std::string mapPath;
-
-AppOnCore& app() {
-    AppOnCore& a = AppOnCore::get([](const fs::path& gameDir) {
-        qor_test::writeSampleGameIni(gameDir);
-        qor_test::GameFolderBuilder game(gameDir);
-        game.loose("Maps/Trigger Test/Trigger Test.map", qor_test::buildMap(qor_test::sampleMapSpec()));
-    });
-    static bool ready = [&a] {
-        if (!waitUntil([&a] { return a.model().status().state == "ready"; })) {
-            ADD_FAILURE() << "the game did not open: " << a.model().status().message;
-            return false;
-        }
-        mapPath = (a.gameDir() / "Maps/Trigger Test/Trigger Test.map").string();
-        a.model().openMap(mapPath);
-        if (!waitUntil([&a] { return a.model().mapState() == "ready"; })) {
-            ADD_FAILURE() << "the map did not open: " << a.model().mapMessage();
-            return false;
-        }
-        return true;
-    }();
-    EXPECT_TRUE(ready);
-    return a;
-}
+AppOnCore& app() { return trigger_test::app(); }
 
 qor_app::EditorModel& model() { return app().model(); }
 
 // Sets the map's whole trigger text and waits for its snapshot.
 void setAll(const std::string& text) {
+    ASSERT_TRUE(trigger_test::openMapFile(trigger_test::fixtureMapPath()));
     app().refuse({});
     model().send(qor_app::editorCommand("triggers.set_all_text", {text}));
     ASSERT_TRUE(waitUntil([] {
