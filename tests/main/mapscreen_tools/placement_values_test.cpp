@@ -130,8 +130,12 @@ TEST(PlacementValues, ClassFoldersKeepTheOrderOfFirstOccurrence) {
 
 TEST(PlacementValues, UsageTextAndHelpLookups) {
     EXPECT_EQ(qor_app::textureUsageText({}), "Terrain texture: no map open");
-    EXPECT_EQ(qor_app::textureUsageText({.revision = 57, .atlasPercent = 43}), "Terrain texture: 43% used");
-    EXPECT_EQ(qor_app::textureUsageText({.revision = 0, .atlasPercent = 120}), "Terrain texture: 120% used");
+    EXPECT_EQ(
+        qor_app::textureUsageText({.revision = 57, .atlasPercent = 43, .closestNote = "", .refusals = {}}),
+        "Terrain texture: 43% used");
+    EXPECT_EQ(
+        qor_app::textureUsageText({.revision = 0, .atlasPercent = 120, .closestNote = "", .refusals = {}}),
+        "Terrain texture: 120% used");
 
     std::map<std::string, qor_app::EditorTerm> terms{
         {"terrain/brush", {"terrain", "brush", "Brush", "texture brush"}},

@@ -178,13 +178,14 @@ TEST(TextureUsageLineOnModel, TextBarAndHelpFollowTheUsage) {
     };
     const Case cases[] = {{0, 0, false}, {84, 84, false}, {85, 85, true}, {120, 100, true}};
     for (const Case& c : cases) {
-        model.setTextureUsage({.revision = 9, .atlasPercent = c.percent, .closestNote = "Nearer now: tiles"});
+        model.setTextureUsage(
+            {.revision = 9, .atlasPercent = c.percent, .closestNote = "Nearer now: tiles", .refusals = {}});
         EXPECT_EQ(text->text(), QStringLiteral("Terrain texture: %1% used").arg(c.percent));
         EXPECT_EQ(bar->value(), c.bar) << c.percent;
         EXPECT_EQ(bar->property("warning").toBool(), c.warning) << c.percent;
     }
     EXPECT_EQ(help->help(), "How much is used.\n\nNearer now: tiles");
-    model.setTextureUsage({.revision = 10, .atlasPercent = 5});
+    model.setTextureUsage({.revision = 10, .atlasPercent = 5, .closestNote = "", .refusals = {}});
     EXPECT_EQ(help->help(), "How much is used.");
 }
 

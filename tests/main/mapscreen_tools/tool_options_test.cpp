@@ -719,3 +719,51 @@ TEST_F(ToolOptionsOnCore, UndoRedoAndTheEditedMarkFollowTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolOptionsOnCore, CloseIsOfferedFromTheThirdDraftPointAndSendsTheCloseLine) {
+    struct Row {
+        const char* tool;
+        const char* close;
+        const char* hint;
+        const char* none;
+    };
+    const Row rows[] = {
+        {"polygon", "placement.polygonClose", "placement.polygonHint",
+         "Right-click the points of a new polygon trigger"},
+        {"water", "water.close", "water.pointHint", "Right-click the points of a new water area"},
+    };
+    const char* points[][2] = {{"10", "10"}, {"40", "10"}, {"25", "35"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tool);
+        useTool(row.tool);
+        if (std::string(row.tool) == "water") {
+            model().send("water.mode\tarea");
+        }
+        ASSERT_TRUE(waitUntil([&] { return find<QLabel>(row.hint)->text() == QString::fromUtf8(row.none); }));
+        int undoBefore = model().mapEdit().undoCount;
+        for (int n = 1; n <= 3; ++n) {
+            model().send(std::string("map.click_right\t") + points[n - 1][0] + "\t" + points[n - 1][1] +
+                         "\t\t");
+            ASSERT_TRUE(waitUntil([&] {
+                return model().polygonTriggerEditor().draft.size() == std::size_t(n);
+            })) << model().mapEditor().note;
+            synthetic::wait(30);
+            EXPECT_TRUE(
+                find<QLabel>(row.hint)->text().startsWith(QString::number(n) + QStringLiteral(" points: ")));
+            EXPECT_EQ(find<QPushButton>(row.close)->isEnabled(), n >= 3) << n;
+        }
+        core->clearSent();
+        synthetic::click(find<QPushButton>(row.close));
+        ASSERT_TRUE(sentExactly("polygon.close"));
+        EXPECT_TRUE(waitUntil([&] {
+            return model().polygonTriggerEditor().draft.empty() &&
+                   model().mapEdit().undoCount == undoBefore + 1;
+        }));
+        model().send("map.undo");
+        EXPECT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undoBefore; }));
+    }
+}
+
+}  // namespace
