@@ -369,6 +369,10 @@ void UICheck::typeText(const QString& text, QWidget* window, bool returnKey) {
     }
 }
 
+void UICheck::move(QWidget* target, QPoint local, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    synthetic::move(target, local, buttons, modifiers);
+}
+
 void UICheck::scroll(QWidget* target, QPoint local, QPoint angleDelta, Qt::KeyboardModifiers modifiers) {
     synthetic::scroll(target, local, angleDelta, modifiers);
 }
@@ -592,6 +596,8 @@ Async<bool> UICheck::pick(const QString& item, const QString& identifier, const 
     QPointer<QWidget> widget(ax::widgetOf(control));
     QStringList titles;
     bool picked = false;
+    // Refers to `picked`: never left connected once this call returns.
+    QMetaObject::Connection choice;
     if (auto* combo = qobject_cast<QComboBox*>(widget.data())) {
         QPointer<QComboBox> box(combo);
         // The pop-up opens from the event loop, as a press on it would.
@@ -610,6 +616,10 @@ Async<bool> UICheck::pick(const QString& item, const QString& identifier, const 
                 }
             }
             if (wanted >= 0) {
+                // Chosen is what the user did; the box may show the published value again at once.
+                choice = QObject::connect(
+                    box, &QComboBox::activated, box, [&picked, wanted](int index) { picked = index == wanted; },
+                    Qt::SingleShotConnection);
                 QAbstractItemView* view = box->view();
                 QModelIndex index = view->model()->index(wanted, box->modelColumn(), view->rootIndex());
                 view->scrollTo(index);
@@ -620,7 +630,9 @@ Async<bool> UICheck::pick(const QString& item, const QString& identifier, const 
             while (box && box->view()->isVisible() && clock.elapsed() < 3000) {
                 co_await pause(20);
             }
-            picked = wanted >= 0 && box && box->currentIndex() == wanted;
+            if (box && box->view()->isVisible()) {
+                box->hidePopup();
+            }
         }
     } else {
         // A menu button's menu runs a loop of its own: press it from the event
@@ -659,7 +671,8 @@ Async<bool> UICheck::pick(const QString& item, const QString& identifier, const 
             }
             if (wanted) {
                 QPointer<QAction> chosen(wanted);
-                QObject::connect(wanted, &QAction::triggered, menu, [&picked] { picked = true; }, Qt::SingleShotConnection);
+                choice = QObject::connect(wanted, &QAction::triggered, menu, [&picked] { picked = true; },
+                                          Qt::SingleShotConnection);
                 click(menu, menu->actionGeometry(wanted).center());
                 co_await pause(20);
                 if (chosen && !picked) {
@@ -682,6 +695,7 @@ Async<bool> UICheck::pick(const QString& item, const QString& identifier, const 
             }
         }
     }
+    QObject::disconnect(choice);
     diagnostic = "  " + identifier.toStdString() + "'s menu: " + titles.join(QStringLiteral(", ")).toStdString();
     co_return picked;
 }

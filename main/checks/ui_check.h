@@ -109,6 +109,9 @@ public:
     // Each character as one key; upper case with Shift; Return after it when asked.
     static void typeText(const QString& text, QWidget* window, bool returnKey = false);
     static int keyFor(QChar character);
+    // The mouse moved to the point with the buttons held.
+    static void move(QWidget* target, QPoint local, Qt::MouseButtons buttons = Qt::NoButton,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void scroll(QWidget* target, QPoint local, QPoint angleDelta,
                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Press at `from`, `steps` moves to `to` a frame apart, release there.

@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <QOpenGLWidget>
 #include <QProgressBar>
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <sqlite3.h>
 
@@ -17,6 +19,8 @@
 #include "main/checks/check_switches.h"
 #include "main/checks/heartbeat.h"
 #include "main/checks/ui_check.h"
+#include "main/mapview/map_renderer.h"
+#include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
 
 namespace qor_app::checks {
@@ -46,6 +50,18 @@ bool containsName(const std::string& text, const QString& part) {
 // Whether the view and every parent of it are shown.
 bool reallyVisible(QWidget* widget) { return widget && widget->isVisible(); }
 
+float planar(const Vec3& a, const Vec3& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+std::string pointText(ViewPoint p) { return "(" + formatFixed(p.x, 1) + ", " + formatFixed(p.y, 1) + ")"; }
+
+std::string idsText(const std::vector<std::int64_t>& ids) {
+    std::string text = "[";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        text += (i ? ", " : "") + std::to_string(ids[i]);
+    }
+    return text + "]";
+}
+
 class MainScenario {
 public:
     MainScenario(Request request, EditorModel& model)
@@ -63,11 +79,93 @@ private:
         return model_.mapModelCount() == 0 || model_.mapModelsLoaded() >= model_.mapModelCount();
     }
     Async<bool> bigMapExperiment();
+    // The open map on screen: the view, its upload, the free ground point.
+    Async<bool> mapOnScreen();
+    Async<bool> placement();
+    Async<bool> rotationAndClipboard(bool firstWasThere, std::int64_t secondId);
+
+    // ---- The map view's points (from its top-left corner, in points) ----
+    ViewSize viewSize() const { return {static_cast<double>(view_->width()), static_cast<double>(view_->height())}; }
+    std::optional<Vec3> ground(ViewPoint p) const {
+        return view_->state().groundPoint(p, viewSize(), view_->renderer()->scene());
+    }
+    std::vector<std::int64_t> hits(ViewPoint p) const { return view_->renderer()->pickHits(p, viewSize()); }
+    const MapObjectItem* object(std::int64_t id) const {
+        for (const MapObjectItem& item : model_.mapScene().objects) {
+            if (item.id == id) {
+                return &item;
+            }
+        }
+        return nullptr;
+    }
+    // Where the object is drawn: its position raised a little, projected.
+    std::optional<ViewPoint> shownAt(std::int64_t id) const {
+        const MapObjectItem* item = object(id);
+        if (!item) {
+            return std::nullopt;
+        }
+        Vec3 raised = item->position;
+        raised[2] += 3;
+        return view_->state().viewPoint(raised, viewSize());
+    }
+    // A point where the hit test finds the object first, on rings around where it is drawn.
+    std::optional<ViewPoint> pointOn(std::int64_t id) const {
+        auto drawn = shownAt(id);
+        if (!drawn) {
+            return std::nullopt;
+        }
+        for (int r = 0; r <= 40; r += 4) {
+            for (int dx = -r; dx <= r; dx += 4) {
+                for (int dy = -r; dy <= r; dy += 4) {
+                    if (std::abs(dx) != r && std::abs(dy) != r) {
+                        continue;
+                    }
+                    ViewPoint at{drawn->x + dx, drawn->y + dy};
+                    std::vector<std::int64_t> found = hits(at);
+                    if (!found.empty() && found.front() == id) {
+                        return at;
+                    }
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    QPoint local(ViewPoint p) const { return QPoint(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))); }
+    void clickView(ViewPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                   Qt::MouseButton button = Qt::LeftButton) {
+        UICheck::click(view_, local(p), modifiers, button);
+    }
+    void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        UICheck::post(code, modifiers, window_, text);
+    }
+    // Polls the view's size until it stayed the same three times in a row (at most 5 s).
+    Async<bool> layoutSettled() {
+        QSize last(-1, -1);
+        int same = 0;
+        for (int i = 0; i < 34 && view_; ++i) {
+            QSize now = view_->size();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            if (same >= 2) {
+                co_return true;
+            }
+            co_await pause(150);
+        }
+        co_return false;
+    }
 
     Request request_;
     EditorModel& model_;
     Scenario run_;
     QPointer<QMainWindow> window_;
+    QPointer<MapView> view_;
+    double cx_ = 0, cy_ = 0;
+    std::size_t n0_ = 0;
+    ViewPoint free_;
+    Vec3 groundAtFree_{0, 0, 0};
+    // The first placed object, which the later phases edit.
+    MapObjectItem first_;
+    bool ended_ = false;
 };
 
 Async<bool> MainScenario::openFromList(const std::string& name) {
@@ -212,15 +310,362 @@ Script MainScenario::play() {
     co_await run_.wait("models", 120, [this] { return modelsLoaded(); });
     run_.check("the map " + name + " is open", mapIsOpen(name));
 
-    // The map view draws with OpenGL; without it the steps on the map cannot be taken.
-    auto* view = window_ ? UICheck::find<QOpenGLWidget>(window_->centralWidget()) : nullptr;
-    if (!view) {
-        run_.log("no map view");
-        Scenario::abort(1);
+    if (!co_await mapOnScreen() || ended_) {
         co_return;
     }
-    run_.check("the map view offers what the placement steps need", false);
+    co_await placement();
+    if (ended_) {
+        co_return;
+    }
     run_.finish();
+}
+
+Async<bool> MainScenario::mapOnScreen() {
+    view_ = window_ ? UICheck::find<MapView>(window_->centralWidget()) : nullptr;
+    if (!view_ || !view_->renderer()) {
+        run_.log("no map view");
+        ended_ = true;
+        Scenario::abort(1);
+        co_return false;
+    }
+    co_await run_.wait("the map view's upload", 30, [this] {
+        return view_ && view_->renderer() && view_->renderer()->shownSceneKey() == model_.mapScene().key &&
+               view_->renderer()->loadedModelCount() >= model_.mapModels().size();
+    });
+    co_await Scenario::settle(0.3);
+    n0_ = model_.mapScene().objects.size();
+    std::string players;
+    for (const MapPlayer& player : model_.mapPlayers()) {
+        players += (players.empty() ? "" : ", ") + player.label() + "=" + player.team;
+    }
+    run_.log("map " + model_.mapScene().name + ": " + std::to_string(n0_) + " objects; players: " + players);
+    run_.check("no object is chosen at start", model_.mapEditor().templateName.empty());
+
+    // The first point near the middle with ground under it and no object within 20 points.
+    cx_ = view_->width() / 2.0;
+    cy_ = view_->height() / 2.0;
+    free_ = {cx_, cy_};
+    bool found = false;
+    for (int r = 0; r <= 120 && !found; r += 8) {
+        for (int dx = -r; dx <= r && !found; dx += 8) {
+            for (int dy = -r; dy <= r && !found; dy += 8) {
+                if (std::abs(dx) != r && std::abs(dy) != r) {
+                    continue;
+                }
+                ViewPoint candidate{cx_ + dx, cy_ + dy};
+                if (!ground(candidate)) {
+                    continue;
+                }
+                bool clear = true;
+                for (int ox = -20; ox <= 20 && clear; ox += 4) {
+                    for (int oy = -20; oy <= 20 && clear; oy += 4) {
+                        clear = hits({candidate.x + ox, candidate.y + oy}).empty();
+                    }
+                }
+                if (clear) {
+                    free_ = candidate;
+                    found = true;
+                }
+            }
+        }
+    }
+    auto under = ground(free_);
+    if (!under) {
+        run_.check("the middle of the view is on the ground", false);
+        ended_ = true;
+        run_.finish();
+        co_return false;
+    }
+    groundAtFree_ = *under;
+    co_return true;
+}
+
+Async<bool> MainScenario::placement() {
+    const std::string& templateName = request_.templateName;
+    clickView(free_, Qt::NoModifier, Qt::RightButton);
+    co_await Scenario::settle(0.8);
+    const MapEditorState& editor = model_.mapEditor();
+    run_.check("the store asks for the picker and holds the right click",
+               editor.picker && editor.pending &&
+                   std::hypot((*editor.pending)[0] - groundAtFree_[0], (*editor.pending)[1] - groundAtFree_[1]) <= 1);
+    run_.check("the store's note says what to do: " + model_.mapEditor().note, !model_.mapEditor().note.empty());
+    Placed field = UICheck::field(QStringLiteral("Name or side"));
+    run_.check("the picker shows", static_cast<bool>(field));
+    if (field) {
+        co_await UICheck::fill(QStringLiteral("Name or side"), QString(), QString::fromStdString(templateName), false);
+        co_await Scenario::settle(1);
+        co_await Scenario::settle(1);
+    } else {
+        co_await Scenario::settle(1);
+    }
+    run_.check("the note stays while the picker is open (not overwritten by store reads)",
+               !model_.mapEditor().note.empty());
+    std::vector<std::string> rows;
+    for (const ObjectItem& item : model_.objects()) {
+        if (containsName(item.name, QString::fromStdString(templateName)) ||
+            containsName(item.side, QString::fromStdString(templateName))) {
+            rows.push_back(item.name);
+        }
+    }
+    bool rowClicked = false;
+    if (Placed again = UICheck::field(QStringLiteral("Name or side"))) {
+        for (size_t i = 0; i < rows.size() && !rowClicked; ++i) {
+            if (rows[i] == templateName) {
+                rowClicked = UICheck::clickRow(static_cast<int>(i), static_cast<int>(rows.size()), again.window);
+                break;
+            }
+        }
+    }
+    run_.check("the picker's row " + templateName + " is clicked", rowClicked);
+    co_await run_.wait("placement", 5, [this] { return model_.mapScene().objects.size() == n0_ + 1; });
+    co_await Scenario::settle(0.3);
+    const auto& objects = model_.mapScene().objects;
+    if (!objects.empty()) {
+        first_ = objects.back();
+    }
+    run_.check("the click on the row placed " + templateName,
+               !objects.empty() && first_.templateName == templateName && objects.size() == n0_ + 1);
+    if (objects.empty()) {
+        ended_ = true;
+        run_.finish();
+        co_return false;
+    }
+    run_.check("at the right-clicked ground point", planar(first_.position, groundAtFree_) <= 1);
+    run_.check("at the terrain height",
+               std::abs(first_.position[2] - view_->renderer()->scene().groundHeight(first_.position[0],
+                                                                                     first_.position[1])) < 0.01);
+    run_.check("selected, picker closed",
+               model_.mapSelection() == std::vector<std::int64_t>{first_.id} && !model_.mapEditor().picker &&
+                   !UICheck::field(QStringLiteral("Name or side")));
+    co_await run_.wait("its model", 120, [this] {
+        for (const MapModelData& data : model_.mapModels()) {
+            if (data.id == first_.modelId) {
+                return true;
+            }
+        }
+        return false;
+    });
+
+    const MapPlayer* other = nullptr;
+    for (const MapPlayer& player : model_.mapPlayers()) {
+        if (!other && player.team != model_.mapEditor().team) {
+            other = &player;
+        }
+    }
+    if (!other) {
+        run_.check("the map has a second player to own objects", false);
+    } else {
+        MapPlayer chosen = *other;
+        bool picked = co_await UICheck::pick(QString::fromStdString(chosen.label()), QStringLiteral("placement.owner"));
+        co_await Scenario::settle(0.3);
+        run_.check("the placement bar's Owner pop-up chose " + chosen.label(),
+                   picked && model_.mapEditor().team == chosen.team);
+        if (!picked) {
+            run_.log(UICheck::diagnostic);
+        }
+    }
+
+    // A Control-click (the Meta key here) places the chosen template.
+    clickView({cx_ + 120, cy_ + 40}, Qt::MetaModifier);
+    co_await Scenario::settle(0.3);
+    MapObjectItem second;
+    if (!model_.mapScene().objects.empty()) {
+        second = model_.mapScene().objects.back();
+    }
+    run_.check("\u2303-click placed a second one",
+               model_.mapScene().objects.size() == n0_ + 2 && second.id != first_.id);
+    if (model_.mapScene().objects.empty()) {
+        ended_ = true;
+        run_.finish();
+        co_return false;
+    }
+    run_.check("owned by the chosen team", second.owner == model_.mapEditor().team);
+    run_.check("only it is selected", model_.mapSelection() == std::vector<std::int64_t>{second.id});
+
+    co_await layoutSettled();
+    auto p1 = pointOn(first_.id);
+    if (!p1) {
+        run_.check("the first object is in view", false);
+        ended_ = true;
+        run_.finish();
+        co_return false;
+    }
+    QWidget* focus = window_ ? window_->focusWidget() : nullptr;
+    run_.log("  before \u21e7-click: hits " + idsText(hits(*p1)) + ", key " +
+             (QApplication::activeWindow() == window_ ? "true" : "false") + ", responder " +
+             (focus ? focus->metaObject()->className() : "none") + ", at " + pointText(*p1) + " in " +
+             std::to_string(view_->width()) + "x" + std::to_string(view_->height()));
+    clickView(*p1, Qt::ShiftModifier);
+    co_await Scenario::settle(0.3);
+    run_.log("  after: selection " + idsText(model_.mapSelection()) + ", gesture '" + model_.mapGesture().kind +
+             "', note '" + model_.mapEditor().note + "'");
+    std::set<std::int64_t> selected(model_.mapSelection().begin(), model_.mapSelection().end());
+    run_.check("\u21e7-click selected both", selected == std::set<std::int64_t>{first_.id, second.id});
+
+    Vec3 target = view_->state().target;
+    co_await UICheck::drag(view_, local(*p1), local({p1->x + 80, p1->y - 40}));
+    co_await Scenario::settle(0.3);
+    const MapObjectItem* a1 = object(first_.id);
+    const MapObjectItem* a2 = object(second.id);
+    if (!a1 || !a2) {
+        run_.check("both still there after the drag", false);
+    } else {
+        float d1x = a1->position[0] - first_.position[0], d1y = a1->position[1] - first_.position[1];
+        float d2x = a2->position[0] - second.position[0], d2y = a2->position[1] - second.position[1];
+        run_.check("the drag moved both by the same offset (" + formatFixed(d1x, 2) + ", " + formatFixed(d1y, 2) + ")",
+                   std::hypot(d1x, d1y) > 10 && std::hypot(d1x - d2x, d1y - d2y) < 0.01);
+        run_.check("on the ground there",
+                   std::abs(a1->position[2] -
+                            view_->renderer()->scene().groundHeight(a1->position[0], a1->position[1])) < 0.01);
+    }
+    run_.check("the camera did not pan", view_->state().target == target);
+    run_.check("the move is one undo step (" + std::to_string(model_.mapEdit().undoCount) + ")",
+               model_.mapEdit().undoCount == 3);
+    co_await rotationAndClipboard(a1 != nullptr, second.id);
+    co_return true;
+}
+
+Async<bool> MainScenario::rotationAndClipboard(bool firstWasThere, std::int64_t secondId) {
+    constexpr float kTurn15 = 0.2617994f;
+    constexpr float kTurn1 = 0.01745329f;
+    std::optional<MapObjectItem> before;
+    if (const MapObjectItem* item = object(first_.id)) {
+        before = *item;
+    }
+    key(Qt::Key_BracketRight, QStringLiteral("]"));
+    co_await Scenario::settle(0.3);
+    if (const MapObjectItem* now = object(first_.id); now && firstWasThere && before) {
+        float moved = std::sqrt(std::pow(now->position[0] - before->position[0], 2.0f) +
+                                std::pow(now->position[1] - before->position[1], 2.0f) +
+                                std::pow(now->position[2] - before->position[2], 2.0f));
+        run_.check("] turned the selection by 15\u00b0",
+                   std::abs(now->angle - before->angle - kTurn15) < 0.001f && moved > 0.5f);
+    }
+    if (const MapObjectItem* e = object(first_.id)) {
+        float start = e->angle;
+        key(Qt::Key_BraceRight, QStringLiteral("}"), Qt::ShiftModifier);
+        co_await Scenario::settle(0.3);
+        const MapObjectItem* now = object(first_.id);
+        run_.check("} turned it by 1\u00b0 more", now && std::abs(now->angle - start - kTurn1) < 0.001f);
+        key(Qt::Key_BraceLeft, QStringLiteral("{"), Qt::ShiftModifier);
+        key(Qt::Key_BracketLeft, QStringLiteral("["));
+        co_await Scenario::settle(0.3);
+        now = object(first_.id);
+        run_.check("{ and [ turned it back by 16\u00b0", now && std::abs(now->angle - start + kTurn15) < 0.001f);
+        key(Qt::Key_BracketRight, QStringLiteral("]"));
+        key(Qt::Key_BraceRight, QStringLiteral("}"), Qt::ShiftModifier);
+        co_await Scenario::settle(0.3);
+    }
+    key(Qt::Key_C, QStringLiteral("c"), Qt::ControlModifier);
+    co_await Scenario::settle(0.3);
+    run_.check("\u2318C copied 2 objects", model_.mapEditor().clipboardCount == 2);
+
+    ViewPoint cursor{cx_ - 150, cy_ - 60};
+    UICheck::move(view_, local(cursor));
+    co_await Scenario::settle(0.3);
+    if (!model_.cursorGround()) {
+        QWidget* focus = window_ ? window_->focusWidget() : nullptr;
+        auto under = ground(cursor);
+        run_.log("  cursor: key " + std::string(QApplication::activeWindow() == window_ ? "true" : "false") +
+                 ", responder " + (focus ? focus->metaObject()->className() : "none") + ", at " + pointText(cursor) +
+                 ", ground " + (under ? "(" + formatFixed((*under)[0], 1) + ", " + formatFixed((*under)[1], 1) + ")" : "nil"));
+    }
+    run_.check("the cursor's ground point is known", model_.cursorGround().has_value());
+
+    std::size_t n1 = model_.mapScene().objects.size();
+    key(Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+    co_await Scenario::settle(0.3);
+    std::vector<MapObjectItem> pasted;
+    for (std::int64_t id : model_.mapSelection()) {
+        if (const MapObjectItem* item = object(id)) {
+            pasted.push_back(*item);
+        }
+    }
+    run_.check("\u2318V pasted 2 objects, selected", model_.mapScene().objects.size() == n1 + 2 && pasted.size() == 2);
+    const MapObjectItem* o1 = object(first_.id);
+    const MapObjectItem* o2 = object(secondId);
+    if (pasted.size() == 2 && o1 && o2 && model_.cursorGround()) {
+        float ox = o2->position[0] - o1->position[0], oy = o2->position[1] - o1->position[1];
+        float qx = pasted[1].position[0] - pasted[0].position[0], qy = pasted[1].position[1] - pasted[0].position[1];
+        run_.check("with their layout kept",
+                   std::hypot(ox - qx, oy - qy) < 0.01f || std::hypot(ox + qx, oy + qy) < 0.01f);
+        float mx = (pasted[0].position[0] + pasted[1].position[0]) / 2;
+        float my = (pasted[0].position[1] + pasted[1].position[1]) / 2;
+        const auto& cursorAt = *model_.cursorGround();
+        run_.check("around the cursor", std::hypot(mx - cursorAt[0], my - cursorAt[1]) <= 1);
+    }
+    key(Qt::Key_D, QStringLiteral("d"), Qt::ControlModifier);
+    co_await Scenario::settle(0.3);
+    run_.check("\u2318D duplicated them",
+               model_.mapScene().objects.size() == n1 + 4 && model_.mapSelection().size() == 2);
+    std::vector<std::int64_t> duplicates = model_.mapSelection();
+
+    key(Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);
+    auto allSelected = [this] { return model_.mapSelection().size() == model_.mapScene().objects.size(); };
+    co_await run_.wait("the selection of all", 10, allSelected);
+    run_.check("\u2318A selected all " + std::to_string(model_.mapScene().objects.size()) + " objects", allSelected());
+    co_await Scenario::settle(1.5);
+
+    clickView({30, 30});
+    co_await run_.wait("the selection to clear", 10, [this] { return model_.mapSelection().empty(); });
+    co_await Scenario::settle(1);
+    run_.check("a click on empty ground cleared the selection", model_.mapSelection().empty());
+
+    std::vector<ViewPoint> drawn;
+    for (std::int64_t id : duplicates) {
+        if (auto at = shownAt(id)) {
+            drawn.push_back(*at);
+        }
+    }
+    if (drawn.size() == 2) {
+        ViewPoint c1{std::min(drawn[0].x, drawn[1].x) - 25, std::min(drawn[0].y, drawn[1].y) - 25};
+        ViewPoint c2{std::max(drawn[0].x, drawn[1].x) + 25, std::max(drawn[0].y, drawn[1].y) + 25};
+        co_await UICheck::drag(view_, local(c1), local(c2), 10, Qt::ShiftModifier);
+        co_await Scenario::settle(0.3);
+        bool all = !duplicates.empty();
+        for (std::int64_t id : duplicates) {
+            all = all && std::find(model_.mapSelection().begin(), model_.mapSelection().end(), id) !=
+                             model_.mapSelection().end();
+        }
+        run_.check("the \u21e7-drag band selected the duplicates", all);
+    } else {
+        run_.check("the duplicates are in view", false);
+    }
+
+    std::vector<std::int64_t> removed = model_.mapSelection();
+    key(Qt::Key_Delete, QStringLiteral("\x7f"));
+    co_await Scenario::settle(0.3);
+    bool gone = !removed.empty();
+    for (std::int64_t id : removed) {
+        gone = gone && object(id) == nullptr;
+    }
+    run_.check("Delete removed the selection", gone);
+    key(Qt::Key_Z, QStringLiteral("z"), Qt::ControlModifier);
+    co_await Scenario::settle(0.3);
+    bool back = true;
+    for (std::int64_t id : removed) {
+        back = back && object(id) != nullptr;
+    }
+    run_.check("\u2318Z brought it back", back);
+
+    co_await layoutSettled();
+    std::optional<ViewPoint> on = removed.empty() ? std::nullopt : pointOn(removed.front());
+    if (on) {
+        std::int64_t id = removed.front();
+        clickView(*on);
+        co_await Scenario::settle(0.6);
+        bool pressed = UICheck::press(QStringLiteral("inspector.delete"));
+        co_await Scenario::settle(0.3);
+        run_.check("the inspector's Delete removed the clicked object", pressed && object(id) == nullptr);
+        // Only an object that went can come back: nothing is claimed for a Delete that did not happen.
+        if (object(id) == nullptr) {
+            key(Qt::Key_Z, QStringLiteral("z"), Qt::ControlModifier);
+            co_await Scenario::settle(0.3);
+            run_.check("\u2318Z brought it back", object(id) != nullptr);
+        }
+    }
+    co_await layoutSettled();
+    co_return true;
 }
 
 }  // namespace
