@@ -1,6 +1,7 @@
 #include "main/mapscreen/tool_popover.h"
 
 #include <QHideEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace qor_app {
@@ -23,6 +24,16 @@ void ToolPopover::showUnderAnchor() {
 void ToolPopover::closeQuietly() {
     quiet_ = true;
     close();
+}
+
+void ToolPopover::mousePressEvent(QMouseEvent* event) {
+    // A press on the button that opened it only closes it: replayed, the
+    // press would open it again at once.
+    QPoint onAnchor = anchor_->mapFromGlobal(event->globalPosition().toPoint());
+    if (!rect().contains(event->position().toPoint()) && anchor_->rect().contains(onAnchor)) {
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
+    QFrame::mousePressEvent(event);
 }
 
 void ToolPopover::hideEvent(QHideEvent* event) {

@@ -609,6 +609,23 @@ TEST_F(ToolOptionsOnCore, ThePaletteShowsTheGamesSwatchesAndTheUsageBudget) {
         popover->grab().save(QString::fromLocal8Bit(png) + QStringLiteral("-palette.png"));
     }
 
+    // The palette button closes an open palette, and opens it again.
+    synthetic::click(find<QToolButton>("textures.palette"));
+    synthetic::wait(100);
+    EXPECT_EQ(window->findChild<qor_app::ToolPopover*>("textures.palettePopover"), nullptr);
+    synthetic::click(find<QToolButton>("textures.palette"));
+    popover = window->findChild<qor_app::ToolPopover*>("textures.palettePopover");
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return popover->isVisible(); }));
+    for (const char* name : {"GRASS"}) {
+        auto* folder =
+            popover->findChild<QPushButton*>(QStringLiteral("textures.class.") + QString::fromLatin1(name));
+        if (!popover->findChild<QPushButton*>(QStringLiteral("textures.item.TEGrass01"))) {
+            synthetic::click(folder);
+            synthetic::wait(50);
+        }
+    }
+
     // A choice sends the texture and closes the palette; the button shows what the core took.
     core->clearSent();
     synthetic::click(popover->findChild<QPushButton*>(QStringLiteral("textures.item.TEGrass01")));
