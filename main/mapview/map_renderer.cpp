@@ -8,65 +8,9 @@
 #include <cstring>
 
 #include "main/mapview/map_renderer_impl.h"
-#include "main/mapview/mesh_check.h"
+#include "main/mapview/map_upload_context.h"
 
 namespace qor_app {
-
-bool meshDrawable(const char* what, std::size_t at, const Bytes& vertices, std::size_t vertexSize,
-                  const Bytes& indices) {
-    if (vertices.empty() || indices.empty()) {
-        return false;
-    }
-    if (const std::optional<std::string> problem = meshProblem(vertices, vertexSize, indices)) {
-        qWarning("QOR Editor: %s %zu dropped: %s", what, at, problem->c_str());
-        return false;
-    }
-    return true;
-}
-
-SceneChecks checkScene(const MapScene& scene) {
-    SceneChecks checks;
-    for (std::size_t i = 0; i < scene.terrain.size(); ++i) {
-        const TerrainChunk& chunk = scene.terrain[i];
-        const bool drawable = meshDrawable("terrain chunk", i, chunk.vertices, kTerrainVertexSize, chunk.indices);
-        checks.chunks.push_back(drawable);
-        checks.impassable.push_back(drawable && meshDrawable("impassable cells of chunk", i, chunk.vertices,
-                                                             kTerrainVertexSize, chunk.impassable));
-    }
-    for (std::size_t i = 0; i < scene.water.size(); ++i) {
-        checks.water.push_back(
-            meshDrawable("water area", i, scene.water[i].vertices, kWaterVertexSize, scene.water[i].indices));
-    }
-    return checks;
-}
-
-std::optional<GpuMesh> makeMesh(const Bytes& vertices, const Bytes& indices) {
-    GpuMesh mesh;
-    mesh.vertices = GlBuffer::of(vertices);
-    mesh.indices = GlBuffer::of(indices);
-    if (!mesh.vertices || !mesh.indices) {
-        return std::nullopt;
-    }
-    mesh.indexCount = static_cast<GLsizei>(indices.size() / 4);
-    return mesh;
-}
-
-std::optional<GpuChunk> makeChunk(const TerrainChunk& chunk, bool drawable, bool impassableDrawable) {
-    if (!drawable) {
-        return std::nullopt;
-    }
-    std::optional<GpuMesh> mesh = makeMesh(chunk.vertices, chunk.indices);
-    if (!mesh) {
-        return std::nullopt;
-    }
-    GpuChunk made;
-    made.mesh = std::move(*mesh);
-    if (impassableDrawable) {
-        made.impassable = GlBuffer::of(chunk.impassable);
-        made.impassableCount = made.impassable ? static_cast<GLsizei>(chunk.impassable.size() / 4) : 0;
-    }
-    return made;
-}
 
 MapRenderer::Impl::~Impl() {
     const GLuint vaos[] = {terrainVao, pointVao, modelVao, emptyVao};
@@ -116,7 +60,10 @@ GLuint makeSampler(GLint filter, GLint minFilter, GLint wrap) {
 }  // namespace
 
 MapRenderer::MapRenderer(MapViewState& state) : state_(state), gpu_(std::make_unique<Impl>()) {
-    uploadThread_.setMaxThreadCount(1);
+    uploadThread_.setObjectName(QStringLiteral("map uploads"));
+    uploadWorker_ = new QObject;
+    uploadWorker_->moveToThread(&uploadThread_);
+    uploadThread_.start();
 }
 
 std::unique_ptr<MapRenderer> MapRenderer::create(MapViewState& state, std::string& error) {
@@ -150,7 +97,25 @@ std::unique_ptr<MapRenderer> MapRenderer::create(MapViewState& state, std::strin
 }
 
 MapRenderer::~MapRenderer() {
-    uploadThread_.waitForDone();
+    // The upload thread lets its textures go with its own context current and
+    // hands the context back, so it is destroyed on this thread.
+    QThread* home = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        uploadWorker_,
+        [this, home] {
+            if (uploadContext_ && uploadContext_->makeCurrent()) {
+                uploadedTextures_.clear();
+                uploadContext_->doneCurrent();
+            }
+            uploadedTextures_.clear();
+            if (uploadContext_) {
+                uploadContext_->moveToThread(home);
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    uploadThread_.quit();
+    uploadThread_.wait();
+    delete uploadWorker_;
 }
 
 void MapRenderer::markChanged() {
@@ -181,253 +146,6 @@ std::optional<std::int64_t> MapRenderer::pick(ViewPoint at, ViewSize size) const
 
 std::vector<std::int64_t> MapRenderer::objectsIn(ViewRect rect, ViewSize size) const {
     return pickObjectsIn(pickSource(), rect, size);
-}
-
-void MapRenderer::uploadAtlas(const std::optional<PreviewTexture>& atlas) {
-    gpu_->atlas = atlas ? GlTexture::of(*atlas, true) : nullptr;
-    ++atlasUploads_;
-    markChanged();
-}
-
-void MapRenderer::installNew(const MapScene& scene, const SceneChecks& checks) {
-    Impl& gpu = *gpu_;
-    scene_ = scene;
-    gpu.atlas = scene.atlas ? GlTexture::of(*scene.atlas, true) : nullptr;
-    gpu.waterTexture = scene.waterTexture ? GlTexture::of(*scene.waterTexture, true) : nullptr;
-    gpu.terrain.clear();
-    for (std::size_t i = 0; i < scene.terrain.size(); ++i) {
-        gpu.terrain.push_back(makeChunk(scene.terrain[i], checks.chunks[i], checks.impassable[i]));
-    }
-    gpu.water.clear();
-    for (std::size_t i = 0; i < scene.water.size(); ++i) {
-        if (checks.water[i]) {
-            if (std::optional<GpuMesh> mesh = makeMesh(scene.water[i].vertices, scene.water[i].indices)) {
-                gpu.water.push_back(std::move(*mesh));
-            }
-        }
-    }
-    atlasUploads_ = 0;
-    gpu.models.clear();
-    gpu.modelTextures.clear();
-    models_.clear();
-    failedModels_.clear();
-    modelBounds_.clear();
-    markChanged();
-}
-
-void MapRenderer::applyChanges(const MapScene& next) {
-    Impl& gpu = *gpu_;
-    const SceneDiff diff = diffScenes(scene_, next, gpu.terrain.size());
-    if (diff.objects) {
-        markChanged();
-    }
-    if (diff.water) {
-        gpu.water.clear();
-        for (std::size_t i = 0; i < next.water.size(); ++i) {
-            const WaterMesh& water = next.water[i];
-            if (meshDrawable("water area", i, water.vertices, kWaterVertexSize, water.indices)) {
-                if (std::optional<GpuMesh> mesh = makeMesh(water.vertices, water.indices)) {
-                    gpu.water.push_back(std::move(*mesh));
-                }
-            }
-        }
-        markChanged();
-    }
-    if (next.terrainRevision != scene_.terrainRevision && gpu.terrain.size() == next.terrain.size()) {
-        for (std::size_t i : diff.chunks) {
-            const TerrainChunk& chunk = next.terrain[i];
-            const bool drawable = meshDrawable("terrain chunk", i, chunk.vertices, kTerrainVertexSize, chunk.indices);
-            const bool impassable = drawable && meshDrawable("impassable cells of chunk", i, chunk.vertices,
-                                                             kTerrainVertexSize, chunk.impassable);
-            gpu.terrain[i] = makeChunk(chunk, drawable, impassable);
-        }
-        markChanged();
-    }
-    if (diff.atlas) {
-        uploadAtlas(next.atlas);
-    }
-    scene_ = next;
-}
-
-void MapRenderer::show(const MapScene& scene) {
-    if (!uploads_.sceneKey().empty() && scene.key == uploads_.sceneKey()) {
-        applyChanges(scene);
-        uploads_.shown(scene.key);
-        return;
-    }
-    installNew(scene, checkScene(scene));
-    uploads_.shown(scene.key);
-    uploadingModels_.clear();
-    uploadingTextures_.clear();
-    state_.frame(scene_, false);
-}
-
-void MapRenderer::present(const MapScene& scene) {
-    if (scene.key.empty() && uploads_.sceneKey().empty() && uploads_.uploadKey().empty()) {
-        // No map open yet: nothing to upload.
-        show(scene);
-        return;
-    }
-    switch (uploads_.present(scene)) {
-    case SceneUploads::Present::Show:
-        applyChanges(scene);
-        uploads_.shown(scene.key);
-        return;
-    case SceneUploads::Present::Wait:
-        return;
-    case SceneUploads::Present::Upload:
-        break;
-    }
-    uploadingModels_.clear();
-    uploadingTextures_.clear();
-    const std::string key = scene.key;
-    uploadThread_.start([this, key, scene] {
-        SceneChecks checks = checkScene(scene);
-        QMetaObject::invokeMethod(
-            &receiver_,
-            [this, key, scene, checks = std::move(checks)] {
-                inContext([&] { mergeScene(key, scene, checks); });
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void MapRenderer::mergeScene(const std::string& key, const MapScene& uploaded, const SceneChecks& checks) {
-    std::optional<SceneUploads::Merge> merge = uploads_.merge(key, uploaded);
-    if (!merge) {
-        return;
-    }
-    installNew(merge->uploaded, checks);
-    // The newest scene of the key follows as a change of the installed one.
-    if (merge->newer) {
-        applyChanges(*merge->newer);
-    }
-    state_.frame(scene_, false);
-}
-
-namespace {
-
-std::vector<std::vector<bool>> checkModels(const std::vector<MapModelData>& models) {
-    std::vector<std::vector<bool>> drawable;
-    for (const MapModelData& model : models) {
-        std::vector<bool> parts;
-        for (std::size_t i = 0; i < model.parts.size(); ++i) {
-            const MapModelPart& part = model.parts[i];
-            parts.push_back(meshDrawable(("part of model " + model.name).c_str(), i, part.vertices,
-                                         kModelVertexSize, part.indices));
-        }
-        drawable.push_back(std::move(parts));
-    }
-    return drawable;
-}
-
-}  // namespace
-
-void MapRenderer::buildModel(const MapModelData& model, const std::vector<bool>& drawable) {
-    Impl& gpu = *gpu_;
-    GpuModel built;
-    for (std::size_t i = 0; i < model.parts.size(); ++i) {
-        const MapModelPart& part = model.parts[i];
-        if (!drawable[i]) {
-            continue;
-        }
-        std::optional<GpuMesh> mesh = makeMesh(part.vertices, part.indices);
-        if (!mesh) {
-            continue;
-        }
-        GpuPart made;
-        made.mesh = std::move(*mesh);
-        const auto texture = gpu.modelTextures.find(part.texture);
-        made.texture = texture == gpu.modelTextures.end() ? nullptr : texture->second;
-        made.blend = part.blend;
-        made.houseColor = part.houseColor;
-        built.parts.push_back(std::move(made));
-    }
-    if (model.ready && !built.parts.empty()) {
-        gpu.models[model.id] = std::move(built);
-        models_.insert(model.id);
-        modelBounds_[model.id] = Box3{model.boundsMin, model.boundsMax};
-    } else {
-        failedModels_.insert(model.id);
-    }
-    markChanged();
-}
-
-void MapRenderer::add(const std::vector<MapModelData>& models, const std::map<std::string, PreviewTexture>& textures) {
-    Impl& gpu = *gpu_;
-    for (const auto& [name, texture] : textures) {
-        if (gpu.modelTextures.count(name) == 0) {
-            if (std::shared_ptr<GlTexture> made = GlTexture::of(texture, true)) {
-                gpu.modelTextures.emplace(name, std::move(made));
-            }
-        }
-    }
-    for (const MapModelData& model : models) {
-        if (models_.count(model.id) == 0 && failedModels_.count(model.id) == 0) {
-            buildModel(model, checkModels({model}).front());
-        }
-    }
-}
-
-void MapRenderer::present(const std::vector<MapModelData>& models,
-                          const std::map<std::string, PreviewTexture>& textures) {
-    std::vector<MapModelData> fresh;
-    for (const MapModelData& model : models) {
-        if (uploadingModels_.insert(model.id).second) {
-            fresh.push_back(model);
-        }
-    }
-    if (fresh.empty()) {
-        return;
-    }
-    std::map<std::string, PreviewTexture> newTextures;
-    for (const auto& [name, texture] : textures) {
-        if (uploadingTextures_.insert(name).second) {
-            newTextures.emplace(name, texture);
-        }
-    }
-    const std::string key = uploads_.uploadKey();
-    uploadThread_.start([this, key, fresh = std::move(fresh), newTextures = std::move(newTextures)] {
-        std::vector<std::vector<bool>> drawable = checkModels(fresh);
-        QMetaObject::invokeMethod(
-            &receiver_,
-            [this, key, fresh, newTextures, drawable = std::move(drawable)] {
-                inContext([&] { mergeModels(key, fresh, newTextures, drawable); });
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void MapRenderer::mergeModels(const std::string& key, const std::vector<MapModelData>& models,
-                              const std::map<std::string, PreviewTexture>& textures,
-                              const std::vector<std::vector<bool>>& drawable) {
-    if (key != uploads_.uploadKey() || key != uploads_.sceneKey()) {
-        return;
-    }
-    Impl& gpu = *gpu_;
-    for (const auto& [name, texture] : textures) {
-        if (gpu.modelTextures.count(name) == 0) {
-            if (std::shared_ptr<GlTexture> made = GlTexture::of(texture, true)) {
-                gpu.modelTextures.emplace(name, std::move(made));
-            }
-        }
-    }
-    for (std::size_t i = 0; i < models.size(); ++i) {
-        buildModel(models[i], drawable[i]);
-    }
-}
-
-void MapRenderer::inContext(const std::function<void()>& work) {
-    if (contextScope) {
-        contextScope(work);
-    } else {
-        work();
-    }
-}
-
-void MapRenderer::finishUploads() {
-    uploadThread_.waitForDone();
-    QCoreApplication::sendPostedEvents(&receiver_);
 }
 
 void MapRenderer::rebuildBatches() {

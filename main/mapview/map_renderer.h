@@ -7,7 +7,7 @@
 
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
+#include <QThread>
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,12 @@
 
 namespace qor_app {
 
+class GlTexture;
+class MapUploadContext;
+struct GpuModel;
 struct SceneChecks;
+struct UploadedModels;
+struct UploadedScene;
 
 struct NameLabelFrame {
     std::int64_t id = 0;
@@ -74,6 +79,10 @@ public:
     void add(const std::vector<MapModelData>& models, const std::map<std::string, PreviewTexture>& textures);
     // Waits for the upload thread and merges what it finished.
     void finishUploads();
+    // Where the upload thread builds GPU objects. Without one it only checks
+    // the index lists, and the objects are made when the results merge.
+    void setUploadContext(std::unique_ptr<MapUploadContext> context);
+    bool uploadsOffThread() const { return uploadContext_ != nullptr; }
     // Runs a merge of the upload thread's results with the renderer's
     // context current (the widget's context is current only while it paints).
     std::function<void(const std::function<void()>&)> contextScope;
@@ -100,13 +109,15 @@ private:
 
     void markChanged();
     void inContext(const std::function<void()>& work);
-    void mergeScene(const std::string& key, const MapScene& uploaded, const SceneChecks& checks);
+    void runUpload(std::function<void()> job);
+    void mergeScene(const std::string& key, const MapScene& uploaded, const SceneChecks& checks,
+                    std::shared_ptr<UploadedScene> built);
     void mergeModels(const std::string& key, const std::vector<MapModelData>& models,
                      const std::map<std::string, PreviewTexture>& textures,
-                     const std::vector<std::vector<bool>>& drawable);
-    void buildModel(const MapModelData& model, const std::vector<bool>& drawable);
+                     const std::vector<std::vector<bool>>& drawable, std::shared_ptr<UploadedModels> built);
+    void storeModel(const MapModelData& model, std::optional<GpuModel> built);
     void applyChanges(const MapScene& next);
-    void installNew(const MapScene& scene, const SceneChecks& checks);
+    void installNew(const MapScene& scene, UploadedScene built);
     void uploadAtlas(const std::optional<PreviewTexture>& atlas);
     void rebuildBatches();
     void encode(ViewSize points, double scale, float aspect, bool recordLabels);
@@ -134,7 +145,12 @@ private:
     // The upload thread's results come back through this object's event
     // queue; results still queued when the renderer goes are dropped with it.
     QObject receiver_;
-    QThreadPool uploadThread_;
+    // The upload queue: one thread taking jobs in order through its worker's
+    // event queue. uploadedTextures_ is touched on that thread only.
+    QThread uploadThread_;
+    QObject* uploadWorker_ = nullptr;
+    std::unique_ptr<MapUploadContext> uploadContext_;
+    std::map<std::string, std::shared_ptr<GlTexture>> uploadedTextures_;
 };
 
 }  // namespace qor_app

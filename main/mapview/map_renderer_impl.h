@@ -98,11 +98,29 @@ struct MapRenderer::Impl {
     const GlProgram& program(MapProgram which) const { return programs[static_cast<int>(which)]; }
 };
 
+// What the upload thread builds of a scene and of models.
+struct UploadedScene {
+    std::shared_ptr<GlTexture> atlas;
+    std::shared_ptr<GlTexture> waterTexture;
+    std::vector<std::optional<GpuChunk>> terrain;
+    std::vector<GpuMesh> water;
+};
+
+struct UploadedModels {
+    std::map<std::string, std::shared_ptr<GlTexture>> textures;
+    std::vector<std::optional<GpuModel>> models;  // parallel to the models handed over
+};
+
 // Logs and refuses a list that reaches past its vertices.
 bool meshDrawable(const char* what, std::size_t at, const Bytes& vertices, std::size_t vertexSize,
                   const Bytes& indices);
 SceneChecks checkScene(const MapScene& scene);
 std::optional<GpuChunk> makeChunk(const TerrainChunk& chunk, bool drawable, bool impassableDrawable);
 std::optional<GpuMesh> makeMesh(const Bytes& vertices, const Bytes& indices);
+UploadedScene uploadScene(const MapScene& scene, const SceneChecks& checks);
+std::vector<std::vector<bool>> checkModels(const std::vector<MapModelData>& models);
+// None when the model cannot be drawn: not ready, or no part could be made.
+std::optional<GpuModel> makeModel(const MapModelData& model, const std::vector<bool>& drawable,
+                                  const std::map<std::string, std::shared_ptr<GlTexture>>& textures);
 
 }  // namespace qor_app

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "main/mapview/map_renderer.h"
+#include "main/mapview/map_upload_context.h"
 #include "main/shell/editor_model.h"
 
 namespace qor_app {
@@ -87,6 +88,9 @@ void MapView::initializeGL() {
         failed_ = true;
         return;
     }
+    // Whole scenes and models upload on the renderer's thread when a context
+    // sharing this one can be made; otherwise they are made when they merge.
+    renderer_->setUploadContext(MapUploadContext::create(context()));
     renderer_->overlaySource = [this] { return model_.mapOverlay(); };
     renderer_->contextScope = [this](const std::function<void()>& work) {
         makeCurrent();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
@@ -84,9 +85,11 @@ TEST_F(MapViewTest, PressDragAndReleaseSendTheirLines) {
         "map.press\t" + input.coordinates(at(down)) + "\t\t" + input.hitsText(at(down)) + input.pickRadius(at(down));
     synthetic::press(view, down);
     synthetic::flush();
+    // Taken before the drag: the camera pans under the press's gesture once
+    // the drag is made.
+    const std::string drag = "map.drag\t" + input.coordinates(at(to));
     synthetic::move(view, to, Qt::LeftButton);
     synthetic::flush();
-    const std::string drag = "map.drag\t" + input.coordinates(at(to));
     synthetic::release(view, to);
     const std::vector<std::string> lines = sentUntil("map.release");
     ASSERT_EQ(lines.size(), 3u);
@@ -173,6 +176,16 @@ TEST_F(MapViewTest, FollowsTheScreensLayerSwitches) {
 }
 
 TEST_F(MapViewTest, AnIdleViewDrawsNoFrames) {
+    // The map was built on the upload thread's shared context and is drawn.
+    EXPECT_TRUE(view->renderer()->uploadsOffThread());
+    const QImage shown = view->grabFramebuffer();
+    std::set<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 4) {
+        for (int x = 0; x < shown.width(); x += 4) {
+            colours.insert(shown.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 20u);
     synthetic::wait(100);
     const int frames = view->renderer()->encodedFrames();
     EXPECT_GE(frames, 1);
