@@ -15,18 +15,13 @@
 #include "main/shell/editor_model.h"
 #include "main/triggers/trigger_shape.h"
 #include "main/triggers/trigger_sheet.h"
+#include "main/triggers/trigger_style.h"
 
 namespace qor_app {
 
 using sheets::text;
 
 namespace {
-
-QFont monospaced(QFont f) {
-    f.setStyleHint(QFont::Monospace);
-    f.setFamily(QStringLiteral("monospace"));
-    return f;
-}
 
 // A scrolling column of plain buttons, 200 points high.
 QWidget* listPage(QVBoxLayout*& column) {
@@ -41,13 +36,6 @@ QWidget* listPage(QVBoxLayout*& column) {
     return scroll;
 }
 
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 }  // namespace
 
 ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, TriggerPartItem part, QWidget* parent)
@@ -59,9 +47,7 @@ ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, Trigg
 
     auto* head = new QHBoxLayout;
     auto* title = new QLabel("Argument: " + (part_.valueType.empty() ? QStringLiteral("any type") : text(part_.valueType)));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    style::boldFont(title);
     head->addWidget(title);
     if (!part_.help.empty()) {
         head->addWidget(new HelpMark(text(part_.help), QStringLiteral("argument.help"), this));
@@ -69,7 +55,7 @@ ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, Trigg
     head->addStretch(1);
     layout->addLayout(head);
     auto* current = new QLabel(text(part_.textForm));
-    current->setFont(monospaced(current->font()));
+    current->setFont(style::monospaced(current->font()));
     current->setEnabled(false);
     layout->addWidget(current);
 
@@ -141,7 +127,7 @@ ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, Trigg
     text_ = new QLineEdit;
     text_->setObjectName("argument.text");
     text_->setPlaceholderText(QStringLiteral("The argument as text"));
-    text_->setFont(monospaced(text_->font()));
+    text_->setFont(style::monospaced(text_->font()));
     layout->addWidget(text_);
 
     ok_ = sheets::addButtons(layout, this, QStringLiteral("OK"), QStringLiteral("argument.ok"));
@@ -178,21 +164,21 @@ void ArgumentSheet::fillLists() {
         return b;
     };
     if (presets_) {
-        clear(presets_);
+        style::clearLayout(presets_);
         for (const TriggerPresetItem& p : triggers::argumentPresets(t, part_)) {
             presets_->addWidget(button(text(p.label), "argument.preset." + text(p.label), text(p.textForm)));
         }
         presets_->addStretch(1);
     }
     if (variables_) {
-        clear(variables_);
+        style::clearLayout(variables_);
         for (const std::string& name : triggers::argumentVariables(t, part_)) {
             variables_->addWidget(button(text(name), "argument.variable." + text(name), text(name)));
         }
         variables_->addStretch(1);
     }
     if (functions_) {
-        clear(functions_);
+        style::clearLayout(functions_);
         for (const TriggerFunctionItem& f : triggers::argumentCalls(t, part_)) {
             auto* row = new QWidget;
             auto* rowLayout = new QHBoxLayout(row);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "main/triggers/trigger_sheet.h"
+#include "main/triggers/trigger_style.h"
 
 namespace qor_app {
 
@@ -19,9 +20,7 @@ NameSheet::NameSheet(const QString& title, const QString& placeholder, const QSt
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
     auto* heading = new QLabel(title);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
+    style::boldFont(heading);
     layout->addWidget(heading);
 
     name_ = new QLineEdit;

@@ -13,6 +13,7 @@
 #include "main/shell/editor_model.h"
 #include "main/triggers/trigger_shape.h"
 #include "main/triggers/trigger_sheet.h"
+#include "main/triggers/trigger_style.h"
 
 namespace qor_app {
 
@@ -31,9 +32,7 @@ NewLineSheet::NewLineSheet(EditorModel* editor, std::string triggerName, std::st
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     auto* title = new QLabel(editing_ ? "Line " + text(path_) : "New line in " + text(section_));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    style::boldFont(title);
     layout->addWidget(title);
 
     search_ = new QLineEdit;
@@ -77,10 +76,7 @@ NewLineSheet::NewLineSheet(EditorModel* editor, std::string triggerName, std::st
 
     text_->setObjectName("newLine.text");
     text_->setPlaceholderText(QStringLiteral("The line as text"));
-    QFont mono = text_->font();
-    mono.setStyleHint(QFont::Monospace);
-    mono.setFamily(QStringLiteral("monospace"));
-    text_->setFont(mono);
+    text_->setFont(style::monospaced(text_->font()));
     layout->addWidget(text_);
 
     add_ = sheets::addButtons(layout, this, editing_ ? QStringLiteral("Change") : QStringLiteral("Add"),

@@ -39,10 +39,7 @@ void TestPlayErrorsView::setRunErrors(const std::vector<TriggerRunErrorItem>& ru
     }
     errors_ = runErrors;
     heading_->setText(triggers::runErrorsHeading(errors_.size()));
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    style::clearLayout(rows_);
     for (std::size_t i = 0; i < errors_.size(); ++i) {
         // A word-wrapping label inside a flat button: the label is the text.
         auto* button = new QPushButton;

@@ -83,10 +83,7 @@ void TriggerLinesView::rebuild() {
     pressed_.reset();
     dragging_ = false;
     target_.reset();
-    while (QLayoutItem* item = column_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    style::clearLayout(column_);
     rows_.clear();
     for (const TriggerLineItem& line : lines_) {
         QWidget* row = triggers::isHeader(line) ? headerRow(line) : phraseRow(line);

@@ -1,6 +1,7 @@
 #include "main/triggers/trigger_style.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QPalette>
 #include <QWidget>
 
@@ -42,6 +43,19 @@ void caption(QWidget* w, const QColor& c) {
     w->setFont(f);
     if (c.isValid()) {
         colour(w, c);
+    }
+}
+
+QFont monospaced(QFont f) {
+    f.setStyleHint(QFont::Monospace);
+    f.setFamily(QStringLiteral("monospace"));
+    return f;
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
 }
 

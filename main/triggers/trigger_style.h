@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+class QFont;
+class QLayout;
 class QWidget;
 
 namespace qor_app::style {
@@ -22,5 +24,9 @@ void boldFont(QWidget* w);
 // The text struck through.
 void struck(QWidget* w);
 QString rgba(const QColor& c);
+// The monospaced design of a font.
+QFont monospaced(QFont f);
+// Deletes every item of the layout with its widget.
+void clearLayout(QLayout* layout);
 
 }  // namespace qor_app::style

@@ -147,10 +147,7 @@ void TriggerTextView::refresh() {
         return;
     }
     shown_ = problems;
-    while (QLayoutItem* item = problems_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    style::clearLayout(problems_);
     const QString draft = QString::fromStdString(draft_.draft());
     for (const triggers::Problem& p : problems) {
         auto* box = new QWidget;

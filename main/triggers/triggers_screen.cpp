@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -168,12 +169,8 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
         if (!item || !item->data(0, kCategoryRole).isValid()) {
             return;
         }
-        const std::string category = item->data(0, kCategoryRole).toString().toStdString();
-        auto* menu = new QMenu(this);
+        QMenu* menu = categoryMenu(item->data(0, kCategoryRole).toString().toStdString());
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(QStringLiteral("Delete Category"), this, [this, category] {
-            editor_->send(editorCommand("triggers.category.delete", {category}));
-        });
         menu->popup(tree_->viewport()->mapToGlobal(at));
     });
     connect(editor_, &EditorModel::mapTriggersChanged, this, &TriggersScreen::snapshotChanged);
@@ -181,6 +178,13 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
 }
 
 void TriggersScreen::select(const std::string& name) { select(name, false); }
+
+QMenu* TriggersScreen::categoryMenu(const std::string& category) {
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("Delete Category"), this,
+                    [this, category] { editor_->send(editorCommand("triggers.category.delete", {category})); });
+    return menu;
+}
 
 void TriggersScreen::select(const std::string& name, bool fromTree) {
     if (name == selected_) {
@@ -243,14 +247,18 @@ void TriggersScreen::rebuildTree() {
             auto* label = new QWidget;
             auto* layout = new QHBoxLayout(label);
             layout->setContentsMargins(2, 1, 2, 1);
-            auto* title = new QLabel(QString::fromUtf8("\U0001F4C1 ") + name);
+            auto* folder = new QLabel;
+            folder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(14, 14));
+            layout->addWidget(folder);
+            auto* title = new QLabel(name);
             title->setTextFormat(Qt::PlainText);
             if (g.purple) {
                 style::colour(title, style::purple());
             }
             layout->addWidget(title);
             if (g.failed) {
-                auto* mark = new QLabel(QString::fromUtf8("\u26A0"));
+                auto* mark = new QLabel;
+                mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
                 mark->setObjectName("triggers.categoryFailed." + name);
                 mark->setToolTip(QStringLiteral("A trigger in it failed in the last test play"));
                 style::colour(mark, style::red());

@@ -18,6 +18,7 @@
 #include "main/triggers/trigger_sheet.h"
 
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -43,6 +44,8 @@ public:
     QDialog* sheet() const { return sheet_; }
 
     void openSheet(const TriggerSheet& sheet);
+    // A category's context menu (the caller owns it).
+    QMenu* categoryMenu(const std::string& category);
     void chooseRunError(const TriggerRunErrorItem& error);
 
 private:

@@ -26,9 +26,7 @@ namespace {
 
 QLabel* bold(const QString& s) {
     auto* l = new QLabel(s);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
+    style::boldFont(l);
     return l;
 }
 
@@ -42,13 +40,6 @@ protected:
         }
     }
 };
-
-void clearGrid(QGridLayout* grid) {
-    while (QLayoutItem* item = grid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 }  // namespace
 
@@ -130,7 +121,7 @@ void VariablesSheet::refresh() {
     const MapTriggers& t = editor_->mapTriggers();
     count_->setText(QStringLiteral("variables: %1").arg(t.variables.size()));
 
-    clearGrid(variables_);
+    style::clearLayout(variables_);
     int row = 0;
     const char* heads[] = {"Name", "Type", "Initial value", ""};
     for (int c = 0; c < 4; ++c) {
@@ -166,7 +157,7 @@ void VariablesSheet::refresh() {
     if (auto* f = qobject_cast<QLineEdit*>(focusWidget()); f && f->objectName().startsWith("predefined.value.")) {
         focused = f->objectName();
     }
-    clearGrid(predefined_);
+    style::clearLayout(predefined_);
     const char* predefinedHeads[] = {"Variable", "Game's value", "This map", ""};
     for (int c = 0; c < 4; ++c) {
         predefined_->addWidget(bold(QString::fromUtf8(predefinedHeads[c])), 0, c);

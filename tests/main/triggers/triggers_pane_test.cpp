@@ -39,6 +39,7 @@
 #include "main/triggers/trigger_detail.h"
 #include "main/triggers/trigger_lines_view.h"
 #include "main/triggers/trigger_shape.h"
+#include "main/triggers/trigger_style.h"
 #include "main/triggers/trigger_syntax.h"
 #include "main/triggers/trigger_text_view.h"
 #include "main/triggers/triggers_screen.h"
@@ -339,6 +340,14 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
              find<QPushButton>(d, "triggers.nameAdd")->click();
          },
          editorCommand("triggers.add", {"", "Free"})},
+        {"Delete Category", "Start",
+         [](TriggersScreen& s, qor_app::TriggerDetail&) {
+             std::unique_ptr<QMenu> menu(s.categoryMenu("Base"));
+             ASSERT_EQ(menu->actions().size(), 1);
+             EXPECT_EQ(menu->actions()[0]->text(), "Delete Category");
+             menu->actions()[0]->trigger();
+         },
+         editorCommand("triggers.category.delete", {"Base"})},
         {"variables sheet Add", "Start",
          [this](TriggersScreen& s, qor_app::TriggerDetail&) {
              find<QPushButton>(&s, "triggers.variables")->click();
@@ -444,6 +453,34 @@ TEST_F(TriggersPane, ATreeOfCategoriesWithTheUncategorisedFirst) {
     EXPECT_EQ(screen->detail()->trigger().name, "Last");
 }
 
+TEST_F(TriggersPane, CountsAndPlaceholdersFollowTheSnapshot) {
+    model().send(qor_app::editorCommand("triggers.set_all_text", {"qsl 1\n"}));
+    ASSERT_TRUE(waitUntil([] { return model().mapTriggers().triggers.empty(); }));
+    synthetic::wait(50);
+    auto* counts = find<QLabel>(screen.get(), "triggers.counts");
+    EXPECT_EQ(counts->text(), "triggers: 0, variables: 0, errors: 0");
+    EXPECT_EQ(counts->palette().color(QPalette::WindowText), qor_app::style::secondary());
+    EXPECT_EQ(find<QLabel>(screen.get(), "triggers.placeholder")->text(),
+              QString::fromUtf8("This map has no triggers yet: New Trigger\u2026 adds one."));
+    EXPECT_EQ(find<QTreeWidget>(screen.get(), "triggers.tree")->topLevelItemCount(), 0);
+
+    // A check error turns the counts red and marks the trigger's row.
+    model().send(qor_app::editorCommand(
+        "triggers.set_all_text",
+        {"qsl 1\n\ntrigger \"Win\" {\n  events {\n    map.init()\n  }\n  actions {\n    message.all(5)\n  }\n}\n"}));
+    ASSERT_TRUE(waitUntil([] { return model().mapTriggers().errorTotal >= 1; }));
+    synthetic::wait(50);
+    EXPECT_EQ(counts->palette().color(QPalette::WindowText), qor_app::style::red());
+    bool marked = false;
+    for (QLabel* l : screen->findChild<QWidget*>("triggers.tree.Win")->findChildren<QLabel*>()) {
+        marked = marked || l->text().startsWith("errors: ");
+    }
+    EXPECT_TRUE(marked);
+    screen->select("Win");
+    find<QPushButton>(screen->detail(), "trigger.view.text")->click();
+    EXPECT_NE(find<QWidget>(screen->detail(), "trigger.textError"), nullptr) << "the check error under the text";
+}
+
 TEST_F(TriggersPane, DragsSendTheirDropPathAndShortDragsNothing) {
     qor_app::TriggerDetail* detail = open("Start");
     ASSERT_NE(detail, nullptr);
@@ -532,6 +569,29 @@ TEST_F(TriggersPane, ColouringMatchesTheCoresTokensWithMultiByteAndAstralText) {
         EXPECT_EQ(found, !plain) << piece.toStdString() << " kind " << t.kind;
     }
     EXPECT_TRUE(sawError);
+
+    // A line of more than 512 tokens is coloured to its end.
+    QString longLine = QStringLiteral("set v = 1");
+    for (int i = 0; i < 400; ++i) {
+        longLine += QStringLiteral(" + v");
+    }
+    qor_app::CodeTextView wide;
+    wide.setText(longLine);
+    const auto many = qor_app::TriggerSyntax::tokens(longLine);
+    ASSERT_GT(many.size(), 512u);
+    const auto formats = wide.document()->firstBlock().layout()->formats();
+    ASSERT_FALSE(formats.isEmpty());
+    EXPECT_EQ(formats.back().start, static_cast<int>(many.back().utf16_start));
+    EXPECT_EQ(formats.back().format.foreground().color(), qor_app::TriggerSyntax::colour(many.back().kind, false));
+
+    // A dark palette given to the editor colours it anew.
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    view.setPalette(dark);
+    EXPECT_TRUE(view.syntax()->dark());
+    EXPECT_EQ(doc->firstBlock().layout()->formats().front().format.foreground().color(), QColor(252, 95, 163));
+    view.setPalette(QPalette());
+    EXPECT_FALSE(view.syntax()->dark());
 
     // One character typed in a line recolours that line alone; a dark palette
     // switches every colour.
