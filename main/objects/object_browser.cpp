@@ -1,15 +1,20 @@
 #include "main/objects/object_browser.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "main/objects/layer_badge.h"
 #include "main/objects/object_detail.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
@@ -24,12 +29,6 @@ constexpr int kTagRole = Qt::UserRole + 1;
 using accessibility::kAccessibilityIdentifierRole;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// The one colour of what belongs to the map's own object layer.
-const QColor& mapPurple() {
-    static const QColor colour = QColor::fromRgbF(0.62f, 0.32f, 0.95f, 1.0f);
-    return colour;
-}
 
 QString count(long long n) { return QString::number(n); }
 
@@ -273,13 +272,34 @@ void ObjectBrowser::showDetail() {
     if (!changed && !mapMoved) {
         return;
     }
+    // The same template again (an edit came back): keep the place and the
+    // focus the user had in it, and send nothing for it a second time.
+    bool sameTemplate = detail_ && detail_->item().name == item->name;
+    int scrolled = sameTemplate ? detailArea_->verticalScrollBar()->value() : 0;
+    QWidget* focus = QApplication::focusWidget();
+    QString focused = sameTemplate && focus && detail_->isAncestorOf(focus) ? focus->objectName() : QString();
     ObjectItem shown = *item;
-    detail_ = new ObjectDetail(model_, shown, [this](const std::string& name) { select(name); });
+    // A copy's completion may come after this browser is gone.
+    detail_ = new ObjectDetail(model_, shown, [browser = QPointer<ObjectBrowser>(this)](const std::string& name) {
+        if (browser) {
+            browser->select(name);
+        }
+    });
     detail_->setProperty("mapState", qs(model_.mapState()));
     detailArea_->setWidget(detail_);
+    if (sameTemplate) {
+        if (!focused.isEmpty()) {
+            if (auto* again = detail_->findChild<QWidget*>(focused)) {
+                again->setFocus();
+            }
+        }
+        QTimer::singleShot(0, detailArea_, [area = detailArea_, scrolled] { area->verticalScrollBar()->setValue(scrolled); });
+    }
     if (changed) {
         model_.showModel(&detail_->item());
-        model_.send(editorCommand("placement.template", {shown.name}));
+        if (!sameTemplate) {
+            model_.send(editorCommand("placement.template", {shown.name}));
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "main/objects/command_set_grid.h"
+#include "main/objects/map_object_section.h"
 #include "main/objects/object_filter.h"
 #include "main/shell/editor_model.h"
 
@@ -52,7 +54,7 @@ QString slotWord(int slot) {
 
 }  // namespace
 
-QWidget* makeGameValues(const EditorModel& model, const ObjectItem& item, QWidget* parent) {
+QWidget* makeGameValues(EditorModel& model, const ObjectItem& item, QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("objects.gameValues"));
     auto* column = new QVBoxLayout(box);
@@ -97,24 +99,14 @@ QWidget* makeGameValues(const EditorModel& model, const ObjectItem& item, QWidge
     QString setName = item.commandSet.empty() ? QStringLiteral("none") : qs(item.commandSet);
     auto* commands = section(QStringLiteral("Command set: ") + setName, box);
     commands->setObjectName(QStringLiteral("objects.game.commandSet"));
-    auto* commandForm = new QFormLayout(commands);
-    auto set = model.commandSets().find(item.commandSet);
-    if (!item.commandSet.empty() && set != model.commandSets().end()) {
-        for (const auto& [slot, button] : set->second) {
-            auto found = model.commandButtons().find(button);
-            QString title = qs(button);
-            if (found != model.commandButtons().end() && !found->second.text.empty()) {
-                title = qs(found->second.text).remove(QLatin1Char('&'));
-            }
-            commandForm->addRow(QString::number(slot), new QLabel(title, commands));
-        }
-    }
+    auto* commandColumn = new QVBoxLayout(commands);
+    commandColumn->addWidget(new CommandSetGrid(model, item, {}, {}, commands));
     auto* footer = secondary(
         QStringLiteral("As the game has it. Copy to This Map or Edit for This Map to change it for a map."), commands);
     QFont caption = footer->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.9);
     footer->setFont(caption);
-    commandForm->addRow(footer);
+    commandColumn->addWidget(footer);
     column->addWidget(commands);
     return box;
 }
@@ -135,20 +127,7 @@ ObjectDetail::ObjectDetail(EditorModel& model, ObjectItem item, Select select, Q
     connect(&model_, &EditorModel::modelStateChanged, this, &ObjectDetail::showModelState);
     connect(&model_, &EditorModel::modelMessageChanged, this, &ObjectDetail::showModelState);
 
-    auto* map = section(QStringLiteral("This map"), this);
-    map->setObjectName(QStringLiteral("objects.detail.map"));
-    auto* mapColumn = new QVBoxLayout(map);
-    if (model_.mapState() != "ready") {
-        mapColumn->addWidget(
-            secondary(QStringLiteral("Open a map in the Maps mode to give it objects of its own."), map));
-    } else {
-        QString badge = layerBadgeTitle(item_.layer);
-        mapColumn->addWidget(secondary(badge.isEmpty() ? QStringLiteral("The game's own object, untouched by this map.")
-                                                       : badge,
-                                       map));
-    }
-    column->addWidget(map);
-    column->addWidget(makeGameValues(model_, item_, this));
+    column->addWidget(new MapObjectSection(model_, item_, select_, this));
 
     auto* facts = section(qs(item_.name), this);
     facts->setObjectName(QStringLiteral("objects.detail.facts"));

@@ -35,7 +35,8 @@ private:
     QLabel* modelState_ = nullptr;
 };
 
-// The read-only values a map can change, as the game has them.
-QWidget* makeGameValues(const EditorModel& model, const ObjectItem& item, QWidget* parent);
+// The read-only values a map can change, as the game has them, with the
+// command set as a grid without slot menus.
+QWidget* makeGameValues(EditorModel& model, const ObjectItem& item, QWidget* parent);
 
 }  // namespace qor_app

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -101,13 +103,18 @@ bool activate(QWidget* window, int timeoutMs) {
 }
 
 void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-    QWindow* window = windowOf(target);
+    QPointer<QWindow> window = windowOf(target);
     if (!window) {
         return;
     }
     QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text);
     flush();
-    QWindowSystemInterface::handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text);
+    // The press may have closed its window (Escape or Return on a panel); the
+    // release then goes where the focus went, as a real key's does.
+    QWindow* releasedIn = window ? window.data() : QGuiApplication::focusWindow();
+    if (releasedIn) {
+        QWindowSystemInterface::handleKeyEvent(releasedIn, QEvent::KeyRelease, key, modifiers, text);
+    }
     flush();
 }
 
@@ -119,8 +126,14 @@ void type(QWidget* target, const QString& text) {
 }
 
 void click(QWidget* target, QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QPointer<QWidget> pressed(target);
     press(target, point, button, modifiers);
-    release(target, point, button, modifiers);
+    // The press may have taken the control away (a panel closed, a view rebuilt).
+    if (pressed) {
+        release(target, point, button, modifiers);
+    } else {
+        heldButtons &= ~Qt::MouseButtons(button);
+    }
 }
 
 void press(QWidget* target, QPoint point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {

@@ -1,0 +1,46 @@
+#include "main/objects/layer_badge.h"
+
+#include <QFont>
+#include <QPalette>
+
+#include "main/objects/object_filter.h"
+
+namespace qor_app {
+
+const QColor& mapPurple() {
+    static const QColor colour = QColor::fromRgbF(0.62f, 0.32f, 0.95f, 1.0f);
+    return colour;
+}
+
+LayerBadge::LayerBadge(const std::string& layer, QWidget* parent) : QLabel(parent) {
+    QString title = layerBadgeTitle(layer);
+    if (title.isEmpty()) {
+        hide();
+        return;
+    }
+    setText(title);
+    setObjectName(QStringLiteral("objects.layer.") + QString::fromStdString(layer));
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    font.setWeight(QFont::DemiBold);
+    setFont(font);
+    QColor fill = mapPurple();
+    fill.setAlphaF(0.22f);
+    setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 7px; padding: 1px 5px; }")
+                      .arg(mapPurple().name(QColor::HexRgb), fill.name(QColor::HexArgb)));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setProperty("mapPurple", true);
+}
+
+void markMapValue(QWidget* widget, bool mapsValue) {
+    QPalette palette = widget->parentWidget() ? widget->parentWidget()->palette() : QPalette();
+    if (mapsValue) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(role, mapPurple());
+        }
+    }
+    widget->setPalette(palette);
+    widget->setProperty("mapPurple", mapsValue);
+}
+
+}  // namespace qor_app

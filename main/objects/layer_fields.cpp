@@ -1,0 +1,69 @@
+#include "main/objects/layer_fields.h"
+
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QLabel>
+
+#include "main/objects/layer_badge.h"
+#include "main/objects/layer_values.h"
+
+namespace qor_app {
+
+LayerField::LayerField(const QString& title, const QString& value, const QString& identifier, Commit commit,
+                       QWidget* parent)
+    : QLineEdit(parent), title_(title), value_(value), commit_(std::move(commit)) {
+    setObjectName(identifier);
+    setAccessibleName(title);
+    setToolTip(title);
+    setText(value);
+    setFieldWidth(90);
+    connect(this, &QLineEdit::returnPressed, this, &LayerField::send);
+}
+
+void LayerField::setFieldWidth(std::optional<double> width) {
+    if (width) {
+        setFixedWidth(static_cast<int>(*width));
+    } else {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+}
+
+void LayerField::setChanged(bool changed) {
+    changed_ = changed;
+    markMapValue(this, changed);
+    if (label_) {
+        markMapValue(label_, changed);
+    }
+}
+
+void LayerField::setValue(const QString& value) {
+    if (value == value_) {
+        return;
+    }
+    value_ = value;
+    setText(value);
+}
+
+void LayerField::addRow(QFormLayout* form) {
+    label_ = new QLabel(title_, form->parentWidget());
+    form->addRow(label_, this);
+    markMapValue(label_, changed_);
+}
+
+void LayerField::send() {
+    QString trimmed = trimmedEntry(text());
+    if (trimmed == value_) {
+        return;
+    }
+    if (commit_) {
+        commit_(trimmed.toStdString());
+    }
+}
+
+void LayerField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    send();
+}
+
+}  // namespace qor_app
