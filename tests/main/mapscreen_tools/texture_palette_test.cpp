@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,40 @@ TEST_F(PaletteOnModel, RowsShowWhatEachTextureIsAndWhetherTheMapTakesIt) {
     synthetic::click(item(palette, "A"));
     synthetic::click(item(palette, "B"));
     EXPECT_EQ(chosen, std::vector<std::string>{"A"});
+}
+
+TEST_F(PaletteOnModel, OpeningScrollsTheChosenTextureToTheMiddle) {
+    std::vector<TerrainTextureItem> textures;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'T');
+        textures.push_back(texture(name.c_str(), i < 3 ? "ROCK" : "GRASS"));
+    }
+    model.setTerrainTextures(textures);
+    qor_app::MapEditorState editor;
+    editor.texture = "T33";
+    model.setMapEditor(editor);
+    qor_app::TexturePalette palette(model);
+    palette.show();
+    synthetic::wait(100);
+    EXPECT_EQ(palette.openClasses(), (std::set<std::string>{"GRASS"}));
+    auto* scroll = palette.findChild<QScrollArea*>("textures.classes");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    QPushButton* row = item(palette, "T33");
+    ASSERT_NE(row, nullptr);
+    int middle = row->mapTo(scroll->viewport(), row->rect().center()).y();
+    EXPECT_NEAR(middle, scroll->viewport()->height() / 2, row->height() + 4);
+
+    // Closing its folder (scrolled out of sight: pressed directly) and opening the palette again opens it
+    // again.
+    folder(palette, "GRASS")->click();
+    synthetic::wait(30);
+    EXPECT_TRUE(palette.openClasses().empty());
+    qor_app::TexturePalette again(model);
+    again.show();
+    synthetic::wait(50);
+    EXPECT_EQ(again.openClasses(), (std::set<std::string>{"GRASS"}));
 }
 
 TEST_F(PaletteOnModel, SwatchesFallBackToTheColourThenToFaintGrey) {
