@@ -10,51 +10,29 @@
 #include <vector>
 
 #include "bench/bare_rows.h"
-#include "core/editor/editor_core.h"
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
-#include "fixtures/temp_dir.h"
+#include "bench/opened_map_store.h"
 #include "main/shell/store/store_changes.h"
 
 namespace {
 
-struct OpenedStore {
-    OpenedStore() {
-        qor_test::GameFolderBuilder game(dir / "Game");
-        qor_test::IniWriter ini;
-        ini.object({.name = "BenchTank", .model = "TANK"});
-        game.loose("Data/INI/Object/Bench.ini", ini.text());
-        qor_test::MapSpec spec = qor_test::sampleMapSpec();
-        spec.terrain = qor_test::makeTerrain(1024, 1024, 16);
-        for (int i = 0; i < 2000; ++i) {
-            qor_editor::MapObject object;
-            object.x = static_cast<float>(i % 100) * 90.0f;
-            object.y = static_cast<float>(i / 100) * 90.0f;
-            object.templateName = "BenchTank";
-            object.properties = {{"originalOwner", qor_editor::AsciiText{"teamPlyrUSA"}}};
-            spec.objects.push_back(object);
-        }
-        const std::string path = dir.write("Maps/Bench/Bench.map", qor_test::buildMap(spec)).string();
-        core = std::make_unique<qor_editor::EditorCore>((dir / "bench.sqlite").string());
-        core->send("game.open\t" + (dir / "Game").string());
-        settle();
-        core->send("map.open\t" + path);
-        settle();
-        reader = qor_app::StoreReader::open((dir / "bench.sqlite").string());
+qor_test::MapSpec bigMap() {
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(1024, 1024, 16);
+    for (int i = 0; i < 2000; ++i) {
+        qor_editor::MapObject object;
+        object.x = static_cast<float>(i % 100) * 90.0f;
+        object.y = static_cast<float>(i / 100) * 90.0f;
+        object.templateName = "BenchTank";
+        object.properties = {{"originalOwner", qor_editor::AsciiText{"teamPlyrUSA"}}};
+        spec.objects.push_back(object);
     }
-    void settle() {
-        while (core->pendingJobCount() > 0) {
-            core->update();
-        }
-    }
-    qor_test::TempDir dir;
-    std::unique_ptr<qor_editor::EditorCore> core;
-    std::unique_ptr<qor_app::StoreReader> reader;
-};
+    return spec;
+}
+
+using OpenedStore = qor_bench::OpenedMapStore;
 
 OpenedStore& store() {
-    static OpenedStore opened;
+    static OpenedStore opened(bigMap());
     return opened;
 }
 

@@ -8,7 +8,7 @@
 #include <sqlite3.h>
 
 // The core's headers before Qt's, whose keyword macros (slots) they would meet.
-#include "core/editor/editor_core.h"
+#include "bench/opened_map_store.h"
 
 #include <QGuiApplication>
 #include <QPlainTextDocumentLayout>
@@ -21,11 +21,7 @@
 #include <vector>
 
 #include "bench/bare_rows.h"
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
-#include "fixtures/temp_dir.h"
-#include "main/shell/store/store_reader.h"
+#include "main/shell/editor_command.h"
 #include "main/triggers/trigger_syntax.h"
 
 namespace {
@@ -81,36 +77,12 @@ void tokenizeWholeText(benchmark::State& state) {
 }
 BENCHMARK(tokenizeWholeText)->Unit(benchmark::kMicrosecond);
 
-struct TriggerStore {
-    TriggerStore() {
-        qor_test::GameFolderBuilder game(dir / "Game");
-        qor_test::IniWriter ini;
-        ini.object({.name = "BenchTank", .model = "TANK"});
-        game.loose("Data/INI/Object/Bench.ini", ini.text());
-        const std::string path =
-            dir.write("Maps/Bench/Bench.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
-        core = std::make_unique<qor_editor::EditorCore>((dir / "bench.sqlite").string());
-        core->send("game.open\t" + (dir / "Game").string());
+// The bench triggers as the map's whole trigger text.
+struct TriggerStore : qor_bench::OpenedMapStore {
+    TriggerStore() : OpenedMapStore(qor_test::sampleMapSpec()) {
+        reply = core->send(qor_app::editorCommand("triggers.set_all_text", {triggerText(300)}));
         settle();
-        core->send("map.open\t" + path);
-        settle();
-        std::string text = triggerText(300);
-        std::string escaped;
-        for (char c : text) {
-            escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
-        }
-        reply = core->send("triggers.set_all_text\t" + escaped);
-        settle();
-        reader = qor_app::StoreReader::open((dir / "bench.sqlite").string());
     }
-    void settle() {
-        while (core->pendingJobCount() > 0) {
-            core->update();
-        }
-    }
-    qor_test::TempDir dir;
-    std::unique_ptr<qor_editor::EditorCore> core;
-    std::unique_ptr<qor_app::StoreReader> reader;
     std::string reply;
 };
 
