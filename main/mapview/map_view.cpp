@@ -1,6 +1,7 @@
 #include "main/mapview/map_view.h"
 
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -250,6 +251,22 @@ void MapView::wheelEvent(QWheelEvent* event) {
     input_->wheel(pointOf(event->position()), static_cast<float>(delta.y()), precise,
                   event->modifiers().testFlag(Qt::ControlModifier), static_cast<float>(delta.x()));
     event->accept();
+}
+
+bool MapView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture && renderer_) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        input_->setViewSize(points());
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            input_->magnify(pointOf(gesture->position()), static_cast<float>(gesture->value()));
+            return true;
+        }
+        if (gesture->gestureType() == Qt::RotateNativeGesture) {
+            input_->rotateGesture(static_cast<float>(gesture->value()));
+            return true;
+        }
+    }
+    return QOpenGLWidget::event(event);
 }
 
 MapView* installMapView(EditorModel& model, QWidget* slot) {

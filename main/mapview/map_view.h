@@ -42,6 +42,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Trackpad pinch and rotation, where the platform delivers them.
+    bool event(QEvent* event) override;
 
 private:
     void presentScene();

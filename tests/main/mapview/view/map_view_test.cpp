@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -135,6 +138,22 @@ TEST_F(MapViewTest, WheelZoomsAtTheCursorAndRightClickSendsItsLine) {
     const std::vector<std::string> lines = sentUntil("map.click_right");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], expected);
+}
+
+// Trackpad gestures arrive as native gesture events where the platform has them.
+TEST_F(MapViewTest, PinchZoomsAndRotationTurnsTheCamera) {
+    const float distance = view->state().distance;
+    const float yaw = view->state().yaw;
+    const QPointF at(centre());
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                              view->mapToGlobal(at), 0.2, {});
+    QCoreApplication::sendEvent(view, &pinch);
+    EXPECT_NEAR(view->state().distance, distance * 0.8f, distance * 1e-4);
+    QNativeGestureEvent turn(Qt::RotateNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                             view->mapToGlobal(at), 10, {});
+    QCoreApplication::sendEvent(view, &turn);
+    EXPECT_NEAR(view->state().yaw, yaw - 0.2f, 1e-5);
+    EXPECT_TRUE(app().sentLines().empty());
 }
 
 TEST_F(MapViewTest, KeysOfTheMapViewSendTheirLines) {
