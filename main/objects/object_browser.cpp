@@ -1,5 +1,6 @@
 #include "main/objects/object_browser.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -278,6 +279,15 @@ void ObjectBrowser::showDetail() {
     int scrolled = sameTemplate ? detailArea_->verticalScrollBar()->value() : 0;
     QWidget* focus = QApplication::focusWidget();
     QString focused = sameTemplate && focus && detail_->isAncestorOf(focus) ? focus->objectName() : QString();
+    // Groups the user opened (the map.ini view) stay open.
+    std::vector<std::pair<QString, bool>> toggles;
+    if (sameTemplate) {
+        for (auto* button : detail_->findChildren<QAbstractButton*>()) {
+            if (button->isCheckable() && button->objectName().startsWith(QStringLiteral("mapobj."))) {
+                toggles.emplace_back(button->objectName(), button->isChecked());
+            }
+        }
+    }
     ObjectItem shown = *item;
     // A copy's completion may come after this browser is gone.
     detail_ = new ObjectDetail(model_, shown, [browser = QPointer<ObjectBrowser>(this)](const std::string& name) {
@@ -288,6 +298,11 @@ void ObjectBrowser::showDetail() {
     detail_->setProperty("mapState", qs(model_.mapState()));
     detailArea_->setWidget(detail_);
     if (sameTemplate) {
+        for (const auto& [name, checked] : toggles) {
+            if (auto* again = detail_->findChild<QAbstractButton*>(name)) {
+                again->setChecked(checked);
+            }
+        }
         if (!focused.isEmpty()) {
             if (auto* again = detail_->findChild<QWidget*>(focused)) {
                 again->setFocus();

@@ -357,6 +357,9 @@ TEST_F(MapObjectSectionTest, EveryLayerEditSendsItsLineAndShowsTheResultInPurple
              slotAction(5, "mapobj.slotAction.build");
              auto* build = sheet<BuildUnitSheet>("build.sheet");
              ASSERT_NE(build, nullptr);
+             if (QString out = qEnvironmentVariable("QOR_LAYER_SCREENSHOT"); !out.isEmpty()) {
+                 build->grab().save(out.replace(QStringLiteral(".png"), QStringLiteral("-build.png")));
+             }
              clickRow(build->objects()->list(), QStringLiteral("build.object.item.SampleTankReskin"));
          },
          "mapobj.build\tSampleTank\tSampleTankReskin\t5",
@@ -411,6 +414,19 @@ TEST_F(MapObjectSectionTest, EveryLayerEditSendsItsLineAndShowsTheResultInPurple
              return grid && isPurple(grid->tile(3)) &&
                     grid->tile(3)->toolTip() == QStringLiteral("Command_ConstructSampleTankReskin") &&
                     !section()->pickingButton();
+         }},
+        {"a unit to build in the next free slot",
+         [&] {
+             addMenu("mapobj.add.build");
+             auto* build = sheet<BuildUnitSheet>("build.sheet");
+             ASSERT_NE(build, nullptr);
+             clickRow(build->objects()->list(), QStringLiteral("build.object.item.SampleTankChild"));
+         },
+         "mapobj.train\tSampleTank\tSampleTankChild",
+         [&] {
+             auto* grid = child<CommandSetGrid>(QStringLiteral("mapobj.commandSetGrid"));
+             return grid && isPurple(grid->tile(4)) &&
+                    grid->tile(4)->toolTip() == QStringLiteral("Command_ConstructSampleTankChild");
          }},
         {"revert", [&] { click(child(QStringLiteral("mapobj.revert"))); }, "mapobj.revert\tSampleTank",
          [&] { return tank()->layer.empty() && section()->content() == MapObjectSection::Content::offer; }},
@@ -507,6 +523,8 @@ TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
         click(child(QStringLiteral("mapobj.override")));
         ASSERT_TRUE(waitUntil([&] { return section()->content() == MapObjectSection::Content::editor; }));
     }
+    // The map.ini view the user opened stays open when the edit comes back.
+    child<QToolButton>(QStringLiteral("mapobj.mapIniGroup"))->click();
     std::string before = number(find("SampleTank")->maxHealth);
     enter(child<LayerField>(QStringLiteral("mapobj.field.maxHealth")), QStringLiteral("777"));
     ASSERT_TRUE(waitUntil([&] { return find("SampleTank")->maxHealth == 777; }));
@@ -515,6 +533,9 @@ TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
     EXPECT_EQ(child<QAbstractButton>(QStringLiteral("mapobj.undo"))->toolTip(),
               QStringLiteral("Undo the last edit of the map (\u2318Z)"));
     EXPECT_TRUE(isPurple(child(QStringLiteral("mapobj.field.maxHealth"))));
+    EXPECT_TRUE(child<QToolButton>(QStringLiteral("mapobj.mapIniGroup"))->isChecked());
+    EXPECT_TRUE(child<QPlainTextEdit>(QStringLiteral("mapobj.mapIni"))->isVisible());
+    EXPECT_NE(child<QPlainTextEdit>(QStringLiteral("mapobj.mapIni"))->toPlainText().indexOf(QStringLiteral("777")), -1);
 
     // A picture of an edited game object, to look at.
     QString out = qEnvironmentVariable("QOR_LAYER_SCREENSHOT");
