@@ -1,0 +1,269 @@
+#include "main/objects/preview_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "main/objects/preview_playback.h"
+#include "main/objects/preview_texts.h"
+#include "main/objects/preview_view.h"
+#include "main/shell/editor_model.h"
+
+namespace qor_app {
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+QLabel* caption(const QString& text, QWidget* parent, int smaller = 1) {
+    auto* label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() - smaller);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+}  // namespace
+
+ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint, QWidget* parent)
+    : QWidget(parent), editor_(editor), scale_(scale), tint_(tint), playback_(std::make_unique<PreviewPlayback>()) {
+    setObjectName(QStringLiteral("preview.panel"));
+    playback_->scale = scale_;
+    playback_->tint = tint_;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    // The live view with its overlay on top.
+    auto* area = new QWidget(this);
+    area->setMinimumHeight(260);
+    auto* layers = new QStackedLayout(area);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    view_ = new PreviewView(*playback_, area);
+    auto* overlay = new QWidget(area);
+    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* centre = new QVBoxLayout(overlay);
+    centre->setAlignment(Qt::AlignCenter);
+    loading_ = new QWidget(overlay);
+    loading_->setAutoFillBackground(true);
+    auto* loadingColumn = new QVBoxLayout(loading_);
+    loadingColumn->setContentsMargins(10, 10, 10, 10);
+    loadingColumn->setSpacing(6);
+    auto* spinner = new QProgressBar(loading_);
+    spinner->setObjectName(QStringLiteral("preview.progress"));
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumWidth(80);
+    loadingText_ = caption({}, loading_);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingColumn->addWidget(loadingText_, 0, Qt::AlignHCenter);
+    errorText_ = new QLabel(overlay);
+    errorText_->setForegroundRole(QPalette::PlaceholderText);
+    errorText_->setWordWrap(true);
+    errorText_->setMargin(8);
+    centre->addWidget(loading_, 0, Qt::AlignCenter);
+    centre->addWidget(errorText_, 0, Qt::AlignCenter);
+    layers->addWidget(overlay);
+    layers->addWidget(view_);
+    overlay->raise();
+    column->addWidget(area);
+    connect(view_, &PreviewView::unavailable, this, [this] { showModelState(); });
+
+    // Controls: animation, play/pause, export.
+    auto* controls = new QHBoxLayout;
+    animation_ = new QComboBox(this);
+    animation_->setObjectName(QStringLiteral("preview.animation"));
+    animation_->setAccessibleName(QStringLiteral("Animation"));
+    connect(animation_, &QComboBox::activated, this,
+            [this](int index) { editor_.playAnimation(animation_->itemData(index).toString().toStdString()); });
+    playPause_ = new QToolButton(this);
+    playPause_->setObjectName(QStringLiteral("preview.playPause"));
+    connect(playPause_, &QToolButton::clicked, this,
+            [this] { playback_->togglePlaying(editor_.preview().frameCount, editor_.preview().frameRate); });
+    connect(playback_.get(), &PreviewPlayback::playingChanged, this, &ModelPreviewPanel::showPlaying);
+    export_ = new QToolButton(this);
+    export_->setObjectName(QStringLiteral("preview.exportGif"));
+    export_->setText(QStringLiteral("Export GIF"));
+    export_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    export_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    export_->setToolTip(QStringLiteral("One cycle of the selected animation, from the current view"));
+    export_->setPopupMode(QToolButton::InstantPopup);
+    auto* formats = new QMenu(export_);
+    for (GifFormat format : kGifFormats) {
+        QAction* item = formats->addAction(qs(gifFormatTitle(format)));
+        item->setObjectName(QStringLiteral("preview.exportGif.") + qs(std::string(gifFormatId(format))));
+        connect(item, &QAction::triggered, this, [this, format] { chooseExportFile(format); });
+    }
+    export_->setMenu(formats);
+    exportProgress_ = new QProgressBar(this);
+    exportProgress_->setRange(0, 0);
+    exportProgress_->setTextVisible(false);
+    exportProgress_->setMaximumWidth(60);
+    controls->addWidget(animation_);
+    controls->addWidget(playPause_);
+    controls->addWidget(export_);
+    controls->addWidget(exportProgress_);
+    controls->addStretch();
+    column->addLayout(controls);
+
+    exportLine_ = caption({}, this);
+    exportLine_->setObjectName(QStringLiteral("preview.exportMessage"));
+    column->addWidget(exportLine_);
+
+    auto* switches = new QHBoxLayout;
+    hidden_ = new QCheckBox(QStringLiteral("Hidden parts"), this);
+    hidden_->setObjectName(QStringLiteral("preview.hiddenParts"));
+    connect(hidden_, &QCheckBox::toggled, playback_.get(), &PreviewPlayback::setShowHidden);
+    modelMessage_ = caption({}, this);
+    switches->addWidget(hidden_);
+    switches->addStretch();
+    switches->addWidget(modelMessage_);
+    column->addLayout(switches);
+
+    auto* captions = new QHBoxLayout;
+    auto* hint = caption(QStringLiteral("Drag to turn, scroll to zoom"), this, 2);
+    captions->addWidget(hint);
+    captions->addStretch();
+    if (auto text = previewScaleTintCaption(scale_, tint_)) {
+        auto* scaleTint = caption(qs(*text), this, 2);
+        scaleTint->setObjectName(QStringLiteral("preview.scaleTint"));
+        captions->addWidget(scaleTint);
+    }
+    column->addLayout(captions);
+
+    connect(&editor_, &EditorModel::previewChanged, this, &ModelPreviewPanel::showPreview);
+    connect(&editor_, &EditorModel::animationsChanged, this, &ModelPreviewPanel::showAnimations);
+    connect(&editor_, &EditorModel::modelStateChanged, this, &ModelPreviewPanel::showModelState);
+    connect(&editor_, &EditorModel::modelMessageChanged, this, &ModelPreviewPanel::showModelState);
+    shownAnimation_ = editor_.preview().animation;
+    showAnimations();
+    showPreview();
+    showModelState();
+    showPlaying();
+    showExportState();
+}
+
+ModelPreviewPanel::~ModelPreviewPanel() = default;
+
+void ModelPreviewPanel::showPreview() {
+    const PreviewModel& preview = editor_.preview();
+    view_->setModel(preview);
+    if (preview.animation != shownAnimation_) {
+        shownAnimation_ = preview.animation;
+        setExportMessage({});
+    }
+    const int at = animation_->findData(qs(preview.animation));
+    animation_->setCurrentIndex(at < 0 ? 0 : at);
+    playPause_->setEnabled(preview.frameCount >= 2);
+    showExportState();
+}
+
+void ModelPreviewPanel::showAnimations() {
+    animation_->clear();
+    animation_->addItem(QStringLiteral("Bind pose"), QString());
+    for (const std::string& name : editor_.animations()) {
+        animation_->addItem(qs(name), qs(name));
+    }
+    animation_->setEnabled(!editor_.animations().empty());
+    const int at = animation_->findData(qs(editor_.preview().animation));
+    animation_->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void ModelPreviewPanel::showModelState() {
+    const std::string& state = editor_.modelState();
+    const QString message = qs(editor_.modelMessage());
+    loadingText_->setText(QStringLiteral("Loading ") + message + QStringLiteral("\u2026"));
+    loading_->setVisible(state == "loading");
+    if (!view_->available()) {
+        errorText_->setText(QStringLiteral("OpenGL 3.3 is not available"));
+        errorText_->setVisible(true);
+    } else {
+        errorText_->setText(message);
+        errorText_->setVisible(state == "error");
+    }
+    modelMessage_->setText(message);
+}
+
+void ModelPreviewPanel::showPlaying() {
+    const bool playing = playback_->playing();
+    playPause_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    playPause_->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+}
+
+void ModelPreviewPanel::setExportMessage(const std::string& text) {
+    exportMessage_ = text;
+    exportLine_->setText(qs(text));
+    exportLine_->setToolTip(qs(text));
+    exportLine_->setVisible(!text.empty());
+}
+
+void ModelPreviewPanel::showExportState() {
+    export_->setEnabled(editor_.preview().frameCount >= 2 && !exporting_);
+    exportProgress_->setVisible(exporting_);
+}
+
+void ModelPreviewPanel::chooseExportFile(GifFormat format) {
+    const PreviewModel& preview = editor_.preview();
+    auto* dialog = new QFileDialog(window(), QStringLiteral("Export GIF"));
+    dialog->setObjectName(QStringLiteral("preview.exportDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("GIF images (*.gif)"));
+    dialog->setDefaultSuffix(QStringLiteral("gif"));
+    dialog->selectFile(qs(GifExport::suggestedName(preview.name, preview.animation)));
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, format](const QString& path) {
+        if (!path.isEmpty()) {
+            exportGif(format, path);
+        }
+    });
+    dialog->open();
+}
+
+void ModelPreviewPanel::exportGif(GifFormat format, const QString& path) {
+    if (exporting_) {
+        return;
+    }
+    const PreviewModel model = editor_.preview();
+    std::shared_ptr<PreviewPlayback> camera = playback_->exportCamera();
+    exporting_ = true;
+    setExportMessage(gifExportingText(model.frameCount));
+    showExportState();
+
+    auto outcome = std::make_shared<std::optional<GifFailure>>();
+    const std::filesystem::path file = path.toStdString();
+    // Its own thread, renderer and camera copy: the live view keeps drawing.
+    QThread* worker = QThread::create([model, camera, format, file, outcome] {
+        *outcome = GifExport::write(model, *camera, format, file);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, outcome, path] {
+        exporting_ = false;
+        if (*outcome) {
+            setExportMessage("GIF export failed: " + (*outcome)->description());
+        } else {
+            const QFileInfo info(path);
+            const qint64 size = info.exists() ? info.size() : 0;
+            setExportMessage(gifSavedText(info.fileName().toStdString(), static_cast<std::uint64_t>(size)));
+        }
+        showExportState();
+        emit exportFinished();
+    });
+    worker->start();
+}
+
+}  // namespace qor_app

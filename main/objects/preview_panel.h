@@ -1,0 +1,75 @@
+#pragma once
+
+// The model preview of the object detail: the live view of the model the
+// editor shows with its loading or error overlay, the animation picker,
+// play/pause, the GIF export with its outcome, the hidden-parts switch and
+// the caption lines. It shows whatever EditorModel::preview holds; choosing
+// the model is the browser's business, choosing the animation is this one's.
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "main/objects/gif_export.h"
+#include "main/shell/store/vectors.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace qor_app {
+
+class EditorModel;
+class PreviewPlayback;
+class PreviewView;
+
+class ModelPreviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    ModelPreviewPanel(EditorModel& editor, float scale = 1, Vec3 tint = {1, 1, 1}, QWidget* parent = nullptr);
+    ~ModelPreviewPanel() override;
+
+    PreviewPlayback& playback() { return *playback_; }
+    bool exporting() const { return exporting_; }
+    const std::string& exportMessage() const { return exportMessage_; }
+    // Starts the export to a chosen file (the save panel's answer).
+    void exportGif(GifFormat format, const QString& path);
+
+signals:
+    // An export ended and its message is shown.
+    void exportFinished();
+
+private:
+    void chooseExportFile(GifFormat format);
+    void showPreview();
+    void showAnimations();
+    void showModelState();
+    void showPlaying();
+    void setExportMessage(const std::string& text);
+    void showExportState();
+
+    EditorModel& editor_;
+    float scale_;
+    Vec3 tint_;
+    std::unique_ptr<PreviewPlayback> playback_;
+    bool exporting_ = false;
+    std::string exportMessage_;
+    std::string shownAnimation_;
+
+    PreviewView* view_ = nullptr;
+    QWidget* loading_ = nullptr;
+    QLabel* loadingText_ = nullptr;
+    QLabel* errorText_ = nullptr;
+    QComboBox* animation_ = nullptr;
+    QToolButton* playPause_ = nullptr;
+    QToolButton* export_ = nullptr;
+    QProgressBar* exportProgress_ = nullptr;
+    QLabel* exportLine_ = nullptr;
+    QCheckBox* hidden_ = nullptr;
+    QLabel* modelMessage_ = nullptr;
+};
+
+}  // namespace qor_app

@@ -1,0 +1,464 @@
+#include "main/objects/preview_renderer.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstring>
+
+#include "main/objects/preview_frame.h"
+#include "main/objects/preview_playback.h"
+#include "main/shell/gl_api.h"
+
+namespace qor_app {
+
+namespace {
+
+constexpr std::array<float, 4> kClear{0.16f, 0.17f, 0.19f, 1};
+constexpr std::array<float, 4> kLight{0.4f, -0.5f, 0.75f, 0};
+constexpr std::array<float, 4> kBaseColor{0.62f, 0.64f, 0.66f, 1};
+
+const char* const kModelVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uv;
+layout(location = 3) in uint bone;
+uniform mat4 viewProjection;
+uniform vec4 scale;
+uniform samplerBuffer poses;
+uniform int poseBase;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    int at = (poseBase + int(bone)) * 4;
+    mat4 m = mat4(texelFetch(poses, at), texelFetch(poses, at + 1), texelFetch(poses, at + 2),
+                  texelFetch(poses, at + 3));
+    vec4 p = m * vec4(position, 1.0);
+    gl_Position = viewProjection * vec4(p.xyz * scale.x, 1.0);
+    vNormal = (m * vec4(normal, 0.0)).xyz;
+    vUv = uv;
+}
+)";
+
+const char* const kModelFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D image;
+uniform vec4 lightDirection;
+uniform vec4 baseColor;
+uniform uvec4 flags;
+uniform vec4 houseColor;
+uniform vec4 tint;
+out vec4 fragment;
+void main() {
+    vec4 c = baseColor;
+    if (flags.x != 0u) {
+        c = texture(image, vUv);
+    }
+    if (flags.w == 1u) {
+        c = vec4(houseColor.rgb * (1.0 - c.a) + c.rgb * c.a, 1.0);
+    } else if (flags.w == 2u) {
+        c.rgb *= houseColor.rgb;
+    }
+    if (flags.y != 0u && c.a < 0.375) {
+        discard;
+    }
+    float light = 1.0;
+    if (flags.z != 0u) {
+        light = 0.45 + 0.55 * abs(dot(normalize(vNormal), normalize(lightDirection.xyz)));
+    }
+    fragment = vec4(c.rgb * light * tint.rgb, c.a);
+}
+)";
+
+const char* const kGridVertex = R"(#version 330 core
+layout(location = 0) in vec3 point;
+uniform mat4 viewProjection;
+void main() { gl_Position = viewProjection * vec4(point, 1.0); }
+)";
+
+const char* const kGridFragment = R"(#version 330 core
+out vec4 fragment;
+void main() { fragment = vec4(0.36, 0.38, 0.42, 1.0); }
+)";
+
+void logShaderFailure(const std::string& why) {
+    qWarning("QOR Editor: preview shaders failed: %s", why.c_str());
+}
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        error = log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vertex, const char* fragment, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint f = v ? compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!v || !f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+        error = log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// Blending of each mode; the destination's alpha always stays.
+void setBlend(std::int64_t mode) {
+    switch (mode) {
+        case 2:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+        case 3:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case 4:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+            break;
+        default:
+            glDisable(GL_BLEND);
+            break;
+    }
+}
+
+}  // namespace
+
+struct PreviewRenderer::GpuPart {
+    GLuint array = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    GLuint texture = 0;
+    std::size_t source = 0;  // index into the model's parts
+};
+
+struct PreviewRenderer::Program {
+    GLuint model = 0;
+    GLuint grid = 0;
+    GLint viewProjection = -1, scale = -1, poses = -1, poseBase = -1, image = -1;
+    GLint lightDirection = -1, baseColor = -1, flags = -1, houseColor = -1, tint = -1;
+    GLint gridViewProjection = -1;
+    GLint maxTextureSide = 0;
+    GLint maxBufferTexels = 0;
+};
+
+PreviewRenderer::PreviewRenderer(const PreviewPlayback& playback) : playback_(playback) {}
+
+std::unique_ptr<PreviewRenderer> PreviewRenderer::create(const PreviewPlayback& playback) {
+    std::unique_ptr<PreviewRenderer> renderer(new PreviewRenderer(playback));
+    if (!renderer->build()) {
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool PreviewRenderer::build() {
+    program_ = std::make_unique<Program>();
+    Program& p = *program_;
+    std::string error;
+    p.model = link(kModelVertex, kModelFragment, error);
+    if (p.model) {
+        p.grid = link(kGridVertex, kGridFragment, error);
+    }
+    if (!p.model || !p.grid) {
+        logShaderFailure(error.empty() ? "no OpenGL 3.3 context" : error);
+        return false;
+    }
+    p.viewProjection = glGetUniformLocation(p.model, "viewProjection");
+    p.scale = glGetUniformLocation(p.model, "scale");
+    p.poses = glGetUniformLocation(p.model, "poses");
+    p.poseBase = glGetUniformLocation(p.model, "poseBase");
+    p.image = glGetUniformLocation(p.model, "image");
+    p.lightDirection = glGetUniformLocation(p.model, "lightDirection");
+    p.baseColor = glGetUniformLocation(p.model, "baseColor");
+    p.flags = glGetUniformLocation(p.model, "flags");
+    p.houseColor = glGetUniformLocation(p.model, "houseColor");
+    p.tint = glGetUniformLocation(p.model, "tint");
+    p.gridViewProjection = glGetUniformLocation(p.grid, "viewProjection");
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &p.maxTextureSide);
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &p.maxBufferTexels);
+
+    glGenVertexArrays(1, &gridArray_);
+    glGenBuffers(1, &gridBuffer_);
+    glBindVertexArray(gridArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, gridBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+    glGenBuffers(1, &poseBuffer_);
+    glGenTextures(1, &poseTexture_);
+    return glGetError() == GL_NO_ERROR;
+}
+
+PreviewRenderer::~PreviewRenderer() {
+    releaseGeometry();
+    if (program_) {
+        glDeleteProgram(program_->model);
+        glDeleteProgram(program_->grid);
+    }
+    glDeleteTextures(1, &poseTexture_);
+    glDeleteBuffers(1, &poseBuffer_);
+    glDeleteBuffers(1, &gridBuffer_);
+    glDeleteVertexArrays(1, &gridArray_);
+}
+
+void PreviewRenderer::releaseGeometry() {
+    for (GpuPart& part : parts_) {
+        glDeleteVertexArrays(1, &part.array);
+        glDeleteBuffers(1, &part.vertices);
+        glDeleteBuffers(1, &part.indices);
+    }
+    parts_.clear();
+    for (auto& [name, texture] : textures_) {
+        glDeleteTextures(1, &texture);
+    }
+    textures_.clear();
+}
+
+void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock) {
+    if (model.geometryKey != geometryKey_) {
+        geometryKey_ = model.geometryKey;
+        releaseGeometry();
+        problems_.clear();
+        for (const auto& [name, picture] : model.textures) {
+            if (auto problem = previewTextureProblem(picture, program_->maxTextureSide)) {
+                problems_.push_back(name + ": " + *problem);
+                continue;
+            }
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(picture.width),
+                         static_cast<GLsizei>(picture.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+            textures_[name] = texture;
+        }
+        for (std::size_t i = 0; i < model.parts.size(); ++i) {
+            const PreviewPart& part = model.parts[i];
+            if (part.vertices.empty() || part.indices.empty()) {
+                continue;
+            }
+            if (auto problem = previewPartProblem(part, model.boneCount)) {
+                problems_.push_back(part.mesh + ": " + *problem);
+                continue;
+            }
+            GpuPart gpu;
+            gpu.source = i;
+            gpu.indexCount = static_cast<GLsizei>(part.indices.size() / 4);
+            auto texture = textures_.find(part.texture);
+            gpu.texture = texture == textures_.end() ? 0 : texture->second;
+            glGenVertexArrays(1, &gpu.array);
+            glGenBuffers(1, &gpu.vertices);
+            glGenBuffers(1, &gpu.indices);
+            glBindVertexArray(gpu.array);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.vertices.size()), part.vertices.data(),
+                         GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.indices.size()), part.indices.data(),
+                         GL_STATIC_DRAW);
+            constexpr GLsizei stride = 36;
+            for (GLuint attribute = 0; attribute < 4; ++attribute) {
+                glEnableVertexAttribArray(attribute);
+            }
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
+            glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(32));
+            glBindVertexArray(0);
+            if (glGetError() != GL_NO_ERROR) {
+                problems_.push_back(part.mesh + ": its buffers could not be made");
+                glDeleteVertexArrays(1, &gpu.array);
+                glDeleteBuffers(1, &gpu.vertices);
+                glDeleteBuffers(1, &gpu.indices);
+                continue;
+            }
+            parts_.push_back(gpu);
+        }
+    }
+    if (model.revision != poseKey_) {
+        poseKey_ = model.revision;
+        const std::size_t texels = model.pose.size() / 16;
+        hasPose_ = !model.pose.empty() && texels <= static_cast<std::size_t>(program_->maxBufferTexels);
+        if (hasPose_) {
+            glBindBuffer(GL_TEXTURE_BUFFER, poseBuffer_);
+            glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(texels * 16), model.pose.data(), GL_STATIC_DRAW);
+            glBindTexture(GL_TEXTURE_BUFFER, poseTexture_);
+            glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, poseBuffer_);
+            glBindTexture(GL_TEXTURE_BUFFER, 0);
+            glBindBuffer(GL_TEXTURE_BUFFER, 0);
+        }
+        if (clock && (model.animation != model_.animation || model.name != model_.name)) {
+            clock->restart();
+        }
+    }
+    model_ = model;
+}
+
+void PreviewRenderer::encode(float aspect, std::int64_t frame) {
+    if (parts_.empty() || !hasPose_ || model_.boneCount < 1) {
+        return;
+    }
+    const std::int64_t f = previewClampFrame(model_, frame);
+    if (!previewPoseCovers(model_, f)) {
+        return;
+    }
+    const Program& p = *program_;
+    const Mat4 viewProjection = previewViewProjection(model_, playback_, aspect);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+
+    const std::vector<float> grid = previewGridPoints(model_, playback_.scale);
+    if (!grid.empty()) {
+        glUseProgram(p.grid);
+        glUniformMatrix4fv(p.gridViewProjection, 1, GL_FALSE, viewProjection.columns[0].data());
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glBindVertexArray(gridArray_);
+        glBindBuffer(GL_ARRAY_BUFFER, gridBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(grid.size() / 3));
+    }
+
+    glUseProgram(p.model);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.columns[0].data());
+    glUniform4f(p.scale, playback_.scale, 0, 0, 0);
+    glUniform4fv(p.lightDirection, 1, kLight.data());
+    glUniform4fv(p.baseColor, 1, kBaseColor.data());
+    glUniform4fv(p.houseColor, 1, playback_.houseColor.data());
+    glUniform4f(p.tint, playback_.tint[0], playback_.tint[1], playback_.tint[2], 1);
+    glUniform1i(p.poseBase, static_cast<GLint>(f * model_.boneCount));
+    glUniform1i(p.image, 0);
+    glUniform1i(p.poses, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, poseTexture_);
+    glActiveTexture(GL_TEXTURE0);
+
+    // The GPU parts keep model order, so the draw order of the model's parts
+    // is the order of their copies.
+    std::vector<PreviewPart> uploaded;
+    uploaded.reserve(parts_.size());
+    for (const GpuPart& gpu : parts_) {
+        uploaded.push_back(model_.parts[gpu.source]);
+    }
+    for (std::size_t at : previewDrawOrder(uploaded)) {
+        const GpuPart& gpu = parts_[at];
+        const PreviewPart& part = model_.parts[gpu.source];
+        if (!previewPartShown(model_, part, f, playback_.showHidden())) {
+            continue;
+        }
+        setBlend(part.blend);
+        glDepthMask(part.blend > 1 ? GL_FALSE : GL_TRUE);
+        const PreviewFlags flags = previewFlags(part, gpu.texture != 0);
+        glUniform4ui(p.flags, flags.textured, flags.alphaTest, flags.lit, flags.houseColor);
+        glBindTexture(GL_TEXTURE_2D, gpu.texture);
+        glBindVertexArray(gpu.array);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void PreviewRenderer::drawLive(int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height > 1 ? height : 1);
+    encode(aspect, playback_.frame(model_.frameCount, model_.frameRate));
+}
+
+QImage PreviewRenderer::renderAt(int width, int height, std::int64_t frame) {
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    QImage image;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glViewport(0, 0, width, height);
+        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        glClearDepth(1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        encode(static_cast<float>(width) / static_cast<float>(height), frame);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (glGetError() == GL_NO_ERROR) {
+            // GL's rows run bottom to top; the picture's top to bottom, opaque.
+            image = QImage(width, height, QImage::Format_RGBX8888);
+            const std::size_t row = static_cast<std::size_t>(width) * 4;
+            for (int y = 0; y < height; ++y) {
+                unsigned char* line = image.scanLine(y);
+                std::memcpy(line, pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
+                for (std::size_t x = 3; x < row; x += 4) {
+                    line[x] = 255;
+                }
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &framebuffer);
+    return image;
+}
+
+QImage PreviewRenderer::renderImage(std::int64_t width, std::int64_t height, std::int64_t frame,
+                                    std::int64_t supersample) {
+    const std::int64_t factor = supersample < 2 ? 1 : supersample;
+    const std::int64_t limit = program_->maxTextureSide;
+    if (width < 1 || height < 1 || width > limit / factor || height > limit / factor) {
+        return {};
+    }
+    QImage big = renderAt(static_cast<int>(width * factor), static_cast<int>(height * factor), frame);
+    if (big.isNull() || factor == 1) {
+        return big;
+    }
+    return big.scaled(static_cast<int>(width), static_cast<int>(height), Qt::IgnoreAspectRatio,
+                      Qt::SmoothTransformation);
+}
+
+}  // namespace qor_app

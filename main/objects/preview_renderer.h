@@ -1,0 +1,71 @@
+#pragma once
+
+// Draws one PreviewModel with OpenGL 3.3 core: skinned by the pose of the
+// frame, textured, lit by one light fixed to the model, house-coloured and
+// tinted, over a ground grid when the template is scaled. The same renderer
+// draws the live view (into the widget's framebuffer) and offscreen pictures
+// (GIF export, headless modes). It needs a current context on the calling
+// thread for its whole life, and is never shared between threads.
+
+#include <QImage>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/shell/store/preview_model.h"
+
+namespace qor_app {
+
+class PreviewPlayback;
+
+class PreviewRenderer {
+public:
+    // Null when the preview program or the GL objects cannot be made; a
+    // shader failure is logged as "QOR Editor: preview shaders failed: ...".
+    static std::unique_ptr<PreviewRenderer> create(const PreviewPlayback& playback);
+    ~PreviewRenderer();
+    PreviewRenderer(const PreviewRenderer&) = delete;
+    PreviewRenderer& operator=(const PreviewRenderer&) = delete;
+
+    // Uploads what changed: geometry and textures once per geometryKey, the
+    // pose once per revision. A new name or animation restarts `clock`
+    // (the live view's own playback; exports pass none).
+    void show(const PreviewModel& model, PreviewPlayback* clock = nullptr);
+    // One live frame at the playback's clock into the bound framebuffer.
+    void drawLive(int width, int height);
+    // Frame `frame` offscreen at width x height, drawn at `supersample` times
+    // the size and scaled down when that is 2 or more; a null image on failure.
+    QImage renderImage(std::int64_t width, std::int64_t height, std::int64_t frame, std::int64_t supersample);
+
+    // Parts and textures left out at the last geometry change, with why.
+    const std::vector<std::string>& uploadProblems() const { return problems_; }
+
+private:
+    struct GpuPart;
+    struct Program;
+    explicit PreviewRenderer(const PreviewPlayback& playback);
+    bool build();
+    void releaseGeometry();
+    void encode(float aspect, std::int64_t frame);
+    QImage renderAt(int width, int height, std::int64_t frame);
+
+    const PreviewPlayback& playback_;
+    std::unique_ptr<Program> program_;
+    std::vector<GpuPart> parts_;
+    std::map<std::string, unsigned> textures_;
+    std::vector<std::string> problems_;
+    unsigned poseBuffer_ = 0;
+    unsigned poseTexture_ = 0;
+    bool hasPose_ = false;
+    unsigned gridArray_ = 0;
+    unsigned gridBuffer_ = 0;
+    PreviewModel model_;
+    std::string geometryKey_;
+    bool geometryShown_ = false;
+    std::int64_t poseKey_ = -2;
+};
+
+}  // namespace qor_app

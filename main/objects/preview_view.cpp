@@ -1,0 +1,104 @@
+#include "main/objects/preview_view.h"
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "main/objects/preview_playback.h"
+#include "main/objects/preview_renderer.h"
+
+namespace qor_app {
+
+PreviewView::PreviewView(PreviewPlayback& playback, QWidget* parent) : QOpenGLWidget(parent), playback_(playback) {
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    setFormat(format);
+    setObjectName(QStringLiteral("preview.view"));
+    setMinimumHeight(260);
+    frames_.setInterval(16);
+    connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+PreviewView::~PreviewView() { release(); }
+
+void PreviewView::release() {
+    if (renderer_ && context()) {
+        makeCurrent();
+        renderer_.reset();
+        doneCurrent();
+    }
+    renderer_.reset();
+}
+
+void PreviewView::setModel(const PreviewModel& model) {
+    model_ = model;
+    update();
+}
+
+void PreviewView::initializeGL() {
+    // A context made again (the widget moved to another window) starts clean.
+    renderer_.reset();
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &PreviewView::release, Qt::UniqueConnection);
+    const QSurfaceFormat got = context()->format();
+    const bool core33 = got.majorVersion() > 3 || (got.majorVersion() == 3 && got.minorVersion() >= 3);
+    if (core33) {
+        renderer_ = PreviewRenderer::create(playback_);
+    }
+    if (!renderer_) {
+        available_ = false;
+        emit unavailable();
+        return;
+    }
+    frames_.start();
+}
+
+void PreviewView::paintGL() {
+    if (!renderer_) {
+        return;
+    }
+    renderer_->show(model_, &playback_);
+    const qreal ratio = devicePixelRatioF();
+    renderer_->drawLive(static_cast<int>(std::lround(width() * ratio)),
+                        static_cast<int>(std::lround(height() * ratio)));
+}
+
+void PreviewView::mousePressEvent(QMouseEvent* event) { lastPoint_ = event->position().toPoint(); }
+
+void PreviewView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) {
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    const QPoint q = lastPoint_.value_or(p);
+    lastPoint_ = p;
+    // Qt's y grows downward; the orbit's grows upward.
+    playback_.drag(p.x() - q.x(), q.y() - p.y());
+}
+
+void PreviewView::mouseReleaseEvent(QMouseEvent*) { lastPoint_.reset(); }
+
+void PreviewView::wheelEvent(QWheelEvent* event) {
+    // In points, like a trackpad's scrolling delta: an 8th of a degree per unit.
+    const double delta = event->pixelDelta().isNull() ? event->angleDelta().y() / 8.0 : event->pixelDelta().y();
+    playback_.scroll(delta);
+    event->accept();
+}
+
+bool PreviewView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            playback_.magnify(gesture->value());
+            return true;
+        }
+    }
+    return QOpenGLWidget::event(event);
+}
+
+}  // namespace qor_app

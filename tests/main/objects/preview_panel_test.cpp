@@ -1,0 +1,121 @@
+// The model preview panel over a model without a core: what its controls
+// offer for the model shown, the overlay of each model state, and a GIF
+// export from the panel with the line that reports it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "fixtures/gif_reader.h"
+#include "fixtures/temp_dir.h"
+#include "main/objects/preview_panel.h"
+#include "main/objects/preview_playback.h"
+#include "main/shell/editor_model.h"
+#include "preview_model_builder.h"
+#include "support/app_on_core.h"
+
+namespace qor_app {
+namespace {
+
+StoreChanges modelBatch(const std::string& state, std::optional<PreviewModel> preview,
+                        std::optional<std::vector<std::string>> animations) {
+    StoreChanges batch;
+    batch.model = StoreChanges::Model{"TWOBONE", state, state + " message", std::move(preview), std::move(animations)};
+    return batch;
+}
+
+template <class T>
+T* child(QWidget& panel, const char* name) {
+    return panel.findChild<T*>(QString::fromLatin1(name));
+}
+
+TEST(ModelPreviewPanel, ControlsFollowTheModelShown) {
+    EditorModel editor;
+    ModelPreviewPanel panel(editor);
+    auto* picker = child<QComboBox>(panel, "preview.animation");
+    auto* play = child<QToolButton>(panel, "preview.playPause");
+    auto* exporter = child<QToolButton>(panel, "preview.exportGif");
+    ASSERT_TRUE(picker && play && exporter);
+
+    // A still model without animations offers nothing to play or export.
+    PreviewModel still = qor_app_test::twoBoneModel();
+    still.frameCount = 1;
+    still.animation.clear();
+    editor.apply(modelBatch("ready", still, std::vector<std::string>{}));
+    EXPECT_FALSE(picker->isEnabled());
+    EXPECT_EQ(picker->currentText(), "Bind pose");
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(exporter->isEnabled());
+
+    editor.apply(modelBatch("ready", qor_app_test::twoBoneModel(),
+                            std::vector<std::string>{"TWOBONE.REST", "TWOBONE.WAVE"}));
+    EXPECT_TRUE(picker->isEnabled());
+    ASSERT_EQ(picker->count(), 3);
+    EXPECT_EQ(picker->itemText(0), "Bind pose");
+    EXPECT_EQ(picker->currentText(), "TWOBONE.WAVE");
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_TRUE(exporter->isEnabled());
+
+    EXPECT_TRUE(panel.playback().playing());
+    play->click();
+    EXPECT_FALSE(panel.playback().playing());
+}
+
+TEST(ModelPreviewPanel, ScaleAndTintCaptionOnlyForAChangedTemplate) {
+    EditorModel editor;
+    ModelPreviewPanel plain(editor);
+    EXPECT_EQ(child<QLabel>(plain, "preview.scaleTint"), nullptr);
+    EXPECT_EQ(plain.playback().scale, 1);
+
+    ModelPreviewPanel tinted(editor, 1, {1, 0.5f, 0.5f});
+    auto* caption = child<QLabel>(tinted, "preview.scaleTint");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), QString::fromUtf8("Scale 1.00\u00d7 (grid: 10 game units)  Tint R 1.00 G 0.50 B 0.50"));
+    EXPECT_EQ(tinted.playback().tint, (Vec3{1, 0.5f, 0.5f}));
+}
+
+TEST(ModelPreviewPanel, AnExportReportsTheSavedFileUntilTheAnimationChanges) {
+    qor_test::TempDir dir;
+    EditorModel editor;
+    ModelPreviewPanel panel(editor, 1.5f);
+    editor.apply(modelBatch("ready", qor_app_test::twoBoneModel(), std::vector<std::string>{"TWOBONE.WAVE"}));
+    int finished = 0;
+    QObject::connect(&panel, &ModelPreviewPanel::exportFinished, [&finished] { ++finished; });
+    const auto path = dir.path() / "TWOBONE_TWOBONE.WAVE.gif";
+    panel.exportGif(GifFormat::square, QString::fromStdString(path.string()));
+    EXPECT_TRUE(panel.exporting());
+    EXPECT_EQ(panel.exportMessage(), "Exporting 2 frames\u2026");
+    EXPECT_FALSE(child<QToolButton>(panel, "preview.exportGif")->isEnabled());
+    ASSERT_TRUE(qor_app_test::waitUntil([&finished] { return finished == 1; }, 60'000));
+    EXPECT_FALSE(panel.exporting());
+    EXPECT_EQ(panel.exportMessage().rfind("Saved TWOBONE_TWOBONE.WAVE.gif, ", 0), 0u) << panel.exportMessage();
+    const qor_test::ReadGif gif = qor_test::readGif(path);
+    EXPECT_EQ(gif.frames, 2);
+    EXPECT_EQ(gif.width, 800);
+
+    PreviewModel other = qor_app_test::twoBoneModel();
+    other.animation = "TWOBONE.REST";
+    other.revision = 8;
+    editor.apply(modelBatch("ready", other, std::nullopt));
+    EXPECT_EQ(panel.exportMessage(), "");
+}
+
+TEST(ModelPreviewPanel, AFailedExportSaysWhy) {
+    qor_test::TempDir dir;
+    EditorModel editor;
+    ModelPreviewPanel panel(editor);
+    editor.apply(modelBatch("ready", qor_app_test::twoBoneModel(), std::vector<std::string>{"TWOBONE.WAVE"}));
+    int finished = 0;
+    QObject::connect(&panel, &ModelPreviewPanel::exportFinished, [&finished] { ++finished; });
+    panel.exportGif(GifFormat::wide, QString::fromStdString((dir.path() / "no" / "such.gif").string()));
+    ASSERT_TRUE(qor_app_test::waitUntil([&finished] { return finished == 1; }, 60'000));
+    EXPECT_EQ(panel.exportMessage(), "GIF export failed: the GIF file could not be written");
+}
+
+}  // namespace
+}  // namespace qor_app
