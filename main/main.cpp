@@ -13,6 +13,7 @@
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapview/map_snapshot.h"
 #include "main/mapview/map_view.h"
+#include "main/objects/model_pictures.h"
 #include "main/objects/object_browser.h"
 #include "main/shell/qor_editor_app.h"
 #include "main/triggers/scripts_screen.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     // Headless picture modes, each from its screen's library.
     qor_app::PictureRunners pictures;
     pictures.mapSnapshot = qor_app::runMapSnapshot;
+    pictures.snapshot = qor_app::runModelSnapshot;
+    pictures.gif = qor_app::runModelGif;
     // Scripted checks, run inside the window once it is up.
     qor_app::CheckRunners checks = qor_app::checks::checkRunners();
     if (auto status = qor_app::QorEditorApp::launch(arguments, plan, std::cout, std::cerr, pictures, checks)) {

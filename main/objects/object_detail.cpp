@@ -10,6 +10,7 @@
 #include "main/objects/command_set_grid.h"
 #include "main/objects/map_object_section.h"
 #include "main/objects/object_filter.h"
+#include "main/objects/preview_panel.h"
 #include "main/shell/editor_model.h"
 
 namespace qor_app {
@@ -122,6 +123,7 @@ ObjectDetail::ObjectDetail(EditorModel& model, ObjectItem item, Select select, Q
     modelState_ = valueLabel({}, QStringLiteral("objects.detail.modelState"), preview);
     modelState_->setWordWrap(true);
     previewForm->addWidget(modelState_);
+    previewForm->addWidget(new ModelPreviewPanel(model_, item_.scale, item_.tint, preview));
     column->addWidget(preview);
     showModelState();
     connect(&model_, &EditorModel::modelStateChanged, this, &ObjectDetail::showModelState);
