@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -123,6 +124,23 @@ TEST_F(MapSnapshot, PickReportsWhatLiesUnderThePoint) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("\npick: nothing\n"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(MapSnapshot, PickWithAnExplicitCameraFindsTheObjectInTheMiddle) {
+    const std::string out = path("tank.png");
+    // Looking down at the tank: the middle of the picture lies on it.
+    const ProgramRun run = runSnapshot({game(), "", path("Maps/Sample/Sample.map"), out, "--size", "200x100", "--look",
+                                        "55.5", "70.25", "150", "-90", "89.5", "--pick", "100", "50"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::size_t at = run.out.find("\npick: #");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string line = run.out.substr(at + 1, run.out.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(" AmericaTankCrusader (model) at 55.5000 70.2500 "), std::string::npos) << line;
+    ASSERT_TRUE(fs::exists(out));
+    // QOR_PICTURE_DIR keeps the picture for a look.
+    if (const char* dir = std::getenv("QOR_PICTURE_DIR")) {
+        fs::copy_file(out, fs::path(dir) / "picked.png", fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(MapSnapshot, FailuresExitWithOneAndSayWhy) {
