@@ -62,6 +62,8 @@ const std::string kSample =
     "\n"
     "variable integer v = 0\n"
     "\n"
+    "initial DepositAmount[object_type(\"SampleTank\")] = 500\n"
+    "\n"
     "trigger \"Start\" category \"Base\" {\n"
     "  events {\n"
     "    map.init()\n"
@@ -194,6 +196,20 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
     }
     ASSERT_FALSE(argument.path.empty()) << "the message line has an argument";
     const auto& predefined = model().mapTriggers().predefined;
+    // "set v = 2": the variable it sets and the integer it takes.
+    qor_app::TriggerPartItem assigned, number;
+    for (const auto& p : line("Start", "actions/2").parts) {
+        if (p.slot == "variable") {
+            assigned = p;
+        } else if (!p.path.empty() && p.valueType == "integer") {
+            number = p;
+        }
+    }
+    ASSERT_FALSE(assigned.path.empty());
+    ASSERT_FALSE(number.path.empty());
+    const auto events = qor_app::triggers::lineChoices(model().mapTriggers(), "events");
+    ASSERT_FALSE(events.empty()) << "the catalogue has events";
+    const qor_app::TriggerFunctionItem event = events.back();
 
     struct Row {
         const char* control;
@@ -309,6 +325,42 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
          },
          editorCommand("triggers.arg.set", {"Start", argument.path,
                                             argument.valueType == "text" ? "\"say \\\"hi\\\"\"" : "say \"hi\""})},
+        {"argument sheet Variable of a set line", "Start",
+         [this, assigned](TriggersScreen&, qor_app::TriggerDetail& d) {
+             find<QPushButton>(&d, QString::fromStdString("trigger.arg." + assigned.path))->click();
+             QDialog* s = sheet();
+             ASSERT_NE(s, nullptr);
+             EXPECT_EQ(find<QPushButton>(s, "argument.kind.Preset"), nullptr) << "only Variable and Text";
+             EXPECT_TRUE(find<QPushButton>(s, "argument.kind.Variable")->isChecked());
+             find<QPushButton>(s, "argument.variable.v")->click();
+             find<QPushButton>(s, "argument.ok")->click();
+         },
+         editorCommand("triggers.arg.set", {"Start", assigned.path, "v"})},
+        {"argument sheet Arithmetic", "Start",
+         [this, number](TriggersScreen&, qor_app::TriggerDetail& d) {
+             find<QPushButton>(&d, QString::fromStdString("trigger.arg." + number.path))->click();
+             QDialog* s = sheet();
+             ASSERT_NE(s, nullptr);
+             auto* text = find<QLineEdit>(s, "argument.text");
+             find<QPushButton>(s, "argument.kind.Arithmetic")->click();
+             EXPECT_EQ(text->text().toStdString(), number.textForm) << "choosing the kind alone changes nothing";
+             auto* op = find<QComboBox>(s, "argument.operation");
+             op->setCurrentIndex(op->findText("%"));
+             EXPECT_EQ(text->text(), "(0) % (0)");
+             find<QLineEdit>(s, "argument.left")->setText("5");
+             find<QPushButton>(s, "argument.ok")->click();
+         },
+         editorCommand("triggers.arg.set", {"Start", number.path, "(5) % (0)"})},
+        {"new line sheet function pick", "Start",
+         [this, event](TriggersScreen&, qor_app::TriggerDetail& d) {
+             find<QToolButton>(&d, "trigger.add.events/1")->click();
+             QDialog* s = sheet();
+             ASSERT_NE(s, nullptr);
+             find<QLineEdit>(s, "newLine.search")->setText(QString::fromStdString(event.functionId).toUpper());
+             find<QPushButton>(s, QString::fromStdString("newLine.function." + event.functionId))->click();
+             find<QPushButton>(s, "newLine.add")->click();
+         },
+         editorCommand("triggers.line.add", {"Start", "events/1", event.defaultText})},
         {"new category sheet", "Start",
          [this](TriggersScreen& s, qor_app::TriggerDetail&) {
              find<QPushButton>(&s, "triggers.newCategory")->click();
@@ -398,7 +450,8 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
     }
 
     // Start values: typing and Return sets, an emptied field clears.
-    if (!predefined.empty()) {
+    ASSERT_FALSE(predefined.empty()) << "the map's start value gives a predefined row";
+    {
         const auto p = predefined.front();
         open("Start");
         find<QPushButton>(screen.get(), "triggers.variables")->click();
