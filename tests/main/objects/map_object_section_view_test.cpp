@@ -1,0 +1,228 @@
+// The map-layer section on a model without a core: which content it shows
+// and how it shows the model's layer rows.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <memory>
+
+#include "main/objects/layer_badge.h"
+#include "main/objects/layer_fields.h"
+#include "main/objects/map_ini_view.h"
+#include "main/objects/map_object_section.h"
+#include "main/shell/editor_model.h"
+
+namespace qor_app {
+namespace {
+
+ObjectItem object(std::string name, std::string layer) {
+    ObjectItem item;
+    item.name = std::move(name);
+    item.layer = std::move(layer);
+    item.parent = "Tank";
+    return item;
+}
+
+class SectionView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MapScene scene;
+        scene.name = "Alpine";
+        model.setMapScene(scene);
+        model.setMapState("ready");
+        model.setArmors({"NoArmor", "TankArmor"});
+    }
+
+    std::unique_ptr<MapObjectSection> make(const ObjectItem& item) {
+        return std::make_unique<MapObjectSection>(model, item, [this](const std::string& name) { selected = name; });
+    }
+
+    static bool hasText(QWidget* root, const QString& text) {
+        const auto labels = root->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == text; });
+    }
+
+    EditorModel model;
+    std::string selected;
+};
+
+TEST_F(SectionView, ContentFollowsTheMapStateAndTheLayerWord) {
+    struct Case {
+        const char* state;
+        const char* layer;
+        MapObjectSection::Content content;
+        const char* about;  // the editor's line under the badge
+        bool revert;
+    };
+    const Case cases[] = {
+        {"idle", "", MapObjectSection::Content::noMap, nullptr, false},
+        {"loading", "override", MapObjectSection::Content::noMap, nullptr, false},
+        {"error", "copy", MapObjectSection::Content::noMap, nullptr, false},
+        {"ready", "", MapObjectSection::Content::offer, nullptr, false},
+        {"ready", "copy", MapObjectSection::Content::editor, "A copy of Tank, only on this map", false},
+        {"ready", "override", MapObjectSection::Content::editor, "The game's object, changed on this map", true},
+        {"ready", "map", MapObjectSection::Content::editor, "Defined by this map's map.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " " + c.layer);
+        model.setMapState(c.state);
+        auto section = make(object("Thing", c.layer));
+        EXPECT_EQ(section->content(), c.content);
+        bool editor = c.content == MapObjectSection::Content::editor;
+        EXPECT_EQ(section->findChild<QWidget*>(QStringLiteral("objects.gameValues")) != nullptr, !editor);
+        EXPECT_EQ(section->findChild<QPushButton*>(QStringLiteral("mapobj.copy")) != nullptr,
+                  c.content == MapObjectSection::Content::offer);
+        if (c.content == MapObjectSection::Content::noMap) {
+            EXPECT_TRUE(hasText(section.get(), QStringLiteral("Open a map in the Maps mode to give it objects of its own.")));
+        }
+        if (editor) {
+            EXPECT_EQ(section->findChild<QLabel*>(QStringLiteral("mapobj.about"))->text(), QString::fromUtf8(c.about));
+            EXPECT_EQ(section->findChild<QPushButton*>(QStringLiteral("mapobj.revert")) != nullptr, c.revert);
+            EXPECT_EQ(section->findChild<QPushButton*>(QStringLiteral("mapobj.delete")) != nullptr, !c.revert);
+            EXPECT_NE(section->findChild<LayerBadge*>(QStringLiteral("objects.layer.") + QString::fromUtf8(c.layer)),
+                      nullptr);
+        }
+    }
+}
+
+TEST_F(SectionView, WeaponsProblemsAndTheCommandSetHeader) {
+    ObjectItem item = object("Tank", "override");
+    model.setLayerWeapons({{.object = "Other", .slot = "PRIMARY", .weapon = "OtherGun", .damage = 5},
+                           {.object = "Tank", .slot = "PRIMARY", .weapon = "TankGun_Map", .damage = 12500000,
+                            .mapWeapon = true},
+                           {.object = "Tank", .slot = "SECONDARY", .weapon = "TankGun", .damage = std::nullopt}});
+    auto section = make(item);
+    auto* primary = section->findChild<LayerField*>(QStringLiteral("mapobj.damage.PRIMARY"));
+    auto* secondary = section->findChild<LayerField*>(QStringLiteral("mapobj.damage.SECONDARY"));
+    ASSERT_TRUE(primary && secondary);
+    EXPECT_EQ(primary->text(), QStringLiteral("1.25e+07"));
+    EXPECT_TRUE(primary->changed());
+    EXPECT_EQ(secondary->text(), QString()) << "no damage value, an empty field";
+    EXPECT_FALSE(secondary->changed());
+    EXPECT_NE(section->findChild<QWidget*>(QStringLiteral("mapobj.weapon.PRIMARY"))
+                  ->findChild<LayerBadge*>(QStringLiteral("objects.layer.map")),
+              nullptr);
+    EXPECT_EQ(section->findChild<QWidget*>(QStringLiteral("mapobj.weapon.SECONDARY"))
+                  ->findChild<LayerBadge*>(QStringLiteral("objects.layer.map")),
+              nullptr);
+    EXPECT_FALSE(hasText(section.get(), QStringLiteral("No weapons")));
+    // The list follows the model.
+    model.setLayerWeapons({});
+    EXPECT_TRUE(hasText(section.get(), QStringLiteral("No weapons")));
+
+    auto* problems = section->findChild<QWidget*>(QStringLiteral("mapobj.problems"));
+    ASSERT_NE(problems, nullptr);
+    EXPECT_TRUE(problems->isHidden());
+    model.setLayerNotes({{.id = 1, .object = "Other", .level = "error", .text = "not ours"},
+                         {.id = 2, .object = "", .level = "warning", .text = "map.ini's own"},
+                         {.id = 3, .object = "Tank", .level = "warning", .text = "ours"}});
+    EXPECT_FALSE(problems->isHidden());
+    auto* list = problems->findChild<NoteList*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->notes().size(), 1u);
+    EXPECT_EQ(list->notes()[0].text, "ours");
+
+    auto* header = section->findChild<QLabel*>(QStringLiteral("mapobj.commandSet.header"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), QStringLiteral("Command set: none"));
+    EXPECT_NE(header->palette().color(QPalette::WindowText), mapPurple());
+    item.commandSet = "TankSet";
+    item.mapChanged = {"command_set"};
+    auto changed = make(item);
+    header = changed->findChild<QLabel*>(QStringLiteral("mapobj.commandSet.header"));
+    EXPECT_EQ(header->text(), QStringLiteral("Command set: TankSet"));
+    EXPECT_EQ(header->palette().color(QPalette::WindowText), mapPurple());
+}
+
+TEST_F(SectionView, FieldsArmourAndNotes) {
+    ObjectItem item = object("Tank", "copy");
+    item.displayName = "OBJECT:Tank";
+    item.displayText = "Tank of the game";
+    item.scale = 1.1f;
+    item.maxHealth = 300;
+    item.buildTime = 7.5;
+    item.armor = "";
+    item.mapChanged = {"armor", "scale"};
+    auto section = make(item);
+    auto field = [&](const char* id) { return section->findChild<LayerField*>(QString::fromLatin1(id)); };
+    EXPECT_EQ(field("mapobj.field.displayName")->text(), QString()) << "the game's label is no name of the map's";
+    EXPECT_EQ(field("mapobj.field.displayName")->placeholderText(), QStringLiteral("Tank of the game"));
+    EXPECT_EQ(field("mapobj.field.scale")->text(), QStringLiteral("1.1"));
+    EXPECT_TRUE(field("mapobj.field.scale")->changed());
+    EXPECT_FALSE(field("mapobj.field.maxHealth")->changed());
+    EXPECT_EQ(field("mapobj.field.maxHealth")->text(), QStringLiteral("300"));
+    EXPECT_EQ(field("mapobj.field.buildTime")->text(), QStringLiteral("7.5"));
+    EXPECT_EQ(field("mapobj.field.buildCost")->text(), QStringLiteral("0"));
+    auto* armor = section->findChild<QComboBox*>(QStringLiteral("mapobj.field.armor"));
+    ASSERT_NE(armor, nullptr);
+    ASSERT_EQ(armor->count(), 3);
+    EXPECT_EQ(armor->itemText(0), QStringLiteral("\u2014"));
+    EXPECT_EQ(armor->currentIndex(), 0);
+    EXPECT_EQ(armor->itemText(2), QStringLiteral("TankArmor"));
+
+    item.displayName = "MAP:Tank";
+    item.displayText = "The map's tank";
+    item.armor = "TankArmor";
+    auto own = make(item);
+    EXPECT_EQ(own->findChild<LayerField*>(QStringLiteral("mapobj.field.displayName"))->text(),
+              QStringLiteral("The map's tank"));
+    armor = own->findChild<QComboBox*>(QStringLiteral("mapobj.field.armor"));
+    EXPECT_EQ(armor->count(), 2);
+    EXPECT_EQ(armor->currentText(), QStringLiteral("TankArmor"));
+
+    // An error shows beside the command set and in the last section; an information note only there.
+    auto* setNote = own->findChild<QLabel*>(QStringLiteral("mapobj.setNote"));
+    auto* note = own->findChild<QLabel*>(QStringLiteral("mapobj.note"));
+    ASSERT_TRUE(setNote && note);
+    own->show();
+    MapEditorState editor;
+    editor.note = "error: There is an object Tank already";
+    editor.noteKind = "error";
+    model.setMapEditor(editor);
+    EXPECT_TRUE(setNote->isVisible());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QString::fromStdString(editor.note));
+    editor.note = "Copied Tank as Tank2 (this map only)";
+    editor.noteKind = "info";
+    model.setMapEditor(editor);
+    EXPECT_FALSE(setNote->isVisible());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_NE(note->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+TEST_F(SectionView, TheCopySheetStartsFromTheNameAndSendsNothingBlank) {
+    auto section = make(object("Tank", ""));
+    section->show();
+    section->findChild<QPushButton*>(QStringLiteral("mapobj.copy"))->click();
+    QDialog* sheet = section->copySheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("mapobj.copy.name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("TankCopy"));
+    EXPECT_EQ(section->copyName(), QStringLiteral("TankCopy"));
+    name->setText(QStringLiteral("Typed"));
+    emit name->textEdited(name->text());
+    sheet->findChild<QPushButton*>(QStringLiteral("mapobj.copy.confirm"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(section->copySheet(), nullptr);
+    // Without a core nothing is answered, so nothing is selected; the typed name stays.
+    EXPECT_TRUE(selected.empty());
+    EXPECT_EQ(section->copyName(), QStringLiteral("Typed"));
+    // The next copy starts from the object's name again; a second copy() after the sheet closed does nothing.
+    section->findChild<QPushButton*>(QStringLiteral("mapobj.copy"))->click();
+    EXPECT_EQ(section->copyName(), QStringLiteral("TankCopy"));
+    section->copySheet()->reject();
+    section->copy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(section->copySheet(), nullptr);
+}
+
+}  // namespace
+}  // namespace qor_app
