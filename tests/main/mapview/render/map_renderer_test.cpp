@@ -325,6 +325,69 @@ TEST_F(MapRender, ToolOverlaysLieOverTheMap) {
     EXPECT_PRED3(near, at(image, {5, 5, 0}), kSlate, 2);
 }
 
+TEST_F(MapRender, LayerSwitchesAndAMoveDecideWhatIsDrawnWhere) {
+    MapScene scene = baseScene();
+    scene.objects = {object(1, "model", {30, 50, 0}, 9), object(2, "waypoint", {70, 50, 0})};
+    showScene(scene);
+    renderer->add({squareModel(9, 0, "skin")}, {{"skin", solidTexture(2, 2, {10, 20, 30, 255})}});
+    const Rgb model{10, 20, 30};
+    const Rgb waypoint{255, 217, 51};
+    struct Row {
+        const char* name;
+        bool models, markers;
+        Rgb atModel, atWaypoint;
+    } rows[] = {
+        {"both on", true, true, model, waypoint},
+        {"models off", false, true, kSlate, waypoint},
+        {"markers off", true, false, model, kSlate},
+        {"both off", false, false, kSlate, kSlate},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        state.setShowModels(row.models);
+        state.setShowMarkers(row.markers);
+        const QImage image = picture();
+        EXPECT_PRED3(near, at(image, {30, 50, 5}), row.atModel, 2);
+        EXPECT_PRED3(near, at(image, {70, 50, 8}), row.atWaypoint, 2);
+    }
+    // A selected waypoint being moved is drawn at its new place.
+    state.setShowModels(true);
+    state.setShowMarkers(true);
+    qor_app::MapOverlay overlay;
+    overlay.selection = {2};
+    overlay.gesture = {"move", {0, -30}};
+    const std::int64_t generation = renderer->contentGeneration();
+    renderer->setOverlay(overlay);
+    EXPECT_GT(renderer->contentGeneration(), generation);
+    const QImage moved = picture();
+    EXPECT_PRED3(near, at(moved, {70, 20, 8}), waypoint, 2);
+    EXPECT_PRED3(near, at(moved, {70, 50, 8}), kSlate, 2);
+}
+
+TEST_F(MapRender, IndexListsPastTheirVerticesAreDroppedNotDrawn) {
+    const std::vector<std::uint32_t> pastTheEnd{0, 1, 2, 0, 2, 9};
+    // Water, impassable cells and model parts with a list reaching past
+    // their vertices: the terrain shows, and the model without a drawable
+    // part is a failed one, drawn as a red marker.
+    MapScene scene = baseScene();
+    scene.waterColor = {1, 1, 1, 1};
+    const std::vector<float> points{20, 20, 2, 80, 20, 2, 80, 80, 2, 20, 80, 2};
+    scene.water = {{bytesOf(points), bytesOf(pastTheEnd)}};
+    scene.terrain[0].impassable = bytesOf(pastTheEnd);
+    scene.objects = {object(1, "model", {50, 50, 0}, 9)};
+    showScene(scene);
+    MapModelData broken = squareModel(9, 0, "");
+    broken.parts[0].indices = bytesOf(pastTheEnd);
+    renderer->add({broken}, {});
+    qor_app::MapOverlay overlay;
+    overlay.passability = true;
+    renderer->setOverlay(overlay);
+    const QImage image = picture();
+    EXPECT_PRED3(near, at(image, {30, 30, 2}), kSlate, 2);
+    EXPECT_PRED3(near, at(image, {50, 50, 8}), (Rgb{242, 77, 77}), 2);
+    EXPECT_EQ(renderer->loadedModelCount(), 1u);
+}
+
 TEST_F(MapRender, AnIndexListPastItsVerticesIsDroppedNotDrawn) {
     MapScene scene = baseScene();
     qor_app::TerrainChunk bad = quadChunk(50, -10, 110, 110, kRedUv);
