@@ -10,6 +10,8 @@
 #include "main/checks/check_switches.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_screen.h"
+#include "main/mapscreen/play_controls.h"
+#include "main/mapscreen/save_as_sheet.h"
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapview/map_snapshot.h"
 #include "main/mapview/map_view.h"
@@ -45,5 +47,7 @@ int main(int argc, char** argv) {
     QWidget* triggersPane = maps->mapScreen()->triggersSlot();
     triggersPane->layout()->addWidget(new qor_app::TriggersScreen(&editor.model(), triggersPane));
     qor_app::installObjectBrowser(editor.model(), editor.window());
+    qor_app::installPlayControls(editor.model(), editor.window());
+    qor_app::installSaveAsSheet(editor.model(), editor.window());
     return QApplication::exec();
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "main/mapscreen/help_mark.h"
+#include "main/mapscreen/inspector_column.h"
 #include "main/mapscreen/map_loading.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
@@ -239,6 +240,7 @@ QWidget* MapScreen::buildInspector() {
     layout->addLayout(top);
     inspectorSlot_ = emptySlot(QStringLiteral("map.inspectorSlot"), inspector_);
     layout->addWidget(inspectorSlot_, 1);
+    inspectorSlot_->layout()->addWidget(new InspectorColumn(model_, inspectorSlot_));
     return inspector_;
 }
 

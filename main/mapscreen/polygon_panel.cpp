@@ -1,0 +1,394 @@
+#include "main/mapscreen/polygon_panel.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/polygon_list.h"
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/editor_command.h"
+#include "main/shell/editor_model.h"
+
+namespace qor_app {
+
+namespace {
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// What this editing run changed is drawn in the map's own purple.
+QColor mapPurple() {
+    return QColor::fromRgbF(0.62f, 0.32f, 0.95f, 1.0f);
+}
+
+void colour(QWidget* widget, std::optional<QColor> colour) {
+    QPalette palette = widget->parentWidget() ? widget->parentWidget()->palette() : widget->palette();
+    if (colour) {
+        palette.setColor(QPalette::WindowText, *colour);
+        palette.setColor(QPalette::Text, *colour);
+    }
+    widget->setPalette(palette);
+}
+
+QLabel* secondary(QWidget* parent, const QString& name = {}) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QHBoxLayout* line(QVBoxLayout* column) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
+    return row;
+}
+
+}  // namespace
+
+PolygonHelpMark::PolygonHelpMark(EditorModel& model, std::string term, const QString& id, QWidget* parent)
+    : HelpMark(id.isEmpty() ? QStringLiteral("polygon.help.") + fromStd(term) : id, parent),
+      model_(model),
+      term_(std::move(term)) {
+    connect(&model_, &EditorModel::polygonTriggerTermsChanged, this, &PolygonHelpMark::refresh);
+    refresh();
+}
+
+void PolygonHelpMark::setTerm(std::string term) {
+    if (term == term_) {
+        return;
+    }
+    term_ = std::move(term);
+    setObjectName(QStringLiteral("polygon.help.") + fromStd(term_));
+    refresh();
+}
+
+void PolygonHelpMark::refresh() {
+    auto found = model_.polygonTriggerTerms().find(term_);
+    const bool known = found != model_.polygonTriggerTerms().end();
+    setHelp(known ? fromStd(found->second.help) : QString());
+    setVisible(known);
+}
+
+PolygonPanel::PolygonPanel(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName(QStringLiteral("polygons"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 6, 10, 10);
+
+    auto* header = line(column);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("polygons.title"));
+    QFont headline = title_->font();
+    headline.setBold(true);
+    title_->setFont(headline);
+    header->addWidget(title_);
+    titleHelp_ = new PolygonHelpMark(model_, "polygon_trigger", {}, this);
+    header->addWidget(titleHelp_);
+    header->addStretch(1);
+    count_ = secondary(this, QStringLiteral("polygons.count"));
+    header->addWidget(count_);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("polygons.search"));
+    search_->setPlaceholderText(QStringLiteral("Search"));
+    search_->setClearButtonEnabled(true);
+    connect(search_, &QLineEdit::textChanged, this, &PolygonPanel::showList);
+    column->addWidget(search_);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("polygons.list"));
+    list_->setFixedHeight(200);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Only the user's choice sends; the highlight comes back with the core's.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        auto chosen = list_->selectedItems();
+        if (chosen.isEmpty()) {
+            model_.send("polygon.select");
+        } else {
+            model_.send("polygon.select\t" + commandInteger(chosen.front()->data(Qt::UserRole).toLongLong()));
+        }
+        const std::optional<std::int64_t> published = model_.polygonTriggerEditor().selected;
+        QSignalBlocker quiet(list_);
+        for (int i = 0; i < list_->count(); ++i) {
+            QListWidgetItem* item = list_->item(i);
+            item->setSelected(published && *published == item->data(Qt::UserRole).toLongLong());
+        }
+    });
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { frame(item->data(Qt::UserRole).toLongLong()); });
+    column->addWidget(list_);
+
+    hint_ = secondary(this, QStringLiteral("polygons.hint"));
+    hint_->setText(
+        QStringLiteral("Select one in the list or click it on the map. The Polygon Trigger tool of the bar "
+                       "draws a new one: right-click its points, then its first point."));
+    hint_->setWordWrap(true);
+    column->addWidget(hint_);
+    column->addWidget(buildDetail());
+    column->addStretch(1);
+
+    for (auto signal : {&EditorModel::mapSceneChanged, &EditorModel::polygonTriggerEditorChanged,
+                        &EditorModel::polygonTriggerTermsChanged}) {
+        connect(&model_, signal, this, &PolygonPanel::refresh);
+    }
+    refresh();
+}
+
+QWidget* PolygonPanel::buildDetail() {
+    detail_ = new QWidget(this);
+    detail_->setObjectName(QStringLiteral("polygons.detail"));
+    auto* column = new QVBoxLayout(detail_);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* divider = new QFrame(detail_);
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+
+    auto* nameLine = line(column);
+    nameLabel_ = new QLabel(QStringLiteral("Name"), detail_);
+    nameLine->addWidget(nameLabel_);
+    name_ = new CommitField(
+        QStringLiteral("Name"), QStringLiteral("polygons.name"),
+        [this](const std::string& text) {
+            if (detailId_) {
+                model_.send(editorCommand("polygon.rename", {commandInteger(*detailId_), text}));
+            }
+        },
+        detail_);
+    nameLine->addWidget(name_, 1);
+
+    auto* kindLine = line(column);
+    kindLine->addWidget(new QLabel(QStringLiteral("Kind"), detail_));
+    kind_ = secondary(detail_, QStringLiteral("polygons.kind"));
+    kindLine->addWidget(kind_);
+    kindHelp_ = new PolygonHelpMark(model_, "area", {}, detail_);
+    kindLine->addWidget(kindHelp_);
+    kindLine->addStretch(1);
+
+    auto* flagLine = line(column);
+    water_ = new QCheckBox(QStringLiteral("Water"), detail_);
+    water_->setObjectName(QStringLiteral("polygons.water"));
+    water_->setEnabled(false);
+    flagLine->addWidget(water_);
+    flagLine->addWidget(new PolygonHelpMark(model_, "water", {}, detail_));
+    river_ = new QCheckBox(QStringLiteral("River"), detail_);
+    river_->setObjectName(QStringLiteral("polygons.river"));
+    river_->setEnabled(false);
+    flagLine->addWidget(river_);
+    flagLine->addWidget(new PolygonHelpMark(model_, "river", {}, detail_));
+    flagLine->addStretch(1);
+
+    riverRow_ = new QWidget(detail_);
+    auto* riverLine = new QHBoxLayout(riverRow_);
+    riverLine->setContentsMargins(0, 0, 0, 0);
+    riverStart_ = secondary(riverRow_, QStringLiteral("polygons.riverStart"));
+    riverLine->addWidget(riverStart_);
+    riverLine->addWidget(new PolygonHelpMark(model_, "river_start", {}, riverRow_));
+    riverLine->addStretch(1);
+    column->addWidget(riverRow_);
+
+    heightRow_ = new QWidget(detail_);
+    auto* heightLine = new QHBoxLayout(heightRow_);
+    heightLine->setContentsMargins(0, 0, 0, 0);
+    heightLabel_ = new QLabel(QStringLiteral("Height"), heightRow_);
+    heightLine->addWidget(heightLabel_);
+    heightLine->addWidget(new PolygonHelpMark(model_, "water_height", {}, heightRow_));
+    waterHeight_ = new CommitField(
+        QStringLiteral("Height"), QStringLiteral("polygons.waterHeight"),
+        [this](const std::string& text) {
+            model_.send(editorCommand("water.height", {detailName_, text}));
+        },
+        heightRow_);
+    waterHeight_->setFixedWidth(70);
+    heightLine->addWidget(waterHeight_);
+    heightLine->addStretch(1);
+    column->addWidget(heightRow_);
+
+    auto* layerLine = line(column);
+    layer_ = secondary(detail_, QStringLiteral("polygons.layer"));
+    layerLine->addWidget(layer_);
+    layerLine->addWidget(new PolygonHelpMark(model_, "layer", {}, detail_));
+    layerLine->addStretch(1);
+    id_ = secondary(detail_, QStringLiteral("polygons.id"));
+    layerLine->addWidget(id_);
+    layerLine->addWidget(new PolygonHelpMark(model_, "id", {}, detail_));
+
+    state_ = new QLabel(detail_);
+    state_->setObjectName(QStringLiteral("polygons.state"));
+    column->addWidget(state_);
+    pointsCaption_ = new QLabel(QStringLiteral("Points (x, y, height)"), detail_);
+    column->addWidget(pointsCaption_);
+    points_ = new QListWidget(detail_);
+    points_->setObjectName(QStringLiteral("polygons.points"));
+    points_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    points_->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(points_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (detailId_) {
+            model_.send("polygon.select\t" + commandInteger(*detailId_) + "\t" +
+                        commandInteger(points_->row(item)));
+        }
+    });
+    column->addWidget(points_);
+
+    auto* usage =
+        new QLabel(QStringLiteral("On the map: drag a point to move it, drag an edge to add a point there, "
+                                  "drag inside to move it all; Delete removes the point clicked last, "
+                                  "else the polygon trigger."),
+                   detail_);
+    usage->setWordWrap(true);
+    usage->setForegroundRole(QPalette::PlaceholderText);
+    QFont small = usage->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    usage->setFont(small);
+    column->addWidget(usage);
+
+    auto* buttons = line(column);
+    auto* frameButton = new QPushButton(QStringLiteral("Frame"), detail_);
+    frameButton->setObjectName(QStringLiteral("polygons.frame"));
+    connect(frameButton, &QPushButton::clicked, this, [this] {
+        if (detailId_) {
+            frame(*detailId_);
+        }
+    });
+    buttons->addWidget(frameButton);
+    buttons->addStretch(1);
+    auto* remove = new QPushButton(QStringLiteral("Delete"), detail_);
+    remove->setObjectName(QStringLiteral("polygons.delete"));
+    remove->setStyleSheet(QStringLiteral("QPushButton { color: #d70015; }"));
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (detailId_) {
+            model_.send("polygon.delete\t" + commandInteger(*detailId_));
+        }
+    });
+    buttons->addWidget(remove);
+    return detail_;
+}
+
+void PolygonPanel::refresh() {
+    showList();
+    const PolygonTriggerEditorState& editor = model_.polygonTriggerEditor();
+    const MapPolygonTrigger* selected = nullptr;
+    if (editor.selected) {
+        for (const MapPolygonTrigger& polygon : model_.mapScene().polygonTriggers) {
+            if (polygon.id == *editor.selected) {
+                selected = &polygon;
+                break;
+            }
+        }
+    }
+    showDetail(selected);
+}
+
+void PolygonPanel::showList() {
+    const PolygonListing listing =
+        polygonListing(model_.polygonTriggerEditor(), model_.mapScene().polygonTriggers);
+    title_->setText(fromStd(listing.title()));
+    titleHelp_->setTerm(listing.helpTerm());
+    count_->setText(QString::number(static_cast<qlonglong>(listing.listed.size())));
+    const auto shown = shownPolygons(listing.listed, search_->text());
+    const std::optional<std::int64_t> selected = model_.polygonTriggerEditor().selected;
+
+    QSignalBlocker quiet(list_);
+    list_->clear();
+    for (const MapPolygonTrigger* polygon : shown) {
+        auto* item = new QListWidgetItem(list_);
+        item->setData(Qt::UserRole, static_cast<qlonglong>(polygon->id));
+        item->setData(accessibility::kAccessibilityIdentifierRole,
+                      QStringLiteral("polygons.row.") + QString::number(polygon->id));
+        auto* row = new QWidget;
+        auto* rowLine = new QHBoxLayout(row);
+        rowLine->setContentsMargins(4, 1, 4, 1);
+        auto* name = new QLabel(fromStd(polygonRowName(*polygon)), row);
+        name->setObjectName(QStringLiteral("polygons.row.") + QString::number(polygon->id));
+        if (polygon->changed) {
+            colour(name, mapPurple());
+        }
+        rowLine->addWidget(name);
+        rowLine->addStretch(1);
+        QFont caption = name->font();
+        caption.setPointSizeF(caption.pointSizeF() * 0.85);
+        auto* kind = secondary(row);
+        kind->setText(fromStd(polygon->kindTitle()));
+        kind->setFont(caption);
+        rowLine->addWidget(kind);
+        auto* count = secondary(row);
+        count->setText(QString::number(static_cast<qlonglong>(polygon->points.size())));
+        count->setFont(caption);
+        rowLine->addWidget(count);
+        // The row's widget shows the texts; the item only names it for assistive tools.
+        item->setData(Qt::AccessibleTextRole, fromStd(polygonRowName(*polygon)));
+        item->setSizeHint(row->sizeHint());
+        list_->setItemWidget(item, row);
+        if (selected && *selected == polygon->id) {
+            item->setSelected(true);
+        }
+    }
+}
+
+void PolygonPanel::showDetail(const MapPolygonTrigger* polygon) {
+    hint_->setVisible(polygon == nullptr);
+    detail_->setVisible(polygon != nullptr);
+    if (polygon == nullptr) {
+        detailId_.reset();
+        return;
+    }
+    detailId_ = polygon->id;
+    detailName_ = polygon->name;
+    std::optional<QColor> own = polygon->changed ? std::optional<QColor>(mapPurple()) : std::nullopt;
+    colour(nameLabel_, own);
+    colour(heightLabel_, own);
+    colour(pointsCaption_, own);
+    name_->setValue(fromStd(polygon->name));
+    kind_->setText(fromStd(polygon->kindTitle()));
+    kindHelp_->setTerm(polygon->kind);
+    water_->setChecked(polygon->water);
+    river_->setChecked(polygon->river);
+    riverRow_->setVisible(polygon->river);
+    riverStart_->setText(QStringLiteral("River start: point ") + QString::number(polygon->riverStart));
+    heightRow_->setVisible(!polygon->river && polygon->water);
+    waterHeight_->setValue(fromStd(waterHeightText(*polygon)));
+    layer_->setText(QStringLiteral("Layer: ") +
+                    (polygon->layer.empty() ? QStringLiteral("none") : fromStd(polygon->layer)));
+    id_->setText(QStringLiteral("Id ") + QString::number(polygon->id));
+    state_->setText(fromStd(polygonStateText(*polygon)));
+    if (own) {
+        colour(state_, own);
+    } else {
+        state_->setPalette(detail_->palette());
+        state_->setForegroundRole(QPalette::PlaceholderText);
+    }
+    const int selectedPoint = model_.polygonTriggerEditor().point;
+    points_->clear();
+    for (std::size_t i = 0; i < polygon->points.size(); ++i) {
+        auto* item =
+            new QListWidgetItem(fromStd(pointRowText(static_cast<int>(i), polygon->points[i])), points_);
+        if (static_cast<int>(i) == selectedPoint) {
+            item->setForeground(palette().color(QPalette::Highlight));
+        }
+    }
+    // A tight column: as tall as its rows, scrolling only past a dozen.
+    const int rows = std::clamp(points_->count(), 1, 12);
+    points_->setFixedHeight(rows * points_->sizeHintForRow(0) + 2 * points_->frameWidth() + 2);
+}
+
+void PolygonPanel::frame(std::int64_t id) {
+    if (!frame_) {
+        return;
+    }
+    for (const MapPolygonTrigger& polygon : model_.mapScene().polygonTriggers) {
+        if (polygon.id == id) {
+            frame_(polygon);
+            return;
+        }
+    }
+}
+
+}  // namespace qor_app

@@ -1,0 +1,91 @@
+#pragma once
+
+// The inspector column while no object is selected: the open map's polygon
+// triggers (only its water areas while the water tool is current and the
+// layer is off), a search over their names, and the detail of the selected
+// one. Every change is a command line; the list's highlight follows the
+// core's published selection, never the click itself.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "main/mapscreen/help_mark.h"
+#include "main/shell/store/polygon_trigger.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace qor_app {
+
+class CommitField;
+class EditorModel;
+
+// The core's help of one polygon-trigger or water term; hidden while the
+// store holds no help for the term.
+class PolygonHelpMark : public HelpMark {
+    Q_OBJECT
+public:
+    PolygonHelpMark(EditorModel& model, std::string term, const QString& id = {}, QWidget* parent = nullptr);
+    void setTerm(std::string term);
+    void refresh();
+
+private:
+    EditorModel& model_;
+    std::string term_;
+};
+
+class PolygonPanel : public QWidget {
+    Q_OBJECT
+public:
+    using Frame = std::function<void(const MapPolygonTrigger&)>;
+
+    explicit PolygonPanel(EditorModel& model, QWidget* parent = nullptr);
+    // What "Frame" and a double click do; the map view hands in its camera's framing.
+    void setFrame(Frame frame) { frame_ = std::move(frame); }
+
+    void refresh();
+
+private:
+    QWidget* buildDetail();
+    void showList();
+    void showDetail(const MapPolygonTrigger* polygon);
+    void frame(std::int64_t id);
+
+    EditorModel& model_;
+    Frame frame_;
+
+    QLabel* title_ = nullptr;
+    PolygonHelpMark* titleHelp_ = nullptr;
+    QLabel* count_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QLabel* hint_ = nullptr;
+
+    QWidget* detail_ = nullptr;
+    std::optional<std::int64_t> detailId_;
+    std::string detailName_;
+    QLabel* nameLabel_ = nullptr;
+    CommitField* name_ = nullptr;
+    QLabel* kind_ = nullptr;
+    PolygonHelpMark* kindHelp_ = nullptr;
+    QCheckBox* water_ = nullptr;
+    QCheckBox* river_ = nullptr;
+    QWidget* riverRow_ = nullptr;
+    QLabel* riverStart_ = nullptr;
+    QWidget* heightRow_ = nullptr;
+    QLabel* heightLabel_ = nullptr;
+    CommitField* waterHeight_ = nullptr;
+    QLabel* layer_ = nullptr;
+    QLabel* id_ = nullptr;
+    QLabel* state_ = nullptr;
+    QLabel* pointsCaption_ = nullptr;
+    QListWidget* points_ = nullptr;
+};
+
+}  // namespace qor_app

@@ -1,0 +1,167 @@
+#include "main/mapscreen/save_as_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/mapfile/map_name.h"
+#include "main/shell/content_view.h"
+#include "main/shell/editor_command.h"
+#include "main/shell/editor_model.h"
+
+namespace qor_app {
+
+namespace {
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::filesystem::path saveAsTarget(const std::filesystem::path& mapsFolder, const std::string& name) {
+    return mapsFolder / name / (name + ".qormap");
+}
+
+bool saveAsNameUsable(const std::string& name) {
+    return !trimmed(name).empty() && qor_editor::mapNameFault(name) == qor_editor::MapNameFault::none;
+}
+
+SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+    setObjectName(QStringLiteral("save.sheet"));
+    setWindowTitle(QStringLiteral("Save Map As"));
+    noteSerial_ = model_.mapEditor().noteSerial;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    auto* title = new QLabel(QStringLiteral("Save Map As"), this);
+    QFont headline = title->font();
+    headline.setBold(true);
+    title->setFont(headline);
+    column->addWidget(title);
+
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("save.name"));
+    name_->setPlaceholderText(QStringLiteral("Name of the map"));
+    name_->setFixedWidth(360);
+    const std::string& mapName = model_.mapScene().name;
+    name_->setText(fromStd(mapName.empty() ? "New Map" : mapName));
+    column->addWidget(name_);
+
+    where_ = new QLabel(this);
+    where_->setObjectName(QStringLiteral("save.target"));
+    where_->setWordWrap(true);
+    where_->setForegroundRole(QPalette::PlaceholderText);
+    where_->setTextFormat(Qt::PlainText);
+    column->addWidget(where_);
+    conflict_ = new QLabel(this);
+    conflict_->setObjectName(QStringLiteral("save.conflict"));
+    conflict_->setWordWrap(true);
+    conflict_->setTextFormat(Qt::PlainText);
+    QPalette orange = conflict_->palette();
+    orange.setColor(QPalette::WindowText, QColor(0xc9, 0x34, 0x00));
+    conflict_->setPalette(orange);
+    column->addWidget(conflict_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* other = new QPushButton(QStringLiteral("Other Location…"), this);
+    other->setObjectName(QStringLiteral("save.other"));
+    other->setAutoDefault(false);
+    connect(other, &QPushButton::clicked, this, [this] {
+        // The sheet is gone before the save panel opens over the window.
+        QPointer<EditorModel> model(&model_);
+        reject();
+        QTimer::singleShot(500, &model_, [model] {
+            if (model) {
+                model->saveMapToOtherLocation();
+            }
+        });
+    });
+    buttons->addWidget(other);
+    buttons->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("save.cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    // The default button: Return in the name field presses it, and only while it is enabled.
+    save_ = new QPushButton(QStringLiteral("Save"), this);
+    save_->setObjectName(QStringLiteral("save.save"));
+    save_->setDefault(true);
+    connect(save_, &QPushButton::clicked, this, &SaveMapSheet::save);
+    buttons->addWidget(save_);
+    column->addLayout(buttons);
+
+    connect(name_, &QLineEdit::textChanged, this, &SaveMapSheet::refresh);
+    connect(&model_, &EditorModel::saveConflictChanged, this, &SaveMapSheet::refresh);
+    connect(&model_, &EditorModel::mapEditorChanged, this, &SaveMapSheet::noteArrived);
+    refresh();
+}
+
+std::string SaveMapSheet::target() const {
+    return saveAsTarget(model_.userMapsFolder(), name_->text().toStdString()).string();
+}
+
+bool SaveMapSheet::conflictShown() const {
+    return !name_->text().isEmpty() && model_.saveConflict() == target();
+}
+
+void SaveMapSheet::refresh() {
+    where_->setText(
+        QStringLiteral("Saved in the game's Maps folder, so it shows in the game's map lists:\n") +
+        fromStd(target()));
+    const bool conflict = conflictShown();
+    conflict_->setVisible(conflict);
+    conflict_->setText(name_->text() + QStringLiteral(" already exists in the Maps folder. Replace it?"));
+    save_->setText(conflict ? QStringLiteral("Replace") : QStringLiteral("Save"));
+    save_->setEnabled(saveAsNameUsable(name_->text().toStdString()));
+}
+
+void SaveMapSheet::save() {
+    const std::string name = name_->text().toStdString();
+    if (!saveAsNameUsable(name)) {
+        return;
+    }
+    sent_ = true;
+    if (model_.saveConflict() == target()) {
+        model_.send(editorCommand("map.save_as", {name, "replace"}));
+    } else {
+        model_.send(editorCommand("map.save_as", {name}));
+    }
+}
+
+void SaveMapSheet::noteArrived() {
+    const MapEditorState& editor = model_.mapEditor();
+    if (editor.noteSerial == noteSerial_) {
+        return;
+    }
+    noteSerial_ = editor.noteSerial;
+    // Judged once the whole batch that carried the note is applied: the saved
+    // path and the conflict may come after the editor row in it.
+    QTimer::singleShot(0, this, [this] {
+        refresh();
+        const MapEditState& edit = model_.mapEdit();
+        if (sent_ && edit.savedPath == target() && model_.saveConflict().empty() && !edit.edited) {
+            accept();
+        }
+    });
+}
+
+void installSaveAsSheet(EditorModel& model, ContentView& window) {
+    window.setSheetFactory(MapSheet::save,
+                           [&model](QWidget* parent) { return new SaveMapSheet(model, parent); });
+}
+
+}  // namespace qor_app

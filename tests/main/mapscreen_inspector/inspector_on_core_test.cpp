@@ -1,0 +1,366 @@
+// The selection inspector and the polygon-trigger panel on the real core:
+// what a mixed selection shows, the lines the controls send, refusals that
+// snap back, and a polygon trigger made, renamed and deleted.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <cmath>
+#include <memory>
+
+#include "fixtures/comma_locale.h"
+#include "inspector_app.h"
+#include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/inspector_column.h"
+#include "main/mapscreen/polygon_panel.h"
+#include "main/mapscreen/selection_inspector.h"
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/synthetic_input.h"
+
+namespace {
+
+using inspector_test::child;
+using inspector_test::mapApp;
+using qor_app_test::AppOnCore;
+using qor_app_test::waitUntil;
+namespace synthetic = qor_app::synthetic;
+
+class InspectorOnCore : public inspector_test::OnFixtureMap {
+protected:
+    void SetUp() override {
+        column = std::make_unique<qor_app::InspectorColumn>(mapApp().model());
+        start(column.get(), 420, 900);
+    }
+
+    std::int64_t idOf(const char* templateName) const {
+        for (const qor_app::MapObjectItem& object : core->model().mapScene().objects) {
+            if (object.templateName == templateName) {
+                return object.id;
+            }
+        }
+        ADD_FAILURE() << "no " << templateName;
+        return 0;
+    }
+
+    std::vector<std::int64_t> idsOf(const char* templateName) const {
+        std::vector<std::int64_t> ids;
+        for (const qor_app::MapObjectItem& object : core->model().mapScene().objects) {
+            if (object.templateName == templateName) {
+                ids.push_back(object.id);
+            }
+        }
+        return ids;
+    }
+
+    // The sample's road ends share the waypoint template; these are the plain ones.
+    std::vector<std::int64_t> waypointIds() const {
+        std::vector<std::int64_t> ids;
+        for (const qor_app::MapObjectItem& object : core->model().mapScene().objects) {
+            if (object.kind == "waypoint") {
+                ids.push_back(object.id);
+            }
+        }
+        return ids;
+    }
+
+    bool select(const std::vector<std::int64_t>& ids) {
+        std::string line = "selection.set\t";
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i > 0) {
+                line += ',';
+            }
+            line += std::to_string(ids[i]);
+        }
+        core->model().send(line);
+        return waitUntil([&] { return core->model().mapSelection() == ids; });
+    }
+
+    QWidget* inspector() const { return column->inspector(); }
+    std::string firstSent() const {
+        const auto lines = core->sentLines();
+        return lines.empty() ? std::string("(nothing sent)") : lines.front();
+    }
+
+    std::unique_ptr<qor_app::InspectorColumn> column;
+};
+
+TEST_F(InspectorOnCore, AMixedSelectionShowsOnlyWhatItShares) {
+    const std::int64_t tank = idOf("AmericaTankCrusader");
+    const std::int64_t tree = idOf("TreePine01");
+    ASSERT_TRUE(select({tank, tree}));
+    EXPECT_EQ(column->currentWidget()->findChild<qor_app::SelectionInspector*>(), column->inspector());
+
+    EXPECT_EQ(child<QGroupBox>(inspector(), "inspector.header")->title(), "2 objects");
+    EXPECT_EQ(child<QGroupBox>(inspector(), "inspector.properties")->title(),
+              "Properties of AmericaTankCrusader");
+    // Different angles and owners; only the tank has a name.
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.angle")->text(), "");
+    auto* owner = child<QComboBox>(inspector(), "inspector.owner");
+    EXPECT_EQ(owner->currentText(), "Several");
+    EXPECT_EQ(owner->currentData().toString(), "");
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.name")->text(), "");
+    EXPECT_FALSE(child<QCheckBox>(inspector(), "inspector.flag.objectEnabled")->isChecked());
+    EXPECT_FALSE(child<QWidget>(inspector(), "inspector.start")->isVisible());
+    EXPECT_FALSE(child<QWidget>(inspector(), "inspector.kind")->isVisible());
+    EXPECT_FALSE(child<QPushButton>(inspector(), "inspector.link")->isVisible());
+    // Section two lists the tank's own properties.
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.property.objectName")->text(), "Tank1");
+
+    // The tank alone shares everything it has.
+    ASSERT_TRUE(select({tank}));
+    EXPECT_EQ(child<QGroupBox>(inspector(), "inspector.header")->title(), "AmericaTankCrusader");
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.angle")->text(), "71.6");
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.name")->text(), "Tank1");
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.health")->text(), "100");
+    EXPECT_TRUE(child<QCheckBox>(inspector(), "inspector.flag.objectEnabled")->isChecked());
+    EXPECT_EQ(owner->currentData().toString(), "teamPlyrUSA");
+    EXPECT_TRUE(child<QLabel>(inspector(), "inspector.kind")->isVisible());
+}
+
+TEST_F(InspectorOnCore, TwoWaypointsLinkAndAStartWaypointShowsItsStart) {
+    const auto waypoints = waypointIds();
+    ASSERT_EQ(waypoints.size(), 2u);
+    ASSERT_TRUE(select(waypoints));
+    auto* link = child<QPushButton>(inspector(), "inspector.link");
+    EXPECT_TRUE(link->isVisible());
+    synthetic::click(link);
+    EXPECT_TRUE(waitUntil([&] { return core->sent("waypoint.link"); }));
+
+    ASSERT_TRUE(select({waypoints.front()}));
+    const qor_app::MapObjectItem* first = nullptr;
+    for (const auto& object : core->model().mapScene().objects) {
+        if (object.id == waypoints.front()) {
+            first = &object;
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(link->isVisible());
+    if (first->start >= 1) {
+        QWidget* start = child<QWidget>(inspector(), "inspector.start");
+        EXPECT_TRUE(start->isVisible());
+        EXPECT_EQ(start->accessibleName(), QStringLiteral("Start %1").arg(first->start));
+        EXPECT_TRUE(start->toolTip().startsWith(QStringLiteral("Player_%1_Start: ").arg(first->start)));
+        EXPECT_EQ(child<QLabel>(inspector(), "inspector.kind")->text(),
+                  QStringLiteral("waypoint, Start %1").arg(first->start));
+    } else {
+        ADD_FAILURE() << "the fixture's Player_3_Start waypoint has no start number";
+    }
+}
+
+TEST_F(InspectorOnCore, EditsSendOneLineEachAndACommaBecomesAPoint) {
+    qor_test::CommaLocale comma;
+    const std::int64_t tank = idOf("AmericaTankCrusader");
+    const std::int64_t tree = idOf("TreePine01");
+    ASSERT_TRUE(select({tank, tree}));
+    core->clearSent();
+
+    inspector_test::typeAndCommit(child<QWidget>(inspector(), "inspector.angle"), QStringLiteral("12,5"));
+    ASSERT_TRUE(waitUntil([&] { return core->sent("selection.angle"); }));
+    EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"selection.angle\t12.5"}));
+    // Both objects now share the angle, and the field shows it.
+    EXPECT_TRUE(
+        waitUntil([&] { return child<QLineEdit>(inspector(), "inspector.angle")->text() == "12.5"; }));
+
+    core->clearSent();
+    inspector_test::typeAndCommit(child<QWidget>(inspector(), "inspector.height"), QStringLiteral("3,25"));
+    EXPECT_TRUE(waitUntil([&] { return core->sent("selection.height"); }));
+    EXPECT_EQ(firstSent(), "selection.height\t3.25");
+
+    // A name typed with a tab stays one argument.
+    core->clearSent();
+    inspector_test::typeAndCommit(child<QWidget>(inspector(), "inspector.script"), QStringLiteral("Go"));
+    EXPECT_TRUE(waitUntil([&] { return core->sent("selection.property"); }));
+    EXPECT_EQ(firstSent(), "selection.property\tobjectScriptAttachment\tstring\tGo");
+    EXPECT_TRUE(waitUntil([&] { return child<QLineEdit>(inspector(), "inspector.script")->text() == "Go"; }));
+
+    core->clearSent();
+    auto* step = child<QSpinBox>(inspector(), "inspector.angleStep");
+    step->stepUp();
+    step->stepDown();
+    EXPECT_TRUE(waitUntil([&] { return core->sentLines().size() >= 2; }));
+    EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"edit.rotate\t15", "edit.rotate\t-15"}));
+    EXPECT_EQ(step->value(), 0);
+}
+
+TEST_F(InspectorOnCore, ARefusedChangeSnapsBackToThePublishedValue) {
+    const std::int64_t tank = idOf("AmericaTankCrusader");
+    ASSERT_TRUE(select({tank}));
+    auto* owner = child<QComboBox>(inspector(), "inspector.owner");
+    ASSERT_EQ(owner->currentData().toString(), "teamPlyrUSA");
+    auto* enabled = child<QCheckBox>(inspector(), "inspector.flag.objectEnabled");
+    ASSERT_TRUE(enabled->isChecked());
+
+    core->refuse("selection.");
+    int other = -1;
+    for (int i = 0; i < owner->count(); ++i) {
+        if (owner->itemData(i).toString() != "teamPlyrUSA") {
+            other = i;
+        }
+    }
+    ASSERT_GE(other, 0);
+    emit owner->activated(other);
+    enabled->click();
+    EXPECT_TRUE(waitUntil([&] { return core->sent("selection.owner") && core->sent("selection.property"); }));
+    synthetic::wait(300);
+    EXPECT_EQ(owner->currentData().toString(), "teamPlyrUSA");
+    EXPECT_TRUE(enabled->isChecked());
+    const auto lines = core->sentLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "selection.property\tobjectEnabled\tbool\tfalse"),
+              lines.end());
+
+    // Accepted, the switch follows the core.
+    core->refuse({});
+    enabled->click();
+    EXPECT_TRUE(waitUntil([&] { return !enabled->isChecked(); }));
+}
+
+TEST_F(InspectorOnCore, PropertiesAreAddedAndRemoved) {
+    ASSERT_TRUE(select({idOf("TreePine01")}));
+    auto* add = child<QPushButton>(inspector(), "inspector.add");
+    EXPECT_FALSE(add->isEnabled());
+    auto* type = child<QComboBox>(inspector(), "inspector.newType");
+    type->setCurrentText(QStringLiteral("int"));
+    child<QLineEdit>(inspector(), "inspector.newKey")->setText(QStringLiteral("objectMaxHPs"));
+    child<QLineEdit>(inspector(), "inspector.newValue")->setText(QStringLiteral("300"));
+    EXPECT_TRUE(add->isEnabled());
+    core->clearSent();
+    synthetic::click(add);
+    EXPECT_TRUE(waitUntil([&] { return core->sent("selection.property"); }));
+    EXPECT_EQ(firstSent(), "selection.property\tobjectMaxHPs\tint\t300");
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.newKey")->text(), "");
+    EXPECT_EQ(child<QLineEdit>(inspector(), "inspector.newValue")->text(), "");
+    EXPECT_EQ(type->currentText(), "int");
+    ASSERT_TRUE(
+        waitUntil([&] { return inspector()->findChild<QWidget*>("inspector.property.objectMaxHPs"); }));
+
+    core->clearSent();
+    synthetic::click(child<QWidget>(inspector(), "inspector.remove.objectMaxHPs"));
+    EXPECT_TRUE(
+        waitUntil([&] { return !inspector()->findChild<QWidget*>("inspector.property.objectMaxHPs"); }));
+    EXPECT_EQ(firstSent(), "selection.unset\tobjectMaxHPs");
+}
+
+TEST_F(InspectorOnCore, APolygonTriggerIsMadeRenamedAndDeletedFromThePanel) {
+    ASSERT_TRUE(waitUntil([&] { return core->model().mapSelection().empty(); }));
+    core->model().send("polygon.show\t1");
+    qor_app::PolygonPanel* panel = column->polygons();
+    ASSERT_TRUE(waitUntil([&] { return core->model().polygonTriggerEditor().visible; }));
+    EXPECT_EQ(child<QLabel>(panel, "polygons.title")->text(), "Polygon triggers");
+    EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "3");
+    EXPECT_TRUE(child<QLabel>(panel, "polygons.hint")->isVisible());
+
+    core->model().send("polygon.create\tPond\t200,200;300,200;300,300");
+    std::int64_t pond = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& polygon : core->model().mapScene().polygonTriggers) {
+            if (polygon.name == "Pond") {
+                pond = polygon.id;
+            }
+        }
+        return pond != 0;
+    }));
+    auto* list = child<QListWidget>(panel, "polygons.list");
+    const QString rowId = QStringLiteral("polygons.row.") + QString::number(pond);
+    // Rows are made afresh with each publication: find one right before using it.
+    auto findRow = [&]() -> QListWidgetItem* {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->data(qor_app::accessibility::kAccessibilityIdentifierRole).toString() ==
+                rowId) {
+                return list->item(i);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return findRow() != nullptr; }));
+    EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "4");
+
+    // A new trigger comes selected; start from none.
+    core->model().send("polygon.select");
+    ASSERT_TRUE(waitUntil([&] { return !core->model().polygonTriggerEditor().selected; }));
+    EXPECT_TRUE(child<QLabel>(panel, "polygons.hint")->isVisible());
+    // Choosing the row only asks the core; the detail comes with its answer.
+    core->clearSent();
+    QListWidgetItem* row = findRow();
+    list->scrollToItem(row);
+    synthetic::click(list->viewport(), list->visualItemRect(row).center());
+    ASSERT_TRUE(waitUntil([&] { return core->model().polygonTriggerEditor().selected == pond; }));
+    EXPECT_EQ(firstSent(), "polygon.select\t" + std::to_string(pond));
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>(panel, "polygons.detail")->isVisible(); }));
+    EXPECT_EQ(child<QLineEdit>(panel, "polygons.name")->text(), "Pond");
+    EXPECT_EQ(child<QLabel>(panel, "polygons.state")->text(), "Added in this session");
+    EXPECT_EQ(child<QLabel>(panel, "polygons.id")->text(), QStringLiteral("Id ") + QString::number(pond));
+    EXPECT_EQ(child<QListWidget>(panel, "polygons.points")->count(), 3);
+
+    core->clearSent();
+    inspector_test::typeAndCommit(child<QWidget>(panel, "polygons.name"), QStringLiteral("Big Pond"));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& polygon : core->model().mapScene().polygonTriggers) {
+            if (polygon.id == pond) {
+                return polygon.name == "Big Pond";
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(firstSent(), "polygon.rename\t" + std::to_string(pond) + "\tBig Pond");
+    EXPECT_TRUE(waitUntil([&] {
+        auto* name = panel->findChild<QLabel*>(rowId);
+        return name != nullptr && name->text() == "Big Pond";
+    }));
+
+    // The search is trimmed and ignores case.
+    auto* search = child<QLineEdit>(panel, "polygons.search");
+    search->setText(QStringLiteral("  big "));
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "4");
+    search->clear();
+
+    core->clearSent();
+    synthetic::click(child<QPushButton>(panel, "polygons.delete"));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& polygon : core->model().mapScene().polygonTriggers) {
+            if (polygon.id == pond) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    EXPECT_EQ(firstSent(), "polygon.delete\t" + std::to_string(pond));
+    EXPECT_TRUE(waitUntil([&] { return child<QLabel>(panel, "polygons.hint")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "3");
+    core->model().send("polygon.show\t0");
+}
+
+TEST_F(InspectorOnCore, AWaterAreaShowsItsHeightAndSendsItByName) {
+    core->model().send("polygon.show\t1");
+    std::int64_t lake = 0;
+    for (const auto& polygon : core->model().mapScene().polygonTriggers) {
+        if (polygon.name == "Lake") {
+            lake = polygon.id;
+        }
+    }
+    ASSERT_NE(lake, 0);
+    core->model().send("polygon.select\t" + std::to_string(lake));
+    qor_app::PolygonPanel* panel = column->polygons();
+    ASSERT_TRUE(waitUntil([&] { return child<QWidget>(panel, "polygons.detail")->isVisible(); }));
+    auto* height = child<QLineEdit>(panel, "polygons.waterHeight");
+    EXPECT_TRUE(height->isVisible());
+    EXPECT_EQ(height->text(), "30");
+    EXPECT_EQ(child<QLabel>(panel, "polygons.kind")->text(), "Water area");
+    EXPECT_EQ(child<QLabel>(panel, "polygons.state")->text(), "As the map has it");
+    core->clearSent();
+    inspector_test::typeAndCommit(height, QStringLiteral("40"));
+    EXPECT_TRUE(waitUntil([&] { return core->sent("water.height"); }));
+    EXPECT_EQ(firstSent(), "water.height\tLake\t40");
+    EXPECT_TRUE(waitUntil([&] { return height->text() == "40"; }));
+    core->model().send("polygon.select");
+    core->model().send("polygon.show\t0");
+}
+
+}  // namespace
