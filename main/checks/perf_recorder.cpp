@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -90,7 +92,7 @@ std::string perfReport(const std::string& name, double seconds, double refresh, 
 
 PerfRecorder::PerfRecorder(QObject* parent) : QObject(parent) {}
 
-void PerfRecorder::attach(QWidget* view) {
+void PerfRecorder::attach(QWidget* view, std::function<int()> encodedFrames) {
     if (displayTimer_ || !view) {
         return;
     }
@@ -102,10 +104,34 @@ void PerfRecorder::attach(QWidget* view) {
     displayTimer_->setInterval(std::max(1, static_cast<int>(std::lround(1000.0 / refresh_))));
     connect(displayTimer_, &QTimer::timeout, this, &PerfRecorder::vsync);
     displayTimer_->start();
+    // A frame: from the view's paint (it encodes then) to the swap that shows it.
+    if (auto* gl = qobject_cast<QOpenGLWidget*>(view)) {
+        encodedFrames_ = std::move(encodedFrames);
+        framesSeen_ = encodedFrames_ ? encodedFrames_() : 0;
+        gl->installEventFilter(this);
+        connect(gl, &QOpenGLWidget::frameSwapped, this, &PerfRecorder::frameShown);
+    }
     if (auto* dispatcher = QCoreApplication::eventDispatcher()) {
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, &PerfRecorder::awake);
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PerfRecorder::aboutToBlock);
     }
+}
+
+bool PerfRecorder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        paintStart_ = Heartbeat::now();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PerfRecorder::frameShown() {
+    int frames = encodedFrames_ ? encodedFrames_() : framesSeen_ + 1;
+    bool drawn = frames != framesSeen_;
+    framesSeen_ = frames;
+    if (drawn && paintStart_ >= 0) {
+        mapFrame(Heartbeat::now() - paintStart_);
+    }
+    paintStart_ = -1;
 }
 
 void PerfRecorder::vsync() {

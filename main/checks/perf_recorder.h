@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ public:
     // Once: a timer at the view's screen refresh stands in for a display
     // link (there is no vsync under Xvfb), and the event dispatcher's wake
     // and sleep mark the busy passes. Later calls are ignored.
-    void attach(QWidget* view);
+    // `encodedFrames` counts the frames the view really drew; a repaint that
+    // drew nothing new is not a map frame.
+    void attach(QWidget* view, std::function<int()> encodedFrames = {});
     double refreshRate() const { return refresh_; }
 
     void vsync();
@@ -61,6 +64,8 @@ public:
     const PerfSamples& samples() const { return samples_; }
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void frameShown();
     void awake();
     void aboutToBlock();
 
@@ -70,6 +75,9 @@ private:
     std::uint64_t cpuStart_ = 0;
     double refresh_ = 60;
     QTimer* displayTimer_ = nullptr;
+    std::function<int()> encodedFrames_;
+    int framesSeen_ = 0;
+    double paintStart_ = -1;
 };
 
 }  // namespace qor_app::checks

@@ -172,6 +172,11 @@ QAccessibleInterface* UICheck::axFind(const QString& identifier) {
 
 bool UICheck::exists(const QString& identifier) { return axFind(identifier) != nullptr; }
 
+QObject* UICheck::objectOf(const QString& identifier) {
+    QAccessibleInterface* element = axFind(identifier);
+    return element ? element->object() : nullptr;
+}
+
 bool UICheck::existsValue(const QString& text) {
     return axFirst([&text](QAccessibleInterface* element) { return hasText(element, text); }) != nullptr;
 }

@@ -56,6 +56,12 @@ public:
                                          const std::function<bool(QAccessibleInterface*)>& test, int limit = 300000);
     static QAccessibleInterface* axFind(const QString& identifier);
     static bool exists(const QString& identifier);
+    // The object behind the element with the identifier, as the given type.
+    static QObject* objectOf(const QString& identifier);
+    template <typename T>
+    static T* control(const QString& identifier) {
+        return qobject_cast<T*>(objectOf(identifier));
+    }
     // Some element shows exactly the text as its value, name or description.
     static bool existsValue(const QString& text);
     // Value, name and description, in that order; empty texts count.

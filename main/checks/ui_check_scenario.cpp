@@ -169,8 +169,7 @@ private:
 };
 
 Async<bool> MainScenario::openFromList(const std::string& name) {
-    QAccessibleInterface* search = UICheck::axFind(QStringLiteral("maps.search"));
-    auto* field = qobject_cast<QLineEdit*>(search ? search->object() : nullptr);
+    auto* field = UICheck::control<QLineEdit>(QStringLiteral("maps.search"));
     if (!field || !window_) {
         co_return false;
     }
@@ -207,8 +206,7 @@ Async<bool> MainScenario::bigMapExperiment() {
             }
         }
     }
-    QAccessibleInterface* search = UICheck::axFind(QStringLiteral("maps.search"));
-    auto* field = qobject_cast<QLineEdit*>(search ? search->object() : nullptr);
+    auto* field = UICheck::control<QLineEdit>(QStringLiteral("maps.search"));
     if (big.empty() || !field) {
         run_.check("the game has a big map to open (MD_GLA04_INTRO, GLA07 or MD_CHI05)", false);
         co_return false;
@@ -300,7 +298,8 @@ Script MainScenario::play() {
     co_await bigMapExperiment();
 
     std::string name = shortName(request_.map);
-    run_.check("the map " + name + " is clicked in the map list", co_await openFromList(name));
+    bool listed = co_await openFromList(name);
+    run_.check("the map " + name + " is clicked in the map list", listed);
     if (!co_await run_.wait("map", 120, [this] {
             return model_.mapState() == "ready" && model_.mapScene().key.rfind(request_.map + "#", 0) == 0;
         })) {
@@ -310,7 +309,8 @@ Script MainScenario::play() {
     co_await run_.wait("models", 120, [this] { return modelsLoaded(); });
     run_.check("the map " + name + " is open", mapIsOpen(name));
 
-    if (!co_await mapOnScreen() || ended_) {
+    bool onScreen = co_await mapOnScreen();
+    if (!onScreen || ended_) {
         co_return;
     }
     co_await placement();
@@ -391,13 +391,15 @@ Async<bool> MainScenario::placement() {
     run_.check("the store's note says what to do: " + model_.mapEditor().note, !model_.mapEditor().note.empty());
     Placed field = UICheck::field(QStringLiteral("Name or side"));
     run_.check("the picker shows", static_cast<bool>(field));
+    // Named values: temporaries in a co_await inside a nested block are not safe with this compiler.
+    QString pickerLabel = QStringLiteral("Name or side");
+    QString typed = QString::fromStdString(templateName);
+    QString noIdentifier;
     if (field) {
-        co_await UICheck::fill(QStringLiteral("Name or side"), QString(), QString::fromStdString(templateName), false);
-        co_await Scenario::settle(1);
-        co_await Scenario::settle(1);
-    } else {
+        co_await UICheck::fill(pickerLabel, noIdentifier, typed, false);
         co_await Scenario::settle(1);
     }
+    co_await Scenario::settle(1);
     run_.check("the note stays while the picker is open (not overwritten by store reads)",
                !model_.mapEditor().note.empty());
     std::vector<std::string> rows;
@@ -456,7 +458,10 @@ Async<bool> MainScenario::placement() {
         run_.check("the map has a second player to own objects", false);
     } else {
         MapPlayer chosen = *other;
-        bool picked = co_await UICheck::pick(QString::fromStdString(chosen.label()), QStringLiteral("placement.owner"));
+        QString item = QString::fromStdString(chosen.label());
+        QString owner = QStringLiteral("placement.owner");
+        QString noTitle;
+        bool picked = co_await UICheck::pick(item, owner, noTitle);
         co_await Scenario::settle(0.3);
         run_.check("the placement bar's Owner pop-up chose " + chosen.label(),
                    picked && model_.mapEditor().team == chosen.team);

@@ -80,7 +80,8 @@ std::map<std::string, std::string> zeroHourIni() {
     IniWriter terrain;
     terrain.terrain("TEDesert1", "TEDesert1.tga", "DesertClass")
         .terrain("TEGrass01", "TEGrass01.tga", "GrassClass")
-        .terrain("EdgeRocks", "EdgeRocks.tga", "RockClass", true);
+        .terrain("EdgeRocks", "EdgeRocks.tga", "RockClass", true)
+        .terrain("TESnow01", "TESnow01.tga", "SnowClass");
     files["Data/INI/Terrain.ini"] = terrain.text();
 
     IniWriter roads;
@@ -237,6 +238,8 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     zh.loose("Art/Terrain/TEDesert1.tga", qor_test::tgaFile(solid(200, 170, 110)));
     zh.loose("Art/Terrain/TEGrass01.tga", qor_test::tgaFile(solid(60, 140, 50)));
     zh.loose("Art/Terrain/EdgeRocks.tga", qor_test::tgaFile(solid(120, 120, 120)));
+    // Used by no map: the one the painting steps lay down.
+    zh.loose("Art/Terrain/TESnow01.tga", qor_test::tgaFile(solid(235, 240, 245)));
     zh.loose("Data/English/generals.csf",
              qor_test::buildCsf({qor_test::csfLabel("OBJECT:ScenarioTank", u"Scenario Tank"),
                                  qor_test::csfLabel("OBJECT:ScenarioSoldier", u"Scenario Soldier"),

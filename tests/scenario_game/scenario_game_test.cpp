@@ -108,6 +108,14 @@ TEST_F(ScenarioGameTest, TheMainMapHasTwoStartsAPathAndObjectsOfTheTemplate) {
     EXPECT_EQ(query("SELECT count(*) FROM map_objects WHERE kind = 'waypoint'"), "4");
 }
 
+TEST_F(ScenarioGameTest, AColourfulTextureIsLeftForPaintingThatNoMapUses) {
+    EXPECT_EQ(query("SELECT tiles FROM terrain_textures WHERE name = 'TESnow01' AND available = 1 AND blend_edges = 0"),
+              "4");
+    openMap(game->mainMap);
+    EXPECT_EQ(query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TESnow01'"), "0");
+    EXPECT_NE(query("SELECT count(*) FROM map_terrain_classes WHERE edge = 0"), "0");
+}
+
 TEST_F(ScenarioGameTest, TheBareMapLacksWhatTheMainScenarioNeeds) {
     openMap(game->bareMap);
     EXPECT_EQ(query("SELECT count(*) FROM map_objects"), "0");
