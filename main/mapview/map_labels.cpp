@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
 
 namespace qor_app {
 namespace {
@@ -23,9 +24,11 @@ QFont systemFont(int pixels, QFont::Weight weight) {
     return font;
 }
 
-// A transparent picture of the pixel size for a size in points, with a
-// painter scaled so that drawing is in points, y down from the top edge.
-std::optional<QImage> blankPicture(double width, double height, double scale) {
+// A picture of the size in points at the scale's pixel density, drawn by
+// `draw` on a clear background in points, y down from the top edge. None for
+// a scale that is not a finite positive number or a size out of reach.
+std::optional<LabelPicture> drawnPicture(double width, double height, double scale,
+                                         const std::function<void(QPainter&)>& draw) {
     if (!std::isfinite(scale) || !(scale > 0)) {
         return std::nullopt;
     }
@@ -39,10 +42,13 @@ std::optional<QImage> blankPicture(double width, double height, double scale) {
         return std::nullopt;
     }
     image.fill(Qt::transparent);
-    return image;
-}
-
-LabelPicture finished(QImage image, double scale) {
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        draw(painter);
+    }
     LabelPicture picture;
     picture.width = image.width() / scale;
     picture.height = image.height() / scale;
@@ -71,15 +77,7 @@ std::optional<LabelPicture> startLabelPicture(int start, std::uint32_t color, do
     const double th = ascent + std::max(wordMetrics.descent(), numberMetrics.descent());
     const double body = std::ceil(tw) + 18;
     const double width = body + 3;
-    std::optional<QImage> image = blankPicture(width, 36, scale);
-    if (!image) {
-        return std::nullopt;
-    }
-    {
-        QPainter painter(&*image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(scale, scale);
+    return drawnPicture(width, 36, scale, [&](QPainter& painter) {
         // The body spans 8.5 to 34.5 points above the bottom edge; the
         // pointer's tip sits 1.5 points above it.
         const QRectF bodyRect(1.5, 1.5, body, 26);
@@ -104,8 +102,7 @@ std::optional<LabelPicture> startLabelPicture(int start, std::uint32_t color, do
         painter.drawText(QPointF(x, baseline), word);
         painter.setFont(numberFont);
         painter.drawText(QPointF(x + wordMetrics.horizontalAdvance(word), baseline), number);
-    }
-    return finished(std::move(*image), scale);
+    });
 }
 
 std::optional<LabelPicture> nameLabelPicture(const std::string& text, std::uint32_t color, double scale) {
@@ -114,23 +111,15 @@ std::optional<LabelPicture> nameLabelPicture(const std::string& text, std::uint3
     const QFontMetricsF metrics(font);
     const double tw = metrics.horizontalAdvance(shown);
     const double th = metrics.ascent() + metrics.descent();
-    std::optional<QImage> image = blankPicture(std::ceil(tw) + 12, 20, scale);
-    if (!image) {
-        return std::nullopt;
-    }
-    {
-        QPainter painter(&*image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(scale, scale);
+    const double width = std::ceil(tw) + 12;
+    return drawnPicture(width, 20, scale, [&](QPainter& painter) {
         QPainterPath plate;
-        plate.addRoundedRect(QRectF(0, 0, std::ceil(tw) + 12, 20), 6, 6);
+        plate.addRoundedRect(QRectF(0, 0, width, 20), 6, 6);
         painter.fillPath(plate, QColor(0, 0, 0, 153));
         painter.setPen(colorOf(color));
         painter.setFont(font);
         painter.drawText(QPointF(6, 10 - th / 2 + metrics.ascent()), shown);
-    }
-    return finished(std::move(*image), scale);
+    });
 }
 
 }  // namespace qor_app
