@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -219,11 +220,23 @@ void TriggerDetail::refresh() {
     const MapTriggers& t = editor_->mapTriggers();
     style::colour(name_, trigger_.purple ? style::purple() : palette().color(QPalette::Text));
 
-    category_->blockSignals(true);
-    category_->clear();
-    category_->addItem(QStringLiteral("(none)"), QString());
+    // The choices are rebuilt only when the categories changed: refresh also
+    // runs inside the picker's own signal, which must keep its items.
+    QStringList names{QString()};
     for (const TriggerCategoryItem& c : t.categories) {
-        category_->addItem(text(c.name), text(c.name));
+        names.append(text(c.name));
+    }
+    QStringList shown;
+    for (int i = 0; i < category_->count(); ++i) {
+        shown.append(category_->itemData(i).toString());
+    }
+    category_->blockSignals(true);
+    if (names != shown) {
+        category_->clear();
+        category_->addItem(QStringLiteral("(none)"), QString());
+        for (qsizetype i = 1; i < names.size(); ++i) {
+            category_->addItem(names[i], names[i]);
+        }
     }
     category_->setCurrentIndex(std::max(0, category_->findData(text(trigger_.category))));
     category_->blockSignals(false);

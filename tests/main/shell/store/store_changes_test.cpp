@@ -310,5 +310,31 @@ TEST_F(StoreChangesRead, TriggersPropertiesUsageAndPlayFollowTheirMarks) {
     EXPECT_EQ(batch.play->faction, "FactionChina");
 }
 
+TEST_F(StoreChangesRead, TheTriggerSnapshotFollowsTheApplySerialAndIsEmptyUntilTheMapIsReady) {
+    openGameAndMap();
+    const StoreChanges first = read();
+    ASSERT_TRUE(first.triggers.has_value());
+    EXPECT_GE(first.triggers->revision, 0);
+
+    // A new apply result alone brings a full read with it.
+    exec("INSERT OR REPLACE INTO map_trigger_apply (id, serial, trigger_name, ok, line, column, length, message) "
+         "VALUES (1, 7, 'Win', 0, 3, 5, 1, 'expected a name')");
+    StoreChanges applied = read();
+    EXPECT_EQ(present(applied), "triggers");
+    ASSERT_TRUE(applied.triggers.has_value());
+    EXPECT_EQ(applied.triggers->apply, (TriggerApplyItem{7, "Win", false, 3, 5, "expected a name"}));
+    EXPECT_FALSE(read().triggers.has_value()) << "equal marks read nothing";
+
+    // While the map loads, a change of the marks gives the empty snapshot.
+    exec("UPDATE map SET state = 'loading', trigger_revision = trigger_revision + 1");
+    StoreChanges loading = read();
+    ASSERT_TRUE(loading.triggers.has_value());
+    EXPECT_EQ(*loading.triggers, MapTriggers());
+    exec("UPDATE map SET state = 'ready', trigger_revision = trigger_revision + 1");
+    StoreChanges ready = read();
+    ASSERT_TRUE(ready.triggers.has_value());
+    EXPECT_EQ(ready.triggers->apply.serial, 7);
+}
+
 }  // namespace
 }  // namespace store_test
