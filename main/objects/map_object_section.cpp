@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,6 +94,21 @@ void showNote(QLabel* label, const MapEditorState& editor, bool errorsOnly) {
     }
     label->setPalette(palette);
     label->setProperty("error", error);
+}
+
+// The theme's "list-add", else a drawn plus: Xvfb and many desktops have no icon theme.
+QIcon plusIcon(const QColor& ink) {
+    QIcon themed = QIcon::fromTheme(QStringLiteral("list-add"));
+    if (!themed.isNull()) {
+        return themed;
+    }
+    QPixmap plus(16, 16);
+    plus.fill(Qt::transparent);
+    QPainter painter(&plus);
+    painter.setPen(QPen(ink, 2));
+    painter.drawLine(8, 3, 8, 13);
+    painter.drawLine(3, 8, 13, 8);
+    return QIcon(plus);
 }
 
 }  // namespace
@@ -254,7 +271,7 @@ void MapObjectSection::buildEditor(QVBoxLayout* column) {
     auto* add = new QToolButton(this);
     add->setObjectName(QStringLiteral("mapobj.add"));
     add->setText(QStringLiteral("Add Button"));
-    add->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    add->setIcon(plusIcon(add->palette().color(QPalette::ButtonText)));
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);

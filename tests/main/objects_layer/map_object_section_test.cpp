@@ -541,7 +541,8 @@ TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
     QString out = qEnvironmentVariable("QOR_LAYER_SCREENSHOT");
     if (!out.isEmpty()) {
         qor_app::synthetic::wait(200);
-        browser->grab().save(out.replace(QStringLiteral(".png"), QStringLiteral("-edited.png")));
+        // The whole detail column, also what lies below the scroll area's fold.
+        child(QStringLiteral("objects.detail"))->grab().save(out.replace(QStringLiteral(".png"), QStringLiteral("-edited.png")));
     }
 
     std::size_t from = app().sentLines().size();
