@@ -24,6 +24,7 @@
 #include "main/mapscreen/new_map_sheet.h"
 #include "main/mapscreen/new_map_values.h"
 #include "main/mapscreen/sheet_look.h"
+#include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/map_commands.h"
@@ -303,6 +304,27 @@ protected:
         return true;
     }
 
+    // Presses a help mark as an assistive tool does and answers the text its
+    // popover shows, then presses it again to close the popover.
+    QString popoverText(const QString& mark) {
+        QString shown;
+        QAccessibleInterface* button = qor_app::accessibility::find(mark);
+        if (button == nullptr || !qor_app::accessibility::press(button)) {
+            ADD_FAILURE() << "no help mark " << mark.toStdString();
+            return shown;
+        }
+        const QString id = mark + QStringLiteral(".text");
+        if (!waitUntil([&] { return qor_app::accessibility::find(id) != nullptr; }, 5000)) {
+            ADD_FAILURE() << "no popover " << id.toStdString();
+            return shown;
+        }
+        shown = qor_app::accessibility::text(qor_app::accessibility::find(id));
+        qor_app::accessibility::press(qor_app::accessibility::find(mark));
+        EXPECT_TRUE(waitUntil([&] { return qor_app::accessibility::find(id) == nullptr; }, 5000))
+            << id.toStdString() << " stays open";
+        return shown;
+    }
+
     QPointer<NewMapSheet> openNewMap() {
         // The sheet opens only while the core is ready for a command.
         waitUntil([&] { return model().status().state == "ready"; });
@@ -359,6 +381,15 @@ TEST_F(SheetsOnCore, NewMapStartsFromTheDefaultsAndHasEveryIdentifierAndHelp) {
         ASSERT_NE(mark, nullptr);
         EXPECT_TRUE(mark->isVisible()) << id;
         EXPECT_FALSE(mark->help().isEmpty()) << id << ": the core has a help row for it";
+    }
+    // The popover of a mark shows the help of its term, whole.
+    const std::pair<const char*, const char*> popovers[] = {{"newMap.help.size", "size"},
+                                                            {"newMap.help.startPositions", "start_positions"},
+                                                            {"newMap.help.defaultWater", "default_water"},
+                                                            {"newMap.help.sides", "sides"}};
+    for (const auto& [id, key] : popovers) {
+        EXPECT_EQ(popoverText(QString::fromLatin1(id)).toStdString(), model().editorTerms().at(key).help)
+            << id;
     }
 
     // The Sizes menu offers the presets under the largest side, and sets both fields.
@@ -484,6 +515,9 @@ TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoSt
         ASSERT_NE(mark, nullptr);
         EXPECT_FALSE(mark->help().isEmpty()) << id;
     }
+    QString mapNameHelp = popoverText(QStringLiteral("properties.help.map_name"));
+    EXPECT_TRUE(mapNameHelp.contains("MapCache::addMap") && mapNameHelp.contains("label"))
+        << mapNameHelp.toStdString();
     for (const char* id :
          {"properties.listName", "properties.listNameSource", "properties.addNameString",
           "properties.worldInfo", "properties.stringCount", "properties.stringLabel", "properties.stringText",
