@@ -107,6 +107,8 @@ NewMapSheet::NewMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent),
     connect(&model_, &EditorModel::mapSceneChanged, this, &NewMapSheet::followSavedPath);
     // A map made or removed elsewhere changes the conflict line.
     connect(&model_, &EditorModel::mapsChanged, this, &NewMapSheet::refresh);
+    // Another game folder is another Maps folder.
+    connect(&model_, &EditorModel::statusChanged, this, &NewMapSheet::refresh);
 
     takeDefaults();
     fillSizes();
