@@ -166,7 +166,8 @@ void MapObjectSection::openCopySheet() {
     if (copySheet_) {
         copySheet_->close();
     }
-    auto* sheet = new QDialog(window());
+    // Its action is the section's own, so it goes with the section.
+    auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("mapobj.copySheet"));
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
