@@ -11,6 +11,7 @@
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/play_controls.h"
+#include "main/mapscreen/polygon_panel.h"
 #include "main/mapscreen/save_as_sheet.h"
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapview/map_snapshot.h"
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("QOR Editor"));
     qor_app::QorEditorApp editor(plan, checks);
     qor_app::MapBrowser* maps = qor_app::installMapBrowser(editor.model(), editor.window());
-    qor_app::followViewSwitches(qor_app::installMapView(editor.model(), maps->mapScreen()->mapViewSlot()),
-                                maps->mapScreen());
+    qor_app::MapView* mapView = qor_app::installMapView(editor.model(), maps->mapScreen()->mapViewSlot());
+    qor_app::followViewSwitches(mapView, maps->mapScreen());
+    qor_app::framePolygonsIn(mapView, maps->mapScreen()->findChild<qor_app::PolygonPanel*>(), editor.model());
     QWidget* placement = maps->mapScreen()->placementBarSlot();
     placement->layout()->addWidget(new qor_app::PlacementBar(editor.model(), placement));
     QWidget* scriptsPane = maps->mapScreen()->scriptsSlot();

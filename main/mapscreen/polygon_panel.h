@@ -13,6 +13,7 @@
 #include <string>
 
 #include "main/mapscreen/help_mark.h"
+#include "main/shell/editor_model.h"
 #include "main/shell/store/polygon_trigger.h"
 
 class QCheckBox;
@@ -87,5 +88,18 @@ private:
     QLabel* pointsCaption_ = nullptr;
     QListWidget* points_ = nullptr;
 };
+
+// The panel's "Frame" and double click turn the map view's camera onto the
+// trigger (a template, so this library needs none of the view's).
+template <typename View>
+void framePolygonsIn(View* view, PolygonPanel* panel, EditorModel& model) {
+    if (view == nullptr || panel == nullptr) {
+        return;
+    }
+    panel->setFrame([view, &model](const MapPolygonTrigger& trigger) {
+        view->state().frame(trigger, model.mapScene());
+        view->update();
+    });
+}
 
 }  // namespace qor_app

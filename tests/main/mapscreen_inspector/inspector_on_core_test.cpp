@@ -337,6 +337,20 @@ TEST_F(InspectorOnCore, APolygonTriggerIsMadeRenamedAndDeletedFromThePanel) {
     core->model().send("polygon.show\t0");
 }
 
+// Records what the panel asks the camera to frame.
+struct FramingView {
+    struct State {
+        void frame(const qor_app::MapPolygonTrigger& trigger, const qor_app::MapScene&) {
+            framed = trigger.id;
+        }
+        std::int64_t framed = 0;
+    };
+    State& state() { return camera; }
+    void update() { ++updates; }
+    State camera;
+    int updates = 0;
+};
+
 TEST_F(InspectorOnCore, AWaterAreaShowsItsHeightAndSendsItByName) {
     core->model().send("polygon.show\t1");
     std::int64_t lake = 0;
@@ -359,6 +373,24 @@ TEST_F(InspectorOnCore, AWaterAreaShowsItsHeightAndSendsItByName) {
     EXPECT_TRUE(waitUntil([&] { return core->sent("water.height"); }));
     EXPECT_EQ(firstSent(), "water.height\tLake\t40");
     EXPECT_TRUE(waitUntil([&] { return height->text() == "40"; }));
+
+    // "Frame" and a double click on the row frame the camera and send nothing.
+    FramingView view;
+    qor_app::framePolygonsIn(&view, panel, core->model());
+    core->clearSent();
+    synthetic::click(child<QPushButton>(panel, "polygons.frame"));
+    EXPECT_EQ(view.camera.framed, lake);
+    EXPECT_EQ(view.updates, 1);
+    view.camera.framed = 0;
+    auto* list = child<QListWidget>(panel, "polygons.list");
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->data(Qt::UserRole).toLongLong() == lake) {
+            emit list->itemDoubleClicked(list->item(i));
+        }
+    }
+    EXPECT_EQ(view.camera.framed, lake);
+    synthetic::wait(100);
+    EXPECT_TRUE(core->sentLines().empty());
     core->model().send("polygon.select");
     core->model().send("polygon.show\t0");
 }
