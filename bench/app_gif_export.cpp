@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fixtures/temp_dir.h"
+#include "main/mapview/map_gpu.h"
 #include "main/objects/gif_export.h"
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
@@ -161,27 +162,6 @@ BENCHMARK(BM_GiflibAlone30Frames)->Unit(benchmark::kMillisecond);
 
 // One live frame into an 800 x 600 framebuffer, finished on the GPU; the
 // baseline clears the same framebuffer and waits the same way.
-struct Framebuffer {
-    GLuint fbo = 0, colour = 0, depth = 0;
-    Framebuffer(int w, int h) {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    }
-    ~Framebuffer() {
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteFramebuffers(1, &fbo);
-    }
-};
-
 void BM_PreviewFrame(benchmark::State& state) {
     std::string error;
     auto gl = qor_app::HeadlessGl::create(error);
@@ -192,10 +172,10 @@ void BM_PreviewFrame(benchmark::State& state) {
     qor_app::PreviewPlayback playback;
     auto renderer = qor_app::PreviewRenderer::create(playback);
     const qor_app::PreviewModel model = swayingSheet();
-    Framebuffer target(800, 600);
+    const auto target = qor_app::GlTarget::create(800, 600);
     renderer->show(model, &playback);
     for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
         renderer->drawLive(800, 600);
         glFinish();
     }
@@ -209,9 +189,9 @@ void BM_ClearFrameBaseline(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    Framebuffer target(800, 600);
+    const auto target = qor_app::GlTarget::create(800, 600);
     for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
         glViewport(0, 0, 800, 600);
         glClearColor(0.16f, 0.17f, 0.19f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -35,10 +35,23 @@ QLabel* caption(const QString& text, QWidget* parent, int smaller = 1) {
     return label;
 }
 
+// The object detail is rebuilt for every template and after every layer
+// edit; a panel made while its predecessor still stands takes over its
+// playback, so the camera, pause state and switches carry over.
+std::shared_ptr<PreviewPlayback> panelPlayback() {
+    static std::weak_ptr<PreviewPlayback> current;
+    std::shared_ptr<PreviewPlayback> playback = current.lock();
+    if (!playback) {
+        playback = std::make_shared<PreviewPlayback>();
+        current = playback;
+    }
+    return playback;
+}
+
 }  // namespace
 
 ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint, QWidget* parent)
-    : QWidget(parent), editor_(editor), scale_(scale), tint_(tint), playback_(std::make_unique<PreviewPlayback>()) {
+    : QWidget(parent), editor_(editor), scale_(scale), tint_(tint), playback_(panelPlayback()) {
     setObjectName(QStringLiteral("preview.panel"));
     playback_->scale = scale_;
     playback_->tint = tint_;
@@ -125,6 +138,7 @@ ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint
     auto* switches = new QHBoxLayout;
     hidden_ = new QCheckBox(QStringLiteral("Hidden parts"), this);
     hidden_->setObjectName(QStringLiteral("preview.hiddenParts"));
+    hidden_->setChecked(playback_->showHidden());
     connect(hidden_, &QCheckBox::toggled, playback_.get(), &PreviewPlayback::setShowHidden);
     modelMessage_ = caption({}, this);
     switches->addWidget(hidden_);

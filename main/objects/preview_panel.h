@@ -54,7 +54,7 @@ private:
     EditorModel& editor_;
     float scale_;
     Vec3 tint_;
-    std::unique_ptr<PreviewPlayback> playback_;
+    std::shared_ptr<PreviewPlayback> playback_;
     bool exporting_ = false;
     std::string exportMessage_;
     std::string shownAnimation_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "main/shell/store/vectors.h"
 
@@ -36,6 +37,10 @@ public:
     Vec4 houseColor{0.16f, 0.38f, 0.95f, 1};
     float scale = 1;
     Vec3 tint{1, 1, 1};
+    // The model and animation the clock last started for, so that a renderer
+    // made again (the detail is rebuilt) does not start them over.
+    std::string shownName;
+    std::string shownAnimation;
 
     // The frame to draw now of an animation of `count` frames at `rate` per
     // second; a still pose (count below 2) is always frame 0.

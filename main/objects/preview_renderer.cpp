@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "main/mapview/map_gpu.h"
 #include "main/objects/preview_frame.h"
 #include "main/objects/preview_playback.h"
 #include "main/shell/gl_api.h"
@@ -85,47 +86,6 @@ void logShaderFailure(const std::string& why) {
     qWarning("QOR Editor: preview shaders failed: %s", why.c_str());
 }
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-        error = log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vertex, error);
-    GLuint f = v ? compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
-    if (!v || !f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-        error = log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 // Blending of each mode; the destination's alpha always stays.
 void setBlend(std::int64_t mode) {
     switch (mode) {
@@ -151,8 +111,8 @@ void setBlend(std::int64_t mode) {
 
 struct PreviewRenderer::GpuPart {
     GLuint array = 0;
-    GLuint vertices = 0;
-    GLuint indices = 0;
+    GlBuffer vertices;
+    GlBuffer indices;
     GLsizei indexCount = 0;
     GLuint texture = 0;
     std::size_t source = 0;  // index into the model's parts
@@ -182,10 +142,10 @@ bool PreviewRenderer::build() {
     program_ = std::make_unique<Program>();
     Program& p = *program_;
     std::string error;
-    p.model = link(kModelVertex, kModelFragment, error);
-    if (p.model) {
-        p.grid = link(kGridVertex, kGridFragment, error);
-    }
+    const auto model = buildProgram({"preview model", kModelVertex, kModelFragment}, error);
+    const auto grid = model ? buildProgram({"preview grid", kGridVertex, kGridFragment}, error) : std::nullopt;
+    p.model = model ? model->id : 0;
+    p.grid = grid ? grid->id : 0;
     if (!p.model || !p.grid) {
         logShaderFailure(error.empty() ? "no OpenGL 3.3 context" : error);
         return false;
@@ -231,13 +191,8 @@ PreviewRenderer::~PreviewRenderer() {
 void PreviewRenderer::releaseGeometry() {
     for (GpuPart& part : parts_) {
         glDeleteVertexArrays(1, &part.array);
-        glDeleteBuffers(1, &part.vertices);
-        glDeleteBuffers(1, &part.indices);
     }
     parts_.clear();
-    for (auto& [name, texture] : textures_) {
-        glDeleteTextures(1, &texture);
-    }
     textures_.clear();
 }
 
@@ -251,18 +206,18 @@ void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock) {
                 problems_.push_back(name + ": " + *problem);
                 continue;
             }
-            GLuint texture = 0;
-            glGenTextures(1, &texture);
-            glBindTexture(GL_TEXTURE_2D, texture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(picture.width),
-                         static_cast<GLsizei>(picture.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            std::shared_ptr<GlTexture> texture = GlTexture::of(picture, true);
+            if (!texture) {
+                problems_.push_back(name + ": the texture could not be made");
+                continue;
+            }
+            glBindTexture(GL_TEXTURE_2D, texture->id());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            textures_[name] = texture;
+            glBindTexture(GL_TEXTURE_2D, 0);
+            textures_[name] = std::move(texture);
         }
         for (std::size_t i = 0; i < model.parts.size(); ++i) {
             const PreviewPart& part = model.parts[i];
@@ -277,17 +232,17 @@ void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock) {
             gpu.source = i;
             gpu.indexCount = static_cast<GLsizei>(part.indices.size() / 4);
             auto texture = textures_.find(part.texture);
-            gpu.texture = texture == textures_.end() ? 0 : texture->second;
+            gpu.texture = texture == textures_.end() ? 0 : texture->second->id();
+            gpu.vertices = GlBuffer::of(part.vertices);
+            gpu.indices = GlBuffer::of(part.indices);
+            if (!gpu.vertices || !gpu.indices) {
+                problems_.push_back(part.mesh + ": its buffers could not be made");
+                continue;
+            }
             glGenVertexArrays(1, &gpu.array);
-            glGenBuffers(1, &gpu.vertices);
-            glGenBuffers(1, &gpu.indices);
             glBindVertexArray(gpu.array);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.vertices.size()), part.vertices.data(),
-                         GL_STATIC_DRAW);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(part.indices.size()), part.indices.data(),
-                         GL_STATIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
             constexpr GLsizei stride = 36;
             for (GLuint attribute = 0; attribute < 4; ++attribute) {
                 glEnableVertexAttribArray(attribute);
@@ -300,11 +255,9 @@ void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock) {
             if (glGetError() != GL_NO_ERROR) {
                 problems_.push_back(part.mesh + ": its buffers could not be made");
                 glDeleteVertexArrays(1, &gpu.array);
-                glDeleteBuffers(1, &gpu.vertices);
-                glDeleteBuffers(1, &gpu.indices);
                 continue;
             }
-            parts_.push_back(gpu);
+            parts_.push_back(std::move(gpu));
         }
     }
     if (model.revision != poseKey_) {
@@ -319,8 +272,10 @@ void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock) {
             glBindTexture(GL_TEXTURE_BUFFER, 0);
             glBindBuffer(GL_TEXTURE_BUFFER, 0);
         }
-        if (clock && (model.animation != model_.animation || model.name != model_.name)) {
+        if (clock && (model.animation != clock->shownAnimation || model.name != clock->shownName)) {
             clock->restart();
+            clock->shownName = model.name;
+            clock->shownAnimation = model.animation;
         }
     }
     model_ = model;
@@ -404,45 +359,34 @@ void PreviewRenderer::drawLive(int width, int height) {
 }
 
 QImage PreviewRenderer::renderAt(int width, int height, std::int64_t frame) {
-    GLuint framebuffer = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    QImage image;
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glViewport(0, 0, width, height);
-        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
-        glClearDepth(1);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        encode(static_cast<float>(width) / static_cast<float>(height), frame);
-        std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        if (glGetError() == GL_NO_ERROR) {
-            // GL's rows run bottom to top; the picture's top to bottom, opaque.
-            image = QImage(width, height, QImage::Format_RGBX8888);
-            const std::size_t row = static_cast<std::size_t>(width) * 4;
-            for (int y = 0; y < height; ++y) {
-                unsigned char* line = image.scanLine(y);
-                std::memcpy(line, pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
-                for (std::size_t x = 3; x < row; x += 4) {
-                    line[x] = 255;
-                }
-            }
+    const auto target = GlTarget::create(width, height);
+    if (!target) {
+        return {};
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+    glViewport(0, 0, width, height);
+    glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    encode(static_cast<float>(width) / static_cast<float>(height), frame);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        return {};
+    }
+    // GL's rows run bottom to top; the picture's top to bottom, opaque.
+    QImage image(width, height, QImage::Format_RGBX8888);
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        unsigned char* line = image.scanLine(y);
+        std::memcpy(line, pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
+        for (std::size_t x = 3; x < row; x += 4) {
+            line[x] = 255;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteFramebuffers(1, &framebuffer);
     return image;
 }
 

@@ -19,6 +19,7 @@
 
 namespace qor_app {
 
+class GlTexture;
 class PreviewPlayback;
 
 class PreviewRenderer {
@@ -31,8 +32,9 @@ public:
     PreviewRenderer& operator=(const PreviewRenderer&) = delete;
 
     // Uploads what changed: geometry and textures once per geometryKey, the
-    // pose once per revision. A new name or animation restarts `clock`
-    // (the live view's own playback; exports pass none).
+    // pose once per revision. A name or animation other than the one `clock`
+    // (the live view's playback; exports pass none) last started for
+    // restarts it.
     void show(const PreviewModel& model, PreviewPlayback* clock = nullptr);
     // One live frame at the playback's clock into the bound framebuffer.
     void drawLive(int width, int height);
@@ -55,7 +57,7 @@ private:
     const PreviewPlayback& playback_;
     std::unique_ptr<Program> program_;
     std::vector<GpuPart> parts_;
-    std::map<std::string, unsigned> textures_;
+    std::map<std::string, std::shared_ptr<GlTexture>> textures_;
     std::vector<std::string> problems_;
     unsigned poseBuffer_ = 0;
     unsigned poseTexture_ = 0;

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <memory>
 
 #include "fixtures/gif_reader.h"
 #include "fixtures/temp_dir.h"
@@ -77,6 +78,29 @@ TEST(ModelPreviewPanel, ScaleAndTintCaptionOnlyForAChangedTemplate) {
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), QString::fromUtf8("Scale 1.00\u00d7 (grid: 10 game units)  Tint R 1.00 G 0.50 B 0.50"));
     EXPECT_EQ(tinted.playback().tint, (Vec3{1, 0.5f, 0.5f}));
+}
+
+TEST(ModelPreviewPanel, APanelThatReplacesAnotherKeepsItsViewAndSwitches) {
+    EditorModel editor;
+    auto first = std::make_unique<ModelPreviewPanel>(editor);
+    first->playback().yaw = 0.25f;
+    first->playback().zoom = 3;
+    first->playback().setShowHidden(true);
+    first->playback().togglePlaying(30, 30);
+    {
+        // The detail makes its new panel before the old one goes.
+        ModelPreviewPanel second(editor, 2, {1, 1, 1});
+        first.reset();
+        EXPECT_EQ(second.playback().yaw, 0.25f);
+        EXPECT_EQ(second.playback().zoom, 3);
+        EXPECT_FALSE(second.playback().playing());
+        EXPECT_EQ(second.playback().scale, 2);  // the template's own
+        EXPECT_TRUE(child<QAbstractButton>(second, "preview.hiddenParts")->isChecked());
+    }
+    // With no panel left, the next one starts afresh.
+    ModelPreviewPanel third(editor);
+    EXPECT_EQ(third.playback().yaw, PreviewPlayback().yaw);
+    EXPECT_TRUE(third.playback().playing());
 }
 
 TEST(ModelPreviewPanel, AnExportReportsTheSavedFileUntilTheAnimationChanges) {

@@ -175,6 +175,14 @@ TEST_F(PreviewRendererTest, ANewAnimationRestartsTheLiveClockAndANewRevisionDoes
     model.animation = "TWOBONE.OTHER";
     renderer->show(model, &live);
     EXPECT_EQ(live.startTime, 105);
+
+    // A renderer made again for the same playback (the detail was rebuilt)
+    // goes on with the clock.
+    now = 110;
+    renderer = PreviewRenderer::create(live);
+    renderer->show(model, &live);
+    EXPECT_EQ(live.startTime, 105);
+    renderer.reset();  // it reads `live`, which goes first
 }
 
 }  // namespace
