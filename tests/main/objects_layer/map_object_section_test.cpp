@@ -153,6 +153,24 @@ protected:
         });
     }
 
+    // The game object made the map's own, once.
+    bool editedForTheMap(const std::string& name) {
+        if (!selected(name)) {
+            return false;
+        }
+        if (find(name)->layer.empty()) {
+            click(child(QStringLiteral("mapobj.override")));
+        }
+        return waitUntil([&] { return section()->content() == MapObjectSection::Content::editor; });
+    }
+
+    // "Copy to This Map…" pressed: the sheet's name field.
+    QLineEdit* copyNameField() {
+        click(child(QStringLiteral("mapobj.copy")));
+        QDialog* copy = sheet("mapobj.copySheet");
+        return copy ? copy->findChild<QLineEdit*>(QStringLiteral("mapobj.copy.name")) : nullptr;
+    }
+
     // Types into a field as a user does, then Return.
     void enter(QLineEdit* field, const QString& text) {
         ASSERT_NE(field, nullptr);
@@ -452,18 +470,13 @@ TEST_F(MapObjectSectionTest, ACopySelectsTheNewObject) {
     std::size_t from = app().sentLines().size();
 
     // Escape closes the sheet and sends nothing; blanks only send nothing either.
-    click(child(QStringLiteral("mapobj.copy")));
-    QDialog* copy = sheet("mapobj.copySheet");
-    ASSERT_NE(copy, nullptr);
-    auto* name = copy->findChild<QLineEdit*>(QStringLiteral("mapobj.copy.name"));
+    QLineEdit* name = copyNameField();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("SampleTreeCopy"));
     qor_app::synthetic::key(name, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return !section()->copySheet(); }, 5000));
-    click(child(QStringLiteral("mapobj.copy")));
-    copy = sheet("mapobj.copySheet");
-    ASSERT_NE(copy, nullptr);
-    name = copy->findChild<QLineEdit*>(QStringLiteral("mapobj.copy.name"));
+    name = copyNameField();
+    ASSERT_NE(name, nullptr);
     name->selectAll();
     qor_app::synthetic::type(name, QStringLiteral("   "));
     qor_app::synthetic::key(name, Qt::Key_Return);
@@ -474,10 +487,8 @@ TEST_F(MapObjectSectionTest, ACopySelectsTheNewObject) {
     }
 
     // Return in the name field copies once, without the blanks, and the new object is selected.
-    click(child(QStringLiteral("mapobj.copy")));
-    copy = sheet("mapobj.copySheet");
-    ASSERT_NE(copy, nullptr);
-    name = copy->findChild<QLineEdit*>(QStringLiteral("mapobj.copy.name"));
+    name = copyNameField();
+    ASSERT_NE(name, nullptr);
     name->selectAll();
     qor_app::synthetic::type(name, QStringLiteral("  TreeOfTheMap  "));
     qor_app::synthetic::key(name, Qt::Key_Return);
@@ -518,11 +529,7 @@ TEST_F(MapObjectSectionTest, ACopySelectsTheNewObject) {
 
 TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
     ASSERT_TRUE(openMap());
-    ASSERT_TRUE(selected("SampleTank"));
-    if (find("SampleTank")->layer.empty()) {
-        click(child(QStringLiteral("mapobj.override")));
-        ASSERT_TRUE(waitUntil([&] { return section()->content() == MapObjectSection::Content::editor; }));
-    }
+    ASSERT_TRUE(editedForTheMap("SampleTank"));
     // The map.ini view the user opened stays open when the edit comes back.
     child<QToolButton>(QStringLiteral("mapobj.mapIniGroup"))->click();
     std::string before = number(find("SampleTank")->maxHealth);
@@ -567,11 +574,7 @@ TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
 
 TEST_F(MapObjectSectionTest, ARefusedValueBecomesTheRedNoteAndTheFieldKeepsIt) {
     ASSERT_TRUE(openMap());
-    ASSERT_TRUE(selected("SampleTank"));
-    if (find("SampleTank")->layer.empty()) {
-        click(child(QStringLiteral("mapobj.override")));
-        ASSERT_TRUE(waitUntil([&] { return section()->content() == MapObjectSection::Content::editor; }));
-    }
+    ASSERT_TRUE(editedForTheMap("SampleTank"));
     struct Case {
         const char* field;
         const char* typed;
