@@ -114,6 +114,9 @@ TEST_F(MapSnapshot, WritesThePictureOfTheAskedSizeWithItsReport) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(240, 150));
     EXPECT_GT(colourCount(image), 8u);
+    if (const char* dir = std::getenv("QOR_PICTURE_DIR")) {
+        fs::copy_file(out, fs::path(dir) / "sample.png", fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(MapSnapshot, PickReportsWhatLiesUnderThePoint) {
