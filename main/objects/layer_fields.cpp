@@ -63,6 +63,11 @@ void LayerField::send() {
 
 void LayerField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // The field's own context menu or another application taking the window
+    // leaves the user still editing here.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+        return;
+    }
     send();
 }
 

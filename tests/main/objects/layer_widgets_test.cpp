@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -110,6 +112,12 @@ TEST(LayerFieldView, CommitsOnlyAChangedTrimmedText) {
     EXPECT_EQ(sent, std::vector<std::string>{"3"});
     field->setValue(QStringLiteral("3"));
     field->setText(QStringLiteral("4."));
+    // Its own context menu or another application's window is no leaving.
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QApplication::sendEvent(field, &away);
+    }
+    EXPECT_EQ(sent, std::vector<std::string>{"3"});
     field->setValue(QStringLiteral("3"));
     EXPECT_EQ(field->text(), QStringLiteral("4.")) << "the same value again is no new value";
     field->setValue(QStringLiteral("5"));
