@@ -92,6 +92,10 @@ NewLineSheet::NewLineSheet(EditorModel* editor, std::string triggerName, std::st
 }
 
 void NewLineSheet::fillFunctions() {
+    // Row widgets go at once, not later, so no lookup finds a row that is gone.
+    for (int i = 0; i < functions_->count(); ++i) {
+        delete functions_->itemWidget(functions_->item(i));
+    }
     functions_->clear();
     const auto shown = triggers::searchFunctions(triggers::lineChoices(editor_->mapTriggers(), section_),
                                                  search_->text());

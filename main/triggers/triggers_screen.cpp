@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "main/shell/accessibility_lookup.h"
@@ -233,6 +234,10 @@ QTreeWidgetItem* TriggersScreen::triggerRow(const TriggerItem& trigger, QTreeWid
 void TriggersScreen::rebuildTree() {
     const MapTriggers& t = shown_;
     rebuilding_ = true;
+    // Row widgets go at once, not later, so no lookup finds a row that is gone.
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        delete tree_->itemWidget(*it, 0);
+    }
     tree_->clear();
     QTreeWidgetItem* current = nullptr;
     for (const triggers::TreeGroup& g : triggers::treeGroups(t)) {

@@ -817,7 +817,6 @@ TEST_F(TriggersPane, RunErrorsOfATestPlayShowAndClearAfterTheNextPlay) {
     model().playMap();
     ASSERT_TRUE(waitUntil([] { return model().mapTriggers().runErrors.empty(); }));
     synthetic::wait(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(stored("Start").failed);
     EXPECT_FALSE(heading->isVisibleTo(screen.get()));
     EXPECT_EQ(find<QLabel>(screen.get(), "triggers.failed.Start"), nullptr);
