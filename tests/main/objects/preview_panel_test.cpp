@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QOpenGLWidget>
 #include <QToolButton>
 
 #include <filesystem>
@@ -108,6 +109,15 @@ TEST(ModelPreviewPanel, AnExportReportsTheSavedFileUntilTheAnimationChanges) {
     EditorModel editor;
     ModelPreviewPanel panel(editor, 1.5f);
     editor.apply(modelBatch("ready", qor_app_test::twoBoneModel(), std::vector<std::string>{"TWOBONE.WAVE"}));
+    // On screen, so the live view draws in the window's context on this
+    // thread while the export draws in its own on another.
+    panel.resize(420, 400);
+    panel.show();
+    auto* view = child<QOpenGLWidget>(panel, "preview.view");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->isValid(); }));
+    const QImage live = view->grabFramebuffer();
+    EXPECT_NE(live.pixel(live.width() / 2, live.height() / 2), live.pixel(2, 2)) << "the model is drawn";
     int finished = 0;
     QObject::connect(&panel, &ModelPreviewPanel::exportFinished, [&finished] { ++finished; });
     const auto path = dir.path() / "TWOBONE_TWOBONE.WAVE.gif";
