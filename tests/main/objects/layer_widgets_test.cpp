@@ -341,6 +341,17 @@ TEST_F(CommandSetGridTest, SlotMenusOfferWhatTheSlotAllows) {
         synthetic::flush();
     }
 
+    // The way the scripted checks go: by identifier through the accessibility tree.
+    build.reset();
+    ASSERT_TRUE(accessibility::press(accessibility::find(&grid, QStringLiteral("mapobj.slot.8"))));
+    for (int waited = 0; waited < 2000 && !(grid.openMenu() && grid.openMenu()->isVisible()); waited += 20) {
+        synthetic::wait(20);  // a pressed button clicks after a short animation
+    }
+    ASSERT_NE(grid.openMenu(), nullptr);
+    EXPECT_EQ(grid.openSlot(), std::optional<int>(8));
+    ASSERT_TRUE(accessibility::press(accessibility::find(QStringLiteral("mapobj.slotAction.build"))));
+    EXPECT_EQ(build, std::optional<int>(8));
+
     // Read-only: a click opens nothing.
     CommandSetGrid readOnly(model, object("Tank", "TankSet"));
     EXPECT_TRUE(readOnly.readOnly());
