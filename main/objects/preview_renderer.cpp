@@ -125,6 +125,7 @@ struct PreviewRenderer::Program {
     GLint lightDirection = -1, baseColor = -1, flags = -1, houseColor = -1, tint = -1;
     GLint gridViewProjection = -1;
     GLint maxTextureSide = 0;
+    GLint maxPictureSide = 0;
     GLint maxBufferTexels = 0;
 };
 
@@ -163,6 +164,7 @@ bool PreviewRenderer::build() {
     p.gridViewProjection = glGetUniformLocation(p.grid, "viewProjection");
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &p.maxTextureSide);
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &p.maxBufferTexels);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &p.maxPictureSide);
 
     glGenVertexArrays(1, &gridArray_);
     glGenBuffers(1, &gridBuffer_);
@@ -393,7 +395,7 @@ QImage PreviewRenderer::renderAt(int width, int height, std::int64_t frame) {
 QImage PreviewRenderer::renderImage(std::int64_t width, std::int64_t height, std::int64_t frame,
                                     std::int64_t supersample) {
     const std::int64_t factor = supersample < 2 ? 1 : supersample;
-    const std::int64_t limit = program_->maxTextureSide;
+    const std::int64_t limit = program_->maxPictureSide;
     if (width < 1 || height < 1 || width > limit / factor || height > limit / factor) {
         return {};
     }
