@@ -40,6 +40,8 @@ public:
 
     // Trims and hands the text on unless it is the shown value.
     void send();
+    // For a field about to go: it hands nothing on any more.
+    void retire() { commit_ = {}; }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

@@ -1,5 +1,6 @@
 #include "main/objects/map_object_section.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
@@ -377,8 +378,17 @@ void MapObjectSection::addFields(QFormLayout* form) {
 }
 
 void MapObjectSection::showWeapons() {
+    // A damage the user just committed comes back as a new row; the focus goes with it.
+    QWidget* focus = QApplication::focusWidget();
+    QString focused = focus && isAncestorOf(focus) ? focus->objectName() : QString();
     while (QLayoutItem* old = weapons_->takeAt(0)) {
         if (QWidget* widget = old->widget()) {
+            // Hiding a focused field takes its focus; a row on its way out must not commit then.
+            for (auto* field : widget->findChildren<LayerField*>()) {
+                field->retire();
+                field->setObjectName({});  // its identifier is the new row's
+            }
+            widget->setObjectName({});
             widget->hide();
             widget->deleteLater();
         }
@@ -419,6 +429,10 @@ void MapObjectSection::showWeapons() {
         damage->setChanged(weapon.mapWeapon);
         line->addWidget(damage);
         weapons_->addWidget(row);
+        if (damage->objectName() == focused) {
+            row->show();  // a hidden widget takes no focus
+            damage->setFocus();
+        }
     }
     if (!any) {
         weapons_->addWidget(secondary(QStringLiteral("No weapons"), this));

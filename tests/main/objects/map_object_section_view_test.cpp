@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "main/objects/layer_badge.h"
 #include "main/objects/layer_fields.h"
 #include "main/objects/map_ini_view.h"
 #include "main/objects/map_object_section.h"
+#include "main/shell/core_queue.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/synthetic_input.h"
 
 namespace qor_app {
 namespace {
@@ -222,6 +225,65 @@ TEST_F(SectionView, TheCopySheetStartsFromTheNameAndSendsNothingBlank) {
     section->copy();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(section->copySheet(), nullptr);
+}
+
+// A core that takes every line and records it; it publishes nothing.
+class RecordingCore {
+public:
+    CoreCalls calls() {
+        CoreCalls calls;
+        calls.send = [this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+            return std::string();
+        };
+        calls.update = [] {};
+        calls.pendingWork = [] { return 0; };
+        calls.agentPort = [] { return 0; };
+        calls.nanoseconds = [] { return std::uint64_t{0}; };
+        calls.log = [](const std::string&) {};
+        calls.readStore = [](const StoreReader*, StoreReadMarks&) { return StoreChanges{}; };
+        return calls;
+    }
+    std::vector<std::string> lines() {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(SectionView, ADamageThatComesBackKeepsTheFocusAndIsNotSentAgain) {
+    RecordingCore core;
+    model.attachCore(std::make_unique<CoreQueue>(nullptr, [](StoreChanges) {}, core.calls()));
+    model.setLayerWeapons({{.object = "Tank", .slot = "PRIMARY", .weapon = "TankGun", .damage = 60}});
+    QWidget window;
+    auto* section = new MapObjectSection(model, object("Tank", "override"), {}, &window);
+    (void)section;
+    window.resize(500, 900);
+    ASSERT_TRUE(synthetic::activate(&window));
+    auto damage = [&] { return window.findChild<LayerField*>(QStringLiteral("mapobj.damage.PRIMARY")); };
+    auto settle = [&] {
+        for (int i = 0; i < 20; ++i) {
+            synthetic::wait(10);
+        }
+    };
+    damage()->setFocus();
+    damage()->selectAll();
+    synthetic::type(damage(), QStringLiteral("75"));
+    synthetic::key(damage(), Qt::Key_Return);
+    settle();
+    // The store brings the weapon back with the new damage: a new row.
+    model.setLayerWeapons({{.object = "Tank", .slot = "PRIMARY", .weapon = "TankGun_Map", .damage = 75,
+                            .mapWeapon = true}});
+    settle();
+    EXPECT_EQ(core.lines(), std::vector<std::string>{"mapobj.damage\tTank\tPRIMARY\t75"});
+    ASSERT_NE(damage(), nullptr);
+    EXPECT_EQ(damage()->text(), QStringLiteral("75"));
+    EXPECT_TRUE(damage()->hasFocus());
+    EXPECT_TRUE(damage()->changed());
 }
 
 }  // namespace
