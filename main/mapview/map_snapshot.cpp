@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 
-#include <stdlib.h>
 
 #include <charconv>
 #include <cmath>
@@ -18,35 +17,11 @@
 #include "main/mapview/map_view_state.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/headless_gl.h"
+#include "main/shell/private_folder.h"
 #include "main/shell/store/store_reader.h"
 
 namespace qor_app {
 namespace {
-
-// The run's own store folder, made with mkdtemp and removed with everything
-// in it when the run ends.
-class RunFolder {
-public:
-    static std::unique_ptr<RunFolder> create() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qor-editor-map-snapshot.XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            return nullptr;
-        }
-        return std::unique_ptr<RunFolder>(new RunFolder(pattern));
-    }
-    ~RunFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    explicit RunFolder(std::filesystem::path path) : path_(std::move(path)) {}
-    std::filesystem::path path_;
-};
 
 // The core lives until the run ends, and goes before its folder does.
 struct CoreSession {
@@ -104,7 +79,8 @@ int runMapSnapshot(const PictureRequest& request, std::ostream& out, std::ostrea
     if (!options) {
         return usage(err);
     }
-    const std::unique_ptr<RunFolder> folder = RunFolder::create();
+    std::string folderError;
+    const std::unique_ptr<PrivateFolder> folder = PrivateFolder::create("qor-editor-map-snapshot", folderError);
     if (!folder) {
         out << "map: no temporary folder\n";
         return 1;
