@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
