@@ -5,6 +5,7 @@
 #include <QString>
 #include <system_error>
 
+#include "main/checks/terrain_check.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 
@@ -134,6 +135,7 @@ CheckRunners checkRunners() {
         },
         startUiCheck};
     runners["--perf"] = CheckRunner{applyPresets, startPerf};
+    runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};
     return runners;
 }
 

@@ -205,6 +205,7 @@ ScenarioGame scenarioGameAt(const fs::path& root) {
     game.bigMap = mapPath(kBigMapName);
     game.nextMap = mapPath(kNextMapName);
     game.bareMap = mapPath(kBareMapName);
+    game.terrainMap = mapPath(kTerrainMapName);
     game.gameApp = root / "QOR.app";
     game.quittingApp = root / "QORQuits.app";
     return game;
@@ -254,6 +255,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     bare.links.clear();
     bare.withSides = false;
     writeFile(game.bareMap, qor_test::buildMap(bare));
+    writeTerrainMaps(game);
 
     // The base game: its own archive, every file of it shadowed by Zero Hour.
     qor_test::GameFolderBuilder base(game.base);

@@ -5,6 +5,7 @@
 // Every scenario's needs are listed here, and the precondition test asserts
 // them, so no fixture silently stops meeting what a scenario relies on.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct ScenarioGame {
     std::filesystem::path bigMap;    // a large map that loads for a while
     std::filesystem::path nextMap;   // the map after it in the list filtered by its last five letters
     std::filesystem::path bareMap;   // a map without players, objects or waypoints
+    std::filesystem::path terrainMap;  // a basin with steep walls, 3 x 3 chunks, no snow texture
     std::filesystem::path gameApp;   // QOR.app: runs until it is stopped
     std::filesystem::path quittingApp;  // QORQuits.app: ends at once
 };
@@ -29,6 +31,17 @@ inline constexpr const char* kMainMapName = "ScenarioMain";
 inline constexpr const char* kBigMapName = "MD_GLA04_INTRO";
 inline constexpr const char* kNextMapName = "MD_GLA04_INTRO_NEXT";
 inline constexpr const char* kBareMapName = "ScenarioBare";
+inline constexpr const char* kTerrainMapName = "ScenarioTerrain";
+
+// The terrain map's shape, in height samples (border included): the basin's
+// floor lies within kBasinRadius of the middle sample, its wall 4 samples wide.
+inline constexpr int kTerrainSide = 100;
+inline constexpr int kTerrainBorder = 4;
+inline constexpr int kTerrainMiddle = 50;
+inline constexpr int kBasinRadius = 16;
+std::uint8_t basinHeight(int x, int y);
+// Writes the terrain map (terrain_maps.cpp).
+void writeTerrainMaps(const ScenarioGame& game);
 
 // Removes `root` when it exists and writes the whole game below it.
 ScenarioGame writeScenarioGame(const std::filesystem::path& root);

@@ -1,0 +1,104 @@
+#pragma once
+
+// The frame the terrain tool checks share: the request, the opening (game,
+// window, the map clicked in the map list, the map view's upload, the map
+// list put aside) and the actions on the map view a map maker takes: clicks,
+// strokes, Command-Z, the ground under a view point.
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/checks/check_scenario.h"
+#include "main/shell/store/vectors.h"
+
+class QMainWindow;
+
+namespace qor_app {
+class EditorModel;
+class MapRenderer;
+class MapView;
+class StoreReader;
+struct CheckRequest;
+}  // namespace qor_app
+
+namespace qor_app::checks {
+
+struct TerrainRequest {
+    std::string zh, base, map, out;
+    static TerrainRequest from(const CheckRequest& request);
+};
+
+class TerrainCheck {
+public:
+    // What differs between the openings: the fallback line and what comes
+    // after the map view's upload.
+    enum class Opening { water, heights, store };
+
+    TerrainCheck(TerrainRequest request, EditorModel& model, Opening opening);
+    ~TerrainCheck();
+    TerrainCheck(const TerrainCheck&) = delete;
+    TerrainCheck& operator=(const TerrainCheck&) = delete;
+
+    // False when the run ended without a closing line (status 1).
+    Async<bool> opening();
+
+    Scenario& run() { return run_; }
+    EditorModel& model() { return model_; }
+    const TerrainRequest& request() const { return request_; }
+    QMainWindow* window() const;
+    MapView* view() const;
+    MapRenderer* renderer() const;
+    // The scenario's own read-only store connection (the store opening only).
+    const StoreReader* store() const { return store_.get(); }
+
+    void log(const std::string& line) { run_.log(line); }
+    void check(const std::string& label, bool passed) { run_.check(label, passed); }
+    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition) {
+        return run_.wait(what, seconds, std::move(condition));
+    }
+    void finish() { run_.finish(); }
+
+    // Clicks the middle of the element, else presses it; "  no element " and
+    // the identifier in the diagnostic when there is none.
+    bool clickElement(const QString& identifier);
+    // Until the map view's size was the same at four readings 150 ms apart, at most 5 s.
+    Async<bool> layoutSettled();
+    // Puts the map list aside: every splitter's sidebar pane is collapsed.
+    static void collapseSidebars();
+
+    // The middle of the map view, in its points from the top left.
+    QPointF middle() const;
+    // The ground under a view point on the renderer's scene.
+    std::optional<Vec3> ground(QPointF at) const;
+    std::optional<QPointF> viewPointOf(const Vec3& world) const;
+    // A left press, a move to each further point with `stepMs` after each, a
+    // release at the last; a single point is a click.
+    Async<bool> stroke(const std::vector<QPointF>& points, int stepMs);
+    void press(QPointF at);
+    void drag(QPointF to);
+    void release(QPointF at);
+    Async<bool> clickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton);
+    // Command-Z to the window with the map view holding the focus.
+    void commandZ();
+    // The renderer's scene carries the model scene's terrain (and atlas) revision.
+    bool viewCurrent(bool atlasToo) const;
+
+private:
+    TerrainRequest request_;
+    EditorModel& model_;
+    Opening opening_;
+    Scenario run_;
+    QPointer<QMainWindow> window_;
+    QPointer<MapView> view_;
+    std::unique_ptr<StoreReader> store_;
+};
+
+// Entry points, one file each.
+void startHeightsCheck(const CheckRequest& request, EditorModel& model);
+
+}  // namespace qor_app::checks
