@@ -3,15 +3,17 @@
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "main/objects/layer_badge.h"
 #include "main/objects/layer_values.h"
+#include "main/objects/object_filter.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
@@ -22,19 +24,9 @@ namespace {
 
 using accessibility::kAccessibilityIdentifierRole;
 constexpr int kNameRole = Qt::UserRole + 7;
+constexpr int kSearchRole = Qt::UserRole + 8;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-QLabel* secondary(const QString& text, QWidget* parent, bool caption = false) {
-    auto* label = new QLabel(text, parent);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    if (caption) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        label->setFont(font);
-    }
-    return label;
-}
 
 QLabel* headline(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -45,23 +37,55 @@ QLabel* headline(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A row whose whole width is the click target; the list's own click runs the choice.
-QListWidgetItem* addRow(QListWidget* list, const QString& id, const std::string& name, QWidget* content) {
-    auto* item = new QListWidgetItem(list);
-    item->setData(kAccessibilityIdentifierRole, id);
-    item->setData(kNameRole, qs(name));
-    item->setData(Qt::AccessibleTextRole, qs(name));
-    item->setSizeHint(content->sizeHint());
-    list->setItemWidget(item, content);
-    return item;
+// Plain rows in columns, not a widget per row: a game has thousands of
+// objects and buttons. Column `stretch` takes the room the others leave.
+QTreeWidget* rowList(const QString& id, int minimumHeight, std::initializer_list<int> widths, int stretch,
+                     QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(id);
+    list->setMinimumHeight(minimumHeight);
+    list->setColumnCount(static_cast<int>(widths.size()));
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    int column = 0;
+    for (int width : widths) {
+        list->setColumnWidth(column++, width);
+    }
+    list->header()->setSectionResizeMode(stretch, QHeaderView::Stretch);
+    return list;
 }
 
-QWidget* rowWidget(QListWidget* list, QHBoxLayout*& line) {
-    auto* row = new QWidget(list);
-    line = new QHBoxLayout(row);
-    line->setContentsMargins(4, 2, 4, 2);
+// The looks a column of a row may take.
+enum class Look { plain, secondary, caption, mono };
+
+QTreeWidgetItem* makeRow(const QString& id, const std::string& name, const QStringList& texts,
+                         std::initializer_list<Look> looks, const QWidget* style) {
+    auto* row = new QTreeWidgetItem;
+    row->setData(0, kAccessibilityIdentifierRole, id);
+    row->setData(0, kNameRole, QString::fromStdString(name));
+    QColor secondaryText = style->palette().color(QPalette::PlaceholderText);
+    QFont caption = style->font();
+    caption.setPointSizeF(caption.pointSizeF() * 0.85);
+    int column = 0;
+    for (Look look : looks) {
+        row->setText(column, texts.value(column));
+        if (look != Look::plain) {
+            row->setForeground(column, secondaryText);
+        }
+        if (look == Look::caption) {
+            row->setFont(column, caption);
+        } else if (look == Look::mono) {
+            row->setFont(column, QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        }
+        ++column;
+    }
     return row;
 }
+
+std::string rowName(const QTreeWidgetItem* row) { return row->data(0, kNameRole).toString().toStdString(); }
 
 QLineEdit* makeSearchField(const QString& id, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -79,14 +103,13 @@ ObjectList::ObjectList(EditorModel& model, const QString& prefix, Filter filter,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     search_ = makeSearchField(prefix + QStringLiteral(".search"), this);
-    list_ = new QListWidget(this);
-    list_->setObjectName(prefix + QStringLiteral(".list"));
-    list_->setMinimumHeight(300);
+    // The search only hides rows.
+    list_ = rowList(prefix + QStringLiteral(".list"), 300, {190, 150, 72, 64}, 1, this);
     column->addWidget(search_);
     column->addWidget(list_, 1);
-    connect(search_, &QLineEdit::textChanged, this, &ObjectList::showObjects);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
-        std::string name = row->data(kNameRole).toString().toStdString();
+    connect(search_, &QLineEdit::textChanged, this, &ObjectList::showSearch);
+    connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        std::string name = rowName(row);
         for (const ObjectItem& item : model_.objects()) {
             if (item.name == name) {
                 ObjectItem chosen = item;  // the choice may close the sheet and the model may move on
@@ -101,29 +124,51 @@ ObjectList::ObjectList(EditorModel& model, const QString& prefix, Filter filter,
 
 std::vector<std::string> ObjectList::shownNames() const {
     std::vector<std::string> names;
-    for (int r = 0; r < list_->count(); ++r) {
-        names.push_back(list_->item(r)->data(kNameRole).toString().toStdString());
+    for (int r = 0; r < list_->topLevelItemCount(); ++r) {
+        if (!list_->topLevelItem(r)->isHidden()) {
+            names.push_back(list_->topLevelItem(r)->data(0, kNameRole).toString().toStdString());
+        }
     }
     return names;
 }
 
 void ObjectList::showObjects() {
     list_->clear();
-    QString search = search_->text();
+    QColor badgeFill = mapPurple();
+    badgeFill.setAlphaF(0.22f);
+    QFont badgeFont = font();
+    badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.85);
+    badgeFont.setWeight(QFont::DemiBold);
+    QList<QTreeWidgetItem*> rows;
     for (const ObjectItem& item : model_.objects()) {
-        if ((filter_ && !filter_(item)) || !matchesSearch(search, {qs(item.name), qs(item.displayText)})) {
+        if (filter_ && !filter_(item)) {
             continue;
         }
-        QHBoxLayout* line = nullptr;
-        QWidget* row = rowWidget(list_, line);
-        line->addWidget(new QLabel(qs(item.name), row));
-        if (!item.displayText.empty()) {
-            line->addWidget(secondary(qs(item.displayText), row));
+        QTreeWidgetItem* row = makeRow(prefix_ + QStringLiteral(".item.") + qs(item.name), item.name,
+                                       {qs(item.name), qs(item.displayText), {}, qs(item.side)},
+                                       {Look::plain, Look::secondary, Look::plain, Look::caption}, this);
+        row->setData(0, kSearchRole, qs(item.displayText));
+        if (QString badge = layerBadgeTitle(item.layer); !badge.isEmpty()) {
+            row->setText(2, badge);
+            row->setForeground(2, mapPurple());
+            row->setBackground(2, badgeFill);
+            row->setFont(2, badgeFont);
+            row->setTextAlignment(2, Qt::AlignCenter);
         }
-        line->addStretch(1);
-        line->addWidget(new LayerBadge(item.layer, row));
-        line->addWidget(secondary(qs(item.side), row, true));
-        addRow(list_, prefix_ + QStringLiteral(".item.") + qs(item.name), item.name, row);
+        rows << row;
+    }
+    list_->addTopLevelItems(rows);
+    showSearch();
+}
+
+void ObjectList::showSearch() {
+    QString search = search_->text();
+    for (int r = 0; r < list_->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = list_->topLevelItem(r);
+        bool hidden = !matchesSearch(search, {row->text(0), row->data(0, kSearchRole).toString()});
+        if (row->isHidden() != hidden) {  // each change lays the view out again
+            row->setHidden(hidden);
+        }
     }
 }
 
@@ -163,30 +208,26 @@ ButtonSheet::ButtonSheet(EditorModel& model, const ObjectItem& target, QWidget* 
     column->addWidget(headline(QStringLiteral("A command button for the next free slot of ") + qs(target_), this));
     search_ = makeSearchField(QStringLiteral("button.search"), this);
     column->addWidget(search_);
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("button.list"));
-    list_->setMinimumHeight(300);
+    list_ = rowList(QStringLiteral("button.list"), 300, {230, 150, 110}, 1, this);
     column->addWidget(list_, 1);
     addCancel(column);
     connect(search_, &QLineEdit::textChanged, this, &ButtonSheet::showButtons);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
-        sendAndClose(editorCommand("mapobj.add", {target_, row->data(kNameRole).toString().toStdString()}));
+    connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
+        sendAndClose(editorCommand("mapobj.add", {target_, rowName(row)}));
     });
     showButtons();
 }
 
 void ButtonSheet::showButtons() {
     list_->clear();
+    QList<QTreeWidgetItem*> rows;
     for (const ButtonItem* button : buttonChoices(model_.commandButtons(), search_->text())) {
-        QHBoxLayout* line = nullptr;
-        QWidget* row = rowWidget(list_, line);
         std::string title = buttonTitle(*button);
-        line->addWidget(new QLabel(qs(button->name), row));
-        line->addWidget(secondary(title == button->name ? QString() : qs(title), row));
-        line->addStretch(1);
-        line->addWidget(secondary(qs(button->command), row, true));
-        addRow(list_, QStringLiteral("button.item.") + qs(button->name), button->name, row);
+        rows << makeRow(QStringLiteral("button.item.") + qs(button->name), button->name,
+                        {qs(button->name), title == button->name ? QString() : qs(title), qs(button->command)},
+                        {Look::plain, Look::secondary, Look::caption}, this);
     }
+    list_->addTopLevelItems(rows);
 }
 
 AbilitySheet::AbilitySheet(EditorModel& model, const ObjectItem& target, int slot, QWidget* parent,
@@ -218,19 +259,17 @@ AbilitySheet::AbilitySheet(EditorModel& model, const ObjectItem& target, int slo
     back->addWidget(sourceTitle_);
     back->addStretch(1);
     buttonsColumn->addLayout(back);
-    buttons_ = new QListWidget(buttonsPage);
-    buttons_->setObjectName(QStringLiteral("ability.buttons"));
-    buttons_->setMinimumHeight(260);
+    buttons_ = rowList(QStringLiteral("ability.buttons"), 260, {28, 250, 110}, 1, buttonsPage);
     buttonsColumn->addWidget(buttons_, 1);
     pages_->addWidget(buttonsPage);
     column->addLayout(pages_, 1);
     addCancel(column);
 
-    connect(buttons_, &QListWidget::itemClicked, this, [this](QListWidgetItem* row) {
+    connect(buttons_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* row) {
         if (!source_) {
             return;
         }
-        std::vector<std::string> arguments{target_, source_->name, row->data(kNameRole).toString().toStdString()};
+        std::vector<std::string> arguments{target_, source_->name, rowName(row)};
         if (slot_ != 0) {
             arguments.push_back(commandInteger(slot_));
         }
@@ -250,16 +289,12 @@ void AbilitySheet::setSource(std::optional<ObjectItem> source) {
     if (const SlotButtons* filled = slotsOf(model_.commandSets(), source_->commandSet)) {
         for (const auto& [slot, name] : *filled) {
             auto found = known.find(name);
-            QHBoxLayout* line = nullptr;
-            QWidget* row = rowWidget(buttons_, line);
-            auto* number = secondary(QString::number(slot), row);
-            number->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-            number->setFixedWidth(22);
-            line->addWidget(number);
-            line->addWidget(new QLabel(found == known.end() ? qs(name) : qs(buttonTitle(found->second)), row));
-            line->addStretch(1);
-            line->addWidget(secondary(found == known.end() ? QString() : qs(found->second.command), row, true));
-            addRow(buttons_, QStringLiteral("ability.button.") + qs(name), name, row);
+            bool knownButton = found != known.end();
+            buttons_->addTopLevelItem(makeRow(
+                QStringLiteral("ability.button.") + qs(name), name,
+                {QString::number(slot), knownButton ? qs(buttonTitle(found->second)) : qs(name),
+                 knownButton ? qs(found->second.command) : QString()},
+                {Look::mono, Look::plain, Look::caption}, this));
         }
     }
     pages_->setCurrentIndex(1);

@@ -17,9 +17,8 @@
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
 class QStackedLayout;
+class QTreeWidget;
 
 namespace qor_app {
 
@@ -35,18 +34,20 @@ public:
     ObjectList(EditorModel& model, const QString& prefix, Filter filter, Choose choose, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return search_; }
-    QListWidget* list() const { return list_; }
+    QTreeWidget* list() const { return list_; }
+    // The rows the search leaves, top to bottom.
     std::vector<std::string> shownNames() const;
 
 private:
     void showObjects();
+    void showSearch();
 
     EditorModel& model_;
     QString prefix_;
     Filter filter_;
     Choose choose_;
     QLineEdit* search_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QTreeWidget* list_ = nullptr;
 };
 
 // A window-modal sheet that deletes itself; `closed` runs once when it goes.
@@ -69,14 +70,14 @@ public:
     ButtonSheet(EditorModel& model, const ObjectItem& target, QWidget* parent, std::function<void()> closed);
 
     QLineEdit* searchField() const { return search_; }
-    QListWidget* list() const { return list_; }
+    QTreeWidget* list() const { return list_; }
 
 private:
     void showButtons();
 
     std::string target_;
     QLineEdit* search_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QTreeWidget* list_ = nullptr;
 };
 
 class AbilitySheet : public CommandSheet {
@@ -87,7 +88,7 @@ public:
                  std::function<void()> closed);
 
     ObjectList* objects() const { return objects_; }
-    QListWidget* buttons() const { return buttons_; }
+    QTreeWidget* buttons() const { return buttons_; }
     const std::optional<ObjectItem>& source() const { return source_; }
     void setSource(std::optional<ObjectItem> source);
 
@@ -98,7 +99,7 @@ private:
     QStackedLayout* pages_ = nullptr;
     ObjectList* objects_ = nullptr;
     QLabel* sourceTitle_ = nullptr;
-    QListWidget* buttons_ = nullptr;
+    QTreeWidget* buttons_ = nullptr;
 };
 
 class BuildUnitSheet : public CommandSheet {

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <memory>
@@ -379,18 +380,18 @@ TEST(CommandSheetLists, ObjectListsFilterAndSearch) {
     EXPECT_TRUE(build.objects()->shownNames().empty());
     build.objects()->searchField()->clear();
     EXPECT_EQ(build.objects()->shownNames().size(), 2u);
-    EXPECT_EQ(build.objects()->list()->item(1)->data(accessibility::kAccessibilityIdentifierRole).toString(),
+    EXPECT_EQ(build.objects()->list()->topLevelItem(1)->data(0, accessibility::kAccessibilityIdentifierRole).toString(),
               QStringLiteral("build.object.item.MapCrate"));
 
     AbilitySheet ability(model, object("MapCrate"), 5, nullptr, {});
     EXPECT_EQ(ability.objects()->shownNames(), std::vector<std::string>{"Barracks"});
     // A source whose set the store does not know lists no buttons.
     ability.setSource(object("Barracks", "BarracksSet"));
-    EXPECT_EQ(ability.buttons()->count(), 0);
+    EXPECT_EQ(ability.buttons()->topLevelItemCount(), 0);
     model.setCommandSets({{"BarracksSet", {{2, "Command_B"}, {16, "Command_Hidden"}}}});
     ability.setSource(object("Barracks", "BarracksSet"));
-    ASSERT_EQ(ability.buttons()->count(), 2);
-    EXPECT_EQ(ability.buttons()->item(1)->data(accessibility::kAccessibilityIdentifierRole).toString(),
+    ASSERT_EQ(ability.buttons()->topLevelItemCount(), 2);
+    EXPECT_EQ(ability.buttons()->topLevelItem(1)->data(0, accessibility::kAccessibilityIdentifierRole).toString(),
               QStringLiteral("ability.button.Command_Hidden"));
     ability.setSource(std::nullopt);
     EXPECT_FALSE(ability.source().has_value());

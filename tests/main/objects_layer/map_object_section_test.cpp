@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -216,16 +218,14 @@ protected:
         return found;
     }
 
-    void clickRow(QListWidget* list, const QString& id) {
-        ASSERT_NE(list, nullptr);
-        for (int r = 0; r < list->count(); ++r) {
-            if (list->item(r)->data(kAccessibilityIdentifierRole).toString() == id) {
-                list->scrollToItem(list->item(r));
-                qor_app::synthetic::click(list->viewport(), list->visualItemRect(list->item(r)).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no row " << id.toStdString();
+    void clickRow(QAbstractItemView* view, const QString& id) {
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel* rows = view->model();
+        QModelIndexList found =
+            rows->match(rows->index(0, 0), kAccessibilityIdentifierRole, id, 1, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << "no row " << id.toStdString();
+        view->scrollTo(found.front());
+        qor_app::synthetic::click(view->viewport(), view->visualRect(found.front()).center());
     }
 
     // The slot's menu entry, chosen as from the tile's popup.
@@ -423,7 +423,7 @@ TEST_F(MapObjectSectionTest, EveryLayerEditSendsItsLineAndShowsTheResultInPurple
              auto* buttons = sheet<ButtonSheet>("button.sheet");
              ASSERT_NE(buttons, nullptr);
              buttons->searchField()->setText(QStringLiteral("reskin"));
-             EXPECT_EQ(buttons->list()->count(), 1);
+             EXPECT_EQ(buttons->list()->topLevelItemCount(), 1);
              clickRow(buttons->list(), QStringLiteral("button.item.Command_ConstructSampleTankReskin"));
          },
          "mapobj.add\tSampleTank\tCommand_ConstructSampleTankReskin",
