@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "main/objects/layer_badge.h"
@@ -59,7 +60,7 @@ protected:
         QColor tertiary = palette().color(QPalette::PlaceholderText);
         tertiary.setAlphaF(0.7f);
         painter.setPen(tertiary);
-        QRect top(0, 2, width(), 10);
+        QRect top(0, 1, width(), 9);
         painter.drawText(top, Qt::AlignHCenter | Qt::AlignTop, QString::number(slot_));
 
         QFont captionFont = font();
@@ -73,9 +74,13 @@ protected:
             ink = mapPurple();
         }
         painter.setPen(ink);
-        QRect body(2, 12, width() - 4, height() - 14);
-        // A long button name has no blanks to break at.
-        painter.drawText(body, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, text());
+        // Room for three lines; a fourth is cut off.
+        QRectF body(2, 10, width() - 4, height() - 11);
+        painter.setClipRect(body);
+        // Break at blanks; a long button name that has none breaks anywhere.
+        QTextOption layout(Qt::AlignHCenter | Qt::AlignTop);
+        layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.drawText(body, text(), layout);
     }
 
 private:
