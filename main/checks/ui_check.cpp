@@ -50,16 +50,6 @@ std::vector<QWidget*> visibleWindows() {
     return windows;
 }
 
-QMenu* buttonMenu(QObject* object) {
-    if (auto* tool = qobject_cast<QToolButton*>(object)) {
-        return tool->menu();
-    }
-    if (auto* push = qobject_cast<QPushButton*>(object)) {
-        return push->menu();
-    }
-    return nullptr;
-}
-
 // The children as an assistive tool sees them; a button's drop-down menu is
 // a window of its own but belongs to the button.
 void appendChildren(QAccessibleInterface* element, std::deque<QAccessibleInterface*>& queue) {
@@ -69,7 +59,7 @@ void appendChildren(QAccessibleInterface* element, std::deque<QAccessibleInterfa
             queue.push_back(child);
         }
     }
-    if (QMenu* menu = buttonMenu(element->object())) {
+    if (QMenu* menu = ax::buttonMenu(element->object())) {
         if (QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(menu)) {
             queue.push_back(inner);
         }
@@ -628,7 +618,8 @@ Async<bool> UICheck::pick(const QString& item, const QString& identifier, const 
                 QAbstractItemView* view = box->view();
                 QModelIndex index = view->model()->index(wanted, box->modelColumn(), view->rootIndex());
                 view->scrollTo(index);
-                click(view->viewport(), view->visualRect(index).center());
+                // A narrow box's rows can be wider than its pop-up: click the part that shows.
+                click(view->viewport(), view->visualRect(index).intersected(view->viewport()->rect()).center());
             } else {
                 box->hidePopup();
             }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QOpenGLWidget>
 #include <QProgressBar>
+#include <QFile>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -18,6 +19,7 @@
 #include "main/checks/check_scenario.h"
 #include "main/checks/check_switches.h"
 #include "main/checks/heartbeat.h"
+#include "main/checks/process_probe.h"
 #include "main/checks/ui_check.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
@@ -83,6 +85,8 @@ private:
     Async<bool> mapOnScreen();
     Async<bool> placement();
     Async<bool> rotationAndClipboard(bool firstWasThere, std::int64_t secondId);
+    Async<bool> settingsShown();
+    Async<bool> testPlay();
 
     // ---- The map view's points (from its top-left corner, in points) ----
     ViewSize viewSize() const { return {static_cast<double>(view_->width()), static_cast<double>(view_->height())}; }
@@ -317,7 +321,209 @@ Script MainScenario::play() {
     if (ended_) {
         co_return;
     }
+    co_await testPlay();
     run_.finish();
+}
+
+// The play settings are shown: at once when their faction control is there,
+// else after up to three presses of the toolbar's Play Settings.
+Async<bool> MainScenario::settingsShown() {
+    QString faction = QStringLiteral("play.faction");
+    if (UICheck::exists(faction)) {
+        co_return true;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        UICheck::bringToFront(window_);
+        UICheck::press(QStringLiteral("toolbar.playSettings"));
+        for (int poll = 0; poll < 40; ++poll) {
+            co_await pause(100);
+            if (UICheck::exists(faction)) {
+                co_return true;
+            }
+        }
+    }
+    co_return false;
+}
+
+Async<bool> MainScenario::testPlay() {
+    const std::string& app = request_.app;
+    std::size_t countBefore = model_.mapScene().objects.size();
+    std::filesystem::path testCopy =
+        EditorModel::userMapsFolder(request_.zh) / "__EditorTest" / "__EditorTest.qormap";
+    bool shown = co_await settingsShown();
+    run_.check("the toolbar's Play Settings shows the settings", shown);
+
+    QString aiStepper = QStringLiteral("play.ai");
+    if (model_.play().aiCount > 6) {
+        UICheck::step(aiStepper, false);
+        co_await Scenario::settle(0.3);
+    }
+    int n = model_.play().aiCount;
+    run_.check("the AI stepper's up arrow is clicked", UICheck::step(aiStepper, true));
+    co_await Scenario::settle(0.3);
+    int expectedAi = n + 1;
+    run_.check("AI opponents " + std::to_string(n) + " -> " + std::to_string(n + 1), model_.play().aiCount == n + 1);
+    co_await settingsShown();
+
+    run_.check("the difficulty's Hard is pressed",
+               UICheck::pressSegment(QStringLiteral("Hard"), QStringLiteral("play.difficulty")));
+    co_await Scenario::settle(0.3);
+    run_.check("the store's AI difficulty is hard", model_.play().aiDifficulty == "hard");
+    co_await settingsShown();
+
+    QString appLabel = QStringLiteral("Game app");
+    QString appField = QStringLiteral("play.app");
+    QString appText = QString::fromStdString(app);
+    bool typed = co_await UICheck::fill(appLabel, appField, appText, true);
+    run_.check("the game app typed", typed);
+    co_await Scenario::settle(0.3);
+    run_.check("the store's game app is " + app, model_.play().app == app && model_.play().appResolved == app);
+    co_await settingsShown();
+
+    run_.check("Default is clicked", UICheck::press(QStringLiteral("play.default")));
+    co_await Scenario::settle(0.3);
+    run_.check("Default: the app is /Applications/QOR.app",
+               model_.play().app.empty() && model_.play().appResolved == "/Applications/QOR.app");
+    co_await settingsShown();
+    bool typedAgain = co_await UICheck::fill(appLabel, appField, appText, true);
+    run_.check("the game app typed again", typedAgain);
+    co_await Scenario::settle(0.3);
+    co_await settingsShown();
+
+    QString china = QStringLiteral("FactionChina");
+    QString factionPicker = QStringLiteral("play.faction");
+    QString noTitle;
+    bool faction = co_await UICheck::pick(china, factionPicker, noTitle);
+    run_.check("Faction: FactionChina chosen", faction);
+    co_await Scenario::settle(0.3);
+    run_.check("the store's faction is FactionChina", model_.play().faction == "FactionChina");
+    co_await settingsShown();
+
+    int blueIndex = -1;
+    std::string colors;
+    for (const PlayerColorItem& item : model_.playerColors()) {
+        colors += (colors.empty() ? "" : ", ") + std::to_string(item.index) + " " + item.name;
+        if (blueIndex < 0 && item.name == "ColorBlue") {
+            blueIndex = item.index;
+        }
+    }
+    run_.log("  colors: " + colors);
+    QString blue = QStringLiteral("Blue");
+    QString colorPicker = QStringLiteral("play.color");
+    bool colored = co_await UICheck::pick(blue, colorPicker, noTitle);
+    run_.check("Color: Blue chosen", colored);
+    co_await Scenario::settle(0.3);
+    run_.check("the store's color is ColorBlue (the game's color " + std::to_string(blueIndex) + ")",
+               model_.play().color == "ColorBlue" && blueIndex >= 0);
+    co_await settingsShown();
+    QString two = QStringLiteral("2");
+    QString startPicker = QStringLiteral("play.start");
+    bool started = co_await UICheck::pick(two, startPicker, noTitle);
+    run_.check("Start position: 2 chosen", started);
+    co_await Scenario::settle(0.3);
+    run_.check("the store's start position is 2", model_.play().startPosition == 2);
+    run_.check("the settings are kept: " + model_.play().app + ", FactionChina, " + std::to_string(expectedAi) +
+                   " AI, hard",
+               model_.play().app == app && model_.play().faction == "FactionChina" &&
+                   model_.play().aiCount == expectedAi && model_.play().aiDifficulty == "hard");
+
+    if (UICheck::exists(factionPicker)) {
+        QWidget* front = QApplication::activeWindow() ? QApplication::activeWindow() : window_.data();
+        UICheck::post(Qt::Key_Escape, Qt::NoModifier, front, QStringLiteral("\x1b"));
+        co_await Scenario::settle(0.3);
+    }
+    UICheck::bringToFront(window_);
+    UICheck::clickSegment(QStringLiteral("Object"));
+    co_await Scenario::settle(0.3);
+
+    clickView({cx_ + 60, cy_ - 30}, Qt::MetaModifier);
+    co_await Scenario::settle(0.3);
+    run_.check("an unsaved edit before Play",
+               model_.mapScene().objects.size() == countBefore + 1 && model_.mapEdit().edited);
+
+    std::int64_t runsBefore = model_.play().runs;
+    std::string savedPathBefore = model_.mapEdit().savedPath;
+    run_.check("the toolbar's Play is clicked", UICheck::press(QStringLiteral("toolbar.play")));
+    co_await run_.wait("the game", 20, [this, runsBefore] {
+        return model_.play().runs == runsBefore + 1 && model_.play().state != "idle";
+    });
+    PlayState play = model_.play();
+    std::string command = play.command;
+    std::replace(command.begin(), command.end(), '\t', ' ');
+    run_.log("  started: " + command + " (pid " + std::to_string(play.pid) + "), log " + play.logPath);
+    run_.check("the game runs (" + play.state + ": " + play.message + ")",
+               play.state == "running" && probeProcess(play.pid) == Probe::exists);
+    std::vector<std::string> fields;
+    for (const QString& field : QString::fromStdString(play.command).split(QLatin1Char('\t'))) {
+        fields.push_back(field.toStdString());
+    }
+    std::string runScript = (std::filesystem::path(app) / "Contents" / "MacOS" / "run.sh").string();
+    run_.check("started from the app's run.sh", !fields.empty() && fields[0] == runScript);
+    std::vector<std::string> expected = {"-testMap",         testCopy.string(),
+                                         "-testMapFaction",  "FactionChina",
+                                         "-testMapAI",       std::to_string(expectedAi),
+                                         "-testMapAIDifficulty", "hard",
+                                         "-testMapStart",    "2",
+                                         "-testMapColor",    std::to_string(blueIndex)};
+    run_.check("with -testMap on the test copy and the settings",
+               fields.size() == 13 && std::equal(expected.begin(), expected.end(), fields.begin() + 1));
+    run_.check("the test copy holds the unsaved edit, the map stays unsaved",
+               std::filesystem::exists(testCopy) && model_.mapEdit().edited &&
+                   model_.mapEdit().savedPath == savedPathBefore);
+
+    auto output = [this] {
+        // An unreadable or missing output reads as empty text.
+        const std::string& path = model_.play().logPath;
+        QFile file(QString::fromStdString(path));
+        return !path.empty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    co_await run_.wait("the game to start the map", 90, [&] {
+        return output().contains(QStringLiteral("TEST_MAP start")) || model_.play().state != "running";
+    });
+    QStringList lines = output().split(QLatin1Char('\n'));
+    QString testMapLine;
+    for (const QString& line : lines) {
+        if (line.contains(QStringLiteral("TEST_MAP start"))) {
+            testMapLine = line;
+            break;
+        }
+    }
+    QString named = QStringLiteral("/") + QString::fromStdString(testCopy.filename().string()).toLower() +
+                    QStringLiteral("'");
+    if (!testMapLine.isEmpty()) {
+        run_.check("the game started the test copy: " + testMapLine.toStdString(),
+                   testMapLine.contains(named) && testMapLine.contains(QStringLiteral("faction=FactionChina")));
+    } else {
+        run_.check("the game started the test copy: no TEST_MAP line; last: " +
+                       lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(QStringLiteral(" | ")).toStdString(),
+                   false);
+    }
+    run_.log("  game state " + model_.play().state + ", exit code " + std::to_string(model_.play().exitCode));
+
+    std::int64_t firstPid = model_.play().pid;
+    key(Qt::Key_R, QStringLiteral("r"), Qt::ControlModifier);
+    co_await run_.wait("the second game", 20, [this, runsBefore] { return model_.play().runs == runsBefore + 2; });
+    run_.check("\u2318R started the game again (pid " + std::to_string(model_.play().pid) + ")",
+               model_.play().runs == runsBefore + 2 && model_.play().state == "running" &&
+                   model_.play().pid != firstPid);
+    co_await run_.wait("the first game's processes to end", 10,
+                       [firstPid] { return probeGroup(firstPid) == Probe::gone; });
+    run_.check("the first game is closed (its process group too)", probeGroup(firstPid) == Probe::gone);
+
+    std::int64_t secondPid = model_.play().pid;
+    run_.check("Map > Play Map is chosen", UICheck::menuBar(QStringLiteral("Map"), QStringLiteral("Play Map")));
+    co_await run_.wait("the third game", 20, [this, runsBefore] { return model_.play().runs == runsBefore + 3; });
+    run_.check("Map > Play Map started it again", model_.play().runs == runsBefore + 3 &&
+                                                      model_.play().state == "running" &&
+                                                      model_.play().pid != secondPid);
+    std::int64_t thirdPid = model_.play().pid;
+    run_.check("Map > Stop Game is chosen", UICheck::menuBar(QStringLiteral("Map"), QStringLiteral("Stop Game")));
+    co_await run_.wait("the game to end", 20, [this, thirdPid] {
+        return model_.play().state != "running" && probeGroup(thirdPid) == Probe::gone;
+    });
+    run_.check("the game ended (" + model_.play().message + "), its process group too",
+               model_.play().state == "exited" && probeGroup(thirdPid) == Probe::gone);
+    co_return true;
 }
 
 Async<bool> MainScenario::mapOnScreen() {

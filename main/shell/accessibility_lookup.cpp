@@ -33,16 +33,6 @@ QString itemIdentifier(QAccessibleInterface* element) {
     return index.isValid() ? index.data(kAccessibilityIdentifierRole).toString() : QString();
 }
 
-QMenu* buttonMenu(QObject* object) {
-    if (auto* tool = qobject_cast<QToolButton*>(object)) {
-        return tool->menu();
-    }
-    if (auto* push = qobject_cast<QPushButton*>(object)) {
-        return push->menu();
-    }
-    return nullptr;
-}
-
 void collect(QAccessibleInterface* element, const QString& identifier, bool firstOnly,
              std::vector<QAccessibleInterface*>& found, int depth) {
     // The tree is finite, but a faulty interface could loop; no screen nests this deep.
@@ -67,6 +57,16 @@ void collect(QAccessibleInterface* element, const QString& identifier, bool firs
 }
 
 }  // namespace
+
+QMenu* buttonMenu(QObject* object) {
+    if (auto* tool = qobject_cast<QToolButton*>(object)) {
+        return tool->menu();
+    }
+    if (auto* push = qobject_cast<QPushButton*>(object)) {
+        return push->menu();
+    }
+    return nullptr;
+}
 
 QString identifierOf(QAccessibleInterface* element) {
     if (!element || !element->isValid()) {

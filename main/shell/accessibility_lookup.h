@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAccessibleInterface;
+class QMenu;
 class QObject;
 class QWidget;
 
@@ -34,6 +35,10 @@ QString text(QAccessibleInterface* element, QAccessible::Text kind = QAccessible
 QString value(QAccessibleInterface* element);
 bool isEnabled(QAccessibleInterface* element);
 bool isChecked(QAccessibleInterface* element);
+
+// A tool or push button's drop-down menu: a window of its own, whose items
+// still belong to the button. None for other objects.
+QMenu* buttonMenu(QObject* object);
 
 // The widget that shows the element (the element's own, or the nearest parent's).
 QWidget* widgetOf(QAccessibleInterface* element);

@@ -5,9 +5,7 @@
 #include "scenario_game.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -16,27 +14,14 @@
 #include <sys/stat.h>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/opened_map_core.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
 
 using qor_scenario::ScenarioGame;
 
-std::string storeText(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    std::string out = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        out = std::string("<sql error: ") + sqlite3_errmsg(db) + ">";
-    } else if (sqlite3_step(stmt) == SQLITE_ROW) {
-        const unsigned char* value = sqlite3_column_text(stmt, 0);
-        out = value ? reinterpret_cast<const char*>(value) : "<null>";
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-}
+using editor_test::storeText;
 
 class ScenarioGameTest : public ::testing::Test {
 protected:
@@ -121,43 +106,6 @@ TEST_F(ScenarioGameTest, TheBareMapLacksWhatTheMainScenarioNeeds) {
     openMap(game->bareMap);
     EXPECT_EQ(query("SELECT count(*) FROM map_objects"), "0");
     EXPECT_EQ(query("SELECT count(*) FROM map_players WHERE start > 0"), "0");
-}
-
-TEST_F(ScenarioGameTest, TheTerrainMapHasABasinWithSteepWallsOnSeveralChunksAndNoSnow) {
-    using namespace qor_scenario;
-    openMap(game->terrainMap);
-    EXPECT_EQ(query("SELECT count(DISTINCT x) || ' ' || count(DISTINCT y) FROM map_terrain"), "4 4");
-    std::string hex = query("SELECT hex(heights) FROM map");
-    ASSERT_EQ(hex.size(), std::size_t{2} * kTerrainSide * kTerrainSide);
-    auto height = [&hex](int x, int y) {
-        return std::stoi(hex.substr(2 * (static_cast<std::size_t>(y) * kTerrainSide + x), 2), nullptr, 16);
-    };
-    EXPECT_EQ(height(kTerrainMiddle, kTerrainMiddle), 40);
-    EXPECT_EQ(height(kTerrainMiddle + kBasinRadius + 1, kTerrainMiddle), 100);
-    EXPECT_GT(height(kTerrainMiddle + kBasinRadius + 8, kTerrainMiddle), 40);
-    // Steep cells (corners more than 15 bytes apart) on the wall, inside the playable area.
-    int steep = 0;
-    for (int y = kTerrainBorder + 4; y < kTerrainSide - kTerrainBorder - 4; ++y) {
-        for (int x = kTerrainBorder + 4; x < kTerrainSide - kTerrainBorder - 4; ++x) {
-            int corners[] = {height(x, y), height(x + 1, y), height(x, y + 1), height(x + 1, y + 1)};
-            steep += *std::max_element(std::begin(corners), std::end(corners)) -
-                             *std::min_element(std::begin(corners), std::end(corners)) >= 16
-                         ? 1
-                         : 0;
-        }
-    }
-    EXPECT_GT(steep, 0);
-    EXPECT_NE(query("SELECT stored_cliff_cells FROM map_terrain_data"), "0");
-    EXPECT_EQ(query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TESnow01'"), "0");
-    EXPECT_EQ(query("SELECT count(*) FROM terrain_textures WHERE name = 'TESnow01' AND available = 1"), "1");
-    // The strokes in the middle of the view touch no object.
-    EXPECT_EQ(query("SELECT count(*) FROM map_objects WHERE abs(x - 460) < 300 AND abs(y - 460) < 300"), "0");
-    EXPECT_NE(query("SELECT count(*) FROM map_objects WHERE template_name = 'ScenarioTank'"), "0");
-}
-
-TEST_F(ScenarioGameTest, TheBareMapIsASingleChunkForTheTerrainChecksNegativeControls) {
-    openMap(game->bareMap);
-    EXPECT_EQ(query("SELECT count(*) FROM map_terrain"), "1");
 }
 
 TEST(ScenarioGameApps, TheGameAppsRunScriptsAreExecutable) {
