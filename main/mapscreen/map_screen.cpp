@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -160,7 +161,10 @@ QWidget* MapScreen::buildMapArea() {
     grid->addWidget(loading_, 0, 0, Qt::AlignCenter);
     stateText_ = new QLabel(area);
     stateText_->setObjectName(QStringLiteral("map.stateText"));
-    stateText_->setForegroundRole(QPalette::PlaceholderText);
+    // It sits on the map view's dark clear colour, not on the window's background.
+    QPalette onMap = stateText_->palette();
+    onMap.setColor(QPalette::WindowText, QColor(0xb4, 0xb8, 0xbf));
+    stateText_->setPalette(onMap);
     stateText_->setWordWrap(true);
     stateText_->setAlignment(Qt::AlignCenter);
     stateText_->setContentsMargins(16, 16, 16, 16);
