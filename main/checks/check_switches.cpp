@@ -105,6 +105,19 @@ bool isOnePathComponent(std::string_view name) {
     return true;
 }
 
+bool removeMapsFolderEntry(const std::filesystem::path& mapsFolder, const std::string& name) {
+    if (!isOnePathComponent(name)) {
+        return false;
+    }
+    removeMapsChild(mapsFolder, name);
+    return true;
+}
+
+bool isQorMapFilePath(const std::string& path) {
+    std::filesystem::path file(path);
+    return file.is_absolute() && file.extension() == ".qormap" && isOnePathComponent(file.filename().string());
+}
+
 bool prepareSaveFolders(const std::filesystem::path& mapsFolder, const std::string& save) {
     if (!isOnePathComponent(save)) {
         return false;
@@ -135,6 +148,8 @@ CheckRunners checkRunners() {
         },
         startUiCheck};
     runners["--perf"] = CheckRunner{applyPresets, startPerf};
+    runners["--ui-check-new-map"] = CheckRunner{applyPresets, startNewMapCheck};
+    runners["--ui-check-map-properties"] = CheckRunner{applyPresets, startMapPropertiesCheck};
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};
     return runners;
 }

@@ -28,11 +28,22 @@ bool isOnePathComponent(std::string_view name);
 // is one path component; answers false (and touches nothing) otherwise.
 bool prepareSaveFolders(const std::filesystem::path& mapsFolder, const std::string& save);
 
+// Removes the folder <name> of the Maps folder with what it holds, only for a
+// name that is one path component and a folder that resolves to a direct
+// child of the Maps folder (a link is removed as a link). False when refused.
+bool removeMapsFolderEntry(const std::filesystem::path& mapsFolder, const std::string& name);
+
+// A path a check may remove and save over: absolute, naming a .qormap file
+// whose name is one path component.
+bool isQorMapFilePath(const std::string& path);
+
 // The scenarios built so far, by switch.
 CheckRunners checkRunners();
 
 // Entry points of the scenarios, one file each.
 void startUiCheck(const CheckRequest& request, EditorModel& model);
 void startPerf(const CheckRequest& request, EditorModel& model);
+void startNewMapCheck(const CheckRequest& request, EditorModel& model);
+void startMapPropertiesCheck(const CheckRequest& request, EditorModel& model);
 
 }  // namespace qor_app::checks

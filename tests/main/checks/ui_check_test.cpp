@@ -331,6 +331,24 @@ TEST_F(Driver, PicksFromComboBoxesAndMenuButtonsAndListsTheMenuWhenTheItemIsMiss
     });
 }
 
+// A narrow box's pop-up rows reach past the pop-up's own width: the click
+// must land on the part of the row that shows.
+TEST_F(Driver, PicksFromAComboBoxNarrowerThanItsRows) {
+    auto* narrow = new QComboBox(window->centralWidget());
+    narrow->setObjectName(QStringLiteral("selftest.narrow"));
+    narrow->setFixedWidth(64);
+    for (int count = 2; count <= 8; ++count) {
+        narrow->addItem(QString::number(count), count);
+    }
+    window->centralWidget()->layout()->addWidget(narrow);
+    runScript([narrow](bool& done) -> Script {
+        co_await pause(50);
+        EXPECT_TRUE(co_await UICheck::pick(QStringLiteral("4"), QStringLiteral("selftest.narrow")));
+        EXPECT_EQ(narrow->currentIndex(), 2);
+        done = true;
+    });
+}
+
 TEST_F(Driver, FindsAndClosesAWindowModalFilePanelWhileTheScriptRuns) {
     runScript([this](bool& done) -> Script {
         QFileDialog* none = co_await UICheck::modalPanel(0);
