@@ -38,8 +38,12 @@ bool hasPoint(const MapPolygon& polygon, int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < polygon.points.size();
 }
 
+// The ground where the point is stored (in whole units), so a steep slope
+// cannot leave the stored point above or below its ground.
 int32_t groundAt(const MapDocument& document, const PolygonPoint& point) {
-    return PolygonTriggerEditor::whole(groundHeight(document.file.terrain, point.x, point.y));
+    const auto x = static_cast<float>(PolygonTriggerEditor::whole(point.x));
+    const auto y = static_cast<float>(PolygonTriggerEditor::whole(point.y));
+    return PolygonTriggerEditor::whole(groundHeight(document.file.terrain, x, y));
 }
 
 MapPolygonPoint stored(const std::array<int32_t, 3>& xyz) { return MapPolygonPoint{xyz[0], xyz[1], xyz[2]}; }

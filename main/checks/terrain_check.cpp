@@ -3,12 +3,14 @@
 #include <QAbstractItemView>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSplitter>
 
 #include "core/editor_core_c.h"
+#include "main/checks/terrain_cells.h"
 #include "main/checks/ui_check.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
@@ -271,6 +273,79 @@ bool TerrainCheck::viewCurrent(bool atlasToo) const {
     const MapScene& scene = model_.mapScene();
     return shown->scene().terrainRevision == scene.terrainRevision &&
            (!atlasToo || shown->scene().atlasRevision == scene.atlasRevision);
+}
+
+Async<bool> TerrainCheck::viewCaughtUp() {
+    bool caughtUp = co_await wait("the view", 10, [this] { return viewCurrent(true); });
+    co_return caughtUp;
+}
+
+Async<bool> TerrainCheck::undoTo(int count) {
+    commandZ();
+    bool undone = co_await wait("undo", 10, [this, count] { return model_.mapEdit().undoCount == count; });
+    bool shown = co_await viewCaughtUp();
+    co_return undone && shown;
+}
+
+std::string TerrainCheck::term(const std::string& key) const {
+    auto found = model_.editorTerms().find("terrain/" + key);
+    return found == model_.editorTerms().end() ? std::string() : found->second.help;
+}
+
+// Some text of the element equals the help; what it shows goes to the diagnostic otherwise.
+static bool showsHelp(const QString& identifier, const std::string& help) {
+    QAccessibleInterface* element = UICheck::axFind(identifier);
+    if (!element) {
+        UICheck::diagnostic = "  no element " + identifier.toStdString();
+        return false;
+    }
+    const QString wanted = QString::fromStdString(help);
+    std::string seen;
+    for (const QString& shown : UICheck::axText(element)) {
+        if (!help.empty() && shown == wanted) {
+            return true;
+        }
+        seen += (seen.empty() ? "" : " | ") + shown.left(60).toStdString();
+    }
+    UICheck::diagnostic = "  shown: " + seen;
+    return false;
+}
+
+Async<bool> TerrainCheck::helpShown(QString identifier, std::string name, std::string help) {
+    // Kept in the check, not in the awaiting frame: this compiler frees a
+    // suspending function's by-value arguments too early.
+    help_ = {std::move(identifier), std::move(name), std::move(help)};
+    return shownHelp();
+}
+
+Async<bool> TerrainCheck::shownHelp() {
+    check("the \"?\" of " + help_.name + " is pressed", UICheck::press(help_.identifier));
+    co_await wait("its popover", 5, [this] { return UICheck::exists(help_.identifier + QStringLiteral(".text")); });
+    const bool shows = showsHelp(help_.identifier + QStringLiteral(".text"), help_.help);
+    check("its popover shows the core's help: " + QString::fromStdString(help_.help).left(60).toStdString() +
+              "\u2026",
+          shows);
+    UICheck::press(help_.identifier);
+    const bool closed = co_await wait("the popover to close", 5,
+                                      [this] { return !UICheck::exists(help_.identifier + QStringLiteral(".text")); });
+    co_return shows && closed;
+}
+
+double TerrainCheck::rednessAt(QPointF at) {
+    MapRenderer* shown = renderer();
+    if (!view_ || !shown) {
+        return 0;
+    }
+    shown->setOverlay(model_.mapOverlay());
+    view_->makeCurrent();
+    QImage picture = shown->renderImage(view_->width(), view_->height());
+    view_->doneCurrent();
+    if (picture.isNull()) {
+        return 0;
+    }
+    // Blue, green, red and an unused byte per pixel, rows top first.
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    return redness(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(), at.x(), at.y());
 }
 
 }  // namespace qor_app::checks

@@ -87,6 +87,17 @@ public:
     void commandZ();
     // The renderer's scene carries the model scene's terrain (and atlas) revision.
     bool viewCurrent(bool atlasToo) const;
+    // "the view": until the renderer shows the model's terrain and atlas revisions.
+    Async<bool> viewCaughtUp();
+    // Command-Z, then the undo count back at `count` and the view caught up.
+    Async<bool> undoTo(int count);
+    // The help the store holds for "terrain/<key>", or "".
+    std::string term(const std::string& key) const;
+    // Presses the mark, checks its popover against the help and closes it again.
+    Async<bool> helpShown(QString identifier, std::string name, std::string help);
+    // How much red exceeds green and blue around a view point in a picture of the map
+    // drawn with the model's overlay of the moment.
+    double rednessAt(QPointF at);
 
 private:
     TerrainRequest request_;
@@ -96,9 +107,16 @@ private:
     QPointer<QMainWindow> window_;
     QPointer<MapView> view_;
     std::unique_ptr<StoreReader> store_;
+    struct HelpAsked {
+        QString identifier;
+        std::string name;
+        std::string help;
+    } help_;
+    Async<bool> shownHelp();
 };
 
 // Entry points, one file each.
 void startHeightsCheck(const CheckRequest& request, EditorModel& model);
+void startPassabilityCheck(const CheckRequest& request, EditorModel& model);
 
 }  // namespace qor_app::checks

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/inspector_column.h"
@@ -212,15 +214,24 @@ QWidget* MapScreen::buildLayerRow() {
     connect(layerBoxes_[models], &QCheckBox::clicked, this, &MapScreen::setShowModels);
     connect(layerBoxes_[markers], &QCheckBox::clicked, this, &MapScreen::setShowMarkers);
     connect(layerBoxes_[water], &QCheckBox::clicked, this, &MapScreen::setShowWater);
-    // The core owns these two: the box shows the published flag, never its own click.
-    connect(layerBoxes_[passability], &QCheckBox::clicked, this, [this](bool on) {
-        layerBoxes_[passability]->setChecked(model_.mapEditor().passabilityShown);
-        model_.send(editorCommand("terrain.passability_overlay", {on ? "1" : "0"}));
-    });
-    connect(layerBoxes_[polygons], &QCheckBox::clicked, this, [this](bool on) {
-        layerBoxes_[polygons]->setChecked(model_.polygonTriggerEditor().shown);
-        model_.send(editorCommand("polygon.show", {on ? "1" : "0"}));
-    });
+    // The core owns these two: the box shows the published flag, never its own
+    // toggle. Toggles, not clicks: an accessibility toggle changes the box
+    // without a click, and must reach the core all the same.
+    auto coreOwned = [this](QCheckBox* box, std::function<bool()> published, const char* word) {
+        connect(box, &QCheckBox::toggled, this, [this, box, published, word](bool on) {
+            if (on == published()) {
+                return;  // the box following the published flag
+            }
+            {
+                QSignalBlocker quiet(box);
+                box->setChecked(published());
+            }
+            model_.send(editorCommand(word, {on ? "1" : "0"}));
+        });
+    };
+    coreOwned(layerBoxes_[passability], [this] { return model_.mapEditor().passabilityShown; },
+              "terrain.passability_overlay");
+    coreOwned(layerBoxes_[polygons], [this] { return model_.polygonTriggerEditor().shown; }, "polygon.show");
     return layerRow_;
 }
 

@@ -256,6 +256,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     bare.withSides = false;
     writeFile(game.bareMap, qor_test::buildMap(bare));
     writeTerrainMaps(game);
+    writePolygonMaps(game);
 
     // The base game: its own archive, every file of it shadowed by Zero Hour.
     qor_test::GameFolderBuilder base(game.base);

@@ -43,6 +43,14 @@ std::uint8_t basinHeight(int x, int y);
 // Writes the terrain map (terrain_maps.cpp).
 void writeTerrainMaps(const ScenarioGame& game);
 
+// The polygon-trigger map (polygon_maps.cpp): "Lake" (water), the area
+// kPolygonTarget and "North Ridge" near the corners, the middle left free.
+inline constexpr const char* kPolygonMapName = "ScenarioPolygons";
+inline constexpr const char* kPolygonTarget = "Harbor Zone";
+inline constexpr int kPolygonMapSide = 64;
+std::filesystem::path polygonMapPath(const ScenarioGame& game);
+void writePolygonMaps(const ScenarioGame& game);
+
 // Removes `root` when it exists and writes the whole game below it.
 ScenarioGame writeScenarioGame(const std::filesystem::path& root);
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/document/map_document.h"
+#include "core/mapfile/map_terrain_codec.h"
 #include "document_test_support.h"
 
 namespace qor_editor {
@@ -175,8 +177,8 @@ TEST(PolygonTriggerEditor, CreateRoundsPointsOntoTheGroundAndSelectsTheNewOne) {
     EXPECT_EQ(made.layerName, "");
     EXPECT_FALSE(made.water);
     // Halves go up: -10.5 gives -10, 40.5 gives 41; z is the ground at the
-    // unrounded point (20.4 / 2 + 10 = 20.2, 40.5 / 2 + 10 = 30.25).
-    const std::vector<MapPolygonPoint> expected{{20, -10, 20}, {41, 0, 30}, {40, 20, 30}};
+    // stored point (20 / 2 + 10 = 20, 41 / 2 + 10 = 30.5, rounded up).
+    const std::vector<MapPolygonPoint> expected{{20, -10, 20}, {41, 0, 31}, {40, 20, 30}};
     EXPECT_EQ(made.points, expected);
     EXPECT_EQ(editor.defaultName(*doc, false), "Area 7");
 }
@@ -266,6 +268,36 @@ TEST(PolygonTriggerEditor, NamesAreComparedByteForByte) {
     ASSERT_TRUE(doc->remove(gate));
     EXPECT_FALSE(editor.nameTaken(*doc, "Gate", PolygonTriggerEditor::kNoId));
     EXPECT_EQ(quoted("it's"), "'it's'");
+}
+
+TEST(PolygonTriggerEditor, PointsOnASteepSlopeSitWithinOneUnitOfTheGroundWhereTheyAreStored) {
+    // The ground climbs 255 height bytes (about 159 world units) per sample,
+    // about 16 world units per whole unit across.
+    qor_test::MapSpec spec;
+    MapTerrain& terrain = spec.terrain;
+    for (int32_t y = 0; y < terrain.height; ++y) {
+        for (int32_t x = 0; x < terrain.width; ++x) {
+            terrain.heights[static_cast<std::size_t>(y * terrain.width + x)] = static_cast<uint8_t>(x % 2 ? 255 : 0);
+        }
+    }
+    spec.polygons = {};
+    auto doc = document_test::openDocument(spec);
+    const PolygonTriggerEditor editor;
+    PolygonTriggerState state;
+    const std::vector<PolygonPoint> clicked{{3.4f, 2.6f}, {14.5f, 2.2f}, {8.6f, 17.4f}};
+    ASSERT_TRUE(editor.run(CreatePolygonTrigger{"Slope", clicked}, *doc, state).changed);
+    ASSERT_TRUE(state.selected.has_value());
+    std::vector<MapPolygonPoint> points = polygonOf(*doc, static_cast<int32_t>(*state.selected)).points;
+    ASSERT_EQ(points.size(), clicked.size());
+    for (const MapPolygonPoint& point : points) {
+        float ground = groundHeight(doc->file.terrain, static_cast<float>(point.x), static_cast<float>(point.y));
+        EXPECT_LE(std::fabs(static_cast<float>(point.z) - ground), 0.5f)
+            << point.x << " " << point.y << " " << point.z << " over ground " << ground;
+    }
+    // A moved point reads the ground at its new stored place as well.
+    ASSERT_TRUE(editor.run(MovePolygonTriggerPoint{*state.selected, 0, {5.4f, 2.6f}}, *doc, state).changed);
+    const MapPolygonPoint moved = polygonOf(*doc, static_cast<int32_t>(*state.selected)).points[0];
+    EXPECT_EQ(moved.z, PolygonTriggerEditor::whole(groundHeight(doc->file.terrain, 5, 3)));
 }
 
 TEST(PolygonTriggerEditor, WholeUnitsRoundHalvesUpAndStayInRange) {

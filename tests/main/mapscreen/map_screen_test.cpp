@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "main/mapscreen/help_mark.h"
@@ -263,6 +265,33 @@ TEST_F(MapScreenOnCore, CoreOwnedLayerSwitchesShowThePublishedFlag) {
     auto* help = child<qor_app::HelpMark>(browser.get(), "map.help.passability_overlay");
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(help->help().isEmpty()) << "the core has a help row for the overlay";
+}
+
+TEST_F(MapScreenOnCore, CoreOwnedLayerSwitchesReachTheCoreFromAnAccessibilityToggle) {
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    struct Row {
+        const char* box;
+        const char* word;
+        std::function<bool()> published;
+    } rows[] = {
+        {"map.showPassability", "terrain.passability_overlay",
+         [&] { return core->model().mapEditor().passabilityShown; }},
+        {"map.showPolygons", "polygon.show", [&] { return core->model().polygonTriggerEditor().shown; }},
+    };
+    for (const Row& row : rows) {
+        auto* box = child<QCheckBox>(browser.get(), row.box);
+        const bool was = box->isChecked();
+        ASSERT_EQ(was, row.published()) << row.box;
+        core->clearSent();
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(box);
+        ASSERT_TRUE(element && element->actionInterface()) << row.box;
+        element->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ASSERT_TRUE(waitUntil([&] { return row.published() != was; })) << row.box;
+        EXPECT_EQ(box->isChecked(), !was) << row.box;
+        std::vector<std::string> sent = core->sentLines();
+        std::string line = std::string(row.word) + (was ? "\t0" : "\t1");
+        EXPECT_NE(std::find(sent.begin(), sent.end(), line), sent.end()) << row.box;
+    }
 }
 
 TEST_F(MapScreenOnCore, ClosingTheInspectorClearsTheSelectionAndThePolygonLayer) {

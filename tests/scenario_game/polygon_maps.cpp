@@ -1,0 +1,64 @@
+// The map the polygon-trigger check works on: a small skirmish map with two
+// areas and a water area near its corners, so the middle of the view, where
+// the check draws a new one, is free of them.
+
+#include <fstream>
+#include <stdexcept>
+
+#include "fixtures/map_builder.h"
+#include "scenario_game.h"
+
+namespace qor_scenario {
+
+namespace {
+
+using qor_editor::AsciiText;
+using qor_editor::UnicodeText;
+
+qor_editor::MapPolygon square(const std::string& name, std::int32_t id, int x0, int y0, int side, int z,
+                              bool water) {
+    qor_editor::MapPolygon polygon;
+    polygon.name = name;
+    polygon.id = id;
+    polygon.water = water;
+    polygon.points = {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
+    return polygon;
+}
+
+}  // namespace
+
+std::filesystem::path polygonMapPath(const ScenarioGame& game) {
+    return game.zeroHour / "Maps" / kPolygonMapName / (std::string(kPolygonMapName) + ".map");
+}
+
+void writePolygonMaps(const ScenarioGame& game) {
+    qor_test::MapSpec spec;
+    spec.terrain = qor_test::makeTerrain(kPolygonMapSide, kPolygonMapSide, 4, 7);
+    spec.worldInfo = {{"mapName", AsciiText{"Scenario Polygons"}}, {"isMultiplayer", true},
+                      {"compression", int32_t{0}}};
+    qor_test::MapSideSpec neutral;
+    neutral.properties = {{"playerName", AsciiText{""}},
+                          {"playerIsHuman", false},
+                          {"playerDisplayName", UnicodeText{"Neutral"}},
+                          {"playerFaction", AsciiText{""}},
+                          {"playerColor", int32_t{0xffffff}}};
+    spec.sides = {neutral};
+    spec.teams = {{{"teamName", AsciiText{"team"}}, {"teamOwner", AsciiText{""}}, {"teamIsSingleton", true}}};
+    spec.objects = {};
+    spec.links = {};
+    // The water area first, so the first area is not the list's first member.
+    spec.polygons = {square("Lake", 1, 20, 440, 100, 12, true),
+                     square(kPolygonTarget, 2, 20, 20, 100, 0, false),
+                     square("North Ridge", 3, 440, 440, 100, 0, false)};
+    spec.extraChunks = {};
+    std::filesystem::path path = polygonMapPath(game);
+    std::filesystem::create_directories(path.parent_path());
+    std::string bytes = qor_test::buildMap(spec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+}  // namespace qor_scenario
