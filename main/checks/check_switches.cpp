@@ -151,6 +151,7 @@ CheckRunners checkRunners() {
     runners["--ui-check-new-map"] = CheckRunner{applyPresets, startNewMapCheck};
     runners["--ui-check-map-properties"] = CheckRunner{applyPresets, startMapPropertiesCheck};
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};
+    runners["--ui-check-polygons"] = CheckRunner{applyPresets, startPolygonsCheck};
     runners["--ui-check-passability"] = CheckRunner{applyPresets, startPassabilityCheck};
     return runners;
 }

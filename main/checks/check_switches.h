@@ -46,5 +46,6 @@ void startPerf(const CheckRequest& request, EditorModel& model);
 void startPolygonsCheck(const CheckRequest& request, EditorModel& model);
 void startNewMapCheck(const CheckRequest& request, EditorModel& model);
 void startMapPropertiesCheck(const CheckRequest& request, EditorModel& model);
+void startPassabilityCheck(const CheckRequest& request, EditorModel& model);
 
 }  // namespace qor_app::checks
