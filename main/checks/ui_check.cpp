@@ -124,6 +124,19 @@ QString describeFields() {
     return entries.join(QStringLiteral("; "));
 }
 
+// A press as the user makes it: the element's press action, else a click on
+// it. A checkable button's toggle action would only flip its state without
+// the click its screen listens to.
+bool pressElement(QAccessibleInterface* element) {
+    if (QAccessibleActionInterface* actions = element->actionInterface()) {
+        if (actions->actionNames().contains(QAccessibleActionInterface::pressAction())) {
+            actions->doAction(QAccessibleActionInterface::pressAction());
+            return true;
+        }
+    }
+    return UICheck::click(element);
+}
+
 bool isRowElement(QAccessibleInterface* element) {
     switch (element->role()) {
         case QAccessible::Row:
@@ -451,7 +464,7 @@ bool UICheck::pressSegment(const QString& label, const QString& identifier) {
         diagnostic = "  no segment " + label.toStdString() + " in " + identifier.toStdString();
         return false;
     }
-    return ax::press(segment);
+    return pressElement(segment);
 }
 
 bool UICheck::press(const QString& identifier) {
@@ -461,10 +474,7 @@ bool UICheck::press(const QString& identifier) {
         return false;
     }
     scrollIntoView(ax::widgetOf(element));
-    if (ax::press(element)) {
-        return true;
-    }
-    return click(element);
+    return pressElement(element);
 }
 
 bool UICheck::pressFromRunLoop(const QString& identifier) {
@@ -477,8 +487,8 @@ bool UICheck::pressFromRunLoop(const QString& identifier) {
     QPointer<QObject> owner(element->object());
     QTimer::singleShot(0, QCoreApplication::instance(), [owner, identifier] {
         // Looked up again: an interface may be gone by the time the loop runs.
-        if (owner) {
-            ax::press(UICheck::axFind(identifier));
+        if (QAccessibleInterface* again = owner ? UICheck::axFind(identifier) : nullptr) {
+            pressElement(again);
         }
     });
     return true;
@@ -644,7 +654,7 @@ Async<bool> UICheck::pick(const QString& item, const QString& identifier, const 
             } else if (auto* push = qobject_cast<QPushButton*>(owner); push && push->menu()) {
                 push->showMenu();
             } else if (QAccessibleInterface* again = QAccessible::queryAccessibleInterface(owner)) {
-                ax::press(again);
+                pressElement(again);
             }
         });
         QElapsedTimer clock;

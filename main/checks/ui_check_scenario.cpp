@@ -21,6 +21,7 @@
 #include "main/checks/heartbeat.h"
 #include "main/checks/process_probe.h"
 #include "main/checks/ui_check.h"
+#include "main/checks/ui_check_objects_phase.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -322,6 +323,7 @@ Script MainScenario::play() {
         co_return;
     }
     co_await testPlay();
+    co_await objectsPhase(run_, model_, window_, request_.zh, [this] { return settingsShown(); });
     run_.finish();
 }
 
@@ -342,6 +344,17 @@ Async<bool> MainScenario::settingsShown() {
             }
         }
     }
+    // What was there instead, for the report reader.
+    std::string windows;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible()) {
+            windows += std::string(windows.empty() ? "" : ", ") + top->metaObject()->className() + " '" +
+                       top->objectName().toStdString() + "'";
+        }
+    }
+    run_.log("  no play settings: toolbar.playSettings " +
+             std::string(UICheck::exists(QStringLiteral("toolbar.playSettings")) ? "found" : "missing") +
+             ", windows: " + windows);
     co_return false;
 }
 

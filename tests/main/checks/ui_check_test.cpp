@@ -86,6 +86,14 @@ public:
         connect(button, &QPushButton::clicked, this, [this] { ++presses; });
         column->addWidget(button);
 
+        // A panel button that listens to clicks, not to its checked state.
+        toggle = new QToolButton(central);
+        toggle->setObjectName(QStringLiteral("selftest.toggle"));
+        toggle->setText(QStringLiteral("Settings"));
+        toggle->setCheckable(true);
+        connect(toggle, &QToolButton::clicked, this, [this] { ++toggleClicks; });
+        column->addWidget(toggle);
+
         named = new QLineEdit(central);
         named->setObjectName(QStringLiteral("selftest.name"));
         named->setPlaceholderText(QStringLiteral("Name of the thing"));
@@ -175,6 +183,8 @@ public:
     }
 
     QPushButton* button;
+    QToolButton* toggle;
+    int toggleClicks = 0;
     QLineEdit* named;
     QLineEdit* labelled;
     QComboBox* combo;
@@ -242,6 +252,11 @@ TEST_F(Driver, PressesStepsAndClicksSegmentsRowsAndMenuBarItems) {
         EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.button")));
         co_await pause(300);
         EXPECT_EQ(window->presses, 1);
+        // A checkable button is pressed with a click, so what listens to clicks hears it.
+        EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.toggle")));
+        co_await pause(100);
+        EXPECT_EQ(window->toggleClicks, 1);
+        EXPECT_TRUE(window->toggle->isChecked());
         done = true;
     });
     EXPECT_FALSE(UICheck::press(QStringLiteral("selftest.gone")));
