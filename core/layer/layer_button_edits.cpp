@@ -29,6 +29,17 @@ bool validSlot(std::int32_t slot) { return slot >= 1 && slot <= 18; }
 
 std::size_t indexOf(std::int32_t slot) { return static_cast<std::size_t>(slot - 1); }
 
+// Whether anything but blank and comment lines sits inside the block.
+bool hasContent(const ini::Document& doc, std::size_t block) {
+    std::size_t end = doc.blockEnd(block);
+    for (std::size_t j = block + 1; j < end && j < doc.lines.size(); ++j) {
+        if (doc.lines[j].kind == ini::kFieldLine || doc.lines[j].kind == ini::kOpenerLine) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isBuildButtonOf(const ButtonInfo& button, std::string_view unit) {
     return buildsObject(button.command) && button.object == unit;
 }
@@ -64,11 +75,9 @@ std::string MapLayer::setSlots(std::string_view object, const std::array<std::st
         }
     }
     const std::string set = info->commandSet;
+    const LayerObject* listed = find(object);
+    const bool inMap = listed != nullptr && listed->kind != LayerKind::override;
     ini::Document& doc = files.ini;
-    // Slots that stay as they are change nothing, whatever the set.
-    if (slots == currentSlots(object)) {
-        return done();
-    }
 
     // The map's own set: change it in place.
     if (!set.empty() && newCommandSets.count(set) > 0) {
@@ -93,8 +102,48 @@ std::string MapLayer::setSlots(std::string_view object, const std::array<std::st
         return done();
     }
 
-    // A set of the object's own, also for a game object: writing into the
-    // game's set by its name would change every object that shares it.
+    // A game set shared through an override: map.ini holds only the slots
+    // that differ from the game's.
+    const CommandSetInfo* gameSet = nullptr;
+    if (!set.empty() && game.catalog != nullptr) {
+        auto found = game.catalog->commandSets.find(set);
+        gameSet = found == game.catalog->commandSets.end() ? nullptr : &found->second;
+    }
+    bool keepsGameSlots = gameSet != nullptr;
+    for (std::size_t i = 0; keepsGameSlots && i < 18; ++i) {
+        if (!gameSet->slots[i].empty() && slots[i].empty()) {
+            keepsGameSlots = false;
+        }
+    }
+    if (gameSet != nullptr && !inMap && keepsGameSlots) {
+        const std::array<std::string, 18> gameSlots = gameSet->slots;
+        if (!doc.findBlock("CommandSet", set)) {
+            insertBlock(4, {"CommandSet " + set, "End"});
+        }
+        for (std::int32_t n = 1; n <= 18; ++n) {
+            std::optional<std::size_t> block = doc.findBlock("CommandSet", set);
+            if (!block) {
+                break;
+            }
+            if (slots[indexOf(n)] != gameSlots[indexOf(n)]) {
+                doc.setField(*block, decimal(n), slots[indexOf(n)]);
+            } else {
+                doc.removeField(*block, decimal(n));
+            }
+        }
+        if (std::optional<std::size_t> block = doc.findBlock("CommandSet", set)) {
+            if (!hasContent(doc, *block)) {
+                doc.eraseBlock(*block);
+            } else if (std::optional<std::size_t> edit = doc.findBlock("Object", object)) {
+                if (!hasContent(doc, *edit)) {
+                    doc.eraseBlock(*edit);
+                }
+            }
+        }
+        return done();
+    }
+
+    // A set of the object's own.
     std::string name = std::string(object) + "CommandSet";
     while (commandSet(name) != nullptr && newCommandSets.count(name) == 0) {
         name += "_Map";
@@ -260,11 +309,9 @@ std::string MapLayer::addBuildButton(std::string_view object, std::string_view u
     }
 
     std::array<std::string, 18> slots = currentSlots(object);
-    // Already shown: nothing to do, which is a refusal like train's, not a
-    // taken edit.
-    for (std::int32_t n = 1; n <= 18; ++n) {
-        if (slots[indexOf(n)] == placed) {
-            return std::string(object) + " builds " + std::string(unit) + " already (slot " + decimal(n) + ")";
+    for (const std::string& name : slots) {
+        if (name == placed) {
+            return "";
         }
     }
     std::int32_t target = slot;

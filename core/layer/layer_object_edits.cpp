@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "core/gamedata/ini_text.h"
@@ -137,14 +136,6 @@ std::string MapLayer::revert(std::string_view name) {
     if (object == nullptr || object->kind != LayerKind::override) {
         return std::string(name) + " is not a game object changed by this map";
     }
-    // The map's buttons the object shows; the sweep spares build buttons of
-    // units that exist, but those only this object named go with it.
-    std::set<std::string> shown;
-    for (const std::string& slot : currentSlots(name)) {
-        if (!slot.empty() && newButtons.count(slot) != 0) {
-            shown.insert(slot);
-        }
-    }
     eraseAll(files.ini, "Object", name);
     const ObjectInfo* original = gameObject(name);
     if (original != nullptr && !original->commandSet.empty() &&
@@ -155,14 +146,6 @@ std::string MapLayer::revert(std::string_view name) {
     files.strings.remove(displayLabel(name));
     refresh();
     collectGarbage();
-    for (const std::string& button : shown) {
-        std::optional<std::size_t> block = files.ini.findBlock("CommandButton", button);
-        if (block && !isUsed(files.ini, referenceText(files.ini), button, *block)) {
-            files.ini.eraseBlock(*block);
-            refresh();
-            collectGarbage();
-        }
-    }
     return done();
 }
 

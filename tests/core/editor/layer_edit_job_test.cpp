@@ -101,27 +101,6 @@ TEST_F(LayerEdits, TextEditsChangeTheFilesAndUndoInTurn) {
     EXPECT_EQ(query("SELECT edited FROM layer"), "0");
 }
 
-// A build of a unit the set already builds changes nothing, so it is
-// refused with the slot that builds it and records no step.
-TEST_F(LayerEdits, ABuildThatChangesNothingIsRefused) {
-    openGameAndMap();
-    run("mapobj.build\tAmericaTankCrusader\tAmericaTankCrusader");
-    EXPECT_EQ(note(), "info|AmericaTankCrusader builds AmericaTankCrusader");
-    EXPECT_EQ(query("SELECT group_concat(set_name || ':' || slot || ':' || button) FROM command_sets"),
-              "AmericaTankCrusaderCommandSet:1:Command_ConstructAmericaTankCrusader");
-    const std::string files = layerText();
-    const std::string steps = undoCount();
-
-    for (const char* line : {"mapobj.build\tAmericaTankCrusader\tAmericaTankCrusader",
-                             "mapobj.build\tAmericaTankCrusader\tAmericaTankCrusader\t5"}) {
-        SCOPED_TRACE(line);
-        run(line);
-        EXPECT_EQ(note(), "error|error: AmericaTankCrusader builds AmericaTankCrusader already (slot 1)");
-        EXPECT_EQ(layerText(), files);
-        EXPECT_EQ(undoCount(), steps);
-    }
-}
-
 // Each refusal: the note says why, the layer's files and the undo stack stay
 // as they were, and the layer row still carries the note.
 TEST_F(LayerEdits, ARefusalChangesNothing) {

@@ -134,33 +134,6 @@ TEST(LayerPublisher, NamesThatLeaveTheLayerGoBackToTheGame) {
         << "a name the layer left is not deleted twice";
 }
 
-// A slot edit of a game object publishes a set of its own and leaves the
-// game's set, which other objects share, as the game has it; the revert
-// takes the set and the build button it made back out of the store.
-TEST(LayerPublisher, AGameObjectsSlotEditIsItsOwnAndRevertsWhole) {
-    for (const char* start : {"", "Object AmericaTank\nEnd\n"}) {
-        SCOPED_TRACE(start);
-        PublishFixture fixture(start);
-        ASSERT_EQ(fixture.layer.addBuildButton("AmericaTank", "AmericaJeep", 4), "");
-        fixture.publish("built");
-        EXPECT_EQ(fixture.objects("AmericaTank"),
-                  "AmericaTank|Object|override|AmericaTankCommandSet|0|command_set|4|TankGun|40.0||-1.0||-1.0\n");
-        EXPECT_EQ(fixture.objects("AmericaTankDesert"), "") << "the game's reskin keeps its game row";
-        EXPECT_EQ(rows(fixture.path, "SELECT set_name, slot, button, layer FROM command_sets ORDER BY set_name, slot"),
-                  "AmericaTankCommandSet|1|Command_Fire|map\nAmericaTankCommandSet|2|Command_Stop|map\n"
-                  "AmericaTankCommandSet|4|Command_ConstructAmericaJeep|map\n");
-        EXPECT_EQ(rows(fixture.path, "SELECT name, object, layer FROM command_buttons"),
-                  "Command_ConstructAmericaJeep|AmericaJeep|map\n");
-
-        ASSERT_EQ(fixture.layer.revert("AmericaTank"), "");
-        EXPECT_EQ(fixture.ini(), "");
-        fixture.publish("reverted");
-        EXPECT_EQ(fixture.objects("AmericaTank"), "AmericaTank|Object||AmericaTankSet|0|||TankGun|40.0||-1.0||-1.0\n");
-        EXPECT_EQ(rows(fixture.path, "SELECT count(*) FROM command_sets"), "0\n");
-        EXPECT_EQ(rows(fixture.path, "SELECT count(*) FROM command_buttons"), "0\n");
-    }
-}
-
 TEST(LayerPublisher, LayerRowAndItsSignal) {
     PublishFixture fixture;
     EXPECT_TRUE(fixture.publish().rowWritten) << "the first publication always writes the row";

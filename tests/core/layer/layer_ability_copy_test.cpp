@@ -45,32 +45,27 @@ TEST(LayerAbilityCopy, WeaponButtons) {
          [](MapLayer& l) { return l.copyAbility("AmericaTank", "AmericaJeep", "Command_Fire", 0); }, "",
          std::string("Object AmericaTank\n") +
              "  WeaponSet\n    Conditions = None\n    Weapon = PRIMARY TankGun\n    Weapon = SECONDARY JeepGun\n  End\n"
-             "  WeaponSet\n    Conditions = CRATEUPGRADE_ONE\n    Weapon = PRIMARY TankGunUp\n  End\n"
-             "  CommandSet = AmericaTankCommandSet\nEnd\n\n"
+             "  WeaponSet\n    Conditions = CRATEUPGRADE_ONE\n    Weapon = PRIMARY TankGunUp\n  End\nEnd\n\n"
              "CommandButton Command_Fire_SECONDARY\n  Command = FIRE_WEAPON\n  WeaponSlot = SECONDARY\nEnd\n\n"
-             "CommandSet AmericaTankCommandSet\n  1 = Command_Fire\n  2 = Command_Stop\n  3 = Command_Fire_SECONDARY\nEnd\n"},
+             "CommandSet AmericaTankSet\n  3 = Command_Fire_SECONDARY\nEnd\n"},
         {"a weapon the object has already writes no weapon line", "",
          [](MapLayer& l) { return l.copyAbility("AmericaTankDesert", "AmericaTank", "Command_Fire", 0); }, "",
-         "Object AmericaTankDesert\n  CommandSet = AmericaTankDesertCommandSet\nEnd\n\nCommandSet AmericaTankDesertCommandSet\n  1 = "
-         "Command_Fire\n  2 = Command_Stop\n  3 = Command_Fire\nEnd\n"},
+         "CommandSet AmericaTankSet\n  3 = Command_Fire\nEnd\n"},
         {"the source's unconditioned AutoChooseSources comes along", gunner,
          [](MapLayer& l) { return l.copyAbility("AmericaTank", "MyGunner", "Command_Fire", 0); }, "",
          gunner +
              "\nObject AmericaTank\n"
              "  WeaponSet\n    Conditions = None\n    Weapon = PRIMARY TankGun\n    Weapon = SECONDARY "
              "JeepRocket\n    AutoChooseSources = SECONDARY FROM_PLAYER FROM_AI\n  End\n"
-             "  WeaponSet\n    Conditions = CRATEUPGRADE_ONE\n    Weapon = PRIMARY TankGunUp\n  End\n"
-             "  CommandSet = AmericaTankCommandSet\nEnd\n\n"
+             "  WeaponSet\n    Conditions = CRATEUPGRADE_ONE\n    Weapon = PRIMARY TankGunUp\n  End\nEnd\n\n"
              "CommandButton Command_Fire_SECONDARY\n  Command = FIRE_WEAPON\n  WeaponSlot = SECONDARY\nEnd\n\n"
-             "CommandSet AmericaTankCommandSet\n  1 = Command_Fire\n  2 = Command_Stop\n  3 = Command_Fire_SECONDARY\nEnd\n"},
+             "CommandSet AmericaTankSet\n  3 = Command_Fire_SECONDARY\nEnd\n"},
         {"an explicit slot overwrites, even beyond the control bar", "",
          [](MapLayer& l) { return l.copyAbility("AmericaTankDesert", "AmericaTank", "Command_Fire", 16); }, "",
-         "Object AmericaTankDesert\n  CommandSet = AmericaTankDesertCommandSet\nEnd\n\nCommandSet AmericaTankDesertCommandSet\n  1 = "
-         "Command_Fire\n  2 = Command_Stop\n  16 = Command_Fire\nEnd\n"},
+         "CommandSet AmericaTankSet\n  16 = Command_Fire\nEnd\n"},
         {"an explicit slot overwrites a filled one", "",
          [](MapLayer& l) { return l.copyAbility("AmericaTankDesert", "AmericaTank", "Command_Fire", 2); }, "",
-         "Object AmericaTankDesert\n  CommandSet = AmericaTankDesertCommandSet\nEnd\n\nCommandSet AmericaTankDesertCommandSet\n  1 = "
-         "Command_Fire\n  2 = Command_Fire\nEnd\n"},
+         "CommandSet AmericaTankSet\n  2 = Command_Fire\nEnd\n"},
     });
 }
 
@@ -79,17 +74,14 @@ TEST(LayerAbilityCopy, SpecialPowerButtons) {
         {"the source's power modules go into one AddModule block", kDropButton,
          [](MapLayer& l) { return l.copyAbility("AmericaJeep", "AmericaTank", "Command_Drop", 0); }, "",
          std::string("Object AmericaJeep\n  AddModule\n    Behavior = OCLSpecialPower ModuleTag_03_AmericaTank\n"
-                     "      SpecialPowerTemplate = SuperweaponDrop\n      OCL = OCL_Drop\n    End\n  End\n"
-                     "  CommandSet = AmericaJeepCommandSet\nEnd\n\n") +
-             kDropButton + "\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  2 = Command_Drop\nEnd\n"},
+                     "      SpecialPowerTemplate = SuperweaponDrop\n      OCL = OCL_Drop\n    End\n  End\nEnd\n\n") +
+             kDropButton + "\nCommandSet JeepSet\n  2 = Command_Drop\nEnd\n"},
         {"a power the object has already only places the button", kDropButton,
          [](MapLayer& l) { return l.copyAbility("AmericaTank", "AmericaJeep", "Command_Drop", 0); }, "",
-         "Object AmericaTank\n  CommandSet = AmericaTankCommandSet\nEnd\n\n" + std::string(kDropButton) +
-             "\nCommandSet AmericaTankCommandSet\n  1 = Command_Fire\n  2 = Command_Stop\n  3 = Command_Drop\nEnd\n"},
+         std::string(kDropButton) + "\nCommandSet AmericaTankSet\n  3 = Command_Drop\nEnd\n"},
         {"a button without power or weapon is only placed", "",
          [](MapLayer& l) { return l.copyAbility("AmericaJeep", "AmericaTank", "Command_Stop", 4); }, "",
-         "Object AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = "
-         "Command_Stop\n  4 = Command_Stop\nEnd\n"},
+         "CommandSet JeepSet\n  4 = Command_Stop\nEnd\n"},
     });
 }
 
@@ -134,9 +126,7 @@ TEST(LayerAbilityCopy, MessageNamesSourceAndButton) {
         runLayerEdit(fixture.layer, commands::CopyAbility{"AmericaTankDesert", "AmericaTank", "Command_Fire", 5});
     EXPECT_EQ(outcome.refusal, "");
     EXPECT_EQ(outcome.message, "AmericaTankDesert has AmericaTank's Command_Fire");
-    EXPECT_EQ(fixture.ini(),
-              "Object AmericaTankDesert\n  CommandSet = AmericaTankDesertCommandSet\nEnd\n\nCommandSet "
-              "AmericaTankDesertCommandSet\n  1 = Command_Fire\n  2 = Command_Stop\n  5 = Command_Fire\nEnd\n");
+    EXPECT_EQ(fixture.ini(), "CommandSet AmericaTankSet\n  5 = Command_Fire\nEnd\n");
 }
 
 }  // namespace

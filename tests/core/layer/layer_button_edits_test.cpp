@@ -34,37 +34,30 @@ void runRows(const std::vector<Row>& rows) {
     }
 }
 
-// Where the slots end up: a set of the map's own changes in place, anything
-// else, a game object's shared game set included, gets a set of the
-// object's own.
+// Where the slots end up: a game set shared through an override keeps only
+// the slots that differ, a set of the map's own changes in place, anything
+// else gets a set of the object's own.
 TEST(LayerButtonEdits, SlotsGoWhereTheSetLives) {
     const char* mapSet =
         "Object MyThing\n  CommandSet = MySet\nEnd\n\nCommandSet MySet\n  1 = Command_Stop\n  2 = Command_Fire\nEnd\n";
     runRows({
-        {"a game set's empty slot filled makes the object's own set", "",
-         [](MapLayer& l) { return l.setButton("AmericaJeep", 5, "Command_Fire"); }, "",
-         "Object AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = "
-         "Command_Stop\n  5 = Command_Fire\nEnd\n"},
-        {"an override's slot filled goes into its edit block's own set", "Object AmericaTank\n  BuildCost = 5\nEnd\n",
-         [](MapLayer& l) { return l.setButton("AmericaTank", 3, "Command_Stop"); }, "",
-         "Object AmericaTank\n  BuildCost = 5\n  CommandSet = AmericaTankCommandSet\nEnd\n\nCommandSet "
-         "AmericaTankCommandSet\n  1 = Command_Fire\n  2 = Command_Stop\n  3 = Command_Stop\nEnd\n"},
+        {"a game set's empty slot filled", "", [](MapLayer& l) { return l.setButton("AmericaJeep", 5, "Command_Fire"); },
+         "", "CommandSet JeepSet\n  5 = Command_Fire\nEnd\n"},
         {"a game set's filled slot emptied makes the object's own set", "",
          [](MapLayer& l) { return l.setButton("AmericaTank", 2, ""); }, "",
          "Object AmericaTank\n  CommandSet = AmericaTankCommandSet\nEnd\n\nCommandSet AmericaTankCommandSet\n  1 = "
          "Command_Fire\nEnd\n"},
         {"swap in a game set", "", [](MapLayer& l) { return l.swapButtons("AmericaTank", 1, 2); }, "",
-         "Object AmericaTank\n  CommandSet = AmericaTankCommandSet\nEnd\n\nCommandSet AmericaTankCommandSet\n  1 = "
-         "Command_Stop\n  2 = Command_Fire\nEnd\n"},
-        {"a button put where it already is changes nothing", "",
-         [](MapLayer& l) { return l.setButton("AmericaTank", 2, "Command_Stop"); }, "", ""},
+         "CommandSet AmericaTankSet\n  1 = Command_Stop\n  2 = Command_Fire\nEnd\n"},
         {"swap of a slot with itself changes nothing",
          "", [](MapLayer& l) { return l.swapButtons("AmericaTank", 2, 2); }, "", ""},
-        {"a stored change of the game's set stays as written; the edit starts from it",
+        {"override slots back to the game's values erase the set; the empty Object block stays",
+         "Object AmericaJeep\nEnd\n\nCommandSet JeepSet\n  5 = Command_Fire\nEnd\n",
+         [](MapLayer& l) { return l.setButton("AmericaJeep", 5, ""); }, "", "Object AmericaJeep\nEnd\n\n"},
+        {"an empty Object block goes when the override set keeps a slot",
          "Object AmericaJeep\nEnd\n\nCommandSet JeepSet\n  5 = Command_Fire\nEnd\n",
          [](MapLayer& l) { return l.setButton("AmericaJeep", 6, "Command_Fire"); }, "",
-         "Object AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\nCommandSet JeepSet\n  5 = Command_Fire\nEnd\n"
-         "\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  5 = Command_Fire\n  6 = Command_Fire\nEnd\n"},
+         "CommandSet JeepSet\n  5 = Command_Fire\n  6 = Command_Fire\nEnd\n"},
         {"the map's own set: the same button changes nothing", mapSet,
          [](MapLayer& l) { return l.setButton("MyThing", 1, "Command_Stop"); }, "", mapSet},
         {"the map's own set: emptying removes the line", mapSet,
@@ -87,33 +80,6 @@ TEST(LayerButtonEdits, SlotsGoWhereTheSetLives) {
          "Object Rock\n  CommandSet = RockCommandSet\nEnd\n\nCommandSet RockCommandSet\n  1 = Command_Stop\n  2 = "
          "Command_Fire\nEnd\n"},
     });
-}
-
-// Another object of the same game set, here the game's reskin of the tank,
-// shows the game's slots whatever the edited object's set becomes.
-TEST(LayerButtonEdits, OtherUsersOfTheGameSetKeepIt) {
-    const std::vector<std::pair<const char*, Edit>> edits = {
-        {"fill a slot", [](MapLayer& l) { return l.setButton("AmericaTank", 5, "Command_Stop"); }},
-        {"swap", [](MapLayer& l) { return l.swapButtons("AmericaTank", 1, 2); }},
-        {"add", [](MapLayer& l) { return l.addButton("AmericaTank", "Command_ConstructAmericaTank"); }},
-        {"build", [](MapLayer& l) { return l.addBuildButton("AmericaTank", "AmericaJeep", 4); }},
-    };
-    const std::array<std::string, 18> game = EditFixture().layer.currentSlots("AmericaTankDesert");
-    ASSERT_EQ(game[0], "Command_Fire");
-    for (const char* start : {"", "Object AmericaTank\nEnd\n"}) {
-        for (const auto& [name, edit] : edits) {
-            EditFixture fixture(start);
-            ASSERT_EQ(edit(fixture.layer), "") << name;
-            const std::string ini = fixture.ini();
-            EXPECT_EQ(ini.find("CommandSet AmericaTankSet"), std::string::npos) << name << "\n" << ini;
-            EXPECT_NE(ini.find("  CommandSet = AmericaTankCommandSet\n"), std::string::npos) << name << "\n" << ini;
-            EXPECT_NE(fixture.layer.currentSlots("AmericaTank"), game) << name;
-            EXPECT_EQ(fixture.layer.currentSlots("AmericaTankDesert"), game) << name;
-            const ObjectInfo* desert = fixture.layer.anyObject("AmericaTankDesert");
-            ASSERT_NE(desert, nullptr) << name;
-            EXPECT_EQ(desert->commandSet, "AmericaTankSet") << name;
-        }
-    }
 }
 
 // A name the game already uses is never taken over: "_Map" is appended
@@ -153,41 +119,39 @@ TEST(LayerButtonEdits, AddTrainAndBuild) {
     const std::string full = fullSet("MyThing");
     runRows({
         {"add into the first free slot", "", [](MapLayer& l) { return l.addButton("AmericaTank", "Command_ConstructAmericaTank"); },
-         "", "Object AmericaTank\n  CommandSet = AmericaTankCommandSet\nEnd\n\nCommandSet AmericaTankCommandSet\n  1 = "
-         "Command_Fire\n  2 = Command_Stop\n  3 = Command_ConstructAmericaTank\nEnd\n"},
+         "", "CommandSet AmericaTankSet\n  3 = Command_ConstructAmericaTank\nEnd\n"},
         {"slot 18 is accepted on a full control bar", full.c_str(),
          [](MapLayer& l) { return l.setButton("MyThing", 18, "Command_Fire"); }, "",
          (full.substr(0, full.size() - 4) + "  18 = Command_Fire\nEnd\n").c_str()},
         {"train uses the game's build button", "",
          [](MapLayer& l) { return l.train("AmericaJeep", "AmericaTank"); }, "",
-         "Object AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  2 = "
-         "Command_ConstructAmericaTank\nEnd\n"},
+         "CommandSet JeepSet\n  2 = Command_ConstructAmericaTank\nEnd\n"},
         {"build into a given slot", "",
          [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "AmericaTank", 16); }, "",
-         "Object AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  16 = "
-         "Command_ConstructAmericaTank\nEnd\n"},
+         "CommandSet JeepSet\n  16 = Command_ConstructAmericaTank\nEnd\n"},
+        {"build of a button already shown changes nothing",
+         "CommandSet JeepSet\n  9 = Command_ConstructAmericaTank\nEnd\n",
+         [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "AmericaTank", 0); }, "",
+         "CommandSet JeepSet\n  9 = Command_ConstructAmericaTank\nEnd\n"},
         {"map.ini's build button comes before the game's",
          "CommandButton Command_MapTank\n  Command = unit_build\n  Object = AmericaTank\nEnd\n",
          [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "AmericaTank", 0); }, "",
-         "Object AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\nCommandButton Command_MapTank\n  Command = "
-         "unit_build\n  Object = AmericaTank\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  2 = "
-         "Command_MapTank\nEnd\n"},
+         "CommandButton Command_MapTank\n  Command = unit_build\n  Object = AmericaTank\nEnd\n\nCommandSet "
+         "JeepSet\n  2 = Command_MapTank\nEnd\n"},
         {"a unit without a build button copies its parent's", "",
          [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "AmericaTankDesert", 0); }, "",
-         "Object AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\nCommandButton "
-         "Command_ConstructAmericaTankDesert\n  Command = UNIT_BUILD\n  Object = AmericaTankDesert\n"
-         "  TextLabel = OBJECT:DesertTank\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  2 = "
-         "Command_ConstructAmericaTankDesert\nEnd\n"},
+         "CommandButton Command_ConstructAmericaTankDesert\n  Command = UNIT_BUILD\n  Object = AmericaTankDesert\n"
+         "  TextLabel = OBJECT:DesertTank\nEnd\n\nCommandSet JeepSet\n  2 = Command_ConstructAmericaTankDesert\nEnd\n"},
         {"a structure without a template gets a dozer button", "Object MyBunker\n  KindOf = STRUCTURE\nEnd\n",
          [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "MyBunker", 0); }, "",
-         "Object MyBunker\n  KindOf = STRUCTURE\nEnd\n\nObject AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\n"
-         "CommandButton Command_ConstructMyBunker\n  Command = DOZER_CONSTRUCT\n  Object = MyBunker\n  ButtonBorderType = "
-         "BUILD\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  2 = Command_ConstructMyBunker\nEnd\n"},
+         "Object MyBunker\n  KindOf = STRUCTURE\nEnd\n\nCommandButton Command_ConstructMyBunker\n  Command = "
+         "DOZER_CONSTRUCT\n  Object = MyBunker\n  ButtonBorderType = BUILD\nEnd\n\nCommandSet JeepSet\n  2 = "
+         "Command_ConstructMyBunker\nEnd\n"},
         {"a unit without a template gets a unit button", "Object MyWalker\n  KindOf = INFANTRY\nEnd\n",
          [](MapLayer& l) { return l.train("AmericaJeep", "MyWalker"); }, "",
-         "Object MyWalker\n  KindOf = INFANTRY\nEnd\n\nObject AmericaJeep\n  CommandSet = AmericaJeepCommandSet\nEnd\n\n"
-         "CommandButton Command_ConstructMyWalker\n  Command = UNIT_BUILD\n  Object = MyWalker\n  ButtonBorderType = "
-         "BUILD\nEnd\n\nCommandSet AmericaJeepCommandSet\n  1 = Command_Stop\n  2 = Command_ConstructMyWalker\nEnd\n"},
+         "Object MyWalker\n  KindOf = INFANTRY\nEnd\n\nCommandButton Command_ConstructMyWalker\n  Command = "
+         "UNIT_BUILD\n  Object = MyWalker\n  ButtonBorderType = BUILD\nEnd\n\nCommandSet JeepSet\n  2 = "
+         "Command_ConstructMyWalker\nEnd\n"},
     });
 }
 
@@ -197,10 +161,6 @@ TEST(LayerButtonEdits, Refusals) {
     const std::string full = fullSet("MyThing");
     const std::string fullFactory = full + "\nObject MyWalker\n  KindOf = INFANTRY\nEnd\n";
     const char* trained = "CommandSet JeepSet\n  16 = Command_ConstructAmericaTank\nEnd\n";
-    const char* trainedNine = "CommandSet JeepSet\n  9 = Command_ConstructAmericaTank\nEnd\n";
-    const char* buildsItself =
-        "Object AmericaTank\n  CommandSet = TankFactorySet\nEnd\n\nCommandSet TankFactorySet\n  14 = "
-        "Command_ConstructAmericaTank\nEnd\n";
     runRows({
         {"slot 0", "", [](MapLayer& l) { return l.setButton("AmericaTank", 0, "Command_Stop"); },
          "A command set slot is 1 to 18", ""},
@@ -227,15 +187,6 @@ TEST(LayerButtonEdits, Refusals) {
         {"train of an unknown unit", "", [](MapLayer& l) { return l.train("AmericaJeep", "Nobody"); }, "No object Nobody", ""},
         {"train of a unit already built from slot 16", trained, [](MapLayer& l) { return l.train("AmericaJeep", "AmericaTank"); },
          "AmericaJeep builds AmericaTank already (slot 16)", trained},
-        {"build of a unit the set already builds", trainedNine,
-         [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "AmericaTank", 0); },
-         "AmericaJeep builds AmericaTank already (slot 9)", trainedNine},
-        {"build into another slot of a unit the set already builds", trainedNine,
-         [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "AmericaTank", 3); },
-         "AmericaJeep builds AmericaTank already (slot 9)", trainedNine},
-        {"a unit that builds itself already", buildsItself,
-         [](MapLayer& l) { return l.addBuildButton("AmericaTank", "AmericaTank", 0); },
-         "AmericaTank builds AmericaTank already (slot 14)", buildsItself},
         {"build onto an unknown object", "", [](MapLayer& l) { return l.addBuildButton("Nobody", "AmericaTank", 0); },
          "No object Nobody", ""},
         {"build of an unknown unit", "", [](MapLayer& l) { return l.addBuildButton("AmericaJeep", "Nobody", 0); },

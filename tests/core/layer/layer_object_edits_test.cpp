@@ -242,55 +242,6 @@ TEST(LayerObjectEdits, RevertTakesTheMapsChangesOfTheGameSetAlong) {
     EXPECT_EQ(fixture.str(), "MAP:MyTank\n\"Mine\"\nEND\n\n");
 }
 
-// What the object's edits made for it alone goes with the revert, build
-// buttons of units that still exist included; what others name stays.
-TEST(LayerObjectEdits, RevertSweepsTheButtonsOnlyTheObjectShowed) {
-    const char* const mapButton = "CommandButton Command_MapJeep\n  Command = UNIT_BUILD\n  Object = AmericaJeep\nEnd\n";
-    struct Row {
-        const char* name;
-        const char* before;
-        std::function<std::string(MapLayer&)> edits;
-        const char* after;
-    };
-    const Row rows[] = {
-        {"a build button made for a game object", "",
-         [](MapLayer& l) { return l.addBuildButton("AmericaTank", "AmericaJeep", 0); }, ""},
-        {"a build button made for an override, and its other fields", "Object AmericaTank\nEnd\n",
-         [](MapLayer& l) {
-             std::string refusals = l.setBuildCost("AmericaTank", 5);
-             refusals += l.train("AmericaTank", "AmericaJeep");
-             return refusals + l.train("AmericaTank", "Rock");
-         },
-         ""},
-        {"a build button another object's set names too", "",
-         [](MapLayer& l) {
-             std::string refusals = l.addBuildButton("AmericaTank", "AmericaJeep", 0);
-             return refusals + l.setButton("Rock", 1, "Command_ConstructAmericaJeep");
-         },
-         "Object Rock\n  CommandSet = RockCommandSet\nEnd\n\nCommandButton Command_ConstructAmericaJeep\n  Command = "
-         "UNIT_BUILD\n  Object = AmericaJeep\n  ButtonBorderType = BUILD\nEnd\n\nCommandSet RockCommandSet\n  1 = "
-         "Command_ConstructAmericaJeep\nEnd\n"},
-        {"a map build button the object never showed stays", mapButton,
-         [](MapLayer& l) {
-             std::string refusals = l.override("AmericaTank");
-             return refusals + l.setBuildCost("AmericaTank", 5);
-         }, mapButton},
-        {"a stored change of the game's set with a map build button",
-         "Object AmericaTank\n  BuildCost = 3\nEnd\n\nCommandButton Command_BuildJeep\n  Command = UNIT_BUILD\n"
-         "  Object = AmericaJeep\nEnd\n\nCommandSet AmericaTankSet\n  3 = Command_BuildJeep\nEnd\n",
-         [](MapLayer&) { return std::string(); }, ""},
-    };
-    for (const Row& row : rows) {
-        EditFixture fixture(row.before);
-        ASSERT_EQ(row.edits(fixture.layer), "") << row.name;
-        ASSERT_NE(fixture.layer.find("AmericaTank"), nullptr) << row.name;
-        EXPECT_EQ(fixture.layer.revert("AmericaTank"), "") << row.name;
-        EXPECT_EQ(fixture.ini(), row.after) << row.name;
-        EXPECT_EQ(fixture.errors(), "") << row.name;
-        EXPECT_EQ(fixture.layer.find("AmericaTank"), nullptr) << row.name;
-    }
-}
-
 TEST(LayerObjectEdits, RevertDropsAnEmptyGameSetBlock) {
     EditFixture fixture("Object AmericaJeep\n  Side = China\nEnd\n\nCommandSet AmericaTankSet\nEnd\n");
     EXPECT_EQ(fixture.layer.revert("AmericaJeep"), "");
