@@ -153,6 +153,7 @@ CheckRunners checkRunners() {
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};
     runners["--ui-check-polygons"] = CheckRunner{applyPresets, startPolygonsCheck};
     runners["--ui-check-passability"] = CheckRunner{applyPresets, startPassabilityCheck};
+    runners["--ui-check-textures"] = CheckRunner{applyPresets, startTexturesCheck};
     return runners;
 }
 

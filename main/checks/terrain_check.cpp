@@ -143,7 +143,8 @@ bool TerrainCheck::clickElement(const QString& identifier) {
         UICheck::diagnostic = "  no element " + identifier.toStdString();
         return false;
     }
-    return UICheck::click(element);
+    // A click at its middle, else its press action.
+    return UICheck::click(element) || UICheck::press(identifier);
 }
 
 Async<bool> TerrainCheck::layoutSettled() {

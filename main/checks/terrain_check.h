@@ -118,5 +118,6 @@ private:
 // Entry points, one file each.
 void startHeightsCheck(const CheckRequest& request, EditorModel& model);
 void startPassabilityCheck(const CheckRequest& request, EditorModel& model);
+void startTexturesCheck(const CheckRequest& request, EditorModel& model);
 
 }  // namespace qor_app::checks

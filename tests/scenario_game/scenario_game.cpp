@@ -206,6 +206,7 @@ ScenarioGame scenarioGameAt(const fs::path& root) {
     game.nextMap = mapPath(kNextMapName);
     game.bareMap = mapPath(kBareMapName);
     game.terrainMap = mapPath(kTerrainMapName);
+    game.allTexturesMap = mapPath(kAllTexturesMapName);
     game.gameApp = root / "QOR.app";
     game.quittingApp = root / "QORQuits.app";
     return game;

@@ -20,7 +20,8 @@ struct ScenarioGame {
     std::filesystem::path bigMap;    // a large map that loads for a while
     std::filesystem::path nextMap;   // the map after it in the list filtered by its last five letters
     std::filesystem::path bareMap;   // a map without players, objects or waypoints
-    std::filesystem::path terrainMap;  // a basin with steep walls, 3 x 3 chunks, no snow texture
+    std::filesystem::path terrainMap;  // a basin with steep walls, 4 x 4 chunks, no snow texture
+    std::filesystem::path allTexturesMap;  // every paintable texture of the game in use
     std::filesystem::path gameApp;   // QOR.app: runs until it is stopped
     std::filesystem::path quittingApp;  // QORQuits.app: ends at once
 };
@@ -32,6 +33,7 @@ inline constexpr const char* kBigMapName = "MD_GLA04_INTRO";
 inline constexpr const char* kNextMapName = "MD_GLA04_INTRO_NEXT";
 inline constexpr const char* kBareMapName = "ScenarioBare";
 inline constexpr const char* kTerrainMapName = "ScenarioTerrain";
+inline constexpr const char* kAllTexturesMapName = "ScenarioAllTextures";
 
 // The terrain map's shape, in height samples (border included): the basin's
 // floor lies within kBasinRadius of the middle sample, its wall 4 samples wide.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -106,6 +107,63 @@ TEST_F(ScenarioGameTest, TheBareMapLacksWhatTheMainScenarioNeeds) {
     openMap(game->bareMap);
     EXPECT_EQ(query("SELECT count(*) FROM map_objects"), "0");
     EXPECT_EQ(query("SELECT count(*) FROM map_players WHERE start > 0"), "0");
+}
+
+TEST_F(ScenarioGameTest, TheTerrainMapHasABasinWithSteepWallsOnSeveralChunksAndNoSnow) {
+    using namespace qor_scenario;
+    openMap(game->terrainMap);
+    EXPECT_EQ(query("SELECT count(DISTINCT x) || ' ' || count(DISTINCT y) FROM map_terrain"), "4 4");
+    std::string hex = query("SELECT hex(heights) FROM map");
+    ASSERT_EQ(hex.size(), std::size_t{2} * kTerrainSide * kTerrainSide);
+    auto height = [&hex](int x, int y) {
+        return std::stoi(hex.substr(2 * (static_cast<std::size_t>(y) * kTerrainSide + x), 2), nullptr, 16);
+    };
+    EXPECT_EQ(height(kTerrainMiddle, kTerrainMiddle), 40);
+    EXPECT_EQ(height(kTerrainMiddle + kBasinRadius + 1, kTerrainMiddle), 100);
+    EXPECT_GT(height(kTerrainMiddle + kBasinRadius + 8, kTerrainMiddle), 40);
+    // Steep cells (corners more than 15 bytes apart) on the wall, inside the playable area.
+    int steep = 0;
+    for (int y = kTerrainBorder + 4; y < kTerrainSide - kTerrainBorder - 4; ++y) {
+        for (int x = kTerrainBorder + 4; x < kTerrainSide - kTerrainBorder - 4; ++x) {
+            int corners[] = {height(x, y), height(x + 1, y), height(x, y + 1), height(x + 1, y + 1)};
+            steep += *std::max_element(std::begin(corners), std::end(corners)) -
+                             *std::min_element(std::begin(corners), std::end(corners)) >= 16
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_GT(steep, 0);
+    EXPECT_NE(query("SELECT stored_cliff_cells FROM map_terrain_data"), "0");
+    EXPECT_EQ(query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TESnow01'"), "0");
+    EXPECT_EQ(query("SELECT count(*) FROM terrain_textures WHERE name = 'TESnow01' AND available = 1"), "1");
+    // The basin is one texture (source tiles 4 to 7) and the ground around it another.
+    std::string tiles = query("SELECT hex(tile_indexes) FROM map_terrain_data");
+    ASSERT_EQ(tiles.size(), std::size_t{4} * kTerrainSide * kTerrainSide);
+    auto sourceTile = [&tiles](int x, int y) {
+        std::size_t at = 4 * (static_cast<std::size_t>(y) * kTerrainSide + x);
+        return std::stoi(tiles.substr(at + 2, 2) + tiles.substr(at, 2), nullptr, 16) / 4;
+    };
+    for (int d = -kBasinRadius + 1; d < kBasinRadius; ++d) {
+        EXPECT_GE(sourceTile(kTerrainMiddle + d, kTerrainMiddle), 4) << d;
+        EXPECT_GE(sourceTile(kTerrainMiddle, kTerrainMiddle + d), 4) << d;
+    }
+    EXPECT_LT(sourceTile(kTerrainBorder + 2, kTerrainBorder + 2), 4);
+    // The strokes in the middle of the view touch no object.
+    EXPECT_EQ(query("SELECT count(*) FROM map_objects WHERE abs(x - 460) < 300 AND abs(y - 460) < 300"), "0");
+    EXPECT_NE(query("SELECT count(*) FROM map_objects WHERE template_name = 'ScenarioTank'"), "0");
+}
+
+TEST_F(ScenarioGameTest, TheBareMapIsASingleChunkForTheTerrainChecksNegativeControls) {
+    openMap(game->bareMap);
+    EXPECT_EQ(query("SELECT count(*) FROM map_terrain"), "1");
+}
+
+TEST_F(ScenarioGameTest, TheAllTexturesMapLeavesNoPaintableTextureUnused) {
+    openMap(game->allTexturesMap);
+    EXPECT_EQ(query("SELECT count(*) FROM terrain_textures WHERE available = 1 AND blend_edges = 0 AND tiles > 0"
+                    " AND name NOT IN (SELECT name FROM map_terrain_classes WHERE edge = 0)"),
+              "0");
+    EXPECT_EQ(query("SELECT count(*) FROM map_terrain_classes WHERE edge = 0 AND cells > 0"), "3");
 }
 
 TEST(ScenarioGameApps, TheGameAppsRunScriptsAreExecutable) {

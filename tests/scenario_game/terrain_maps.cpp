@@ -1,5 +1,5 @@
 // The map the terrain tool checks work on: a round basin with steep walls in
-// the middle of a map of three by three render chunks, objects well away from
+// the middle of a map of four by four render chunks, objects well away from
 // the middle, and none of its textures the snow the painting steps lay down.
 
 #include <cmath>
@@ -29,6 +29,16 @@ MapObject placed(const std::string& templateName, float x, float y, std::vector<
     return object;
 }
 
+void writeMapFile(const std::filesystem::path& path, const qor_test::MapSpec& spec) {
+    std::filesystem::create_directories(path.parent_path());
+    std::string bytes = qor_test::buildMap(spec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
 }  // namespace
 
 std::uint8_t basinHeight(int x, int y) {
@@ -48,6 +58,16 @@ void writeTerrainMaps(const ScenarioGame& game) {
     for (int y = 0; y < kTerrainSide; ++y) {
         for (int x = 0; x < kTerrainSide; ++x) {
             spec.terrain.heights[static_cast<std::size_t>(y) * kTerrainSide + x] = basinHeight(x, y);
+        }
+    }
+    // One texture on the basin and its wall, the other around it, so a fill
+    // in the middle has a region to fill (tile index / 4 is the source tile:
+    // 0-3 the desert, 4-7 the grass).
+    for (int y = 0; y < kTerrainSide; ++y) {
+        for (int x = 0; x < kTerrainSide; ++x) {
+            bool inside = std::hypot(x - kTerrainMiddle, y - kTerrainMiddle) < kBasinRadius + 4;
+            spec.terrain.tileIndexes[static_cast<std::size_t>(y) * kTerrainSide + x] =
+                static_cast<int16_t>((inside ? 16 : 0) + (x + 3 * y) % 16);
         }
     }
     spec.terrain.cellCliffState.assign(
@@ -83,13 +103,25 @@ void writeTerrainMaps(const ScenarioGame& game) {
     spec.links = {};
     spec.polygons = {};
     spec.extraChunks = {};
-    std::filesystem::create_directories(game.terrainMap.parent_path());
-    std::string bytes = qor_test::buildMap(spec);
-    std::ofstream out(game.terrainMap, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + game.terrainMap.string());
+    writeMapFile(game.terrainMap, spec);
+
+    // Every paintable texture of the game already on the map: the textures
+    // check finds nothing new to paint.
+    qor_test::MapSpec all;
+    all.terrain = qor_test::makeTerrain(32, 32, 4, 7);
+    all.terrain.textureClasses.push_back({8, 4, 2, 0, "TESnow01"});
+    all.terrain.bitmapTileCount = 12;
+    for (std::size_t i = 0; i < all.terrain.tileIndexes.size(); ++i) {
+        all.terrain.tileIndexes[i] = static_cast<int16_t>(i % 48);
     }
+    all.worldInfo = {{"mapName", AsciiText{"Scenario All Textures"}}, {"isMultiplayer", true},
+                     {"compression", int32_t{0}}};
+    all.withSides = false;
+    all.objects = {};
+    all.links = {};
+    all.polygons = {};
+    all.extraChunks = {};
+    writeMapFile(game.allTexturesMap, all);
 }
 
 }  // namespace qor_scenario
