@@ -4,7 +4,6 @@
 // band the store holds while the button is down, three undos and the Object
 // tool again.
 
-#include <QAbstractButton>
 #include <QMainWindow>
 #include <charconv>
 #include <cmath>
@@ -14,7 +13,6 @@
 #include "main/checks/terrain_cells.h"
 #include "main/checks/terrain_check.h"
 #include "main/checks/ui_check.h"
-#include "main/mapscreen/segmented_picker.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -32,27 +30,6 @@ std::string shortestWithPoint(float value) {
         text += ".0";
     }
     return text;
-}
-
-// Each label is a segment of a picker that is shown.
-bool toolRowShown(const std::vector<QString>& labels) {
-    std::vector<Placed> views = UICheck::views();
-    for (const QString& label : labels) {
-        bool found = false;
-        for (const Placed& placed : views) {
-            auto* picker = qobject_cast<SegmentedPicker*>(placed.widget);
-            if (!picker || !picker->isVisible()) {
-                continue;
-            }
-            for (QAbstractButton* button : picker->findChildren<QAbstractButton*>()) {
-                found = found || button->text() == label;
-            }
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    return true;
 }
 
 class HeightsCheck {
@@ -111,8 +88,7 @@ Async<bool> HeightsCheck::toolsAndFields() {
             h.strength == 1.875);
     co_await frame_.wait("the tool's row", 10, [] { return UICheck::exists(QStringLiteral("heights.width")); });
     frame_.check("the bar shows the height tools (Raise to Ramp) and the brush's fields",
-                 toolRowShown({QStringLiteral("Raise"), QStringLiteral("Lower"), QStringLiteral("Plateau"),
-                               QStringLiteral("Smooth"), QStringLiteral("Ramp")}) &&
+                 TerrainCheck::shownSegments({"Raise", "Lower", "Plateau", "Smooth", "Ramp"}).size() == 5 &&
                      UICheck::exists(QStringLiteral("heights.feather")) &&
                      UICheck::exists(QStringLiteral("heights.strength")));
 

@@ -19,6 +19,7 @@
 #include "main/checks/check_scenario.h"
 #include "main/checks/check_switches.h"
 #include "main/checks/perf_recorder.h"
+#include "main/checks/terrain_cells.h"
 #include "main/checks/ui_check.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
@@ -206,22 +207,7 @@ Async<bool> PerfScenario::paintPhase() {
     if (!opened) {
         co_return true;
     }
-    const TerrainTextureItem* chosen = nullptr;
-    const TerrainTextureItem* fewest = nullptr;
-    for (const TerrainTextureItem& item : model_.terrainTextures()) {
-        if (!item.available || item.blendEdges || item.tiles <= 0 || used.count(item.name)) {
-            continue;
-        }
-        if (item.tiles >= 4 && (!chosen || item.tiles < chosen->tiles)) {
-            chosen = &item;
-        }
-        if (!fewest || item.tiles < fewest->tiles) {
-            fewest = &item;
-        }
-    }
-    if (!chosen) {
-        chosen = fewest;
-    }
+    std::optional<TerrainTextureItem> chosen = textureToPaint(model_.terrainTextures(), used);
     if (!chosen) {
         run_.log("  paint: the game has no texture the map does not use");
         co_return true;

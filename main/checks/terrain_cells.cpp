@@ -164,6 +164,28 @@ std::int64_t PassabilityCells::changedBits(const PassabilityCells& other) const 
     return changed;
 }
 
+std::optional<TerrainTextureItem> textureToPaint(const std::vector<TerrainTextureItem>& textures,
+                                                 const std::set<std::string>& used, const std::string& skip) {
+    const TerrainTextureItem* chosen = nullptr;
+    const TerrainTextureItem* fewest = nullptr;
+    for (const TerrainTextureItem& item : textures) {
+        if (!item.available || item.blendEdges || item.tiles < 1 || used.count(item.name) ||
+            (!skip.empty() && item.name == skip)) {
+            continue;
+        }
+        if (item.tiles >= 4 && (!chosen || item.tiles < chosen->tiles)) {
+            chosen = &item;
+        }
+        if (!fewest || item.tiles < fewest->tiles) {
+            fewest = &item;
+        }
+    }
+    if (!chosen) {
+        chosen = fewest;
+    }
+    return chosen ? std::optional<TerrainTextureItem>(*chosen) : std::nullopt;
+}
+
 std::int64_t chunkTriangles(const StoreReader& reader, std::int64_t x, std::int64_t y) {
     std::int64_t length = 0;
     reader.rows("SELECT length(impassable_indices) FROM map_terrain WHERE x = ?1 AND y = ?2",

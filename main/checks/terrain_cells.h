@@ -8,12 +8,15 @@
 // blob reads as empty ground, never out of bounds.
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "main/shell/store/bytes.h"
 #include "main/shell/store/map_scene.h"
+#include "main/shell/store/terrain_texture.h"
 
 namespace qor_app {
 class StoreReader;
@@ -93,6 +96,12 @@ struct PassabilityCells {
     // Bits that differ, or -1 when the bit strings differ in length.
     std::int64_t changedBits(const PassabilityCells& other) const;
 };
+
+// The texture a check paints: of the paintable textures with tiles that the
+// map does not use (and that are not `skip`), the one with the fewest tiles
+// among those with 4 or more, else the one with the fewest; the first wins a tie.
+std::optional<TerrainTextureItem> textureToPaint(const std::vector<TerrainTextureItem>& textures,
+                                                 const std::set<std::string>& used, const std::string& skip = {});
 
 // Impassable triangles the store lists for the 32-cell render chunk holding the cell.
 std::int64_t chunkTriangles(const StoreReader& reader, std::int64_t x, std::int64_t y);

@@ -1,5 +1,6 @@
 #include "main/checks/terrain_check.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include "core/editor_core_c.h"
 #include "main/checks/terrain_cells.h"
 #include "main/checks/ui_check.h"
+#include "main/mapscreen/segmented_picker.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -162,6 +164,28 @@ Async<bool> TerrainCheck::layoutSettled() {
         last = now;
     }
     co_return false;
+}
+
+std::vector<std::string> TerrainCheck::shownSegments(const std::vector<std::string>& labels) {
+    std::vector<Placed> views = UICheck::views();
+    std::vector<std::string> shown;
+    for (const std::string& label : labels) {
+        const QString text = QString::fromStdString(label);
+        bool found = false;
+        for (const Placed& placed : views) {
+            auto* picker = qobject_cast<SegmentedPicker*>(placed.widget);
+            if (!picker || !picker->isVisible()) {
+                continue;
+            }
+            for (QAbstractButton* button : picker->findChildren<QAbstractButton*>()) {
+                found = found || button->text() == text;
+            }
+        }
+        if (found) {
+            shown.push_back(label);
+        }
+    }
+    return shown;
 }
 
 void TerrainCheck::collapseSidebars() {

@@ -68,6 +68,8 @@ public:
     bool clickElement(const QString& identifier);
     // Until the map view's size was the same at four readings 150 ms apart, at most 5 s.
     Async<bool> layoutSettled();
+    // The labels that some shown segmented picker has a segment for, in the order given.
+    static std::vector<std::string> shownSegments(const std::vector<std::string>& labels);
     // Puts the map list aside: every splitter's sidebar pane is collapsed.
     static void collapseSidebars();
 

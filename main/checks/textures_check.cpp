@@ -5,7 +5,6 @@
 // blended; the tool remembered across the Object tool. Every edit is read
 // back from the store's cells.
 
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QMainWindow>
 #include <cmath>
@@ -16,7 +15,6 @@
 #include "main/checks/terrain_cells.h"
 #include "main/checks/terrain_check.h"
 #include "main/checks/ui_check.h"
-#include "main/mapscreen/segmented_picker.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_command.h"
@@ -181,22 +179,7 @@ Async<bool> TexturesCheck::toolAndPalette() {
         return UICheck::exists(QStringLiteral("textures.palette")) && UICheck::exists(QStringLiteral("textures.width"));
     });
     co_await Scenario::settle(0.5);
-    std::vector<std::string> kept;
-    for (const char* label : {"Paint", "Fill", "Eyedropper", "Blend"}) {
-        for (const Placed& placed : UICheck::views()) {
-            auto* picker = qobject_cast<SegmentedPicker*>(placed.widget);
-            bool shown = false;
-            if (picker && picker->isVisible()) {
-                for (QAbstractButton* button : picker->findChildren<QAbstractButton*>()) {
-                    shown = shown || button->text() == QString::fromLatin1(label);
-                }
-            }
-            if (shown) {
-                kept.emplace_back(label);
-                break;
-            }
-        }
-    }
+    std::vector<std::string> kept = TerrainCheck::shownSegments({"Paint", "Fill", "Eyedropper", "Blend"});
     frame_.check("the bar shows the texture tools (" + joined(kept, ", ") + "), the brush's width and the palette",
                  kept.size() == 4 && UICheck::exists(QStringLiteral("textures.width")) &&
                      UICheck::exists(QStringLiteral("textures.palette")));
@@ -207,22 +190,7 @@ Async<bool> TexturesCheck::toolAndPalette() {
     for (const auto& entry : cells_.classes) {
         used.insert(entry.name);
     }
-    const TerrainTextureItem* chosen = nullptr;
-    const TerrainTextureItem* fewest = nullptr;
-    for (const TerrainTextureItem& item : model_.terrainTextures()) {
-        if (!paintable(item) || item.tiles < 1 || used.count(item.name) || item.name == defaultTexture_) {
-            continue;
-        }
-        if (item.tiles >= 4 && (!chosen || item.tiles < chosen->tiles)) {
-            chosen = &item;
-        }
-        if (!fewest || item.tiles < fewest->tiles) {
-            fewest = &item;
-        }
-    }
-    if (!chosen) {
-        chosen = fewest;
-    }
+    std::optional<TerrainTextureItem> chosen = textureToPaint(model_.terrainTextures(), used, defaultTexture_);
     if (!chosen) {
         frame_.check("the game has a texture the map does not use", false);
         co_return false;

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -353,6 +355,37 @@ TEST(TerrainCells, APointIsClearOfObjectsInTheGroundPlane) {
     EXPECT_TRUE(clearOfObjects(at(40, 0, 0), 0, 0, 40));
     EXPECT_FALSE(clearOfObjects(at(39.99f, 0, 0), 0, 0, 40));
     EXPECT_FALSE(clearOfObjects(at(0, 30, 500), 0, 0, 40));
+}
+
+TEST(TerrainCells, TheTextureToPaintIsTheSmallestUnusedPaintableOneWithFourTilesOrMore) {
+    auto item = [](const char* name, int tiles, bool available = true, bool edges = false) {
+        qor_app::TerrainTextureItem texture;
+        texture.name = name;
+        texture.tiles = tiles;
+        texture.available = available;
+        texture.blendEdges = edges;
+        return texture;
+    };
+    struct Row {
+        const char* name;
+        std::vector<qor_app::TerrainTextureItem> textures;
+        std::set<std::string> used;
+        std::string skip;
+        std::string expected;  // "" when there is none
+    } rows[] = {
+        {"fewest tiles of four or more", {item("Big", 9), item("Small", 2), item("Four", 4), item("Six", 6)}, {}, "",
+         "Four"},
+        {"the first of equal counts", {item("A", 4), item("B", 4)}, {}, "", "A"},
+        {"used, skipped, unavailable and edge textures are passed over",
+         {item("Used", 4), item("Skip", 4), item("Gone", 4, false), item("Edge", 4, true, true), item("Left", 5)},
+         {"Used"}, "Skip", "Left"},
+        {"else the fewest of all", {item("Three", 3), item("One", 1), item("None", 0)}, {}, "", "One"},
+        {"nothing left", {item("Used", 4), item("Empty", 0)}, {"Used"}, "", ""},
+    };
+    for (const Row& row : rows) {
+        std::optional<qor_app::TerrainTextureItem> chosen = textureToPaint(row.textures, row.used, row.skip);
+        EXPECT_EQ(chosen ? chosen->name : std::string(), row.expected) << row.name;
+    }
 }
 
 TEST(TerrainCells, CandidateCellsComeNearestToTheCentreFirstInsideTheMargin) {
