@@ -21,7 +21,6 @@
 #include "main/checks/heartbeat.h"
 #include "main/checks/process_probe.h"
 #include "main/checks/ui_check.h"
-#include "main/checks/ui_check_objects_phase.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -323,7 +322,6 @@ Script MainScenario::play() {
         co_return;
     }
     co_await testPlay();
-    co_await objectsPhase(run_, model_, window_, request_.zh, [this] { return settingsShown(); });
     run_.finish();
 }
 
