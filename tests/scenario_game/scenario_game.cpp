@@ -269,6 +269,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
 
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
+    writeTriggerMaps(game);
     return game;
 }
 
