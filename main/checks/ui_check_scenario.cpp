@@ -21,6 +21,7 @@
 #include "main/checks/heartbeat.h"
 #include "main/checks/process_probe.h"
 #include "main/checks/ui_check.h"
+#include "main/checks/ui_check_objects_phase.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -322,6 +323,7 @@ Script MainScenario::play() {
         co_return;
     }
     co_await testPlay();
+    co_await objectsPhase(run_, model_, window_, request_.zh, [this] { return settingsShown(); });
     run_.finish();
 }
 

@@ -1,4 +1,5 @@
 #include "scenario_game.h"
+#include "object_screen_objects.h"
 
 #include <sys/stat.h>
 
@@ -247,6 +248,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
                                  qor_test::csfLabel("OBJECT:ScenarioSoldier", u"Scenario Soldier"),
                                  qor_test::csfLabel("OBJECT:SampleTank", u"Sample Tank")}));
 
+    writeObjectScreenObjects(game);
     writeFile(game.mainMap, qor_test::buildMap(skirmishMap("Scenario Main", 64, 64, 12)));
     // Large enough that opening it takes a while, so a second open can replace it.
     writeFile(game.bigMap, qor_test::buildMap(skirmishMap("Big Intro", 900, 900, 400)));
@@ -269,7 +271,6 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
 
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
-    writeTriggerMaps(game);
     return game;
 }
 

@@ -53,14 +53,6 @@ inline constexpr int kPolygonMapSide = 64;
 std::filesystem::path polygonMapPath(const ScenarioGame& game);
 void writePolygonMaps(const ScenarioGame& game);
 
-// The trigger colours map (trigger_maps.cpp), made after the game folders:
-// a .qormap with a category, kTriggerMapFirst first among two triggers, a
-// variable, and the placed template's scale changed by its object layer.
-inline constexpr const char* kTriggerMapName = "ScenarioTriggers";
-inline constexpr const char* kTriggerMapFirst = "Setup";
-std::filesystem::path triggerMapPath(const ScenarioGame& game);
-void writeTriggerMaps(const ScenarioGame& game);
-
 // Removes `root` when it exists and writes the whole game below it.
 ScenarioGame writeScenarioGame(const std::filesystem::path& root);
 
