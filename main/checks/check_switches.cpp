@@ -147,11 +147,14 @@ CheckRunners checkRunners() {
             applyPresets(request);
         },
         startUiCheck};
-    runners["--perf"] = CheckRunner{applyPresets, startPerf};
+    // The recorder marks busy passes by the loop's wake-up and wait; Qt's glib
+    // loop announces only the wait, its own loop both.
+    runners["--perf"] = CheckRunner{applyPresets, startPerf, {{"QT_NO_GLIB", "1"}}};
     runners["--ui-check-new-map"] = CheckRunner{applyPresets, startNewMapCheck};
     runners["--ui-check-map-properties"] = CheckRunner{applyPresets, startMapPropertiesCheck};
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};
     runners["--ui-check-polygons"] = CheckRunner{applyPresets, startPolygonsCheck};
+    runners["--ui-check-trigger-colors"] = CheckRunner{applyPresets, startTriggerColorsCheck};
     runners["--ui-check-passability"] = CheckRunner{applyPresets, startPassabilityCheck};
     runners["--ui-check-textures"] = CheckRunner{applyPresets, startTexturesCheck};
     return runners;

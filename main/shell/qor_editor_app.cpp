@@ -66,6 +66,10 @@ std::optional<int> QorEditorApp::launch(const std::vector<std::string>& argument
         if (found == checks.end() || !found->second.run) {
             err << "QOR Editor: the " << request.check->name << " scenario is not built yet\n";
             missing = true;
+            continue;
+        }
+        for (const auto& [name, value] : found->second.environment) {
+            setenv(name.c_str(), value.c_str(), 1);
         }
     }
     if (missing) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/shell/launch_arguments.h"
@@ -39,6 +40,9 @@ struct PictureRunners {
 struct CheckRunner {
     std::function<void(const CheckRequest&)> prepare;
     std::function<void(const CheckRequest&, EditorModel&)> run;
+    // Set in the process environment by the launch, before the application
+    // object exists (what Qt reads only then, such as its event loop's kind).
+    std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
 // By switch ("--ui-check"); main.cpp fills it from the checks library.

@@ -109,7 +109,9 @@ TEST_F(Launch, AWellFormedPictureRequestGoesToItsModesRunner) {
 
 TEST_F(Launch, AWellFormedCheckWithARunnerGoesOnToTheWindow) {
     qor_app::CheckRunners checks;
-    checks["--ui-check-water"] = qor_app::CheckRunner{{}, [](const qor_app::CheckRequest&, qor_app::EditorModel&) {}};
+    unsetenv("QOR_LAUNCH_TEST_LOOP");
+    checks["--ui-check-water"] = qor_app::CheckRunner{
+        {}, [](const qor_app::CheckRequest&, qor_app::EditorModel&) {}, {{"QOR_LAUNCH_TEST_LOOP", "plain"}}};
     qor_app::LaunchPlan plan;
     std::ostringstream out, err;
     auto status = qor_app::QorEditorApp::launch({"qor-editor", "--ui-check-water", "zh", "base", "map", "out.txt"},
@@ -118,6 +120,10 @@ TEST_F(Launch, AWellFormedCheckWithARunnerGoesOnToTheWindow) {
     EXPECT_EQ(err.str(), "");
     ASSERT_EQ(plan.checks.size(), 1u);
     EXPECT_EQ(plan.checks[0].values, (std::vector<std::string>{"zh", "base", "map", "out.txt"}));
+    // Its environment is in place before the application object is made.
+    ASSERT_NE(getenv("QOR_LAUNCH_TEST_LOOP"), nullptr);
+    EXPECT_STREQ(getenv("QOR_LAUNCH_TEST_LOOP"), "plain");
+    unsetenv("QOR_LAUNCH_TEST_LOOP");
 
     // Another scenario's runner does not make this one built.
     status = qor_app::QorEditorApp::launch({"qor-editor", "--ui-check-heights", "zh", "base", "map", "out.txt"}, plan,
