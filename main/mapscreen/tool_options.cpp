@@ -378,6 +378,9 @@ void ToolOptions::follow() {
     if (branch_ != nullptr) {
         layout()->removeWidget(branch_);
         branch_->hide();
+        // Out of the window at once: until the deferred delete runs, a hidden
+        // row would still be found by accessibility beside the new one.
+        branch_->setParent(nullptr);
         branch_->deleteLater();
     }
     switch (toolBranch(tool)) {

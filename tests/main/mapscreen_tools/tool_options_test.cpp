@@ -515,6 +515,30 @@ TEST_F(ToolOptionsOnCore, BranchesShowTheirControlsAndHints) {
     EXPECT_FALSE(find<QWidget>("placement.edited")->isVisible());
 }
 
+TEST_F(ToolOptionsOnCore, ARowLeavesTheWindowAsSoonAsTheNextToolsRowIsBuilt) {
+    // The old row must not linger beside the new one (two width fields, a
+    // palette button) until its deferred delete runs.
+    useTool("paint");
+    ASSERT_NE(window->findChild<QWidget*>("textures.palette"), nullptr);
+    // Connected after the bar's own slot, so it sees the window right after the swap.
+    bool swapped = false;
+    bool lingered = false;
+    int widths = 0;
+    QMetaObject::Connection seen =
+        QObject::connect(&model(), &qor_app::EditorModel::mapEditorChanged, window.get(), [&] {
+            if (!swapped && model().mapEditor().tool == "passability") {
+                swapped = true;
+                lingered = window->findChild<QWidget*>("textures.palette") != nullptr;
+                widths = static_cast<int>(window->findChildren<QWidget*>("textures.width").size());
+            }
+        });
+    model().send("terrain.tool\tpassability");
+    ASSERT_TRUE(waitUntil([&] { return swapped; }));
+    QObject::disconnect(seen);
+    EXPECT_FALSE(lingered);
+    EXPECT_EQ(widths, 1);
+}
+
 TEST_F(ToolOptionsOnCore, ThePaletteShowsTheGamesSwatchesAndTheUsageBudget) {
     useTool("paint");
     ASSERT_TRUE(waitUntil([&] { return find<QToolButton>("textures.palette"); }));
