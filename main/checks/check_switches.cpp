@@ -154,6 +154,7 @@ CheckRunners checkRunners() {
     runners["--ui-check-map-properties"] = CheckRunner{applyPresets, startMapPropertiesCheck};
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};
     runners["--ui-check-polygons"] = CheckRunner{applyPresets, startPolygonsCheck};
+    runners["--ui-check-trigger-colors"] = CheckRunner{applyPresets, startTriggerColorsCheck};
     runners["--ui-check-passability"] = CheckRunner{applyPresets, startPassabilityCheck};
     runners["--ui-check-textures"] = CheckRunner{applyPresets, startTexturesCheck};
     return runners;

@@ -44,6 +44,7 @@ CheckRunners checkRunners();
 void startUiCheck(const CheckRequest& request, EditorModel& model);
 void startPerf(const CheckRequest& request, EditorModel& model);
 void startPolygonsCheck(const CheckRequest& request, EditorModel& model);
+void startTriggerColorsCheck(const CheckRequest& request, EditorModel& model);
 void startNewMapCheck(const CheckRequest& request, EditorModel& model);
 void startMapPropertiesCheck(const CheckRequest& request, EditorModel& model);
 void startPassabilityCheck(const CheckRequest& request, EditorModel& model);

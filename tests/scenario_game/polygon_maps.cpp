@@ -31,11 +31,10 @@ std::filesystem::path polygonMapPath(const ScenarioGame& game) {
     return game.zeroHour / "Maps" / kPolygonMapName / (std::string(kPolygonMapName) + ".map");
 }
 
-void writePolygonMaps(const ScenarioGame& game) {
+qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32_t seed) {
     qor_test::MapSpec spec;
-    spec.terrain = qor_test::makeTerrain(kPolygonMapSide, kPolygonMapSide, 4, 7);
-    spec.worldInfo = {{"mapName", AsciiText{"Scenario Polygons"}}, {"isMultiplayer", true},
-                      {"compression", int32_t{0}}};
+    spec.terrain = qor_test::makeTerrain(side, side, 4, seed);
+    spec.worldInfo = {{"mapName", AsciiText{title}}, {"isMultiplayer", true}, {"compression", int32_t{0}}};
     qor_test::MapSideSpec neutral;
     neutral.properties = {{"playerName", AsciiText{""}},
                           {"playerIsHuman", false},
@@ -46,12 +45,12 @@ void writePolygonMaps(const ScenarioGame& game) {
     spec.teams = {{{"teamName", AsciiText{"team"}}, {"teamOwner", AsciiText{""}}, {"teamIsSingleton", true}}};
     spec.objects = {};
     spec.links = {};
-    // The water area first, so the first area is not the list's first member.
-    spec.polygons = {square("Lake", 1, 20, 440, 100, 12, true),
-                     square(kPolygonTarget, 2, 20, 20, 100, 0, false),
-                     square("North Ridge", 3, 440, 440, 100, 0, false)};
+    spec.polygons = {};
     spec.extraChunks = {};
-    std::filesystem::path path = polygonMapPath(game);
+    return spec;
+}
+
+void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec& spec) {
     std::filesystem::create_directories(path.parent_path());
     std::string bytes = qor_test::buildMap(spec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -59,6 +58,15 @@ void writePolygonMaps(const ScenarioGame& game) {
     if (!out) {
         throw std::runtime_error("cannot write " + path.string());
     }
+}
+
+void writePolygonMaps(const ScenarioGame& game) {
+    qor_test::MapSpec spec = neutralMapSpec("Scenario Polygons", kPolygonMapSide, 7);
+    // The water area first, so the first area is not the list's first member.
+    spec.polygons = {square("Lake", 1, 20, 440, 100, 12, true),
+                     square(kPolygonTarget, 2, 20, 20, 100, 0, false),
+                     square("North Ridge", 3, 440, 440, 100, 0, false)};
+    writeScenarioMap(polygonMapPath(game), spec);
 }
 
 }  // namespace qor_scenario

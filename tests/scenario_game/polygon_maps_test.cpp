@@ -4,40 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "core/editor/editor_core.h"
-#include "core/editor/opened_map_core.h"
-#include "fixtures/temp_dir.h"
-#include "scenario_game.h"
+#include "opened_scenario_map.h"
 
 namespace {
 
-using editor_test::storeText;
-
 TEST(ScenarioPolygonMap, HoldsAWaterAreaThenTwoAreasAwayFromTheMiddle) {
-    qor_test::TempDir dir;
-    qor_scenario::ScenarioGame game;
-    if (const char* given = std::getenv("QOR_SCENARIO_GAME"); given && *given) {
-        game = qor_scenario::scenarioGameAt(given);
-    } else {
-        game = qor_scenario::writeScenarioGame(dir / "game");
-    }
-    std::string store = (dir / "store.sqlite").string();
-    auto core = std::make_unique<qor_editor::EditorCore>(store);
-    auto settle = [&core] {
-        for (int i = 0; i < 100000 && core->pendingJobCount() > 0; ++i) {
-            core->update();
-        }
-    };
-    ASSERT_EQ(core->send("game.open\t" + game.zeroHour.string() + "\t" + game.base.string()), "");
-    settle();
-    ASSERT_EQ(core->send("map.open\t" + qor_scenario::polygonMapPath(game).string()), "");
-    settle();
-    auto query = [&store](const std::string& sql) { return storeText(store, sql); };
-    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    qor_scenario::OpenedScenarioMap opened;
+    ASSERT_EQ(opened.open(qor_scenario::polygonMapPath(opened.game)), "ready");
+    auto query = [&opened](const std::string& sql) { return opened.query(sql); };
 
     EXPECT_EQ(query("SELECT group_concat(kind || ':' || name, ',') FROM (SELECT kind, name FROM map_polygons "
                     "ORDER BY position)"),

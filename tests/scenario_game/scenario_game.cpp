@@ -271,6 +271,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
 
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
+    writeTriggerMaps(game);
     return game;
 }
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace qor_test {
+struct MapSpec;
+}  // namespace qor_test
+
 namespace qor_scenario {
 
 // What the scenarios are given, all below the folder written.
@@ -51,7 +55,19 @@ inline constexpr const char* kPolygonMapName = "ScenarioPolygons";
 inline constexpr const char* kPolygonTarget = "Harbor Zone";
 inline constexpr int kPolygonMapSide = 64;
 std::filesystem::path polygonMapPath(const ScenarioGame& game);
+// A skirmish map of side x side samples (border 4) with the neutral player and
+// one team and nothing on it, and the writing of a map file (polygon_maps.cpp).
+qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32_t seed);
+void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec& spec);
 void writePolygonMaps(const ScenarioGame& game);
+
+// The trigger colours map (trigger_maps.cpp), made after the game folders:
+// a .qormap with a category, kTriggerMapFirst first among two triggers, a
+// variable, and the placed template's scale changed by its object layer.
+inline constexpr const char* kTriggerMapName = "ScenarioTriggers";
+inline constexpr const char* kTriggerMapFirst = "Setup";
+std::filesystem::path triggerMapPath(const ScenarioGame& game);
+void writeTriggerMaps(const ScenarioGame& game);
 
 // Removes `root` when it exists and writes the whole game below it.
 ScenarioGame writeScenarioGame(const std::filesystem::path& root);

@@ -1,0 +1,240 @@
+// The trigger colours check: what a map changes in the game is purple, and
+// nothing else. On the Triggers pane no category, trigger or variable of the
+// opened map is flagged and the first trigger's tree name is drawn plain; on
+// the objects screen an object the map's layer changes carries the map's
+// badge. Both screens are shot in a light and a dark palette.
+
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPalette>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QTableWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "main/checks/check_scenario.h"
+#include "main/checks/check_switches.h"
+#include "main/checks/ui_check.h"
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/game_folders.h"
+#include "main/triggers/triggers_screen.h"
+
+namespace qor_app::checks {
+
+namespace {
+
+struct ColorsRequest {
+    std::string zh, base, map, out;
+};
+
+// A dark palette of the standard roles, so the purples can be judged on both.
+QPalette darkPalette() {
+    QPalette dark;
+    const QColor window(45, 45, 48), base(30, 30, 32), text(230, 230, 230), mid(90, 90, 95);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::ToolTipBase, base);
+    dark.setColor(QPalette::ToolTipText, text);
+    dark.setColor(QPalette::PlaceholderText, mid);
+    dark.setColor(QPalette::Mid, mid);
+    dark.setColor(QPalette::Highlight, QColor(60, 110, 200));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Disabled, QPalette::Text, mid);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, mid);
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, mid);
+    return dark;
+}
+
+std::string sortedKeys(const std::set<std::string>& keys) {
+    std::vector<std::string> sorted(keys.begin(), keys.end());
+    std::sort(sorted.begin(), sorted.end());
+    std::string list = "[";
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        list += (i ? ", \"" : "\"") + sorted[i] + "\"";
+    }
+    return list + "]";
+}
+
+// A click on the middle of the table cell carrying the identifier, for
+// tables whose cells the accessibility walk does not reach.
+bool clickCell(const QString& identifier) {
+    for (const Placed& placed : UICheck::views()) {
+        auto* table = qobject_cast<QTableWidget*>(placed.widget);
+        if (!table || !table->isVisible()) {
+            continue;
+        }
+        for (int r = 0; r < table->rowCount(); ++r) {
+            for (int c = 0; c < table->columnCount(); ++c) {
+                QTableWidgetItem* item = table->item(r, c);
+                if (item && item->data(accessibility::kAccessibilityIdentifierRole).toString() == identifier) {
+                    table->scrollToItem(item);
+                    UICheck::click(table->viewport(), table->visualItemRect(item).center());
+                    return true;
+                }
+            }
+        }
+    }
+    UICheck::diagnostic = "  no cell " + identifier.toStdString();
+    return false;
+}
+
+class TriggerColorsCheck {
+public:
+    TriggerColorsCheck(ColorsRequest request, EditorModel& model)
+        : request_(std::move(request)), model_(model), run_(request_.out, CheckReport::Form::diagnostic) {}
+
+    Script play();
+
+private:
+    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition) {
+        return run_.wait(what, seconds, std::move(condition));
+    }
+    Async<bool> triggersPane();
+    Async<bool> objectsScreen();
+    Async<bool> shotInBothPalettes(const std::string& name);
+
+    ColorsRequest request_;
+    EditorModel& model_;
+    Scenario run_;
+    QPointer<QMainWindow> window_;
+};
+
+Async<bool> TriggerColorsCheck::shotInBothPalettes(const std::string& name) {
+    const QPalette before = QApplication::palette();
+    const QPalette light = QApplication::style() ? QApplication::style()->standardPalette() : before;
+    const std::pair<const char*, QPalette> palettes[] = {{"light", light}, {"dark", darkPalette()}};
+    for (const auto& [word, palette] : palettes) {
+        QApplication::setPalette(palette);
+        co_await Scenario::settle(1.2);
+        if (window_) {
+            co_await run_.shot(name + "-" + word, window_);
+        }
+    }
+    // Back to what the desktop gave the app.
+    QApplication::setPalette(before);
+    co_await Scenario::settle(0.3);
+    co_return true;
+}
+
+Async<bool> TriggerColorsCheck::triggersPane() {
+    run_.check("the Triggers segment is clicked", UICheck::clickSegment(QStringLiteral("Triggers")));
+    co_await wait("the Triggers pane", 15, [] { return UICheck::exists(QStringLiteral("triggers.newTrigger")); });
+    co_await wait("the map's triggers", 15, [this] { return !model_.mapTriggers().triggers.empty(); });
+    const MapTriggers& t = model_.mapTriggers();
+    run_.check("the map has triggers (" + std::to_string(t.triggers.size()) + "), categories (" +
+                   std::to_string(t.categories.size()) + "), variables (" + std::to_string(t.variables.size()) + ")",
+               !t.triggers.empty());
+    run_.check("no category is purple",
+               std::none_of(t.categories.begin(), t.categories.end(), [](const auto& c) { return c.purple; }));
+    run_.check("no trigger is purple",
+               std::none_of(t.triggers.begin(), t.triggers.end(), [](const auto& c) { return c.purple; }));
+    run_.check("no variable of the map is purple",
+               std::none_of(t.variables.begin(), t.variables.end(), [](const auto& c) { return c.purple; }));
+    if (!t.triggers.empty()) {
+        std::string first = t.triggers.front().name;
+        userDefaults()->setValue(QStringLiteral("selectedTrigger"), QString::fromStdString(first));
+        // The pane reads the default when it is built; a default changed later
+        // reaches it the way the pane itself stores a choice.
+        if (auto* pane = window_ ? UICheck::find<TriggersScreen>(window_) : nullptr) {
+            pane->select(first);
+        }
+        co_await wait("the trigger's details", 10, [] { return UICheck::exists(QStringLiteral("trigger.name")); });
+        run_.check(first + " is selected, its details shown", UICheck::exists(QStringLiteral("trigger.name")));
+        // The name sits in a row widget of the tree, which the tree's own
+        // accessible cells do not list; it is found among the window's widgets.
+        QString id = QStringLiteral("triggers.tree.name.") + QString::fromStdString(first);
+        QObject* name = UICheck::objectOf(id);
+        if (!name && window_) {
+            name = window_->findChild<QObject*>(id);
+        }
+        run_.check("its name in the tree is drawn plain",
+                   name && name->property("accessibilityValue").toString() == QStringLiteral("plain"));
+    }
+    co_await shotInBothPalettes("trigger-colors-triggers");
+    co_return true;
+}
+
+Async<bool> TriggerColorsCheck::objectsScreen() {
+    run_.check("the toolbar's Objects segment is clicked", UICheck::clickSegment(QStringLiteral("Objects")));
+    co_await Scenario::settle(1);
+    const ObjectItem* chosen = nullptr;
+    int layered = 0;
+    for (const ObjectItem& item : model_.objects()) {
+        if (item.layer.empty()) {
+            continue;
+        }
+        ++layered;
+        if (!chosen || (chosen->mapChanged.empty() && !item.mapChanged.empty())) {
+            chosen = &item;
+        }
+    }
+    if (!chosen) {
+        run_.check("the map changes an object of the game", false);
+        co_return false;
+    }
+    const std::string name = chosen->name;
+    const std::string layer = chosen->layer;
+    run_.log("ok    " + name + " is the map's (" + layer + "), changed: " + sortedKeys(chosen->mapChanged));
+    UICheck::diagnostic.clear();
+    QString entry = QStringLiteral("This map: ") + QString::fromStdString(model_.mapScene().name) +
+                    QStringLiteral(" (") + QString::number(layered) + QStringLiteral(")");
+    run_.check("the sidebar's This map is clicked", UICheck::clickRow(entry));
+    co_await Scenario::settle(1);
+    QString rowId = QStringLiteral("objects.object.") + QString::fromStdString(name);
+    bool clicked = UICheck::clickRow(QString::fromStdString(name)) || clickCell(rowId);
+    run_.check("its row is clicked", clicked);
+    co_await wait("its fields", 10, [] { return UICheck::exists(QStringLiteral("mapobj.field.scale")); });
+    run_.check("the table marks it as the map's (purple)",
+               UICheck::exists(QStringLiteral("objects.layer.") + QString::fromStdString(layer)));
+    co_await Scenario::settle(1.5);
+    co_await shotInBothPalettes("trigger-colors-object");
+    co_return true;
+}
+
+Script TriggerColorsCheck::play() {
+    co_await pause(0);
+    bool ready = co_await wait("game", 180, [this] { return model_.status().state == "ready"; });
+    if (!ready) {
+        Scenario::abort(1);
+        co_return;
+    }
+    co_await wait("the window", 20, [] { return UICheck::mainWindow() != nullptr; });
+    window_ = UICheck::mainWindow();
+    if (!window_) {
+        run_.log("no window");
+        Scenario::abort(1);
+        co_return;
+    }
+    UICheck::bringToFront(window_);
+    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
+        window_->setGeometry(screen->availableGeometry());
+    }
+    model_.openMap(request_.map);
+    co_await wait("the map", 120, [this] { return model_.mapState() == "ready"; });
+    run_.check("the map is open", model_.mapState() == "ready");
+    co_await Scenario::settle(0.5);
+    co_await triggersPane();
+    co_await objectsScreen();
+    run_.finish();
+}
+
+}  // namespace
+
+void startTriggerColorsCheck(const CheckRequest& request, EditorModel& model) {
+    const auto& v = request.values;
+    // Lives until the process ends with the run.
+    auto* check = new TriggerColorsCheck(ColorsRequest{v.at(0), v.at(1), v.at(2), v.at(3)}, model);
+    check->play();
+}
+
+}  // namespace qor_app::checks
