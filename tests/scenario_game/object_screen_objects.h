@@ -14,8 +14,10 @@ inline constexpr const char* kCannonName = "SpectreGunshipGattlingCannon";
 inline constexpr const char* kRangerModel = "TANK";
 inline constexpr const char* kGunshipModel = "GRID";
 inline constexpr const char* kCannonModel = "SOLDIER";
-// Enough triangles that the gunship's model takes a while to load.
-inline constexpr unsigned kGunshipTriangles = 400000;
+// Enough triangles that the gunship's model is still loading when the cannon
+// is clicked a few milliseconds later, and few enough that reading it stays
+// well within the main thread's pause limit.
+inline constexpr unsigned kGunshipTriangles = 150000;
 
 // Writes the three objects' INI and the gunship's model loose into Zero Hour.
 void writeObjectScreenObjects(const ScenarioGame& game);
