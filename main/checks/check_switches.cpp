@@ -150,6 +150,7 @@ CheckRunners checkRunners() {
     // The recorder marks busy passes by the loop's wake-up and wait; Qt's glib
     // loop announces only the wait, its own loop both.
     runners["--perf"] = CheckRunner{applyPresets, startPerf, {{"QT_NO_GLIB", "1"}}};
+    runners["--ui-check-scripts"] = CheckRunner{applyPresets, startScriptsCheck};
     runners["--ui-check-new-map"] = CheckRunner{applyPresets, startNewMapCheck};
     runners["--ui-check-map-properties"] = CheckRunner{applyPresets, startMapPropertiesCheck};
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};

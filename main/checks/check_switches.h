@@ -43,6 +43,7 @@ CheckRunners checkRunners();
 // Entry points of the scenarios, one file each.
 void startUiCheck(const CheckRequest& request, EditorModel& model);
 void startPerf(const CheckRequest& request, EditorModel& model);
+void startScriptsCheck(const CheckRequest& request, EditorModel& model);
 void startPolygonsCheck(const CheckRequest& request, EditorModel& model);
 void startTriggerColorsCheck(const CheckRequest& request, EditorModel& model);
 void startNewMapCheck(const CheckRequest& request, EditorModel& model);

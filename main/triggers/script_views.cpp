@@ -325,7 +325,8 @@ QString sentenceHtml(const ScriptLine& line, const QString& highlight, const QPa
         const QString escaped = run.text.toHtmlEscaped();
         html += style.isEmpty() ? escaped : "<span style=\"" + style + "\">" + escaped + "</span>";
     }
-    return html;
+    // Rich text folds runs of blanks; the sentence is shown as the store has it.
+    return "<span style=\"white-space:pre-wrap\">" + html + "</span>";
 }
 
 namespace {

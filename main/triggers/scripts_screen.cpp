@@ -157,6 +157,10 @@ QTreeWidgetItem* ScriptsScreen::addEntry(const scripts::TreeEntry& entry, QTreeW
         row = scripts::playerRow(p);
         item->setText(0, QString::fromStdString(p.label));
         item->setToolTip(0, QString::fromStdString(p.hint));
+        // What the row widget shows besides the name, for assistive tools.
+        QStringList shown{scripts::playerCaption(p)};
+        if (QString role = scripts::roleCaption(p.role); !role.isEmpty()) shown << role;
+        item->setData(0, Qt::AccessibleDescriptionRole, shown.join(QStringLiteral(" \u00B7 ")));
     } else {
         const auto& n = scripts_.nodes[entry.index];
         row = scripts::scriptRow(n, true);
