@@ -146,7 +146,7 @@ Async<bool> PolygonsCheck::layerAndList() {
     co_await frame_.wait("the layer", 10, [this] { return tool().shown; });
     frame_.check("the store says the layer is shown", tool().shown);
     co_await frame_.layoutSettled();
-    co_await frame_.wait("the list", 10, [] { return UICheck::exists(QStringLiteral("polygons.list")); });
+    co_await frame_.wait("the list", 10, [] { return present(QStringLiteral("polygons.list")); });
     std::string n = std::to_string(list0_.size());
     frame_.check("the list of polygon triggers is shown with the count " + n,
                  UICheck::shown(QStringLiteral("polygons.count")).toStdString() == n);
@@ -195,7 +195,7 @@ Async<bool> PolygonsCheck::searchSelectFrame() {
     frame_.check("its row is clicked", clicked);
     co_await frame_.wait("the selection", 10, [this, id] { return selected(id); });
     frame_.check("the store selected polygon trigger " + std::to_string(id), selected(id));
-    co_await frame_.wait("its details", 10, [] { return UICheck::exists(QStringLiteral("polygons.frame")); });
+    co_await frame_.wait("its details", 10, [] { return present(QStringLiteral("polygons.frame")); });
     frame_.check("its name is in the name field", UICheck::shown(QStringLiteral("polygons.name")) == name);
     frame_.check("its kind is shown: " + target_.kindTitle(),
                  UICheck::shown(QStringLiteral("polygons.kind")).toStdString() == target_.kindTitle());
