@@ -151,6 +151,7 @@ CheckRunners checkRunners() {
     // loop announces only the wait, its own loop both.
     runners["--perf"] = CheckRunner{applyPresets, startPerf, {{"QT_NO_GLIB", "1"}}};
     runners["--ui-check-scripts"] = CheckRunner{applyPresets, startScriptsCheck};
+    runners["--ui-check-mapobjects"] = CheckRunner{prepareMapObjectsCheck, startMapObjectsCheck};
     runners["--ui-check-new-map"] = CheckRunner{applyPresets, startNewMapCheck};
     runners["--ui-check-map-properties"] = CheckRunner{applyPresets, startMapPropertiesCheck};
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};

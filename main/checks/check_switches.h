@@ -44,6 +44,8 @@ CheckRunners checkRunners();
 void startUiCheck(const CheckRequest& request, EditorModel& model);
 void startPerf(const CheckRequest& request, EditorModel& model);
 void startScriptsCheck(const CheckRequest& request, EditorModel& model);
+void prepareMapObjectsCheck(const CheckRequest& request);
+void startMapObjectsCheck(const CheckRequest& request, EditorModel& model);
 void startPolygonsCheck(const CheckRequest& request, EditorModel& model);
 void startTriggerColorsCheck(const CheckRequest& request, EditorModel& model);
 void startNewMapCheck(const CheckRequest& request, EditorModel& model);

@@ -14,6 +14,7 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/texture_builder.h"
 #include "fixtures/w3d_builder.h"
+#include "object_maps.h"
 #include "script_maps.h"
 
 namespace qor_scenario {
@@ -262,6 +263,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     writeTerrainMaps(game);
     writePolygonMaps(game);
     writeScriptMaps(game);
+    writeLayerObjects(game);
 
     // The base game: its own archive, every file of it shadowed by Zero Hour.
     qor_test::GameFolderBuilder base(game.base);
