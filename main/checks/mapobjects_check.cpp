@@ -17,6 +17,7 @@
 
 #include "main/checks/check_scenario.h"
 #include "main/checks/check_switches.h"
+#include "main/checks/scenario_opening.h"
 #include "main/checks/ui_check.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
@@ -133,7 +134,6 @@ Async<bool> MapObjectsCheck::type(QString identifier, QString value, std::string
 }
 
 Async<bool> MapObjectsCheck::openAndCopy() {
-    auto* list = UICheck::control<QListWidget>(QStringLiteral("maps.list"));
     auto* field = UICheck::control<QLineEdit>(QStringLiteral("maps.search"));
     if (field) {
         UICheck::click(field, field->rect().center());
@@ -142,15 +142,7 @@ Async<bool> MapObjectsCheck::openAndCopy() {
         UICheck::typeText(q(request_.map), window_);
         co_await Scenario::settle(0.8);
     }
-    bool clicked = false;
-    if (list) {
-        QList<QListWidgetItem*> items = list->findItems(q(request_.map), Qt::MatchFixedString);
-        if (!items.isEmpty()) {
-            list->scrollToItem(items.front());
-            UICheck::click(list->viewport(), list->visualItemRect(items.front()).center());
-            clicked = true;
-        }
-    }
+    bool clicked = clickListedMap(request_.map);
     check("the map " + request_.map + " is clicked in the map list", clicked);
     std::function<bool()> ready = [this] { return model_.mapState() == "ready"; };
     co_await wait("the map", 60, ready);
@@ -245,24 +237,10 @@ Async<bool> MapObjectsCheck::edits() {
 }
 
 Script MapObjectsCheck::play() {
-    co_await pause(0);
-    std::function<bool()> game = [this] { return model_.status().state == "ready"; };
-    co_await wait("game", 180, game);
-    std::function<bool()> shown = [] { return UICheck::mainWindow() != nullptr; };
-    co_await wait("the window", 20, shown);
-    window_ = UICheck::mainWindow();
+    window_ = co_await openingWindow(run_, model_);
     if (!window_) {
-        run_.log("no window");
-        Scenario::abort(1);
         co_return;
     }
-    UICheck::bringToFront(window_);
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-        window_->setGeometry(screen->availableGeometry());
-    }
-    co_await Scenario::settle(0.4);
-    std::function<bool()> listed = [this] { return !model_.maps().empty(); };
-    co_await wait("the map list", 60, listed);
     co_await openAndCopy();
     co_await edits();
     run_.finish();

@@ -21,6 +21,7 @@
 
 #include "main/checks/check_scenario.h"
 #include "main/checks/check_switches.h"
+#include "main/checks/scenario_opening.h"
 #include "main/checks/ui_check.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/launch_arguments.h"
@@ -165,17 +166,8 @@ Async<bool> ScriptsCheck::openMap(std::string name) {
     }
     bool clicked = false;
     if (target >= 0) {
-        const QString shownName = q(candidates[static_cast<std::size_t>(target)]->name);
-        auto* list = UICheck::control<QListWidget>(QStringLiteral("maps.list"));
-        QList<QListWidgetItem*> items =
-            list ? list->findItems(shownName, Qt::MatchFixedString) : QList<QListWidgetItem*>{};
-        if (!items.isEmpty()) {
-            // The list's own row, clicked where the list draws it.
-            list->scrollToItem(items.front());
-            UICheck::click(list->viewport(), list->visualItemRect(items.front()).center());
-            clicked = true;
-        }
-        clicked = clicked || UICheck::clickRow(shownName) ||
+        const std::string& shownName = candidates[static_cast<std::size_t>(target)]->name;
+        clicked = clickListedMap(shownName) || UICheck::clickRow(q(shownName)) ||
                   UICheck::clickRow(target, static_cast<int>(candidates.size()), window_);
     }
     check("the map " + name + " is clicked in the map list", clicked);
@@ -544,22 +536,10 @@ Async<bool> ScriptsCheck::empty() {
 }
 
 Script ScriptsCheck::play() {
-    co_await pause(0);
-    co_await wait("game", 180, [this] { return model_.status().state == "ready"; });
-    co_await wait("the window", 20, [] { return UICheck::mainWindow() != nullptr; });
-    window_ = UICheck::mainWindow();
+    window_ = co_await openingWindow(run_, model_);
     if (!window_) {
-        run_.log("no window");
-        Scenario::abort(1);
         co_return;
     }
-    UICheck::bringToFront(window_);
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-        window_->setGeometry(screen->availableGeometry());
-    }
-    co_await Scenario::settle(0.4);
-    co_await wait("the map list", 60, [this] { return !model_.maps().empty(); });
-
     co_await campaign();
     co_await multiplayer();
     co_await empty();
