@@ -159,6 +159,7 @@ CheckRunners checkRunners() {
     runners["--ui-check-trigger-colors"] = CheckRunner{applyPresets, startTriggerColorsCheck};
     runners["--ui-check-passability"] = CheckRunner{applyPresets, startPassabilityCheck};
     runners["--ui-check-textures"] = CheckRunner{applyPresets, startTexturesCheck};
+    runners["--ui-check-water"] = CheckRunner{applyPresets, startWaterCheck};
     return runners;
 }
 

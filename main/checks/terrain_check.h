@@ -121,5 +121,6 @@ private:
 void startHeightsCheck(const CheckRequest& request, EditorModel& model);
 void startPassabilityCheck(const CheckRequest& request, EditorModel& model);
 void startTexturesCheck(const CheckRequest& request, EditorModel& model);
+void startWaterCheck(const CheckRequest& request, EditorModel& model);
 
 }  // namespace qor_app::checks

@@ -15,8 +15,10 @@ namespace {
 using qor_editor::AsciiText;
 using qor_editor::UnicodeText;
 
-qor_editor::MapPolygon square(const std::string& name, std::int32_t id, int x0, int y0, int side, int z,
-                              bool water) {
+}  // namespace
+
+qor_editor::MapPolygon squarePolygon(const std::string& name, std::int32_t id, int x0, int y0, int side, int z,
+                                     bool water) {
     qor_editor::MapPolygon polygon;
     polygon.name = name;
     polygon.id = id;
@@ -24,8 +26,6 @@ qor_editor::MapPolygon square(const std::string& name, std::int32_t id, int x0, 
     polygon.points = {{x0, y0, z}, {x0 + side, y0, z}, {x0 + side, y0 + side, z}, {x0, y0 + side, z}};
     return polygon;
 }
-
-}  // namespace
 
 std::filesystem::path polygonMapPath(const ScenarioGame& game) {
     return game.zeroHour / "Maps" / kPolygonMapName / (std::string(kPolygonMapName) + ".map");
@@ -63,9 +63,9 @@ void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec
 void writePolygonMaps(const ScenarioGame& game) {
     qor_test::MapSpec spec = neutralMapSpec("Scenario Polygons", kPolygonMapSide, 7);
     // The water area first, so the first area is not the list's first member.
-    spec.polygons = {square("Lake", 1, 20, 440, 100, 12, true),
-                     square(kPolygonTarget, 2, 20, 20, 100, 0, false),
-                     square("North Ridge", 3, 440, 440, 100, 0, false)};
+    spec.polygons = {squarePolygon("Lake", 1, 20, 440, 100, 12, true),
+                     squarePolygon(kPolygonTarget, 2, 20, 20, 100, 0, false),
+                     squarePolygon("North Ridge", 3, 440, 440, 100, 0, false)};
     writeScenarioMap(polygonMapPath(game), spec);
 }
 

@@ -13,6 +13,9 @@
 namespace qor_test {
 struct MapSpec;
 }  // namespace qor_test
+namespace qor_editor {
+struct MapPolygon;
+}  // namespace qor_editor
 
 namespace qor_scenario {
 
@@ -59,6 +62,9 @@ std::filesystem::path polygonMapPath(const ScenarioGame& game);
 // one team and nothing on it, and the writing of a map file (polygon_maps.cpp).
 qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32_t seed);
 void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec& spec);
+// A square polygon trigger with its corners at height z.
+qor_editor::MapPolygon squarePolygon(const std::string& name, std::int32_t id, int x0, int y0, int side, int z,
+                                     bool water);
 void writePolygonMaps(const ScenarioGame& game);
 
 // The trigger colours map (trigger_maps.cpp), made after the game folders:

@@ -151,11 +151,18 @@ TEST_F(ScenarioGameTest, TheTerrainMapHasABasinWithSteepWallsOnSeveralChunksAndN
     // The strokes in the middle of the view touch no object.
     EXPECT_EQ(query("SELECT count(*) FROM map_objects WHERE abs(x - 460) < 300 AND abs(y - 460) < 300"), "0");
     EXPECT_NE(query("SELECT count(*) FROM map_objects WHERE template_name = 'ScenarioTank'"), "0");
+    // A water area and an area for the water check to count, none of their
+    // points within 300 units of the middle, where it draws and fills.
+    EXPECT_EQ(query("SELECT group_concat(kind || ':' || name, ',') FROM (SELECT kind, name FROM map_polygons "
+                    "ORDER BY position)"),
+              "water:Pond,area:Meadow");
+    EXPECT_EQ(query("SELECT count(*) FROM map_polygon_points WHERE abs(x - 460) < 300 AND abs(y - 460) < 300"), "0");
 }
 
 TEST_F(ScenarioGameTest, TheBareMapIsASingleChunkForTheTerrainChecksNegativeControls) {
     openMap(game->bareMap);
     EXPECT_EQ(query("SELECT count(*) FROM map_terrain"), "1");
+    EXPECT_EQ(query("SELECT count(*) FROM map_polygons"), "0");
 }
 
 TEST_F(ScenarioGameTest, TheAllTexturesMapLeavesNoPaintableTextureUnused) {

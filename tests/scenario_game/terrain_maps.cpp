@@ -101,7 +101,9 @@ void writeTerrainMaps(const ScenarioGame& game) {
                                        {"objectName", AsciiText{"Terrain" + std::to_string(i + 1)}}}));
     }
     spec.links = {};
-    spec.polygons = {};
+    // A pond and an area by the west and east edges, away from the basin the
+    // water check draws and fills in.
+    spec.polygons = {squarePolygon("Pond", 1, 20, 420, 80, 50, true), squarePolygon("Meadow", 2, 820, 420, 80, 50, false)};
     spec.extraChunks = {};
     writeMapFile(game.terrainMap, spec);
 
