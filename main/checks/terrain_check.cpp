@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSplitter>
+#include <algorithm>
 
 #include "core/editor_core_c.h"
 #include "main/checks/terrain_cells.h"
@@ -188,7 +189,10 @@ std::vector<std::string> TerrainCheck::shownSegments(const std::vector<std::stri
     return shown;
 }
 
-void TerrainCheck::collapseSidebars() {
+void TerrainCheck::collapseSidebars() { showSidebars(false); }
+
+int TerrainCheck::showSidebars(bool shown) {
+    int sidebars = 0;
     for (const Placed& placed : UICheck::views()) {
         auto* split = qobject_cast<QSplitter*>(placed.widget);
         if (!split || split->count() < 2 || split->orientation() != Qt::Horizontal) {
@@ -199,15 +203,17 @@ void TerrainCheck::collapseSidebars() {
         if (!lead || !lead->findChild<QAbstractItemView*>()) {
             continue;
         }
+        ++sidebars;
         QList<int> sizes = split->sizes();
         int total = 0;
         for (int size : sizes) {
             total += size;
         }
-        sizes[0] = 0;
-        sizes[1] = total;
+        sizes[0] = shown ? std::min(std::max(lead->minimumSizeHint().width(), 240), total) : 0;
+        sizes[1] = total - sizes[0];
         split->setSizes(sizes);
     }
+    return sidebars;
 }
 
 QPointF TerrainCheck::middle() const {

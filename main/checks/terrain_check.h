@@ -72,6 +72,8 @@ public:
     static std::vector<std::string> shownSegments(const std::vector<std::string>& labels);
     // Puts the map list aside: every splitter's sidebar pane is collapsed.
     static void collapseSidebars();
+    // Collapses (or gives back a width to) every sidebar pane; how many there are.
+    static int showSidebars(bool shown);
 
     // The middle of the map view, in its points from the top left.
     QPointF middle() const;

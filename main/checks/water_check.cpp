@@ -1,5 +1,5 @@
 // The water check: the Water tool as a map maker uses it. The map's water
-// areas drawn and counted, the placement bar and the inspector usable in a
+// areas drawn and counted, the placement bar and the map column usable in a
 // narrow window, a water area drawn with right clicks at a typed height,
 // raised through its details and put back with Command-Z, a second one traced
 // with Fill around the basin, and the water of both kept after the tool.
@@ -8,8 +8,6 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
-#include <QSplitter>
-#include <QAbstractItemView>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -210,40 +208,9 @@ Async<bool> WaterCheck::barShown() {
     co_return true;
 }
 
-// Expands or collapses the map list: the leading pane of a split that holds a list.
+// Expands or collapses the map list.
 Async<bool> WaterCheck::showSidebar(bool shown) {
-    int items = 0;
-    if (!shown) {
-        for (const Placed& placed : UICheck::views()) {
-            auto* split = qobject_cast<QSplitter*>(placed.widget);
-            items += split && split->count() >= 2 && split->orientation() == Qt::Horizontal && split->widget(0) &&
-                             split->widget(0)->findChild<QAbstractItemView*>()
-                         ? 1
-                         : 0;
-        }
-        TerrainCheck::collapseSidebars();
-    } else {
-        for (const Placed& placed : UICheck::views()) {
-            auto* split = qobject_cast<QSplitter*>(placed.widget);
-            if (!split || split->count() < 2 || split->orientation() != Qt::Horizontal) {
-                continue;
-            }
-            QWidget* lead = split->widget(0);
-            if (!lead || !lead->findChild<QAbstractItemView*>()) {
-                continue;
-            }
-            ++items;
-            QList<int> sizes = split->sizes();
-            int total = 0;
-            for (int size : sizes) {
-                total += size;
-            }
-            int side = std::max(lead->minimumSizeHint().width(), 240);
-            sizes[0] = side;
-            sizes[1] = std::max(0, sizes[1] - side);
-            split->setSizes(sizes);
-        }
-    }
+    int items = TerrainCheck::showSidebars(shown);
     frame_.log(std::string("      the map list is ") + (shown ? "shown" : "hidden") + " (" + std::to_string(items) +
                " sidebar items)");
     co_await Scenario::settle(1.2);
