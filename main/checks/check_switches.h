@@ -50,6 +50,5 @@ void startPolygonsCheck(const CheckRequest& request, EditorModel& model);
 void startTriggerColorsCheck(const CheckRequest& request, EditorModel& model);
 void startNewMapCheck(const CheckRequest& request, EditorModel& model);
 void startMapPropertiesCheck(const CheckRequest& request, EditorModel& model);
-void startPassabilityCheck(const CheckRequest& request, EditorModel& model);
 
 }  // namespace qor_app::checks
