@@ -42,6 +42,7 @@ void LayerField::setValue(const QString& value) {
         return;
     }
     value_ = value;
+    sent_.clear();
     setText(value);
 }
 
@@ -53,11 +54,30 @@ void LayerField::addRow(QFormLayout* form) {
 
 void LayerField::send() {
     QString trimmed = trimmedEntry(text());
-    if (trimmed == value_) {
+    // Leaving the field before the answer to Return must not send it twice.
+    if (trimmed == value_ || trimmed == sent_) {
         return;
     }
     if (commit_) {
+        sent_ = trimmed;
         commit_(trimmed.toStdString());
+    }
+}
+
+std::optional<LayerField::Draft> LayerField::draft() const {
+    QString trimmed = trimmedEntry(text());
+    if (trimmed == value_ || trimmed == sent_) {
+        return std::nullopt;
+    }
+    return Draft{text(), cursorPosition(), selectionStart(), static_cast<int>(selectedText().size())};
+}
+
+void LayerField::takeDraft(const Draft& draft) {
+    setText(draft.text);
+    if (draft.selectionStart >= 0 && draft.selectionLength > 0) {
+        setSelection(draft.selectionStart, draft.selectionLength);
+    } else {
+        setCursorPosition(draft.cursor);
     }
 }
 

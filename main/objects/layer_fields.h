@@ -3,7 +3,8 @@
 // One editable value of the map's own definition of an object. It shows the
 // value the store holds and hands a changed, trimmed text on when the user
 // presses Return or leaves the field; what it hands on is the core's to
-// check. A new value from the store replaces whatever was typed.
+// check. A new value from the store replaces whatever was typed; a row
+// rebuilt by a publication takes over the text typed and not yet sent.
 
 #include <QLineEdit>
 
@@ -43,6 +44,17 @@ public:
     // For a field about to go: it hands nothing on any more.
     void retire() { commit_ = {}; }
 
+    // Text typed and not handed on yet, so the field that replaces this one
+    // while the user types (a publication rebuilds the rows) keeps it.
+    struct Draft {
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    std::optional<Draft> draft() const;
+    void takeDraft(const Draft& draft);
+
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -50,6 +62,7 @@ private:
     QString title_;
     QString value_;
     Commit commit_;
+    QString sent_;  // handed on: the store's answer to it is not a draft
     QLabel* label_ = nullptr;
     bool changed_ = false;
 };

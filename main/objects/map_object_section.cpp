@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "main/objects/command_set_grid.h"
 #include "main/objects/command_sheets.h"
 #include "main/objects/layer_badge.h"
@@ -381,10 +383,16 @@ void MapObjectSection::showWeapons() {
     // A damage the user just committed comes back as a new row; the focus goes with it.
     QWidget* focus = QApplication::focusWidget();
     QString focused = focus && isAncestorOf(focus) ? focus->objectName() : QString();
+    // Unsent text goes over to the new row's field: the focus may be elsewhere
+    // while a rebuilt detail is not shown yet.
+    std::map<QString, LayerField::Draft> drafts;
     while (QLayoutItem* old = weapons_->takeAt(0)) {
         if (QWidget* widget = old->widget()) {
             // Hiding a focused field takes its focus; a row on its way out must not commit then.
             for (auto* field : widget->findChildren<LayerField*>()) {
+                if (auto draft = field->draft(); draft && !field->objectName().isEmpty()) {
+                    drafts.emplace(field->objectName(), *draft);
+                }
                 field->retire();
                 field->setObjectName({});  // its identifier is the new row's
             }
@@ -425,6 +433,9 @@ void MapObjectSection::showWeapons() {
             QStringLiteral("Damage"), weapon.damage ? qs(number(*weapon.damage)) : QString(),
             QStringLiteral("mapobj.damage.") + qs(weapon.slot),
             [this, slotWord](const std::string& text) { setLine("mapobj.damage", {item_.name, slotWord, text}); }, row);
+        if (auto draft = drafts.find(damage->objectName()); draft != drafts.end()) {
+            damage->takeDraft(draft->second);
+        }
         damage->setFieldWidth(64);
         damage->setChanged(weapon.mapWeapon);
         line->addWidget(damage);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "main/objects/layer_badge.h"
+#include "main/objects/layer_fields.h"
 #include "main/objects/object_detail.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
@@ -279,6 +280,15 @@ void ObjectBrowser::showDetail() {
     int scrolled = sameTemplate ? detailArea_->verticalScrollBar()->value() : 0;
     QWidget* focus = QApplication::focusWidget();
     QString focused = sameTemplate && focus && detail_->isAncestorOf(focus) ? focus->objectName() : QString();
+    // What is being typed goes over to the new fields, unsent.
+    std::vector<std::pair<QString, LayerField::Draft>> drafts;
+    if (sameTemplate) {
+        for (auto* field : detail_->findChildren<LayerField*>()) {
+            if (auto draft = field->draft(); draft && !field->objectName().isEmpty()) {
+                drafts.emplace_back(field->objectName(), *draft);
+            }
+        }
+    }
     // Groups the user opened (the map.ini view) stay open.
     std::vector<std::pair<QString, bool>> toggles;
     if (sameTemplate) {
@@ -301,6 +311,11 @@ void ObjectBrowser::showDetail() {
         for (const auto& [name, checked] : toggles) {
             if (auto* again = detail_->findChild<QAbstractButton*>(name)) {
                 again->setChecked(checked);
+            }
+        }
+        for (const auto& [name, draft] : drafts) {
+            if (auto* again = detail_->findChild<LayerField*>(name)) {
+                again->takeDraft(draft);
             }
         }
         if (!focused.isEmpty()) {

@@ -57,6 +57,13 @@ AppOnCore& app() {
         qor_test::writeSampleGameIni(gameDir);
         qor_test::GameFolderBuilder(gameDir).loose(std::string("Maps/") + kMapName + "/" + kMapName + ".map",
                                                    qor_test::buildMap(qor_test::sampleMapSpec()));
+        // Two weapons, so one edit can follow another's publication at once.
+        qor_test::IniWriter gunners;
+        gunners.object({.name = "SampleGunner",
+                        .fields = {{"Side", "America"}, {"EditorSorting", "INFANTRY"}, {"KindOf", "SELECTABLE"}},
+                        .model = "AVSample",
+                        .weapons = {"SampleGun", "SampleMissile"}});
+        qor_test::GameFolderBuilder(gameDir).loose("Data/INI/Object/SampleGunner.ini", gunners.text());
     });
 }
 
@@ -525,6 +532,66 @@ TEST_F(MapObjectSectionTest, ACopySelectsTheNewObject) {
     click(child(QStringLiteral("mapobj.delete")));
     EXPECT_TRUE(waitUntil([&] { return sentSince(from, "mapobj.delete\tTreeOfTheMap"); }, 5000));
     EXPECT_TRUE(waitUntil([&] { return find("TreeOfTheMap") == nullptr; }));
+}
+
+// A quick typist: the second weapon's damage typed the moment the first one's
+// publication arrives, while the detail is rebuilt under the focus.
+TEST_F(MapObjectSectionTest, ASecondDamageTypedRightAfterTheFirstIsKept) {
+    ASSERT_TRUE(openMap());
+    ASSERT_TRUE(selected("SampleGunner"));
+    std::size_t copied = app().sentLines().size();
+    QLineEdit* name = copyNameField();
+    ASSERT_NE(name, nullptr);
+    name->selectAll();
+    qor_app::synthetic::type(name, QStringLiteral("GunnerOfTheMap"));
+    qor_app::synthetic::key(name, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        return section() && section()->item().name == "GunnerOfTheMap" &&
+               section()->content() == MapObjectSection::Content::editor &&
+               child(QStringLiteral("mapobj.damage.SECONDARY")) &&
+               sentSince(copied, "placement.template\tGunnerOfTheMap");
+    }));
+    auto damage = [](const char* slot) {
+        std::optional<double> found;
+        for (const LayerWeapon& weapon : model().layerWeapons()) {
+            if (weapon.object == "GunnerOfTheMap" && weapon.slot == slot && weapon.mapWeapon) {
+                found = weapon.damage;
+            }
+        }
+        return found;
+    };
+    auto field = [this](const char* slot) { return child<LayerField>(QStringLiteral("mapobj.damage.") + slot); };
+    std::size_t from = app().sentLines().size();
+    int undo = model().mapEdit().undoCount;
+    enter(field("PRIMARY"), QStringLiteral("250"));
+    // Typed while the first edit's answer is on its way; Return once it is shown.
+    LayerField* secondary = field("SECONDARY");
+    ASSERT_NE(secondary, nullptr);
+    secondary->setFocus();
+    secondary->selectAll();
+    // Keys go to the window's focus, as a typist's do: the field may be rebuilt between them.
+    qor_app::synthetic::type(browser.get(), QStringLiteral("500"));
+    ASSERT_TRUE(waitUntil([&] {
+        return damage("PRIMARY") == 250.0 && model().mapEdit().undoCount == undo + 1 && field("PRIMARY") &&
+               field("PRIMARY")->value() == QStringLiteral("250");
+    }, 10000));
+    qor_app::synthetic::wait(150);  // later batches of the first edit
+    ASSERT_NE(field("SECONDARY"), nullptr);
+    EXPECT_EQ(field("SECONDARY")->text(), QStringLiteral("500")) << "the typed text is lost";
+    qor_app::synthetic::key(browser.get(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return damage("SECONDARY") == 500.0; }, 10000))
+        << "secondary in the store: " << (damage("SECONDARY") ? *damage("SECONDARY") : -1.0);
+    qor_app::synthetic::wait(300);  // later batches of both edits
+    auto lines = app().sentLines();
+    std::vector<std::string> sent(lines.begin() + static_cast<long>(from), lines.end());
+    EXPECT_EQ(sent, (std::vector<std::string>{"mapobj.damage\tGunnerOfTheMap\tPRIMARY\t250",
+                                              "mapobj.damage\tGunnerOfTheMap\tSECONDARY\t500"}));
+    EXPECT_EQ(damage("PRIMARY"), 250.0);
+    EXPECT_EQ(model().mapEdit().undoCount, undo + 2);
+    ASSERT_NE(field("PRIMARY"), nullptr);
+    ASSERT_NE(field("SECONDARY"), nullptr);
+    EXPECT_EQ(field("PRIMARY")->text(), QStringLiteral("250"));
+    EXPECT_EQ(field("SECONDARY")->text(), QStringLiteral("500"));
 }
 
 TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
