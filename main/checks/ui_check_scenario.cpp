@@ -23,6 +23,7 @@
 #include "main/checks/ui_check.h"
 #include "main/checks/ui_check_inspector_phase.h"
 #include "main/checks/ui_check_objects_phase.h"
+#include "main/checks/ui_check_roads_phase.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -324,6 +325,7 @@ Script MainScenario::play() {
         co_return;
     }
     co_await inspectorPhase(run_, model_, window_, view_, first_.id, [this](std::int64_t id) { return pointOn(id); });
+    co_await roadsPhase(run_, model_, window_, view_, [this](std::int64_t id) { return pointOn(id); });
     co_await testPlay();
     co_await objectsPhase(run_, model_, window_, request_.zh, [this] { return settingsShown(); });
     run_.finish();
