@@ -599,9 +599,17 @@ TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoSt
     // A row copies its label and text into the fields.
     label->clear();
     text->clear();
-    ASSERT_TRUE(waitUntil([&] { return sheet->findChild<QPushButton*>("properties.string.MAP:SheetName"); }));
-    synthetic::click(control<QPushButton>(sheet, "properties.string.MAP:SheetName"));
-    EXPECT_EQ(label->text(), "MAP:SheetName");
+    // The rows are rebuilt with each publication of the strings, so a row found
+    // while one is still on its way may be replaced before the click: click a
+    // shown row again until the fields take it.
+    bool copied = waitUntil([&] {
+        auto* row = sheet->findChild<QPushButton*>("properties.string.MAP:SheetName");
+        if (row && row->isVisible()) {
+            synthetic::click(row);
+        }
+        return label->text() == "MAP:SheetName";
+    });
+    ASSERT_TRUE(copied);
     EXPECT_EQ(text->text(), "Sheet map");
 
     // A label the core refuses changes nothing and shows its reason in red.
