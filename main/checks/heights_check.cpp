@@ -86,7 +86,12 @@ Async<bool> HeightsCheck::toolsAndFields() {
         "the store's tool is raise; the brush round, 30 wide, feather 30, strength 1.875 (VededEduziru's 3, 3, 3)",
         editor().tool == "raise" && h.brushShape == "round" && h.brushWidth == 30 && h.brushFeather == 30 &&
             h.strength == 1.875);
-    co_await frame_.wait("the tool's row", 10, [] { return UICheck::exists(QStringLiteral("heights.width")); });
+    // The row is built before it is laid out and shown: wait for all of it.
+    co_await frame_.wait("the tool's row", 10, [] {
+        return UICheck::exists(QStringLiteral("heights.width")) &&
+               TerrainCheck::shownSegments({"Raise", "Lower", "Plateau", "Smooth", "Ramp"}).size() == 5 &&
+               UICheck::exists(QStringLiteral("heights.feather")) && UICheck::exists(QStringLiteral("heights.strength"));
+    });
     frame_.check("the bar shows the height tools (Raise to Ramp) and the brush's fields",
                  TerrainCheck::shownSegments({"Raise", "Lower", "Plateau", "Smooth", "Ramp"}).size() == 5 &&
                      UICheck::exists(QStringLiteral("heights.feather")) &&

@@ -628,8 +628,15 @@ TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoSt
     // Deleting the string is one step; undoing it brings it back.
     before = undoCount();
     core->clearSent();
-    synthetic::click(control<QPushButton>(sheet, "properties.string.delete.MAP:SheetName"));
-    ASSERT_TRUE(waitUntil([&] { return model().mapProperties().strings.size() == strings.size() - 1; }));
+    // As above, the row may be rebuilt under the click: press a shown Delete
+    // until its line has gone out, never twice.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* remove = sheet->findChild<QPushButton*>("properties.string.delete.MAP:SheetName");
+        if (linesOf(core->sentLines(), "map.str.delete").empty() && remove && remove->isVisible()) {
+            synthetic::click(remove);
+        }
+        return model().mapProperties().strings.size() == strings.size() - 1;
+    }));
     EXPECT_EQ(linesOf(core->sentLines(), "map.str.delete"),
               (std::vector<std::string>{"map.str.delete\tMAP:SheetName"}));
     EXPECT_EQ(undoCount(), before + 1);
