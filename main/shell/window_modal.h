@@ -1,7 +1,8 @@
 #pragma once
 
 // Panels and questions of the app are window-modal, opened with open() and
-// answered through finished(): a nested exec() would stop a scripted run.
+// answered through finished(), so the event loop keeps running under a
+// scripted run.
 
 #include <QMessageBox>
 #include <QString>

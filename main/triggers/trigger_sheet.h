@@ -40,7 +40,8 @@ using OpenSheet = std::function<void(const TriggerSheet&)>;
 
 namespace sheets {
 
-// Window-modal, deleted when closed, then open() (never exec()).
+// Window-modal, deleted when closed, shown with open(); its answer comes
+// through finished().
 void present(QDialog* sheet);
 // The bottom row: a stretch, "Cancel" (Escape) and the confirming button
 // (Return), which the caller disables while there is nothing to send.
