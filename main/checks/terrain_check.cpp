@@ -274,6 +274,27 @@ Async<bool> TerrainCheck::stroke(const std::vector<QPointF>& points, int stepMs)
     co_return true;
 }
 
+Async<bool> TerrainCheck::draftFourPoints(QPointF m) {
+    std::vector<QPointF> points = {{m.x() - 90, m.y() - 60}, {m.x() + 90, m.y() - 60}, {m.x() + 110, m.y() + 70},
+                                   {m.x() - 80, m.y() + 60}};
+    for (const QPointF& point : points) {
+        if (!ground(point)) {
+            check("the four points are on the ground", false);
+            co_return false;
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        co_await clickMap(points[i], Qt::RightButton);
+        std::size_t want = i + 1;
+        co_await wait("point " + std::to_string(want), 10,
+                      [this, want] { return model_.polygonTriggerEditor().draft.size() == want; });
+    }
+    check("four right clicks: four points drawn (the store's map_polygon_draft)",
+          model_.polygonTriggerEditor().draft.size() == 4);
+    co_await run().shot("drawing", window());
+    co_return true;
+}
+
 Async<bool> TerrainCheck::clickMap(QPointF at, Qt::MouseButton button) {
     if (!view_) {
         co_return false;

@@ -87,6 +87,9 @@ public:
     void drag(QPointF to);
     void release(QPointF at);
     Async<bool> clickMap(QPointF at, Qt::MouseButton button = Qt::LeftButton);
+    // Four points of an area around `m` right-clicked in turn, each waited for in
+    // the store's draft, then a picture; false when one is off the ground.
+    Async<bool> draftFourPoints(QPointF m);
     // Command-Z to the window with the map view holding the focus.
     void commandZ();
     // The renderer's scene carries the model scene's terrain (and atlas) revision.

@@ -293,23 +293,12 @@ Async<bool> WaterCheck::helpAndHeight() {
 
 Async<bool> WaterCheck::drawArea() {
     QPointF m = middle_;
-    std::vector<QPointF> points = {{m.x() - 90, m.y() - 60}, {m.x() + 90, m.y() - 60}, {m.x() + 110, m.y() + 70},
-                                   {m.x() - 80, m.y() + 60}};
-    for (const QPointF& point : points) {
-        if (!frame_.ground(point)) {
-            frame_.check("the four points are on the ground", false);
-            co_return false;
-        }
-    }
     q0_ = count();
     e0_ = meshes();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        co_await frame_.clickMap(points[i], Qt::RightButton);
-        std::size_t want = i + 1;
-        co_await frame_.wait("point " + std::to_string(want), 10, [this, want] { return tool().draft.size() == want; });
+    bool drafted = co_await frame_.draftFourPoints(m);
+    if (!drafted) {
+        co_return false;
     }
-    frame_.check("four right clicks: four points drawn (the store's map_polygon_draft)", tool().draft.size() == 4);
-    co_await frame_.run().shot("drawing", frame_.window());
 
     co_await frame_.clickMap({m.x() - 88, m.y() - 59}, Qt::RightButton);
     co_await frame_.wait("the new water area", 10, [this] { return count() == q0_ + 1; });
