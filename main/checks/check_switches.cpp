@@ -157,6 +157,7 @@ CheckRunners checkRunners() {
     runners["--ui-check-heights"] = CheckRunner{applyPresets, startHeightsCheck};
     runners["--ui-check-polygons"] = CheckRunner{applyPresets, startPolygonsCheck};
     runners["--ui-check-trigger-colors"] = CheckRunner{applyPresets, startTriggerColorsCheck};
+    runners["--ui-check-triggers"] = CheckRunner{applyPresets, startTriggersCheck};
     runners["--ui-check-passability"] = CheckRunner{applyPresets, startPassabilityCheck};
     runners["--ui-check-textures"] = CheckRunner{applyPresets, startTexturesCheck};
     runners["--ui-check-water"] = CheckRunner{applyPresets, startWaterCheck};

@@ -48,6 +48,7 @@ void prepareMapObjectsCheck(const CheckRequest& request);
 void startMapObjectsCheck(const CheckRequest& request, EditorModel& model);
 void startPolygonsCheck(const CheckRequest& request, EditorModel& model);
 void startTriggerColorsCheck(const CheckRequest& request, EditorModel& model);
+void startTriggersCheck(const CheckRequest& request, EditorModel& model);
 void startNewMapCheck(const CheckRequest& request, EditorModel& model);
 void startMapPropertiesCheck(const CheckRequest& request, EditorModel& model);
 
