@@ -50,13 +50,35 @@ std::vector<QWidget*> visibleWindows() {
     return windows;
 }
 
-// The children as an assistive tool sees them; a button's drop-down menu is
-// a window of its own but belongs to the button.
+// The widget an item view draws in the cell (a row of buttons and marks),
+// which Qt's list, table and tree interfaces leave out of their children.
+QWidget* widgetInCell(QAccessibleInterface* element) {
+    const QAccessible::Role role = element->role();
+    if (role != QAccessible::Cell && role != QAccessible::ListItem && role != QAccessible::TreeItem) {
+        return nullptr;
+    }
+    QAbstractItemView* view = UICheck::itemViewOf(element);
+    const QRect rect = element->rect();
+    if (!view || rect.isEmpty()) {
+        return nullptr;
+    }
+    const QModelIndex index = view->indexAt(view->viewport()->mapFromGlobal(rect.center()));
+    return index.isValid() ? view->indexWidget(index) : nullptr;
+}
+
+// The children as an assistive tool sees them: a button's drop-down menu is
+// a window of its own but belongs to the button, and the widget drawn in a
+// row of an item view lies inside that row.
 void appendChildren(QAccessibleInterface* element, std::deque<QAccessibleInterface*>& queue) {
     int count = element->childCount();
     for (int i = 0; i < count; ++i) {
         if (QAccessibleInterface* child = element->child(i)) {
             queue.push_back(child);
+        }
+    }
+    if (QWidget* drawn = widgetInCell(element)) {
+        if (QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(drawn)) {
+            queue.push_back(inner);
         }
     }
     if (QMenu* menu = ax::buttonMenu(element->object())) {

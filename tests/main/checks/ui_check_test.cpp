@@ -23,11 +23,13 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "main/checks/check_task.h"
@@ -244,6 +246,71 @@ TEST_F(Driver, FindsControlsAndRowsByIdentifierAndReadsWhatTheyShow) {
     EXPECT_EQ(UICheck::field(QStringLiteral("selftest.name"), true).widget, window->named);
     EXPECT_EQ(UICheck::find<QListWidget>(window.get()), window->list);
     EXPECT_EQ(UICheck::find<QFileDialog>(window.get()), nullptr);
+}
+
+// Rows drawn by widgets of their own: the widgets are found inside their row,
+// as an assistive tool finds them, and a collapsed row's widget stays out.
+TEST_F(Driver, FindsTheWidgetsDrawnInTheRowsOfListsAndTrees) {
+    QWidget rows;
+    auto* column = new QVBoxLayout(&rows);
+    auto* list = new QListWidget(&rows);
+    auto* listed = new QListWidgetItem(list);
+    listed->setData(qor_app::accessibility::kAccessibilityIdentifierRole, QStringLiteral("selftest.drawn.row"));
+    auto* rowButton = new QPushButton(QStringLiteral("Pick"));
+    rowButton->setObjectName(QStringLiteral("selftest.drawn.button"));
+    int picks = 0;
+    QObject::connect(rowButton, &QPushButton::clicked, [&picks] { ++picks; });
+    listed->setSizeHint(rowButton->sizeHint());
+    list->setItemWidget(listed, rowButton);
+    column->addWidget(list);
+    auto* tree = new QTreeWidget(&rows);
+    tree->setHeaderHidden(true);
+    const struct {
+        const char* name;
+        bool open;
+    } categories[] = {{"open", true}, {"closed", false}};
+    for (const auto& category : categories) {
+        auto* folder = new QTreeWidgetItem(tree);
+        tree->setItemWidget(folder, 0, new QLabel(QString::fromLatin1(category.name)));
+        auto* child = new QTreeWidgetItem(folder);
+        const QString id = QStringLiteral("selftest.drawn.%1").arg(QString::fromLatin1(category.name));
+        child->setData(0, qor_app::accessibility::kAccessibilityIdentifierRole, id);
+        auto* label = new QLabel(QStringLiteral("1."));
+        label->setObjectName(id + QStringLiteral(".place"));
+        tree->setItemWidget(child, 0, label);
+        folder->setExpanded(category.open);
+    }
+    column->addWidget(tree);
+    rows.show();
+    QCoreApplication::processEvents();
+
+    auto shownWithName = [](const QString& name) {
+        return UICheck::axFirst([&name](QAccessibleInterface* e) {
+            return !e->state().invisible && e->object() && e->object()->objectName() == name;
+        });
+    };
+    EXPECT_NE(shownWithName(QStringLiteral("selftest.drawn.button")), nullptr);
+    QAccessibleInterface* row = UICheck::axFind(QStringLiteral("selftest.drawn.open"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(UICheck::axFirst(row,
+                               [](QAccessibleInterface* e) {
+                                   const std::vector<QString> texts = UICheck::axText(e);
+                                   return std::find(texts.begin(), texts.end(), QStringLiteral("1.")) != texts.end();
+                               },
+                               50),
+              nullptr)
+        << "the row's own widget lies under the row";
+    EXPECT_EQ(shownWithName(QStringLiteral("selftest.drawn.closed.place")), nullptr);
+    QAccessibleInterface* place = shownWithName(QStringLiteral("selftest.drawn.open.place"));
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->object(), tree->itemWidget(tree->topLevelItem(0)->child(0), 0));
+
+    runScript([&picks](bool& done) -> Script {
+        EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.drawn.button")));
+        co_await pause(300);
+        EXPECT_EQ(picks, 1);
+        done = true;
+    });
 }
 
 TEST_F(Driver, PressesStepsAndClicksSegmentsRowsAndMenuBarItems) {
