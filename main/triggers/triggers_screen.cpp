@@ -175,7 +175,25 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
         menu->popup(tree_->viewport()->mapToGlobal(at));
     });
     connect(editor_, &EditorModel::mapTriggersChanged, this, &TriggersScreen::snapshotChanged);
+    connect(editor_, &EditorModel::mapSceneChanged, this, &TriggersScreen::mapChanged);
+    mapKey_ = editor_->mapScene().key;
     snapshotChanged();
+}
+
+void TriggersScreen::mapChanged() {
+    // Another map (or the same file opened again): what was typed for a
+    // trigger of the old one does not belong to a trigger of the same name
+    // in this one.
+    if (editor_->mapScene().key == mapKey_) {
+        return;
+    }
+    mapKey_ = editor_->mapScene().key;
+    focusedLine_.clear();
+    if (detail_) {
+        delete detail_;
+        detail_ = nullptr;
+    }
+    showDetail();
 }
 
 void TriggersScreen::select(const std::string& name) { select(name, false); }

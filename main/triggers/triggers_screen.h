@@ -51,12 +51,14 @@ public:
 private:
     void select(const std::string& name, bool fromTree);
     void snapshotChanged();
+    void mapChanged();
     void rebuildTree();
     void showDetail();
     QTreeWidgetItem* triggerRow(const TriggerItem& trigger, QTreeWidgetItem* parent);
 
     EditorModel* editor_;
     MapTriggers shown_;  // the snapshot the tree and detail were built from
+    std::string mapKey_;  // the open map (its path and revision) the detail belongs to
     std::string selected_;
     bool showText_ = false;
     std::string focusedLine_;

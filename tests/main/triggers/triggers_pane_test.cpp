@@ -756,6 +756,27 @@ TEST_F(TriggersPane, APublicationFromAnotherEditKeepsTheTypedNameCommentAndDraft
     EXPECT_EQ(find<QPlainTextEdit>(detail, "trigger.comment")->toPlainText(), "from elsewhere");
 }
 
+// The same trigger name in a map opened afterwards (here the same file
+// again) is another trigger: the old map's unsent draft does not follow it.
+TEST_F(TriggersPane, ADraftStaysWithTheMapItWasTypedFor) {
+    qor_app::TriggerDetail* detail = open("Start");
+    ASSERT_NE(detail, nullptr);
+    find<QPushButton>(detail, "trigger.view.text")->click();
+    const std::string stored = this->stored("Start").text;
+    detail->textView()->editor()->setPlainText(QString::fromStdString(stored) + "// typed for the old map\n");
+    const std::string key = model().mapScene().key;
+
+    model().openMap(trigger_test::fixtureMapPath());
+    ASSERT_TRUE(waitUntil([&] { return model().mapState() == "ready" && model().mapScene().key != key; }));
+    setAll(kSample);
+    synthetic::wait(50);
+    qor_app::TriggerDetail* again = screen->detail();
+    ASSERT_NE(again, nullptr) << "Start is still selected by its name";
+    EXPECT_EQ(again->textView()->editor()->toPlainText().toStdString(), this->stored("Start").text);
+    EXPECT_FALSE(find<QLabel>(again, "trigger.changedElsewhere")->isVisibleTo(again));
+    EXPECT_EQ(find<QLabel>(again, "trigger.textErrors")->text(), "errors: 0");
+}
+
 TEST_F(TriggersPane, RunErrorsOfATestPlayShowAndClearAfterTheNextPlay) {
     fs::create_directories(model().userMapsFolder());
     qor_test::TempDir dir;
