@@ -260,7 +260,20 @@ void PlacementBar::resizeEvent(QResizeEvent* event) {
     int perRow = qor_app::toolsPerRow(event->size().width() - 20, toolRowWidths());
     if (perRow != toolsPerRow_) {
         toolsPerRow_ = perRow;
-        buildPicker();
+        // Not from inside this resize: showing the new rows lays out every
+        // parent again at once, and the parent's pass that sent the resize
+        // then goes on with the heights it measured before, so the map above
+        // kept the height the old rows took.
+        if (!rebuildQueued_) {
+            rebuildQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    rebuildQueued_ = false;
+                    buildPicker();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 

@@ -64,6 +64,7 @@ private:
 
     EditorModel& model_;
     int toolsPerRow_ = 8;
+    bool rebuildQueued_ = false;
     QWidget* picker_ = nullptr;
     std::vector<SegmentedPicker*> rows_;
     QLabel* note_ = nullptr;

@@ -1,5 +1,6 @@
 // The map screen and the map browser on the real core: the list, opening a
-// map from a row, the pane switch, the layer switches and the inspector column.
+// map from a row, the pane switch, the layer switches, the inspector column and
+// the map's height as the window narrows and widens.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "main/mapscreen/map_loading.h"
 #include "main/mapscreen/map_pane.h"
 #include "main/mapscreen/map_screen.h"
+#include "main/mapscreen/placement_bar.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
@@ -308,6 +311,74 @@ TEST_F(MapScreenOnCore, ClosingTheInspectorClearsTheSelectionAndThePolygonLayer)
     EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"selection.set\t", "polygon.show\t0"}));
     synthetic::wait(200);
     EXPECT_FALSE(screen->inspectorColumn()->isVisible());
+}
+
+// The tool bar's rows follow its width; the window growing back in both
+// directions lays the column out bottom first, which is where a stale height
+// used to stay with the map.
+TEST_F(MapScreenOnCore, NarrowingAndWideningTheWindowGivesTheMapItsHeightBack) {
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    MapScreen* screen = browser->mapScreen();
+    QWidget* slot = screen->placementBarSlot();
+    auto* bar = new qor_app::PlacementBar(core->model(), slot);
+    slot->layout()->addWidget(bar);
+    auto* split = browser->findChild<QSplitter*>();
+    ASSERT_NE(split, nullptr);
+    auto sidebar = [split](int width) {
+        QList<int> sizes = split->sizes();
+        int total = sizes[0] + sizes[1];
+        split->setSizes({width, total - width});
+    };
+    QWidget* area = child<QWidget>(browser.get(), "map.area");
+    // The map area ends where the tool bar's slot starts, and the whole column is laid out.
+    auto laidOut = [&] {
+        return area->geometry().bottom() + 1 == slot->geometry().top() &&
+               slot->geometry().bottom() + 1 == child<QWidget>(browser.get(), "map.layerRow")->geometry().top();
+    };
+    // The window's own least size would keep it wide: the narrowest the app allows is far less.
+    browser->setMinimumSize(400, 400);
+    const QSize wide(1920, 1050);
+    browser->resize(wide);
+    sidebar(0);
+    synthetic::wait(300);
+    ASSERT_TRUE(waitUntil([&] { return bar->toolsPerRow() == 8 && laidOut(); }, 5000));
+    const int full = screen->mapViewSlot()->height();
+    const int fullBar = bar->height();
+
+    struct Case {
+        int width;
+        int height;
+        int sidebarWhileNarrow;  // shown and hidden again before widening
+        bool fewerToolsARow;
+    };
+    const Case cases[] = {
+        {.width = 1000, .height = 1050, .sidebarWhileNarrow = 0, .fewerToolsARow = false},
+        {.width = 1000, .height = 700, .sidebarWhileNarrow = 0, .fewerToolsARow = false},
+        {.width = 800, .height = 700, .sidebarWhileNarrow = 240, .fewerToolsARow = true},
+        {.width = 700, .height = 1050, .sidebarWhileNarrow = 0, .fewerToolsARow = true},
+        {.width = 600, .height = 650, .sidebarWhileNarrow = 0, .fewerToolsARow = true},
+        {.width = 450, .height = 700, .sidebarWhileNarrow = 200, .fewerToolsARow = true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        browser->resize(c.width, c.height);
+        synthetic::wait(300);
+        if (c.sidebarWhileNarrow > 0) {
+            sidebar(c.sidebarWhileNarrow);
+            synthetic::wait(300);
+            sidebar(0);
+            synthetic::wait(300);
+        }
+        EXPECT_TRUE(waitUntil(laidOut, 5000)) << "narrow";
+        EXPECT_EQ(bar->toolsPerRow() < 8, c.fewerToolsARow) << bar->toolsPerRow();
+        EXPECT_GT(bar->height(), fullBar) << "the narrow bar takes a second line";
+
+        browser->resize(wide);
+        EXPECT_TRUE(waitUntil([&] { return screen->mapViewSlot()->height() == full && laidOut(); }, 5000))
+            << "the map view came back " << screen->mapViewSlot()->height() << " high, first " << full;
+        EXPECT_EQ(bar->toolsPerRow(), 8);
+        EXPECT_EQ(bar->height(), fullBar);
+    }
 }
 
 }  // namespace
