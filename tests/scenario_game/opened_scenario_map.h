@@ -38,11 +38,7 @@ public:
     }
     std::string query(const std::string& sql) const { return editor_test::storeText(store(), sql); }
 
-    qor_test::TempDir dir;
-    ScenarioGame game;
-
-private:
-    std::string store() const { return (dir / "store.sqlite").string(); }
+    // One command line, run until the core has no job left; false when refused.
     bool send(const std::string& line) {
         if (!core->send(line).empty()) {
             return false;
@@ -52,6 +48,12 @@ private:
         }
         return true;
     }
+
+    qor_test::TempDir dir;
+    ScenarioGame game;
+
+private:
+    std::string store() const { return (dir / "store.sqlite").string(); }
 
     std::unique_ptr<qor_editor::EditorCore> core;
 };

@@ -90,6 +90,7 @@ std::map<std::string, std::string> zeroHourIni() {
     IniWriter roads;
     roads.road("ScenarioRoad").road("ScenarioBridge", true);
     files["Data/INI/Roads.ini"] = roads.text();
+    addLayerIni(files);
     return files;
 }
 
@@ -276,6 +277,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
     writeTriggerMaps(game);
+    writeLayerMaps(game);
     return game;
 }
 

@@ -74,6 +74,10 @@ inline constexpr const char* kTriggerMapName = "ScenarioTriggers";
 inline constexpr const char* kTriggerMapFirst = "Setup";
 std::filesystem::path triggerMapPath(const ScenarioGame& game);
 void writeTriggerMaps(const ScenarioGame& game);
+// A map edited by an editor core of its own, one command line after the
+// other (each must be taken), and saved as the .qormap file `target`.
+void writeEditedMap(const ScenarioGame& game, const std::filesystem::path& source,
+                    const std::vector<std::string>& lines, const std::filesystem::path& target);
 
 // Removes `root` when it exists and writes the whole game below it.
 ScenarioGame writeScenarioGame(const std::filesystem::path& root);

@@ -19,7 +19,7 @@ namespace {
 void sendOrThrow(qor_editor::EditorCore& core, const std::string& line) {
     std::string answer = core.send(line);
     if (!answer.empty()) {
-        throw std::runtime_error("trigger map: " + line + ": " + answer);
+        throw std::runtime_error("edited map: " + line + ": " + answer);
     }
     for (int i = 0; i < 100000 && core.pendingJobCount() > 0; ++i) {
         core.update();
@@ -27,6 +27,27 @@ void sendOrThrow(qor_editor::EditorCore& core, const std::string& line) {
 }
 
 }  // namespace
+
+void writeEditedMap(const ScenarioGame& game, const std::filesystem::path& source,
+                    const std::vector<std::string>& lines, const std::filesystem::path& target) {
+    qor_test::TempDir work;
+    std::filesystem::create_directories(target.parent_path());
+    qor_editor::EditorCore core((work / "store.sqlite").string());
+    sendOrThrow(core, "game.open\t" + game.zeroHour.string() + "\t" + game.base.string());
+    sendOrThrow(core, "map.open\t" + source.string());
+    for (const std::string& line : lines) {
+        sendOrThrow(core, line);
+    }
+    // The core saves nothing into a game folder; the map is copied there.
+    std::filesystem::path saved = work.path() / target.filename();
+    sendOrThrow(core, "map.save\t" + saved.string());
+    if (!std::filesystem::is_regular_file(saved)) {
+        throw std::runtime_error("edited map: the core saved no " + saved.string() + ": " +
+                                 editor_test::storeText((work / "store.sqlite").string(),
+                                                        "SELECT state || ' ' || edit_message FROM map"));
+    }
+    std::filesystem::copy_file(saved, target, std::filesystem::copy_options::overwrite_existing);
+}
 
 std::filesystem::path triggerMapPath(const ScenarioGame& game) {
     return game.zeroHour / "Maps" / kTriggerMapName / (std::string(kTriggerMapName) + ".qormap");
@@ -36,27 +57,12 @@ void writeTriggerMaps(const ScenarioGame& game) {
     qor_test::TempDir work;
     std::filesystem::path source = work / "source.map";
     writeScenarioMap(source, neutralMapSpec("Scenario Triggers", 48, 11));
-    std::filesystem::path target = triggerMapPath(game);
-    std::filesystem::create_directories(target.parent_path());
-
-    qor_editor::EditorCore core((work / "store.sqlite").string());
-    sendOrThrow(core, "game.open\t" + game.zeroHour.string() + "\t" + game.base.string());
-    sendOrThrow(core, "map.open\t" + source.string());
-    sendOrThrow(core, "triggers.category.add\tEconomy");
-    sendOrThrow(core, std::string("triggers.add\tEconomy\t") + kTriggerMapFirst);
-    sendOrThrow(core, "triggers.add\t\tWin");
-    sendOrThrow(core, "triggers.variable.add\tIncome\tinteger\t5");
-    sendOrThrow(core, std::string("mapobj.override\t") + kPlacedTemplate);
-    sendOrThrow(core, std::string("mapobj.set\t") + kPlacedTemplate + "\tscale\t2");
-    // The core saves nothing into a game folder; the map is copied there.
-    std::filesystem::path saved = work / (std::string(kTriggerMapName) + ".qormap");
-    sendOrThrow(core, "map.save\t" + saved.string());
-    if (!std::filesystem::is_regular_file(saved)) {
-        throw std::runtime_error("trigger map: the core saved no " + saved.string() + ": " +
-                                 editor_test::storeText((work / "store.sqlite").string(),
-                                                        "SELECT state || ' ' || edit_message FROM map"));
-    }
-    std::filesystem::copy_file(saved, target, std::filesystem::copy_options::overwrite_existing);
+    writeEditedMap(game, source,
+                   {"triggers.category.add\tEconomy", std::string("triggers.add\tEconomy\t") + kTriggerMapFirst,
+                    "triggers.add\t\tWin", "triggers.variable.add\tIncome\tinteger\t5",
+                    std::string("mapobj.override\t") + kPlacedTemplate,
+                    std::string("mapobj.set\t") + kPlacedTemplate + "\tscale\t2"},
+                   triggerMapPath(game));
 }
 
 }  // namespace qor_scenario
