@@ -128,6 +128,14 @@ QAbstractButton* CommandSetGrid::tile(int slot) const {
     return slot >= 1 && slot <= kShownSlots ? tiles_[static_cast<std::size_t>(slot - 1)] : nullptr;
 }
 
+void CommandSetGrid::setItem(const ObjectItem& item) {
+    if (item == item_) {
+        return;
+    }
+    item_ = item;
+    showSlots();
+}
+
 void CommandSetGrid::showSlots() {
     const SlotButtons* filled = slotsOf(model_.commandSets(), item_.commandSet);
     for (int slot = 1; slot <= kShownSlots; ++slot) {

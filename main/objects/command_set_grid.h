@@ -38,6 +38,8 @@ public:
     // The menu of the open slot, while one is open.
     QMenu* openMenu() const { return menu_; }
     QAbstractButton* tile(int slot) const;
+    // The same object with new values: the tiles stay and show them.
+    void setItem(const ObjectItem& item);
     void openMenuOf(int slot);
 
 private:

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 #include "main/objects/command_set_grid.h"
@@ -99,6 +100,34 @@ void showNote(QLabel* label, const MapEditorState& editor, bool errorsOnly) {
     label->setProperty("error", error);
 }
 
+// The field rows of the editor, top to bottom; the tint row follows "scale".
+struct ValueRow {
+    const char* title;
+    const char* id;
+    const char* key;  // the field word sent, and the key of changed()
+    std::optional<double> width;
+    QString (*value)(const ObjectItem&);
+};
+
+const ValueRow kValueRows[] = {
+    {"Name in game", "mapobj.field.displayName", "display_name", 170,
+     [](const ObjectItem& item) { return qs(mapDisplayName(item)); }},
+    {"Scale", "mapobj.field.scale", "scale", 90, [](const ObjectItem& item) { return qs(number(item.scale)); }},
+    {"Cost", "mapobj.field.buildCost", "build_cost", 90,
+     [](const ObjectItem& item) { return QString::number(item.buildCost); }},
+    {"Build time (s)", "mapobj.field.buildTime", "build_time", 90,
+     [](const ObjectItem& item) { return qs(number(item.buildTime)); }},
+    {"Health", "mapobj.field.maxHealth", "max_health", 90,
+     [](const ObjectItem& item) { return qs(number(item.maxHealth)); }},
+};
+
+MapObjectSection::Content contentOf(const std::string& mapState, const ObjectItem& item) {
+    if (mapState != "ready") {
+        return MapObjectSection::Content::noMap;
+    }
+    return item.layer.empty() ? MapObjectSection::Content::offer : MapObjectSection::Content::editor;
+}
+
 // The theme's "list-add", else a drawn plus: Xvfb and many desktops have no icon theme.
 QIcon plusIcon(const QColor& ink) {
     QIcon themed = QIcon::fromTheme(QStringLiteral("list-add"));
@@ -121,16 +150,40 @@ MapObjectSection::MapObjectSection(EditorModel& model, ObjectItem item, Select s
     setObjectName(QStringLiteral("mapobj.section"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    if (model_.mapState() != "ready") {
-        content_ = Content::noMap;
+    content_ = contentOf(model_.mapState(), item_);
+    switch (content_) {
+    case Content::noMap:
         buildNoMap(column);
-    } else if (item_.layer.empty()) {
-        content_ = Content::offer;
+        break;
+    case Content::offer:
         buildOffer(column);
-    } else {
-        content_ = Content::editor;
+        break;
+    case Content::editor:
         buildEditor(column);
+        break;
     }
+}
+
+bool MapObjectSection::update(const ObjectItem& item) {
+    if (item.name != item_.name || contentOf(model_.mapState(), item) != content_) {
+        return false;
+    }
+    // The game values hold nothing one types into; they are simply built anew.
+    if (content_ != Content::editor) {
+        return item == item_;
+    }
+    // The badge, the line under it and Revert or Delete follow these.
+    if (item.layer != item_.layer || item.parent != item_.parent) {
+        return false;
+    }
+    // The tint fields keep what is being typed unless the store brings another tint.
+    if (item.tint != item_.tint) {
+        tint_->setItemTint(item.tint);
+    }
+    item_ = item;
+    grid_->setItem(item_);
+    showFields();
+    return true;
 }
 
 QString MapObjectSection::mapName() const { return qs(model_.mapScene().name); }
@@ -259,18 +312,11 @@ void MapObjectSection::buildEditor(QVBoxLayout* column) {
     showWeapons();
 
     // Command set.
-    QLabel* setHeader = nullptr;
-    auto* commands = section(column, this,
-                             QStringLiteral("Command set: ") +
-                                 (item_.commandSet.empty() ? QStringLiteral("none") : qs(item_.commandSet)),
-                             QStringLiteral("mapobj.commandSet"), &setHeader);
-    if (item_.changed("command_set")) {
-        markMapValue(setHeader, true);
-    } else {
-        setHeader->setForegroundRole(QPalette::PlaceholderText);
-    }
-    commands->addWidget(new CommandSetGrid(
-        model_, item_, [this](int slot) { setAbilitySlot(slot); }, [this](int slot) { setBuildSlot(slot); }, this));
+    auto* commands = section(column, this, QStringLiteral("Command set: "), QStringLiteral("mapobj.commandSet"),
+                             &setHeader_);
+    grid_ = new CommandSetGrid(
+        model_, item_, [this](int slot) { setAbilitySlot(slot); }, [this](int slot) { setBuildSlot(slot); }, this);
+    commands->addWidget(grid_);
     auto* addRow = new QHBoxLayout;
     auto* add = new QToolButton(this);
     add->setObjectName(QStringLiteral("mapobj.add"));
@@ -331,61 +377,101 @@ void MapObjectSection::buildEditor(QVBoxLayout* column) {
     actions->addWidget(new MapIniView(model_, this));
     connect(&model_, &EditorModel::mapEditorChanged, this, &MapObjectSection::showEditorNote);
     showEditorNote();
+    showFields();
 }
 
 void MapObjectSection::addFields(QFormLayout* form) {
-    auto field = [&](const char* title, const QString& value, const char* id, const char* key,
-                     std::optional<double> width = 90) {
-        std::string word = key;
-        auto* row = new LayerField(QString::fromUtf8(title), value, QString::fromLatin1(id),
-                                   [this, word](const std::string& text) { setLine("mapobj.set", {item_.name, word, text}); },
-                                   this);
-        row->setFieldWidth(width);
-        row->setChanged(item_.changed(key));
-        row->addRow(form);
-        return row;
-    };
-    field("Name in game", qs(mapDisplayName(item_)), "mapobj.field.displayName", "display_name", 170)
-        ->setPrompt(qs(item_.displayText));
-    field("Scale", qs(number(item_.scale)), "mapobj.field.scale", "scale");
-    (new TintEditor(model_, item_, this))->addRow(form);
-    field("Cost", QString::number(item_.buildCost), "mapobj.field.buildCost", "build_cost");
-    field("Build time (s)", qs(number(item_.buildTime)), "mapobj.field.buildTime", "build_time");
-    field("Health", qs(number(item_.maxHealth)), "mapobj.field.maxHealth", "max_health");
-
-    auto* armor = new QComboBox(this);
-    armor->setObjectName(QStringLiteral("mapobj.field.armor"));
-    auto entries = armorEntries(item_, model_.armors());
-    for (const auto& [shown, value] : entries) {
-        armor->addItem(shown, qs(value));
-        if (value == item_.armor && armor->currentIndex() < 0) {
-            armor->setCurrentIndex(armor->count() - 1);
+    for (const ValueRow& row : kValueRows) {
+        std::string word = row.key;
+        auto* field = new LayerField(
+            QString::fromUtf8(row.title), row.value(item_), QString::fromLatin1(row.id),
+            [this, word](const std::string& text) { setLine("mapobj.set", {item_.name, word, text}); }, this);
+        field->setFieldWidth(row.width);
+        field->addRow(form);
+        fields_.push_back(field);
+        if (word == "scale") {
+            tint_ = new TintEditor(model_, item_, this);
+            tint_->addRow(form);
         }
     }
-    for (int i = 0; i < armor->count(); ++i) {
-        if (armor->itemData(i).toString().toStdString() == item_.armor) {
-            armor->setCurrentIndex(i);
-            break;
-        }
-    }
-    connect(armor, &QComboBox::activated, this, [this, armor](int index) {
-        std::string chosen = armor->itemData(index).toString().toStdString();
+    armor_ = new QComboBox(this);
+    armor_->setObjectName(QStringLiteral("mapobj.field.armor"));
+    connect(armor_, &QComboBox::activated, this, [this](int index) {
+        std::string chosen = armor_->itemData(index).toString().toStdString();
         if (chosen != item_.armor) {
             setLine("mapobj.set", {item_.name, "armor", chosen});
         }
     });
-    auto* label = new QLabel(QStringLiteral("Armor"), this);
-    markMapValue(label, item_.changed("armor"));
-    form->addRow(label, armor);
+    armorLabel_ = new QLabel(QStringLiteral("Armor"), this);
+    form->addRow(armorLabel_, armor_);
+}
+
+// The values of item_ in the editor's widgets; a field whose value is the
+// same keeps what is typed in it.
+void MapObjectSection::showFields() {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i]->setValue(kValueRows[i].value(item_));
+        fields_[i]->setChanged(item_.changed(kValueRows[i].key));
+    }
+    fields_.front()->setPrompt(qs(item_.displayText));
+    tint_->setChanged(item_.changed("tint"));
+    showArmor();
+    setHeader_->setText(QStringLiteral("Command set: ") +
+                        (item_.commandSet.empty() ? QStringLiteral("none") : qs(item_.commandSet)));
+    markMapValue(setHeader_, item_.changed("command_set"));
+    if (!item_.changed("command_set")) {
+        setHeader_->setForegroundRole(QPalette::PlaceholderText);
+    }
+}
+
+void MapObjectSection::showArmor() {
+    auto entries = armorEntries(item_, model_.armors());
+    bool same = armor_->count() == static_cast<int>(entries.size());
+    for (int i = 0; same && i < armor_->count(); ++i) {
+        const auto& [shown, value] = entries[static_cast<std::size_t>(i)];
+        same = armor_->itemText(i) == shown && armor_->itemData(i).toString() == qs(value);
+    }
+    QSignalBlocker blocker(armor_);
+    if (!same) {
+        armor_->clear();
+        for (const auto& [shown, value] : entries) {
+            armor_->addItem(shown, qs(value));
+        }
+    }
+    for (int i = 0; i < armor_->count(); ++i) {
+        if (armor_->itemData(i).toString().toStdString() == item_.armor) {
+            armor_->setCurrentIndex(i);
+            break;
+        }
+    }
+    markMapValue(armorLabel_, item_.changed("armor"));
 }
 
 void MapObjectSection::showWeapons() {
+    std::vector<const LayerWeapon*> weapons;
+    for (const LayerWeapon& weapon : model_.layerWeapons()) {
+        if (weapon.object == item_.name) {
+            weapons.push_back(&weapon);
+        }
+    }
+    // The same slots: the rows stay where they are and only show the new values.
+    bool sameRows = weaponsShown_ && weapons.size() == weaponRows_.size() &&
+                    std::equal(weapons.begin(), weapons.end(), weaponRows_.begin(),
+                               [](const LayerWeapon* weapon, const WeaponRow& row) { return weapon->slot == row.slot; });
+    weaponsShown_ = true;
+    if (sameRows) {
+        for (std::size_t i = 0; i < weapons.size(); ++i) {
+            showWeapon(weaponRows_[i], *weapons[i]);
+        }
+        return;
+    }
     // A damage the user just committed comes back as a new row; the focus goes with it.
     QWidget* focus = QApplication::focusWidget();
     QString focused = focus && isAncestorOf(focus) ? focus->objectName() : QString();
     // Unsent text goes over to the new row's field: the focus may be elsewhere
     // while a rebuilt detail is not shown yet.
     std::map<QString, LayerField::Draft> drafts;
+    weaponRows_.clear();
     while (QLayoutItem* old = weapons_->takeAt(0)) {
         if (QWidget* widget = old->widget()) {
             // Hiding a focused field takes its focus; a row on its way out must not commit then.
@@ -402,52 +488,58 @@ void MapObjectSection::showWeapons() {
         }
         delete old;
     }
-    bool any = false;
-    for (const LayerWeapon& weapon : model_.layerWeapons()) {
-        if (weapon.object != item_.name) {
-            continue;
-        }
-        any = true;
+    for (const LayerWeapon* weapon : weapons) {
         auto* row = new QWidget(this);
-        row->setObjectName(QStringLiteral("mapobj.weapon.") + qs(weapon.slot));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* slot = new QLabel(slotTitle(weapon.slot), row);
+        row->setObjectName(QStringLiteral("mapobj.weapon.") + qs(weapon->slot));
+        WeaponRow shown{.slot = weapon->slot, .line = new QHBoxLayout(row)};
+        shown.line->setContentsMargins(0, 0, 0, 0);
+        auto* slot = new QLabel(slotTitle(weapon->slot), row);
         slot->setFixedWidth(70);
-        line->addWidget(slot);
-        auto* name = new QLabel(row);
+        shown.line->addWidget(slot);
+        shown.weapon = new QLabel(row);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPointSizeF(mono.pointSizeF() * 0.85);
-        name->setFont(mono);
-        name->setMaximumWidth(150);
-        name->setText(QFontMetrics(mono).elidedText(qs(weapon.weapon), Qt::ElideMiddle, 150));
-        name->setToolTip(weapon.mapWeapon ? QStringLiteral("This map's own copy of the weapon")
-                                          : QStringLiteral("The game's weapon"));
-        line->addWidget(name);
-        if (weapon.mapWeapon) {
-            line->addWidget(new LayerBadge("map", row));
-        }
-        line->addStretch(1);
-        std::string slotWord = weapon.slot;
-        auto* damage = new LayerField(
-            QStringLiteral("Damage"), weapon.damage ? qs(number(*weapon.damage)) : QString(),
-            QStringLiteral("mapobj.damage.") + qs(weapon.slot),
+        shown.weapon->setFont(mono);
+        shown.weapon->setMaximumWidth(150);
+        shown.line->addWidget(shown.weapon);
+        shown.line->addStretch(1);
+        std::string slotWord = weapon->slot;
+        shown.damage = new LayerField(
+            QStringLiteral("Damage"), weapon->damage ? qs(number(*weapon->damage)) : QString(),
+            QStringLiteral("mapobj.damage.") + qs(weapon->slot),
             [this, slotWord](const std::string& text) { setLine("mapobj.damage", {item_.name, slotWord, text}); }, row);
-        if (auto draft = drafts.find(damage->objectName()); draft != drafts.end()) {
-            damage->takeDraft(draft->second);
+        if (auto draft = drafts.find(shown.damage->objectName()); draft != drafts.end()) {
+            shown.damage->takeDraft(draft->second);
         }
-        damage->setFieldWidth(64);
-        damage->setChanged(weapon.mapWeapon);
-        line->addWidget(damage);
+        shown.damage->setFieldWidth(64);
+        shown.line->addWidget(shown.damage);
+        showWeapon(shown, *weapon);
         weapons_->addWidget(row);
-        if (damage->objectName() == focused) {
+        if (shown.damage->objectName() == focused) {
             row->show();  // a hidden widget takes no focus
-            damage->setFocus();
+            shown.damage->setFocus();
         }
+        weaponRows_.push_back(shown);
     }
-    if (!any) {
+    if (weapons.empty()) {
         weapons_->addWidget(secondary(QStringLiteral("No weapons"), this));
     }
+}
+
+void MapObjectSection::showWeapon(WeaponRow& row, const LayerWeapon& weapon) {
+    row.weapon->setText(QFontMetrics(row.weapon->font()).elidedText(qs(weapon.weapon), Qt::ElideMiddle, 150));
+    row.weapon->setToolTip(weapon.mapWeapon ? QStringLiteral("This map's own copy of the weapon")
+                                            : QStringLiteral("The game's weapon"));
+    // The badge stands before the spacer, so the damage field keeps its place.
+    if (weapon.mapWeapon && !row.badge) {
+        row.badge = new LayerBadge("map", row.line->parentWidget());
+        row.line->insertWidget(2, row.badge);
+    } else if (!weapon.mapWeapon && row.badge) {
+        delete row.badge;
+        row.badge = nullptr;
+    }
+    row.damage->setValue(weapon.damage ? qs(number(*weapon.damage)) : QString());
+    row.damage->setChanged(weapon.mapWeapon);
 }
 
 void MapObjectSection::showNotes() {

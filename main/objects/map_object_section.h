@@ -13,11 +13,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "main/shell/store/object_item.h"
 
 #include <QDialog>
+class QComboBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -26,7 +29,11 @@ namespace qor_app {
 
 class EditorModel;
 class CommandSetGrid;
+class LayerBadge;
+class LayerField;
+struct LayerWeapon;
 class NoteList;
+class TintEditor;
 
 class MapObjectSection : public QWidget {
     Q_OBJECT
@@ -38,6 +45,11 @@ public:
 
     Content content() const { return content_; }
     const ObjectItem& item() const { return item_; }
+    // New values of the same object go into the widgets already there, so no
+    // row moves under the mouse and a field keeps its focus and what is typed
+    // in it. False, with nothing changed, when the section would hold other
+    // rows (another content, layer word or parent): the caller builds anew.
+    bool update(const ObjectItem& item);
 
     // "Copy to This Map…": the sheet with the name field holding the name and "Copy".
     void openCopySheet();
@@ -60,6 +72,8 @@ private:
     void buildOffer(QVBoxLayout* column);
     void buildEditor(QVBoxLayout* column);
     void addFields(QFormLayout* form);
+    void showFields();
+    void showArmor();
     void showWeapons();
     void showNotes();
     void showEditorNote();
@@ -82,6 +96,23 @@ private:
     QPointer<QDialog> copySheet_;
     QPointer<QDialog> sheet_;
 
+    std::vector<LayerField*> fields_;  // in the order of the value rows
+    TintEditor* tint_ = nullptr;
+    QComboBox* armor_ = nullptr;
+    QLabel* armorLabel_ = nullptr;
+    QLabel* setHeader_ = nullptr;
+    CommandSetGrid* grid_ = nullptr;
+
+    struct WeaponRow {
+        std::string slot;
+        QHBoxLayout* line = nullptr;
+        QLabel* weapon = nullptr;
+        LayerBadge* badge = nullptr;  // only on the map's own weapon
+        LayerField* damage = nullptr;
+    };
+    void showWeapon(WeaponRow& row, const LayerWeapon& weapon);
+    bool weaponsShown_ = false;
+    std::vector<WeaponRow> weaponRows_;
     QVBoxLayout* weapons_ = nullptr;
     QWidget* problems_ = nullptr;
     NoteList* problemList_ = nullptr;

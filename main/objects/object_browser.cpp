@@ -274,9 +274,17 @@ void ObjectBrowser::showDetail() {
     if (!changed && !mapMoved) {
         return;
     }
-    // The same template again (an edit came back): keep the place and the
-    // focus the user had in it, and send nothing for it a second time.
     bool sameTemplate = detail_ && detail_->item().name == item->name;
+    // New values with the same rows go into the widgets already there: a
+    // rebuilt detail is laid out anew after it is shown, so a click made
+    // meanwhile would land on another row, and keys would reach a field on
+    // its way out.
+    if (sameTemplate && !mapMoved && detail_->update(*item)) {
+        model_.showModel(&detail_->item());
+        return;
+    }
+    // The same template with other rows (an edit came back): keep the place
+    // and the focus the user had in it, and send nothing for it a second time.
     int scrolled = sameTemplate ? detailArea_->verticalScrollBar()->value() : 0;
     QWidget* focus = QApplication::focusWidget();
     QString focused = sameTemplate && focus && detail_->isAncestorOf(focus) ? focus->objectName() : QString();

@@ -123,45 +123,74 @@ ObjectDetail::ObjectDetail(EditorModel& model, ObjectItem item, Select select, Q
     modelState_ = valueLabel({}, QStringLiteral("objects.detail.modelState"), preview);
     modelState_->setWordWrap(true);
     previewForm->addWidget(modelState_);
-    previewForm->addWidget(new ModelPreviewPanel(model_, item_.scale, item_.tint, preview));
+    preview_ = new ModelPreviewPanel(model_, item_.scale, item_.tint, preview);
+    previewForm->addWidget(preview_);
     column->addWidget(preview);
     showModelState();
     connect(&model_, &EditorModel::modelStateChanged, this, &ObjectDetail::showModelState);
     connect(&model_, &EditorModel::modelMessageChanged, this, &ObjectDetail::showModelState);
 
-    column->addWidget(new MapObjectSection(model_, item_, select_, this));
+    section_ = new MapObjectSection(model_, item_, select_, this);
+    column->addWidget(section_);
 
     auto* facts = section(qs(item_.name), this);
     facts->setObjectName(QStringLiteral("objects.detail.facts"));
     auto* form = new QFormLayout(facts);
-    auto row = [&](const char* label, const QString& text, const char* id) {
-        form->addRow(QString::fromUtf8(label), valueLabel(text, QStringLiteral("objects.detail.") + id, facts));
+    using Text = QString (*)(const ObjectItem&);
+    auto row = [&](const char* label, const char* id, Text text) {
+        auto* value = valueLabel({}, QStringLiteral("objects.detail.") + id, facts);
+        form->addRow(QString::fromUtf8(label), value);
+        facts_.emplace_back(value, text);
     };
-    row("Definition", qs(item_.definition), "definition");
+    row("Definition", "definition", [](const ObjectItem& item) { return qs(item.definition); });
     if (!item_.parent.empty()) {
-        row("Copies", qs(item_.parent), "parent");
+        row("Copies", "parent", [](const ObjectItem& item) { return qs(item.parent); });
     }
-    row("Side", orDash(item_.side), "side");
-    row("Editor sorting", orDash(item_.editorSorting), "editorSorting");
-    row("Buildable", orDash(item_.buildable), "buildable");
-    row("Model", orDash(item_.model), "model");
+    row("Side", "side", [](const ObjectItem& item) { return orDash(item.side); });
+    row("Editor sorting", "editorSorting", [](const ObjectItem& item) { return orDash(item.editorSorting); });
+    row("Buildable", "buildable", [](const ObjectItem& item) { return orDash(item.buildable); });
+    row("Model", "model", [](const ObjectItem& item) { return orDash(item.model); });
     column->addWidget(facts);
 
     auto* kindOf = section(QStringLiteral("KindOf"), this);
     auto* kindColumn = new QVBoxLayout(kindOf);
-    auto* kindLabel = valueLabel(orDash(item_.kindOf), QStringLiteral("objects.detail.kindOf"), kindOf);
+    auto* kindLabel = valueLabel({}, QStringLiteral("objects.detail.kindOf"), kindOf);
     kindLabel->setWordWrap(true);
     kindColumn->addWidget(kindLabel);
+    facts_.emplace_back(kindLabel, [](const ObjectItem& item) { return orDash(item.kindOf); });
     column->addWidget(kindOf);
 
     auto* source = section(QStringLiteral("Source"), this);
     auto* sourceColumn = new QVBoxLayout(source);
-    auto* sourceLabel = valueLabel(qs(item_.sourceFile) + QLatin1Char(':') + QString::number(item_.line),
-                                   QStringLiteral("objects.detail.source"), source);
+    auto* sourceLabel = valueLabel({}, QStringLiteral("objects.detail.source"), source);
     sourceLabel->setFont(monoCaption());
     sourceColumn->addWidget(sourceLabel);
+    facts_.emplace_back(sourceLabel, [](const ObjectItem& item) {
+        return qs(item.sourceFile) + QLatin1Char(':') + QString::number(item.line);
+    });
     column->addWidget(source);
     column->addStretch(1);
+    showFacts();
+}
+
+bool ObjectDetail::update(const ObjectItem& item) {
+    // The "Copies" row comes and goes with a parent.
+    if (item.name != item_.name || item.parent.empty() != item_.parent.empty() || !section_->update(item)) {
+        return false;
+    }
+    item_ = item;
+    preview_->setScaleTint(item_.scale, item_.tint);
+    showFacts();
+    showModelState();
+    return true;
+}
+
+void ObjectDetail::showFacts() {
+    for (const auto& [label, text] : facts_) {
+        QString shown = text(item_);
+        label->setText(shown);
+        label->setAccessibleName(shown);
+    }
 }
 
 void ObjectDetail::showModelState() {

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "main/shell/store/object_item.h"
 
@@ -16,6 +18,8 @@ class QLabel;
 namespace qor_app {
 
 class EditorModel;
+class MapObjectSection;
+class ModelPreviewPanel;
 
 class ObjectDetail : public QWidget {
     Q_OBJECT
@@ -25,14 +29,23 @@ public:
     ObjectDetail(EditorModel& model, ObjectItem item, Select select, QWidget* parent = nullptr);
 
     const ObjectItem& item() const { return item_; }
+    // New values of the same template shown in the widgets already there;
+    // false, with nothing changed, when its rows would differ, so the caller
+    // builds a new detail.
+    bool update(const ObjectItem& item);
 
 private:
     void showModelState();
+    void showFacts();
 
     EditorModel& model_;
     ObjectItem item_;
     Select select_;
     QLabel* modelState_ = nullptr;
+    ModelPreviewPanel* preview_ = nullptr;
+    MapObjectSection* section_ = nullptr;
+    // Each label with what it shows of the template.
+    std::vector<std::pair<QLabel*, QString (*)(const ObjectItem&)>> facts_;
 };
 
 // The read-only values a map can change, as the game has them, with the

@@ -35,9 +35,9 @@ QLabel* caption(const QString& text, QWidget* parent, int smaller = 1) {
     return label;
 }
 
-// The object detail is rebuilt for every template and after every layer
-// edit; a panel made while its predecessor still stands takes over its
-// playback, so the camera, pause state and switches carry over.
+// The object detail is rebuilt for every template and when the rows of a
+// template's detail change; a panel made while its predecessor still stands
+// takes over its playback, so the camera, pause state and switches carry over.
 std::shared_ptr<PreviewPlayback> panelPlayback() {
     static std::weak_ptr<PreviewPlayback> current;
     std::shared_ptr<PreviewPlayback> playback = current.lock();
@@ -146,16 +146,12 @@ ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint
     switches->addWidget(modelMessage_);
     column->addLayout(switches);
 
-    auto* captions = new QHBoxLayout;
+    captions_ = new QHBoxLayout;
     auto* hint = caption(QStringLiteral("Drag to turn, scroll to zoom"), this, 2);
-    captions->addWidget(hint);
-    captions->addStretch();
-    if (auto text = previewScaleTintCaption(scale_, tint_)) {
-        auto* scaleTint = caption(qs(*text), this, 2);
-        scaleTint->setObjectName(QStringLiteral("preview.scaleTint"));
-        captions->addWidget(scaleTint);
-    }
-    column->addLayout(captions);
+    captions_->addWidget(hint);
+    captions_->addStretch();
+    column->addLayout(captions_);
+    showScaleTint();
 
     connect(&editor_, &EditorModel::previewChanged, this, &ModelPreviewPanel::showPreview);
     connect(&editor_, &EditorModel::animationsChanged, this, &ModelPreviewPanel::showAnimations);
@@ -221,6 +217,33 @@ void ModelPreviewPanel::setExportMessage(const std::string& text) {
     exportLine_->setText(qs(text));
     exportLine_->setToolTip(qs(text));
     exportLine_->setVisible(!text.empty());
+}
+
+void ModelPreviewPanel::setScaleTint(float scale, Vec3 tint) {
+    if (scale == scale_ && tint == tint_) {
+        return;
+    }
+    scale_ = scale;
+    tint_ = tint;
+    playback_->scale = scale_;
+    playback_->tint = tint_;
+    showScaleTint();
+    view_->update();
+}
+
+void ModelPreviewPanel::showScaleTint() {
+    auto text = previewScaleTintCaption(scale_, tint_);
+    if (!text) {
+        delete scaleTint_;
+        scaleTint_ = nullptr;
+        return;
+    }
+    if (!scaleTint_) {
+        scaleTint_ = caption({}, this, 2);
+        scaleTint_->setObjectName(QStringLiteral("preview.scaleTint"));
+        captions_->addWidget(scaleTint_);
+    }
+    scaleTint_->setText(qs(*text));
 }
 
 void ModelPreviewPanel::showExportState() {

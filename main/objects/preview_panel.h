@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QToolButton;
@@ -33,6 +34,8 @@ public:
     ~ModelPreviewPanel() override;
 
     PreviewPlayback& playback() { return *playback_; }
+    // The same template with another scale or tint: drawn with them at once.
+    void setScaleTint(float scale, Vec3 tint);
     bool exporting() const { return exporting_; }
     const std::string& exportMessage() const { return exportMessage_; }
     // Starts the export to a chosen file (the save panel's answer).
@@ -50,6 +53,7 @@ private:
     void showPlaying();
     void setExportMessage(const std::string& text);
     void showExportState();
+    void showScaleTint();
 
     EditorModel& editor_;
     float scale_;
@@ -70,6 +74,8 @@ private:
     QLabel* exportLine_ = nullptr;
     QCheckBox* hidden_ = nullptr;
     QLabel* modelMessage_ = nullptr;
+    QHBoxLayout* captions_ = nullptr;
+    QLabel* scaleTint_ = nullptr;  // only while there is a scale or tint to tell
 };
 
 }  // namespace qor_app

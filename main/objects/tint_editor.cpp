@@ -147,10 +147,17 @@ void TintEditor::setItemTint(const Vec3& tint) {
 }
 
 void TintEditor::addRow(QFormLayout* form) {
-    auto* label = new QLabel(QStringLiteral("Color tint"), form->parentWidget());
-    label->setObjectName(QStringLiteral("mapobj.tint.label"));
-    markMapValue(label, changed_);
-    form->addRow(label, this);
+    label_ = new QLabel(QStringLiteral("Color tint"), form->parentWidget());
+    label_->setObjectName(QStringLiteral("mapobj.tint.label"));
+    markMapValue(label_, changed_);
+    form->addRow(label_, this);
+}
+
+void TintEditor::setChanged(bool changed) {
+    changed_ = changed;
+    if (label_) {
+        markMapValue(label_, changed_);
+    }
 }
 
 void TintEditor::send() {

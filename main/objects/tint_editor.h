@@ -32,6 +32,7 @@ public:
     void setItemTint(const Vec3& tint);
     // The labelled row, "Color tint" in purple when the map changed the tint.
     void addRow(QFormLayout* form);
+    void setChanged(bool changed);
 
     void send();
 
@@ -47,6 +48,7 @@ private:
     std::array<QSlider*, 3> sliders_{};
     std::array<QLineEdit*, 3> fields_{};
     QWidget* swatch_ = nullptr;
+    QLabel* label_ = nullptr;
 };
 
 }  // namespace qor_app

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -18,6 +19,9 @@
 #include "main/objects/layer_fields.h"
 #include "main/objects/map_ini_view.h"
 #include "main/objects/map_object_section.h"
+#include "main/objects/object_detail.h"
+#include "main/objects/preview_panel.h"
+#include "main/objects/preview_playback.h"
 #include "main/shell/core_queue.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
@@ -198,6 +202,135 @@ TEST_F(SectionView, FieldsArmourAndNotes) {
     EXPECT_FALSE(setNote->isVisible());
     EXPECT_TRUE(note->isVisible());
     EXPECT_NE(note->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+// A publication of the same object with the same rows: the widgets stay, show
+// the new values, and a field whose value did not change keeps what is typed.
+TEST_F(SectionView, NewValuesOfTheSameObjectGoIntoTheWidgetsAlreadyThere) {
+    ObjectItem item = object("Tank", "copy");
+    item.buildCost = 900;
+    item.armor = "TankArmor";
+    item.commandSet = "TankSet";
+    const std::vector<LayerWeapon> gameWeapons{
+        {.object = "Tank", .slot = "PRIMARY", .weapon = "TankGun", .damage = 60},
+        {.object = "Tank", .slot = "SECONDARY", .weapon = "TankMissile", .damage = 40}};
+    model.setLayerWeapons(gameWeapons);
+    auto section = make(item);
+    auto field = [&](const char* id) { return section->findChild<LayerField*>(QString::fromLatin1(id)); };
+    auto badge = [&](const char* row) {
+        return section->findChild<QWidget*>(QString::fromLatin1(row))->findChild<LayerBadge*>(
+            QStringLiteral("objects.layer.map"));
+    };
+    LayerField* scale = field("mapobj.field.scale");
+    LayerField* cost = field("mapobj.field.buildCost");
+    LayerField* primary = field("mapobj.damage.PRIMARY");
+    LayerField* secondary = field("mapobj.damage.SECONDARY");
+    auto* armor = section->findChild<QComboBox*>(QStringLiteral("mapobj.field.armor"));
+    ASSERT_TRUE(scale && cost && primary && secondary && armor);
+    cost->setText(QStringLiteral("12"));
+    scale->setText(QStringLiteral("3"));
+    secondary->setText(QStringLiteral("4"));
+    primary->setText(QStringLiteral("7"));
+
+    ObjectItem edited = item;
+    edited.scale = 1.5f;
+    edited.armor = "CustomArmor";  // none of the game's: an entry of its own leads
+    edited.commandSet = "TankSet_Map";
+    edited.mapChanged = {"scale", "armor", "command_set"};
+    ASSERT_TRUE(section->update(edited));
+    EXPECT_EQ(section->item(), edited);
+    EXPECT_EQ(field("mapobj.field.scale"), scale);
+    EXPECT_EQ(scale->text(), QStringLiteral("1.5")) << "a new value replaces what was typed";
+    EXPECT_TRUE(scale->changed());
+    EXPECT_EQ(field("mapobj.field.buildCost"), cost);
+    EXPECT_EQ(cost->text(), QStringLiteral("12")) << "an unchanged value keeps what was typed";
+    EXPECT_FALSE(cost->changed());
+    EXPECT_EQ(section->findChild<QComboBox*>(QStringLiteral("mapobj.field.armor")), armor);
+    ASSERT_EQ(armor->count(), 3);
+    EXPECT_EQ(armor->currentText(), QStringLiteral("CustomArmor"));
+    auto* header = section->findChild<QLabel*>(QStringLiteral("mapobj.commandSet.header"));
+    EXPECT_EQ(header->text(), QStringLiteral("Command set: TankSet_Map"));
+    EXPECT_EQ(header->palette().color(QPalette::WindowText), mapPurple());
+
+    // The map's own copy of the first weapon comes back, and goes again (an undo): the same rows.
+    model.setLayerWeapons({{.object = "Tank", .slot = "PRIMARY", .weapon = "TankGun_Map", .damage = 75,
+                            .mapWeapon = true},
+                           gameWeapons[1]});
+    EXPECT_EQ(field("mapobj.damage.PRIMARY"), primary);
+    EXPECT_EQ(primary->text(), QStringLiteral("75"));
+    EXPECT_TRUE(primary->changed());
+    EXPECT_NE(badge("mapobj.weapon.PRIMARY"), nullptr);
+    EXPECT_EQ(field("mapobj.damage.SECONDARY"), secondary);
+    EXPECT_EQ(secondary->text(), QStringLiteral("4"));
+    model.setLayerWeapons(gameWeapons);
+    EXPECT_EQ(field("mapobj.damage.PRIMARY"), primary);
+    EXPECT_EQ(primary->text(), QStringLiteral("60"));
+    EXPECT_FALSE(primary->changed());
+    EXPECT_EQ(badge("mapobj.weapon.PRIMARY"), nullptr);
+
+    // Other rows: the section changes nothing and leaves the building to its caller.
+    struct Case {
+        const char* name;
+        std::function<void(ObjectItem&)> change;
+    };
+    const Case others[] = {
+        {"another object", [](ObjectItem& other) { other.name = "Jeep"; }},
+        {"another layer word", [](ObjectItem& other) { other.layer = "map"; }},
+        {"another parent", [](ObjectItem& other) { other.parent = "Jeep"; }},
+        {"back to the game's object", [](ObjectItem& other) { other.layer.clear(); }},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.name);
+        ObjectItem other = edited;
+        other.scale = 2;
+        c.change(other);
+        EXPECT_FALSE(section->update(other));
+        EXPECT_EQ(section->item(), edited);
+        EXPECT_EQ(scale->text(), QStringLiteral("1.5"));
+    }
+    ObjectItem rescaled = edited;
+    rescaled.scale = 2;
+    model.setMapState("loading");
+    EXPECT_FALSE(section->update(rescaled)) << "no map: the note instead of the editor";
+    model.setMapState("ready");
+    EXPECT_TRUE(section->update(rescaled));
+    EXPECT_EQ(scale->text(), QStringLiteral("2"));
+}
+
+// The detail around the section: its facts and the preview's scale take new
+// values in place; a parent that comes or goes brings another row.
+TEST_F(SectionView, TheDetailShowsNewValuesInPlaceUnlessARowComesOrGoes) {
+    ObjectItem item = object("Tank", "override");
+    item.kindOf = "VEHICLE";
+    ObjectDetail detail(model, item, {});
+    auto* section = detail.findChild<MapObjectSection*>(QStringLiteral("mapobj.section"));
+    auto* preview = detail.findChild<ModelPreviewPanel*>(QStringLiteral("preview.panel"));
+    ASSERT_TRUE(section && preview);
+    auto text = [&](const char* id) {
+        auto* label = detail.findChild<QLabel*>(QString::fromLatin1(id));
+        return label ? label->text() : QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(text("preview.scaleTint"), QStringLiteral("<missing>"));
+
+    ObjectItem edited = item;
+    edited.scale = 2;
+    edited.kindOf = "VEHICLE SELECTABLE";
+    ASSERT_TRUE(detail.update(edited));
+    EXPECT_EQ(detail.item(), edited);
+    EXPECT_EQ(detail.findChild<MapObjectSection*>(QStringLiteral("mapobj.section")), section);
+    EXPECT_EQ(text("objects.detail.kindOf"), QStringLiteral("VEHICLE SELECTABLE"));
+    EXPECT_TRUE(text("preview.scaleTint").startsWith(QStringLiteral("Scale 2.00"))) << text("preview.scaleTint").toStdString();
+    EXPECT_EQ(preview->playback().scale, 2);
+    edited.scale = 1;
+    ASSERT_TRUE(detail.update(edited));
+    EXPECT_EQ(text("preview.scaleTint"), QStringLiteral("<missing>")) << "no scale or tint to tell";
+    EXPECT_EQ(preview->playback().scale, 1);
+
+    ObjectItem orphan = edited;
+    orphan.parent.clear();
+    EXPECT_FALSE(detail.update(orphan));
+    EXPECT_EQ(detail.item(), edited);
+    EXPECT_EQ(text("objects.detail.parent"), QStringLiteral("Tank"));
 }
 
 TEST_F(SectionView, TheCopySheetStartsFromTheNameAndSendsNothingBlank) {

@@ -118,6 +118,28 @@ std::string describe(const std::string& name) {
     return text;
 }
 
+// `base`, or with a number behind it when a copy of that name is on the map
+// already (a repeated run of the same test).
+std::string unusedName(const std::string& base) {
+    std::string name = base;
+    for (int n = 2; find(name); ++n) {
+        name = base + std::to_string(n);
+    }
+    return name;
+}
+
+// The damage of the map's own copy of the object's weapon in that slot; none
+// while the slot holds the game's weapon.
+std::optional<double> mapDamage(const std::string& object, const std::string& slot) {
+    std::optional<double> found;
+    for (const LayerWeapon& weapon : model().layerWeapons()) {
+        if (weapon.object == object && weapon.slot == slot && weapon.mapWeapon) {
+            found = weapon.damage;
+        }
+    }
+    return found;
+}
+
 bool isPurple(const QWidget* widget) {
     if (!widget) {
         return false;
@@ -173,6 +195,27 @@ protected:
         return waitUntil([&] { return section()->content() == MapObjectSection::Content::editor; });
     }
 
+    // The game object copied into the map under `name` through the copy sheet,
+    // the copy's editor shown with both weapon rows.
+    bool copiedForTheMap(const std::string& source, const std::string& name) {
+        if (!selected(source)) {
+            return false;
+        }
+        std::size_t from = app().sentLines().size();
+        QLineEdit* field = copyNameField();
+        if (!field) {
+            return false;
+        }
+        field->selectAll();
+        qor_app::synthetic::type(field, QString::fromStdString(name));
+        qor_app::synthetic::key(field, Qt::Key_Return);
+        return waitUntil([&] {
+            return section() && section()->item().name == name &&
+                   section()->content() == MapObjectSection::Content::editor &&
+                   child(QStringLiteral("mapobj.damage.SECONDARY")) && sentSince(from, "placement.template\t" + name);
+        });
+    }
+
     // "Copy to This Map…" pressed: the sheet's name field.
     QLineEdit* copyNameField() {
         click(child(QStringLiteral("mapobj.copy")));
@@ -189,10 +232,7 @@ protected:
         qor_app::synthetic::key(field, Qt::Key_Return);
     }
 
-    // A store batch between press and release may rebuild the detail under the mouse.
-    void click(QWidget* widget) {
-        ASSERT_NE(widget, nullptr);
-        // Clicks land by position, so the control is scrolled into sight first, as a user would.
+    static void scrollIntoSight(QWidget* widget) {
         for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
             if (auto* area = qobject_cast<QScrollArea*>(up)) {
                 area->ensureWidgetVisible(widget);
@@ -200,6 +240,13 @@ protected:
                 break;
             }
         }
+    }
+
+    // A store batch between press and release may rebuild the detail under the mouse.
+    void click(QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        // Clicks land by position, so the control is scrolled into sight first, as a user would.
+        scrollIntoSight(widget);
         QPointer<QWidget> target(widget);
         QPoint centre = widget->rect().center();
         qor_app::synthetic::press(widget, centre);
@@ -535,33 +582,12 @@ TEST_F(MapObjectSectionTest, ACopySelectsTheNewObject) {
 }
 
 // A quick typist: the second weapon's damage typed the moment the first one's
-// publication arrives, while the detail is rebuilt under the focus.
-// Off for now: on a loaded machine keys typed during the rebuild still go to
-// the field being replaced (the draft is carried over, later keys are lost).
-TEST_F(MapObjectSectionTest, DISABLED_ASecondDamageTypedRightAfterTheFirstIsKept) {
+// publication arrives, while the detail shows the first one's new values.
+TEST_F(MapObjectSectionTest, ASecondDamageTypedRightAfterTheFirstIsKept) {
     ASSERT_TRUE(openMap());
-    ASSERT_TRUE(selected("SampleGunner"));
-    std::size_t copied = app().sentLines().size();
-    QLineEdit* name = copyNameField();
-    ASSERT_NE(name, nullptr);
-    name->selectAll();
-    qor_app::synthetic::type(name, QStringLiteral("GunnerOfTheMap"));
-    qor_app::synthetic::key(name, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] {
-        return section() && section()->item().name == "GunnerOfTheMap" &&
-               section()->content() == MapObjectSection::Content::editor &&
-               child(QStringLiteral("mapobj.damage.SECONDARY")) &&
-               sentSince(copied, "placement.template\tGunnerOfTheMap");
-    }));
-    auto damage = [](const char* slot) {
-        std::optional<double> found;
-        for (const LayerWeapon& weapon : model().layerWeapons()) {
-            if (weapon.object == "GunnerOfTheMap" && weapon.slot == slot && weapon.mapWeapon) {
-                found = weapon.damage;
-            }
-        }
-        return found;
-    };
+    const std::string gunner = unusedName("GunnerOfTheMap");
+    ASSERT_TRUE(copiedForTheMap("SampleGunner", gunner));
+    auto damage = [&](const char* slot) { return mapDamage(gunner, slot); };
     auto field = [this](const char* slot) { return child<LayerField>(QStringLiteral("mapobj.damage.") + slot); };
     std::size_t from = app().sentLines().size();
     int undo = model().mapEdit().undoCount;
@@ -586,14 +612,72 @@ TEST_F(MapObjectSectionTest, DISABLED_ASecondDamageTypedRightAfterTheFirstIsKept
     qor_app::synthetic::wait(300);  // later batches of both edits
     auto lines = app().sentLines();
     std::vector<std::string> sent(lines.begin() + static_cast<long>(from), lines.end());
-    EXPECT_EQ(sent, (std::vector<std::string>{"mapobj.damage\tGunnerOfTheMap\tPRIMARY\t250",
-                                              "mapobj.damage\tGunnerOfTheMap\tSECONDARY\t500"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"mapobj.damage\t" + gunner + "\tPRIMARY\t250",
+                                              "mapobj.damage\t" + gunner + "\tSECONDARY\t500"}));
     EXPECT_EQ(damage("PRIMARY"), 250.0);
     EXPECT_EQ(model().mapEdit().undoCount, undo + 2);
     ASSERT_NE(field("PRIMARY"), nullptr);
     ASSERT_NE(field("SECONDARY"), nullptr);
     EXPECT_EQ(field("PRIMARY")->text(), QStringLiteral("250"));
     EXPECT_EQ(field("SECONDARY")->text(), QStringLiteral("500"));
+}
+
+// A publication of the shown object's new values moves no row: each field
+// stays the same widget in the same place, so a click aimed at a field just
+// before the answer arrives lands on that field.
+TEST_F(MapObjectSectionTest, AClickRightAfterAPublicationLandsOnTheFieldAimedAt) {
+    ASSERT_TRUE(openMap());
+    const std::string name = unusedName("GunnerAimedAt");
+    ASSERT_TRUE(copiedForTheMap("SampleGunner", name));
+    ASSERT_TRUE(qor_app::synthetic::activate(browser.get()));  // back from the copy sheet
+    auto gunner = [&] { return find(name); };
+    struct Case {
+        const char* name;
+        const char* edited;
+        const char* typed;
+        std::function<bool()> published;  // in the model, whatever the widgets show yet
+        const char* aimedAt;
+    };
+    const Case cases[] = {
+        {"a value of the object", "mapobj.field.scale", "1.5", [&] { return gunner()->scale == 1.5f; },
+         "mapobj.field.buildTime"},
+        {"a weapon's damage, which makes the weapon the map's own", "mapobj.damage.PRIMARY", "250",
+         [&] { return mapDamage(name, "PRIMARY") == 250.0 && gunner()->damages[0] == 250.0; },
+         "mapobj.damage.SECONDARY"},
+        {"the name in game, aimed at the row below it", "mapobj.field.displayName", "Aimed Gunner",
+         [&] { return mapDisplayName(*gunner()) == "Aimed Gunner"; }, "mapobj.field.scale"},
+        {"the cost, aimed at a row above it", "mapobj.field.buildCost", "650",
+         [&] { return gunner()->buildCost == 650; }, "mapobj.field.displayName"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* target = child<LayerField>(QString::fromLatin1(c.aimedAt));
+        ASSERT_NE(target, nullptr);
+        scrollIntoSight(target);
+        qor_app::synthetic::wait(50);
+        // Where every field is seen before the edit.
+        std::vector<std::pair<QPointer<LayerField>, QPoint>> seen;
+        for (LayerField* field : section()->findChildren<LayerField*>()) {
+            seen.emplace_back(field, field->mapTo(browser.get(), QPoint(0, 0)));
+        }
+        QPoint aim = target->mapTo(browser.get(), target->rect().center());
+        int undo = model().mapEdit().undoCount;
+        enter(child<LayerField>(QString::fromLatin1(c.edited)), QString::fromUtf8(c.typed));
+        ASSERT_TRUE(waitUntil([&] { return c.published() && model().mapEdit().undoCount == undo + 1; }, 10000))
+            << "note: " << model().mapEditor().note;
+        // At once, before anything else runs: the click where the field was seen.
+        qor_app::synthetic::click(browser.get(), aim);
+        EXPECT_EQ(QApplication::focusWidget(), target) << "the click focused "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        qor_app::synthetic::wait(150);  // later batches of the same edit
+        for (const auto& [field, place] : seen) {
+            ASSERT_FALSE(field.isNull()) << "a field was replaced";
+            EXPECT_EQ(child<LayerField>(field->objectName()), field.data()) << field->objectName().toStdString();
+            EXPECT_EQ(field->mapTo(browser.get(), QPoint(0, 0)), place) << field->objectName().toStdString() << " moved";
+        }
+        EXPECT_EQ(QApplication::focusWidget(), target);
+        EXPECT_EQ(child<LayerField>(QString::fromLatin1(c.edited))->text(), QString::fromUtf8(c.typed));
+    }
 }
 
 TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
