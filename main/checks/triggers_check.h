@@ -111,6 +111,15 @@ private:
     Async<bool> saveAndReopen();
     void close();
 
+    std::optional<TriggerVariableItem> variable(const std::string& name) const;
+    // The predefined variable chosen for a start value, as the model shows it now.
+    std::optional<PredefinedVariableItem> predefined() const;
+    bool actionReads(const std::string& text) const;
+    std::string triggerText() const;
+    bool textIs(const std::string& text) const;
+    // The reopened map's trigger texts, variables and categories against those saved.
+    bool sameTriggerSet() const;
+
     TriggersRequest request_;
     EditorModel& model_;
     Scenario run_;
@@ -122,6 +131,8 @@ private:
     std::string text1_;
     // The control a sheet wait looks for.
     QString awaited_;
+    PredefinedVariableItem predefined_;
+    MapTriggers saved_;
 };
 
 }  // namespace qor_app::checks

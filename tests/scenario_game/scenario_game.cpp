@@ -16,6 +16,7 @@
 #include "fixtures/w3d_builder.h"
 #include "object_maps.h"
 #include "script_maps.h"
+#include "trigger_editor_maps.h"
 
 namespace qor_scenario {
 
@@ -277,6 +278,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
     writeTriggerMaps(game);
+    writeTriggerEditorMaps(game);
     writeLayerMaps(game);
     return game;
 }

@@ -107,7 +107,7 @@ TEST(CheckSwitches, ALinkInTheMapsFolderIsRemovedAsALinkAndItsTargetStays) {
 
 TEST(CheckSwitches, TheProgramsRunnersCoverTheScenariosBuiltSoFar) {
     qor_app::CheckRunners runners = qor_app::checks::checkRunners();
-    for (const char* name : {"--ui-check", "--perf"}) {
+    for (const char* name : {"--ui-check", "--perf", "--ui-check-triggers"}) {
         auto found = runners.find(name);
         ASSERT_NE(found, runners.end()) << name;
         EXPECT_TRUE(found->second.prepare && found->second.run) << name;
