@@ -50,11 +50,27 @@ std::vector<QWidget*> visibleWindows() {
     return windows;
 }
 
+bool isRowElement(QAccessibleInterface* element) {
+    switch (element->role()) {
+        case QAccessible::Row:
+        case QAccessible::Cell:
+        case QAccessible::ListItem:
+        case QAccessible::TreeItem:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The row of the view under the element's middle.
+QModelIndex indexUnder(QAbstractItemView* view, QAccessibleInterface* element) {
+    return view->indexAt(view->viewport()->mapFromGlobal(element->rect().center()));
+}
+
 // The widget an item view draws in the cell (a row of buttons and marks),
 // which Qt's list, table and tree interfaces leave out of their children.
 QWidget* widgetInCell(QAccessibleInterface* element) {
-    const QAccessible::Role role = element->role();
-    if (role != QAccessible::Cell && role != QAccessible::ListItem && role != QAccessible::TreeItem) {
+    if (!isRowElement(element)) {
         return nullptr;
     }
     QAbstractItemView* view = UICheck::itemViewOf(element);
@@ -62,7 +78,7 @@ QWidget* widgetInCell(QAccessibleInterface* element) {
     if (!view || rect.isEmpty()) {
         return nullptr;
     }
-    const QModelIndex index = view->indexAt(view->viewport()->mapFromGlobal(rect.center()));
+    const QModelIndex index = indexUnder(view, element);
     return index.isValid() ? view->indexWidget(index) : nullptr;
 }
 
@@ -129,6 +145,25 @@ void scrollIntoView(QWidget* widget) {
     }
 }
 
+// A row of an item view, or a widget drawn in one, scrolled out of sight has
+// no place to click and shows no popover where the user sees it: its row is
+// brought into the view first.
+void revealRow(QAccessibleInterface* element) {
+    QAbstractItemView* view = UICheck::itemViewOf(element);
+    if (!view) {
+        return;
+    }
+    QWidget* widget = ax::widgetOf(element);
+    const bool drawnInRow = widget && widget != view && view->viewport()->isAncestorOf(widget);
+    if (!isRowElement(element) && !drawnInRow) {
+        return;
+    }
+    const QModelIndex index = indexUnder(view, element);
+    if (index.isValid()) {
+        view->scrollTo(index);
+    }
+}
+
 bool isEditable(const QLineEdit* edit) { return !edit->isReadOnly() && edit->isEnabled() && edit->isVisible(); }
 
 QString describeFields() {
@@ -159,17 +194,6 @@ bool pressElement(QAccessibleInterface* element) {
     return UICheck::click(element);
 }
 
-bool isRowElement(QAccessibleInterface* element) {
-    switch (element->role()) {
-        case QAccessible::Row:
-        case QAccessible::Cell:
-        case QAccessible::ListItem:
-        case QAccessible::TreeItem:
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
@@ -496,6 +520,7 @@ bool UICheck::press(const QString& identifier) {
         return false;
     }
     scrollIntoView(ax::widgetOf(element));
+    revealRow(element);
     return pressElement(element);
 }
 
@@ -575,14 +600,7 @@ bool UICheck::clickRow(const QString& showing) {
         diagnostic = "  no row showing " + showing.toStdString();
         return false;
     }
-    if (QAbstractItemView* view = itemViewOf(row)) {
-        // A cell scrolled out of sight has no place to click; bring it in first.
-        QRect rect = row->rect();
-        QModelIndex index = view->indexAt(view->viewport()->mapFromGlobal(rect.center()));
-        if (index.isValid()) {
-            view->scrollTo(index);
-        }
-    }
+    revealRow(row);
     return click(row);
 }
 

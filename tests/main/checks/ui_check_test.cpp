@@ -253,15 +253,19 @@ TEST_F(Driver, FindsControlsAndRowsByIdentifierAndReadsWhatTheyShow) {
 TEST_F(Driver, FindsTheWidgetsDrawnInTheRowsOfListsAndTrees) {
     QWidget rows;
     auto* column = new QVBoxLayout(&rows);
+    // Forty rows, each a button of its own, in a list that shows a few.
     auto* list = new QListWidget(&rows);
-    auto* listed = new QListWidgetItem(list);
-    listed->setData(qor_app::accessibility::kAccessibilityIdentifierRole, QStringLiteral("selftest.drawn.row"));
-    auto* rowButton = new QPushButton(QStringLiteral("Pick"));
-    rowButton->setObjectName(QStringLiteral("selftest.drawn.button"));
-    int picks = 0;
-    QObject::connect(rowButton, &QPushButton::clicked, [&picks] { ++picks; });
-    listed->setSizeHint(rowButton->sizeHint());
-    list->setItemWidget(listed, rowButton);
+    list->setFixedHeight(90);
+    int picked = -1;
+    for (int i = 0; i < 40; ++i) {
+        auto* listed = new QListWidgetItem(list);
+        listed->setData(qor_app::accessibility::kAccessibilityIdentifierRole, QStringLiteral("selftest.drawn.row.%1").arg(i));
+        auto* rowButton = new QPushButton(QStringLiteral("Pick %1").arg(i));
+        rowButton->setObjectName(QStringLiteral("selftest.drawn.button.%1").arg(i));
+        QObject::connect(rowButton, &QPushButton::clicked, [&picked, i] { picked = i; });
+        listed->setSizeHint(rowButton->sizeHint());
+        list->setItemWidget(listed, rowButton);
+    }
     column->addWidget(list);
     auto* tree = new QTreeWidget(&rows);
     tree->setHeaderHidden(true);
@@ -289,7 +293,7 @@ TEST_F(Driver, FindsTheWidgetsDrawnInTheRowsOfListsAndTrees) {
             return !e->state().invisible && e->object() && e->object()->objectName() == name;
         });
     };
-    EXPECT_NE(shownWithName(QStringLiteral("selftest.drawn.button")), nullptr);
+    EXPECT_NE(shownWithName(QStringLiteral("selftest.drawn.button.0")), nullptr);
     QAccessibleInterface* row = UICheck::axFind(QStringLiteral("selftest.drawn.open"));
     ASSERT_NE(row, nullptr);
     EXPECT_NE(UICheck::axFirst(row,
@@ -305,12 +309,23 @@ TEST_F(Driver, FindsTheWidgetsDrawnInTheRowsOfListsAndTrees) {
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->object(), tree->itemWidget(tree->topLevelItem(0)->child(0), 0));
 
-    runScript([&picks](bool& done) -> Script {
-        EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.drawn.button")));
+    // Rows out of sight are scrolled to before they are pressed, whether the
+    // row itself or the widget drawn in it is pressed.
+    auto rowInSight = [list](int row) {
+        return list->viewport()->rect().contains(list->visualItemRect(list->item(row)));
+    };
+    ASSERT_FALSE(rowInSight(30));
+    runScript([&picked, &rowInSight](bool& done) -> Script {
+        EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.drawn.button.30")));
         co_await pause(300);
-        EXPECT_EQ(picks, 1);
+        EXPECT_EQ(picked, 30);
+        EXPECT_TRUE(rowInSight(30));
+        EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.drawn.row.2")));
+        co_await pause(300);
+        EXPECT_EQ(picked, 2) << "the click on the row reaches its own button";
         done = true;
     });
+    EXPECT_TRUE(rowInSight(2));
 }
 
 TEST_F(Driver, PressesStepsAndClicksSegmentsRowsAndMenuBarItems) {
