@@ -23,6 +23,7 @@
 #include "main/checks/ui_check.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
+#include "main/triggers/trigger_shape.h"
 
 namespace qor_app::checks {
 
@@ -171,7 +172,17 @@ Async<bool> TriggersCheck::typeIntoText(const QString& text) {
 const MapTriggers& TriggersCheck::triggers() const { return model_.mapTriggers(); }
 
 std::optional<TriggerItem> TriggersCheck::trigger(const std::string& name) const {
-    for (const TriggerItem& item : model_.mapTriggers().triggers) {
+    return trigger(model_.mapTriggers(), name);
+}
+
+std::optional<TriggerLineItem> TriggersCheck::line(const std::string& triggerName, const std::string& path) const {
+    return line(model_.mapTriggers(), triggerName, path);
+}
+
+std::vector<std::string> TriggersCheck::order() const { return order(model_.mapTriggers()); }
+
+std::optional<TriggerItem> TriggersCheck::trigger(const MapTriggers& set, const std::string& name) {
+    for (const TriggerItem& item : set.triggers) {
         if (item.name == name) {
             return item;
         }
@@ -179,22 +190,23 @@ std::optional<TriggerItem> TriggersCheck::trigger(const std::string& name) const
     return std::nullopt;
 }
 
-std::optional<TriggerLineItem> TriggersCheck::line(const std::string& triggerName, const std::string& path) const {
-    std::optional<TriggerItem> owner = trigger(triggerName);
+std::optional<TriggerLineItem> TriggersCheck::line(const MapTriggers& set, const std::string& triggerName,
+                                                   const std::string& path) {
+    std::optional<TriggerItem> owner = trigger(set, triggerName);
     if (!owner) {
         return std::nullopt;
     }
-    for (const TriggerLineItem& item : model_.mapTriggers().lines) {
-        bool header = item.kind == "section" || item.kind == "then" || item.kind == "else";
-        if (item.triggerId == owner->id && item.path == path && !header) {
+    for (const TriggerLineItem& item : set.lines) {
+        // The Then header of an if carries the path of the first place in its Then.
+        if (item.triggerId == owner->id && item.path == path && !qor_app::triggers::isHeader(item)) {
             return item;
         }
     }
     return std::nullopt;
 }
 
-std::vector<std::string> TriggersCheck::order() const {
-    std::vector<TriggerItem> sorted = model_.mapTriggers().triggers;
+std::vector<std::string> TriggersCheck::order(const MapTriggers& set) {
+    std::vector<TriggerItem> sorted = set.triggers;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const TriggerItem& a, const TriggerItem& b) { return a.position < b.position; });
     std::vector<std::string> names;

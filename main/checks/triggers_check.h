@@ -83,6 +83,11 @@ public:
     // The triggers' names in run order.
     std::vector<std::string> order() const;
     const MapTriggers& triggers() const;
+    // The same lookups over a given snapshot.
+    static std::optional<TriggerItem> trigger(const MapTriggers& set, const std::string& name);
+    static std::optional<TriggerLineItem> line(const MapTriggers& set, const std::string& triggerName,
+                                               const std::string& path);
+    static std::vector<std::string> order(const MapTriggers& set);
 
     // ---- The window -------------------------------------------------------
 
