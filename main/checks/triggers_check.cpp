@@ -20,6 +20,9 @@
 
 #include "core/editor_core_c.h"
 #include "main/checks/check_switches.h"
+#include "main/checks/triggers_errors_phase.h"
+#include "main/checks/triggers_help_phase.h"
+#include "main/checks/triggers_order_phase.h"
 #include "main/checks/ui_check.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
@@ -246,6 +249,9 @@ Script TriggersCheck::play() {
 
     // ---- Later stretches on the reopened map: test-play errors, help marks,
     // run order. Each is handed this check and runs whatever came before.
+    co_await testPlayErrors(*this);
+    co_await helpMarks(*this);
+    co_await runOrder(*this);
     // ---- End of the later stretches.
 
     close();
