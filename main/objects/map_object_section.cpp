@@ -288,7 +288,8 @@ void MapObjectSection::copy() {
 
 void MapObjectSection::buildEditor(QVBoxLayout* column) {
     // Identity and fields.
-    auto* identity = section(column, this, QStringLiteral("This map: ") + mapName(), QStringLiteral("objects.detail.map"));
+    auto* identity = section(column, this, QStringLiteral("This map: ") + mapName(), QStringLiteral("objects.detail.map"),
+                             &mapHeader_);
     auto* row = new QHBoxLayout;
     row->addWidget(new LayerBadge(item_.layer, this));
     QString about = item_.layer == "copy"       ? QStringLiteral("A copy of ") + qs(item_.parent) +
@@ -414,6 +415,7 @@ void MapObjectSection::showFields() {
         fields_[i]->setChanged(item_.changed(kValueRows[i].key));
     }
     fields_.front()->setPrompt(qs(item_.displayText));
+    mapHeader_->setText(QStringLiteral("This map: ") + mapName());  // a map saved under another name
     tint_->setChanged(item_.changed("tint"));
     showArmor();
     setHeader_->setText(QStringLiteral("Command set: ") +

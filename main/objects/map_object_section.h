@@ -96,6 +96,7 @@ private:
     QPointer<QDialog> copySheet_;
     QPointer<QDialog> sheet_;
 
+    QLabel* mapHeader_ = nullptr;
     std::vector<LayerField*> fields_;  // in the order of the value rows
     TintEditor* tint_ = nullptr;
     QComboBox* armor_ = nullptr;

@@ -237,8 +237,13 @@ TEST_F(SectionView, NewValuesOfTheSameObjectGoIntoTheWidgetsAlreadyThere) {
     edited.armor = "CustomArmor";  // none of the game's: an entry of its own leads
     edited.commandSet = "TankSet_Map";
     edited.mapChanged = {"scale", "armor", "command_set"};
+    MapScene saved;
+    saved.name = "Alpine Saved";  // saved under another name meanwhile
+    model.setMapScene(saved);
     ASSERT_TRUE(section->update(edited));
     EXPECT_EQ(section->item(), edited);
+    EXPECT_EQ(section->findChild<QLabel*>(QStringLiteral("objects.detail.map.header"))->text(),
+              QStringLiteral("This map: Alpine Saved"));
     EXPECT_EQ(field("mapobj.field.scale"), scale);
     EXPECT_EQ(scale->text(), QStringLiteral("1.5")) << "a new value replaces what was typed";
     EXPECT_TRUE(scale->changed());
