@@ -17,6 +17,7 @@
 #include "object_maps.h"
 #include "script_maps.h"
 #include "trigger_editor_maps.h"
+#include "trigger_play_app.h"
 
 namespace qor_scenario {
 
@@ -277,6 +278,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
 
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
+    writeTriggerErrorsApp(game);
     writeTriggerMaps(game);
     writeTriggerEditorMaps(game);
     writeLayerMaps(game);
