@@ -8,13 +8,14 @@
 #include "main/mapview/map_labels.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_renderer_impl.h"
+#include "main/shell/model_shading.h"
 
 namespace qor_app {
 namespace {
 
 constexpr float kClear[4] = {0.12f, 0.13f, 0.15f, 1};
 
-enum class Blend { off, alpha, additive, multiply, premultiplied };
+enum class Blend { off, alpha, premultiplied };
 
 void setBlend(Blend blend) {
     if (blend == Blend::off) {
@@ -28,30 +29,11 @@ void setBlend(Blend blend) {
     case Blend::alpha:
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         break;
-    case Blend::additive:
-        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-        break;
-    case Blend::multiply:
-        glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
-        break;
     case Blend::premultiplied:
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         break;
     case Blend::off:
         break;
-    }
-}
-
-Blend modelBlend(int mode) {
-    switch (mode) {
-    case 2:
-        return Blend::alpha;
-    case 3:
-        return Blend::additive;
-    case 4:
-        return Blend::multiply;
-    default:
-        return Blend::off;  // 0, 1 and unknown modes take mode 0's pipeline
     }
 }
 
@@ -291,12 +273,12 @@ void MapRenderer::encode(ViewSize points, double scale, float aspect, bool recor
                 if ((part.blend < 2) != opaque) {
                     continue;
                 }
-                setBlend(modelBlend(part.blend));
+                setModelPartBlend(part.blend);
                 setDepth(part.blend < 2 ? Depth::write : Depth::readOnly);
-                setPart(model,
-                        {part.texture ? 1u : 0u, part.blend == 1 || part.blend == 2 ? 1u : 0u, part.blend < 3 ? 1u : 0u,
-                         static_cast<unsigned>(part.houseColor)},
-                        {0.62f, 0.64f, 0.66f, 1});
+                const ModelPartFlags flags =
+                    modelPartFlags(part.blend, part.texture != nullptr, part.houseColor);
+                setPart(model, {flags.textured, flags.alphaTest, flags.lit, flags.houseColor},
+                        kModelBaseColor);
                 bindTexture(gpu.sampler, part.texture);
                 modelAttributes(part.mesh.vertices.id(), batch.instances.id());
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.mesh.indices.id());

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "main/shell/model_shading.h"
+
 namespace qor_app {
 namespace {
 
@@ -162,7 +164,7 @@ void main() {
 }
 )";
 
-const char* const kModelFragment = QOR_MAP_PRELUDE R"(
+const char* const kModelFragment = QOR_MAP_PRELUDE QOR_MODEL_SHADING_GLSL R"(
 uniform sampler2D surface;
 in vec3 vNormal;
 in vec2 vUv;
@@ -170,23 +172,9 @@ in vec4 vPlayer;
 in vec4 vTint;
 out vec4 fragColor;
 void main() {
-    vec4 c = baseColor;
-    if (flags.x != 0u) {
-        c = texture(surface, vUv);
-    }
-    if (flags.w == 1u) {
-        c = vec4(mix(vPlayer.rgb, c.rgb, c.a), 1.0);
-    } else if (flags.w == 2u) {
-        c.rgb *= vPlayer.rgb;
-    }
-    if (flags.y != 0u && c.a < 0.375) {
-        discard;
-    }
-    if (flags.z != 0u) {
-        c.rgb *= objectAmbient.rgb + objectDiffuse.rgb * abs(dot(normalize(vNormal), objectToLight.xyz));
-    }
-    c.rgb *= vTint.rgb;
-    fragColor = c;
+    vec4 c = modelTexel(surface, vUv, baseColor, flags, vPlayer.rgb);
+    fragColor = vec4(
+        modelLight(c.rgb, vNormal, objectToLight.xyz, objectAmbient.rgb, objectDiffuse.rgb, flags, vTint.rgb), c.a);
 }
 )";
 

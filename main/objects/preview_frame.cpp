@@ -102,14 +102,8 @@ bool previewPartShown(const PreviewModel& model, const PreviewPart& part, std::i
     return k >= model.visible.size() || model.visible[k] != 0;
 }
 
-PreviewFlags previewFlags(const PreviewPart& part, bool textured) {
-    PreviewFlags flags;
-    flags.textured = textured ? 1 : 0;
-    flags.alphaTest = (part.blend == 1 || part.blend == 2) ? 1 : 0;
-    flags.lit = part.blend < 3 ? 1 : 0;
-    const bool fits = part.houseColor >= 0 && part.houseColor <= std::numeric_limits<std::uint32_t>::max();
-    flags.houseColor = fits ? static_cast<std::uint32_t>(part.houseColor) : 0;
-    return flags;
+ModelPartFlags previewFlags(const PreviewPart& part, bool textured) {
+    return modelPartFlags(part.blend, textured, part.houseColor);
 }
 
 std::optional<std::string> previewPartProblem(const PreviewPart& part, std::int64_t boneCount) {

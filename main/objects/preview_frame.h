@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/mapview/map_matrix.h"
+#include "main/shell/model_shading.h"
 #include "main/shell/store/preview_model.h"
 
 namespace qor_app {
@@ -40,13 +41,7 @@ bool previewPoseCovers(const PreviewModel& model, std::int64_t frame);
 bool previewPartShown(const PreviewModel& model, const PreviewPart& part, std::int64_t frame, bool showHidden);
 
 // The shader's flag words of a part: textured, alpha test, lit, house colour.
-struct PreviewFlags {
-    std::uint32_t textured = 0;
-    std::uint32_t alphaTest = 0;
-    std::uint32_t lit = 0;
-    std::uint32_t houseColor = 0;
-};
-PreviewFlags previewFlags(const PreviewPart& part, bool textured);
+ModelPartFlags previewFlags(const PreviewPart& part, bool textured);
 
 // Why a part cannot be uploaded, or none: its vertex and index bytes must
 // form whole records and triangles inside the vertices, and each vertex bone

@@ -9,6 +9,7 @@
 #include "main/objects/preview_frame.h"
 #include "main/objects/preview_playback.h"
 #include "main/shell/gl_api.h"
+#include "main/shell/model_shading.h"
 
 namespace qor_app {
 
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::array<float, 4> kClear{0.16f, 0.17f, 0.19f, 1};
 constexpr std::array<float, 4> kLight{0.4f, -0.5f, 0.75f, 0};
-constexpr std::array<float, 4> kBaseColor{0.62f, 0.64f, 0.66f, 1};
 
 const char* const kModelVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -40,7 +40,7 @@ void main() {
 }
 )";
 
-const char* const kModelFragment = R"(#version 330 core
+const char* const kModelFragment = "#version 330 core\n" QOR_MODEL_SHADING_GLSL R"(
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D image;
@@ -51,23 +51,9 @@ uniform vec4 houseColor;
 uniform vec4 tint;
 out vec4 fragment;
 void main() {
-    vec4 c = baseColor;
-    if (flags.x != 0u) {
-        c = texture(image, vUv);
-    }
-    if (flags.w == 1u) {
-        c = vec4(houseColor.rgb * (1.0 - c.a) + c.rgb * c.a, 1.0);
-    } else if (flags.w == 2u) {
-        c.rgb *= houseColor.rgb;
-    }
-    if (flags.y != 0u && c.a < 0.375) {
-        discard;
-    }
-    float light = 1.0;
-    if (flags.z != 0u) {
-        light = 0.45 + 0.55 * abs(dot(normalize(vNormal), normalize(lightDirection.xyz)));
-    }
-    fragment = vec4(c.rgb * light * tint.rgb, c.a);
+    vec4 c = modelTexel(image, vUv, baseColor, flags, houseColor.rgb);
+    fragment = vec4(
+        modelLight(c.rgb, vNormal, normalize(lightDirection.xyz), vec3(0.45), vec3(0.55), flags, tint.rgb), c.a);
 }
 )";
 
@@ -84,27 +70,6 @@ void main() { fragment = vec4(0.36, 0.38, 0.42, 1.0); }
 
 void logShaderFailure(const std::string& why) {
     qWarning("QOR Editor: preview shaders failed: %s", why.c_str());
-}
-
-// Blending of each mode; the destination's alpha always stays.
-void setBlend(std::int64_t mode) {
-    switch (mode) {
-        case 2:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            break;
-        case 3:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-            break;
-        case 4:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
-            break;
-        default:
-            glDisable(GL_BLEND);
-            break;
-    }
 }
 
 }  // namespace
@@ -314,7 +279,7 @@ void PreviewRenderer::encode(float aspect, std::int64_t frame) {
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.columns[0].data());
     glUniform4f(p.scale, playback_.scale, 0, 0, 0);
     glUniform4fv(p.lightDirection, 1, kLight.data());
-    glUniform4fv(p.baseColor, 1, kBaseColor.data());
+    glUniform4fv(p.baseColor, 1, kModelBaseColor.data());
     glUniform4fv(p.houseColor, 1, playback_.houseColor.data());
     glUniform4f(p.tint, playback_.tint[0], playback_.tint[1], playback_.tint[2], 1);
     glUniform1i(p.poseBase, static_cast<GLint>(f * model_.boneCount));
@@ -337,9 +302,9 @@ void PreviewRenderer::encode(float aspect, std::int64_t frame) {
         if (!previewPartShown(model_, part, f, playback_.showHidden())) {
             continue;
         }
-        setBlend(part.blend);
+        setModelPartBlend(part.blend);
         glDepthMask(part.blend > 1 ? GL_FALSE : GL_TRUE);
-        const PreviewFlags flags = previewFlags(part, gpu.texture != 0);
+        const ModelPartFlags flags = previewFlags(part, gpu.texture != 0);
         glUniform4ui(p.flags, flags.textured, flags.alphaTest, flags.lit, flags.houseColor);
         glBindTexture(GL_TEXTURE_2D, gpu.texture);
         glBindVertexArray(gpu.array);

@@ -60,7 +60,7 @@ TEST(PreviewFrame, ShaderFlags) {
         std::int64_t blend;
         std::int64_t house;
         bool textured;
-        PreviewFlags flags;
+        ModelPartFlags flags;
     };
     const Case cases[] = {
         {0, 0, true, {1, 0, 1, 0}},  {1, 1, false, {0, 1, 1, 1}}, {2, 2, true, {1, 1, 1, 2}},
@@ -73,7 +73,7 @@ TEST(PreviewFrame, ShaderFlags) {
         PreviewPart part;
         part.blend = c.blend;
         part.houseColor = c.house;
-        const PreviewFlags got = previewFlags(part, c.textured);
+        const ModelPartFlags got = previewFlags(part, c.textured);
         EXPECT_EQ(got.textured, c.flags.textured) << c.blend;
         EXPECT_EQ(got.alphaTest, c.flags.alphaTest) << c.blend;
         EXPECT_EQ(got.lit, c.flags.lit) << c.blend;
