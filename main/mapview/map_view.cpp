@@ -6,22 +6,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
-#include <QSurfaceFormat>
 #include <QWheelEvent>
 
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_upload_context.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/gl_widget_format.h"
 
 namespace qor_app {
 
 MapView::MapView(EditorModel& model, QWidget* parent) : QOpenGLWidget(parent), model_(model) {
     setObjectName(QStringLiteral("map.view"));
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    setFormat(format);
+    setFormat(glWidgetFormat());
     // A frame whose key did not change is not drawn, so the last one must stay.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     setFocusPolicy(Qt::StrongFocus);

@@ -10,15 +10,12 @@
 
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
+#include "main/shell/gl_widget_format.h"
 
 namespace qor_app {
 
 PreviewView::PreviewView(PreviewPlayback& playback, QWidget* parent) : QOpenGLWidget(parent), playback_(playback) {
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    setFormat(format);
+    setFormat(glWidgetFormat());
     setObjectName(QStringLiteral("preview.view"));
     setMinimumHeight(260);
     frames_.setInterval(16);
