@@ -449,34 +449,36 @@ Async<bool> TriggersCheck::predefinedStartValue() {
     co_return true;
 }
 
-Async<bool> TriggersCheck::lines() {
-    std::string label = "the + of Events is pressed";
-    co_await press(QStringLiteral("trigger.add.events/0"), label);
-    QString every = QStringLiteral("newLine.function.time.every");
-    bool up = co_await sheetUp(every);
+Async<bool> TriggersCheck::newLine(const QString& plus, const std::string& plusLabel, const QString& pick,
+                                   const std::string& pickLabel) {
+    co_await press(plus, plusLabel);
+    bool up = co_await sheetUp(pick);
     if (up) {
-        label = "Periodic event is picked";
-        co_await press(every, label);
-        label = "Add is pressed";
+        co_await press(pick, pickLabel);
+        std::string label = "Add is pressed";
         co_await press(QStringLiteral("newLine.add"), label);
     }
+    co_return up;
+}
+
+Async<bool> TriggersCheck::lines() {
+    QString plus = QStringLiteral("trigger.add.events/0");
+    std::string plusLabel = "the + of Events is pressed";
+    QString pick = QStringLiteral("newLine.function.time.every");
+    std::string pickLabel = "Periodic event is picked";
+    co_await newLine(plus, plusLabel, pick, pickLabel);
     std::function<bool()> event = [this] { return line(kTrigger, "events/0").has_value(); };
-    label = "the event";
+    std::string label = "the event";
     co_await wait(label, 5, event);
     std::optional<TriggerLineItem> first = line(kTrigger, "events/0");
     run_.check("the event reads \"Every 5 seconds of game time\"",
                first && first->phrase == "Every 5 seconds of game time");
 
-    label = "the + of Actions is pressed";
-    co_await press(QStringLiteral("trigger.add.actions/0"), label);
-    QString set = QStringLiteral("newLine.set");
-    up = co_await sheetUp(set);
-    if (up) {
-        label = "Set Variable is pressed";
-        co_await press(set, label);
-        label = "Add is pressed";
-        co_await press(QStringLiteral("newLine.add"), label);
-    }
+    plus = QStringLiteral("trigger.add.actions/0");
+    plusLabel = "the + of Actions is pressed";
+    pick = QStringLiteral("newLine.set");
+    pickLabel = "Set Variable is pressed";
+    co_await newLine(plus, plusLabel, pick, pickLabel);
     std::function<bool()> action = [this] { return line(kTrigger, "actions/0").has_value(); };
     label = "the action";
     co_await wait(label, 5, action);
@@ -535,21 +537,16 @@ Async<bool> TriggersCheck::nestedArgument() {
 }
 
 Async<bool> TriggersCheck::ifAndDrag() {
-    std::string label = "the + of Actions is pressed";
-    co_await press(QStringLiteral("trigger.add.actions/1"), label);
-    QString ifRow = QStringLiteral("newLine.if");
-    bool up = co_await sheetUp(ifRow);
-    if (up) {
-        label = "If / Then / Else is pressed";
-        co_await press(ifRow, label);
-        label = "Add is pressed";
-        co_await press(QStringLiteral("newLine.add"), label);
-    }
+    QString plus = QStringLiteral("trigger.add.actions/1");
+    std::string plusLabel = "the + of Actions is pressed";
+    QString pick = QStringLiteral("newLine.if");
+    std::string pickLabel = "If / Then / Else is pressed";
+    co_await newLine(plus, plusLabel, pick, pickLabel);
     std::function<bool()> added = [this] {
         std::optional<TriggerLineItem> found = line(kTrigger, "actions/1");
         return found && found->kind == "if";
     };
-    label = "the if";
+    std::string label = "the if";
     co_await wait(label, 5, added);
     std::optional<TriggerLineItem> second = line(kTrigger, "actions/1");
     run_.check("the if is the second action", second && second->text == "if true");
@@ -665,13 +662,17 @@ Async<bool> TriggersCheck::undoAndRedo() {
 
 Async<bool> TriggersCheck::saveAndReopen() {
     saved_ = triggers();
+    std::error_code ignored;
+    std::filesystem::path whole = std::filesystem::absolute(request_.saved, ignored);
+    if (!ignored) {
+        request_.saved = whole.lexically_normal().string();
+    }
     const std::string& path = request_.saved;
     // Only a .qormap file is ever removed and written over.
     if (!isQorMapFilePath(path)) {
-        run_.check("the saved path " + path + " is an absolute path of a .qormap file", false);
+        run_.check("the saved path " + path + " names a .qormap file", false);
         co_return false;
     }
-    std::error_code ignored;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored))) {
         std::filesystem::remove(path, ignored);
     }

@@ -108,6 +108,9 @@ private:
     Async<bool> categoryAndTrigger();
     Async<bool> variables();
     Async<bool> predefinedStartValue();
+    // The + of a section, the new-line sheet's row and its Add; false when the sheet did not come up.
+    Async<bool> newLine(const QString& plus, const std::string& plusLabel, const QString& pick,
+                        const std::string& pickLabel);
     Async<bool> lines();
     Async<bool> nestedArgument();
     Async<bool> ifAndDrag();
