@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +34,7 @@
 #include "main/checks/heartbeat.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/window_modal.h"
+#include "tests/main/support/script_runner.h"
 
 namespace {
 
@@ -44,6 +43,7 @@ using qor_app::checks::Heartbeat;
 using qor_app::checks::pause;
 using qor_app::checks::Script;
 using qor_app::checks::UICheck;
+using qor_app_test::runScript;
 
 // Records the mouse and wheel input it gets, in its own coordinates.
 class Canvas : public QWidget {
@@ -200,18 +200,6 @@ public:
     int activated = -1;
     QString committed, chosen, tool, opened;
 };
-
-// Runs one script in the event loop until it ends (at most a minute).
-void runScript(const std::function<Script(bool& done)>& script) {
-    bool done = false;
-    script(done);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    ASSERT_TRUE(done) << "the script did not end";
-}
 
 class Driver : public ::testing::Test {
 protected:

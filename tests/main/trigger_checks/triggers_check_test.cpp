@@ -6,10 +6,7 @@
 #include "main/checks/triggers_check.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -27,27 +24,17 @@
 #include "fixtures/temp_dir.h"
 #include "main/checks/ui_check.h"
 #include "support/app_on_core.h"
+#include "support/script_runner.h"
 
 namespace {
 
 using qor_app::MapTriggers;
 using qor_app::TriggerItem;
 using qor_app::TriggerLineItem;
-using qor_app::checks::pause;
 using qor_app::checks::Script;
 using qor_app::checks::TriggersCheck;
 using qor_app::checks::UICheck;
-
-void runScript(const std::function<Script(bool& done)>& script) {
-    bool done = false;
-    script(done);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    ASSERT_TRUE(done) << "the script did not end";
-}
+using qor_app_test::runScript;
 
 TriggerLineItem lineOf(std::int64_t id, std::int64_t trigger, const char* kind, const char* path, const char* text) {
     TriggerLineItem line;
