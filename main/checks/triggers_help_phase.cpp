@@ -42,6 +42,15 @@ void checkMarks(TriggersCheck& check, const char* list, std::initializer_list<co
 // What the mark's popover shows once it is open, "" when it did not open.
 std::string popoverText(const char* mark) { return textOf((std::string(mark) + ".text").c_str()); }
 
+// Waits until "Deaths" has a line at the path.
+Async<bool> lineMade(TriggersCheck& check, const char* label, const char* path) {
+    TriggersCheck* self = &check;
+    std::string text = label;
+    std::function<bool()> made = [self, path] { return self->line(kTrigger, path).has_value(); };
+    bool held = co_await check.wait(text, 5, made);
+    co_return held;
+}
+
 }  // namespace
 
 Async<bool> helpMarks(TriggersCheck& check) {
@@ -76,9 +85,7 @@ Async<bool> helpMarks(TriggersCheck& check) {
         co_await pressStep(check, "newLine.function.object.did_die", "An object did die is picked");
         co_await pressStep(check, "newLine.add", "Add is pressed");
     }
-    condition = [self] { return self->line(kTrigger, "events/0").has_value(); };
-    label = "the event";
-    co_await check.wait(label, 5, condition);
+    co_await lineMade(check, "the event", "events/0");
 
     // ---- The help of a line. The line read here is also what the popover must show.
     std::optional<TriggerLineItem> event = check.line(kTrigger, "events/0");
@@ -108,9 +115,7 @@ Async<bool> helpMarks(TriggersCheck& check) {
         co_await pressStep(check, "newLine.function.object.is_kind_of", "Object is of a KindOf is picked");
         co_await pressStep(check, "newLine.add", "Add is pressed");
     }
-    condition = [self] { return self->line(kTrigger, "conditions/0").has_value(); };
-    label = "the condition";
-    co_await check.wait(label, 5, condition);
+    co_await lineMade(check, "the condition", "conditions/0");
     {
         std::optional<TriggerLineItem> made = check.line(kTrigger, "conditions/0");
         bool text = made && made->text == "object.is_kind_of(event.object(), kind_of(\"STRUCTURE\"))";
@@ -192,9 +197,7 @@ Async<bool> helpMarks(TriggersCheck& check) {
         check.check("the line is typed", typed);
         co_await pressStep(check, "newLine.add", "Add is pressed");
     }
-    condition = [self] { return self->line(kTrigger, "actions/0").has_value(); };
-    label = "the action";
-    co_await check.wait(label, 5, condition);
+    co_await lineMade(check, "the action", "actions/0");
     {
         std::optional<TriggerLineItem> action = check.line(kTrigger, "actions/0");
         check.check("the action is message.all, its help says where EA's DISPLAY_TEXT shows text",
