@@ -24,6 +24,17 @@ std::string formatFixed(double value, int decimals) {
     return written.ec == std::errc() ? std::string(buffer, written.ptr) : std::string("?");
 }
 
+std::string formatShortest(float value) {
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text = written.ec == std::errc() ? std::string(buffer, written.ptr) : std::string("?");
+    // An exponent, "inf" and "nan" stay as they are.
+    if (text.find_first_of(".en?") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
+}
+
 CheckReport::CheckReport(std::filesystem::path path, Form form) : path_(std::move(path)), form_(form) {}
 
 std::string CheckReport::text() const {

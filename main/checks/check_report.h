@@ -17,6 +17,9 @@ int exitStatusForFailures(std::int64_t failures);
 
 // A number with a fixed count of decimals and a point, whatever the locale.
 std::string formatFixed(double value, int decimals);
+// The shortest text that reads back as the same float, with a point and at
+// least one digit after it (2 gives "2.0"), whatever the locale.
+std::string formatShortest(float value);
 
 class CheckReport {
 public:

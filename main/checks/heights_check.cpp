@@ -21,17 +21,6 @@ namespace qor_app::checks {
 
 namespace {
 
-// The shortest text that reads back as the same float, always with a point.
-std::string shortestWithPoint(float value) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string text(buffer, end);
-    if (text.find('.') == std::string::npos && text.find('e') == std::string::npos) {
-        text += ".0";
-    }
-    return text;
-}
-
 class HeightsCheck {
 public:
     HeightsCheck(TerrainRequest request, EditorModel& model)
@@ -189,7 +178,7 @@ Async<bool> HeightsCheck::plateauAndSmooth() {
     co_await waitTool("plateau", "plateau");
     co_await frame_.wait("its field", 10, [] { return UICheck::exists(QStringLiteral("heights.target")); });
     float t = std::round(std::min(h0_ + 15.0f, 150.0f) / 0.625f) * 0.625f;
-    std::string text = shortestWithPoint(t);
+    std::string text = formatShortest(t);
     bool typed = co_await UICheck::fill(QString(), QStringLiteral("heights.target"), QString::fromStdString(text));
     frame_.check(text + " is typed into the plateau's height", typed);
     co_await frame_.wait("the target", 10, [this, t] { return editor().heights.target == static_cast<double>(t); });

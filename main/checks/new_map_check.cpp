@@ -54,31 +54,6 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The sheets are window modal over the main window.
-bool attachedSheetShown(QWidget* window) {
-    if (!window) {
-        return false;
-    }
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* sheet = qobject_cast<QDialog*>(top);
-        if (sheet && sheet->isVisible() && sheet->windowModality() == Qt::WindowModal &&
-            sheet->parentWidget() && sheet->parentWidget()->window() == window) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string shortestFloat(float value) {
-    char buffer[64];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text = written.ec == std::errc() ? std::string(buffer, written.ptr) : std::string("?");
-    if (text.find_first_of(".en") == std::string::npos) {
-        text += ".0";
-    }
-    return text;
-}
-
 std::string firstCharacters(const std::string& text, int count) {
     QString all = qs(text);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, all);
@@ -109,7 +84,7 @@ private:
     static std::string value(const char* identifier) {
         return accessibility::value(UICheck::axFind(QString::fromLatin1(identifier))).toStdString();
     }
-    bool sheetShown() const { return attachedSheetShown(window_); }
+    bool sheetShown() const { return UICheck::sheetShown(window_); }
     std::vector<MapObjectItem> startObjects() const;
     const MapObjectItem* objectWithId(std::int64_t id) const {
         for (const MapObjectItem& item : model_.mapScene().objects) {
@@ -398,7 +373,7 @@ Async<bool> NewMapCheck::created() {
     float ground = scene.groundHeight(600.0f, 500.0f);
     run_.check("the map is 160 \u00d7 140 samples (120 \u00d7 100 cells, border 20) at 12.5: " +
                    std::to_string(scene.width) + " \u00d7 " + std::to_string(scene.height) + ", " +
-                   shortestFloat(ground),
+                   formatShortest(ground),
                scene.width == 160 && scene.height == 140 && std::fabs(ground - 12.5f) < 0.01f);
     co_return true;
 }
@@ -487,8 +462,8 @@ Async<bool> NewMapCheck::dragAndUndo() {
         run_.log("      after the drag: " + model_.mapEditor().note + " | undo " +
                  std::to_string(undoBefore) + " -> " + std::to_string(model_.mapEdit().undoCount));
         const Vec3& was = start1_.position;
-        run_.check("the drag moved start 1 (" + shortestFloat(was[0]) + ", " + shortestFloat(was[1]) +
-                       " -> " + shortestFloat(now[0]) + ", " + shortestFloat(now[1]) + "), one undo step",
+        run_.check("the drag moved start 1 (" + formatShortest(was[0]) + ", " + formatShortest(was[1]) +
+                       " -> " + formatShortest(now[0]) + ", " + formatShortest(now[1]) + "), one undo step",
                    moved && std::hypot(now[0] - was[0], now[1] - was[1]) > 5.0f &&
                        model_.mapEdit().undoCount == undoBefore + 1 && model_.mapEdit().edited);
 

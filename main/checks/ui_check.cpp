@@ -7,6 +7,7 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -292,6 +293,20 @@ QMainWindow* UICheck::mainWindow() {
         }
     }
     return nullptr;
+}
+
+bool UICheck::sheetShown(QWidget* window) {
+    if (!window) {
+        return false;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* sheet = qobject_cast<QDialog*>(top);
+        if (sheet && sheet->isVisible() && sheet->windowModality() == Qt::WindowModal && sheet->parentWidget() &&
+            sheet->parentWidget()->window() == window->window()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QWidget* UICheck::window(QPoint global) {

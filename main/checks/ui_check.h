@@ -75,6 +75,8 @@ public:
     static std::vector<Placed> views();
     // The first visible main window.
     static QMainWindow* mainWindow();
+    // Whether a window-modal sheet over the window is shown.
+    static bool sheetShown(QWidget* window);
     // The front-most visible window holding the global point.
     static QWidget* window(QPoint global);
     // An editable line edit by its placeholder, or the first one after a static label with the text.

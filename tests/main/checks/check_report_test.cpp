@@ -87,6 +87,20 @@ TEST(CheckReport, ExitStatusNeverCollidesWithCouldNotStartOrUsage) {
     EXPECT_EQ(clean.lines().back(), "all checks passed");
 }
 
+// The labels write scales and tints this way: it must read back as the same
+// float and show it is not a whole number's integer, under any locale.
+TEST(CheckReport, ShortestNumbersReadBackWithAPointWhateverTheLocale) {
+    qor_test::CommaLocale comma;
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (Case c : {Case{2.0f, "2.0"}, Case{0.3f, "0.3"}, Case{0.0f, "0.0"}, Case{-1.5f, "-1.5"},
+                   Case{2.0001f, "2.0001"}, Case{1e20f, "1e+20"}, Case{160.0f, "160.0"}}) {
+        EXPECT_EQ(qor_app::checks::formatShortest(c.value), c.text) << c.text;
+    }
+}
+
 TEST(PerfRecorder, SummaryTakesPercentilesByTruncatedIndexWithoutInterpolation) {
     using qor_app::checks::perfSummary;
     EXPECT_EQ(perfSummary({}), "none");
