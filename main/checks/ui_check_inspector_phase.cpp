@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <cmath>
-#include <cstdio>
 
 #include "main/checks/check_scenario.h"
+#include "main/checks/start_label_checks.h"
 #include "main/checks/ui_check.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
@@ -22,12 +22,6 @@ constexpr float kTurn30 = 0.5235988f;
 constexpr float kTurn15 = 0.2617994f;
 
 std::string className(const QObject* object) { return object ? object->metaObject()->className() : "none"; }
-
-std::string colorText(std::uint32_t color) {
-    char text[16];
-    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(color & 0xffffffu));
-    return text;
-}
 
 // Scrolls every scroll area holding the control until the control is in sight.
 void scrollIntoView(const QString& identifier) {
@@ -160,54 +154,60 @@ Async<bool> InspectorPhase::play() {
 }
 
 Async<bool> InspectorPhase::typedEdits() {
-    label_ = QStringLiteral("Height");
-    identifier_ = QStringLiteral("inspector.height");
-    text_ = QStringLiteral("25");
-    bool height = co_await UICheck::fill(label_, identifier_, text_, true);
-    run_.check("height typed into the inspector", height);
-    if (!height) {
-        run_.log(UICheck::diagnostic);
+    enum class Effect { height, angle, property };
+    struct TypedEdit {
+        const char* field;
+        const char* identifier;
+        const char* text;
+        const char* typed;
+        Effect effect;
+        const char* key;  // the property that then holds the text
+        const char* took;
+    };
+    static constexpr TypedEdit kEdits[] = {
+        {"Height", "inspector.height", "25", "height typed into the inspector", Effect::height, "",
+         "the object is 25 above the ground"},
+        {"Health", "inspector.health", "40", "health typed into the inspector", Effect::property,
+         "objectInitialHealth", "its objectInitialHealth is 40"},
+        {"Angle", "inspector.angle", "30", "angle typed into the inspector", Effect::angle, "",
+         "the object is turned to 30\u00b0"},
+        {"Name", "inspector.name", "UICheck", "name typed into the inspector", Effect::property, "objectName",
+         "its objectName is UICheck"},
+        {"Script", "inspector.script", "UICheckScript", "script typed into the inspector", Effect::property,
+         "objectScriptAttachment", "its objectScriptAttachment is UICheckScript"},
+    };
+    for (const TypedEdit& edit : kEdits) {
+        label_ = QString::fromLatin1(edit.field);
+        identifier_ = QString::fromLatin1(edit.identifier);
+        text_ = QString::fromLatin1(edit.text);
+        bool typed = co_await UICheck::fill(label_, identifier_, text_, true);
+        run_.check(edit.typed, typed);
+        if (!typed) {
+            run_.log(UICheck::diagnostic);
+        }
+        co_await Scenario::settle(0.3);
+        if (edit.effect == Effect::height) {
+            // The first field typed into: where the keys went if it did not take them.
+            QWidget* responder = window_ ? window_->focusWidget() : nullptr;
+            run_.log("  height field now '" + fieldText(identifier_) + "', responder " +
+                     className(responder) + ", note '" + model_.mapEditor().note + "'");
+            co_await Scenario::settle(0.3);
+        }
+        const MapObjectItem* item = object();
+        bool took = false;
+        switch (edit.effect) {
+            case Effect::height:
+                took = item && std::abs(item->height - 25) <= 0.01f;
+                break;
+            case Effect::angle:
+                took = item && std::abs(item->angle - kTurn30) <= 0.001f;
+                break;
+            case Effect::property:
+                took = hasValue(edit.key, edit.text);
+                break;
+        }
+        run_.check(edit.took, took);
     }
-    co_await Scenario::settle(0.3);
-    QWidget* responder = window_ ? window_->focusWidget() : nullptr;
-    run_.log("  height field now '" + fieldText(identifier_) + "', responder " + className(responder) + ", note '" +
-             model_.mapEditor().note + "'");
-    co_await Scenario::settle(0.3);
-    const MapObjectItem* item = object();
-    run_.check("the object is 25 above the ground", item && std::abs(item->height - 25) <= 0.01f);
-
-    label_ = QStringLiteral("Health");
-    identifier_ = QStringLiteral("inspector.health");
-    text_ = QStringLiteral("40");
-    bool health = co_await UICheck::fill(label_, identifier_, text_, true);
-    run_.check("health typed into the inspector", health);
-    co_await Scenario::settle(0.3);
-    run_.check("its objectInitialHealth is 40", hasValue("objectInitialHealth", "40"));
-
-    label_ = QStringLiteral("Angle");
-    identifier_ = QStringLiteral("inspector.angle");
-    text_ = QStringLiteral("30");
-    bool angle = co_await UICheck::fill(label_, identifier_, text_, true);
-    run_.check("angle typed into the inspector", angle);
-    co_await Scenario::settle(0.3);
-    item = object();
-    run_.check("the object is turned to 30\u00b0", item && std::abs(item->angle - kTurn30) <= 0.001f);
-
-    label_ = QStringLiteral("Name");
-    identifier_ = QStringLiteral("inspector.name");
-    text_ = QStringLiteral("UICheck");
-    bool name = co_await UICheck::fill(label_, identifier_, text_, true);
-    run_.check("name typed into the inspector", name);
-    co_await Scenario::settle(0.3);
-    run_.check("its objectName is UICheck", hasValue("objectName", "UICheck"));
-
-    label_ = QStringLiteral("Script");
-    identifier_ = QStringLiteral("inspector.script");
-    text_ = QStringLiteral("UICheckScript");
-    bool script = co_await UICheck::fill(label_, identifier_, text_, true);
-    run_.check("script typed into the inspector", script);
-    co_await Scenario::settle(0.3);
-    run_.check("its objectScriptAttachment is UICheckScript", hasValue("objectScriptAttachment", "UICheckScript"));
     co_return true;
 }
 

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include "main/checks/check_scenario.h"
 #include "main/checks/heartbeat.h"
 #include "main/checks/ui_check.h"
+#include "main/checks/ui_check_sheets.h"
 #include "main/objects/gif_export.h"
 #include "main/objects/object_browser.h"
 #include "main/objects/preview_panel.h"
@@ -135,18 +135,6 @@ bool clickElement(const QString& identifier) {
     return frame && UICheck::clickGlobal(frame->center());
 }
 
-// The Save Map As sheet: a shown window-modal dialog over the window.
-bool sheetUp(QWidget* window) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(top);
-        if (dialog && !qobject_cast<QFileDialog*>(dialog) && dialog->isVisible() && window &&
-            dialog->parentWidget() && dialog->parentWidget()->window() == window) {
-            return true;
-        }
-    }
-    return false;
-}
-
 QString panelFileName(QFileDialog* panel) {
     if (auto* field = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         return field->text();
@@ -158,14 +146,6 @@ std::string resolved(const std::string& path) {
     std::error_code error;
     std::filesystem::path real = std::filesystem::canonical(path, error);
     return error ? std::filesystem::path(path).lexically_normal().string() : real.string();
-}
-
-// Picks a menu item as a task of its own, so that the caller can wait for
-// the panel the item opens while the menu is still being handled.
-Script pickApart(QString item, QString identifier, std::shared_ptr<std::optional<bool>> picked) {
-    QString noTitle;
-    bool chosen = co_await UICheck::pick(item, identifier, noTitle);
-    *picked = chosen;
 }
 
 class ObjectsPhase {
@@ -420,7 +400,7 @@ Async<bool> ObjectsPhase::preview() {
     std::string name = GifExport::suggestedName(model_.preview().name, model_.preview().animation);
     std::string title = gifFormatTitle(GifFormat::square);
     auto picked = std::make_shared<std::optional<bool>>();
-    pickApart(QString::fromStdString(title), QStringLiteral("preview.exportGif"), picked);
+    pickApart(QString::fromStdString(title), QStringLiteral("preview.exportGif"), QString(), picked);
     QFileDialog* save = co_await UICheck::modalPanel(20);
     std::string chosen = save ? panelFileName(save).toStdString() : std::string("-");
     run_.check("Export GIF > " + title + " opened the save panel for " + chosen,

@@ -8,6 +8,7 @@
 
 #include "main/checks/check_scenario.h"
 #include "main/checks/ui_check.h"
+#include "main/checks/ui_check_sheets.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -15,12 +16,6 @@
 namespace qor_app::checks {
 
 namespace {
-
-// Menu texts without their mnemonics and shortcuts.
-QString menuText(QString text) {
-    text.remove(QLatin1Char('&'));
-    return text.section(QLatin1Char('\t'), 0, 0);
-}
 
 // The first "Redo" of the first top-level menu that holds one, triggered.
 bool redoFromMenuBar(QMainWindow* window) {

@@ -22,8 +22,10 @@
 #include "main/checks/process_probe.h"
 #include "main/checks/ui_check.h"
 #include "main/checks/ui_check_inspector_phase.h"
+#include "main/checks/ui_check_layers_phase.h"
 #include "main/checks/ui_check_objects_phase.h"
 #include "main/checks/ui_check_roads_phase.h"
+#include "main/checks/ui_check_saving_phase.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -89,7 +91,8 @@ private:
     Async<bool> placement();
     Async<bool> rotationAndClipboard(bool firstWasThere, std::int64_t secondId);
     Async<bool> settingsShown();
-    Async<bool> testPlay();
+    // `shown`: whether the play settings were shown as the saving steps ended.
+    Async<bool> testPlay(bool shown);
 
     // ---- The map view's points (from its top-left corner, in points) ----
     ViewSize viewSize() const { return {static_cast<double>(view_->width()), static_cast<double>(view_->height())}; }
@@ -172,6 +175,8 @@ private:
     Vec3 groundAtFree_{0, 0, 0};
     // The first placed object, which the later phases edit.
     MapObjectItem first_;
+    // The objects before saving and the waypoint path's links, for the saved map.
+    SavingNotes notes_;
     bool ended_ = false;
 };
 
@@ -326,7 +331,20 @@ Script MainScenario::play() {
     }
     co_await inspectorPhase(run_, model_, window_, view_, first_.id, [this](std::int64_t id) { return pointOn(id); });
     co_await roadsPhase(run_, model_, window_, view_, [this](std::int64_t id) { return pointOn(id); });
-    co_await testPlay();
+    notes_.pathLinks = 0;
+    for (const MapLink& link : model_.mapScene().links) {
+        notes_.pathLinks += link.kind == "waypoint" ? 1 : 0;
+    }
+    co_await layersPhase(
+        run_, model_, window_, view_, [this](std::int64_t id) { return pointOn(id); },
+        [this] { return layoutSettled(); }, notes_.objectsBefore);
+    notes_.gameFolder = request_.zh;
+    notes_.templateName = request_.templateName;
+    notes_.save = request_.save;
+    bool settings = co_await savingPhase(
+        run_, model_, window_, view_, notes_, [this](const std::string& map) { return openFromList(map); },
+        [this] { return settingsShown(); });
+    co_await testPlay(settings);
     co_await objectsPhase(run_, model_, window_, request_.zh, [this] { return settingsShown(); });
     run_.finish();
 }
@@ -362,12 +380,11 @@ Async<bool> MainScenario::settingsShown() {
     co_return false;
 }
 
-Async<bool> MainScenario::testPlay() {
+Async<bool> MainScenario::testPlay(bool shown) {
     const std::string& app = request_.app;
-    std::size_t countBefore = model_.mapScene().objects.size();
+    std::size_t countBefore = notes_.objectsBefore;
     std::filesystem::path testCopy =
         EditorModel::userMapsFolder(request_.zh) / "__EditorTest" / "__EditorTest.qormap";
-    bool shown = co_await settingsShown();
     run_.check("the toolbar's Play Settings shows the settings", shown);
 
     QString aiStepper = QStringLiteral("play.ai");

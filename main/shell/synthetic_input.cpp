@@ -155,12 +155,13 @@ void release(QWidget* target, QPoint point, Qt::MouseButton button, Qt::Keyboard
     mouse(target, point, button, QEvent::MouseButtonRelease, modifiers);
 }
 
-void scroll(QWidget* target, QPoint point, QPoint angleDelta, Qt::KeyboardModifiers modifiers) {
+void scroll(QWidget* target, QPoint point, QPoint angleDelta, Qt::KeyboardModifiers modifiers,
+            QPoint pixelDelta) {
     Place place = placeOf(target, point);
     if (!place.window) {
         return;
     }
-    QWindowSystemInterface::handleWheelEvent(place.window, place.local, place.global, QPoint(), angleDelta,
+    QWindowSystemInterface::handleWheelEvent(place.window, place.local, place.global, pixelDelta, angleDelta,
                                              modifiers);
     flush();
 }

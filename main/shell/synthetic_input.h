@@ -38,7 +38,9 @@ void move(QWidget* target, QPoint point, Qt::MouseButtons buttons = Qt::NoButton
           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void release(QWidget* target, QPoint point, Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// A wheel turn of `angleDelta` eighths of a degree (120 is one notch).
-void scroll(QWidget* target, QPoint point, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A wheel turn of `angleDelta` eighths of a degree (120 is one notch); a
+// trackpad's scroll also carries `pixelDelta`. Handled before it returns.
+void scroll(QWidget* target, QPoint point, QPoint angleDelta,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier, QPoint pixelDelta = {});
 
 }  // namespace qor_app::synthetic

@@ -95,6 +95,23 @@ TEST_F(ScenarioGameTest, TheMainMapHasTwoStartsAPathAndObjectsOfTheTemplate) {
     EXPECT_EQ(query("SELECT count(*) FROM map_objects WHERE kind = 'waypoint'"), "4");
 }
 
+// The start labels are drawn in the colour of the start's player and checked
+// against the waypoint's name.
+TEST_F(ScenarioGameTest, TheMainMapsStartWaypointsAreNamedAndInTheirOwnPlayersColours) {
+    openMap(game->mainMap);
+    EXPECT_EQ(query("SELECT group_concat(start) FROM (SELECT start FROM map_objects WHERE start > 0 "
+                    "ORDER BY start)"),
+              "1,2");
+    EXPECT_EQ(query("SELECT count(DISTINCT color) FROM map_objects WHERE start > 0"), "2");
+    EXPECT_EQ(query("SELECT count(*) FROM map_objects o JOIN map_players p ON p.start = o.start "
+                    "WHERE o.start > 0 AND p.color = o.color"),
+              "2");
+    EXPECT_EQ(query("SELECT count(*) FROM map_objects o JOIN map_object_properties p ON p.object_id = o.id "
+                    "WHERE o.start > 0 AND p.key = 'waypointName' AND "
+                    "p.value = 'Player_' || o.start || '_Start'"),
+              "2");
+}
+
 TEST_F(ScenarioGameTest, AColourfulTextureIsLeftForPaintingThatNoMapUses) {
     EXPECT_EQ(query("SELECT tiles FROM terrain_textures WHERE name = 'TESnow01' AND available = 1 AND blend_edges = 0"),
               "4");
