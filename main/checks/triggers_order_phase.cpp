@@ -156,8 +156,12 @@ Async<bool> runOrder(TriggersCheck& check) {
     co_await check.shot(label);
 
     // ---- Later.
+    int beforeLater = model->mapEdit().undoCount;
     co_await pressStep(check, "trigger.runLater", "Later is pressed");
-    condition = [self] { return atPosition(*self, 1); };
+    // Its undo step counted too, so the count read below includes it.
+    condition = [self, model, beforeLater] {
+        return atPosition(*self, 1) && model->mapEdit().undoCount == beforeLater + 1;
+    };
     label = "later";
     co_await check.wait(label, 5, condition);
     {
@@ -181,7 +185,8 @@ Async<bool> runOrder(TriggersCheck& check) {
     // ---- Undo: one step takes the whole Later move back.
     int before = model->mapEdit().undoCount;
     check.check("Edit > Undo is chosen", UICheck::menuBar(QStringLiteral("Edit"), QStringLiteral("Undo")));
-    condition = [self] { return atPosition(*self, 0); };
+    // The undo count and the trigger rows may come in separate publications.
+    condition = [self, model, before] { return atPosition(*self, 0) && model->mapEdit().undoCount == before - 1; };
     label = "undone";
     co_await check.wait(label, 5, condition);
     check.check("undo put Calm first again (one step)",
