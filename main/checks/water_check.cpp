@@ -92,7 +92,6 @@ private:
     std::size_t q0_ = 0;
     std::size_t e0_ = 0;
     int u0_ = 0;
-    int fullHeight_ = 0;
     QPointF f_;
 };
 
@@ -224,7 +223,6 @@ Async<bool> WaterCheck::windowSizes() {
     }
     situation_ = "the window filling the screen";
     co_await barShown();
-    fullHeight_ = frame_.view() ? frame_.view()->height() : 0;
     QRect old = window->geometry();
     window->setGeometry(old.left(), old.top(), 1000, 700);
     situation_ = "the smallest window (" + whole(window->geometry().width()) + " wide)";
@@ -239,22 +237,6 @@ Async<bool> WaterCheck::windowSizes() {
         frame_.window()->setGeometry(old);
     }
     co_await frame_.layoutSettled();
-    // Widening the window again leaves the rows above the map at the narrow
-    // window's height until something in them changes; the drawing below takes
-    // its points once, so the layout is asked again before.
-    if (frame_.view() && frame_.view()->height() != fullHeight_) {
-        frame_.log("      the map view came back " + std::to_string(frame_.view()->height()) + " high, first " +
-                   std::to_string(fullHeight_) + "; the layout is asked again");
-        if (QMainWindow* again = frame_.window()) {
-            for (QWidget* widget : again->findChildren<QWidget*>()) {
-                if (widget->layout()) {
-                    widget->layout()->invalidate();
-                }
-                widget->updateGeometry();
-            }
-        }
-        co_await frame_.layoutSettled();
-    }
     frameFromAbove();
     co_await Scenario::settle(0.8);
     co_return true;
