@@ -20,21 +20,6 @@ const StartLabel* labelOf(const std::vector<StartLabel>& labels, std::int64_t ob
     return nullptr;
 }
 
-template <typename Number>
-std::string shortest(Number value) {
-    char buffer[64];
-    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (written.ec != std::errc()) {
-        return "?";
-    }
-    std::string text(buffer, written.ptr);
-    // Whole numbers keep one decimal, as a reader expects of a float.
-    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) {
-        text += ".0";
-    }
-    return text;
-}
-
 bool near(std::uint32_t a, std::uint32_t b, int shift) {
     int x = static_cast<int>((a >> shift) & 0xff);
     int y = static_cast<int>((b >> shift) & 0xff);
@@ -121,8 +106,9 @@ Judgement judgeZoom(const std::string& label, const ZoomSample& sample) {
     }
     Judgement judgement;
     judgement.text = label + " zooms at (" + shortestText(sample.at.x) + ", " + shortestText(sample.at.y) +
-                     ") (distance " + shortestText(sample.distanceBefore) + " -> " +
-                     shortestText(sample.distanceAfter) + ") around the ground under the cursor (it moved " +
+                     ") (distance " + formatShortest(sample.distanceBefore) + " -> " +
+                     formatShortest(sample.distanceAfter) +
+                     ") around the ground under the cursor (it moved " +
                      (moved ? formatFixed(*moved, 2) : std::string("?")) + " of " +
                      formatFixed(sample.distanceBefore, 0) + ")";
     double tolerance = std::max(0.5, 0.002 * static_cast<double>(sample.distanceBefore));
@@ -168,15 +154,22 @@ std::string percentList(const std::vector<double>& fractions) {
 }
 
 std::string shortestText(double value) {
-    return shortest(value);
-}
-
-std::string shortestText(float value) {
-    return shortest(value);
+    char buffer[64];
+    auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (written.ec != std::errc()) {
+        return "?";
+    }
+    std::string text(buffer, written.ptr);
+    // Whole numbers keep one decimal, as a reader expects of a coordinate.
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) {
+        text += ".0";
+    }
+    return text;
 }
 
 std::string vectorText(const Vec3& value) {
-    return "(" + shortestText(value[0]) + ", " + shortestText(value[1]) + ", " + shortestText(value[2]) + ")";
+    return "(" + formatShortest(value[0]) + ", " + formatShortest(value[1]) + ", " +
+           formatShortest(value[2]) + ")";
 }
 
 }  // namespace qor_app::checks

@@ -65,14 +65,14 @@ struct ZoomSample {
 Judgement judgeZoom(const std::string& label, const ZoomSample& sample);
 
 // Report texts: ["a", "b"] for texts, [1, 3] for numbers, "#RRGGBB", "95%",
-// a float in its shortest form with at least one decimal ("1000.0").
+// a double in its shortest form with at least one decimal ("1000.0").
 std::string quotedList(const std::vector<std::string>& items);
 std::string numberList(const std::vector<int>& items);
 std::string colorText(std::uint32_t color);
 std::string percentText(double fraction);
 std::string percentList(const std::vector<double>& fractions);
+// (A float's shortest text is formatShortest of the report.)
 std::string shortestText(double value);
-std::string shortestText(float value);
 std::string vectorText(const Vec3& value);
 
 }  // namespace qor_app::checks

@@ -18,7 +18,7 @@
 #include "main/checks/check_scenario.h"
 #include "main/checks/heartbeat.h"
 #include "main/checks/ui_check.h"
-#include "main/checks/ui_check_sheets.h"
+#include "main/checks/ui_check_menus.h"
 #include "main/objects/gif_export.h"
 #include "main/objects/object_browser.h"
 #include "main/objects/preview_panel.h"
@@ -201,7 +201,7 @@ Async<bool> ObjectsPhase::panels(bool settingsShown) {
         run_.check("Save As\u2026 is shown in the Maps mode", false);
         co_return false;
     }
-    co_await run_.wait("the sheet", 5, [this] { return sheetUp(window_); });
+    co_await run_.wait("the sheet", 5, [this] { return UICheck::sheetShown(window_); });
     run_.check("Other Location\u2026 is pressed", UICheck::pressFromRunLoop(QStringLiteral("save.other")));
     QFileDialog* panel = co_await UICheck::modalPanel(20);
     std::string folder = panel && !panel->directory().path().isEmpty() ? panel->directory().absolutePath().toStdString()

@@ -8,7 +8,7 @@
 
 #include "main/checks/check_scenario.h"
 #include "main/checks/ui_check.h"
-#include "main/checks/ui_check_sheets.h"
+#include "main/checks/ui_check_menus.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"

@@ -1,12 +1,9 @@
 #include "main/checks/ui_check_saving_phase.h"
 
-#include <QAction>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QSettings>
 #include <cmath>
 #include <filesystem>
@@ -19,7 +16,7 @@
 #include "main/checks/qormap_probe.h"
 #include "main/checks/start_label_checks.h"
 #include "main/checks/ui_check.h"
-#include "main/checks/ui_check_sheets.h"
+#include "main/checks/ui_check_menus.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_mode.h"
@@ -40,25 +37,6 @@ constexpr std::int64_t kPreviewBytes = 512 * 512 * 4 + 18 + 26;
 
 bool sameName(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
-// File > Save Map with Command-S alone as its shortcut.
-bool saveMapInMenu(QMainWindow* window) {
-    if (!window || !window->menuBar()) {
-        return false;
-    }
-    for (QAction* top : window->menuBar()->actions()) {
-        if (menuText(top->text()) != QStringLiteral("File") || !top->menu()) {
-            continue;
-        }
-        for (QAction* item : top->menu()->actions()) {
-            if (menuText(item->text()) == QStringLiteral("Save Map") &&
-                item->shortcut() == QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_S))) {
-                return true;
-            }
-        }
-    }
-    return false;
 }
 
 std::optional<fs::file_time_type> modified(const std::string& path) {
@@ -94,7 +72,7 @@ private:
     Async<bool> gameFolders();
     Async<bool> saveAs(const std::string& name);
 
-    bool sheet() const { return sheetUp(window_); }
+    bool sheet() const { return UICheck::sheetShown(window_); }
     // A closed sheet leaves its window inactive here (no window manager hands
     // it back), and a window's shortcuts answer only while it is active.
     void key(int code, const char* text) {
@@ -161,7 +139,9 @@ Async<bool> SavingPhase::sheetAndCancel() {
     run_.check("\u2318S on the EA map opened the Save Map As sheet", sheet());
     UICheck::press(QStringLiteral("save.cancel"));
     co_await run_.wait("the sheet to close", 5, [this] { return !sheet(); });
-    run_.check("File > Save Map is in the menu", saveMapInMenu(window_));
+    QKeySequence commandS(QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+    run_.check("File > Save Map is in the menu",
+               menuItemHasShortcut(window_, QStringLiteral("File"), QStringLiteral("Save Map"), commandS));
     co_return true;
 }
 

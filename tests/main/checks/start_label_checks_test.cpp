@@ -177,8 +177,8 @@ TEST(StartLabelChecks, ReportTextsAreTheSameUnderACommaLocale) {
     EXPECT_EQ(colorText(0x00a1b2c3), "#A1B2C3");
     EXPECT_EQ(colorText(0xff000001), "#000001");
     EXPECT_EQ(percentList({0.954, 1.0, 0}), "[\"95%\", \"100%\", \"0%\"]");
-    EXPECT_EQ(shortestText(1000.0f), "1000.0");
-    EXPECT_EQ(shortestText(0.1f), "0.1");
+    EXPECT_EQ(shortestText(1000.0), "1000.0");
+    EXPECT_EQ(shortestText(360.25), "360.25");
     EXPECT_EQ(shortestText(-2.5), "-2.5");
     EXPECT_EQ(vectorText({1.5f, -2, 30}), "(1.5, -2.0, 30.0)");
 }

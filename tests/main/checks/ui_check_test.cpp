@@ -33,6 +33,7 @@
 #include "main/checks/check_task.h"
 #include "main/checks/heartbeat.h"
 #include "main/shell/accessibility_lookup.h"
+#include "main/shell/synthetic_input.h"
 #include "main/shell/window_modal.h"
 #include "tests/main/support/script_runner.h"
 
@@ -57,6 +58,9 @@ public:
     QPoint pressedAt, releasedAt;
     int moves = 0;
     QPoint wheel;
+    QPoint pixels;
+    QPoint wheelAt;
+    int wheels = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
@@ -73,7 +77,12 @@ protected:
         releasedAt = event->position().toPoint();
         events.push_back(QStringLiteral("release"));
     }
-    void wheelEvent(QWheelEvent* event) override { wheel += event->angleDelta(); }
+    void wheelEvent(QWheelEvent* event) override {
+        wheel += event->angleDelta();
+        pixels += event->pixelDelta();
+        wheelAt = event->position().toPoint();
+        ++wheels;
+    }
 };
 
 class SelfTestWindow : public QMainWindow {
@@ -465,6 +474,18 @@ TEST_F(Driver, ClicksDragsAndScrollsWithSyntheticInput) {
         EXPECT_EQ(canvas->releasedAt, QPoint(90, 50));
         UICheck::scroll(canvas, QPoint(50, 50), QPoint(0, 120));
         EXPECT_EQ(canvas->wheel, QPoint(0, 120));
+        EXPECT_EQ(canvas->pixels, QPoint());
+        // A trackpad's scroll carries its pixels, and a turn of nothing still
+        // arrives (a probe of where the events land); both before the call
+        // returns. (Turns on both axes come as two events, the second empty.)
+        qor_app::synthetic::scroll(canvas, QPoint(40, 60), QPoint(-20, 40), Qt::NoModifier, QPoint(-20, 40));
+        EXPECT_EQ(canvas->pixels, QPoint(-20, 40));
+        EXPECT_EQ(canvas->wheelAt, QPoint(40, 60));
+        int wheels = canvas->wheels;
+        qor_app::synthetic::scroll(canvas, QPoint(41, 61), QPoint());
+        EXPECT_GT(canvas->wheels, wheels);
+        EXPECT_EQ(canvas->wheelAt, QPoint(41, 61));
+        EXPECT_EQ(canvas->pixels, QPoint(-20, 40));
         QRect global(canvas->mapToGlobal(QPoint(0, 0)), canvas->size());
         canvas->events.clear();
         EXPECT_TRUE(UICheck::clickGlobal(global.center()));

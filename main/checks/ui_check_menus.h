@@ -1,8 +1,8 @@
 #pragma once
 
-// What the main scenario's phases share about menus and sheets: a menu
-// item's shown text, whether the window shows a sheet, and a menu pick run
-// as a task of its own so that the caller can wait for the panel it opens.
+// What the main scenario's phases share about menus: an item's shown text,
+// an item with its shortcut, and a menu pick run as a task of its own so
+// that the caller can wait for the panel it opens.
 
 #include <QString>
 #include <memory>
@@ -10,15 +10,18 @@
 
 #include "main/checks/check_task.h"
 
-class QWidget;
+class QKeySequence;
+class QMainWindow;
 
 namespace qor_app::checks {
 
 // A menu item's text as shown: without its mnemonic and its shortcut.
 QString menuText(QString text);
 
-// A shown window-modal dialog over the window, other than a file panel.
-bool sheetUp(QWidget* window);
+// The window's menu bar holds the menu with the item, and the item's one
+// shortcut is exactly the given one (Command-S, not Shift-Command-S).
+bool menuItemHasShortcut(QMainWindow* window, const QString& menu, const QString& item,
+                         const QKeySequence& shortcut);
 
 // Picks the item from the control's menu (found by identifier, else by its
 // title); `picked` holds the answer once the pick has ended.
