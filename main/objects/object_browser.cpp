@@ -280,11 +280,11 @@ void ObjectBrowser::showDetail() {
     // meanwhile would land on another row, and keys would reach a field on
     // its way out.
     if (sameTemplate && !mapMoved && detail_->update(*item)) {
-        model_.showModel(&detail_->item());
+        choose(true);
         return;
     }
     // The same template with other rows (an edit came back): keep the place
-    // and the focus the user had in it, and send nothing for it a second time.
+    // and the focus the user had in it.
     int scrolled = sameTemplate ? detailArea_->verticalScrollBar()->value() : 0;
     QWidget* focus = QApplication::focusWidget();
     QString focused = sameTemplate && focus && detail_->isAncestorOf(focus) ? focus->objectName() : QString();
@@ -334,11 +334,18 @@ void ObjectBrowser::showDetail() {
         QTimer::singleShot(0, detailArea_, [area = detailArea_, scrolled] { area->verticalScrollBar()->setValue(scrolled); });
     }
     if (changed) {
-        model_.showModel(&detail_->item());
-        if (!sameTemplate) {
-            model_.send(editorCommand("placement.template", {shown.name}));
-        }
+        choose(sameTemplate);
     }
+}
+
+void ObjectBrowser::choose(bool again) {
+    model_.showModel(&detail_->item());
+    // Behind the Maps screen the map's tool is the user's: an undo there of a
+    // layer edit must not switch it to placing objects and drop its note.
+    if (again && !isVisible()) {
+        return;
+    }
+    model_.send(editorCommand("placement.template", {detail_->item().name}));
 }
 
 ObjectBrowser* installObjectBrowser(EditorModel& model, ContentView& window) {

@@ -47,6 +47,9 @@ private:
     void showSidebar();
     void showTable();
     void showDetail();
+    // The shown template's model into the preview and the template to the
+    // placement tool; `again` for new values of the template already shown.
+    void choose(bool again);
     void sidebarChosen();
     void tableChosen();
 

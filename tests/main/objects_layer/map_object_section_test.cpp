@@ -511,10 +511,10 @@ TEST_F(MapObjectSectionTest, EveryLayerEditSendsItsLineAndShowsTheResultInPurple
         EXPECT_TRUE(waitUntil([&] { return section() && step.shown(); }, 10000))
             << "the store's answer is not shown; note: " << model().mapEditor().note << "; " << describe("SampleTank");
         qor_app::synthetic::wait(150);  // later batches of the same edit
-        // One line per edit: nothing sent twice, nothing else sent with it.
+        // The edit's line once, then the browser's for the object's new values.
         auto lines = app().sentLines();
         std::vector<std::string> sent(lines.begin() + static_cast<long>(from), lines.end());
-        EXPECT_EQ(sent, std::vector<std::string>{step.line});
+        EXPECT_EQ(sent, (std::vector<std::string>{step.line, "placement.template\tSampleTank"}));
     }
 }
 
@@ -613,7 +613,9 @@ TEST_F(MapObjectSectionTest, ASecondDamageTypedRightAfterTheFirstIsKept) {
     auto lines = app().sentLines();
     std::vector<std::string> sent(lines.begin() + static_cast<long>(from), lines.end());
     EXPECT_EQ(sent, (std::vector<std::string>{"mapobj.damage\t" + gunner + "\tPRIMARY\t250",
-                                              "mapobj.damage\t" + gunner + "\tSECONDARY\t500"}));
+                                              "placement.template\t" + gunner,
+                                              "mapobj.damage\t" + gunner + "\tSECONDARY\t500",
+                                              "placement.template\t" + gunner}));
     EXPECT_EQ(damage("PRIMARY"), 250.0);
     EXPECT_EQ(model().mapEdit().undoCount, undo + 2);
     ASSERT_NE(field("PRIMARY"), nullptr);
@@ -776,6 +778,84 @@ TEST_F(MapObjectSectionTest, ARefusedValueBecomesTheRedNoteAndTheFieldKeepsIt) {
         auto* note = child<QLabel>(QStringLiteral("mapobj.note"));
         return setNote && note && !setNote->isVisible() && note->isVisible();
     }));
+}
+
+// New values of the shown object make it the placement tool's template again,
+// by the same name; a publication that leaves it as it was sends nothing.
+TEST_F(MapObjectSectionTest, TheShownObjectIsChosenAgainOnlyWhenItsValuesChange) {
+    ASSERT_TRUE(openMap());
+    ASSERT_TRUE(editedForTheMap("SampleTank"));
+    auto health = [] { return find("SampleTank")->maxHealth; };
+    // Another object's values change while the tank's stay.
+    auto other = [] {
+        return std::string(find("SampleTree")->layer.empty() ? "mapobj.override" : "mapobj.revert") + "\tSampleTree";
+    };
+    std::string treeLayer;
+    double wanted = 0;
+    struct Case {
+        const char* name;
+        std::function<std::string()> line;
+        std::function<bool()> done;  // the answer in the model
+        bool chosenAgain;
+    };
+    const Case cases[] = {
+        {"a field of the shown object",
+         [&] {
+             wanted = health() == 321 ? 654 : 321;
+             return "mapobj.set\tSampleTank\tmax_health\t" + number(wanted);
+         },
+         [&] { return health() == wanted; }, true},
+        {"an edit of another object",
+         [&] {
+             treeLayer = find("SampleTree")->layer;
+             return other();
+         },
+         [&] { return find("SampleTree")->layer != treeLayer; }, false},
+        {"a refused value",
+         [] { return std::string("mapobj.set\tSampleTank\tscale\t0"); },
+         [] { return model().mapEditor().noteKind == "error"; }, false},
+        {"undo of the other object's edit",
+         [] { return std::string("map.undo"); },
+         [&] { return find("SampleTree")->layer == treeLayer; }, false},
+        {"undo of the field", [] { return std::string("map.undo"); }, [&] { return health() != wanted; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t from = app().sentLines().size();
+        std::string line = c.line();
+        model().send(line);
+        ASSERT_TRUE(waitUntil(c.done, 10000)) << "note: " << model().mapEditor().note;
+        qor_app::synthetic::wait(150);  // later batches of the same edit
+        auto lines = app().sentLines();
+        std::vector<std::string> sent(lines.begin() + static_cast<long>(from), lines.end());
+        std::vector<std::string> expected{line};
+        if (c.chosenAgain) {
+            expected.push_back("placement.template\tSampleTank");
+        }
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(model().mapEditor().templateName, "SampleTank");
+    }
+
+    // Behind another screen the map's tool stays the user's: undoing a layer
+    // edit there keeps another tool and the undo's note.
+    model().send("mapobj.set\tSampleTank\tmax_health\t" + number(wanted));
+    ASSERT_TRUE(waitUntil([&] { return health() == wanted; }, 10000));
+    browser->hide();
+    model().send("placement.waypoint");
+    ASSERT_TRUE(waitUntil([] { return model().mapEditor().tool == "waypoint"; }, 10000));
+    std::size_t from = app().sentLines().size();
+    model().send("map.undo");
+    ASSERT_TRUE(waitUntil([&] { return health() != wanted; }, 10000));
+    qor_app::synthetic::wait(150);
+    auto lines = app().sentLines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(from), lines.end()),
+              std::vector<std::string>{"map.undo"});
+    EXPECT_EQ(model().mapEditor().tool, "waypoint");
+    EXPECT_EQ(model().mapEditor().note.rfind("Undone: ", 0), 0u) << model().mapEditor().note;
+    // Shown again, the detail holds the values it missed.
+    ASSERT_TRUE(qor_app::synthetic::activate(browser.get()));
+    EXPECT_EQ(child<LayerField>(QStringLiteral("mapobj.field.maxHealth"))->text(),
+              QString::fromStdString(number(health())));
 }
 
 }  // namespace
