@@ -43,7 +43,7 @@ std::string fieldText(const QString& identifier) {
 class InspectorPhase {
 public:
     InspectorPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window, QPointer<MapView> view,
-                   std::int64_t id, std::function<std::optional<ViewPoint>(std::int64_t)> pointOn)
+                   std::int64_t id, PointOn pointOn)
         : run_(run), model_(model), window_(window), view_(view), id_(id), pointOn_(std::move(pointOn)) {}
 
     Async<bool> play();
@@ -89,7 +89,7 @@ private:
     QPointer<QMainWindow> window_;
     QPointer<MapView> view_;
     std::int64_t id_;
-    std::function<std::optional<ViewPoint>(std::int64_t)> pointOn_;
+    PointOn pointOn_;
     // Arguments of awaited calls live here, not in temporaries.
     QString label_, identifier_, text_, noTitle_;
 };
@@ -374,7 +374,7 @@ Async<bool> InspectorPhase::dragAndLeave() {
 }  // namespace
 
 Async<bool> inspectorPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window, QPointer<MapView> view,
-                           std::int64_t objectId, std::function<std::optional<ViewPoint>(std::int64_t)> pointOn) {
+                           std::int64_t objectId, PointOn pointOn) {
     InspectorPhase phase(run, model, window, view, objectId, std::move(pointOn));
     bool done = co_await phase.play();
     co_return done;

@@ -63,8 +63,7 @@ std::vector<StartLabel::Point> anchorsOf(const std::vector<StartLabel>& labels) 
 class LayersPhase {
 public:
     LayersPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window, QPointer<MapView> view,
-                std::function<std::optional<ViewPoint>(std::int64_t)> pointOn,
-                std::function<Async<bool>()> layoutSettled)
+                PointOn pointOn, std::function<Async<bool>()> layoutSettled)
         : run_(run),
           model_(model),
           window_(window),
@@ -177,7 +176,7 @@ private:
     EditorModel& model_;
     QPointer<QMainWindow> window_;
     QPointer<MapView> view_;
-    std::function<std::optional<ViewPoint>(std::int64_t)> pointOn_;
+    PointOn pointOn_;
     std::function<Async<bool>()> layoutSettled_;
     WheelWatcher watcher_;
     double cx_ = 0, cy_ = 0, width_ = 0, height_ = 0;
@@ -529,8 +528,8 @@ Async<bool> LayersPhase::labelsFollow(const std::string& label, const std::set<s
 }  // namespace
 
 Async<bool> layersPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window,
-                        QPointer<MapView> view, std::function<std::optional<ViewPoint>(std::int64_t)> pointOn,
-                        std::function<Async<bool>()> layoutSettled, std::size_t& objectsBefore) {
+                        QPointer<MapView> view, PointOn pointOn, std::function<Async<bool>()> layoutSettled,
+                        std::size_t& objectsBefore) {
     objectsBefore = model.mapScene().objects.size();
     if (!view || !view->renderer()) {
         run.check("the map view is shown for the layer steps", false);

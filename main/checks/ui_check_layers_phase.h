@@ -5,25 +5,11 @@
 // positions and the start labels drawn over them, which must follow every
 // camera move, vanish behind the camera and with the Markers layer.
 
-#include <QPointer>
 #include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <optional>
 
-#include "main/checks/check_task.h"
-#include "main/mapview/map_view_state.h"
-
-class QMainWindow;
-
-namespace qor_app {
-class EditorModel;
-class MapView;
-}  // namespace qor_app
+#include "main/checks/ui_check_phase.h"
 
 namespace qor_app::checks {
-
-class Scenario;
 
 // `pointOn` answers a view point where the hit test finds the object first;
 // `layoutSettled` waits until the view's size stays the same. `objectsBefore`
@@ -31,7 +17,7 @@ class Scenario;
 // saving steps compare with. Ends with the camera where it was before the
 // start-label steps.
 Async<bool> layersPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window,
-                        QPointer<MapView> view, std::function<std::optional<ViewPoint>(std::int64_t)> pointOn,
-                        std::function<Async<bool>()> layoutSettled, std::size_t& objectsBefore);
+                        QPointer<MapView> view, PointOn pointOn, std::function<Async<bool>()> layoutSettled,
+                        std::size_t& objectsBefore);
 
 }  // namespace qor_app::checks

@@ -40,7 +40,7 @@ bool redoFromMenuBar(QMainWindow* window) {
 class RoadsPhase {
 public:
     RoadsPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window, QPointer<MapView> view,
-               std::function<std::optional<ViewPoint>(std::int64_t)> pointOn)
+               PointOn pointOn)
         : run_(run), model_(model), window_(window), view_(view), pointOn_(std::move(pointOn)) {}
 
     Async<bool> play();
@@ -99,7 +99,7 @@ private:
     EditorModel& model_;
     QPointer<QMainWindow> window_;
     QPointer<MapView> view_;
-    std::function<std::optional<ViewPoint>(std::int64_t)> pointOn_;
+    PointOn pointOn_;
     double cx_ = 0, cy_ = 0;
     QString label_, identifier_, noTitle_;
 };
@@ -250,7 +250,7 @@ Async<bool> RoadsPhase::roadTypes() {
 }  // namespace
 
 Async<bool> roadsPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window, QPointer<MapView> view,
-                       std::function<std::optional<ViewPoint>(std::int64_t)> pointOn) {
+                       PointOn pointOn) {
     RoadsPhase phase(run, model, window, view, std::move(pointOn));
     bool done = co_await phase.play();
     co_return done;

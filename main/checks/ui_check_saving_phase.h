@@ -6,23 +6,12 @@
 // Replace question, Command-S over the saved file, the saved map reopened
 // from the map list with its edits, and the Game Folders menu's panels.
 
-#include <QPointer>
 #include <cstddef>
-#include <functional>
 #include <string>
 
-#include "main/checks/check_task.h"
-
-class QMainWindow;
-
-namespace qor_app {
-class EditorModel;
-class MapView;
-}  // namespace qor_app
+#include "main/checks/ui_check_phase.h"
 
 namespace qor_app::checks {
-
-class Scenario;
 
 // What the earlier steps of the run hold for this one.
 struct SavingNotes {
