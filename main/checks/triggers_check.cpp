@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "core/editor_core_c.h"
 #include "main/checks/check_switches.h"
@@ -113,13 +114,22 @@ Async<bool> TriggersCheck::shotWithPopover(const std::string& name) {
     const QPoint origin = main->mapToGlobal(QPoint(0, 0));
     {
         QPainter painter(&picture);
+        // Sheets first, pop-ups over them, as they stand on the screen.
+        std::vector<QWidget*> sheets;
+        std::vector<QWidget*> popups;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top == main || !top->isVisible() || top->windowType() == Qt::ToolTip) {
                 continue;
             }
-            if (isSheetOf(top, main) || top->windowType() == Qt::Popup) {
-                painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
+            if (top->windowType() == Qt::Popup) {
+                popups.push_back(top);
+            } else if (isSheetOf(top, main)) {
+                sheets.push_back(top);
             }
+        }
+        sheets.insert(sheets.end(), popups.begin(), popups.end());
+        for (QWidget* top : sheets) {
+            painter.drawPixmap(top->mapToGlobal(QPoint(0, 0)) - origin, top->grab());
         }
     }
     std::filesystem::path file = run_.report().path().parent_path() / (name + ".png");
