@@ -25,6 +25,11 @@ using SqlValue = std::variant<std::int64_t, std::string, SqlBlob>;
 std::int64_t qorMapValue(const std::filesystem::path& file, const std::string& sql,
                          const std::vector<SqlValue>& binds = {});
 
+// Column 0 of every row, text or blob alike as its bytes (NULL reads empty);
+// no rows on the same failures as above.
+std::vector<std::string> qorMapTexts(const std::filesystem::path& file, const std::string& sql,
+                                     const std::vector<SqlValue>& binds = {});
+
 // Up to `count` bytes from the start of a regular file; empty when it cannot be read.
 std::string firstBytes(const std::filesystem::path& file, std::size_t count);
 
