@@ -22,6 +22,7 @@
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
+#include "main/shell/shortcut_text.h"
 
 namespace qor_app {
 
@@ -48,13 +49,18 @@ QString termHelp(const std::map<std::string, EditorTerm>& terms, const std::stri
 }  // namespace
 
 const QString& MapScreen::helpCaption() {
-    static const QString caption =
-        QStringLiteral(
-            "Drag or two-finger swipe to pan, \u2325-drag to turn, pinch or mouse wheel to zoom at the "
-            "cursor, click to select, \u21e7-click or \u21e7-drag to add. Right-click places, drag the "
-            "selection to move it, [ ] turn it, Delete removes it, \u2318C \u2318V \u2318D copy, paste, "
-            "duplicate, \u2318Z undoes. ") +
-        QStringLiteral("\"Start N\"") + QStringLiteral(" marks start positions");
+    static const QString caption = [] {
+        auto keys = [](Qt::Key key) { return shortcutText(QKeySequence(Qt::CTRL | key)); };
+        QString option = modifierText(Qt::AltModifier);
+        QString shift = modifierText(Qt::ShiftModifier);
+        return QStringLiteral(
+                   "Drag or two-finger swipe to pan, %1-drag to turn, pinch or mouse wheel to zoom at "
+                   "the cursor, click to select, %2-click or %2-drag to add. Right-click places, "
+                   "drag the selection to move it, [ ] turn it, Delete removes it, %3 %4 %5 copy, "
+                   "paste, duplicate, %6 undoes. ")
+                   .arg(option, shift, keys(Qt::Key_C), keys(Qt::Key_V), keys(Qt::Key_D), keys(Qt::Key_Z)) +
+               QStringLiteral("\"Start N\"") + QStringLiteral(" marks start positions");
+    }();
     return caption;
 }
 

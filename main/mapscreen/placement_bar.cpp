@@ -13,6 +13,7 @@
 #include "main/mapscreen/tool_options.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/shortcut_text.h"
 
 namespace qor_app {
 
@@ -55,11 +56,12 @@ private:
     QString note_;
 };
 
-QToolButton* actionButton(const QString& symbol, const char* identifier, const char* tip, QWidget* parent) {
+QToolButton* actionButton(const QString& symbol, const char* identifier, const QString& tip,
+                          QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(identifier));
     button->setText(symbol);
-    button->setToolTip(QString::fromUtf8(tip));
+    button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
 }
@@ -202,11 +204,17 @@ PlacementBar::PlacementBar(EditorModel& model, QWidget* parent) : QWidget(parent
     auto* actionLine = new QHBoxLayout(actions);
     actionLine->setContentsMargins(0, 0, 0, 0);
     actionLine->setSpacing(10);
-    undo_ = actionButton(QStringLiteral("\u21b6"), "placement.undo", "Undo (\u2318Z)", actions);
-    redo_ = actionButton(QStringLiteral("\u21b7"), "placement.redo", "Redo (\u21e7\u2318Z)", actions);
+    undo_ = actionButton(QStringLiteral("\u21b6"), "placement.undo",
+                         QStringLiteral("Undo (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z))),
+                         actions);
+    redo_ = actionButton(
+        QStringLiteral("\u21b7"), "placement.redo",
+        QStringLiteral("Redo (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))),
+        actions);
     saveAs_ = new QPushButton(QStringLiteral("Save As\u2026"), actions);
     saveAs_->setObjectName(QStringLiteral("placement.saveAs"));
-    saveAs_->setToolTip(QStringLiteral("Save the map with its edits and preview (\u21e7\u2318S)"));
+    saveAs_->setToolTip(QStringLiteral("Save the map with its edits and preview (%1)")
+                            .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))));
     edited_ = new QLabel(QStringLiteral("Edited"), actions);
     edited_->setObjectName(QStringLiteral("placement.edited"));
     QPalette orange = edited_->palette();

@@ -16,6 +16,7 @@
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/shortcut_text.h"
 #include "main/shell/window_modal.h"
 
 namespace qor_app {
@@ -260,7 +261,8 @@ PlayToolbar::PlayToolbar(EditorModel& model, QWidget* parent) : QWidget(parent),
     play_->setText(QStringLiteral("Play"));
     play_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     play_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    play_->setToolTip(QStringLiteral("Play the map in the game, with its unsaved edits (\u2318R)"));
+    play_->setToolTip(QStringLiteral("Play the map in the game, with its unsaved edits (%1)")
+                          .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_R))));
     connect(play_, &QToolButton::clicked, this, [this] { model_.playMap(); });
     line->addWidget(play_);
     stop_ = new QToolButton(this);

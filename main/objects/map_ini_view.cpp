@@ -10,6 +10,7 @@
 
 #include "main/objects/layer_values.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/shortcut_text.h"
 
 namespace qor_app {
 
@@ -137,9 +138,11 @@ MapUndoButtons::MapUndoButtons(EditorModel& model, QWidget* parent) : QWidget(pa
         return b;
     };
     undo_ = button("mapobj.undo", QStyle::SP_ArrowBack, QStringLiteral("Undo"),
-                   QStringLiteral("Undo the last edit of the map (\u2318Z)"));
-    redo_ = button("mapobj.redo", QStyle::SP_ArrowForward, QStringLiteral("Redo"),
-                   QStringLiteral("Redo (\u21e7\u2318Z)"));
+                   QStringLiteral("Undo the last edit of the map (%1)")
+                       .arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Z))));
+    redo_ =
+        button("mapobj.redo", QStyle::SP_ArrowForward, QStringLiteral("Redo"),
+               QStringLiteral("Redo (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))));
     connect(undo_, &QToolButton::clicked, &model_, &EditorModel::undo);
     connect(redo_, &QToolButton::clicked, &model_, &EditorModel::redo);
     connect(&model_, &EditorModel::mapEditChanged, this, &MapUndoButtons::showCounts);

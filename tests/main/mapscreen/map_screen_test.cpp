@@ -25,6 +25,7 @@
 #include "main/mapscreen/map_pane.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/placement_bar.h"
+#include "main/mapscreen/play_controls.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
@@ -162,6 +163,53 @@ TEST(MapLoadingBar, ProgressIsClamped) {
     EXPECT_EQ(qor_app::MapLoading::barValue(-0.2), 0);
     EXPECT_EQ(qor_app::MapLoading::barValue(0.5), 500);
     EXPECT_EQ(qor_app::MapLoading::barValue(std::nan("")), 0);
+}
+
+bool namesAMacKey(const QString& text) {
+    for (QChar symbol : {QChar(0x2318), QChar(0x2325), QChar(0x21e7), QChar(0x2303)}) {
+        if (text.contains(symbol)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A map maker here holds Ctrl, Alt and Shift: the help names those keys.
+TEST(MapHelpCaption, NamesCtrlAltAndShiftAndNoMacKey) {
+    const QString& caption = MapScreen::helpCaption();
+    EXPECT_FALSE(namesAMacKey(caption)) << caption.toStdString();
+    EXPECT_EQ(caption,
+              QStringLiteral(
+                  "Drag or two-finger swipe to pan, Alt-drag to turn, pinch or mouse wheel to zoom at the "
+                  "cursor, click to select, Shift-click or Shift-drag to add. Right-click places, drag "
+                  "the selection to move it, [ ] turn it, Delete removes it, Ctrl+C Ctrl+V Ctrl+D copy, "
+                  "paste, duplicate, Ctrl+Z undoes. \"Start N\" marks start positions"));
+}
+
+TEST_F(MapScreenOnCore, TheCaptionAndTheToolTipsNameThisPlatformsKeys) {
+    auto* caption = child<QLabel>(browser->mapScreen(), "map.helpCaption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), MapScreen::helpCaption());
+
+    qor_app::PlacementBar bar(core->model());
+    qor_app::PlayToolbar play(core->model());
+    const struct {
+        QWidget* root;
+        const char* control;
+        const char* tip;
+    } cases[] = {
+        {&bar, "placement.undo", "Undo (Ctrl+Z)"},
+        {&bar, "placement.redo", "Redo (Ctrl+Shift+Z)"},
+        {&bar, "placement.saveAs", "Save the map with its edits and preview (Ctrl+Shift+S)"},
+        {&play, "toolbar.play", "Play the map in the game, with its unsaved edits (Ctrl+R)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* control = child<QWidget>(c.root, c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->toolTip(), QString::fromLatin1(c.tip));
+        EXPECT_FALSE(namesAMacKey(control->toolTip()));
+    }
 }
 
 TEST_F(MapScreenOnCore, TheListShowsTheGamesMapsAndARowOpensItsMapOnce) {

@@ -213,7 +213,7 @@ TEST(MapUndoButtonsTest, EnabledByTheMapsHistory) {
     auto* redo = buttons.findChild<QToolButton*>(QStringLiteral("mapobj.redo"));
     ASSERT_TRUE(undo && redo);
     EXPECT_EQ(undo->accessibleName(), QStringLiteral("Undo"));
-    EXPECT_EQ(redo->toolTip(), QStringLiteral("Redo (\u21e7\u2318Z)"));
+    EXPECT_EQ(redo->toolTip(), QStringLiteral("Redo (Ctrl+Shift+Z)"));
     struct Case {
         int undoCount;
         int redoCount;

@@ -693,7 +693,7 @@ TEST_F(MapObjectSectionTest, UndoAndRedoButtonsFollowTheMapHistory) {
     ASSERT_TRUE(waitUntil([&] { return child<QAbstractButton>(QStringLiteral("mapobj.undo"))->isEnabled(); }));
     EXPECT_FALSE(child<QAbstractButton>(QStringLiteral("mapobj.redo"))->isEnabled());
     EXPECT_EQ(child<QAbstractButton>(QStringLiteral("mapobj.undo"))->toolTip(),
-              QStringLiteral("Undo the last edit of the map (\u2318Z)"));
+              QStringLiteral("Undo the last edit of the map (Ctrl+Z)"));
     EXPECT_TRUE(isPurple(child(QStringLiteral("mapobj.field.maxHealth"))));
     EXPECT_TRUE(child<QToolButton>(QStringLiteral("mapobj.mapIniGroup"))->isChecked());
     EXPECT_TRUE(child<QPlainTextEdit>(QStringLiteral("mapobj.mapIni"))->isVisible());
