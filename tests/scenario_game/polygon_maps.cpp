@@ -2,9 +2,6 @@
 // areas and a water area near its corners, so the middle of the view, where
 // the check draws a new one, is free of them.
 
-#include <fstream>
-#include <stdexcept>
-
 #include "fixtures/map_builder.h"
 #include "scenario_game.h"
 
@@ -48,16 +45,6 @@ qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32
     spec.polygons = {};
     spec.extraChunks = {};
     return spec;
-}
-
-void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec& spec) {
-    std::filesystem::create_directories(path.parent_path());
-    std::string bytes = qor_test::buildMap(spec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
 }
 
 void writePolygonMaps(const ScenarioGame& game) {

@@ -254,15 +254,15 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
                                  qor_test::csfLabel("OBJECT:SampleTank", u"Sample Tank")}));
 
     writeObjectScreenObjects(game);
-    writeFile(game.mainMap, qor_test::buildMap(skirmishMap("Scenario Main", 64, 64, 12)));
+    writeScenarioMap(game.mainMap, skirmishMap("Scenario Main", 64, 64, 12));
     // Large enough that opening it takes a while, so a second open can replace it.
-    writeFile(game.bigMap, qor_test::buildMap(skirmishMap("Big Intro", 900, 900, 400)));
-    writeFile(game.nextMap, qor_test::buildMap(skirmishMap("Intro Next", 48, 48, 4)));
+    writeScenarioMap(game.bigMap, skirmishMap("Big Intro", 900, 900, 400));
+    writeScenarioMap(game.nextMap, skirmishMap("Intro Next", 48, 48, 4));
     qor_test::MapSpec bare = skirmishMap("Bare", 32, 32, 0);
     bare.objects.clear();
     bare.links.clear();
     bare.withSides = false;
-    writeFile(game.bareMap, qor_test::buildMap(bare));
+    writeScenarioMap(game.bareMap, bare);
     writeTerrainMaps(game);
     writePolygonMaps(game);
     writeScriptMaps(game);

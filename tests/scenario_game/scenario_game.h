@@ -59,8 +59,10 @@ inline constexpr const char* kPolygonTarget = "Harbor Zone";
 inline constexpr int kPolygonMapSide = 64;
 std::filesystem::path polygonMapPath(const ScenarioGame& game);
 // A skirmish map of side x side samples (border 4) with the neutral player and
-// one team and nothing on it, and the writing of a map file (polygon_maps.cpp).
+// one team and nothing on it (polygon_maps.cpp).
 qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32_t seed);
+// Writes a map file of the game (scenario_map_writer.cpp), every one of them
+// lit as the game lights a map at daytime, whatever lights the spec has.
 void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec& spec);
 // A square polygon trigger with its corners at height z.
 qor_editor::MapPolygon squarePolygon(const std::string& name, std::int32_t id, int x0, int y0, int side, int z,

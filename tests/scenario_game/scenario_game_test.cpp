@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "core/editor/editor_core.h"
 #include "core/editor/opened_map_core.h"
@@ -188,6 +191,53 @@ TEST_F(ScenarioGameTest, TheAllTexturesMapLeavesNoPaintableTextureUnused) {
                     " AND name NOT IN (SELECT name FROM map_terrain_classes WHERE edge = 0)"),
               "0");
     EXPECT_EQ(query("SELECT count(*) FROM map_terrain_classes WHERE edge = 0 AND cells > 0"), "3");
+}
+
+// The map view lights terrain and models by the map's lights alone: a map
+// without daylight is drawn black, and the checks that judge pictures would
+// judge shadows.
+TEST_F(ScenarioGameTest, EveryMapIsLitByDaylightFromAbove) {
+    std::vector<std::filesystem::path> maps;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game->zeroHour / "Maps")) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".map" || extension == ".qormap")) {
+            maps.push_back(entry.path());
+        }
+    }
+    std::sort(maps.begin(), maps.end());
+    ASSERT_NE(std::find(maps.begin(), maps.end(), game->mainMap), maps.end());
+    ASSERT_NE(std::find(maps.begin(), maps.end(), qor_scenario::triggerMapPath(*game)), maps.end());
+    for (const std::filesystem::path& map : maps) {
+        SCOPED_TRACE(map.string());
+        openMap(map);
+        const std::string hex = query("SELECT hex(lighting) FROM map");
+        // The terrain's light, then the objects': ambient, diffuse, direction.
+        ASSERT_EQ(hex.size(), std::size_t{2} * 18 * 4);
+        std::vector<float> values;
+        for (std::size_t at = 0; at < hex.size(); at += 8) {
+            std::uint32_t word = 0;
+            for (int byte = 3; byte >= 0; --byte) {
+                word = word << 8 | static_cast<std::uint32_t>(std::stoul(hex.substr(at + 2 * byte, 2), nullptr, 16));
+            }
+            float value = 0;
+            std::memcpy(&value, &word, sizeof value);
+            values.push_back(value);
+        }
+        for (const auto& [name, first] : {std::pair{"terrain", 0}, std::pair{"objects", 9}}) {
+            SCOPED_TRACE(name);
+            const float* light = values.data() + first;
+            const float length = std::hypot(light[6], light[7], light[8]);
+            ASSERT_GT(length, 0.0f);
+            // How much of the diffuse light falls on flat ground.
+            const float onGround = std::max(0.0f, -light[8] / length);
+            EXPECT_GT(onGround, 0.2f) << "the light does not shine down on the ground";
+            float brightest = 0;
+            for (int channel = 0; channel < 3; ++channel) {
+                brightest = std::max(brightest, light[channel] + light[3 + channel] * onGround);
+            }
+            EXPECT_GT(brightest, 0.5f) << "flat ground is drawn nearly black";
+        }
+    }
 }
 
 TEST(ScenarioGameApps, TheGameAppsRunScriptsAreExecutable) {

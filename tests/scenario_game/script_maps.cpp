@@ -1,8 +1,6 @@
 #include "script_maps.h"
 
 #include <algorithm>
-#include <fstream>
-#include <stdexcept>
 
 #include "fixtures/map_builder.h"
 #include "fixtures/script_builder.h"
@@ -57,13 +55,7 @@ void writeMap(const std::filesystem::path& path, const std::string& title,
             qor_test::writePlayerScriptsList(writer, scripts);
         };
     }
-    std::filesystem::create_directories(path.parent_path());
-    std::string bytes = qor_test::buildMap(spec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    writeScenarioMap(path, spec);
 }
 
 // The sample scripts with the group's spawn script first, so the first script

@@ -3,8 +3,6 @@
 // the middle, and none of its textures the snow the painting steps lay down.
 
 #include <cmath>
-#include <fstream>
-#include <stdexcept>
 
 #include "core/mapfile/cliff_rule.h"
 #include "fixtures/map_builder.h"
@@ -27,16 +25,6 @@ MapObject placed(const std::string& templateName, float x, float y, std::vector<
     object.templateName = templateName;
     object.properties = std::move(properties);
     return object;
-}
-
-void writeMapFile(const std::filesystem::path& path, const qor_test::MapSpec& spec) {
-    std::filesystem::create_directories(path.parent_path());
-    std::string bytes = qor_test::buildMap(spec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
 }
 
 }  // namespace
@@ -105,7 +93,7 @@ void writeTerrainMaps(const ScenarioGame& game) {
     // water check draws and fills in.
     spec.polygons = {squarePolygon("Pond", 1, 20, 420, 80, 50, true), squarePolygon("Meadow", 2, 820, 420, 80, 50, false)};
     spec.extraChunks = {};
-    writeMapFile(game.terrainMap, spec);
+    writeScenarioMap(game.terrainMap, spec);
 
     // Every paintable texture of the game already on the map: the textures
     // check finds nothing new to paint.
@@ -123,7 +111,7 @@ void writeTerrainMaps(const ScenarioGame& game) {
     all.links = {};
     all.polygons = {};
     all.extraChunks = {};
-    writeMapFile(game.allTexturesMap, all);
+    writeScenarioMap(game.allTexturesMap, all);
 }
 
 }  // namespace qor_scenario
