@@ -4,19 +4,6 @@
 
 namespace qor_app::checks {
 
-const char* const kSavedIniLines[10] = {
-    "ObjectReskin AmericaInfantryColonelBurtonRed AmericaInfantryColonelBurton",
-    "Object AmericaInfantryColonelBurtonRed",
-    "  Scale = 2.0",
-    "  ColorTint = R:1.0 G:0.3 B:0.3",
-    "  BuildCost = 3000",
-    "Weapon = TERTIARY GLAJarmenKellVehiclePilotSniperRifle",
-    "CommandButton Command_GLAInfantryJarmenKellSnipeVehicleAttack_TERTIARY",
-    "CommandButton Command_ConstructAmericaInfantryColonelBurtonRed",
-    "CommandSet AmericaBarracksCommandSet",
-    "5 = Command_ConstructAmericaInfantryColonelBurtonRed",
-};
-
 std::optional<std::string> readMapIni(const std::filesystem::path& file) {
     std::vector<std::string> rows = qorMapTexts(file, "SELECT text FROM map_ini WHERE name = ?1", {std::string("map.ini")});
     if (rows.empty()) {

@@ -15,7 +15,18 @@ namespace qor_app::checks {
 
 // The lines the saved map.ini must hold, in the order they are checked; each
 // is sought anywhere in the text (the blanks are part of them).
-extern const char* const kSavedIniLines[10];
+inline constexpr const char* kSavedIniLines[] = {
+    "ObjectReskin AmericaInfantryColonelBurtonRed AmericaInfantryColonelBurton",
+    "Object AmericaInfantryColonelBurtonRed",
+    "  Scale = 2.0",
+    "  ColorTint = R:1.0 G:0.3 B:0.3",
+    "  BuildCost = 3000",
+    "Weapon = TERTIARY GLAJarmenKellVehiclePilotSniperRifle",
+    "CommandButton Command_GLAInfantryJarmenKellSnipeVehicleAttack_TERTIARY",
+    "CommandButton Command_ConstructAmericaInfantryColonelBurtonRed",
+    "CommandSet AmericaBarracksCommandSet",
+    "5 = Command_ConstructAmericaInfantryColonelBurtonRed",
+};
 
 // The map.ini text of a map file (the last row's when there are several);
 // none when the file is not there, cannot be opened read-only or has no row.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "main/checks/saved_map_text.h"
 #include "object_maps.h"
 #include "opened_scenario_map.h"
 
@@ -76,19 +77,7 @@ TEST_F(ScenarioLayerObjects, TheCheckEditsGiveItsMapIniWithoutAnError) {
         EXPECT_EQ(errors(), "") << line;
     }
     std::string ini = iniText();
-    const char* wanted[] = {
-        "ObjectReskin AmericaInfantryColonelBurtonRed AmericaInfantryColonelBurton",
-        "Object AmericaInfantryColonelBurtonRed",
-        "  Scale = 2.0",
-        "  ColorTint = R:1.0 G:0.3 B:0.3",
-        "  BuildCost = 3000",
-        "Weapon = TERTIARY GLAJarmenKellVehiclePilotSniperRifle",
-        "CommandButton Command_GLAInfantryJarmenKellSnipeVehicleAttack_TERTIARY",
-        "CommandButton Command_ConstructAmericaInfantryColonelBurtonRed",
-        "CommandSet AmericaBarracksCommandSet",
-        "5 = Command_ConstructAmericaInfantryColonelBurtonRed",
-    };
-    for (const char* line : wanted) {
+    for (const char* line : qor_app::checks::kSavedIniLines) {
         EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
     }
     EXPECT_LT(ini.find("ObjectReskin "), ini.find("\nObject ")) << ini;
