@@ -78,17 +78,36 @@ const ObjectItem* find(const std::string& name) {
     return nullptr;
 }
 
-bool gameReady() {
-    return waitUntil([] { return model().status().state == "ready" && find("SampleTank") && find("SampleTree"); });
-}
+bool gameLoaded() { return model().status().state == "ready" && find("SampleTank") && find("SampleTree"); }
 
+bool gameReady() { return waitUntil(gameLoaded); }
+
+// The fixture map read afresh from its file, whatever an earlier test left
+// open: no object of the game is the map's own yet, no copy is on it and its
+// history is empty, so a test never builds on another's edits.
 bool openMap() {
-    if (model().mapState() == "ready") {
-        return true;
-    }
     std::string path = (app().gameDir() / "Maps" / kMapName / (std::string(kMapName) + ".map")).string();
     model().openMap(path);
-    return waitUntil([] { return model().mapState() == "ready" && model().mapEditor().revision >= 0; });
+    return waitUntil([] {
+        const auto& objects = model().objects();
+        return model().mapState() == "ready" && model().mapEditor().revision >= 0 &&
+               model().mapEdit().undoCount == 0 && model().mapEdit().redoCount == 0 &&
+               std::none_of(objects.begin(), objects.end(),
+                            [](const ObjectItem& item) { return !item.layer.empty(); });
+    });
+}
+
+// The game read again, which closes whatever map an earlier test opened: the
+// app as it is before the user opens any map.
+bool noMapOpen() {
+    if (model().mapState() == "idle") {
+        return true;
+    }
+    std::int64_t before = model().status().revision;
+    model().openGame(app().gameDir().string());
+    return waitUntil([before] {
+        return model().status().revision > before && model().mapState() == "idle" && gameLoaded();
+    });
 }
 
 bool sentSince(std::size_t from, const std::string& line) {
@@ -116,16 +135,6 @@ std::string describe(const std::string& name) {
         }
     }
     return text;
-}
-
-// `base`, or with a number behind it when a copy of that name is on the map
-// already (a repeated run of the same test).
-std::string unusedName(const std::string& base) {
-    std::string name = base;
-    for (int n = 2; find(name); ++n) {
-        name = base + std::to_string(n);
-    }
-    return name;
 }
 
 // The damage of the map's own copy of the object's weapon in that slot; none
@@ -309,6 +318,7 @@ protected:
 
 // Before any map is open: the note and the game values, with a read-only grid.
 TEST_F(MapObjectSectionTest, WithoutAMapTheSectionOnlyShowsTheGameValues) {
+    ASSERT_TRUE(noMapOpen()) << model().mapState() << ": " << model().mapMessage();
     ASSERT_NE(model().mapState(), "ready");
     ASSERT_TRUE(selected("SampleTank"));
     EXPECT_EQ(section()->content(), MapObjectSection::Content::noMap);
@@ -585,7 +595,7 @@ TEST_F(MapObjectSectionTest, ACopySelectsTheNewObject) {
 // publication arrives, while the detail shows the first one's new values.
 TEST_F(MapObjectSectionTest, ASecondDamageTypedRightAfterTheFirstIsKept) {
     ASSERT_TRUE(openMap());
-    const std::string gunner = unusedName("GunnerOfTheMap");
+    const std::string gunner = "GunnerOfTheMap";
     ASSERT_TRUE(copiedForTheMap("SampleGunner", gunner));
     auto damage = [&](const char* slot) { return mapDamage(gunner, slot); };
     auto field = [this](const char* slot) { return child<LayerField>(QStringLiteral("mapobj.damage.") + slot); };
@@ -629,7 +639,7 @@ TEST_F(MapObjectSectionTest, ASecondDamageTypedRightAfterTheFirstIsKept) {
 // before the answer arrives lands on that field.
 TEST_F(MapObjectSectionTest, AClickRightAfterAPublicationLandsOnTheFieldAimedAt) {
     ASSERT_TRUE(openMap());
-    const std::string name = unusedName("GunnerAimedAt");
+    const std::string name = "GunnerAimedAt";
     ASSERT_TRUE(copiedForTheMap("SampleGunner", name));
     ASSERT_TRUE(qor_app::synthetic::activate(browser.get()));  // back from the copy sheet
     auto gunner = [&] { return find(name); };
@@ -746,6 +756,8 @@ TEST_F(MapObjectSectionTest, ARefusedValueBecomesTheRedNoteAndTheFieldKeepsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field + std::string(" ") + c.typed);
         std::size_t from = app().sentLines().size();
+        // A new note, not one an earlier edit left with the same words.
+        std::int64_t serial = model().mapEditor().noteSerial;
         auto* field = child<LayerField>(QString::fromLatin1(c.field));
         ASSERT_NE(field, nullptr);
         if (*c.typed == '\0') {
@@ -757,7 +769,7 @@ TEST_F(MapObjectSectionTest, ARefusedValueBecomesTheRedNoteAndTheFieldKeepsIt) {
         }
         EXPECT_TRUE(waitUntil([&] { return sentSince(from, c.line); }, 5000));
         ASSERT_TRUE(waitUntil([&] {
-            return model().mapEditor().noteKind == "error" &&
+            return model().mapEditor().noteSerial > serial && model().mapEditor().noteKind == "error" &&
                    model().mapEditor().note.find(c.note) != std::string::npos;
         })) << model().mapEditor().note;
         EXPECT_TRUE(waitUntil([&] {
@@ -771,8 +783,10 @@ TEST_F(MapObjectSectionTest, ARefusedValueBecomesTheRedNoteAndTheFieldKeepsIt) {
     }
 
     // A taken edit's note shows in the last section only, not by the command set.
+    std::int64_t serial = model().mapEditor().noteSerial;
     enter(child<LayerField>(QStringLiteral("mapobj.field.scale")), QStringLiteral("2"));
-    ASSERT_TRUE(waitUntil([&] { return model().mapEditor().noteKind == "info"; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return model().mapEditor().noteSerial > serial && model().mapEditor().noteKind == "info"; }));
     EXPECT_TRUE(waitUntil([&] {
         auto* setNote = child<QLabel>(QStringLiteral("mapobj.setNote"));
         auto* note = child<QLabel>(QStringLiteral("mapobj.note"));
@@ -786,43 +800,36 @@ TEST_F(MapObjectSectionTest, TheShownObjectIsChosenAgainOnlyWhenItsValuesChange)
     ASSERT_TRUE(openMap());
     ASSERT_TRUE(editedForTheMap("SampleTank"));
     auto health = [] { return find("SampleTank")->maxHealth; };
-    // Another object's values change while the tank's stay.
-    auto other = [] {
-        return std::string(find("SampleTree")->layer.empty() ? "mapobj.override" : "mapobj.revert") + "\tSampleTree";
-    };
-    std::string treeLayer;
-    double wanted = 0;
+    // The map opened afresh: the tank has the game's health, the tree no layer.
+    const double gameHealth = health();
+    const double wanted = 321;
+    ASSERT_NE(gameHealth, wanted);
+    ASSERT_TRUE(find("SampleTree")->layer.empty());
+    std::int64_t serial = 0;  // the editor's note count before the case's line
     struct Case {
         const char* name;
-        std::function<std::string()> line;
+        std::string line;
         std::function<bool()> done;  // the answer in the model
         bool chosenAgain;
     };
     const Case cases[] = {
-        {"a field of the shown object",
-         [&] {
-             wanted = health() == 321 ? 654 : 321;
-             return "mapobj.set\tSampleTank\tmax_health\t" + number(wanted);
-         },
+        {"a field of the shown object", "mapobj.set\tSampleTank\tmax_health\t" + number(wanted),
          [&] { return health() == wanted; }, true},
-        {"an edit of another object",
-         [&] {
-             treeLayer = find("SampleTree")->layer;
-             return other();
-         },
-         [&] { return find("SampleTree")->layer != treeLayer; }, false},
-        {"a refused value",
-         [] { return std::string("mapobj.set\tSampleTank\tscale\t0"); },
-         [] { return model().mapEditor().noteKind == "error"; }, false},
-        {"undo of the other object's edit",
-         [] { return std::string("map.undo"); },
-         [&] { return find("SampleTree")->layer == treeLayer; }, false},
-        {"undo of the field", [] { return std::string("map.undo"); }, [&] { return health() != wanted; }, true},
+        // Another object's values change while the tank's stay.
+        {"an edit of another object", "mapobj.override\tSampleTree",
+         [] { return find("SampleTree")->layer == "override"; }, false},
+        {"a refused value", "mapobj.set\tSampleTank\tscale\t0",
+         [&] { return model().mapEditor().noteSerial > serial && model().mapEditor().noteKind == "error"; },
+         false},
+        {"undo of the other object's edit", "map.undo", [] { return find("SampleTree")->layer.empty(); },
+         false},
+        {"undo of the field", "map.undo", [&] { return health() == gameHealth; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::size_t from = app().sentLines().size();
-        std::string line = c.line();
+        serial = model().mapEditor().noteSerial;
+        const std::string& line = c.line;
         model().send(line);
         ASSERT_TRUE(waitUntil(c.done, 10000)) << "note: " << model().mapEditor().note;
         qor_app::synthetic::wait(150);  // later batches of the same edit
@@ -845,7 +852,7 @@ TEST_F(MapObjectSectionTest, TheShownObjectIsChosenAgainOnlyWhenItsValuesChange)
     ASSERT_TRUE(waitUntil([] { return model().mapEditor().tool == "waypoint"; }, 10000));
     std::size_t from = app().sentLines().size();
     model().send("map.undo");
-    ASSERT_TRUE(waitUntil([&] { return health() != wanted; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return health() == gameHealth; }, 10000));
     qor_app::synthetic::wait(150);
     auto lines = app().sentLines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(from), lines.end()),
