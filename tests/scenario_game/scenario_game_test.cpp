@@ -19,6 +19,9 @@
 
 #include "core/editor/editor_core.h"
 #include "core/editor/opened_map_core.h"
+#include "core/gamedata/game_files.h"
+#include "core/terrain/terrain_atlas.h"
+#include "core/terrain/terrain_chunks.h"
 #include "fixtures/temp_dir.h"
 
 namespace {
@@ -61,6 +64,19 @@ protected:
         ASSERT_EQ(core->send("map.open\t" + map.string()), "");
         settle();
         ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    }
+
+    // Every map of the game, .map and .qormap alike, in path order.
+    static std::vector<std::filesystem::path> everyMap() {
+        std::vector<std::filesystem::path> maps;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(game->zeroHour / "Maps")) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".map" || extension == ".qormap")) {
+                maps.push_back(entry.path());
+            }
+        }
+        std::sort(maps.begin(), maps.end());
+        return maps;
     }
 
     static inline qor_test::TempDir* workDir = nullptr;
@@ -197,14 +213,7 @@ TEST_F(ScenarioGameTest, TheAllTexturesMapLeavesNoPaintableTextureUnused) {
 // without daylight is drawn black, and the checks that judge pictures would
 // judge shadows.
 TEST_F(ScenarioGameTest, EveryMapIsLitByDaylightFromAbove) {
-    std::vector<std::filesystem::path> maps;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(game->zeroHour / "Maps")) {
-        const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file() && (extension == ".map" || extension == ".qormap")) {
-            maps.push_back(entry.path());
-        }
-    }
-    std::sort(maps.begin(), maps.end());
+    const std::vector<std::filesystem::path> maps = everyMap();
     ASSERT_NE(std::find(maps.begin(), maps.end(), game->mainMap), maps.end());
     ASSERT_NE(std::find(maps.begin(), maps.end(), qor_scenario::triggerMapPath(*game)), maps.end());
     for (const std::filesystem::path& map : maps) {
@@ -236,6 +245,74 @@ TEST_F(ScenarioGameTest, EveryMapIsLitByDaylightFromAbove) {
                 brightest = std::max(brightest, light[channel] + light[3 + channel] * onGround);
             }
             EXPECT_GT(brightest, 0.5f) << "flat ground is drawn nearly black";
+        }
+    }
+}
+
+// The map view draws a cliff cell with the texture corners its cliff info
+// names, placed in the atlas by the class's slot; corners outside that slot
+// read the atlas's empty texels and draw the cell black.
+TEST_F(ScenarioGameTest, EveryCliffCellSamplesItsOwnTexturePicture) {
+    qor_editor::GameFiles files;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(files.mount({game->zeroHour, game->base}, warnings, error)) << error;
+    const std::vector<std::filesystem::path> maps = everyMap();
+    ASSERT_NE(std::find(maps.begin(), maps.end(), game->mainMap), maps.end());
+    for (const std::filesystem::path& map : maps) {
+        SCOPED_TRACE(map.string());
+        openMap(map);
+        ASSERT_NE(core->document(), nullptr);
+        const qor_editor::MapTerrain& terrain = core->document()->file.terrain;
+        const qor_editor::TerrainAtlasLayout layout =
+            qor_editor::TerrainAtlasBuilder().build(terrain, files).layout;
+        ASSERT_GT(layout.width, 0);
+        ASSERT_GT(layout.height, 0);
+        auto classOf = [&](int32_t tile) {
+            const auto number = static_cast<std::size_t>(tile >> 2);
+            return tile >= 0 && number < layout.tileClasses.size() ? layout.tileClasses[number] : -1;
+        };
+        int64_t mappedCells = 0;
+        for (std::size_t cell = 0; cell < terrain.cliffInfoIndexes.size(); ++cell) {
+            const int32_t info = terrain.cliffInfoIndexes[cell];
+            if (info <= 0 || static_cast<std::size_t>(info) >= terrain.cliffInfos.size()) {
+                continue;
+            }
+            // The cell's own tile and the tiles blended over it all take the cliff's corners
+            // when they belong to the cliff tile's class.
+            std::vector<int32_t> tiles{terrain.tileIndexes[cell]};
+            for (const auto* layer : {&terrain.blendTileIndexes, &terrain.extraBlendIndexes}) {
+                const int32_t blend = cell < layer->size() ? (*layer)[cell] : 0;
+                if (blend > 0 && static_cast<std::size_t>(blend) < terrain.blendTiles.size()) {
+                    tiles.push_back(terrain.blendTiles[static_cast<std::size_t>(blend)].blendIndex);
+                }
+            }
+            for (const int32_t tile : tiles) {
+                const int32_t c = classOf(tile);
+                if (c < 0 || c != classOf(terrain.cliffInfos[static_cast<std::size_t>(info)].tileIndex)) {
+                    continue;
+                }
+                ++mappedCells;
+                int32_t missing = 0;
+                std::array<std::array<float, 2>, 4> corners{};
+                qor_editor::TerrainChunkBuilder::tileCorners(terrain, layout, missing,
+                                                             static_cast<int64_t>(cell), tile, corners);
+                const qor_editor::TerrainAtlasSlot& slot = layout.slots[static_cast<std::size_t>(c)];
+                for (const auto& [u, v] : corners) {
+                    const float x = u * static_cast<float>(layout.width);
+                    const float y = v * static_cast<float>(layout.height);
+                    EXPECT_TRUE(x >= static_cast<float>(slot.x) - 0.5f &&
+                                x <= static_cast<float>(slot.x + slot.size) + 0.5f &&
+                                y >= static_cast<float>(slot.y) - 0.5f &&
+                                y <= static_cast<float>(slot.y + slot.size) + 0.5f)
+                        << "cell " << cell << " with cliff info " << info << " samples texel (" << x << ", "
+                        << y << "), outside its class's slot at (" << slot.x << ", " << slot.y << ") of side "
+                        << slot.size;
+                }
+            }
+        }
+        if (map == game->mainMap) {
+            EXPECT_GT(mappedCells, 0) << "the main map has no cell drawn with a cliff's corners";
         }
     }
 }

@@ -1,10 +1,14 @@
 // Every map of the scenario game is written here, lit as the game lights a
 // map by default: without lights the map view draws terrain and models black,
-// and the checks that judge pictures would be judging shadows.
+// and the checks that judge pictures would be judging shadows. Its cliff
+// cells sample their own texture's picture, not the empty atlas around it.
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 
+#include "core/terrain/terrain_atlas.h"
 #include "fixtures/map_builder.h"
 #include "scenario_game.h"
 
@@ -12,7 +16,9 @@ namespace qor_scenario {
 
 namespace {
 
+using qor_editor::MapCliffInfo;
 using qor_editor::MapLight;
+using qor_editor::MapTerrain;
 
 constexpr float byteColour(int value) {
     return static_cast<float>(value) / 255.0f;
@@ -47,11 +53,46 @@ void lightByDay(qor_test::MapSpec& spec) {
     spec.extraLights = extra;
 }
 
+// The game measures a cliff's texture corners in parts of its 2048-texel
+// page from the bottom-left corner of the cliff tile's class picture: u to
+// the right, v upwards (so never above 0), both within the picture's side.
+// The fixture terrain's made-up corners lie far outside that square, where
+// the map view's atlas holds nothing and draws the cells black; they are
+// scaled into it, keeping their shape.
+void fitCliffCorners(MapTerrain& terrain) {
+    constexpr float page = 2048.0f;
+    for (std::size_t i = 1; i < terrain.cliffInfos.size(); ++i) {
+        MapCliffInfo& info = terrain.cliffInfos[i];
+        const int32_t tile = info.tileIndex >> 2;
+        const auto owner = std::find_if(
+            terrain.textureClasses.begin(), terrain.textureClasses.end(),
+            [&](const auto& c) { return tile >= c.firstTile && tile < c.firstTile + c.numTiles; });
+        if (owner == terrain.textureClasses.end()) {
+            continue;
+        }
+        const float side =
+            static_cast<float>(qor_editor::TerrainAtlasBuilder::imageSize(owner->width)) / page;
+        std::array<float*, 4> us{&info.u0, &info.u1, &info.u2, &info.u3};
+        std::array<float*, 4> vs{&info.v0, &info.v1, &info.v2, &info.v3};
+        const bool inside =
+            std::all_of(us.begin(), us.end(), [&](const float* u) { return *u >= 0 && *u <= side; }) &&
+            std::all_of(vs.begin(), vs.end(), [&](const float* v) { return *v <= 0 && *v >= -side; });
+        if (inside) {
+            continue;
+        }
+        for (std::size_t k = 0; k < 4; ++k) {
+            *us[k] = std::clamp(*us[k], 0.0f, 1.0f) * side;
+            *vs[k] = -std::clamp(std::abs(*vs[k]), 0.0f, 1.0f) * side;
+        }
+    }
+}
+
 }  // namespace
 
 void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec& spec) {
     qor_test::MapSpec lit = spec;
     lightByDay(lit);
+    fitCliffCorners(lit.terrain);
     std::filesystem::create_directories(path.parent_path());
     std::string bytes = qor_test::buildMap(lit);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
