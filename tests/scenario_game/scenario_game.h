@@ -62,7 +62,7 @@ std::filesystem::path polygonMapPath(const ScenarioGame& game);
 // one team and nothing on it (polygon_maps.cpp).
 qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32_t seed);
 // Writes a map file of the game (scenario_map_writer.cpp), every one of them
-// lit as the game lights a map at daytime, whatever lights the spec has.
+// lit as the game lights a map at daytime, whatever lights its MapSpec carries.
 void writeScenarioMap(const std::filesystem::path& path, const qor_test::MapSpec& spec);
 // A square polygon trigger with its corners at height z.
 qor_editor::MapPolygon squarePolygon(const std::string& name, std::int32_t id, int x0, int y0, int side, int z,
