@@ -35,6 +35,14 @@ std::string formatShortest(float value) {
     return text;
 }
 
+std::string quotedList(const std::vector<std::string>& items) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i ? ", \"" : "\"") + items[i] + "\"";
+    }
+    return text + "]";
+}
+
 CheckReport::CheckReport(std::filesystem::path path, Form form) : path_(std::move(path)), form_(form) {}
 
 std::string CheckReport::text() const {

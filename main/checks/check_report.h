@@ -21,6 +21,17 @@ std::string formatFixed(double value, int decimals);
 // least one digit after it (2 gives "2.0"), whatever the locale.
 std::string formatShortest(float value);
 
+// Lists as report lines show them: ["a", "b"] for texts, [1, 3] for numbers.
+std::string quotedList(const std::vector<std::string>& items);
+template <typename Number>
+std::string numberList(const std::vector<Number>& items) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i ? ", " : "") + std::to_string(items[i]);
+    }
+    return text + "]";
+}
+
 class CheckReport {
 public:
     // Plain: a failed line is the label alone (the main scenario). Diagnostic:

@@ -37,14 +37,6 @@ bool startsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
-std::string linesText(const std::vector<std::string>& lines) {
-    std::string text = "[";
-    for (size_t i = 0; i < lines.size(); ++i) {
-        text += (i ? ", \"" : "\"") + lines[i] + "\"";
-    }
-    return text + "]";
-}
-
 class MapPropertiesCheck {
 public:
     MapPropertiesCheck(Request request, EditorModel& model)
@@ -234,7 +226,7 @@ Async<bool> MapPropertiesCheck::strings() {
     run_.check("its text is typed", co_await type("Text", "properties.stringText", "Other"));
     co_await press("properties.stringSet", "Add is pressed");
     co_await run_.wait("the second string", 5, [this] { return hasLine("MAP:UICheckOther=Other"); });
-    run_.check("map.str has two entries: " + linesText(stringLines()),
+    run_.check("map.str has two entries: " + quotedList(stringLines()),
                stringLines() == std::vector<std::string>{kNameLine, "MAP:UICheckOther=Other"});
     co_await press("properties.string.MAP:UICheckOther", "its row is clicked");
     run_.check("the row's label and text are in the fields",

@@ -115,15 +115,6 @@ private:
     bool haveStart1_ = false;
 };
 
-template <typename Number>
-std::string numbersText(const std::vector<Number>& numbers) {
-    std::string text = "[";
-    for (size_t i = 0; i < numbers.size(); ++i) {
-        text += (i ? ", " : "") + std::to_string(numbers[i]);
-    }
-    return text + "]";
-}
-
 std::string quoted(const QString& text) {
     std::string out = "\"";
     for (char c : text.toStdString()) {
@@ -396,7 +387,7 @@ Async<bool> NewMapCheck::inTheView() {
     for (const MapObjectItem& item : starts) {
         numbers.push_back(item.start);
     }
-    run_.check("four start waypoints Player_1..4_Start: " + numbersText(numbers),
+    run_.check("four start waypoints Player_1..4_Start: " + numberList(numbers),
                numbers == std::vector{1, 2, 3, 4});
     int withStart = 0;
     bool civilian = false;
@@ -445,7 +436,7 @@ Async<bool> NewMapCheck::dragAndUndo() {
         co_await Scenario::settle(0.3);
         std::vector<std::int64_t> hits =
             view_ ? view_->renderer()->pickHits(drag, viewSize()) : std::vector<std::int64_t>{};
-        run_.log("      pressed: gesture '" + model_.mapGesture().kind + "', hits " + numbersText(hits));
+        run_.log("      pressed: gesture '" + model_.mapGesture().kind + "', hits " + numberList(hits));
         for (int k = 1; k <= 16 && view_; ++k) {
             synthetic::move(view_, local({drag.x + 4.0 * k, drag.y}), Qt::LeftButton);
             co_await pause(16);

@@ -116,22 +116,6 @@ Judgement judgeZoom(const std::string& label, const ZoomSample& sample) {
     return judgement;
 }
 
-std::string quotedList(const std::vector<std::string>& items) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        text += (i ? ", \"" : "\"") + items[i] + "\"";
-    }
-    return text + "]";
-}
-
-std::string numberList(const std::vector<int>& items) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        text += (i ? ", " : "") + std::to_string(items[i]);
-    }
-    return text + "]";
-}
-
 std::string colorText(std::uint32_t color) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "#";

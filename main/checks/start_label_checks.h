@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "main/checks/check_report.h"
 #include "main/shell/store/map_overlay.h"
 #include "main/shell/store/vectors.h"
 
@@ -64,10 +65,8 @@ struct ZoomSample {
 // moved less than max(0.5, 0.002 x the distance before).
 Judgement judgeZoom(const std::string& label, const ZoomSample& sample);
 
-// Report texts: ["a", "b"] for texts, [1, 3] for numbers, "#RRGGBB", "95%",
-// a double in its shortest form with at least one decimal ("1000.0").
-std::string quotedList(const std::vector<std::string>& items);
-std::string numberList(const std::vector<int>& items);
+// Report texts: "#RRGGBB", "95%", a double in its shortest form with at
+// least one decimal ("1000.0"); the lists are the report's own (check_report.h).
 std::string colorText(std::uint32_t color);
 std::string percentText(double fraction);
 std::string percentList(const std::vector<double>& fractions);

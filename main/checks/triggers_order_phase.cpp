@@ -53,15 +53,6 @@ bool rowShowsPlace(const QString& identifier, const QString& place) {
                       50) != nullptr;
 }
 
-// The names as a label shows them: ["a", "b"].
-std::string quotedList(const std::vector<std::string>& names) {
-    std::string list = "[";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        list += (i == 0 ? "\"" : ", \"") + names[i] + "\"";
-    }
-    return list + "]";
-}
-
 }  // namespace
 
 Async<bool> runOrder(TriggersCheck& check) {

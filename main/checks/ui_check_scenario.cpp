@@ -61,14 +61,6 @@ float planar(const Vec3& a, const Vec3& b) { return std::hypot(a[0] - b[0], a[1]
 
 std::string pointText(ViewPoint p) { return "(" + formatFixed(p.x, 1) + ", " + formatFixed(p.y, 1) + ")"; }
 
-std::string idsText(const std::vector<std::int64_t>& ids) {
-    std::string text = "[";
-    for (size_t i = 0; i < ids.size(); ++i) {
-        text += (i ? ", " : "") + std::to_string(ids[i]);
-    }
-    return text + "]";
-}
-
 class MainScenario {
 public:
     MainScenario(Request request, EditorModel& model)
@@ -736,13 +728,13 @@ Async<bool> MainScenario::placement() {
         co_return false;
     }
     QWidget* focus = window_ ? window_->focusWidget() : nullptr;
-    run_.log("  before \u21e7-click: hits " + idsText(hits(*p1)) + ", key " +
+    run_.log("  before \u21e7-click: hits " + numberList(hits(*p1)) + ", key " +
              (QApplication::activeWindow() == window_ ? "true" : "false") + ", responder " +
              (focus ? focus->metaObject()->className() : "none") + ", at " + pointText(*p1) + " in " +
              std::to_string(view_->width()) + "x" + std::to_string(view_->height()));
     clickView(*p1, Qt::ShiftModifier);
     co_await Scenario::settle(0.3);
-    run_.log("  after: selection " + idsText(model_.mapSelection()) + ", gesture '" + model_.mapGesture().kind +
+    run_.log("  after: selection " + numberList(model_.mapSelection()) + ", gesture '" + model_.mapGesture().kind +
              "', note '" + model_.mapEditor().note + "'");
     std::set<std::int64_t> selected(model_.mapSelection().begin(), model_.mapSelection().end());
     run_.check("\u21e7-click selected both", selected == std::set<std::int64_t>{first_.id, second.id});

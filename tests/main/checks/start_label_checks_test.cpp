@@ -173,7 +173,7 @@ TEST(StartLabelChecks, ReportTextsAreTheSameUnderACommaLocale) {
     qor_test::CommaLocale comma;
     EXPECT_EQ(quotedList({"Start 1", "Start 2"}), "[\"Start 1\", \"Start 2\"]");
     EXPECT_EQ(quotedList({}), "[]");
-    EXPECT_EQ(numberList({1, 3}), "[1, 3]");
+    EXPECT_EQ(numberList(std::vector<int>{1, 3}), "[1, 3]");
     EXPECT_EQ(colorText(0x00a1b2c3), "#A1B2C3");
     EXPECT_EQ(colorText(0xff000001), "#000001");
     EXPECT_EQ(percentList({0.954, 1.0, 0}), "[\"95%\", \"100%\", \"0%\"]");
