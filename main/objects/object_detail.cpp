@@ -120,15 +120,10 @@ ObjectDetail::ObjectDetail(EditorModel& model, ObjectItem item, Select select, Q
 
     auto* preview = section(QStringLiteral("Model"), this);
     auto* previewForm = new QVBoxLayout(preview);
-    modelState_ = valueLabel({}, QStringLiteral("objects.detail.modelState"), preview);
-    modelState_->setWordWrap(true);
-    previewForm->addWidget(modelState_);
+    // The panel tells the model's state itself (overlay and message line).
     preview_ = new ModelPreviewPanel(model_, item_.scale, item_.tint, preview);
     previewForm->addWidget(preview_);
     column->addWidget(preview);
-    showModelState();
-    connect(&model_, &EditorModel::modelStateChanged, this, &ObjectDetail::showModelState);
-    connect(&model_, &EditorModel::modelMessageChanged, this, &ObjectDetail::showModelState);
 
     section_ = new MapObjectSection(model_, item_, select_, this);
     column->addWidget(section_);
@@ -181,7 +176,6 @@ bool ObjectDetail::update(const ObjectItem& item) {
     item_ = item;
     preview_->setScaleTint(item_.scale, item_.tint);
     showFacts();
-    showModelState();
     return true;
 }
 
@@ -191,18 +185,6 @@ void ObjectDetail::showFacts() {
         label->setText(shown);
         label->setAccessibleName(shown);
     }
-}
-
-void ObjectDetail::showModelState() {
-    QString text = qs(model_.modelName().empty() ? item_.model : model_.modelName());
-    if (!model_.modelState().empty()) {
-        text += QStringLiteral(" (") + qs(model_.modelState()) + QLatin1Char(')');
-    }
-    if (!model_.modelMessage().empty()) {
-        text += QStringLiteral(": ") + qs(model_.modelMessage());
-    }
-    modelState_->setText(text);
-    modelState_->setAccessibleName(text);
 }
 
 }  // namespace qor_app

@@ -35,13 +35,11 @@ public:
     bool update(const ObjectItem& item);
 
 private:
-    void showModelState();
     void showFacts();
 
     EditorModel& model_;
     ObjectItem item_;
     Select select_;
-    QLabel* modelState_ = nullptr;
     ModelPreviewPanel* preview_ = nullptr;
     MapObjectSection* section_ = nullptr;
     // Each label with what it shows of the template.

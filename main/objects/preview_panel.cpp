@@ -38,20 +38,37 @@ QLabel* caption(const QString& text, QWidget* parent, int smaller = 1) {
 // The object detail is rebuilt for every template and when the rows of a
 // template's detail change; a panel made while its predecessor still stands
 // takes over its playback, so the camera, pause state and switches carry over.
-std::shared_ptr<PreviewPlayback> panelPlayback() {
-    static std::weak_ptr<PreviewPlayback> current;
-    std::shared_ptr<PreviewPlayback> playback = current.lock();
-    if (!playback) {
-        playback = std::make_shared<PreviewPlayback>();
-        current = playback;
+template <class T>
+std::shared_ptr<T> handedOn() {
+    static std::weak_ptr<T> current;
+    std::shared_ptr<T> shared = current.lock();
+    if (!shared) {
+        shared = std::make_shared<T>();
+        current = shared;
     }
-    return playback;
+    return shared;
 }
 
 }  // namespace
 
+struct ModelPreviewPanel::ExportState {
+    bool exporting = false;
+    std::string message;
+    std::string animation;
+    bool animationKnown = false;
+    // The panels showing this state; an export that ends tells every one still there.
+    std::vector<QPointer<ModelPreviewPanel>> panels;
+    QObject context;  // lives as long as the state, for the export's reply
+};
+
+bool ModelPreviewPanel::exporting() const { return exportState_->exporting; }
+const std::string& ModelPreviewPanel::exportMessage() const { return exportState_->message; }
+
 ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint, QWidget* parent)
-    : QWidget(parent), editor_(editor), scale_(scale), tint_(tint), playback_(panelPlayback()) {
+    : QWidget(parent), editor_(editor), scale_(scale), tint_(tint), playback_(handedOn<PreviewPlayback>()),
+      exportState_(handedOn<ExportState>()) {
+    std::erase_if(exportState_->panels, [](const QPointer<ModelPreviewPanel>& p) { return p.isNull(); });
+    exportState_->panels.emplace_back(this);
     setObjectName(QStringLiteral("preview.panel"));
     playback_->scale = scale_;
     playback_->tint = tint_;
@@ -157,7 +174,11 @@ ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint
     connect(&editor_, &EditorModel::animationsChanged, this, &ModelPreviewPanel::showAnimations);
     connect(&editor_, &EditorModel::modelStateChanged, this, &ModelPreviewPanel::showModelState);
     connect(&editor_, &EditorModel::modelMessageChanged, this, &ModelPreviewPanel::showModelState);
-    shownAnimation_ = editor_.preview().animation;
+    if (!exportState_->animationKnown) {
+        exportState_->animation = editor_.preview().animation;
+        exportState_->animationKnown = true;
+    }
+    showExportMessage();
     showAnimations();
     showPreview();
     showModelState();
@@ -170,8 +191,8 @@ ModelPreviewPanel::~ModelPreviewPanel() = default;
 void ModelPreviewPanel::showPreview() {
     const PreviewModel& preview = editor_.preview();
     view_->setModel(preview);
-    if (preview.animation != shownAnimation_) {
-        shownAnimation_ = preview.animation;
+    if (preview.animation != exportState_->animation) {
+        exportState_->animation = preview.animation;
         setExportMessage({});
     }
     const int at = animation_->findData(qs(preview.animation));
@@ -213,10 +234,15 @@ void ModelPreviewPanel::showPlaying() {
 }
 
 void ModelPreviewPanel::setExportMessage(const std::string& text) {
-    exportMessage_ = text;
-    exportLine_->setText(qs(text));
-    exportLine_->setToolTip(qs(text));
-    exportLine_->setVisible(!text.empty());
+    exportState_->message = text;
+    showExportMessage();
+}
+
+void ModelPreviewPanel::showExportMessage() {
+    const QString text = qs(exportState_->message);
+    exportLine_->setText(text);
+    exportLine_->setToolTip(text);
+    exportLine_->setVisible(!text.isEmpty());
 }
 
 void ModelPreviewPanel::setScaleTint(float scale, Vec3 tint) {
@@ -247,8 +273,8 @@ void ModelPreviewPanel::showScaleTint() {
 }
 
 void ModelPreviewPanel::showExportState() {
-    export_->setEnabled(editor_.preview().frameCount >= 2 && !exporting_);
-    exportProgress_->setVisible(exporting_);
+    export_->setEnabled(editor_.preview().frameCount >= 2 && !exportState_->exporting);
+    exportProgress_->setVisible(exportState_->exporting);
 }
 
 void ModelPreviewPanel::chooseExportFile(GifFormat format) {
@@ -272,12 +298,12 @@ void ModelPreviewPanel::chooseExportFile(GifFormat format) {
 }
 
 void ModelPreviewPanel::exportGif(GifFormat format, const QString& path) {
-    if (exporting_) {
+    if (exportState_->exporting) {
         return;
     }
     const PreviewModel model = editor_.preview();
     std::shared_ptr<PreviewPlayback> camera = playback_->exportCamera();
-    exporting_ = true;
+    exportState_->exporting = true;
     setExportMessage(gifExportingText(model.frameCount));
     showExportState();
 
@@ -288,17 +314,26 @@ void ModelPreviewPanel::exportGif(GifFormat format, const QString& path) {
         *outcome = GifExport::write(model, *camera, format, file);
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &QThread::finished, this, [this, outcome, path] {
-        exporting_ = false;
+    // The reply goes to the shared state, not to this panel: the panel of
+    // another template may have taken its place meanwhile.
+    std::shared_ptr<ExportState> state = exportState_;
+    connect(worker, &QThread::finished, &state->context, [state, outcome, path] {
+        state->exporting = false;
         if (*outcome) {
-            setExportMessage("GIF export failed: " + (*outcome)->description());
+            state->message = "GIF export failed: " + (*outcome)->description();
         } else {
             const QFileInfo info(path);
             const qint64 size = info.exists() ? info.size() : 0;
-            setExportMessage(gifSavedText(info.fileName().toStdString(), static_cast<std::uint64_t>(size)));
+            state->message = gifSavedText(info.fileName().toStdString(), static_cast<std::uint64_t>(size));
         }
-        showExportState();
-        emit exportFinished();
+        const std::vector<QPointer<ModelPreviewPanel>> panels = state->panels;
+        for (const QPointer<ModelPreviewPanel>& panel : panels) {
+            if (panel) {
+                panel->showExportMessage();
+                panel->showExportState();
+                emit panel->exportFinished();
+            }
+        }
     });
     worker->start();
 }

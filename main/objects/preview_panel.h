@@ -36,8 +36,8 @@ public:
     PreviewPlayback& playback() { return *playback_; }
     // The same template with another scale or tint: drawn with them at once.
     void setScaleTint(float scale, Vec3 tint);
-    bool exporting() const { return exporting_; }
-    const std::string& exportMessage() const { return exportMessage_; }
+    bool exporting() const;
+    const std::string& exportMessage() const;
     // Starts the export to a chosen file (the save panel's answer).
     void exportGif(GifFormat format, const QString& path);
 
@@ -52,6 +52,7 @@ private:
     void showModelState();
     void showPlaying();
     void setExportMessage(const std::string& text);
+    void showExportMessage();
     void showExportState();
     void showScaleTint();
 
@@ -59,9 +60,11 @@ private:
     float scale_;
     Vec3 tint_;
     std::shared_ptr<PreviewPlayback> playback_;
-    bool exporting_ = false;
-    std::string exportMessage_;
-    std::string shownAnimation_;
+    // The export's progress and outcome, handed on like the playback to the
+    // panel of the next template, so "Saved ..." stays until the next export
+    // or animation change.
+    struct ExportState;
+    std::shared_ptr<ExportState> exportState_;
 
     PreviewView* view_ = nullptr;
     QWidget* loading_ = nullptr;

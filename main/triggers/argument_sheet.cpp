@@ -23,6 +23,9 @@ using sheets::text;
 
 namespace {
 
+constexpr int kListHeight = 200;
+constexpr int kFieldHeight = 40;
+
 // A scrolling column of plain buttons, 200 points high.
 QWidget* listPage(QVBoxLayout*& column) {
     auto* scroll = new QScrollArea;
@@ -32,7 +35,7 @@ QWidget* listPage(QVBoxLayout*& column) {
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);
     scroll->setWidget(inner);
-    scroll->setFixedHeight(200);
+    scroll->setFixedHeight(kListHeight);
     return scroll;
 }
 
@@ -114,9 +117,7 @@ ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, Trigg
         } else {
             page = new QWidget;
         }
-        if (k == "Value" || k == "Arithmetic" || k == "Text") {
-            page->setFixedHeight(40);
-        }
+        page->setFixedHeight(k == "Value" || k == "Arithmetic" || k == "Text" ? kFieldHeight : kListHeight);
         pages_->addWidget(page);
     }
     connect(kindButtons_, &QButtonGroup::idClicked, this,
@@ -148,6 +149,10 @@ void ArgumentSheet::chooseKind(const std::string& kind) {
             kind_ = kind;
             kindButtons_->button(static_cast<int>(i))->setChecked(true);
             pages_->setCurrentIndex(static_cast<int>(i));
+            // The group is as high as the shown kind asks (40 or 200 points),
+            // not as the tallest page, and the sheet follows it.
+            pages_->setFixedHeight(pages_->currentWidget()->maximumHeight());
+            adjustSize();
         }
     }
 }

@@ -5,7 +5,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +29,20 @@ scripts::Selection unpack(const QVariant& v) {
     const auto list = v.toList();
     return {static_cast<scripts::Selection::Kind>(list.value(0).toInt()), list.value(1).toLongLong()};
 }
+
+// The row widget draws the row; the item paints only its background and
+// selection, so its text (kept for assistive tools) shows no second time.
+class RowBackgroundDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+        option->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
+};
 
 QFrame* divider(QFrame::Shape shape) {
     auto* line = new QFrame;
@@ -77,6 +94,11 @@ ScriptsScreen::ScriptsScreen(EditorModel* editor, QWidget* parent)
     tree_->setColumnCount(1);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setMinimumHeight(0);
+    tree_->setItemDelegate(new RowBackgroundDelegate(tree_));
+    tree_->viewport()->installEventFilter(this);
+    // Escape, like a click on no row, goes back to the map's summary.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), tree_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &ScriptsScreen::clearSelection);
     leftLayout_->addWidget(tree_, 1);
 
     row->addWidget(left);
@@ -104,6 +126,23 @@ ScriptsScreen::ScriptsScreen(EditorModel* editor, QWidget* parent)
     rebuildLeftHead();
     rebuildTree();
     rebuildDetail();
+}
+
+bool ScriptsScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!tree_->indexAt(mouse->position().toPoint()).isValid()) {
+            clearSelection();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScriptsScreen::clearSelection() {
+    tree_->clearSelection();
+    tree_->setCurrentItem(nullptr);
+    select(std::nullopt);
 }
 
 QString ScriptsScreen::query() const { return scripts::searchQuery(search_->text()); }
@@ -168,7 +207,6 @@ QTreeWidgetItem* ScriptsScreen::addEntry(const scripts::TreeEntry& entry, QTreeW
         item->setToolTip(0, QString::fromStdString(n.label));
     }
     // The row widget draws the item; the item text stays for accessibility.
-    item->setForeground(0, Qt::transparent);
     item->setSizeHint(0, row->sizeHint());
     tree_->setItemWidget(item, 0, row);
     for (const auto& child : entry.children) addEntry(child, item);

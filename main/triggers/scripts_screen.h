@@ -32,6 +32,12 @@ public:
     const QSet<scripts::Selection>& expanded() const { return expanded_; }
     const ScriptDetail& detail() const { return detail_; }
 
+    // Back to the map's summary: nothing selected in the tree.
+    void clearSelection();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scriptsChanged();
     void searchChanged();

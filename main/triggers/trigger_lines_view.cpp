@@ -62,11 +62,12 @@ TriggerLinesView::TriggerLinesView(EditorModel* editor, QWidget* parent) : QScro
     setObjectName("trigger.lines");
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Texts wrap inside the list; nothing in it is wider than the list.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
     column_ = new QVBoxLayout(inner);
     column_->setContentsMargins(0, 4, 0, 4);
     column_->setSpacing(2);
-    column_->setAlignment(Qt::AlignTop);
     setWidget(inner);
 }
 
@@ -92,6 +93,10 @@ void TriggerLinesView::rebuild() {
         rows_[line.id] = row;
         column_->addWidget(row);
     }
+    // The rows at the top, each as high as its width asks: a stretch below
+    // them takes the rest (a top-aligned column is sized by its one-row size
+    // hint and cuts wrapped rows).
+    column_->addStretch(1);
     paintRows();
 }
 
@@ -153,6 +158,7 @@ QWidget* TriggerLinesView::phraseRow(const TriggerLineItem& line) {
         auto* error = new QLabel(text(line.error));
         error->setObjectName("trigger.error." + text(line.path));
         error->setContentsMargins(kIndent, 0, 0, 0);
+        error->setWordWrap(true);
         style::caption(error, style::red());
         col->addWidget(error);
     }
@@ -160,6 +166,7 @@ QWidget* TriggerLinesView::phraseRow(const TriggerLineItem& line) {
         auto* run = new QLabel(QString::fromUtf8("\u26A0 Test play: ") + text(line.runError));
         run->setObjectName("trigger.runError." + text(line.path));
         run->setContentsMargins(kIndent, 0, 0, 0);
+        run->setWordWrap(true);
         style::caption(run, style::red());
         col->addWidget(run);
     }

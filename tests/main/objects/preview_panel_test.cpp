@@ -15,6 +15,7 @@
 
 #include "fixtures/gif_reader.h"
 #include "fixtures/temp_dir.h"
+#include "main/objects/object_detail.h"
 #include "main/objects/preview_panel.h"
 #include "main/objects/preview_playback.h"
 #include "main/shell/editor_model.h"
@@ -149,6 +150,62 @@ TEST(ModelPreviewPanel, AFailedExportSaysWhy) {
     panel.exportGif(GifFormat::wide, QString::fromStdString((dir.path() / "no" / "such.gif").string()));
     ASSERT_TRUE(qor_app_test::waitUntil([&finished] { return finished == 1; }, 60'000));
     EXPECT_EQ(panel.exportMessage(), "GIF export failed: the GIF file could not be written");
+}
+
+// Selecting another template builds a new detail and panel: what the last
+// export said stays until the next export or a change of animation, also when
+// the export ends after its panel was replaced.
+TEST(ModelPreviewPanel, TheExportLineOutlivesThePanelOfTheTemplateBefore) {
+    qor_test::TempDir dir;
+    EditorModel editor;
+    editor.apply(modelBatch("ready", qor_app_test::twoBoneModel(), std::vector<std::string>{"TWOBONE.WAVE"}));
+    auto first = std::make_unique<ModelPreviewPanel>(editor);
+    first->exportGif(GifFormat::square, QString::fromStdString((dir.path() / "wave.gif").string()));
+    ASSERT_TRUE(first->exporting());
+    auto second = std::make_unique<ModelPreviewPanel>(editor, 2.0f);
+    first.reset();
+    int finished = 0;
+    QObject::connect(second.get(), &ModelPreviewPanel::exportFinished, [&finished] { ++finished; });
+    EXPECT_TRUE(second->exporting()) << "the running export is the new panel's too";
+    EXPECT_FALSE(child<QToolButton>(*second, "preview.exportGif")->isEnabled());
+    ASSERT_TRUE(qor_app_test::waitUntil([&finished] { return finished == 1; }, 60'000));
+    auto* line = child<QLabel>(*second, "preview.exportMessage");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().startsWith("Saved wave.gif, ")) << line->text().toStdString();
+    EXPECT_FALSE(line->isHidden());
+
+    // Another template with the same model: a new revision, the same animation.
+    PreviewModel again = qor_app_test::twoBoneModel();
+    again.revision = 9;
+    auto third = std::make_unique<ModelPreviewPanel>(editor);
+    second.reset();
+    editor.apply(modelBatch("ready", again, std::nullopt));
+    line = child<QLabel>(*third, "preview.exportMessage");
+    EXPECT_TRUE(line->text().startsWith("Saved wave.gif, ")) << line->text().toStdString();
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_TRUE(child<QToolButton>(*third, "preview.exportGif")->isEnabled());
+
+    PreviewModel rest = again;
+    rest.animation = "TWOBONE.REST";
+    rest.revision = 10;
+    editor.apply(modelBatch("ready", rest, std::nullopt));
+    EXPECT_EQ(third->exportMessage(), "");
+    EXPECT_TRUE(line->isHidden());
+}
+
+// The detail's "Model" section is the panel alone: the model's request and
+// state are not repeated in a line of their own.
+TEST(ModelPreviewPanel, TheObjectDetailShowsNoModelRequestLine) {
+    EditorModel editor;
+    ObjectItem item;
+    item.name = "SampleTank";
+    item.model = "AVSample";
+    ObjectDetail detail(editor, item, {});
+    editor.apply(modelBatch("error", std::nullopt, std::nullopt));
+    for (QLabel* label : detail.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QLatin1Char('\t'))) << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains(QStringLiteral("(error)"))) << label->text().toStdString();
+    }
 }
 
 }  // namespace

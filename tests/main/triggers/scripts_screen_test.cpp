@@ -12,6 +12,7 @@
 
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/synthetic_input.h"
 #include "main/triggers/script_views.h"
 
 namespace qor_app {
@@ -154,6 +155,67 @@ TEST(ScriptsScreen, TreeSearchSelectionAndReset) {
     EXPECT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(itemById(tree, "scripts.player.1")->childCount(), 0);
     grab(screen, "scripts-empty");
+}
+
+// A selected row is drawn once, by its row widget: the item under it paints
+// the selection alone. A click on no row, or Escape, goes back to the summary.
+TEST(ScriptsScreen, ASelectedRowShowsItsNameOnceAndEmptySpaceClearsIt) {
+    EditorModel model;
+    model.setMapScripts(sample());
+    ScriptsScreen screen(&model);
+    screen.resize(1000, 600);
+    screen.show();
+    ASSERT_TRUE(synthetic::activate(&screen));
+    auto* tree = screen.findChild<QTreeWidget*>("scripts.tree");
+    ASSERT_NE(tree, nullptr);
+    itemById(tree, "scripts.player.1")->setExpanded(true);
+    QTreeWidgetItem* spawn = itemById(tree, "scripts.node.10");
+    ASSERT_NE(spawn, nullptr);
+    tree->setCurrentItem(spawn);
+    synthetic::wait(50);
+    ASSERT_TRUE(spawn->isSelected());
+    EXPECT_EQ(detailName(screen), "Intro");
+
+    // Without its row widget the selected row must be the selection colour alone.
+    QWidget* row = tree->itemWidget(spawn, 0);
+    ASSERT_NE(row, nullptr);
+    const QRect area = row->geometry().adjusted(2, 2, -2, -2);
+    tree->removeItemWidget(spawn, 0);
+    row->hide();  // it is deleted later
+    synthetic::wait(20);
+    const QImage shot = tree->viewport()->grab().toImage();
+    if (const char* dir = std::getenv("QOR_SCRIPTS_GRAB")) {
+        shot.save(QString::fromUtf8(dir) + "/scripts-selected-row-alone.png");
+    }
+    const QColor selection = shot.pixelColor(area.center().x(), area.top());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            ink += std::abs(c.red() - selection.red()) + std::abs(c.green() - selection.green()) +
+                       std::abs(c.blue() - selection.blue()) >
+                   60;
+        }
+    }
+    EXPECT_EQ(ink, 0) << "pixels of a second copy of the row's text under its widget";
+
+    // A click below the last row clears the selection and shows the summary.
+    const QPoint below(tree->viewport()->width() / 2, tree->viewport()->height() - 4);
+    ASSERT_FALSE(tree->indexAt(below).isValid());
+    synthetic::click(tree->viewport(), below);
+    synthetic::wait(20);
+    EXPECT_FALSE(screen.selection().has_value());
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_EQ(screen.findChild<QLabel*>("scripts.detail.name"), nullptr) << "the summary again";
+
+    tree->setCurrentItem(itemById(tree, "scripts.node.11"));
+    EXPECT_EQ(detailName(screen), "Spawn Tanks");
+    tree->setFocus();
+    synthetic::key(tree, Qt::Key_Escape);
+    synthetic::wait(20);
+    EXPECT_FALSE(screen.selection().has_value());
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_EQ(screen.findChild<QLabel*>("scripts.detail.name"), nullptr);
 }
 
 ScriptLine line(std::int64_t id, const char* section, std::int64_t clause, const char* words, const char* value) {
