@@ -1,7 +1,7 @@
 #include "main/checks/scenario_opening.h"
 
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QScreen>
 #include <functional>
 
@@ -33,16 +33,17 @@ Async<QMainWindow*> openingWindow(Scenario& run, EditorModel& model) {
 }
 
 bool clickListedMap(const std::string& name) {
-    auto* list = UICheck::control<QListWidget>(QStringLiteral("maps.list"));
-    if (!list) {
+    auto* list = UICheck::control<QAbstractItemView>(QStringLiteral("maps.list"));
+    if (!list || !list->model()) {
         return false;
     }
-    QList<QListWidgetItem*> items = list->findItems(QString::fromStdString(name), Qt::MatchFixedString);
-    if (items.isEmpty()) {
+    const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                                      QString::fromStdString(name), 1, Qt::MatchFixedString);
+    if (rows.isEmpty()) {
         return false;
     }
-    list->scrollToItem(items.front());
-    UICheck::click(list->viewport(), list->visualItemRect(items.front()).center());
+    list->scrollTo(rows.front());
+    UICheck::click(list->viewport(), list->visualRect(rows.front()).center());
     return true;
 }
 

@@ -1,18 +1,19 @@
 #include "main/mapscreen/map_browser.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "main/mapscreen/list_place.h"
+#include "main/mapscreen/map_list_model.h"
 #include "main/mapscreen/map_properties_sheet.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/new_map_sheet.h"
-#include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
 
@@ -20,66 +21,70 @@ namespace qor_app {
 
 namespace {
 
-constexpr int kMapIdRole = Qt::UserRole + 1;
-constexpr int kSourceRole = Qt::UserRole + 2;
+constexpr int kPadX = 6;
+constexpr int kPadY = 3;
+constexpr int kLineGap = 1;
 
-// Name in the body font, the source under it smaller, elided in the middle.
+// Name in the body font; under it the source, elided in the middle, and the
+// file kind, which is never elided: a map's .map and .qormap differ only there.
 class MapRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        return {size.width(), size.height() + smallFont(option.font).pointSize() + 6};
+        const int width = QFontMetrics(option.font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+        return {width + 2 * kPadX, mapRowHeight(option.font)};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
-        QString name = item.text;
+        const QString name = item.text;
         item.text.clear();
         QStyle* style = item.widget ? item.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
-        QRect box = item.rect.adjusted(6, 2, -6, -2);
-        bool selected = item.state & QStyle::State_Selected;
+
+        const MapRowLayout layout = mapRowLayout(item.font, item.rect);
+        const bool selected = item.state & QStyle::State_Selected;
         painter->save();
         painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(item.font);
-        int nameHeight = QFontMetrics(item.font).height();
-        painter->drawText(box.adjusted(0, 0, 0, -(box.height() - nameHeight)), Qt::AlignLeft | Qt::AlignVCenter,
-                          name);
-        QFont small = smallFont(item.font);
-        painter->setFont(small);
-        if (!selected) {
-            painter->setPen(item.palette.color(QPalette::PlaceholderText));
-        }
-        QString source = index.data(kSourceRole).toString();
-        QRect lower = box.adjusted(0, nameHeight, 0, 0);
-        painter->drawText(lower, Qt::AlignLeft | Qt::AlignTop,
-                          QFontMetrics(small).elidedText(source, Qt::ElideMiddle, lower.width()));
-        painter->restore();
-    }
+        painter->drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(item.font).elidedText(name, Qt::ElideRight, layout.name.width()));
 
-private:
-    static QFont smallFont(QFont font) {
-        font.setPointSizeF(font.pointSizeF() * 0.8);
-        return font;
+        const QFont small = mapRowDetailFont(item.font);
+        const QFontMetrics metrics(small);
+        painter->setFont(small);
+        painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        const QString kind = index.data(MapListModel::kindRole).toString();
+        const QString tail = kind.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + kind;
+        const int room = std::max(0, layout.detail.width() - metrics.horizontalAdvance(tail));
+        const QString source =
+            metrics.elidedText(index.data(MapListModel::sourceRole).toString(), Qt::ElideMiddle, room);
+        painter->drawText(layout.detail, Qt::AlignLeft | Qt::AlignVCenter, source + tail);
+        painter->restore();
     }
 };
 
 }  // namespace
 
-std::vector<MapListItem> MapBrowser::shownMaps(const std::vector<MapListItem>& maps, const QString& search) {
-    if (search.isEmpty()) {
-        return maps;
-    }
-    std::vector<MapListItem> shown;
-    for (const MapListItem& map : maps) {
-        if (QString::fromStdString(map.name).contains(search, Qt::CaseInsensitive)) {
-            shown.push_back(map);
-        }
-    }
-    return shown;
+QFont mapRowDetailFont(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * 0.8);
+    return font;
+}
+
+int mapRowHeight(const QFont& font) {
+    return 2 * kPadY + QFontMetrics(font).height() + kLineGap + QFontMetrics(mapRowDetailFont(font)).height();
+}
+
+MapRowLayout mapRowLayout(const QFont& font, const QRect& row) {
+    const int nameHeight = QFontMetrics(font).height();
+    const int detailHeight = QFontMetrics(mapRowDetailFont(font)).height();
+    const QRect inner = row.adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    MapRowLayout layout;
+    layout.name = QRect(inner.left(), inner.top(), inner.width(), nameHeight);
+    layout.detail = QRect(inner.left(), layout.name.bottom() + 1 + kLineGap, inner.width(), detailHeight);
+    return layout;
 }
 
 MapBrowser::MapBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -98,9 +103,16 @@ MapBrowser::MapBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), m
     search_->setPlaceholderText(QStringLiteral("Map name"));
     search_->setClearButtonEnabled(true);
     column->addWidget(search_);
-    list_ = new QListWidget(sidebar);
+    rows_ = new MapListModel(this);
+    list_ = new QListView(sidebar);
     list_->setObjectName(QStringLiteral("maps.list"));
+    list_->setModel(rows_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every row is as high as the delegate's two lines: the view lays out
+    // hundreds of rows without asking each one.
+    list_->setUniformItemSizes(true);
     list_->setItemDelegate(new MapRowDelegate(list_));
     column->addWidget(list_, 1);
     screen_ = new MapScreen(model_, split);
@@ -109,32 +121,70 @@ MapBrowser::MapBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), m
     split->setStretchFactor(1, 1);
     split->setSizes({260, 900});
 
-    connect(search_, &QLineEdit::textChanged, this, &MapBrowser::fillList);
-    connect(&model_, &EditorModel::mapsChanged, this, &MapBrowser::fillList);
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-        QList<QListWidgetItem*> chosen = list_->selectedItems();
+    connect(search_, &QLineEdit::textChanged, this, &MapBrowser::refill);
+    connect(&model_, &EditorModel::mapsChanged, this, &MapBrowser::refill);
+    connect(&model_, &EditorModel::mapStateChanged, this, &MapBrowser::followOpenMap);
+    connect(&model_, &EditorModel::mapSceneChanged, this, &MapBrowser::followOpenMap);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (refilling_) {
+            return;
+        }
+        const QModelIndexList chosen = list_->selectionModel()->selectedRows();
         if (!chosen.isEmpty()) {
-            choose(chosen.front()->data(kMapIdRole).toLongLong());
+            choose(chosen.front().data(MapListModel::idRole).toLongLong());
         }
     });
-    fillList();
+    refill();
 }
 
-void MapBrowser::fillList() {
-    // Refilling keeps the chosen row and never counts as choosing it.
-    QSignalBlocker blocker(list_);
-    list_->clear();
-    for (const MapListItem& map : shownMaps(model_.maps(), search_->text())) {
-        auto* item = new QListWidgetItem(QString::fromStdString(map.name), list_);
-        item->setData(kMapIdRole, QVariant::fromValue<qlonglong>(map.id));
-        item->setData(kSourceRole, QString::fromStdString(map.source));
-        item->setData(accessibility::kAccessibilityIdentifierRole,
-                      QStringLiteral("maps.item.") + QString::fromStdString(map.name));
-        item->setToolTip(QString::fromStdString(map.source));
-        if (selection_ && *selection_ == map.id) {
-            item->setSelected(true);
+void MapBrowser::refill() {
+    // Refilling keeps the chosen row and the scroll position, and never counts as choosing.
+    const ListPlace place = ListPlace::of(list_, MapListModel::pathRole);
+    refilling_ = true;
+    rows_->setMaps(model_.maps());
+    rows_->setSearch(search_->text());
+    for (const MapListItem& map : model_.maps()) {
+        if (!selectedPath_.empty() && map.path == selectedPath_) {
+            selection_ = map.id;
+            break;
         }
     }
+    showSelection();
+    place.restore(list_);
+    refilling_ = false;
+}
+
+void MapBrowser::followOpenMap() {
+    // The open map chosen here keeps its highlight when it gets a new path
+    // (Save As) or another map replaces it (the agent); a refused open keeps
+    // the chosen row, and before any choice no row is highlighted.
+    const std::string& open = model_.appliedMapPath();
+    if (model_.mapState() != "ready" || open.empty() || open == followedPath_) {
+        return;
+    }
+    followedPath_ = open;
+    if (selectedPath_.empty() || open == selectedPath_) {
+        return;
+    }
+    selectedPath_ = open;
+    refilling_ = true;
+    for (const MapListItem& map : model_.maps()) {
+        if (map.path == open) {
+            selection_ = map.id;
+            break;
+        }
+    }
+    showSelection();
+    refilling_ = false;
+}
+
+void MapBrowser::showSelection() {
+    const QModelIndex row = rowWithKey(list_, MapListModel::pathRole, QString::fromStdString(selectedPath_));
+    if (!row.isValid()) {
+        list_->selectionModel()->clear();
+        return;
+    }
+    list_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
 }
 
 void MapBrowser::choose(std::optional<std::int64_t> id) {
@@ -144,6 +194,7 @@ void MapBrowser::choose(std::optional<std::int64_t> id) {
     selection_ = id;
     for (const MapListItem& map : model_.maps()) {
         if (map.id == *id) {
+            selectedPath_ = map.path;
             model_.openMap(map.path);
             return;
         }

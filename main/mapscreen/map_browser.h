@@ -4,43 +4,57 @@
 // (game and user maps), beside the map screen. Choosing a row opens its map;
 // nothing else is sent.
 
+#include <QFont>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
-#include <vector>
-
-#include "main/shell/store/map_scene.h"
+#include <string>
 
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 namespace qor_app {
 
 class ContentView;
 class EditorModel;
+class MapListModel;
 class MapScreen;
+
+// Where a map row draws its name and, under it, its source and file kind.
+struct MapRowLayout {
+    QRect name;
+    QRect detail;
+};
+QFont mapRowDetailFont(QFont font);
+int mapRowHeight(const QFont& font);
+MapRowLayout mapRowLayout(const QFont& font, const QRect& row);
 
 class MapBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit MapBrowser(EditorModel& model, QWidget* parent = nullptr);
 
-    // The entries whose name holds the search text, case ignored, in list order.
-    static std::vector<MapListItem> shownMaps(const std::vector<MapListItem>& maps, const QString& search);
-
     MapScreen* mapScreen() const { return screen_; }
     std::optional<std::int64_t> selection() const { return selection_; }
 
 private:
-    void fillList();
+    void refill();
+    void followOpenMap();
+    void showSelection();
     void choose(std::optional<std::int64_t> id);
 
     EditorModel& model_;
     QLineEdit* search_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
+    MapListModel* rows_ = nullptr;
     MapScreen* screen_ = nullptr;
     std::optional<std::int64_t> selection_;
+    // The chosen row's file: ids are renumbered whenever the core relists.
+    std::string selectedPath_;
+    std::string followedPath_;
+    bool refilling_ = false;
 };
 
 // Puts the map browser into the window's Maps slot and hands the window the

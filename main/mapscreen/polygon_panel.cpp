@@ -1,17 +1,23 @@
 #include "main/mapscreen/polygon_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/list_place.h"
 #include "main/mapscreen/polygon_list.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_command.h"
@@ -52,6 +58,70 @@ QHBoxLayout* line(QVBoxLayout* column) {
     column->addLayout(row);
     return row;
 }
+
+QFont captionFont(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    return font;
+}
+
+constexpr int kRowPadX = 4;
+constexpr int kRowPadY = 2;
+
+// One line: the name (purple when this run changed it), then at the right
+// the kind title and the number of points in the caption font.
+class PolygonRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QFontMetrics body(option.font);
+        const QFontMetrics caption(captionFont(option.font));
+        const int width = body.horizontalAdvance(index.data(Qt::DisplayRole).toString()) +
+                          caption.horizontalAdvance(index.data(PolygonListModel::kindRole).toString()) +
+                          caption.horizontalAdvance(QStringLiteral("0000")) + 4 * kRowPadX;
+        return {width, std::max(body.height(), caption.height()) + 2 * kRowPadY};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString name = item.text;
+        item.text.clear();
+        QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+
+        // On the selection's colour every text takes the selected text's colour, purple included.
+        const bool selected = item.state & QStyle::State_Selected;
+        const QColor quiet = item.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
+        QColor own = item.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!selected && index.data(PolygonListModel::changedRole).toBool()) {
+            own = mapPurple();
+        }
+        const QRect box = item.rect.adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY);
+        const QFont small = captionFont(item.font);
+        const QFontMetrics caption(small);
+        const QString points = index.data(PolygonListModel::pointsRole).toString();
+        const QString kind = index.data(PolygonListModel::kindRole).toString();
+        const int pointsWidth = std::max(caption.horizontalAdvance(QStringLiteral("000")),
+                                         caption.horizontalAdvance(points));
+        const int kindWidth = caption.horizontalAdvance(kind);
+        const QRect pointsBox(box.right() - pointsWidth + 1, box.top(), pointsWidth, box.height());
+        const QRect kindBox(pointsBox.left() - kRowPadX - kindWidth, box.top(), kindWidth, box.height());
+        const QRect nameBox(box.left(), box.top(), std::max(0, kindBox.left() - kRowPadX - box.left()),
+                            box.height());
+
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(own);
+        painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(item.font).elidedText(name, Qt::ElideRight, nameBox.width()));
+        painter->setFont(small);
+        painter->setPen(quiet);
+        painter->drawText(kindBox, Qt::AlignLeft | Qt::AlignVCenter, kind);
+        painter->drawText(pointsBox, Qt::AlignRight | Qt::AlignVCenter, points);
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -104,27 +174,32 @@ PolygonPanel::PolygonPanel(EditorModel& model, QWidget* parent) : QWidget(parent
     connect(search_, &QLineEdit::textChanged, this, &PolygonPanel::showList);
     column->addWidget(search_);
 
-    list_ = new QListWidget(this);
+    rows_ = new PolygonListModel(this);
+    list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("polygons.list"));
+    list_->setModel(rows_);
+    list_->setItemDelegate(new PolygonRowDelegate(list_));
     list_->setFixedHeight(200);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setUniformItemSizes(true);
     // Only the user's choice sends; the highlight comes back with the core's.
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-        auto chosen = list_->selectedItems();
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (following_) {
+            return;
+        }
+        const QModelIndexList chosen = list_->selectionModel()->selectedRows();
         if (chosen.isEmpty()) {
             model_.send("polygon.select");
         } else {
-            model_.send("polygon.select\t" + commandInteger(chosen.front()->data(Qt::UserRole).toLongLong()));
+            model_.send("polygon.select\t" +
+                        commandInteger(chosen.front().data(PolygonListModel::idRole).toLongLong()));
         }
-        const std::optional<std::int64_t> published = model_.polygonTriggerEditor().selected;
-        QSignalBlocker quiet(list_);
-        for (int i = 0; i < list_->count(); ++i) {
-            QListWidgetItem* item = list_->item(i);
-            item->setSelected(published && *published == item->data(Qt::UserRole).toLongLong());
-        }
+        showPublishedSelection();
     });
-    connect(list_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { frame(item->data(Qt::UserRole).toLongLong()); });
+    connect(list_, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { frame(index.data(PolygonListModel::idRole).toLongLong()); });
     column->addWidget(list_);
 
     hint_ = secondary(this, QStringLiteral("polygons.hint"));
@@ -296,41 +371,41 @@ void PolygonPanel::showList() {
     const auto shown = shownPolygons(listing.listed, search_->text());
     const std::optional<std::int64_t> selected = model_.polygonTriggerEditor().selected;
 
-    QSignalBlocker quiet(list_);
-    list_->clear();
-    for (const MapPolygonTrigger* polygon : shown) {
-        auto* item = new QListWidgetItem(list_);
-        item->setData(Qt::UserRole, static_cast<qlonglong>(polygon->id));
-        item->setData(accessibility::kAccessibilityIdentifierRole,
-                      QStringLiteral("polygons.row.") + QString::number(polygon->id));
-        auto* row = new QWidget;
-        auto* rowLine = new QHBoxLayout(row);
-        rowLine->setContentsMargins(4, 1, 4, 1);
-        auto* name = new QLabel(fromStd(polygonRowName(*polygon)), row);
-        name->setObjectName(QStringLiteral("polygons.row.") + QString::number(polygon->id));
-        if (polygon->changed) {
-            colour(name, mapPurple());
-        }
-        rowLine->addWidget(name);
-        rowLine->addStretch(1);
-        QFont caption = name->font();
-        caption.setPointSizeF(caption.pointSizeF() * 0.85);
-        auto* kind = secondary(row);
-        kind->setText(fromStd(polygon->kindTitle()));
-        kind->setFont(caption);
-        rowLine->addWidget(kind);
-        auto* count = secondary(row);
-        count->setText(QString::number(static_cast<qlonglong>(polygon->points.size())));
-        count->setFont(caption);
-        rowLine->addWidget(count);
-        // The row's widget shows the texts; the item only names it for assistive tools.
-        item->setData(Qt::AccessibleTextRole, fromStd(polygonRowName(*polygon)));
-        item->setSizeHint(row->sizeHint());
-        list_->setItemWidget(item, row);
-        if (selected && *selected == polygon->id) {
-            item->setSelected(true);
-        }
+    const ListPlace place = ListPlace::of(list_, PolygonListModel::idRole);
+    const QModelIndex before = selectedRow();
+    const bool selectedInView = before.isValid() && list_->viewport()->rect().contains(list_->visualRect(before));
+    following_ = true;
+    const bool replaced = rows_->setRows(shown);
+    following_ = false;
+    if (replaced) {
+        place.restore(list_);
     }
+    const bool selectionMoved = selected != shownSelection_;
+    shownSelection_ = selected;
+    showPublishedSelection();
+    // The selected row stays in view: a new selection is brought into it, and
+    // one that was in view before the rows were replaced stays there.
+    const QModelIndex now = selectedRow();
+    if (now.isValid() && (selectionMoved || (replaced && selectedInView))) {
+        list_->scrollTo(now, QAbstractItemView::EnsureVisible);
+    }
+}
+
+QModelIndex PolygonPanel::selectedRow() const {
+    const std::optional<std::int64_t> selected = model_.polygonTriggerEditor().selected;
+    return selected ? rowWithKey(list_, PolygonListModel::idRole, QVariant::fromValue<qlonglong>(*selected))
+                    : QModelIndex();
+}
+
+void PolygonPanel::showPublishedSelection() {
+    following_ = true;
+    const QModelIndex row = selectedRow();
+    if (row.isValid()) {
+        list_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    } else {
+        list_->selectionModel()->clear();
+    }
+    following_ = false;
 }
 
 void PolygonPanel::showDetail(const MapPolygonTrigger* polygon) {

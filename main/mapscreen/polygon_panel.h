@@ -19,13 +19,16 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
+class QModelIndex;
 class QPushButton;
 
 namespace qor_app {
 
 class CommitField;
 class EditorModel;
+class PolygonListModel;
 
 // The core's help of one polygon-trigger or water term; hidden while the
 // store holds no help for the term.
@@ -55,6 +58,9 @@ public:
 private:
     QWidget* buildDetail();
     void showList();
+    // The row of the core's selected trigger, when it is shown.
+    QModelIndex selectedRow() const;
+    void showPublishedSelection();
     void showDetail(const MapPolygonTrigger* polygon);
     void frame(std::int64_t id);
 
@@ -65,7 +71,12 @@ private:
     PolygonHelpMark* titleHelp_ = nullptr;
     QLabel* count_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
+    PolygonListModel* rows_ = nullptr;
+    // The selection last shown, and whether the list is following the core's
+    // (a refill or a published selection) rather than the user's click.
+    std::optional<std::int64_t> shownSelection_;
+    bool following_ = false;
     QLabel* hint_ = nullptr;
 
     QWidget* detail_ = nullptr;

@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSplitter>
@@ -21,6 +21,7 @@
 
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
+#include "main/mapscreen/map_list_model.h"
 #include "main/mapscreen/map_loading.h"
 #include "main/mapscreen/map_pane.h"
 #include "main/mapscreen/map_screen.h"
@@ -62,18 +63,18 @@ T* child(QWidget* root, const char* name) {
     return found;
 }
 
-QListWidgetItem* row(QListWidget* list, const QString& identifier) {
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->data(qor_app::accessibility::kAccessibilityIdentifierRole).toString() == identifier) {
-            return list->item(i);
-        }
-    }
-    return nullptr;
+QModelIndex row(QListView* list, const QString& identifier) {
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), qor_app::accessibility::kAccessibilityIdentifierRole,
+                             identifier, 1, Qt::MatchExactly);
+    return found.isEmpty() ? QModelIndex() : found.front();
 }
 
-void clickRow(QListWidget* list, QListWidgetItem* item) {
-    list->scrollToItem(item);
-    synthetic::click(list->viewport(), list->visualItemRect(item).center());
+int count(QListView* list) { return list->model()->rowCount(); }
+
+void clickRow(QListView* list, const QModelIndex& index) {
+    list->scrollTo(index);
+    synthetic::click(list->viewport(), list->visualRect(index).center());
     synthetic::flush();
 }
 
@@ -101,9 +102,9 @@ protected:
     void TearDown() override { core->refuse({}); }
 
     bool openByRow(const char* name) {
-        auto* list = child<QListWidget>(browser.get(), "maps.list");
-        QListWidgetItem* item = row(list, QStringLiteral("maps.item.") + QString::fromLatin1(name));
-        if (item == nullptr) {
+        auto* list = child<QListView>(browser.get(), "maps.list");
+        const QModelIndex item = row(list, QStringLiteral("maps.item.") + QString::fromLatin1(name));
+        if (!item.isValid()) {
             ADD_FAILURE() << "no row for " << name;
             return false;
         }
@@ -152,10 +153,10 @@ TEST(MapBrowserFilter, SearchesNamesOnlyCaseIgnoredInListOrder) {
         }
         return out;
     };
-    EXPECT_EQ(ids(MapBrowser::shownMaps(maps, QString())), (std::vector<std::int64_t>{1, 2, 3, 4}));
-    EXPECT_EQ(ids(MapBrowser::shownMaps(maps, QStringLiteral("DESERT"))), (std::vector<std::int64_t>{2, 3}))
+    EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QString())), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QStringLiteral("DESERT"))), (std::vector<std::int64_t>{2, 3}))
         << "the path and source of Lake hold the text, its name does not";
-    EXPECT_EQ(ids(MapBrowser::shownMaps(maps, QStringLiteral("zz"))), std::vector<std::int64_t>{});
+    EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QStringLiteral("zz"))), std::vector<std::int64_t>{});
 }
 
 TEST(MapLoadingBar, ProgressIsClamped) {
@@ -213,9 +214,9 @@ TEST_F(MapScreenOnCore, TheCaptionAndTheToolTipsNameThisPlatformsKeys) {
 }
 
 TEST_F(MapScreenOnCore, TheListShowsTheGamesMapsAndARowOpensItsMapOnce) {
-    auto* list = child<QListWidget>(browser.get(), "maps.list");
-    ASSERT_NE(row(list, QStringLiteral("maps.item.Alpine Assault")), nullptr);
-    ASSERT_NE(row(list, QStringLiteral("maps.item.Tournament Desert")), nullptr);
+    auto* list = child<QListView>(browser.get(), "maps.list");
+    ASSERT_TRUE(row(list, QStringLiteral("maps.item.Alpine Assault")).isValid());
+    ASSERT_TRUE(row(list, QStringLiteral("maps.item.Tournament Desert")).isValid());
     if (core->model().mapState() == "idle") {
         EXPECT_EQ(child<QLabel>(browser.get(), "map.stateText")->text(), "Choose a map");
     }
@@ -236,14 +237,13 @@ TEST_F(MapScreenOnCore, TheListShowsTheGamesMapsAndARowOpensItsMapOnce) {
     // Filtering keeps the open map; clearing the search opens nothing.
     auto* search = child<QLineEdit>(browser.get(), "maps.search");
     search->setText(QStringLiteral("DESERT"));
-    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(count(list), 1);
     search->setText(QStringLiteral("no such map"));
-    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(count(list), 0);
     search->clear();
     synthetic::wait(200);
-    EXPECT_EQ(browser->selection(), row(list, QStringLiteral("maps.item.Alpine Assault"))
-                                        ->data(Qt::UserRole + 1)
-                                        .toLongLong());
+    EXPECT_EQ(browser->selection(),
+              row(list, QStringLiteral("maps.item.Alpine Assault")).data(Qt::UserRole + 1).toLongLong());
     EXPECT_EQ(core->model().appliedMapPath(), pathOf("Alpine Assault"));
 
     ASSERT_TRUE(openByRow("Tournament Desert"));

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -266,19 +267,16 @@ TEST_F(InspectorOnCore, APolygonTriggerIsMadeRenamedAndDeletedFromThePanel) {
         }
         return pond != 0;
     }));
-    auto* list = child<QListWidget>(panel, "polygons.list");
+    auto* list = child<QListView>(panel, "polygons.list");
     const QString rowId = QStringLiteral("polygons.row.") + QString::number(pond);
-    // Rows are made afresh with each publication: find one right before using it.
-    auto findRow = [&]() -> QListWidgetItem* {
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->data(qor_app::accessibility::kAccessibilityIdentifierRole).toString() ==
-                rowId) {
-                return list->item(i);
-            }
-        }
-        return nullptr;
+    // A publication may replace the rows: find one right before using it.
+    auto findRow = [&]() -> QModelIndex {
+        const QModelIndexList found = list->model()->match(
+            list->model()->index(0, 0), qor_app::accessibility::kAccessibilityIdentifierRole, rowId, 1,
+            Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.front();
     };
-    ASSERT_TRUE(waitUntil([&] { return findRow() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return findRow().isValid(); }));
     EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "4");
 
     // A new trigger comes selected; start from none.
@@ -287,9 +285,9 @@ TEST_F(InspectorOnCore, APolygonTriggerIsMadeRenamedAndDeletedFromThePanel) {
     EXPECT_TRUE(child<QLabel>(panel, "polygons.hint")->isVisible());
     // Choosing the row only asks the core; the detail comes with its answer.
     core->clearSent();
-    QListWidgetItem* row = findRow();
-    list->scrollToItem(row);
-    synthetic::click(list->viewport(), list->visualItemRect(row).center());
+    const QModelIndex row = findRow();
+    list->scrollTo(row);
+    synthetic::click(list->viewport(), list->visualRect(row).center());
     ASSERT_TRUE(waitUntil([&] { return core->model().polygonTriggerEditor().selected == pond; }));
     EXPECT_EQ(firstSent(), "polygon.select\t" + std::to_string(pond));
     ASSERT_TRUE(waitUntil([&] { return child<QWidget>(panel, "polygons.detail")->isVisible(); }));
@@ -309,15 +307,12 @@ TEST_F(InspectorOnCore, APolygonTriggerIsMadeRenamedAndDeletedFromThePanel) {
         return false;
     }));
     EXPECT_EQ(firstSent(), "polygon.rename\t" + std::to_string(pond) + "\tBig Pond");
-    EXPECT_TRUE(waitUntil([&] {
-        auto* name = panel->findChild<QLabel*>(rowId);
-        return name != nullptr && name->text() == "Big Pond";
-    }));
+    EXPECT_TRUE(waitUntil([&] { return findRow().data(Qt::DisplayRole).toString() == "Big Pond"; }));
 
     // The search is trimmed and ignores case.
     auto* search = child<QLineEdit>(panel, "polygons.search");
     search->setText(QStringLiteral("  big "));
-    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->model()->rowCount(), 1);
     EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "4");
     search->clear();
 
@@ -382,10 +377,11 @@ TEST_F(InspectorOnCore, AWaterAreaShowsItsHeightAndSendsItByName) {
     EXPECT_EQ(view.camera.framed, lake);
     EXPECT_EQ(view.updates, 1);
     view.camera.framed = 0;
-    auto* list = child<QListWidget>(panel, "polygons.list");
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->data(Qt::UserRole).toLongLong() == lake) {
-            emit list->itemDoubleClicked(list->item(i));
+    auto* list = child<QListView>(panel, "polygons.list");
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        const QModelIndex at = list->model()->index(i, 0);
+        if (at.data(Qt::UserRole).toLongLong() == lake) {
+            emit list->doubleClicked(at);
         }
     }
     EXPECT_EQ(view.camera.framed, lake);
