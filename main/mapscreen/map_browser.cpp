@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -191,11 +192,24 @@ void MapBrowser::choose(std::optional<std::int64_t> id) {
     if (!id || id == selection_) {
         return;
     }
+    const std::optional<std::int64_t> previous = selection_;
     selection_ = id;
     for (const MapListItem& map : model_.maps()) {
         if (map.id == *id) {
-            selectedPath_ = map.path;
-            model_.openMap(map.path);
+            const std::string path = map.path;
+            const std::string previousPath = selectedPath_;
+            selectedPath_ = path;
+            model_.askToSaveChanges([this, path] { model_.openMap(path); },
+                                    [self = QPointer<MapBrowser>(this), previous, previousPath] {
+                                        // Cancelled: the open map stays the chosen row.
+                                        if (self) {
+                                            self->selection_ = previous;
+                                            self->selectedPath_ = previousPath;
+                                            self->refilling_ = true;
+                                            self->showSelection();
+                                            self->refilling_ = false;
+                                        }
+                                    });
             return;
         }
     }

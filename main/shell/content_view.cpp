@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -173,6 +174,20 @@ void ContentView::setScreen(EditorMode mode, QWidget* screen) {
     delete page;
     page = screen;
     screens_->setCurrentIndex(indexOf(mode_));
+}
+
+void ContentView::closeEvent(QCloseEvent* event) {
+    if (closeAnswered_ || !model_.asksToSaveChanges() || !model_.hasUnsavedChanges()) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    model_.askToSaveChanges([self = QPointer<ContentView>(this)] {
+        if (self) {
+            self->closeAnswered_ = true;
+            self->close();
+        }
+    });
 }
 
 QWidget* ContentView::screen(EditorMode mode) const { return screenPages_[indexOf(mode)]; }

@@ -15,6 +15,7 @@
 
 class QAction;
 class QButtonGroup;
+class QCloseEvent;
 class QDialog;
 class QMessageBox;
 class QStackedWidget;
@@ -55,6 +56,11 @@ public:
 signals:
     void modeChanged(qor_app::EditorMode mode);
 
+protected:
+    // The close button, the window manager's close and Quit ask first when
+    // the open map has unsaved edits.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildToolbar();
     void showStatus();
@@ -73,6 +79,7 @@ private:
     StatusText* status_ = nullptr;
     QWidget* playSlot_ = nullptr;
     QPointer<QMessageBox> coreAlert_;
+    bool closeAnswered_ = false;
     std::array<SheetFactory, 3> sheetFactories_{};
     std::array<QPointer<QDialog>, 3> sheets_{};
 };

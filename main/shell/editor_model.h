@@ -121,6 +121,19 @@ public:
                                             const std::filesystem::path& mapsFolder);
     void showMapProperties();
     void playMap();
+
+    // The open map has edits that no save has kept.
+    bool hasUnsavedChanges() const;
+    // Before something would drop the open map's unsaved edits: asks
+    // "Save changes to <map>?" window-modal. Save runs the map's save (Save As
+    // for a map with no file of ours) and goes on only once the store reports
+    // it saved; Don't Save goes on; Cancel, a refused or failed save and a
+    // cancelled Save As sheet run `cancelled` instead. Without unsaved edits,
+    // or when the model does not ask, `proceed` runs at once.
+    void askToSaveChanges(std::function<void()> proceed, std::function<void()> cancelled = {});
+    // Scripted and headless runs never ask: they go on as with Don't Save.
+    bool asksToSaveChanges() const { return asksToSaveChanges_; }
+    void setAsksToSaveChanges(bool asks) { asksToSaveChanges_ = asks; }
     // The height tool's typed values: sent escaped, so a pasted TAB stays
     // inside its one argument.
     void setHeightBrush(const std::string& shape, const std::string& width, const std::string& feather);
@@ -312,6 +325,10 @@ private:
     void applyEditor(StoreChanges::Editor& editor);
     void applyModel(StoreChanges::Model& model);
     void rememberOpenedGame();
+    struct PendingSave;
+    void saveThen(std::function<void()> proceed, std::function<void()> cancelled);
+    void settlePendingSave();
+    void finishPendingSave(bool saved);
 
     CoreStatus status_;
     std::vector<ObjectItem> objects_;
@@ -373,6 +390,9 @@ private:
     // The folder of the last "game.open" the core took, remembered as
     // "lastGameDir" once the status row reports it ready.
     std::optional<std::string> openingGameDir_;
+    bool asksToSaveChanges_ = !isAutomated();
+    std::shared_ptr<PendingSave> pendingSave_;
+    bool pendingSaveWatched_ = false;
 
     std::unique_ptr<StoreReader> reader_;
     std::unique_ptr<CoreQueue> core_;

@@ -91,7 +91,10 @@ void EditorModel::chooseMapFile() {
     QFileDialog* panel = window_modal::filePanel(QStringLiteral("Choose a .map or .qormap file"));
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setNameFilter(QStringLiteral("Maps (*.map *.qormap)"));
-    window_modal::openPanel(panel, this, [this](const QString& file) { openMap(file.toStdString()); });
+    window_modal::openPanel(panel, this, [this](const QString& file) {
+        std::string path = file.toStdString();
+        askToSaveChanges([this, path] { openMap(path); });
+    });
 }
 
 ScriptDetail EditorModel::scriptDetail(std::int64_t scriptId) const {
@@ -155,7 +158,11 @@ void EditorModel::redo() {
 
 void EditorModel::newMap() {
     if (status_.state == "ready") {
-        setNewMapSheetShown(true);
+        askToSaveChanges([this] {
+            if (status_.state == "ready") {
+                setNewMapSheetShown(true);
+            }
+        });
     }
 }
 

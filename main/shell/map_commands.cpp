@@ -57,6 +57,11 @@ MapCommands::MapCommands(EditorModel& model, QMainWindow& window) : QObject(&win
             [this] { model_.saveMap(); });
     addItem(file, this, QStringLiteral("Save Map As…"), QStringLiteral("menu.saveMapAs"),
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { model_.saveMapAs(); });
+    file->addSeparator();
+    // The app menu's Quit of the Mac: closing the one window ends the app, and
+    // the window asks first about unsaved edits.
+    addItem(file, this, QStringLiteral("Quit"), QStringLiteral("menu.quit"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+            [&window] { window.close(); });
 
     QMenu* edit = addMenu(bar, QStringLiteral("&Edit"), QStringLiteral("menu.edit"));
     addItem(edit, this, QStringLiteral("Undo"), QStringLiteral("menu.undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),

@@ -60,6 +60,8 @@ void start(const AppOnCore::GameWriter& writeGame) {
         return real(line);
     };
     auto* model = new qor_app::EditorModel;
+    // Like a scripted run: the tests of the save question turn it on.
+    model->setAsksToSaveChanges(false);
     state->model = model;
     auto queue = std::make_unique<qor_app::CoreQueue>(
         qor_app::StoreReader::open(path),

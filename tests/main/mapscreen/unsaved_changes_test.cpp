@@ -1,0 +1,301 @@
+// The question before unsaved edits are dropped: another map from the list,
+// a map file, a new map and closing the window each ask "Save changes to
+// <map>?" while the open map is edited; Save goes on only once the map is
+// saved, Cancel changes nothing, and runs that do not ask go on at once.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "main/mapscreen/map_browser.h"
+#include "main/mapscreen/save_as_sheet.h"
+#include "main/shell/accessibility_lookup.h"
+#include "main/shell/content_view.h"
+#include "main/shell/editor_command.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/map_commands.h"
+#include "main/shell/synthetic_input.h"
+#include "map_screen_game.h"
+#include "support/app_on_core.h"
+
+namespace {
+
+using qor_app::EditorModel;
+using qor_app_test::AppOnCore;
+using qor_app_test::waitUntil;
+namespace synthetic = qor_app::synthetic;
+
+class UnsavedChanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core = &AppOnCore::get(qor_app_test::writeMapScreenGame);
+        ASSERT_TRUE(waitUntil([&] { return model().status().state == "ready" && model().maps().size() >= 2; }));
+        core->refuse({});
+        window = std::make_unique<qor_app::ContentView>(model());
+        qor_app::installMapBrowser(model(), *window);
+        qor_app::installSaveAsSheet(model(), *window);
+        new qor_app::MapCommands(model(), *window);
+        window->setMode(qor_app::EditorMode::maps);
+        ASSERT_TRUE(synthetic::activate(window.get()));
+        model().setAsksToSaveChanges(true);
+        // Closing the test's window must not end the test program's event loops.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void TearDown() override {
+        if (QMessageBox* box = question()) {
+            box->done(QMessageBox::Cancel);
+        }
+        model().setAsksToSaveChanges(false);
+        model().setSaveSheetShown(false);
+        QApplication::setQuitOnLastWindowClosed(true);
+        core->refuse({});
+        synthetic::wait(100);
+    }
+
+    EditorModel& model() { return core->model(); }
+
+    const qor_app::MapListItem* listed(const std::string& name) {
+        for (const qor_app::MapListItem& map : model().maps()) {
+            if (map.name == name && map.path.ends_with(".map")) {
+                return &map;
+            }
+        }
+        return nullptr;
+    }
+
+    // Opened directly, as a run that does not ask would.
+    bool open(const std::string& name) {
+        const qor_app::MapListItem* map = listed(name);
+        if (map == nullptr) {
+            return false;
+        }
+        std::string path = map->path;
+        model().openMap(path);
+        return waitUntil([&] { return model().mapState() == "ready" && model().appliedMapPath() == path; });
+    }
+
+    bool edit() {
+        static int edits = 0;
+        const std::string value = "MAP:Unsaved" + std::to_string(++edits);
+        model().send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", value}));
+        return waitUntil([&] { return model().hasUnsavedChanges(); });
+    }
+
+    QMessageBox* question() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top);
+                box && box->objectName() == QStringLiteral("alert.saveChanges") && box->isVisible()) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
+    QMessageBox* waitForQuestion() {
+        QMessageBox* box = nullptr;
+        waitUntil([&] { return (box = question()) != nullptr; }, 5000);
+        return box;
+    }
+
+    void answer(QMessageBox* box, const char* button) {
+        auto* pressed = box->findChild<QAbstractButton*>(QString::fromLatin1(button));
+        ASSERT_NE(pressed, nullptr) << button;
+        synthetic::click(pressed);
+    }
+
+    QAbstractItemView* list() { return window->findChild<QAbstractItemView*>(QStringLiteral("maps.list")); }
+
+    // The list's rows by their accessibility identifiers, as the checks find them.
+    QModelIndex row(const std::string& name) {
+        QAbstractItemView* rows = list();
+        if (rows == nullptr) {
+            return {};
+        }
+        const QString id = QStringLiteral("maps.item.") + QString::fromStdString(name);
+        QAbstractItemModel* items = rows->model();
+        for (int i = 0; i < items->rowCount(); ++i) {
+            QModelIndex index = items->index(i, 0);
+            if (index.data(qor_app::accessibility::kAccessibilityIdentifierRole).toString() == id) {
+                return index;
+            }
+        }
+        return {};
+    }
+
+    void clickRow(const std::string& name) {
+        QModelIndex index = row(name);
+        ASSERT_TRUE(index.isValid()) << "no row " << name;
+        list()->scrollTo(index);
+        synthetic::click(list()->viewport(), list()->visualRect(index).center());
+    }
+
+    QString chosenRow() {
+        QModelIndexList chosen = list()->selectionModel()->selectedIndexes();
+        return chosen.size() == 1 ? chosen.front().data(qor_app::accessibility::kAccessibilityIdentifierRole).toString()
+                                  : QString();
+    }
+
+    AppOnCore* core = nullptr;
+    std::unique_ptr<qor_app::ContentView> window;
+};
+
+TEST_F(UnsavedChanges, TheQuestionNamesTheMapAndItsThreeAnswers) {
+    ASSERT_TRUE(open("Alpine Assault"));
+    ASSERT_TRUE(edit());
+    bool proceeded = false;
+    model().askToSaveChanges([&] { proceeded = true; });
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Save changes to %1?").arg(QString::fromStdString(model().mapScene().name)));
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    std::vector<QString> buttons;
+    for (QAbstractButton* button : box->buttons()) {
+        buttons.push_back(button->text());
+    }
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<QString>{"Cancel", "Don't Save", "Save"}));
+    answer(box, "alert.saveChanges.cancel");
+    synthetic::wait(200);
+    EXPECT_FALSE(proceeded) << "Cancel changes nothing";
+    EXPECT_TRUE(model().hasUnsavedChanges());
+
+    // Don't Save goes on.
+    model().askToSaveChanges([&] { proceeded = true; });
+    box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.dontSave");
+    EXPECT_TRUE(waitUntil([&] { return proceeded; }, 5000));
+}
+
+TEST_F(UnsavedChanges, NothingIsAskedWithoutEditsOrInARunThatDoesNotAsk) {
+    ASSERT_TRUE(open("Alpine Assault"));
+    bool proceeded = false;
+    model().askToSaveChanges([&] { proceeded = true; });
+    EXPECT_TRUE(proceeded) << "an unedited map goes at once";
+
+    ASSERT_TRUE(edit());
+    model().setAsksToSaveChanges(false);
+    proceeded = false;
+    model().askToSaveChanges([&] { proceeded = true; });
+    EXPECT_TRUE(proceeded) << "scripted runs answer Don't Save";
+    EXPECT_EQ(question(), nullptr);
+}
+
+TEST_F(UnsavedChanges, ClickingAnotherMapAsksAndCancelKeepsTheOpenMapChosen) {
+    // Opened from the list, so the list shows it as chosen.
+    ASSERT_TRUE(open("Tournament Desert"));
+    clickRow("Alpine Assault");
+    const qor_app::MapListItem* alpine = listed("Alpine Assault");
+    ASSERT_NE(alpine, nullptr);
+    const std::string openPath = alpine->path;
+    ASSERT_TRUE(waitUntil([&] { return model().mapState() == "ready" && model().appliedMapPath() == openPath; }));
+    ASSERT_TRUE(edit());
+    core->clearSent();
+    clickRow("Tournament Desert");
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr) << "the list opened another map over unsaved edits";
+    EXPECT_FALSE(core->sent("map.open"));
+    answer(box, "alert.saveChanges.cancel");
+    synthetic::wait(300);
+    EXPECT_FALSE(core->sent("map.open"));
+    EXPECT_EQ(model().appliedMapPath(), openPath);
+    EXPECT_TRUE(model().hasUnsavedChanges());
+    EXPECT_EQ(chosenRow(), QStringLiteral("maps.item.Alpine Assault"));
+
+    // Don't Save: the other map opens.
+    clickRow("Tournament Desert");
+    box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.dontSave");
+    const qor_app::MapListItem* other = listed("Tournament Desert");
+    ASSERT_NE(other, nullptr);
+    const std::string otherPath = other->path;
+    EXPECT_TRUE(waitUntil([&] { return model().mapState() == "ready" && model().appliedMapPath() == otherPath; }));
+}
+
+TEST_F(UnsavedChanges, SaveWritesTheMapFirstAndGoesOnOnlyOnceItIsSaved) {
+    // A map of ours: Save writes over its file, then the new map sheet opens.
+    ASSERT_TRUE(open("Alpine Assault"));
+    const std::filesystem::path file = model().userMapsFolder() / "Unsaved Keep" / "Unsaved Keep.qormap";
+    std::error_code ignored;
+    std::filesystem::remove_all(file.parent_path(), ignored);
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    model().saveMapTo(file);
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().savedPath == file.string() && !model().hasUnsavedChanges(); }))
+        << model().mapEditor().note;
+    ASSERT_TRUE(edit());
+    core->clearSent();
+    model().newMap();
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(model().newMapSheetShown());
+    answer(box, "alert.saveChanges.save");
+    EXPECT_TRUE(waitUntil([&] { return core->sent("map.save"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return model().newMapSheetShown(); }));
+    EXPECT_FALSE(model().hasUnsavedChanges()) << "the edits are in the file";
+    model().setNewMapSheetShown(false);
+
+    // A refused save goes no further.
+    ASSERT_TRUE(edit());
+    core->refuse("map.save");
+    bool proceeded = false;
+    bool cancelled = false;
+    model().askToSaveChanges([&] { proceeded = true; }, [&] { cancelled = true; });
+    box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.save");
+    EXPECT_TRUE(waitUntil([&] { return cancelled; }, 5000));
+    EXPECT_FALSE(proceeded);
+    EXPECT_TRUE(model().hasUnsavedChanges());
+    core->refuse({});
+    std::filesystem::remove_all(file.parent_path(), ignored);
+}
+
+TEST_F(UnsavedChanges, SaveOfAGameMapGoesThroughSaveAsAndItsCancelStopsThere) {
+    ASSERT_TRUE(open("Tournament Desert"));
+    ASSERT_TRUE(edit());
+    ASSERT_TRUE(model().mapEdit().savedPath.empty() || !model().mapEdit().savedPath.ends_with(".qormap"));
+    bool proceeded = false;
+    bool cancelled = false;
+    model().askToSaveChanges([&] { proceeded = true; }, [&] { cancelled = true; });
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.save");
+    EXPECT_TRUE(waitUntil([&] { return model().saveSheetShown(); }, 5000)) << "a game map is saved as a map of ours";
+    model().setSaveSheetShown(false);
+    EXPECT_TRUE(waitUntil([&] { return cancelled; }, 5000));
+    EXPECT_FALSE(proceeded);
+}
+
+TEST_F(UnsavedChanges, ClosingTheWindowAsksAndCancelKeepsItOpen) {
+    ASSERT_TRUE(open("Alpine Assault"));
+    ASSERT_TRUE(edit());
+    window->close();
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr) << "the window closed over unsaved edits";
+    EXPECT_TRUE(window->isVisible());
+    answer(box, "alert.saveChanges.cancel");
+    synthetic::wait(200);
+    EXPECT_TRUE(window->isVisible());
+
+    // Quit in the File menu takes the same road; Don't Save closes.
+    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->trigger();
+    box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.dontSave");
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+}
+
+}  // namespace
