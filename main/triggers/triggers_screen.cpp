@@ -189,10 +189,7 @@ void TriggersScreen::mapChanged() {
     }
     mapKey_ = editor_->mapScene().key;
     focusedLine_.clear();
-    if (detail_) {
-        delete detail_;
-        detail_ = nullptr;
-    }
+    dropDetail();
     showDetail();
 }
 
@@ -331,23 +328,31 @@ void TriggersScreen::showDetail() {
         placeholder_->setText(t.triggers.empty() ? QString::fromUtf8("This map has no triggers yet: New Trigger\u2026 adds one.")
                                                  : QStringLiteral("Choose a trigger"));
         right_->setCurrentWidget(placeholder_);
-        // The detail stays for its name: a trigger of that name that comes
-        // back (a rename in flight) finds its typed state again.
-        if (detail_ && detail_->property("key").toString().toStdString() != selected_) {
-            delete detail_;
-            detail_ = nullptr;
+        // Only a rename in flight keeps the detail, so its trigger finds its
+        // typed state under the new name; a deleted trigger's drafts go with
+        // it and never reach a later trigger of that name.
+        if (detail_ && (!renamedFrom_ || detail_->property("key").toString().toStdString() != selected_)) {
+            dropDetail();
         }
         return;
     }
+    if (detail_ && renamedFrom_) {
+        // The old name still there: the rename was refused and the name
+        // belongs to another trigger, which starts from its own state.
+        if (triggers::triggerNamed(t, *renamedFrom_)) {
+            dropDetail();
+        }
+        renamedFrom_.reset();
+    }
     if (detail_ && detail_->property("key").toString().toStdString() != selected_) {
-        delete detail_;
-        detail_ = nullptr;
+        dropDetail();
     }
     if (!detail_) {
         TriggerDetail::Hooks hooks;
         hooks.openSheet = [this](const TriggerSheet& s) { openSheet(s); };
         hooks.rename = [this](const std::string& name) {
             // The detail follows its trigger to the new name.
+            renamedFrom_ = detail_->trigger().name;
             detail_->setProperty("key", text(name));
             select(name);
         };
@@ -361,6 +366,18 @@ void TriggersScreen::showDetail() {
         detail_->update(*trigger);
     }
     right_->setCurrentWidget(detail_);
+}
+
+void TriggersScreen::dropDetail() {
+    renamedFrom_.reset();
+    if (!detail_) {
+        return;
+    }
+    // Later, not now: this may run inside a signal of the detail's own field.
+    detail_->hide();
+    right_->removeWidget(detail_);
+    detail_->deleteLater();
+    detail_ = nullptr;
 }
 
 void TriggersScreen::chooseRunError(const TriggerRunErrorItem& error) {

@@ -54,6 +54,7 @@ private:
     void mapChanged();
     void rebuildTree();
     void showDetail();
+    void dropDetail();
     QTreeWidgetItem* triggerRow(const TriggerItem& trigger, QTreeWidgetItem* parent);
 
     EditorModel* editor_;
@@ -64,6 +65,9 @@ private:
     std::string focusedLine_;
     QSet<QString> openCategories_;
     std::optional<std::string> lastCategory_;
+    // The name the shown detail's trigger had before a rename sent from it,
+    // until a snapshot tells whether the rename was taken.
+    std::optional<std::string> renamedFrom_;
     std::optional<std::string> openSheetId_;
     QPointer<QDialog> sheet_;
     bool rebuilding_ = false;

@@ -59,7 +59,9 @@ VariablesSheet::VariablesSheet(EditorModel* editor, QWidget* parent) : QDialog(p
     layout->addLayout(variables_);
 
     auto* newRow = new QHBoxLayout;
-    name_ = new QLineEdit;
+    // Return in the new variable's row adds it, instead of closing the sheet
+    // through Done with the typed name lost.
+    name_ = new ReturnField;
     name_->setObjectName("variables.name");
     name_->setPlaceholderText(QStringLiteral("New variable"));
     name_->setFixedWidth(160);
@@ -69,7 +71,8 @@ VariablesSheet::VariablesSheet(EditorModel* editor, QWidget* parent) : QDialog(p
         type_->addItem(text(t));
     }
     type_->setFixedWidth(110);
-    initial_ = new QLineEdit(QStringLiteral("0"));
+    initial_ = new ReturnField;
+    initial_->setText(QStringLiteral("0"));
     initial_->setObjectName("variables.initial");
     initial_->setPlaceholderText(QStringLiteral("Initial value"));
     initial_->setFixedWidth(120);
@@ -79,6 +82,8 @@ VariablesSheet::VariablesSheet(EditorModel* editor, QWidget* parent) : QDialog(p
     add_->setEnabled(false);
     connect(name_, &QLineEdit::textChanged, this, [this](const QString& t) { add_->setEnabled(!t.isEmpty()); });
     connect(add_, &QPushButton::clicked, this, &VariablesSheet::add);
+    connect(name_, &QLineEdit::returnPressed, this, &VariablesSheet::add);
+    connect(initial_, &QLineEdit::returnPressed, this, &VariablesSheet::add);
     newRow->addWidget(name_);
     newRow->addWidget(type_);
     newRow->addWidget(initial_);

@@ -413,6 +413,19 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
              EXPECT_EQ(find<QComboBox>(d, "variables.type")->currentText(), "integer");
          },
          editorCommand("triggers.variable.add", {"w", "integer", "0"})},
+        {"variables sheet Return in the name", "Start",
+         [this](TriggersScreen& s, qor_app::TriggerDetail&) {
+             find<QPushButton>(&s, "triggers.variables")->click();
+             QDialog* d = sheet();
+             ASSERT_NE(d, nullptr);
+             auto* name = find<QLineEdit>(d, "variables.name");
+             name->setFocus();
+             synthetic::type(name, "typed");
+             synthetic::key(name, Qt::Key_Return);
+             synthetic::flush();
+             EXPECT_TRUE(find<QLineEdit>(d, "variables.name")->text().isEmpty());
+         },
+         editorCommand("triggers.variable.add", {"typed", "integer", "0"})},
         {"variables sheet Delete", "Start",
          [this](TriggersScreen& s, qor_app::TriggerDetail&) {
              find<QPushButton>(&s, "triggers.variables")->click();
@@ -754,6 +767,49 @@ TEST_F(TriggersPane, APublicationFromAnotherEditKeepsTheTypedNameCommentAndDraft
     ASSERT_TRUE(waitUntil([&] { return stored("Start").comment == "from elsewhere"; }));
     synthetic::wait(50);
     EXPECT_EQ(find<QPlainTextEdit>(detail, "trigger.comment")->toPlainText(), "from elsewhere");
+}
+
+// A rename onto a taken name is refused and leaves the selection on the
+// other trigger: it shows its own comment and text, and Return in the
+// comment never sends the first trigger's unsent comment to it. A deleted
+// trigger's drafts do not come back with a new trigger of its name.
+TEST_F(TriggersPane, DraftsStayWithTheTriggerTheyWereTypedFor) {
+    qor_app::TriggerDetail* detail = open("Start");
+    ASSERT_NE(detail, nullptr);
+    find<QPlainTextEdit>(detail, "trigger.comment")->setPlainText("meant for Start");
+    find<QPushButton>(detail, "trigger.view.text")->click();
+    detail->textView()->editor()->setPlainText(QString::fromStdString(stored("Start").text) + "// Start's draft\n");
+    auto* name = find<QLineEdit>(detail, "trigger.name");
+    name->setText("Last");
+    pressReturn(name);
+    ASSERT_TRUE(waitUntil([&] { return model().mapEditor().noteKind == "error"; }, 5000)) << "the core took a taken name";
+    synthetic::wait(100);
+    EXPECT_EQ(screen->selected(), "Last");
+    qor_app::TriggerDetail* other = screen->detail();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->trigger().name, "Last");
+    EXPECT_EQ(find<QPlainTextEdit>(other, "trigger.comment")->toPlainText().toStdString(), stored("Last").comment);
+    EXPECT_EQ(other->textView()->editor()->toPlainText().toStdString(), stored("Last").text);
+    EXPECT_FALSE(find<QLabel>(other, "trigger.changedElsewhere")->isVisibleTo(other));
+    app().clearSent();
+    auto* comment = find<QPlainTextEdit>(other, "trigger.comment");
+    comment->setFocus();
+    pressReturn(comment);
+    synthetic::wait(100);
+    EXPECT_NE(lastTriggerLine(), qor_app::editorCommand("triggers.comment", {"Last", "meant for Start"}));
+    EXPECT_EQ(stored("Start").comment, "") << "Start kept its stored comment";
+
+    // Deleted, then made again under the same name: it starts empty.
+    detail = open("Off");
+    ASSERT_NE(detail, nullptr);
+    find<QPlainTextEdit>(detail, "trigger.comment")->setPlainText("meant for the old Off");
+    model().send(qor_app::editorCommand("triggers.delete", {"Off"}));
+    ASSERT_TRUE(waitUntil([&] { return !qor_app::triggers::triggerNamed(model().mapTriggers(), "Off"); }));
+    model().send(qor_app::editorCommand("triggers.add", {"", "Off"}));
+    ASSERT_TRUE(waitUntil([&] { return qor_app::triggers::triggerNamed(model().mapTriggers(), "Off"); }));
+    synthetic::wait(100);
+    ASSERT_NE(screen->detail(), nullptr);
+    EXPECT_EQ(find<QPlainTextEdit>(screen->detail(), "trigger.comment")->toPlainText(), "");
 }
 
 // The same trigger name in a map opened afterwards (here the same file
