@@ -42,7 +42,7 @@ void LayerField::setValue(const QString& value) {
         return;
     }
     value_ = value;
-    sent_.clear();
+    sent_.reset();
     setText(value);
 }
 
@@ -55,7 +55,7 @@ void LayerField::addRow(QFormLayout* form) {
 void LayerField::send() {
     QString trimmed = trimmedEntry(text());
     // Leaving the field before the answer to Return must not send it twice.
-    if (trimmed == value_ || trimmed == sent_) {
+    if (trimmed == value_ || (sent_ && trimmed == *sent_)) {
         return;
     }
     if (commit_) {
@@ -66,7 +66,7 @@ void LayerField::send() {
 
 std::optional<LayerField::Draft> LayerField::draft() const {
     QString trimmed = trimmedEntry(text());
-    if (trimmed == value_ || trimmed == sent_) {
+    if (trimmed == value_ || (sent_ && trimmed == *sent_)) {
         return std::nullopt;
     }
     return Draft{text(), cursorPosition(), selectionStart(), static_cast<int>(selectedText().size())};

@@ -41,6 +41,9 @@ public:
 
     // Trims and hands the text on unless it is the shown value.
     void send();
+    // The core refused what was handed on: the next Return or leaving the
+    // field hands the same text on again.
+    void refused() { sent_.reset(); }
     // For a field about to go: it hands nothing on any more.
     void retire() { commit_ = {}; }
 
@@ -62,7 +65,7 @@ private:
     QString title_;
     QString value_;
     Commit commit_;
-    QString sent_;  // handed on: the store's answer to it is not a draft
+    std::optional<QString> sent_;  // handed on: the store's answer to it is not a draft
     QLabel* label_ = nullptr;
     bool changed_ = false;
 };

@@ -551,6 +551,18 @@ void MapObjectSection::showNotes() {
 }
 
 void MapObjectSection::showEditorNote() {
+    const MapEditorState& editor = model_.mapEditor();
+    if (editor.noteSerial != noteSerial_) {
+        if (noteSerial_ >= 0 && editor.noteKind == "error") {
+            for (LayerField* field : fields_) {
+                field->refused();
+            }
+            for (WeaponRow& row : weaponRows_) {
+                row.damage->refused();
+            }
+        }
+        noteSerial_ = editor.noteSerial;
+    }
     showNote(setNote_, model_.mapEditor(), true);
     showNote(actionNote_, model_.mapEditor(), false);
 }

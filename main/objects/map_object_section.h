@@ -98,6 +98,7 @@ private:
 
     QLabel* mapHeader_ = nullptr;
     std::vector<LayerField*> fields_;  // in the order of the value rows
+    std::int64_t noteSerial_ = -1;    // the editor note last shown
     TintEditor* tint_ = nullptr;
     QComboBox* armor_ = nullptr;
     QLabel* armorLabel_ = nullptr;

@@ -780,6 +780,15 @@ TEST_F(MapObjectSectionTest, ARefusedValueBecomesTheRedNoteAndTheFieldKeepsIt) {
                    note->palette().color(QPalette::WindowText) == QColor(Qt::red);
         }));
         EXPECT_EQ(child<LayerField>(QString::fromLatin1(c.field))->text(), QString::fromLatin1(c.typed));
+
+        // The refused text is sent again by the next Return.
+        std::size_t again = app().sentLines().size();
+        serial = model().mapEditor().noteSerial;
+        auto* kept = child<LayerField>(QString::fromLatin1(c.field));
+        kept->setFocus();
+        qor_app::synthetic::key(kept, Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] { return sentSince(again, c.line); }, 5000)) << "Return sent nothing more";
+        EXPECT_TRUE(waitUntil([&] { return model().mapEditor().noteSerial > serial; }));
     }
 
     // A taken edit's note shows in the last section only, not by the command set.
