@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "main/mapview/map_frame_lines.h"
+#include "main/mapview/label_placement.h"
 #include "main/mapview/map_labels.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_renderer_impl.h"
@@ -359,8 +360,9 @@ void MapRenderer::encode(ViewSize points, double scale, float aspect, bool recor
         std::stable_sort(order.begin(), order.end(), [&](const NameLabel& a, const NameLabel& b) {
             return length(a.anchor - eye) > length(b.anchor - eye);
         });
-        glUseProgram(gpu.program(MapProgram::label).id);
-        setBlend(Blend::premultiplied);
+        // Where each label would stand, farthest first as they are drawn.
+        std::vector<std::pair<const LabelTexture*, LabelBox>> wanted;
+        std::vector<std::int64_t> ids;
         for (const NameLabel& name : order) {
             const std::optional<ViewPoint> q = state_.viewPoint(name.anchor, points);
             if (!q) {
@@ -370,10 +372,28 @@ void MapRenderer::encode(ViewSize points, double scale, float aspect, bool recor
             if (!texture) {
                 continue;
             }
-            const StartLabel::Rect frame{snapped(q->x, scale) - texture->width / 2,
-                                         snapped(q->y, scale) - texture->height / 2, texture->width, texture->height};
-            drawLabel(gpu, *texture, frame, points);
-            names.push_back({name.id, frame});
+            wanted.push_back({texture, {snapped(q->x, scale) - texture->width / 2,
+                                        snapped(q->y, scale) - texture->height / 2, texture->width, texture->height}});
+            ids.push_back(name.id);
+        }
+        // Labels that would pile up are moved apart or dropped, the nearest
+        // keeping its place; moves are whole label heights, so they stay on
+        // whole device pixels.
+        std::vector<LabelBox> nearestFirst;
+        for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
+            nearestFirst.push_back(it->second);
+        }
+        const std::vector<std::optional<LabelBox>> placed = placeLabels(nearestFirst);
+        glUseProgram(gpu.program(MapProgram::label).id);
+        setBlend(Blend::premultiplied);
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            const std::optional<LabelBox>& box = placed[wanted.size() - 1 - i];
+            if (!box) {
+                continue;
+            }
+            const StartLabel::Rect frame{box->x, snapped(box->y, scale), box->width, box->height};
+            drawLabel(gpu, *wanted[i].first, frame, points);
+            names.push_back({ids[i], frame});
         }
     }
     if (recordLabels) {

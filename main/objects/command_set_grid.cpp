@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QTextOption>
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
+#include "main/objects/caption_lines.h"
 #include "main/objects/layer_badge.h"
 #include "main/objects/layer_values.h"
 #include "main/shell/editor_command.h"
@@ -33,6 +36,7 @@ public:
         setAccessibleName(QString::number(slot_) + QLatin1Char(' ') + caption);
         setToolTip(button ? QString::fromStdString(*button) : QStringLiteral("Empty"));
         setProperty("mapPurple", changed);
+        setProperty("captionLines", captionLines());
         update();
     }
 
@@ -63,8 +67,7 @@ protected:
         QRect top(0, 1, width(), 9);
         painter.drawText(top, Qt::AlignHCenter | Qt::AlignTop, QString::number(slot_));
 
-        QFont captionFont = font();
-        captionFont.setPixelSize(9);
+        const QFont captionFont = this->captionFont();
         painter.setFont(captionFont);
         QColor ink = palette().color(QPalette::ButtonText);
         if (!filled_) {
@@ -74,16 +77,33 @@ protected:
             ink = mapPurple();
         }
         painter.setPen(ink);
-        // Room for three lines; a fourth is cut off.
-        QRectF body(2, 10, width() - 4, height() - 11);
-        painter.setClipRect(body);
-        // Break at blanks; a long button name that has none breaks anywhere.
-        QTextOption layout(Qt::AlignHCenter | Qt::AlignTop);
-        layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        painter.drawText(body, text(), layout);
+        const QFontMetricsF metrics(captionFont);
+        double y = kBody.top();
+        for (const QString& line : captionLines()) {
+            painter.drawText(QRectF(kBody.left(), y, kBody.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+                             line);
+            y += metrics.height();
+        }
+    }
+
+public:
+    // Room for three lines under the number; names break at their word
+    // boundaries and elide what does not fit (the tooltip has the name).
+    QStringList captionLines() const {
+        const QFontMetricsF metrics(captionFont());
+        const int lines = std::max(1, static_cast<int>(kBody.height() / metrics.height()));
+        return qor_app::captionLines(text(), metrics, kBody.width(), lines);
     }
 
 private:
+    static constexpr QRectF kBody{2, 10, 46, 33};
+
+    QFont captionFont() const {
+        QFont f = font();
+        f.setPixelSize(9);
+        return f;
+    }
+
     int slot_;
     bool filled_ = false;
     bool changed_ = false;

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "main/objects/eliding_combo_box.h"
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_texts.h"
 #include "main/objects/preview_view.h"
@@ -113,7 +114,7 @@ ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint
 
     // Controls: animation, play/pause, export.
     auto* controls = new QHBoxLayout;
-    animation_ = new QComboBox(this);
+    animation_ = new ElidingComboBox(this);
     animation_->setObjectName(QStringLiteral("preview.animation"));
     animation_->setAccessibleName(QStringLiteral("Animation"));
     connect(animation_, &QComboBox::activated, this,

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "main/objects/command_set_grid.h"
@@ -292,6 +295,49 @@ TEST_F(CommandSetGridTest, TilesInTwoRowsOfSevenWithTheMapsSlotsInPurple) {
     model.setCommandSets({{"TankSet", {{3, "Command_Fire"}}}});
     EXPECT_EQ(grid.tile(1)->toolTip(), QStringLiteral("Empty"));
     EXPECT_EQ(grid.tile(3)->text(), QStringLiteral("Fire"));
+}
+
+// A raw button name in a tile breaks at its word boundaries, never inside a
+// word, and what is drawn on each line is that line, whole, inside the tile.
+TEST_F(CommandSetGridTest, RawNamesBreakAtTheirWordsInsideTheTile) {
+    model.setCommandSets({{"LongSet", {{1, "Command_ConstructGLASupplyStash"}, {2, "Command_Fire"}}}});
+    CommandSetGrid grid(model, object("Worker", "LongSet"));
+    grid.show();
+    synthetic::wait(20);
+    QAbstractButton* tile = grid.tile(1);
+    const QStringList lines = tile->property("captionLines").toStringList();
+    ASSERT_GE(lines.size(), 2) << "a long name takes more than one line";
+    EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Comma"))) << lines.front().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Construct"))) << lines.join('|').toStdString();
+    EXPECT_EQ(tile->toolTip(), QStringLiteral("Command_ConstructGLASupplyStash")) << "the whole name";
+    EXPECT_EQ(grid.tile(2)->property("captionLines").toStringList(), QStringList{QStringLiteral("Fire")});
+
+    QFont font = tile->font();
+    font.setPixelSize(9);
+    const QFontMetricsF metrics(font);
+    const QImage shot = tile->grab().toImage();
+    if (const char* dir = std::getenv("QOR_OBJECTS_GRAB")) {
+        grid.grab().save(QString::fromUtf8(dir) + "/command-set-grid-long-names.png");
+    }
+    const QColor back = shot.pixelColor(tile->width() / 2, tile->height() - 2);
+    for (int k = 0; k < lines.size(); ++k) {
+        const int top = 10 + static_cast<int>(k * metrics.height());
+        const int bottom = 10 + static_cast<int>((k + 1) * metrics.height()) - 1;
+        int left = shot.width(), right = -1;
+        for (int y = top; y <= bottom && y < shot.height(); ++y) {
+            for (int x = 1; x < shot.width() - 1; ++x) {  // inside the tile's border
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.lightness() - back.lightness()) > 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, left) << "line " << k << " is drawn";
+        EXPECT_GE(left, 2) << lines[k].toStdString() << " is inside the tile";
+        EXPECT_LE(right, tile->width() - 3) << lines[k].toStdString() << " is inside the tile";
+        EXPECT_NEAR(right - left + 1, metrics.horizontalAdvance(lines[k]), 3) << lines[k].toStdString();
+    }
 }
 
 TEST_F(CommandSetGridTest, SlotMenusOfferWhatTheSlotAllows) {

@@ -15,6 +15,7 @@
 
 #include "fixtures/gif_reader.h"
 #include "fixtures/temp_dir.h"
+#include "main/objects/eliding_combo_box.h"
 #include "main/objects/object_detail.h"
 #include "main/objects/preview_panel.h"
 #include "main/objects/preview_playback.h"
@@ -150,6 +151,39 @@ TEST(ModelPreviewPanel, AFailedExportSaysWhy) {
     panel.exportGif(GifFormat::wide, QString::fromStdString((dir.path() / "no" / "such.gif").string()));
     ASSERT_TRUE(qor_app_test::waitUntil([&finished] { return finished == 1; }, 60'000));
     EXPECT_EQ(panel.exportMessage(), "GIF export failed: the GIF file could not be written");
+}
+
+// The animation picker grows to its longest name when the names arrive after
+// the panel is shown; in a row too narrow for it, the name is elided in the
+// middle, so both of its ends show, and the tooltip has it whole.
+TEST(ModelPreviewPanel, TheAnimationPickerShowsItsNamesWholeOrElidedInTheMiddle) {
+    EditorModel editor;
+    for (int width : {420, 190}) {
+        ModelPreviewPanel panel(editor);
+        panel.resize(width, 400);
+        panel.show();
+        qor_app_test::waitUntil([&panel] { return panel.isVisible(); });
+        const std::string longest = "UIWRKR_IDLE_LOOKAROUND_LONG";
+        PreviewModel model = qor_app_test::twoBoneModel();
+        model.animation = longest;
+        editor.apply(modelBatch("ready", model, std::vector<std::string>{"UIWRKR_IDLE", longest}));
+        qor_app_test::waitUntil([] { return false; }, 50);
+        auto* picker = child<ElidingComboBox>(panel, "preview.animation");
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->currentText(), QString::fromStdString(longest));
+        EXPECT_LE(picker->geometry().right(), panel.width()) << width;
+        EXPECT_LE(picker->geometry().right(), child<QToolButton>(panel, "preview.playPause")->geometry().left())
+            << width << ": the picker does not run under its neighbour";
+        const QString shown = picker->shownText();
+        if (width >= 420) {
+            EXPECT_EQ(shown, QString::fromStdString(longest)) << "room enough: the whole name";
+        } else {
+            EXPECT_TRUE(shown.startsWith("UIW") && shown.endsWith("NG") && shown.contains(QChar(0x2026)))
+                << shown.toStdString();
+        }
+        EXPECT_EQ(picker->toolTip(), QString::fromStdString(longest));
+        editor.apply(modelBatch("idle", PreviewModel(), std::vector<std::string>{}));
+    }
 }
 
 // Selecting another template builds a new detail and panel: what the last

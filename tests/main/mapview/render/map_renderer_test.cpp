@@ -221,6 +221,45 @@ TEST_F(MapRender, StartPositionMarkerIsInItsPlayerColour) {
     EXPECT_PRED3(near, pixel(image, centre->x, centre->y + 4), (Rgb{255, 0, 255}), 2);
 }
 
+// Polygon names whose centres lie close together do not pile up: the drawn
+// plates are apart (moved a label height or dropped), each one whole.
+TEST_F(MapRender, PolygonNamesThatWouldOverlapAreMovedApart) {
+    MapScene scene = baseScene();
+    for (int i = 0; i < 4; ++i) {
+        qor_app::MapPolygonTrigger area;
+        area.id = 10 + i;
+        area.kind = "area";
+        area.name = "CombatZone" + std::to_string(i);
+        const float x = 40 + static_cast<float>(i);
+        area.points = {{x, 40, 0}, {x + 20, 40, 0}, {x + 20, 60, 0}, {x, 60, 0}};
+        area.bounds = {x, 40, x + 20, 60};
+        scene.polygonTriggers.push_back(area);
+    }
+    showScene(scene);
+    qor_app::MapOverlay overlay;
+    overlay.polygons.visible = true;
+    renderer->setOverlay(overlay);
+    Target target(kSide);
+    ASSERT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    const auto labels = renderer->polygonLabels();
+    ASSERT_GE(labels.size(), 2u) << "at least the nearest and one moved";
+    for (std::size_t a = 0; a < labels.size(); ++a) {
+        for (std::size_t b = a + 1; b < labels.size(); ++b) {
+            const auto& p = labels[a].frame;
+            const auto& q = labels[b].frame;
+            const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y ||
+                               q.y + q.height <= p.y;
+            EXPECT_TRUE(apart) << labels[a].id << " and " << labels[b].id << " overlap";
+        }
+    }
+    // Each recorded plate is drawn where it was recorded: dark, with its text.
+    const QImage image = picture();
+    for (const auto& label : labels) {
+        const Rgb edge = pixel(image, label.frame.x + 2, label.frame.y + label.frame.height / 2);
+        EXPECT_LT(edge.r + edge.g + edge.b, 3 * 80) << label.id << ": the plate's dark left end";
+    }
+}
+
 TEST_F(MapRender, StartLabelsStandAboveTheirAnchorsInThePlayerColour) {
     MapScene scene = baseScene();
     MapObjectItem start = object(7, "waypoint", {50, 50, 0});
