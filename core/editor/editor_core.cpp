@@ -58,7 +58,9 @@ std::string defaultGameApp(std::string_view home, bool baseGame) {
     if (baseGame) {
         return (std::filesystem::path(std::string(home)) / "Varnix" / "Apps" / "Varnix.app").string();
     }
-    return "/Applications/QOR.app";
+    // No built-in Zero Hour app on this platform (there is no /Applications):
+    // the user chooses the program, and until then a play says so.
+    return {};
 }
 
 EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)

@@ -408,8 +408,9 @@ Async<bool> MainScenario::testPlay(bool shown) {
 
     run_.check("Default is clicked", UICheck::press(QStringLiteral("play.default")));
     co_await Scenario::settle(0.3);
-    run_.check("Default: the app is /Applications/QOR.app",
-               model_.play().app.empty() && model_.play().appResolved == "/Applications/QOR.app");
+    // No built-in game app here: Default leaves the program to be chosen.
+    run_.check("Default: no game app is chosen",
+               model_.play().app.empty() && model_.play().appResolved.empty());
     co_await settingsShown();
     bool typedAgain = co_await UICheck::fill(appLabel, appField, appText, true);
     run_.check("the game app typed again", typedAgain);

@@ -13,6 +13,7 @@
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_properties_values.h"
 #include "main/mapscreen/sheet_look.h"
+#include "main/mapscreen/wrapping_label.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
@@ -183,11 +184,14 @@ QWidget* MapPropertiesSheet::buildNameRows() {
     bold.setBold(true);
     listName_->setFont(bold);
     listName_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    listSource_ = new QLabel(block);
+    listName_->setTextFormat(Qt::PlainText);
+    // The source wraps whole (the red "the label has no string: the game
+    // shows MISSING" is long) rather than being cut at the sheet's edge.
+    listSource_ = new WrappingLabel(block);
     listSource_->setObjectName(QStringLiteral("properties.listNameSource"));
     listRow->addWidget(listTitle_, 0, Qt::AlignTop);
     listRow->addWidget(listName_, 0, Qt::AlignTop);
-    listRow->addWidget(listSource_, 0, Qt::AlignTop);
+    listRow->addWidget(listSource_, 1, Qt::AlignTop);
     listRow->addWidget(helpMark("list_name", block), 0, Qt::AlignTop);
     listRow->addStretch(1);
     layout->addLayout(listRow);

@@ -14,46 +14,38 @@
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/shortcut_text.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
 namespace {
 
-// One line, cut in the middle when it does not fit; the whole text is the tooltip.
+// The editor's note: whole, wrapped over as many lines as the bar gives it;
+// the tooltip holds it too.
 class NoteLabel : public QLabel {
 public:
     explicit NoteLabel(QWidget* parent) : QLabel(parent) {
         setObjectName(QStringLiteral("placement.note"));
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
         QFont caption = font();
         caption.setPointSizeF(caption.pointSizeF() * 0.85);
         setFont(caption);
         setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
 
     void setNote(const QString& note) {
-        note_ = note;
+        setText(note);
         setToolTip(note);
         setAccessibleName(note);
-        elide();
     }
-    const QString& note() const { return note_; }
+    QString note() const { return text(); }
 
+    // One line as wide as the note: the bar puts it beside the tools when it fits so.
     QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(note_), fontMetrics().height()};
+        return {fontMetrics().horizontalAdvance(text()), fontMetrics().height()};
     }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(note_, Qt::ElideMiddle, std::max(width(), 0))); }
-
-    QString note_;
 };
 
 QToolButton* actionButton(const QString& symbol, const char* identifier, const QString& tip,
@@ -100,13 +92,69 @@ QLayoutItem* PlacementToolRowLayout::takeAt(int index) {
     return item;
 }
 
+PlacementToolRowLayout::Lines PlacementToolRowLayout::arrange(const QRect& rect) const {
+    Lines lines;
+    if (items_.size() != 3) {
+        return lines;
+    }
+    const QSize picker = items_[0]->sizeHint();
+    const QSize actions = items_[2]->sizeHint();
+    QLayoutItem* note = items_[1];
+    auto noteHeight = [note](int width) {
+        return note->hasHeightForWidth() ? note->heightForWidth(width) : note->sizeHint().height();
+    };
+    const int width = rect.width();
+    const int tools = picker.width() + kSpacing + actions.width();
+    const int noteWidth = note->sizeHint().width();
+    const int left = rect.left();
+    const int right = rect.left() + width;
+    const int top = rect.top();
+    if (tools + kSpacing + noteWidth <= width) {
+        // All on one line, the note right-aligned against the actions.
+        const int space = std::max(width - tools - kSpacing, 0);
+        const int height = std::max({picker.height(), actions.height(), noteHeight(space)});
+        const int middle = top + height / 2;
+        lines.picker = QRect(left, middle - picker.height() / 2, picker.width(), picker.height());
+        lines.actions =
+            QRect(right - actions.width(), middle - actions.height() / 2, actions.width(), actions.height());
+        const int shownHeight = noteHeight(space);
+        lines.note =
+            QRect(right - actions.width() - kSpacing - space, middle - shownHeight / 2, space, shownHeight);
+        lines.height = height;
+        lines.noteAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    } else if (tools <= width) {
+        // The tools on the first line, the whole note wrapped on the next.
+        const int first = std::max(picker.height(), actions.height());
+        lines.picker = QRect(left, top + (first - picker.height()) / 2, picker.width(), picker.height());
+        lines.actions = QRect(right - actions.width(), top + (first - actions.height()) / 2, actions.width(),
+                              actions.height());
+        const int shownHeight = noteHeight(width);
+        lines.note = QRect(left, top + first + kLineSpacing, width, shownHeight);
+        lines.height = first + kLineSpacing + shownHeight;
+        lines.noteAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    } else {
+        // The picker alone on the first line; the actions at the right of the
+        // second with the note wrapped just left of them.
+        lines.picker = QRect(left, top, std::min(picker.width(), width), picker.height());
+        const int second = top + picker.height() + kLineSpacing;
+        const int space = std::max(width - actions.width() - kSpacing, 0);
+        const int shownHeight = noteHeight(space);
+        const int height = std::max(actions.height(), shownHeight);
+        lines.actions = QRect(right - actions.width(), second + (height - actions.height()) / 2,
+                              actions.width(), actions.height());
+        lines.note = QRect(right - actions.width() - kSpacing - space, second + (height - shownHeight) / 2,
+                           space, shownHeight);
+        lines.height = picker.height() + kLineSpacing + height;
+        lines.noteAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return lines;
+}
+
 QSize PlacementToolRowLayout::sizeHint() const {
     if (items_.size() != 3) {
         return {0, 0};
     }
-    QSize picker = items_[0]->sizeHint();
-    QSize actions = items_[2]->sizeHint();
-    int width = picker.width() + kSpacing + actions.width();
+    int width = items_[0]->sizeHint().width() + kSpacing + items_[2]->sizeHint().width();
     return {width, heightForWidth(width)};
 }
 
@@ -120,16 +168,7 @@ QSize PlacementToolRowLayout::minimumSize() const {
 }
 
 int PlacementToolRowLayout::heightForWidth(int width) const {
-    if (items_.size() != 3) {
-        return 0;
-    }
-    QSize picker = items_[0]->sizeHint();
-    QSize actions = items_[2]->sizeHint();
-    int note = items_[1]->sizeHint().height();
-    if (picker.width() + kSpacing + actions.width() <= width) {
-        return std::max({picker.height(), actions.height(), note});
-    }
-    return picker.height() + kLineSpacing + std::max(actions.height(), note);
+    return arrange(QRect(0, 0, width, 0)).height;
 }
 
 void PlacementToolRowLayout::setGeometry(const QRect& rect) {
@@ -137,28 +176,14 @@ void PlacementToolRowLayout::setGeometry(const QRect& rect) {
     if (items_.size() != 3) {
         return;
     }
-    QSize picker = items_[0]->sizeHint();
-    QSize actions = items_[2]->sizeHint();
-    int note = items_[1]->sizeHint().height();
-    int total = picker.width() + kSpacing + actions.width();
-    if (total <= rect.width()) {
-        int middle = rect.center().y();
-        items_[0]->setGeometry(
-            QRect(rect.left(), middle - picker.height() / 2, picker.width(), picker.height()));
-        items_[2]->setGeometry(QRect(rect.right() - actions.width() + 1, middle - actions.height() / 2,
-                                     actions.width(), actions.height()));
-        int noteWidth = std::max(rect.width() - total - kSpacing, 0);
-        items_[1]->setGeometry(QRect(rect.right() - actions.width() - kSpacing - noteWidth + 1,
-                                     middle - note / 2, noteWidth, note));
-        return;
+    Lines lines = arrange(rect);
+    items_[0]->setGeometry(lines.picker);
+    if (auto* note = qobject_cast<QLabel*>(items_[1]->widget());
+        note && note->alignment() != lines.noteAlignment) {
+        note->setAlignment(lines.noteAlignment);
     }
-    items_[0]->setGeometry(QRect(rect.left(), rect.top(), rect.width(), picker.height()));
-    int second = (rect.top() + picker.height() + kLineSpacing + rect.bottom()) / 2;
-    items_[2]->setGeometry(QRect(rect.right() - actions.width() + 1, second - actions.height() / 2,
-                                 actions.width(), actions.height()));
-    int noteWidth = std::max(rect.width() - actions.width() - kSpacing, 0);
-    items_[1]->setGeometry(
-        QRect(rect.right() - actions.width() - kSpacing - noteWidth + 1, second - note / 2, noteWidth, note));
+    items_[1]->setGeometry(lines.note);
+    items_[2]->setGeometry(lines.actions);
 }
 
 // ---- PlacementBar ------------------------------------------------------------
@@ -293,12 +318,13 @@ void PlacementBar::refresh() {
     }
     auto* note = static_cast<NoteLabel*>(note_);
     note->setNote(QString::fromStdString(editor.note));
-    QPalette colours = palette();
-    QColor colour = editor.noteKind == "error"     ? QColor(220, 38, 38)
-                    : editor.noteKind == "warning" ? QColor(255, 149, 0)
-                                                   : palette().color(QPalette::PlaceholderText);
-    colours.setColor(QPalette::WindowText, colour);
-    note_->setPalette(colours);
+    if (editor.noteKind == "error") {
+        text_colors::paint(note_, text_colors::errorRed());
+    } else if (editor.noteKind == "warning") {
+        text_colors::paint(note_, text_colors::warningOrange());
+    } else {
+        text_colors::paintSecondary(note_);
+    }
     note_->setProperty("noteKind", QString::fromStdString(editor.noteKind));
     const MapEditState& edit = model_.mapEdit();
     undo_->setEnabled(edit.undoCount != 0);

@@ -20,9 +20,11 @@ class EditorModel;
 class SegmentedPicker;
 class ToolOptions;
 
-// The tool picker, the note and the actions on one line when they fit side
-// by side, else the picker alone on the first line and the actions at the
-// right of the second with the note just left of them.
+// The tool picker, the note and the actions on one line when they all fit
+// side by side; else the picker and the actions on the first line and the
+// whole note wrapped under them; else the picker alone on the first line and
+// the actions at the right of the second with the note wrapped just left of
+// them. The note is never cut.
 class PlacementToolRowLayout : public QLayout {
 public:
     explicit PlacementToolRowLayout(QWidget* parent = nullptr);
@@ -42,6 +44,13 @@ public:
     static constexpr int kLineSpacing = 4;
 
 private:
+    struct Lines {
+        QRect picker, note, actions;
+        int height = 0;
+        Qt::Alignment noteAlignment;
+    };
+    Lines arrange(const QRect& rect) const;
+
     std::vector<QLayoutItem*> items_;  // picker, note, actions
 };
 

@@ -239,7 +239,9 @@ void PlaySettingsView::refresh() {
     }
     app_->setValue(fromStd(play.app));
     default_->setEnabled(!play.app.empty());
-    resolved_->setText(QStringLiteral("Starts: ") + fromStd(play.appResolved));
+    resolved_->setText(QStringLiteral("Starts: ") + (play.appResolved.empty()
+                                                         ? QStringLiteral("choose the game program")
+                                                         : fromStd(play.appResolved)));
     state_->setText(fromStd(playRunText(play)));
     message_->setVisible(!play.message.empty());
     message_->setText(fromStd(play.message));

@@ -43,6 +43,8 @@ void colour(QWidget* widget, std::optional<QColor> colour) {
         palette.setColor(QPalette::Text, *colour);
     }
     widget->setPalette(palette);
+    // The secondary role the unchanged state set must not win over the colour.
+    widget->setForegroundRole(QPalette::NoRole);
 }
 
 QLabel* secondary(QWidget* parent, const QString& name = {}) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/mapfile/map_name.h"
+#include "main/mapscreen/wrapping_label.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
@@ -60,16 +61,13 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     name_->setText(fromStd(mapName.empty() ? "New Map" : mapName));
     column->addWidget(name_);
 
-    where_ = new QLabel(this);
+    // Wrapped anywhere a line runs out: a path has few blanks to wrap at.
+    where_ = new WrappingLabel(this);
     where_->setObjectName(QStringLiteral("save.target"));
-    where_->setWordWrap(true);
     where_->setForegroundRole(QPalette::PlaceholderText);
-    where_->setTextFormat(Qt::PlainText);
     column->addWidget(where_);
-    conflict_ = new QLabel(this);
+    conflict_ = new WrappingLabel(this);
     conflict_->setObjectName(QStringLiteral("save.conflict"));
-    conflict_->setWordWrap(true);
-    conflict_->setTextFormat(Qt::PlainText);
     QPalette orange = conflict_->palette();
     orange.setColor(QPalette::WindowText, QColor(0xc9, 0x34, 0x00));
     conflict_->setPalette(orange);

@@ -40,6 +40,9 @@ void markMapValue(QWidget* widget, bool mapsValue) {
         }
     }
     widget->setPalette(palette);
+    // A role set for the unmarked state (the secondary grey) would still win
+    // over the purple palette entries.
+    widget->setForegroundRole(QPalette::NoRole);
     widget->setProperty("mapPurple", mapsValue);
 }
 

@@ -18,6 +18,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 #include "main/shell/status_text.h"
+#include "main/shell/window_modal.h"
 
 namespace qor_app {
 
@@ -268,10 +269,8 @@ void ContentView::followSheetFlag(MapSheet sheet) {
         clearSheetFlag(sheet);
         return;
     }
-    shown->setWindowModality(Qt::WindowModal);
-    shown->setAttribute(Qt::WA_DeleteOnClose);
     connect(shown, &QDialog::finished, &model_, [this, sheet] { clearSheetFlag(sheet); });
-    shown->open();
+    window_modal::openSheet(shown);
 }
 
 }  // namespace qor_app

@@ -98,7 +98,9 @@ void EditorModel::openGame(const std::string& zeroHourDir) {
     if (!core_) {
         return;
     }
-    send(editorCommand("maps.user", {userMapsFolder(zeroHourDir).string()}));
+    userMapsSent_ = userMapsFolder(zeroHourDir).string();
+    openedHere_ = true;
+    send(editorCommand("maps.user", {userMapsSent_}));
     std::vector<std::string> arguments{zeroHourDir};
     if (auto base = baseGameDir(zeroHourDir); base && *base != zeroHourDir) {
         arguments.push_back(*base);
@@ -131,8 +133,31 @@ void EditorModel::rememberOpenedGame() {
     }
 }
 
+void EditorModel::followReadyGame() {
+    // The core writes a "ready" status row once for every game it opened.
+    if (status_.state != "ready" || status_.gameDir.empty() || status_.revision == readyRevision_) {
+        return;
+    }
+    readyRevision_ = status_.revision;
+    if (folderQuestion_) {
+        folderQuestion_->close();
+    }
+    // The core forgets nothing of its own accord, but a game opened through
+    // the agent never passed through openGame.
+    std::string folder = userMapsFolder(status_.gameDir).string();
+    if (folder != userMapsSent_ || !openedHere_) {
+        userMapsSent_ = folder;
+        send(editorCommand("maps.user", {folder}));
+    }
+    openedHere_ = false;
+}
+
 void EditorModel::askForGameFolder() {
+    if (status_.state == "ready") {
+        return;  // found another way while the question waited
+    }
     QMessageBox* box = window_modal::question(QMessageBox::Question, QStringLiteral("Where is Zero Hour?"));
+    folderQuestion_ = box;
     box->setInformativeText(QStringLiteral(
         "The editor reads the maps, objects and models of your own Zero Hour. Choose the Zero Hour folder "
         "(the one with INIZH.big). Once QOR has found the game, the editor finds it too."));

@@ -28,6 +28,8 @@
 
 class QTimer;
 
+class QMessageBox;
+
 namespace qor_app {
 
 class CoreQueue;
@@ -329,6 +331,9 @@ private:
     void saveThen(std::function<void()> proceed, std::function<void()> cancelled);
     void settlePendingSave();
     void finishPendingSave(bool saved);
+    // A ready game, opened by any road (the agent too), gets its user Maps
+    // folder, and the question for the game folder is no longer asked.
+    void followReadyGame();
 
     CoreStatus status_;
     std::vector<ObjectItem> objects_;
@@ -393,6 +398,12 @@ private:
     bool asksToSaveChanges_ = !isAutomated();
     std::shared_ptr<PendingSave> pendingSave_;
     bool pendingSaveWatched_ = false;
+    // The user Maps folder last sent with "maps.user": every game the core
+    // reports ready, however it was opened, gets its own.
+    std::string userMapsSent_;
+    bool openedHere_ = false;          // the folder above went with this model's own game.open
+    std::int64_t readyRevision_ = -1;  // of the last ready status row followed
+    QPointer<QMessageBox> folderQuestion_;
 
     std::unique_ptr<StoreReader> reader_;
     std::unique_ptr<CoreQueue> core_;

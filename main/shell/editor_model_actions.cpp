@@ -74,7 +74,15 @@ void EditorModel::playAnimation(const std::string& name) {
 
 void EditorModel::openMap(const std::string& path) {
     mapRequest_ = path;
-    setMapLoadingName(std::filesystem::path(path).stem().string());
+    // The name as the map list shows it: the game's paths are lower-cased.
+    std::string name = std::filesystem::path(path).stem().string();
+    for (const MapListItem& map : maps_) {
+        if (map.path == path) {
+            name = map.name;
+            break;
+        }
+    }
+    setMapLoadingName(name);
     setMapState("loading");
     setMapMessage("Reading the map");
     setMapProgress(0);

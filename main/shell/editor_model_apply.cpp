@@ -13,6 +13,7 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.status) {
         setStatus(std::move(*batch.status));
         rememberOpenedGame();
+        followReadyGame();
         // A status row means the core moved on; a pending map request must
         // not hide the map the core now reports.
         mapRequest_.reset();

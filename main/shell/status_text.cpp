@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "main/shell/text_colors.h"
+
 namespace qor_app {
 
 StatusLine statusLine(const CoreStatus& status) {
@@ -60,12 +62,11 @@ void StatusText::setStatus(const CoreStatus& status) {
     setToolTip(line_.tooltip);
     label_->setToolTip(line_.tooltip);
 
-    QPalette palette = label_->palette();
-    QPalette base = this->palette();
-    QColor color = line_.style == StatusLine::Style::error ? QColor(Qt::red)
-                                                           : base.color(QPalette::PlaceholderText);
-    palette.setColor(QPalette::WindowText, color);
-    label_->setPalette(palette);
+    if (line_.style == StatusLine::Style::error) {
+        text_colors::paint(label_, text_colors::errorRed());
+    } else {
+        text_colors::paintSecondary(label_);
+    }
 }
 
 }  // namespace qor_app

@@ -27,8 +27,10 @@ StatusLine statusLine(const CoreStatus& status);
 class StatusText : public QWidget {
     Q_OBJECT
 public:
-    // The widest the "ready" message may grow before it is cut.
-    static constexpr int kMaxMessageWidth = 180;
+    // The widest the "ready" message may grow before it is cut: room for the
+    // whole game line ("2104 objects from 45 INI files in 0 archives, 12
+    // warnings") beside the other tool bar items even in the smallest window.
+    static constexpr int kMaxMessageWidth = 420;
 
     explicit StatusText(QWidget* parent = nullptr);
     void setStatus(const CoreStatus& status);

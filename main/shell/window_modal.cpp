@@ -1,8 +1,12 @@
 #include "main/shell/window_modal.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QWidget>
+#include <algorithm>
 
 namespace qor_app::window_modal {
 
@@ -55,6 +59,55 @@ void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, s
         }
     });
     box->open();
+}
+
+namespace {
+
+// Keeps a sheet exactly as big as its content asks, at its own fixed width
+// when it has one, through every change of the content (a question that
+// appears, a longer path). A sheet of a fixed size gets no resize handle from
+// the window manager, which draws one as a strip along the bottom edge.
+class SheetFit : public QObject {
+public:
+    SheetFit(QDialog* sheet, int width) : QObject(sheet), sheet_(sheet), width_(width) {}
+
+    void fit() {
+        QLayout* layout = sheet_->layout();
+        if (layout == nullptr) {
+            return;
+        }
+        int width = width_ > 0 ? width_ : layout->totalSizeHint().width();
+        int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                 : layout->totalSizeHint().height();
+        height = std::max(height, layout->totalMinimumSize().height());
+        if (sheet_->minimumSize() != QSize(width, height) || sheet_->maximumSize() != QSize(width, height)) {
+            sheet_->setFixedSize(width, height);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == sheet_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
+            fit();
+        }
+        return false;
+    }
+
+private:
+    QDialog* sheet_;
+    int width_;
+};
+
+}  // namespace
+
+void openSheet(QDialog* sheet) {
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    const bool fixedWidth = sheet->minimumWidth() == sheet->maximumWidth();
+    auto* fit = new SheetFit(sheet, fixedWidth ? sheet->minimumWidth() : 0);
+    sheet->installEventFilter(fit);
+    fit->fit();
+    sheet->open();
 }
 
 }  // namespace qor_app::window_modal

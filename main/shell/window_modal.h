@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QDialog;
 class QFileDialog;
 class QObject;
 class QWidget;
@@ -31,5 +32,9 @@ QMessageBox* question(QMessageBox::Icon icon, const QString& text);
 // Opens the question; `accepted` runs only when `accept` was the button
 // pressed, and only while `context` lives.
 void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted);
+
+// Opens a sheet over its window: window-modal, deleted when closed, and of
+// the fixed size its content asks for, growing and shrinking with it.
+void openSheet(QDialog* sheet);
 
 }  // namespace qor_app::window_modal

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "main/shell/window_modal.h"
+
 namespace qor_app {
 
 std::string TriggerSheet::id() const {
@@ -22,9 +24,7 @@ std::string TriggerSheet::id() const {
 namespace sheets {
 
 void present(QDialog* sheet) {
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    window_modal::openSheet(sheet);
 }
 
 QPushButton* addButtons(QVBoxLayout* layout, QDialog* sheet, const QString& confirm, const QString& confirmId) {

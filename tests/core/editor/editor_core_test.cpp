@@ -168,7 +168,7 @@ TEST(EditorCore, ANonSqliteStoreFileIsAClearError) {
 TEST(DefaultGameApp, FollowsTheUserMapsFolder) {
     EXPECT_EQ(defaultGameApp("", false), "");
     EXPECT_EQ(defaultGameApp("/home/u", true), "/home/u/Varnix/Apps/Varnix.app");
-    EXPECT_EQ(defaultGameApp("/home/u", false), "/Applications/QOR.app");
+    EXPECT_EQ(defaultGameApp("/home/u", false), "") << "no built-in Zero Hour app here";
     EXPECT_TRUE(isBaseGameUserMaps("/home/u/Documents/Command and Conquer Generals Data/Maps"));
     EXPECT_TRUE(isBaseGameUserMaps("/x/Generals/Maps"));
     EXPECT_FALSE(isBaseGameUserMaps("/x/Generals/Maps/"));

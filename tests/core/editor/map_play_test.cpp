@@ -350,6 +350,16 @@ TEST_F(MapPlay, AGameAppThatCannotStartIsAnError) {
     EXPECT_EQ(query("SELECT runs FROM play"), "0");
 }
 
+TEST_F(MapPlay, WithNoAppChosenAPlaySaysToChooseOne) {
+    openMapWithTrigger();
+    ASSERT_EQ(send("play.app\t"), "");
+    EXPECT_EQ(query("SELECT app || '|' || app_resolved FROM play"), "|") << "no built-in default app";
+    play();
+    const std::string expected = "error: no game app at  (choose it in the Play settings)";
+    EXPECT_EQ(query("SELECT state || ':' || message FROM play"), "error:" + expected);
+    EXPECT_EQ(query("SELECT runs FROM play"), "0");
+}
+
 TEST_F(MapPlay, AStoredAppThatIsGoneIsNotReloaded) {
     auto kept = qor_test::FakeGame::program(world.dir / "kept", {});
     ASSERT_EQ(send("play.app\t" + kept.app().string()), "");

@@ -250,6 +250,21 @@ TEST_F(MapScreenOnCore, TheListShowsTheGamesMapsAndARowOpensItsMapOnce) {
     ASSERT_TRUE(openByRow("Alpine Assault")) << "another row and back opens the first map again";
 }
 
+// The game's own paths are lower-cased; the panel names the map as listed.
+TEST_F(MapScreenOnCore, TheLoadingPanelShowsTheMapsNameAsListed) {
+    const std::string path = pathOf("Alpine Assault");
+    ASSERT_FALSE(path.empty());
+    core->model().openMap(path);
+    EXPECT_EQ(core->model().mapLoadingName(), "Alpine Assault");
+    auto* loading = child<QWidget>(browser.get(), "map.loading");
+    ASSERT_NE(loading, nullptr);
+    const auto labels = loading->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->text() == QStringLiteral("Opening Alpine Assault\u2026");
+    })) << "the panel's title";
+    EXPECT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
+}
+
 TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {
     ASSERT_TRUE(openByRow("Alpine Assault"));
     MapScreen* screen = browser->mapScreen();

@@ -240,6 +240,23 @@ TEST_F(PlayOnCore, PlayStartsTheGameAndStopGameEndsIt) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "play.stop"), lines.end());
 }
 
+// No built-in game app on this platform: with none chosen the settings ask
+// for one, and a play says where to choose it.
+TEST_F(PlayOnCore, WithNoAppChosenTheSettingsAskForTheGameProgram) {
+    core->model().send("play.app\t");
+    ASSERT_TRUE(waitUntil([&] { return core->model().play().app.empty(); }));
+    qor_app::PlaySettingsView* settings = toolbar->settings();
+    auto* resolved = child<QLabel>(settings, "play.resolved");
+    ASSERT_TRUE(waitUntil([&] { return core->model().play().appResolved.empty(); }));
+    EXPECT_EQ(resolved->text(), "Starts: choose the game program");
+
+    core->model().playMap();
+    ASSERT_TRUE(waitUntil([&] { return core->model().play().state == "error"; }));
+    EXPECT_EQ(core->model().play().message, "error: no game app at  (choose it in the Play settings)");
+    EXPECT_EQ(child<QLabel>(settings, "play.message")->text(),
+              "error: no game app at  (choose it in the Play settings)");
+}
+
 TEST_F(PlayOnCore, SettingsSendTheirLinesAndSnapBackWhenRefused) {
     toolbar->setSettingsShown(true);
     qor_app::PlaySettingsView* settings = toolbar->settings();

@@ -710,14 +710,12 @@ TEST_F(ToolOptionsOnCore, TheToolRowsAndTheToolLineFollowTheBarsWidth) {
         QPoint undoAt = undo->mapTo(bar, QPoint(0, 0));
         QPoint pickerAt = picker->mapTo(bar, QPoint(0, 0));
         EXPECT_GE(undoAt.y(), pickerAt.y() + picker->height()) << "the actions below the picker";
-        // The note fills what is left beside the actions, cut in the middle.
+        // The note fills what is left beside the actions, whole, wrapped when it must.
         auto* note = find<QLabel>("placement.note");
         QString whole = QString::fromStdString(model().mapEditor().note);
         EXPECT_EQ(note->toolTip(), whole);
-        if (note->fontMetrics().horizontalAdvance(whole) > note->width()) {
-            EXPECT_TRUE(note->text().contains(QChar(0x2026))) << note->text().toStdString();
-            EXPECT_TRUE(whole.startsWith(note->text().section(QChar(0x2026), 0, 0)));
-        }
+        EXPECT_EQ(note->text(), whole);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "no line of the note is cut";
         auto* saveAs = find<QWidget>("placement.saveAs");
         EXPECT_NEAR(saveAs->mapTo(bar, QPoint(0, 0)).x() + saveAs->width(), bar->width() - 10, 2)
             << "at the right edge";

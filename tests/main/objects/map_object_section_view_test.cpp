@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "main/shell/core_queue.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
+#include "support/drawn.h"
 
 namespace qor_app {
 namespace {
@@ -300,6 +300,41 @@ TEST_F(SectionView, NewValuesOfTheSameObjectGoIntoTheWidgetsAlreadyThere) {
     model.setMapState("ready");
     EXPECT_TRUE(section->update(rescaled));
     EXPECT_EQ(scale->text(), QStringLiteral("2"));
+}
+
+// The header's colour as drawn: grey while the command set is the game's,
+// purple once an edit makes it the map's own (the grey role set for the first
+// state must not win over the purple).
+TEST_F(SectionView, TheCommandSetHeaderIsDrawnPurpleOnceTheSetIsTheMapsOwn) {
+    namespace drawn = qor_app_test::drawn;
+    ObjectItem item = object("Tank", "override");
+    item.commandSet = "TankSet";
+    auto section = make(item);
+    section->resize(520, 900);
+    section->show();
+    synthetic::wait(50);
+    auto* header = section->findChild<QLabel*>(QStringLiteral("mapobj.commandSet.header"));
+    ASSERT_NE(header, nullptr);
+    std::optional<QColor> grey = drawn::inkOf(header, section.get());
+    ASSERT_TRUE(grey.has_value()) << "the header draws nothing";
+    EXPECT_GT(drawn::distance(*grey, mapPurple()), 60) << drawn::colourText(*grey);
+
+    ObjectItem edited = item;
+    edited.commandSet = "TankSet_Map";
+    edited.mapChanged = {"command_set"};
+    ASSERT_TRUE(section->update(edited));
+    synthetic::wait(50);
+    std::optional<QColor> purple = drawn::inkOf(header, section.get());
+    ASSERT_TRUE(purple.has_value());
+    EXPECT_LE(drawn::distance(*purple, mapPurple()), 40)
+        << drawn::colourText(*purple) << " drawn, " << drawn::colourText(mapPurple()) << " meant";
+
+    ASSERT_TRUE(section->update(item));
+    synthetic::wait(50);
+    std::optional<QColor> back = drawn::inkOf(header, section.get());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_GT(drawn::distance(*back, mapPurple()), 60)
+        << "grey again after a revert: " << drawn::colourText(*back);
 }
 
 // The detail around the section: its facts and the preview's scale take new

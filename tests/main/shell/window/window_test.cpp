@@ -2,26 +2,25 @@
 // size, status line, modes, menus, shortcut routing, alert and sheets, all
 // found through the accessibility tree and driven by synthetic input.
 
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 
-#include "support/app_on_core.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
 #include "main/shell/core_queue.h"
@@ -31,6 +30,9 @@
 #include "main/shell/qor_editor_app.h"
 #include "main/shell/status_text.h"
 #include "main/shell/synthetic_input.h"
+#include "main/shell/text_colors.h"
+#include "support/app_on_core.h"
+#include "support/drawn.h"
 
 namespace {
 
@@ -126,6 +128,111 @@ TEST(Window, StatusLineByState) {
     auto* label = widget.findChild<QWidget*>("toolbar.status.text");
     EXPECT_LE(label->sizeHint().width(), qor_app::StatusText::kMaxMessageWidth + 8);
     EXPECT_EQ(label->accessibleName().size(), 300);
+}
+
+// The colour the status line really draws in the tool bar, where a label
+// paints with the button text role unless told otherwise: the error red for
+// an error, the secondary grey for the ready and idle texts, at every size.
+TEST(Window, TheStatusLineIsDrawnInTheStylesColours) {
+    namespace drawn = qor_app_test::drawn;
+    auto window = openWindow();
+    QWidget* label = window->statusText()->findChild<QWidget*>("toolbar.status.text");
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        const char* state;
+        bool error;
+    };
+    for (const QSize& size : drawn::kWindowSizes) {
+        window->resize(size);
+        for (const Case& c : {Case{"error", true}, Case{"ready", false}, Case{"idle", false}}) {
+            SCOPED_TRACE(std::string(c.state) + " at " + drawn::sizeText(size));
+            qor_app::CoreStatus status;
+            status.state = c.state;
+            status.message = "Cannot read INIZH.big";
+            window->statusText()->setStatus(status);
+            input::wait(50);
+            std::optional<QColor> ink = drawn::inkOf(label, window.get());
+            ASSERT_TRUE(ink.has_value()) << "the status line draws nothing";
+            if (c.error) {
+                EXPECT_LE(drawn::distance(*ink, qor_app::text_colors::errorRed()), 40)
+                    << drawn::colourText(*ink);
+            } else {
+                // Grey: neither black nor red, a little of each channel alike.
+                EXPECT_GT(drawn::distance(*ink, Qt::black), 60) << drawn::colourText(*ink);
+                EXPECT_LE(std::max({ink->red(), ink->green(), ink->blue()}) -
+                              std::min({ink->red(), ink->green(), ink->blue()}),
+                          24)
+                    << drawn::colourText(*ink);
+            }
+        }
+    }
+}
+
+// The game line of the real game fits whole beside the other tool bar items,
+// none of which is pushed out, at every window size.
+TEST(Window, TheStatusLinesGameTextIsNotCut) {
+    namespace drawn = qor_app_test::drawn;
+    auto window = openWindow();
+    auto* label = window->statusText()->findChild<QLabel*>("toolbar.status.text");
+    ASSERT_NE(label, nullptr);
+    qor_app::CoreStatus status;
+    status.state = "ready";
+    status.message = "2104 objects from 45 INI files in 0 archives, 12 warnings";
+    status.gameDir = "/games/zh";
+    window->statusText()->setStatus(status);
+    for (const QSize& size : drawn::kWindowSizes) {
+        SCOPED_TRACE(drawn::sizeText(size));
+        window->resize(size);
+        input::wait(80);
+        EXPECT_EQ(label->text().toStdString(), status.message);
+        EXPECT_TRUE(drawn::textWhole(label)) << label->width() << " wide";
+        EXPECT_TRUE(drawn::shownWhole(label));
+        auto* bar = window->findChild<QWidget*>("toolbar");
+        ASSERT_NE(bar, nullptr);
+        std::vector<QWidget*> items = drawn::controls(bar);
+        EXPECT_TRUE(drawn::overlaps(items).empty()) << drawn::overlaps(items).front();
+        EXPECT_TRUE(drawn::cut(items).empty()) << drawn::cut(items).front();
+    }
+}
+
+// A game opened another way than through the app's own question (here a bare
+// "game.open", as the agent sends it): the question closes, and the user Maps
+// folder follows the game, so saving and new maps find it.
+TEST(Window, AGameReadyAnotherWayClosesTheQuestionAndGetsItsMapsFolder) {
+    AppOnCore& app = AppOnCore::get();
+    auto window = openWindow();
+    ASSERT_TRUE(waitUntil(ready));
+    auto question = [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box != nullptr && box->isVisible() && box->text() == "Where is Zero Hour?") {
+                return box;
+            }
+        }
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    app.model().askForGameFolder();
+    input::wait(50);
+    EXPECT_EQ(question(), nullptr) << "no question while a game is ready";
+
+    app.clearSent();
+    app.model().send("maps.user\t");
+    app.model().send("game.open\t" + app.gameDir().string());
+    // The question asked while the game reads (the status row of the loading
+    // state may come and go between two reads of the store).
+    qor_app::CoreStatus loading = app.model().status();
+    loading.state = "loading";
+    app.model().setStatus(loading);
+    app.model().askForGameFolder();
+    ASSERT_TRUE(waitUntil([&] { return question() != nullptr; }, 3000));
+    ASSERT_TRUE(waitUntil(ready));
+    EXPECT_TRUE(waitUntil([&] { return question() == nullptr; }, 3000)) << "the question stayed open";
+    const std::string folder = qor_app::EditorModel::userMapsFolder(app.gameDir().string()).string();
+    auto sentFolder = [&] {
+        const auto lines = app.sentLines();
+        return std::find(lines.begin(), lines.end(), "maps.user\t" + folder) != lines.end();
+    };
+    EXPECT_TRUE(waitUntil(sentFolder, 3000)) << "the user Maps folder was not sent for the game";
 }
 
 TEST(Window, TheModeSwitchPersistsAcrossARestart) {
