@@ -19,6 +19,10 @@ struct AgentLimits {
     // since the client last read some of it, or since the first byte of the
     // request it is sending; a request in hand (queued or deferred) keeps it.
     std::chrono::milliseconds requestDeadline{10000};
+    // A request's head (its request line and headers) must be whole this long
+    // after its first byte came, or the connection is closed: a client that
+    // trickles headers must not hold a place for the whole deadline.
+    std::chrono::milliseconds headDeadline{2000};
     // Unsent answer bytes above which a connection's next request waits until
     // the client has read; one answer may go past it.
     std::size_t outputCap = std::size_t{4} << 20;

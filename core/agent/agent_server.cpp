@@ -10,6 +10,7 @@
 
 #include "core/agent/http_reader.h"
 #include "core/agent/json_text.h"
+#include "core/agent/peer_owner.h"
 
 namespace qor_editor::agent {
 
@@ -201,6 +202,18 @@ void AgentServer::onAccept(uv_stream_t* listener, int status) {
         closeSocket(handle);
         return;
     }
+    // Only the user running the editor may drive it: another local user's
+    // client could open, overwrite or drop that user's maps.
+    sockaddr_storage ours{};
+    sockaddr_storage peer{};
+    int oursLength = sizeof ours;
+    int peerLength = sizeof peer;
+    if (uv_tcp_getsockname(&handle->tcp, reinterpret_cast<sockaddr*>(&ours), &oursLength) != 0 ||
+        uv_tcp_getpeername(&handle->tcp, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+        !peerIsOwnUser(reinterpret_cast<const sockaddr&>(ours), reinterpret_cast<const sockaddr&>(peer))) {
+        closeSocket(handle);
+        return;
+    }
     // A socket still sending its last answer holds its place too, so that
     // clients that never read cannot pile up answers outside the limit.
     auto full = [server] { return server->connections_.size() + server->closing_.size() >= kMaxConnections; };
@@ -208,7 +221,7 @@ void AgentServer::onAccept(uv_stream_t* listener, int status) {
         // places held past their deadline go to the newcomer
         server->expire();
     }
-    if (full()) {
+    if (full() && !server->evictIdle()) {
         closeSocket(handle);
         return;
     }
@@ -262,8 +275,10 @@ void AgentServer::onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t* buf
         return;
     }
     if (connection.buffer.empty() && !connection.busy) {
-        // a new request begins: the deadline now counts its arrival
+        // a new request begins: the deadlines now count its arrival
         connection.since = server->limits_.now();
+        connection.requestStart = connection.since;
+        connection.headDone = false;
     }
     connection.buffer.append(buf->base, static_cast<std::size_t>(count));
     server->advance(handle->id, connection);
@@ -293,6 +308,8 @@ void AgentServer::onWritten(uv_write_t* req, int status) {
     Connection& connection = found->second;
     connection.since = server->limits_.now();
     if (connection.held) {
+        // what it sent ahead was not read while it was held
+        connection.requestStart = connection.since;
         server->advance(handle->id, connection);
     }
 }
@@ -342,6 +359,7 @@ bool AgentServer::readRequest(std::uint32_t id, Connection& connection) {
             fail(id, connection, read.status, read.error);
             return false;
         case HttpRead::Kind::incomplete:
+            connection.headDone = read.headComplete;
             if (read.expectContinue && !connection.continueSent) {
                 connection.continueSent = true;
                 sendRaw(connection.handle, "HTTP/1.1 100 Continue\r\n\r\n");
@@ -354,6 +372,7 @@ bool AgentServer::readRequest(std::uint32_t id, Connection& connection) {
     connection.buffer.erase(0, read.consumed);
     connection.keepAlive = read.keepAlive;
     connection.continueSent = false;
+    connection.headDone = false;
     connection.busy = true;
     queue_.push_back(std::move(read.request));
     return true;
@@ -440,7 +459,13 @@ void AgentServer::expire() {
     const auto now = limits_.now();
     std::vector<std::uint32_t> late;
     for (const auto& [id, connection] : connections_) {
-        if (!connection.busy && now - connection.since > limits_.requestDeadline) {
+        if (connection.busy) {
+            continue;
+        }
+        // a held connection's bytes are not read yet, so its head is not judged
+        const bool headPending = !connection.held && !connection.buffer.empty() && !connection.headDone;
+        if (now - connection.since > limits_.requestDeadline ||
+            (headPending && now - connection.requestStart > limits_.headDeadline)) {
             late.push_back(id);
         }
     }
@@ -460,6 +485,25 @@ void AgentServer::expire() {
     }
 }
 
+bool AgentServer::evictIdle() {
+    const Connection* idlest = nullptr;
+    std::uint32_t idlestId = 0;
+    for (const auto& [id, connection] : connections_) {
+        if (connection.busy || !connection.buffer.empty() || connection.handle->unsent != 0) {
+            continue;
+        }
+        if (idlest == nullptr || connection.since < idlest->since) {
+            idlest = &connection;
+            idlestId = id;
+        }
+    }
+    if (idlest == nullptr) {
+        return false;
+    }
+    drop(idlestId);
+    return true;
+}
+
 void AgentServer::reply(std::uint32_t id, std::int32_t status, std::string_view body) {
     auto found = connections_.find(id);
     if (found == connections_.end()) {
@@ -471,6 +515,9 @@ void AgentServer::reply(std::uint32_t id, std::int32_t status, std::string_view 
     write(connection, status, body);
     connection.busy = false;
     connection.since = limits_.now();
+    // bytes the client sent ahead begin its next request only now
+    connection.requestStart = connection.since;
+    connection.headDone = false;
     if (connection.keepAlive) {
         advance(id, connection);
     } else {

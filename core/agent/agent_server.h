@@ -64,6 +64,8 @@ private:
         bool reading = true;        // off while its output is held, and after the client's end
         bool held = false;          // the next request waits for the client to read
         Clock::time_point since{};  // start of the wait the deadline measures
+        Clock::time_point requestStart{};  // first byte of the request being received
+        bool headDone = false;             // its head is whole; only body bytes are missing
     };
 
     static void onAccept(uv_stream_t* listener, int status);
@@ -92,6 +94,10 @@ private:
     // Closes what has waited past the deadline: idle or half-sent connections
     // without a request in hand, and closing ones whose client does not read.
     void expire();
+    // Closes the connection idle the longest among those that owe no answer
+    // (no request with the service, nothing unsent, nothing half received);
+    // false when there is none.
+    bool evictIdle();
 
     AgentLimits limits_;
     uv_loop_t loop_{};

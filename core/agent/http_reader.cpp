@@ -146,6 +146,7 @@ HttpRead readHttpRequest(std::string_view buffer) {
     if (buffer.size() < total) {
         HttpRead r;
         r.expectContinue = expectContinue;
+        r.headComplete = true;
         return r;
     }
     HttpRead r;

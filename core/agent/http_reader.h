@@ -23,6 +23,8 @@ struct HttpRead {
     std::string error;
     // incomplete: the headers asked for "100 Continue" and the body is not all here
     bool expectContinue = false;
+    // incomplete: the head is whole and only the body is missing
+    bool headComplete = false;
     // complete: the request (its connection id is the caller's), the bytes it took
     HttpRequest request;
     std::size_t consumed = 0;

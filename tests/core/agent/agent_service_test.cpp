@@ -207,7 +207,7 @@ TEST_F(ServiceFixture, Http10ClosesAfterItsAnswer) {
     EXPECT_TRUE(client.closed());
 }
 
-TEST_F(ServiceFixture, TheThirtyThirdConnectionIsClosed) {
+TEST_F(ServiceFixture, TheThirtyThirdConnectionTakesAnIdlePlace) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 32; ++i) {
         clients.push_back(std::make_unique<Client>(service.port()));
@@ -216,10 +216,13 @@ TEST_F(ServiceFixture, TheThirtyThirdConnectionIsClosed) {
         update();
     }
     Client extra(service.port());
-    for (int i = 0; i < 200 && extra.pump(); ++i) {
-        update();
+    extra.send(kGetState);
+    EXPECT_TRUE(exchange(extra));
+    int closed = 0;
+    for (auto& client : clients) {
+        closed += client->pump() ? 0 : 1;
     }
-    EXPECT_TRUE(extra.closed());
+    EXPECT_EQ(closed, 1) << "one idle connection gives its place up, and only one";
     clients.back()->send(kGetState);
     EXPECT_TRUE(exchange(*clients.back()));
 }

@@ -164,7 +164,7 @@ TEST_F(HostileClients, HalfSentRequestsLoseTheirPlacesAtTheDeadline) {
         Client shutOut(service->port());
         EXPECT_TRUE(closedByServer(shutOut)) << "the 33rd connection was taken";
     }
-    now += limits.requestDeadline - 1ms;
+    now += limits.headDeadline - 1ms;
     {
         Client shutOut(service->port());
         EXPECT_TRUE(closedByServer(shutOut)) << "closed before the deadline";
@@ -186,7 +186,8 @@ TEST_F(HostileClients, TheDeadlineCountsFromTheRequestsFirstByte) {
     answered.send(kGetState);
     ASSERT_TRUE(exchange(answered, 2));
     now += limits.requestDeadline / 2;
-    slow.send("GET /state HTTP/1.1\r\n");
+    // a whole head at once, then a body that trickles in
+    slow.send("POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\n\r\nplay");
     update();
     now += limits.requestDeadline / 2 + 1ms;
     // the idle one and the one answered before are past the deadline; the
@@ -194,14 +195,140 @@ TEST_F(HostileClients, TheDeadlineCountsFromTheRequestsFirstByte) {
     update();
     EXPECT_TRUE(closedByServer(idle, 3));
     EXPECT_TRUE(closedByServer(answered, 3));
-    slow.send("Host: localhost\r\n");
+    slow.send(".ai");
     update();
     now += limits.requestDeadline / 2 - 2ms;
-    slow.send("\r\n");
+    slow.send("\t3");
     auto response = exchange(slow, 2);
     ASSERT_TRUE(response) << "closed before its request's deadline";
-    EXPECT_EQ(responseBody(*response), kStateBody);
+    EXPECT_EQ(response->rfind("HTTP/1.1 200 OK", 0), 0u) << *response;
+    EXPECT_EQ(control.lines, std::vector<std::string>{"play.ai\t3"});
     plainClientIsServed("after the deadlines");
+}
+
+TEST_F(HostileClients, AHeadMustBeWholeSoonAfterItsFirstByte) {
+    struct Row {
+        const char* name;
+        const char* bytes;  // sent right after connecting
+        bool closedByHeadDeadline;
+    };
+    const Row rows[] = {
+        {"the request line only", "GET /state HTTP/1.1\r\n", true},
+        {"headers without the blank line", "GET /state HTTP/1.1\r\nHost: localhost\r\n", true},
+        {"one byte", "G", true},
+        {"nothing: idle", "", false},
+        {"a whole head, the body missing",
+         "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\n\r\npl", false},
+    };
+    for (const auto& row : rows) {
+        Client client(service->port());
+        client.send(row.bytes);
+        for (int i = 0; i < 5; ++i) {
+            update();
+            ASSERT_TRUE(client.pump()) << row.name;
+        }
+        now += limits.headDeadline - 1ms;
+        update();
+        ASSERT_TRUE(client.pump()) << row.name << ": closed before the head's deadline";
+        now += 2ms;
+        update();
+        EXPECT_EQ(closedByServer(client, 5), row.closedByHeadDeadline) << row.name;
+        if (!row.closedByHeadDeadline) {
+            // the whole deadline still holds for them
+            now += limits.requestDeadline;
+            EXPECT_TRUE(closedByServer(client, 5)) << row.name << ": kept past the deadline";
+        }
+    }
+    EXPECT_TRUE(control.lines.empty());
+    plainClientIsServed("after the slow heads");
+}
+
+TEST_F(HostileClients, HeadBytesSentAheadCountFromTheAnswerBeforeThem) {
+    Client client(service->port());
+    // a whole request and the start of the next in one packet
+    client.send(std::string(kGetState) + "GET /state HTTP/1.1\r\n");
+    now += limits.headDeadline * 3 / 4;
+    auto first = exchange(client, 3);
+    ASSERT_TRUE(first);
+    now += limits.headDeadline * 3 / 4;
+    update();
+    ASSERT_TRUE(client.pump()) << "the next head's deadline counted from before the answer";
+    client.send("Host: localhost\r\n\r\n");
+    auto second = exchange(client, 3);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(responseBody(*second), kStateBody);
+}
+
+TEST_F(HostileClients, TheLongestIdleConnectionMakesRoom) {
+    control.idle = false;
+    // the first two owe answers or are half way through a request: they keep
+    // their places; the idle ones go, the longest idle first
+    Client waiting(service->port());
+    waiting.send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    Client halfSent(service->port());
+    halfSent.send("POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\n\r\npl");
+    update();
+    now += 1ms;
+    std::vector<std::unique_ptr<Client>> idle;
+    for (std::size_t i = 2; i < agent::kMaxConnections; ++i) {
+        idle.push_back(std::make_unique<Client>(service->port()));
+        update();
+        now += 1ms;
+    }
+    // the oldest idle client is answered now, so the second oldest is idle longest
+    idle[0]->send(kGetState);
+    ASSERT_TRUE(exchange(*idle[0], 3));
+    for (int i = 0; i < 3; ++i) {
+        update();
+    }
+
+    // newcomers that stay connected, so that each needs a place of its own
+    std::vector<std::unique_ptr<Client>> newcomers;
+    for (std::size_t evicted : {1, 2}) {
+        newcomers.push_back(std::make_unique<Client>(service->port()));
+        newcomers.back()->send(kGetState);
+        auto response = exchange(*newcomers.back(), 3);
+        ASSERT_TRUE(response) << "newcomer " << newcomers.size() << " found no place";
+        EXPECT_EQ(responseBody(*response), kStateBody);
+        EXPECT_TRUE(closedByServer(*idle[evicted], 5)) << "idle client " << evicted << " kept its place";
+    }
+    for (std::size_t i : {std::size_t{0}, std::size_t{3}, idle.size() - 1}) {
+        EXPECT_TRUE(idle[i]->pump()) << "idle client " << i << " lost its place out of turn";
+    }
+    EXPECT_TRUE(waiting.pump()) << "a connection that owes an answer lost its place";
+    EXPECT_TRUE(halfSent.pump()) << "a request on its way lost its place";
+    halfSent.send("ay.ai\t3");
+    control.idle = true;
+    auto answer = exchange(halfSent, 3);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->rfind("HTTP/1.1 200 OK", 0), 0u);
+    ASSERT_TRUE(exchange(waiting, 3));
+}
+
+TEST_F(HostileClients, NoPlaceIsFreedWhenEveryConnectionOwesAnAnswer) {
+    control.idle = false;
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (std::size_t i = 0; i < agent::kMaxConnections; ++i) {
+        waiting.push_back(std::make_unique<Client>(service->port()));
+        waiting.back()->send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        update();
+    }
+    for (int i = 0; i < 3; ++i) {
+        update();
+    }
+    {
+        Client shutOut(service->port());
+        shutOut.send(kGetState);
+        EXPECT_TRUE(closedByServer(shutOut)) << "a connection that owes an answer was closed for it";
+        EXPECT_TRUE(shutOut.pending().empty());
+    }
+    for (auto& client : waiting) {
+        EXPECT_TRUE(client->pump());
+    }
+    control.idle = true;
+    for (auto& client : waiting) {
+        ASSERT_TRUE(exchange(*client, 3));
+    }
 }
 
 TEST_F(HostileClients, ADeferredAnswerKeepsItsConnectionPastTheDeadline) {
