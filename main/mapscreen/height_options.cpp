@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/flow_layout.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/placement_values.h"
 #include "main/mapscreen/segmented_picker.h"
@@ -26,9 +27,7 @@ QString integer(int value) {
 HeightToolOptions::HeightToolOptions(EditorModel& model, const std::string& tool, QWidget* parent)
     : QWidget(parent), model_(model), tool_(tool) {
     setObjectName(QStringLiteral("heights.options"));
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+    auto* line = new FlowLayout(this);
     toolPicker_ = new SegmentedPicker(QStringLiteral("heights.tool"), QStringLiteral("Height tool"),
                                       {{QStringLiteral("Raise"), "raise"},
                                        {QStringLiteral("Lower"), "lower"},

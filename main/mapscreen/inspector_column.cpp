@@ -14,8 +14,8 @@ QScrollArea* scrolled(QWidget* content, QWidget* parent) {
     auto* area = new QScrollArea(parent);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    // A narrow column scrolls sideways rather than cutting its rows off.
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The content wraps to the column's width; it scrolls only downwards.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(content);
     return area;
 }

@@ -8,11 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <functional>
 
@@ -95,7 +95,16 @@ MapScreen::MapScreen(EditorModel& model, QWidget* parent) : QWidget(parent), mod
     caption_->setContentsMargins(10, 0, 10, 4);
     stack->addWidget(caption_);
     outer->addWidget(column, 1);
-    outer->addWidget(buildInspector());
+    // The inspector's place is kept whether it shows or not, so opening and
+    // closing it never changes the map view's size: the ground stays under
+    // the cursor between the clicks of one gesture (a road's two ends).
+    inspectorArea_ = new QWidget(this);
+    inspectorArea_->setObjectName(QStringLiteral("map.inspectorArea"));
+    auto* reserved = new QVBoxLayout(inspectorArea_);
+    reserved->setContentsMargins(0, 0, 0, 0);
+    reserved->addWidget(buildInspector());
+    inspectorArea_->setFixedWidth(inspectorWidth(width()));
+    outer->addWidget(inspectorArea_);
 
     for (auto signal : {&EditorModel::mapStateChanged, &EditorModel::mapScriptsChanged,
                         &EditorModel::mapSelectionChanged, &EditorModel::polygonTriggerEditorChanged,
@@ -245,7 +254,7 @@ QWidget* MapScreen::buildInspector() {
     inspector_ = new QFrame(this);
     inspector_->setObjectName(QStringLiteral("map.inspector"));
     inspector_->setFrameShape(QFrame::StyledPanel);
-    inspector_->setMinimumWidth(280);
+
     auto* layout = new QVBoxLayout(inspector_);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
@@ -332,7 +341,21 @@ void MapScreen::refresh() {
     placementSlot_->setEnabled(model_.canEditMap());
     layerRow_->setVisible(mapPane);
     caption_->setVisible(mapPane);
+    inspectorArea_->setVisible(mapPane);
     inspector_->setVisible(inspectorWanted());
+}
+
+int MapScreen::inspectorWidth(int screenWidth) {
+    // Its ideal width, or its least where the map would get too narrow.
+    return screenWidth >= 1000 ? 340 : 280;
+}
+
+void MapScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    int width = inspectorWidth(event->size().width());
+    if (inspectorArea_->width() != width || inspectorArea_->minimumWidth() != width) {
+        inspectorArea_->setFixedWidth(width);
+    }
 }
 
 void MapScreen::refreshLayerRow() {

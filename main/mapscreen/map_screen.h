@@ -67,10 +67,15 @@ public:
     bool inspectorWanted() const;
     // The user closed the column: clear the selection, switch the polygon layer off.
     void closeInspector();
+    // The width kept for the inspector column beside the map in a screen this wide.
+    static int inspectorWidth(int screenWidth);
 
 signals:
     void paneChanged(qor_app::MapPane pane);
     void viewSwitchesChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildPaneRow();
@@ -102,6 +107,7 @@ private:
     QProgressBar* modelBar_ = nullptr;
     QLabel* modelText_ = nullptr;
     QLabel* mapMessage_ = nullptr;
+    QWidget* inspectorArea_ = nullptr;
     QFrame* inspector_ = nullptr;
     QWidget* inspectorSlot_ = nullptr;
 };

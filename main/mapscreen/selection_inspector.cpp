@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/flow_layout.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 
@@ -56,12 +57,16 @@ SelectionInspector::SelectionInspector(EditorModel& model, QWidget* parent) : QW
     objectSection_ = new QGroupBox(form_);
     objectSection_->setObjectName(QStringLiteral("inspector.header"));
     objectForm_ = new QFormLayout(objectSection_);
+    // A value that does not fit beside its label goes under it: the form
+    // never grows wider than the column.
+    objectForm_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     buildSummary(objectForm_);
     buildEditors(objectForm_);
     sections->addWidget(objectSection_);
     propertySection_ = new QGroupBox(form_);
     propertySection_->setObjectName(QStringLiteral("inspector.properties"));
     propertyForm_ = new QFormLayout(propertySection_);
+    propertyForm_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     propertyForm_->addRow(buildAddRow());
     sections->addWidget(propertySection_);
     layout->addWidget(form_);
@@ -92,9 +97,11 @@ void SelectionInspector::buildSummary(QFormLayout* form) {
     form->addRow(QStringLiteral("Start position"), start_);
     kind_ = new QLabel(objectSection_);
     kind_->setObjectName(QStringLiteral("inspector.kind"));
+    kind_->setWordWrap(true);
     form->addRow(QStringLiteral("Kind"), kind_);
     position_ = new QLabel(objectSection_);
     position_->setObjectName(QStringLiteral("inspector.position"));
+    position_->setWordWrap(true);
     form->addRow(QStringLiteral("Position"), position_);
     modelName_ = new QLabel(objectSection_);
     modelName_->setObjectName(QStringLiteral("inspector.model"));
@@ -102,6 +109,7 @@ void SelectionInspector::buildSummary(QFormLayout* form) {
     form->addRow(QStringLiteral("Model"), modelName_);
     flags_ = new QLabel(objectSection_);
     flags_->setObjectName(QStringLiteral("inspector.flags"));
+    flags_->setWordWrap(true);
     form->addRow(QStringLiteral("Flags"), flags_);
 }
 
@@ -211,8 +219,8 @@ void SelectionInspector::buildEditors(QFormLayout* form) {
 
 QWidget* SelectionInspector::buildAddRow() {
     auto* row = new QWidget(propertySection_);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    // Wraps onto a second line in a narrow column.
+    auto* line = new FlowLayout(row, 6, 4);
     newKey_ = new QLineEdit(row);
     newKey_->setObjectName(QStringLiteral("inspector.newKey"));
     newKey_->setPlaceholderText(QStringLiteral("key"));
@@ -243,7 +251,7 @@ QWidget* SelectionInspector::buildAddRow() {
     });
     line->addWidget(newKey_);
     line->addWidget(newType_);
-    line->addWidget(newValue_, 1);
+    line->addWidget(newValue_);
     line->addWidget(add_);
     return row;
 }
@@ -359,7 +367,10 @@ void SelectionInspector::showProperties() {
             connect(remove, &QToolButton::clicked, this, [this, key] { send("selection.unset", {key}); });
             line->addWidget(field, 1);
             line->addWidget(remove);
-            propertyForm_->insertRow(at++, qKey, row);
+            // The key is the map's text: shown as it is, never as markup.
+            auto* label = new QLabel(qKey, propertySection_);
+            label->setTextFormat(Qt::PlainText);
+            propertyForm_->insertRow(at++, label, row);
             propertyFields_.push_back(field);
         }
         propertyShape_ = std::move(shape);

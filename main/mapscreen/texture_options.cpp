@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/flow_layout.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/placement_values.h"
 #include "main/mapscreen/segmented_picker.h"
@@ -18,10 +19,8 @@ namespace qor_app {
 
 namespace {
 
-QHBoxLayout* newLine(QVBoxLayout* stack) {
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+FlowLayout* newLine(QVBoxLayout* stack) {
+    auto* line = new FlowLayout;
     stack->addLayout(line);
     return line;
 }
@@ -35,7 +34,7 @@ TextureToolOptions::TextureToolOptions(EditorModel& model, const std::string& to
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
 
-    QHBoxLayout* first = newLine(stack);
+    FlowLayout* first = newLine(stack);
     toolPicker_ = new SegmentedPicker(QStringLiteral("textures.tool"), QStringLiteral("Texture tool"),
                                       {{QStringLiteral("Paint"), "paint"},
                                        {QStringLiteral("Fill"), "fill"},
@@ -54,9 +53,8 @@ TextureToolOptions::TextureToolOptions(EditorModel& model, const std::string& to
     } else {
         addHelp(first, "textures.help.tool", tool_.c_str());
     }
-    first->addStretch(1);
 
-    QHBoxLayout* second = newLine(stack);
+    FlowLayout* second = newLine(stack);
     if (tool_ == "passability") {
         modePicker_ = new SegmentedPicker(
             QStringLiteral("passability.mode"), QStringLiteral("Passability mode"),
@@ -109,7 +107,6 @@ TextureToolOptions::TextureToolOptions(EditorModel& model, const std::string& to
         }
         addHelp(second, "textures.help.limits", "texture_limits");
     }
-    second->addStretch(1);
 
     for (auto signal : {&EditorModel::mapEditorChanged, &EditorModel::terrainTexturesChanged,
                         &EditorModel::textureSwatchesChanged, &EditorModel::editorTermsChanged}) {

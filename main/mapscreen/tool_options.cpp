@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/flow_layout.h"
 #include "main/mapscreen/height_options.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/placement_values.h"
@@ -36,10 +37,9 @@ QLabel* hint(const QString& text, QWidget* parent) {
     return label;
 }
 
-QHBoxLayout* lineOf(QWidget* branch) {
-    auto* line = new QHBoxLayout(branch);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+// The options wrap onto a further line where the bar runs out of width.
+FlowLayout* lineOf(QWidget* branch) {
+    auto* line = new FlowLayout(branch);
     return line;
 }
 
@@ -149,7 +149,7 @@ private:
 class ObjectOptions : public QWidget {
 public:
     explicit ObjectOptions(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-        QHBoxLayout* line = lineOf(this);
+        FlowLayout* line = lineOf(this);
         template_ = new QPushButton(this);
         template_->setObjectName(QStringLiteral("placement.template"));
         connect(template_, &QPushButton::clicked, this,
@@ -217,7 +217,7 @@ class RoadOptions : public QWidget {
 public:
     RoadOptions(EditorModel& model, bool bridge, QWidget* parent)
         : QWidget(parent), model_(model), bridge_(bridge) {
-        QHBoxLayout* line = lineOf(this);
+        FlowLayout* line = lineOf(this);
         line->addWidget(new QLabel(bridge ? QStringLiteral("Bridge") : QStringLiteral("Road"), this));
         type_ = new PublishedPicker(
             QStringLiteral("placement.road"),
@@ -257,7 +257,7 @@ private:
 class PolygonOptions : public QWidget {
 public:
     PolygonOptions(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-        QHBoxLayout* line = lineOf(this);
+        FlowLayout* line = lineOf(this);
         line->addWidget(polygonHelp(model_, "polygon_trigger", "polygon.help.tool", this));
         hint_ = hint(QString(), this);
         hint_->setObjectName(QStringLiteral("placement.polygonHint"));
@@ -285,7 +285,7 @@ private:
 class WaterOptions : public QWidget {
 public:
     WaterOptions(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
-        QHBoxLayout* line = lineOf(this);
+        FlowLayout* line = lineOf(this);
         line->addWidget(polygonHelp(model_, "water_tool", "water.help.tool", this));
         line->addWidget(new QLabel(QStringLiteral("Water"), this));
         mode_ =
