@@ -116,5 +116,31 @@ TEST_F(MapScreenLayout, TheMapViewKeepsItsPlaceWhenTheInspectorComesAndGoes) {
     }
 }
 
+// "Changed in this session" is drawn purple after a rename, not in the grey
+// the unchanged state set.
+TEST_F(MapScreenLayout, APolygonsChangedStateIsDrawnPurple) {
+    const auto& polygons = core->model().mapScene().polygonTriggers;
+    ASSERT_FALSE(polygons.empty());
+    const std::int64_t id = polygons.front().id;
+    core->model().send("polygon.show\t1");
+    core->model().send("polygon.select\t" + std::to_string(id));
+    auto* state = find<QLabel>(QStringLiteral("polygons.state"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return state->isVisible() && state->text() == "As the map has it"; }));
+    settle();
+    std::optional<QColor> grey = drawn::inkOf(state, window.get());
+    ASSERT_TRUE(grey.has_value());
+    const QColor purple = QColor::fromRgbF(0.62f, 0.32f, 0.95f);
+    EXPECT_GT(drawn::distance(*grey, purple), 60) << drawn::colourText(*grey);
+
+    core->model().send("polygon.rename\t" + std::to_string(id) + "\tRenamed Area");
+    ASSERT_TRUE(waitUntil([&] { return state->text() == "Changed in this session"; }));
+    settle();
+    std::optional<QColor> changed = drawn::inkOf(state, window.get());
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_LE(drawn::distance(*changed, purple), 40) << drawn::colourText(*changed);
+    core->model().send("map.undo");
+}
+
 }  // namespace
 }  // namespace window_layout
