@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QScreen>
 #include <QSettings>
+#include <QStringList>
 #include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
@@ -150,15 +151,11 @@ Async<bool> TriggerColorsCheck::triggersPane() {
         }
         co_await wait("the trigger's details", 10, [] { return UICheck::exists(QStringLiteral("trigger.name")); });
         run_.check(first + " is selected, its details shown", UICheck::exists(QStringLiteral("trigger.name")));
-        // The name sits in a row widget of the tree, which the tree's own
-        // accessible cells do not list; it is found among the window's widgets.
-        QString id = QStringLiteral("triggers.tree.name.") + QString::fromStdString(first);
-        QObject* name = UICheck::objectOf(id);
-        if (!name && window_) {
-            name = window_->findChild<QObject*>(id);
-        }
-        run_.check("its name in the tree is drawn plain",
-                   name && name->property("accessibilityValue").toString() == QStringLiteral("plain"));
+        // The tree's row tells what it draws beside the name in its description.
+        QAccessibleInterface* row = UICheck::axFind(QStringLiteral("triggers.tree.") + QString::fromStdString(first));
+        const QStringList shown =
+            row ? row->text(QAccessible::Description).split(QStringLiteral(", ")) : QStringList();
+        run_.check("its name in the tree is drawn plain", shown.contains(QStringLiteral("plain")));
     }
     co_await shotInBothPalettes("trigger-colors-triggers");
     co_return true;

@@ -27,7 +27,9 @@
 #include "main/checks/ui_check.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
+#include "main/shell/accessibility_lookup.h"
 #include "main/triggers/trigger_shape.h"
+#include "main/triggers/trigger_tree.h"
 
 namespace qor_app::checks {
 
@@ -234,8 +236,16 @@ std::string TriggersCheck::shown(const QString& identifier) { return UICheck::sh
 
 bool TriggersCheck::visible(const QString& identifier) {
     return UICheck::axFirst([&identifier](QAccessibleInterface* element) {
-               return !element->state().invisible && element->object() &&
-                      element->object()->objectName() == identifier;
+               if (element->state().invisible) {
+                   return false;
+               }
+               // A tree row's marks are drawn by its delegate: the row names them.
+               if (element->tableCellInterface()) {
+                   const QModelIndex row = accessibility::rowIndexOf(element);
+                   return row.isValid() &&
+                          row.data(TriggerTreeModel::kRowMarksRole).toStringList().contains(identifier);
+               }
+               return element->object() && element->object()->objectName() == identifier;
            }) != nullptr;
 }
 

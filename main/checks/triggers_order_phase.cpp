@@ -2,6 +2,7 @@
 
 #include <QAccessibleInterface>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -42,15 +43,10 @@ bool turnedOff(const QString& identifier) {
     return element && element->state().disabled;
 }
 
+// The row's description lists what it draws beside the name, its place first.
 bool rowShowsPlace(const QString& identifier, const QString& place) {
     QAccessibleInterface* row = UICheck::axFind(identifier);
-    return row && UICheck::axFirst(
-                      row,
-                      [&place](QAccessibleInterface* element) {
-                          std::vector<QString> texts = UICheck::axText(element);
-                          return std::find(texts.begin(), texts.end(), place) != texts.end();
-                      },
-                      50) != nullptr;
+    return row && row->text(QAccessible::Description).split(QStringLiteral(", ")).value(0) == place;
 }
 
 }  // namespace

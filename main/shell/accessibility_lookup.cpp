@@ -17,19 +17,7 @@ namespace {
 // Rows are not objects of their own: read the identifier from the model
 // index under the row's centre.
 QString itemIdentifier(QAccessibleInterface* element) {
-    QAccessibleInterface* parent = element->parent();
-    while (parent && !qobject_cast<QAbstractItemView*>(parent->object())) {
-        parent = parent->parent();
-    }
-    if (!parent) {
-        return {};
-    }
-    auto* view = static_cast<QAbstractItemView*>(parent->object());
-    QRect rect = element->rect();
-    if (!rect.isValid()) {
-        return {};
-    }
-    QModelIndex index = view->indexAt(view->viewport()->mapFromGlobal(rect.center()));
+    QModelIndex index = rowIndexOf(element);
     return index.isValid() ? index.data(kAccessibilityIdentifierRole).toString() : QString();
 }
 
@@ -57,6 +45,25 @@ void collect(QAccessibleInterface* element, const QString& identifier, bool firs
 }
 
 }  // namespace
+
+QModelIndex rowIndexOf(QAccessibleInterface* element) {
+    if (!element || !element->isValid()) {
+        return {};
+    }
+    QAccessibleInterface* parent = element->parent();
+    while (parent && !qobject_cast<QAbstractItemView*>(parent->object())) {
+        parent = parent->parent();
+    }
+    if (!parent) {
+        return {};
+    }
+    auto* view = static_cast<QAbstractItemView*>(parent->object());
+    QRect rect = element->rect();
+    if (!rect.isValid()) {
+        return {};
+    }
+    return view->indexAt(view->viewport()->mapFromGlobal(rect.center()));
+}
 
 QMenu* buttonMenu(QObject* object) {
     if (auto* tool = qobject_cast<QToolButton*>(object)) {

@@ -7,6 +7,7 @@
 // find and press everything through here, never by widget pointers.
 
 #include <QAccessible>
+#include <QModelIndex>
 #include <QString>
 #include <Qt>
 #include <vector>
@@ -21,6 +22,8 @@ namespace qor_app::accessibility {
 inline constexpr int kAccessibilityIdentifierRole = Qt::UserRole + 0x4151;
 
 QString identifierOf(QAccessibleInterface* element);
+// The model row a list, table or tree row element shows; invalid for other elements.
+QModelIndex rowIndexOf(QAccessibleInterface* element);
 
 // Depth first below root (itself included); the first element whose identifier matches.
 QAccessibleInterface* find(QAccessibleInterface* root, const QString& identifier);

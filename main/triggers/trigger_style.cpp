@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qor_app::style {
 
 const QColor& purple() {
@@ -24,6 +27,35 @@ QColor secondary() {
 }
 
 QColor accent() { return QApplication::palette().color(QPalette::Highlight); }
+
+namespace {
+
+double luminance(const QColor& c) {
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+}  // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& mark, const QColor& background, const QColor& text) {
+    constexpr double kReadable = 4.5;
+    for (int step = 0; step <= 4; ++step) {
+        const double t = step / 4.0;
+        const QColor mixed = QColor::fromRgbF(static_cast<float>(mark.redF() * (1 - t) + text.redF() * t),
+                                              static_cast<float>(mark.greenF() * (1 - t) + text.greenF() * t),
+                                              static_cast<float>(mark.blueF() * (1 - t) + text.blueF() * t));
+        if (contrast(mixed, background) >= kReadable) {
+            return mixed;
+        }
+    }
+    return text;
+}
 
 QString rgba(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());

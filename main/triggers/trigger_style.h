@@ -17,6 +17,13 @@ const QColor& red();
 QColor secondary();
 QColor accent();
 
+// The contrast ratio of two opaque colours (1 to 21, by relative luminance).
+double contrast(const QColor& a, const QColor& b);
+// A mark's colour as it reads on a background (a selected row): the mark
+// itself when its contrast is at least 4.5, else blended towards `text` (the
+// selection's text colour) until it is.
+QColor readableOn(const QColor& mark, const QColor& background, const QColor& text);
+
 void colour(QWidget* w, const QColor& c);
 // The caption font (smaller) in a colour; an invalid colour keeps the text's.
 void caption(QWidget* w, const QColor& c = {});

@@ -8,8 +8,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "main/shell/accessibility_lookup.h"
@@ -23,63 +22,12 @@
 #include "main/triggers/trigger_detail.h"
 #include "main/triggers/trigger_shape.h"
 #include "main/triggers/trigger_style.h"
+#include "main/triggers/trigger_tree.h"
 #include "main/triggers/variables_sheet.h"
 
 namespace qor_app {
 
 using sheets::text;
-
-namespace {
-
-constexpr int kNameRole = Qt::UserRole + 1;
-constexpr int kCategoryRole = Qt::UserRole + 2;
-
-QWidget* treeRowWidget(const TriggerItem& t) {
-    auto* row = new QWidget;
-    row->setObjectName("triggers.tree." + text(t.name));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(2, 1, 2, 1);
-    auto* position = new QLabel(QStringLiteral("%1.").arg(t.position + 1));
-    position->setToolTip(QStringLiteral("Runs %1 in the map's run order").arg(t.position + 1));
-    style::caption(position, style::secondary());
-    auto* bolt = new QLabel(QString::fromUtf8("\u26A1"));
-    bolt->setObjectName("triggers.bolt." + text(t.name));
-    if (!t.enabled) {
-        style::colour(bolt, style::secondary());
-    }
-    auto* name = new QLabel(text(t.name));
-    name->setTextFormat(Qt::PlainText);
-    name->setObjectName("triggers.tree.name." + text(t.name));
-    name->setAccessibleDescription(t.purple ? QStringLiteral("purple") : QStringLiteral("plain"));
-    name->setProperty("accessibilityValue", t.purple ? QStringLiteral("purple") : QStringLiteral("plain"));
-    if (t.purple) {
-        style::colour(name, style::purple());
-    }
-    if (!t.enabled) {
-        style::struck(name);
-    }
-    layout->addWidget(position);
-    layout->addWidget(bolt);
-    layout->addWidget(name);
-    if (t.errorCount >= 1) {
-        auto* errors = new QLabel(QStringLiteral("errors: %1").arg(t.errorCount));
-        style::caption(errors, style::red());
-        layout->addWidget(errors);
-    }
-    if (t.failed) {
-        auto* failed = new QLabel(QString::fromUtf8("\u26A0 failed in test play"));
-        failed->setObjectName("triggers.failed." + text(t.name));
-        style::caption(failed, style::red());
-        layout->addWidget(failed);
-    }
-    layout->addStretch(1);
-    for (QLabel* l : row->findChildren<QLabel*>()) {
-        l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    return row;
-}
-
-}  // namespace
 
 TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(parent), editor_(editor) {
     setObjectName("triggers");
@@ -118,10 +66,14 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
     column->addWidget(counts_);
     runErrors_ = new TestPlayErrorsView([this](const TriggerRunErrorItem& e) { chooseRunError(e); });
     column->addWidget(runErrors_);
-    tree_ = new QTreeWidget;
+    model_ = new TriggerTreeModel(this);
+    tree_ = new TriggerTreeView;
     tree_->setObjectName("triggers.tree");
     tree_->setHeaderHidden(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setUniformRowHeights(true);
+    tree_->setItemDelegate(new TriggerTreeDelegate(tree_));
+    tree_->setModel(model_);
     tree_->setMinimumHeight(0);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     column->addWidget(tree_, 1);
@@ -145,32 +97,35 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
             [this] { openSheet(TriggerSheet::of(TriggerSheet::Kind::NewTrigger)); });
     connect(variables, &QPushButton::clicked, this,
             [this] { openSheet(TriggerSheet::of(TriggerSheet::Kind::Variables)); });
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    // The selection is the trigger's; a category's label selects nothing
+    // (the view leaves the selection as it was).
+    connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (rebuilding_) {
             return;
         }
-        if (!item) {
+        const QModelIndexList chosen = tree_->selectionModel()->selectedIndexes();
+        if (chosen.isEmpty()) {
             select({}, true);
-        } else if (item->data(0, kNameRole).isValid()) {
-            select(item->data(0, kNameRole).toString().toStdString(), true);
+        } else if (const TriggerItem* t = model_->trigger(chosen.front())) {
+            select(t->name, true);
         }
     });
-    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
         if (!rebuilding_) {
-            openCategories_.insert(item->data(0, kCategoryRole).toString());
+            openCategories_.insert(index.data(TriggerTreeModel::kCategoryRole).toString());
         }
     });
-    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (!rebuilding_) {
-            openCategories_.remove(item->data(0, kCategoryRole).toString());
+            openCategories_.remove(index.data(TriggerTreeModel::kCategoryRole).toString());
         }
     });
-    connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QTreeWidgetItem* item = tree_->itemAt(at);
-        if (!item || !item->data(0, kCategoryRole).isValid()) {
+    connect(tree_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = tree_->indexAt(at);
+        if (!model_->isCategory(index)) {
             return;
         }
-        QMenu* menu = categoryMenu(item->data(0, kCategoryRole).toString().toStdString());
+        QMenu* menu = categoryMenu(index.data(TriggerTreeModel::kCategoryRole).toString().toStdString());
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(tree_->viewport()->mapToGlobal(at));
     });
@@ -236,77 +191,25 @@ void TriggersScreen::snapshotChanged() {
     showDetail();
 }
 
-QTreeWidgetItem* TriggersScreen::triggerRow(const TriggerItem& trigger, QTreeWidgetItem* parent) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-    item->setData(0, kNameRole, text(trigger.name));
-    item->setData(0, accessibility::kAccessibilityIdentifierRole, "triggers.tree." + text(trigger.name));
-    QWidget* row = treeRowWidget(trigger);
-    item->setSizeHint(0, row->sizeHint());
-    tree_->setItemWidget(item, 0, row);
-    return item;
-}
-
 void TriggersScreen::rebuildTree() {
-    const MapTriggers& t = shown_;
     rebuilding_ = true;
-    // Row widgets go at once, not later, so no lookup finds a row that is gone.
-    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
-        delete tree_->itemWidget(*it, 0);
-    }
-    tree_->clear();
-    QTreeWidgetItem* current = nullptr;
-    for (const triggers::TreeGroup& g : triggers::treeGroups(t)) {
-        QTreeWidgetItem* parent = nullptr;
-        if (!g.category.empty()) {
-            parent = new QTreeWidgetItem(tree_);
-            const QString name = text(g.category);
-            parent->setData(0, kCategoryRole, name);
-            parent->setData(0, accessibility::kAccessibilityIdentifierRole, "triggers.category." + name);
-            parent->setFlags(Qt::ItemIsEnabled);
-            parent->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-            auto* label = new QWidget;
-            auto* layout = new QHBoxLayout(label);
-            layout->setContentsMargins(2, 1, 2, 1);
-            auto* folder = new QLabel;
-            folder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(14, 14));
-            layout->addWidget(folder);
-            auto* title = new QLabel(name);
-            title->setTextFormat(Qt::PlainText);
-            if (g.purple) {
-                style::colour(title, style::purple());
-            }
-            layout->addWidget(title);
-            if (g.failed) {
-                auto* mark = new QLabel;
-                mark->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(14, 14));
-                mark->setObjectName("triggers.categoryFailed." + name);
-                mark->setToolTip(QStringLiteral("A trigger in it failed in the last test play"));
-                style::colour(mark, style::red());
-                layout->addWidget(mark);
-            }
-            layout->addStretch(1);
-            for (QLabel* l : label->findChildren<QLabel*>()) {
-                l->setAttribute(Qt::WA_TransparentForMouseEvents);
-            }
-            parent->setSizeHint(0, label->sizeHint());
-            tree_->setItemWidget(parent, 0, label);
-        }
-        for (std::size_t index : g.triggers) {
-            QTreeWidgetItem* item = triggerRow(t.triggers[index], parent);
-            if (!current && t.triggers[index].name == selected_) {
-                current = item;
-            }
-        }
-        if (parent) {
-            parent->setExpanded(openCategories_.contains(text(g.category)));
+    // A refill keeps the place: the open categories, the selected row and
+    // the scroll position come back.
+    const int scrolled = tree_->verticalScrollBar()->value();
+    model_->setSnapshot(shown_);
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const QModelIndex index = model_->index(row, 0);
+        if (model_->isCategory(index)) {
+            tree_->setExpanded(index, openCategories_.contains(index.data(TriggerTreeModel::kCategoryRole).toString()));
         }
     }
-    if (current) {
-        tree_->setCurrentItem(current);
+    const QModelIndex current = model_->triggerIndex(selected_);
+    if (current.isValid()) {
+        tree_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     } else {
-        tree_->setCurrentItem(nullptr);
-        tree_->clearSelection();
+        tree_->selectionModel()->clear();
     }
+    tree_->verticalScrollBar()->setValue(scrolled);
     rebuilding_ = false;
 }
 

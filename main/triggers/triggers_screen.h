@@ -20,8 +20,6 @@
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QVBoxLayout;
 
 namespace qor_app {
@@ -29,6 +27,8 @@ namespace qor_app {
 class EditorModel;
 class TestPlayErrorsView;
 class TriggerDetail;
+class TriggerTreeModel;
+class TriggerTreeView;
 
 class TriggersScreen : public QWidget {
     Q_OBJECT
@@ -55,7 +55,6 @@ private:
     void rebuildTree();
     void showDetail();
     void dropDetail();
-    QTreeWidgetItem* triggerRow(const TriggerItem& trigger, QTreeWidgetItem* parent);
 
     EditorModel* editor_;
     MapTriggers shown_;  // the snapshot the tree and detail were built from
@@ -74,7 +73,8 @@ private:
 
     QLabel* counts_ = nullptr;
     TestPlayErrorsView* runErrors_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
+    TriggerTreeModel* model_ = nullptr;
+    TriggerTreeView* tree_ = nullptr;
     QStackedWidget* right_ = nullptr;
     QLabel* placeholder_ = nullptr;
     TriggerDetail* detail_ = nullptr;

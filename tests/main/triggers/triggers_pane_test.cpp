@@ -21,7 +21,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +42,7 @@
 #include "main/triggers/trigger_style.h"
 #include "main/triggers/trigger_syntax.h"
 #include "main/triggers/trigger_text_view.h"
+#include "main/triggers/trigger_tree.h"
 #include "main/triggers/triggers_screen.h"
 #include "support/app_on_core.h"
 #include "trigger_test_app.h"
@@ -132,6 +133,21 @@ void grab(QWidget& w, const char* name) {
     if (const char* dir = std::getenv("QOR_TRIGGERS_GRAB")) {
         w.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
     }
+}
+
+// The marks every row of the trigger tree shows, its closed categories' rows included.
+QStringList rowMarks(QWidget* screen) {
+    QStringList marks;
+    const QAbstractItemModel* rows = screen->findChild<QTreeView*>("triggers.tree")->model();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < rows->rowCount(parent); ++r) {
+            const QModelIndex row = rows->index(r, 0, parent);
+            marks << row.data(qor_app::TriggerTreeModel::kRowMarksRole).toStringList();
+            walk(row);
+        }
+    };
+    walk({});
+    return marks;
 }
 
 void pressReturn(QWidget* w) {
@@ -492,21 +508,26 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
 }
 
 TEST_F(TriggersPane, ATreeOfCategoriesWithTheUncategorisedFirst) {
-    auto* tree = find<QTreeWidget>(screen.get(), "triggers.tree");
-    ASSERT_EQ(tree->topLevelItemCount(), 3);
-    EXPECT_EQ(tree->topLevelItem(0)->data(0, qor_app::accessibility::kAccessibilityIdentifierRole).toString(),
+    auto* tree = find<QTreeView>(screen.get(), "triggers.tree");
+    ASSERT_NE(tree, nullptr);
+    const QAbstractItemModel* rows = tree->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->index(0, 0).data(qor_app::accessibility::kAccessibilityIdentifierRole).toString(),
               "triggers.tree.Off");
-    EXPECT_EQ(tree->topLevelItem(1)->childCount(), 1);
-    EXPECT_FALSE(tree->topLevelItem(1)->isExpanded()) << "categories start closed";
+    EXPECT_EQ(rows->index(1, 0).data(qor_app::accessibility::kAccessibilityIdentifierRole).toString(),
+              "triggers.category.Base");
+    EXPECT_EQ(rows->rowCount(rows->index(1, 0)), 1);
+    EXPECT_FALSE(tree->isExpanded(rows->index(1, 0))) << "categories start closed";
     EXPECT_EQ(find<QLabel>(screen.get(), "triggers.counts")->text(), "triggers: 3, variables: 1, errors: 0");
     EXPECT_EQ(find<QLabel>(screen.get(), "triggers.placeholder")->text(), "Choose a trigger");
-    EXPECT_TRUE(find<QLabel>(screen.get(), "triggers.tree.name.Off")->font().strikeOut()) << "Off is disabled";
+    EXPECT_EQ(rows->index(0, 0).data(Qt::AccessibleDescriptionRole).toString(), "2., plain, off") << "Off is disabled";
+    EXPECT_EQ(rows->index(0, 0).data(Qt::ToolTipRole).toString(), "Runs 2 in the map's run order");
 
     // Selecting a trigger in a closed category opens it; the name is kept.
     screen->select("Last");
     synthetic::wait(50);
     EXPECT_TRUE(screen->openCategories().contains("Attack"));
-    EXPECT_TRUE(tree->topLevelItem(2)->isExpanded());
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(2, 0)));
     EXPECT_EQ(qor_app::userDefaults()->value("selectedTrigger").toString(), "Last");
     auto* runOrder = find<QLabel>(screen->detail(), "trigger.runOrder");
     EXPECT_EQ(runOrder->text(), "Run order: 3 of 3");
@@ -519,6 +540,61 @@ TEST_F(TriggersPane, ATreeOfCategoriesWithTheUncategorisedFirst) {
     EXPECT_EQ(screen->detail()->trigger().name, "Last");
 }
 
+// A click on a category's label selects nothing: the selected trigger's row
+// stays highlighted while its detail is shown, so tree and detail agree.
+TEST_F(TriggersPane, ACategoryLabelClickKeepsTheTriggerHighlighted) {
+    auto* tree = find<QTreeView>(screen.get(), "triggers.tree");
+    ASSERT_NE(tree, nullptr);
+    screen->show();
+    const QAbstractItemModel* rows = tree->model();
+    auto rowOf = [&](const QString& id) {
+        std::function<QModelIndex(const QModelIndex&)> walk = [&](const QModelIndex& parent) -> QModelIndex {
+            for (int r = 0; r < rows->rowCount(parent); ++r) {
+                const QModelIndex row = rows->index(r, 0, parent);
+                if (row.data(qor_app::accessibility::kAccessibilityIdentifierRole).toString() == id) {
+                    return row;
+                }
+                if (QModelIndex found = walk(row); found.isValid()) {
+                    return found;
+                }
+            }
+            return {};
+        };
+        return walk({});
+    };
+    tree->expandAll();
+    synthetic::wait(30);
+    const QModelIndex start = rowOf("triggers.tree.Start");
+    ASSERT_TRUE(start.isValid());
+    synthetic::click(tree->viewport(), tree->visualRect(start).center());
+    synthetic::wait(30);
+    ASSERT_EQ(screen->selected(), "Start");
+    for (const char* category : {"triggers.category.Attack", "triggers.category.Base"}) {
+        const QModelIndex label = rowOf(category);
+        ASSERT_TRUE(label.isValid()) << category;
+        synthetic::click(tree->viewport(), tree->visualRect(label).center());
+        synthetic::wait(30);
+        EXPECT_EQ(screen->selected(), "Start") << category;
+        ASSERT_NE(screen->detail(), nullptr);
+        EXPECT_EQ(screen->detail()->trigger().name, "Start");
+        const QModelIndex now = rowOf("triggers.tree.Start");
+        EXPECT_TRUE(tree->selectionModel()->isSelected(now)) << category << ": the row lost its highlight";
+        // What is drawn: the row is in the selection's colour.
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QRect r = tree->visualRect(now);
+        const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
+        int lit = 0;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = shot.pixelColor(x, r.top() + 1);
+            lit += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                       std::abs(c.blue() - highlight.blue()) <
+                   40;
+        }
+        EXPECT_GT(lit, r.width() / 2) << category << ": the selected row is not drawn highlighted";
+    }
+    grab(*screen, "triggers-tree-after-category-clicks");
+}
+
 TEST_F(TriggersPane, CountsAndPlaceholdersFollowTheSnapshot) {
     model().send(qor_app::editorCommand("triggers.set_all_text", {"qsl 1\n"}));
     ASSERT_TRUE(waitUntil([] { return model().mapTriggers().triggers.empty(); }));
@@ -528,7 +604,7 @@ TEST_F(TriggersPane, CountsAndPlaceholdersFollowTheSnapshot) {
     EXPECT_EQ(counts->palette().color(QPalette::WindowText), qor_app::style::secondary());
     EXPECT_EQ(find<QLabel>(screen.get(), "triggers.placeholder")->text(),
               QString::fromUtf8("This map has no triggers yet: New Trigger\u2026 adds one."));
-    EXPECT_EQ(find<QTreeWidget>(screen.get(), "triggers.tree")->topLevelItemCount(), 0);
+    EXPECT_EQ(find<QTreeView>(screen.get(), "triggers.tree")->model()->rowCount(), 0);
 
     // A check error turns the counts red and marks the trigger's row.
     model().send(qor_app::editorCommand(
@@ -537,11 +613,8 @@ TEST_F(TriggersPane, CountsAndPlaceholdersFollowTheSnapshot) {
     ASSERT_TRUE(waitUntil([] { return model().mapTriggers().errorTotal >= 1; }));
     synthetic::wait(50);
     EXPECT_EQ(counts->palette().color(QPalette::WindowText), qor_app::style::red());
-    bool marked = false;
-    for (QLabel* l : screen->findChild<QWidget*>("triggers.tree.Win")->findChildren<QLabel*>()) {
-        marked = marked || l->text().startsWith("errors: ");
-    }
-    EXPECT_TRUE(marked);
+    auto* tree = find<QTreeView>(screen.get(), "triggers.tree");
+    EXPECT_TRUE(tree->model()->index(0, 0).data(Qt::AccessibleDescriptionRole).toString().contains("errors: 1"));
     screen->select("Win");
     find<QPushButton>(screen->detail(), "trigger.view.text")->click();
     EXPECT_NE(find<QWidget>(screen->detail(), "trigger.textError"), nullptr) << "the check error under the text";
@@ -857,8 +930,8 @@ TEST_F(TriggersPane, RunErrorsOfATestPlayShowAndClearAfterTheNextPlay) {
     auto* gone = find<QPushButton>(screen.get(), "triggers.runError.1");
     ASSERT_TRUE(first && gone);
     EXPECT_EQ(gone->toolTip(), "This map has no trigger Gone any more");
-    EXPECT_NE(find<QLabel>(screen.get(), "triggers.failed.Start"), nullptr);
-    EXPECT_NE(find<QWidget>(screen.get(), "triggers.categoryFailed.Base"), nullptr);
+    EXPECT_TRUE(rowMarks(screen.get()).contains("triggers.failed.Start"));
+    EXPECT_TRUE(rowMarks(screen.get()).contains("triggers.categoryFailed.Base"));
 
     gone->click();
     EXPECT_EQ(screen->selected(), "") << "an error of a trigger that is gone does nothing";
@@ -896,7 +969,7 @@ TEST_F(TriggersPane, RunErrorsOfATestPlayShowAndClearAfterTheNextPlay) {
     synthetic::wait(50);
     EXPECT_FALSE(stored("Start").failed);
     EXPECT_FALSE(heading->isVisibleTo(screen.get()));
-    EXPECT_EQ(find<QLabel>(screen.get(), "triggers.failed.Start"), nullptr);
+    EXPECT_FALSE(rowMarks(screen.get()).contains("triggers.failed.Start"));
     EXPECT_EQ(find<QLabel>(screen->detail(), "trigger.runError.actions/0"), nullptr);
 }
 
