@@ -14,6 +14,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
 #include "main/triggers/script_views.h"
+#include "support/drawn.h"
 
 namespace qor_app {
 namespace {
@@ -187,17 +188,9 @@ TEST(ScriptsScreen, ASelectedRowShowsItsNameOnceAndEmptySpaceClearsIt) {
     if (const char* dir = std::getenv("QOR_SCRIPTS_GRAB")) {
         shot.save(QString::fromUtf8(dir) + "/scripts-selected-row-alone.png");
     }
-    const QColor selection = shot.pixelColor(area.center().x(), area.top());
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            ink += std::abs(c.red() - selection.red()) + std::abs(c.green() - selection.green()) +
-                       std::abs(c.blue() - selection.blue()) >
-                   60;
-        }
-    }
-    EXPECT_EQ(ink, 0) << "pixels of a second copy of the row's text under its widget";
+    const std::optional<QColor> ghost = qor_app_test::drawn::ink(shot, area);
+    EXPECT_FALSE(ghost.has_value()) << "a second copy of the row's text under its widget, in "
+                                    << qor_app_test::drawn::colourText(ghost.value_or(QColor()));
 
     // A click below the last row clears the selection and shows the summary.
     const QPoint below(tree->viewport()->width() / 2, tree->viewport()->height() - 4);

@@ -11,6 +11,7 @@
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/synthetic_input.h"
 #include "main/triggers/trigger_style.h"
+#include "support/drawn.h"
 
 namespace qor_app {
 namespace {
@@ -59,18 +60,6 @@ TEST(TriggerTree, RowsCarryTheirIdentifiersAndMarks) {
     EXPECT_FALSE(model.triggerIndex("Gone").isValid());
 }
 
-// The largest contrast between any pixel of the box and the background: the
-// core of a glyph stroke is drawn in the text's own colour.
-double strongest(const QImage& image, const QRect& box, const QColor& background) {
-    double best = 1;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            best = std::max(best, style::contrast(image.pixelColor(x, y), background));
-        }
-    }
-    return best;
-}
-
 TEST(TriggerTree, MarksOnASelectedRowReadOnTheSelection) {
     TriggerTreeModel model;
     model.setSnapshot(sample());
@@ -88,7 +77,7 @@ TEST(TriggerTree, MarksOnASelectedRowReadOnTheSelection) {
     const QImage shot = view.viewport()->grab().toImage();
     const QRect row = view.visualRect(own);
     // The selection's own colour, beside the drawn pieces.
-    const QColor background = shot.pixelColor(row.right() - 2, row.center().y());
+    const QColor background = qor_app_test::drawn::background(shot, row);
     ASSERT_GT(style::contrast(background, view.palette().color(QPalette::Base)), 1.2) << "the row is drawn selected";
 
     QStyleOptionViewItem option;
@@ -100,8 +89,12 @@ TEST(TriggerTree, MarksOnASelectedRowReadOnTheSelection) {
     ASSERT_EQ(pieces.size(), 5u) << "place, bolt, name, errors, failed";
     for (std::size_t i : {2u, 3u, 4u}) {
         const auto& p = pieces[i];
-        EXPECT_GE(strongest(shot, p.rect.intersected(row), background), 3.0)
-            << p.text.toStdString() << " does not read on the selection";
+        // The core of a glyph stroke is drawn in the text's own colour.
+        const std::optional<QColor> ink = qor_app_test::drawn::ink(shot, p.rect.intersected(row));
+        ASSERT_TRUE(ink.has_value()) << p.text.toStdString() << " is drawn";
+        EXPECT_GE(style::contrast(*ink, background), 3.0)
+            << p.text.toStdString() << " does not read on the selection: " << qor_app_test::drawn::colourText(*ink)
+            << " on " << qor_app_test::drawn::colourText(background);
     }
     // Not selected, the marks keep their own colours.
     option.state &= ~QStyle::State_Selected;

@@ -45,6 +45,7 @@
 #include "main/triggers/trigger_tree.h"
 #include "main/triggers/triggers_screen.h"
 #include "support/app_on_core.h"
+#include "support/drawn.h"
 #include "trigger_test_app.h"
 
 namespace {
@@ -583,14 +584,9 @@ TEST_F(TriggersPane, ACategoryLabelClickKeepsTheTriggerHighlighted) {
         const QImage shot = tree->viewport()->grab().toImage();
         const QRect r = tree->visualRect(now);
         const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
-        int lit = 0;
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = shot.pixelColor(x, r.top() + 1);
-            lit += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
-                       std::abs(c.blue() - highlight.blue()) <
-                   40;
-        }
-        EXPECT_GT(lit, r.width() / 2) << category << ": the selected row is not drawn highlighted";
+        const QColor drawnAs = qor_app_test::drawn::background(shot, r);
+        EXPECT_LE(qor_app_test::drawn::distance(drawnAs, highlight), 8)
+            << category << ": the selected row is drawn " << qor_app_test::drawn::colourText(drawnAs);
     }
     grab(*screen, "triggers-tree-after-category-clicks");
 }
