@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,9 @@ TEST_P(LinesLayout, EveryRowIsAsHighAsItsLayoutAndTextsWrapInsideTheList) {
     view.show();
     synthetic::wait(50);
 
+    if (const char* dir = std::getenv("QOR_TRIGGERS_GRAB")) {
+        view.grab().save(QString::fromUtf8(dir) + "/trigger-lines-" + QString::number(GetParam().width()) + ".png");
+    }
     const int listWidth = view.viewport()->width();
     EXPECT_FALSE(view.horizontalScrollBar()->isVisible()) << "nothing is wider than the list";
     EXPECT_LE(view.widget()->width(), listWidth);
