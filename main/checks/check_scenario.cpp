@@ -10,7 +10,7 @@ namespace qor_app::checks {
 Scenario::Scenario(std::filesystem::path reportPath, CheckReport::Form form, int pollMilliseconds)
     : report_(std::move(reportPath), form), pollMilliseconds_(pollMilliseconds) {}
 
-Async<bool> Scenario::wait(const std::string& what, double seconds, std::function<bool()> condition) {
+Async<bool> Scenario::wait(std::string what, double seconds, std::function<bool()> condition) {
     QElapsedTimer clock;
     clock.start();
     while (true) {
@@ -25,7 +25,7 @@ Async<bool> Scenario::wait(const std::string& what, double seconds, std::functio
     }
 }
 
-Async<bool> Scenario::shot(const std::string& name, QWidget* window) {
+Async<bool> Scenario::shot(std::string name, QWidget* window) {
     log("SHOT " + name);
     bool saved = false;
     if (window) {

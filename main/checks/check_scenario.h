@@ -24,10 +24,10 @@ public:
     void check(const std::string& label, bool passed) { report_.check(label, passed); }
     // Polls until the condition holds (true) or more than `seconds` have
     // passed (a timeout line, false). The condition is tested before the time.
-    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition);
+    Async<bool> wait(std::string what, double seconds, std::function<bool()> condition);
     static Pause settle(double seconds) { return pause(static_cast<int>(seconds * 1000.0)); }
     // "SHOT " and the name; the window's picture goes beside the report as <name>.png.
-    Async<bool> shot(const std::string& name, QWidget* window);
+    Async<bool> shot(std::string name, QWidget* window);
     // The closing line, then the event loop ends with the run's exit status.
     int finish();
     // Ends the run at once without a closing line (it could not start).

@@ -32,10 +32,10 @@ private:
     const MapEditorState& editor() const { return model_.mapEditor(); }
     int undoCount() const { return model_.mapEdit().undoCount; }
     float heightAtP() const { return groundSample(model_.mapScene(), p_[0], p_[1]); }
-    Async<bool> waitUndo(const std::string& label, int count) {
+    Async<bool> waitUndo(std::string label, int count) {
         return frame_.wait(label, 10, [this, count] { return undoCount() == count; });
     }
-    Async<bool> waitTool(const std::string& label, const std::string& tool) {
+    Async<bool> waitTool(std::string label, std::string tool) {
         return frame_.wait(label, 10, [this, tool] { return editor().tool == tool; });
     }
     Async<bool> waitView() {

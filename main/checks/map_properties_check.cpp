@@ -52,7 +52,7 @@ private:
     Async<bool> removeName();
     void close();
 
-    Async<bool> press(const char* identifier, const std::string& label) {
+    Async<bool> press(const char* identifier, std::string label) {
         co_await Scenario::settle(0.3);
         run_.check(label, UICheck::press(QString::fromLatin1(identifier)));
         co_await Scenario::settle(0.5);
@@ -92,7 +92,7 @@ private:
     const MapNameInfo& name() const { return model_.mapProperties().name; }
     // "SHOT " and the name, then a picture of every shown window beside the
     // report: <name>.png for the main window, <name>-sheet.png for a sheet.
-    Async<bool> shot(const std::string& name);
+    Async<bool> shot(std::string name);
 
     Request request_;
     EditorModel& model_;
@@ -138,7 +138,7 @@ void MapPropertiesCheck::close() {
     Scenario::abort(exitStatusForFailures(run_.failures()));
 }
 
-Async<bool> MapPropertiesCheck::shot(const std::string& name) {
+Async<bool> MapPropertiesCheck::shot(std::string name) {
     run_.log("SHOT " + name);
     co_await Scenario::settle(0.8);
     std::filesystem::path folder = run_.report().path().parent_path();

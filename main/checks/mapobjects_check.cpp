@@ -108,7 +108,7 @@ public:
 
 private:
     void check(const std::string& label, bool passed) { run_.check(label, passed); }
-    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition) {
+    Async<bool> wait(std::string what, double seconds, std::function<bool()> condition) {
         return run_.wait(what, seconds, std::move(condition));
     }
     const ObjectItem* object(const std::string& name) const {
@@ -124,10 +124,10 @@ private:
     }
     bool exists(const char* identifier) const { return UICheck::exists(QString::fromLatin1(identifier)); }
 
-    Async<bool> clickControl(const QString& identifier);
-    Async<bool> selectRow(const std::string& name);
+    Async<bool> clickControl(QString identifier);
+    Async<bool> selectRow(std::string name);
     Async<bool> detailsToEnd(int above);
-    Async<bool> steadyField(const QString& identifier);
+    Async<bool> steadyField(QString identifier);
     Async<bool> type(std::size_t edit);
     Async<bool> openAndCopy();
     Async<bool> edits();
@@ -151,7 +151,7 @@ private:
     std::string savedIni_;
 };
 
-Async<bool> MapObjectsCheck::clickControl(const QString& identifier) {
+Async<bool> MapObjectsCheck::clickControl(QString identifier) {
     QAccessibleInterface* element = UICheck::axFind(identifier);
     if (!element) {
         UICheck::diagnostic = "  no control " + identifier.toStdString();
@@ -173,7 +173,7 @@ Async<bool> MapObjectsCheck::clickControl(const QString& identifier) {
     co_return UICheck::clickGlobal(frame->center());
 }
 
-Async<bool> MapObjectsCheck::selectRow(const std::string& name) {
+Async<bool> MapObjectsCheck::selectRow(std::string name) {
     QLineEdit* search = nullptr;
     for (const Placed& placed : UICheck::views()) {
         auto* field = qobject_cast<QLineEdit*>(placed.widget);
@@ -240,7 +240,7 @@ Async<bool> MapObjectsCheck::detailsToEnd(int above) {
 
 // The field is shown, holds what the store gave it, and has not been
 // replaced by a rebuilt detail for a while: only then is it clicked.
-Async<bool> MapObjectsCheck::steadyField(const QString& identifier) {
+Async<bool> MapObjectsCheck::steadyField(QString identifier) {
     QPointer<QLineEdit> last;
     int quiet = 0;
     for (int poll = 0; poll < 100; ++poll) {

@@ -45,7 +45,7 @@ private:
         return clearOfObjects(model_.mapScene().objects, x, y, radius);
     }
     // The camera straight above the cell, close.
-    Async<bool> aim(const Cell& cell);
+    Async<bool> aim(Cell cell);
     // The cell's middle in the view, when the ground under that point is the cell.
     std::optional<QPointF> cellPoint(const Cell& cell) const;
     std::optional<QPointF> pointOfMiddle(const Cell& cell) const {
@@ -73,7 +73,7 @@ private:
     double steepRed_ = 0;
 };
 
-Async<bool> PassabilityCheck::aim(const Cell& cell) {
+Async<bool> PassabilityCheck::aim(Cell cell) {
     auto [x, y] = before_.middle(cell.x, cell.y);
     if (MapView* view = frame_.view()) {
         MapViewState& camera = view->state();

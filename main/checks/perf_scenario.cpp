@@ -69,10 +69,10 @@ public:
 
 private:
     // A wait that runs out ends the run: its line and exit status 1.
-    Async<bool> waitOrEnd(const std::string& timeout, double seconds, std::function<bool()> condition);
-    Async<bool> measure(const std::string& name, double seconds, std::function<void(int)> step);
-    Async<bool> scroll(const std::string& name, QAbstractItemView* list);
-    Async<bool> stroke(const std::string& name, const std::string& texture);
+    Async<bool> waitOrEnd(std::string timeout, double seconds, std::function<bool()> condition);
+    Async<bool> measure(std::string name, double seconds, std::function<void(int)> step);
+    Async<bool> scroll(std::string name, QAbstractItemView* list);
+    Async<bool> stroke(std::string name, std::string texture);
     Async<bool> paintPhase();
     void end(int status) {
         ended_ = true;
@@ -96,7 +96,7 @@ private:
     bool ended_ = false;
 };
 
-Async<bool> PerfScenario::waitOrEnd(const std::string& timeout, double seconds, std::function<bool()> condition) {
+Async<bool> PerfScenario::waitOrEnd(std::string timeout, double seconds, std::function<bool()> condition) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
@@ -110,7 +110,7 @@ Async<bool> PerfScenario::waitOrEnd(const std::string& timeout, double seconds, 
     co_return true;
 }
 
-Async<bool> PerfScenario::measure(const std::string& name, double seconds, std::function<void(int)> step) {
+Async<bool> PerfScenario::measure(std::string name, double seconds, std::function<void(int)> step) {
     recorder_.start();
     QElapsedTimer clock;
     clock.start();
@@ -123,7 +123,7 @@ Async<bool> PerfScenario::measure(const std::string& name, double seconds, std::
     co_return true;
 }
 
-Async<bool> PerfScenario::scroll(const std::string& name, QAbstractItemView* list) {
+Async<bool> PerfScenario::scroll(std::string name, QAbstractItemView* list) {
     QPointer<QAbstractItemView> view(list);
     QScrollBar* bar = list->verticalScrollBar();
     int start = bar->value();
@@ -143,7 +143,7 @@ Async<bool> PerfScenario::scroll(const std::string& name, QAbstractItemView* lis
 }
 
 // A held drag along an ellipse around the middle, then its one undo step.
-Async<bool> PerfScenario::stroke(const std::string& name, const std::string& texture) {
+Async<bool> PerfScenario::stroke(std::string name, std::string texture) {
     MapRenderer* renderer = view_ ? view_->renderer() : nullptr;
     int undo0 = model_.mapEdit().undoCount;
     std::int64_t rev0 = model_.mapScene().terrainRevision;

@@ -84,7 +84,7 @@ private:
         frame_.check(label, clicked);
         return clicked;
     }
-    Async<bool> waitTool(const std::string& word) {
+    Async<bool> waitTool(std::string word) {
         return frame_.wait("the tool", 10, [this, word] { return toolWord() == word; });
     }
 

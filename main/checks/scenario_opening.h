@@ -16,6 +16,7 @@ class EditorModel;
 namespace qor_app::checks {
 
 // The window, or none after the plain line "no window" and the end of the run (status 1).
+// `run` and `model` belong to the running check and outlive the step.
 Async<QMainWindow*> openingWindow(Scenario& run, EditorModel& model);
 
 // Clicks the map list's row that shows the name (letter case aside); false when there is none.

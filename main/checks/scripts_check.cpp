@@ -103,10 +103,10 @@ public:
 
 private:
     void check(const std::string& label, bool passed) { run_.check(label, passed); }
-    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition) {
+    Async<bool> wait(std::string what, double seconds, std::function<bool()> condition) {
         return run_.wait(what, seconds, std::move(condition));
     }
-    Async<bool> shot(const std::string& name) { return run_.shot(name, window_); }
+    Async<bool> shot(std::string name) { return run_.shot(name, window_); }
     void rightArrow() { UICheck::post(Qt::Key_Right, Qt::NoModifier, window_); }
     Async<bool> treeShown() {
         return wait("its scripts", 10, [] { return present(QStringLiteral("scripts.tree")); });

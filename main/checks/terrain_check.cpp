@@ -260,7 +260,7 @@ void TerrainCheck::release(QPointF at) {
     }
 }
 
-Async<bool> TerrainCheck::stroke(const std::vector<QPointF>& points, int stepMs) {
+Async<bool> TerrainCheck::stroke(std::vector<QPointF> points, int stepMs) {
     if (points.empty() || !view_) {
         co_return false;
     }

@@ -58,7 +58,7 @@ public:
 
     void log(const std::string& line) { run_.log(line); }
     void check(const std::string& label, bool passed) { run_.check(label, passed); }
-    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition) {
+    Async<bool> wait(std::string what, double seconds, std::function<bool()> condition) {
         return run_.wait(what, seconds, std::move(condition));
     }
     void finish() { run_.finish(); }
@@ -82,7 +82,7 @@ public:
     std::optional<QPointF> viewPointOf(const Vec3& world) const;
     // A left press, a move to each further point with `stepMs` after each, a
     // release at the last; a single point is a click.
-    Async<bool> stroke(const std::vector<QPointF>& points, int stepMs);
+    Async<bool> stroke(std::vector<QPointF> points, int stepMs);
     void press(QPointF at);
     void drag(QPointF to);
     void release(QPointF at);

@@ -82,7 +82,7 @@ private:
     }
     std::string help(const std::string& key) const { return frame_.term(key); }
     // Each help asked through members: the awaited call keeps no argument of its own.
-    Async<bool> helpOf(const char* identifier, const char* name, const std::string& key) {
+    Async<bool> helpOf(const char* identifier, const char* name, std::string key) {
         return frame_.helpShown(QString::fromLatin1(identifier), name, help(key));
     }
     Async<bool> paletteOpen();

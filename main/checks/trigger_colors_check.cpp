@@ -97,12 +97,12 @@ public:
     Script play();
 
 private:
-    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition) {
+    Async<bool> wait(std::string what, double seconds, std::function<bool()> condition) {
         return run_.wait(what, seconds, std::move(condition));
     }
     Async<bool> triggersPane();
     Async<bool> objectsScreen();
-    Async<bool> shotInBothPalettes(const std::string& name);
+    Async<bool> shotInBothPalettes(std::string name);
 
     ColorsRequest request_;
     EditorModel& model_;
@@ -110,7 +110,7 @@ private:
     QPointer<QMainWindow> window_;
 };
 
-Async<bool> TriggerColorsCheck::shotInBothPalettes(const std::string& name) {
+Async<bool> TriggerColorsCheck::shotInBothPalettes(std::string name) {
     const QPalette before = QApplication::palette();
     const QPalette light = QApplication::style() ? QApplication::style()->standardPalette() : before;
     const std::pair<const char*, QPalette> palettes[] = {{"light", light}, {"dark", darkPalette()}};

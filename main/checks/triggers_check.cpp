@@ -67,7 +67,7 @@ TriggersCheck::TriggersCheck(TriggersRequest request, EditorModel& model)
 
 // ---- Helpers ----------------------------------------------------------------
 
-Async<bool> TriggersCheck::sheetUp(const QString& identifier) {
+Async<bool> TriggersCheck::sheetUp(QString identifier) {
     std::string label = "the sheet with " + identifier.toStdString();
     awaited_ = identifier;
     std::function<bool()> up = [this] { return visible(awaited_); };
@@ -75,7 +75,7 @@ Async<bool> TriggersCheck::sheetUp(const QString& identifier) {
     co_return shownInTime;
 }
 
-Async<bool> TriggersCheck::press(const QString& identifier, const std::string& label) {
+Async<bool> TriggersCheck::press(QString identifier, std::string label) {
     co_await settle(0.3);
     bool pressed = UICheck::press(identifier);
     run_.check(label, pressed);
@@ -83,7 +83,7 @@ Async<bool> TriggersCheck::press(const QString& identifier, const std::string& l
     co_return pressed;
 }
 
-Async<bool> TriggersCheck::shot(const std::string& name) {
+Async<bool> TriggersCheck::shot(std::string name) {
     run_.log("SHOT " + name);
     co_await settle(0.8);
     std::filesystem::path folder = run_.report().path().parent_path();
@@ -105,7 +105,7 @@ Async<bool> TriggersCheck::shot(const std::string& name) {
     co_return true;
 }
 
-Async<bool> TriggersCheck::shotWithPopover(const std::string& name) {
+Async<bool> TriggersCheck::shotWithPopover(std::string name) {
     run_.log("SHOT " + name);
     co_await settle(0.8);
     QMainWindow* main = window_ ? window_.data() : UICheck::mainWindow();
@@ -138,7 +138,7 @@ Async<bool> TriggersCheck::shotWithPopover(const std::string& name) {
     co_return picture.save(qs(file.string()), "PNG");
 }
 
-Async<bool> TriggersCheck::typeIntoText(const QString& text) {
+Async<bool> TriggersCheck::typeIntoText(QString text) {
     QPointer<QPlainTextEdit> view;
     QWidget* target = nullptr;
     for (const Placed& placed : UICheck::views()) {
@@ -469,8 +469,8 @@ Async<bool> TriggersCheck::predefinedStartValue() {
     co_return true;
 }
 
-Async<bool> TriggersCheck::newLine(const QString& plus, const std::string& plusLabel, const QString& pick,
-                                   const std::string& pickLabel) {
+Async<bool> TriggersCheck::newLine(QString plus, std::string plusLabel, QString pick,
+                                   std::string pickLabel) {
     co_await press(plus, plusLabel);
     bool up = co_await sheetUp(pick);
     if (up) {

@@ -53,19 +53,19 @@ public:
     // "ok    " or "FAIL  " and the label, a failure with the driver's reason beneath.
     void check(const std::string& label, bool passed) { run_.check(label, passed); }
     // Polls every 20 ms; a timeout is one failed line and the script goes on.
-    Async<bool> wait(const std::string& what, double seconds, std::function<bool()> condition) {
+    Async<bool> wait(std::string what, double seconds, std::function<bool()> condition) {
         return run_.wait(what, seconds, std::move(condition));
     }
     // Up to 8 s for a shown control with the identifier (a sheet's field).
-    Async<bool> sheetUp(const QString& identifier);
+    Async<bool> sheetUp(QString identifier);
     // A pause, the control's press, its check line, a pause.
-    Async<bool> press(const QString& identifier, const std::string& label);
+    Async<bool> press(QString identifier, std::string label);
     static Pause settle(double seconds) { return Scenario::settle(seconds); }
     // "SHOT " and the name, then every shown window beside the report:
     // <name>.png for the main window, <name>-sheet.png for a sheet.
-    Async<bool> shot(const std::string& name);
+    Async<bool> shot(std::string name);
     // One picture of the main window with its sheets and popups drawn in place.
-    Async<bool> shotWithPopover(const std::string& name);
+    Async<bool> shotWithPopover(std::string name);
     int failures() const { return run_.failures(); }
 
     // ---- The trigger text view --------------------------------------------
@@ -73,7 +73,7 @@ public:
     // Replaces the whole text of the trigger's text view by typing it line by
     // line; true when the view then holds exactly the text. Without the view,
     // false with "  no text view" as the reason.
-    Async<bool> typeIntoText(const QString& text);
+    Async<bool> typeIntoText(QString text);
 
     // ---- Model lookups, read afresh at every call ---------------------------
 
@@ -109,8 +109,8 @@ private:
     Async<bool> variables();
     Async<bool> predefinedStartValue();
     // The + of a section, the new-line sheet's row and its Add; false when the sheet did not come up.
-    Async<bool> newLine(const QString& plus, const std::string& plusLabel, const QString& pick,
-                        const std::string& pickLabel);
+    Async<bool> newLine(QString plus, std::string plusLabel, QString pick,
+                        std::string pickLabel);
     Async<bool> lines();
     Async<bool> nestedArgument();
     Async<bool> ifAndDrag();

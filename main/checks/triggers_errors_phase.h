@@ -16,6 +16,7 @@ class TriggersCheck;
 // Runs on the open map left by the earlier stretches ("Oil income" in "Oil"
 // with its set line in the Then of its first action, variable 0 "Tension");
 // leaves the map without run errors and the detail on its line list.
+// `check` is the running check, which outlives the phase.
 Async<bool> testPlayErrors(TriggersCheck& check);
 
 }  // namespace qor_app::checks

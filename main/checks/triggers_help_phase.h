@@ -15,6 +15,7 @@ class TriggersCheck;
 
 // Starts on the Triggers pane with no sheet open and leaves the detail of
 // "Deaths" shown, no sheet and no popover open.
+// `check` is the running check, which outlives the phase.
 Async<bool> helpMarks(TriggersCheck& check);
 
 }  // namespace qor_app::checks

@@ -15,6 +15,7 @@ class TriggersCheck;
 
 // Starts on the Triggers pane with the detail of "Deaths" shown and no sheet
 // open; leaves "Calm" first with the Later move on the redo stack.
+// `check` is the running check, which outlives the phase.
 Async<bool> runOrder(TriggersCheck& check);
 
 }  // namespace qor_app::checks

@@ -3,7 +3,8 @@
 // Steps the later stretches of the trigger editor check share, in a form the
 // compiler here turns into sound coroutines: their texts arrive as plain
 // pointers to literals and become named locals inside, so no temporary
-// string lives inside an awaited expression of the caller.
+// string lives inside an awaited expression of the caller. `check` is the
+// running check, which outlives every step it awaits.
 
 #include "main/checks/check_task.h"
 

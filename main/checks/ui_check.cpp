@@ -467,7 +467,7 @@ Async<bool> UICheck::drag(QWidget* target, QPoint from, QPoint to, int steps, Qt
 
 // ---- Controls ---------------------------------------------------------------
 
-Async<bool> UICheck::fill(const QString& label, const QString& identifier, const QString& text, bool returnKey) {
+Async<bool> UICheck::fill(QString label, QString identifier, QString text, bool returnKey) {
     Placed placed;
     if (!identifier.isEmpty()) {
         placed = field(identifier, true);
@@ -639,7 +639,7 @@ bool UICheck::menuBar(const QString& menu, const QString& item) {
     return false;
 }
 
-Async<bool> UICheck::pick(const QString& item, const QString& identifier, const QString& title) {
+Async<bool> UICheck::pick(QString item, QString identifier, QString title) {
     QAccessibleInterface* control = axFind(identifier);
     if (!control && !title.isEmpty()) {
         control = axFirst([&title](QAccessibleInterface* element) {

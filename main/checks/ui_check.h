@@ -129,7 +129,7 @@ public:
     // ---- Controls -------------------------------------------------------
 
     // Clicks the field, selects its text and types the new one.
-    static Async<bool> fill(const QString& label, const QString& identifier, const QString& text,
+    static Async<bool> fill(QString label, QString identifier, QString text,
                             bool returnKey = true);
     // A checkable segment button by its label.
     static bool clickSegment(const QString& label);
@@ -147,7 +147,7 @@ public:
     static bool clickRow(const QString& showing);
     static bool menuBar(const QString& menu, const QString& item);
     // Opens the pop-up or menu of the control and chooses the item by its title.
-    static Async<bool> pick(const QString& item, const QString& identifier, const QString& title = {});
+    static Async<bool> pick(QString item, QString identifier, QString title = {});
     // The open file panel, polled every 50 ms.
     static Async<QFileDialog*> modalPanel(double timeoutSeconds = 20);
     // Cancels the panel and waits (at most 10 s) until it is gone.

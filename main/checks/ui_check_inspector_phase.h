@@ -11,6 +11,7 @@ namespace qor_app::checks {
 
 // `pointOn` answers a view point where the hit test finds the object first.
 // Ends with a click on empty ground at (30, 30), so nothing stays selected.
+// `run` and `model` belong to the running check and outlive the phase.
 Async<bool> inspectorPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window,
                            QPointer<MapView> view, std::int64_t objectId, PointOn pointOn);
 

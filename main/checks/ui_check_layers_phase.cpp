@@ -87,12 +87,12 @@ public:
 private:
     Async<bool> layerToggles();
     Async<bool> gestures();
-    Async<bool> zoomKeepsGround(const std::string& label, ViewPoint aim, Wheel gesture);
+    Async<bool> zoomKeepsGround(std::string label, ViewPoint aim, Wheel gesture);
     Async<bool> startPositions();
     Async<bool> clickStart();
     Async<bool> labelsFollowCamera();
     Async<bool> markersOff();
-    Async<bool> labelsFollow(const std::string& label, const std::set<std::int64_t>& hidden);
+    Async<bool> labelsFollow(std::string label, std::set<std::int64_t> hidden);
     // Polls (every 20 ms, at most `seconds`) until the condition holds; the
     // check that follows reports what it finds, so nothing is written here.
     Async<bool> until(std::function<bool()> condition, double seconds = 3) {
@@ -264,7 +264,7 @@ Async<bool> LayersPhase::gestures() {
     co_return true;
 }
 
-Async<bool> LayersPhase::zoomKeepsGround(const std::string& label, ViewPoint aim, Wheel gesture) {
+Async<bool> LayersPhase::zoomKeepsGround(std::string label, ViewPoint aim, Wheel gesture) {
     const Wheel probe{false, 0, 0, Qt::NoModifier};
     std::optional<ViewPoint> seen = scroll(probe, aim);
     if (!seen || !view_) {
@@ -510,7 +510,7 @@ Async<bool> LayersPhase::markersOff() {
     co_return true;
 }
 
-Async<bool> LayersPhase::labelsFollow(const std::string& label, const std::set<std::int64_t>& hidden) {
+Async<bool> LayersPhase::labelsFollow(std::string label, std::set<std::int64_t> hidden) {
     co_await Scenario::settle(0.2);
     // The labels are those of the last frame on screen: give a late frame time.
     co_await until([this, &label, &hidden] {

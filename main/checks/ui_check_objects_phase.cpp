@@ -162,7 +162,7 @@ public:
     }
 
 private:
-    Async<bool> typeSearch(const QString& text);
+    Async<bool> typeSearch(QString text);
     Async<bool> closeIfAny(QFileDialog* panel);
 
     Scenario& run_;
@@ -215,7 +215,7 @@ Async<bool> ObjectsPhase::panels(bool settingsShown) {
     co_return true;
 }
 
-Async<bool> ObjectsPhase::typeSearch(const QString& text) {
+Async<bool> ObjectsPhase::typeSearch(QString text) {
     if (!search_) {
         co_return false;
     }

@@ -11,6 +11,7 @@ namespace qor_app::checks {
 
 // `pointOn` answers a view point where the hit test finds the object first.
 // Ends with the Object tool chosen again.
+// `run` and `model` belong to the running check and outlive the phase.
 Async<bool> roadsPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window,
                        QPointer<MapView> view, PointOn pointOn);
 

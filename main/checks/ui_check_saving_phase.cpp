@@ -70,7 +70,7 @@ private:
     Async<bool> replace();
     Async<bool> reopen();
     Async<bool> gameFolders();
-    Async<bool> saveAs(const std::string& name);
+    Async<bool> saveAs(std::string name);
 
     bool sheet() const { return UICheck::sheetShown(window_); }
     // A closed sheet leaves its window inactive here (no window manager hands
@@ -145,7 +145,7 @@ Async<bool> SavingPhase::sheetAndCancel() {
     co_return true;
 }
 
-Async<bool> SavingPhase::saveAs(const std::string& name) {
+Async<bool> SavingPhase::saveAs(std::string name) {
     if (!UICheck::press(QStringLiteral("placement.saveAs"))) {
         co_return false;
     }
@@ -287,7 +287,7 @@ Async<bool> SavingPhase::gameFolders() {
 }  // namespace
 
 Async<bool> savingPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window,
-                        QPointer<MapView> view, const SavingNotes& notes,
+                        QPointer<MapView> view, SavingNotes notes,
                         std::function<Async<bool>(const std::string&)> openFromList,
                         std::function<Async<bool>()> settingsShown) {
     // The name becomes a folder and a file in the Maps folder: one plain path

@@ -26,7 +26,7 @@ struct SavingNotes {
 // the play settings unless they are shown. Answers whether the play settings
 // are shown as the phase ends, after the last of its steps.
 Async<bool> savingPhase(Scenario& run, EditorModel& model, QPointer<QMainWindow> window,
-                        QPointer<MapView> view, const SavingNotes& notes,
+                        QPointer<MapView> view, SavingNotes notes,
                         std::function<Async<bool>(const std::string&)> openFromList,
                         std::function<Async<bool>()> settingsShown);
 

@@ -69,7 +69,7 @@ public:
     Script play();
 
 private:
-    Async<bool> openFromList(const std::string& name);
+    Async<bool> openFromList(std::string name);
     // "the map X is open": the map ready and X its scene name, ignoring case.
     bool mapIsOpen(const std::string& name) const {
         return model_.mapState() == "ready" && sameName(model_.mapScene().name, name);
@@ -172,7 +172,7 @@ private:
     bool ended_ = false;
 };
 
-Async<bool> MainScenario::openFromList(const std::string& name) {
+Async<bool> MainScenario::openFromList(std::string name) {
     auto* field = UICheck::control<QLineEdit>(QStringLiteral("maps.search"));
     if (!field || !window_) {
         co_return false;
