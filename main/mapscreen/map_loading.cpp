@@ -19,6 +19,7 @@ MapLoading::MapLoading(EditorModel& model, QWidget* parent) : QFrame(parent), mo
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(6);
     title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
     QFont headline = title_->font();
     headline.setBold(true);
     title_->setFont(headline);
@@ -28,6 +29,7 @@ MapLoading::MapLoading(EditorModel& model, QWidget* parent) : QFrame(parent), mo
     bar_->setTextVisible(false);
     bar_->setFixedWidth(260);
     message_ = new QLabel(this);
+    message_->setTextFormat(Qt::PlainText);
     message_->setForegroundRole(QPalette::PlaceholderText);
     for (QWidget* widget : {static_cast<QWidget*>(title_), static_cast<QWidget*>(bar_),
                             static_cast<QWidget*>(message_)}) {

@@ -85,15 +85,18 @@ MapStringRow::MapStringRow(const MapStringItem& item, QWidget* parent) : QPushBu
         face->addWidget(label);
     };
     auto* name = new QLabel(qs(item.label), this);
+    name->setTextFormat(Qt::PlainText);
     name->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     sheet_look::setTextColor(name, sheet_look::triggerPurple());
     add(name);
     auto* text = new QLabel(firstLines(item.text), this);
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * 3 + 2);
     add(text);
     if (!item.usedBy.empty()) {
         auto* used = new QLabel(QStringLiteral("used by: ") + qs(item.usedBy), this);
+        used->setTextFormat(Qt::PlainText);
         sheet_look::makeCaption(used);
         add(used);
     }
@@ -165,6 +168,7 @@ QWidget* MapPropertiesSheet::buildNameRows() {
     layout->setSpacing(10);
 
     nameTitle_ = new QLabel(block);
+    nameTitle_->setTextFormat(Qt::PlainText);
     layout->addWidget(titled("map_name", nameTitle_, block));
 
     auto* nameRow = row();
@@ -178,7 +182,9 @@ QWidget* MapPropertiesSheet::buildNameRows() {
 
     auto* listRow = row();
     listTitle_ = new QLabel(block);
+    listTitle_->setTextFormat(Qt::PlainText);
     listName_ = new QLabel(block);
+    listName_->setTextFormat(Qt::PlainText);
     listName_->setObjectName(QStringLiteral("properties.listName"));
     QFont bold = listName_->font();
     bold.setBold(true);
@@ -227,6 +233,7 @@ QWidget* MapPropertiesSheet::buildWorldInfo() {
     worldInfoToggle_->setAutoRaise(true);
     worldInfoToggle_->setArrowType(Qt::RightArrow);
     worldInfoTitle_ = new QLabel(header);
+    worldInfoTitle_->setTextFormat(Qt::PlainText);
     headerRow->addWidget(worldInfoToggle_);
     headerRow->addWidget(worldInfoTitle_);
     headerRow->addWidget(helpMark("world_info", header));
@@ -255,6 +262,7 @@ QWidget* MapPropertiesSheet::buildStrings() {
     layout->setSpacing(10);
 
     stringCount_ = new QLabel(block);
+    stringCount_->setTextFormat(Qt::PlainText);
     stringCount_->setObjectName(QStringLiteral("properties.stringCount"));
     QFont bold = stringCount_->font();
     bold.setBold(true);
@@ -302,6 +310,7 @@ QWidget* MapPropertiesSheet::buildFooter() {
     auto* footer = new QWidget(this);
     auto* layout = row(footer);
     note_ = new QLabel(footer);
+    note_->setTextFormat(Qt::PlainText);
     note_->setObjectName(QStringLiteral("properties.note"));
     note_->setWordWrap(true);
     sheet_look::makeCaption(note_, false);
@@ -366,6 +375,7 @@ void MapPropertiesSheet::refresh() {
     fixed.setPointSizeF(fixed.pointSizeF() * 0.85);
     for (const WorldInfoItem& item : data.worldInfo) {
         auto* line = new QLabel(qs(map_properties::worldInfoLine(item)), worldInfo_);
+        line->setTextFormat(Qt::PlainText);
         line->setFont(fixed);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         worldInfoLines_->addWidget(line);

@@ -86,6 +86,7 @@ MapScreen::MapScreen(EditorModel& model, QWidget* parent) : QWidget(parent), mod
     stack->addWidget(placementSlot_);
     stack->addWidget(buildLayerRow());
     caption_ = new QLabel(helpCaption(), column);
+    caption_->setTextFormat(Qt::PlainText);
     caption_->setObjectName(QStringLiteral("map.helpCaption"));
     caption_->setWordWrap(true);
     caption_->setForegroundRole(QPalette::PlaceholderText);
@@ -148,6 +149,7 @@ QWidget* MapScreen::buildPaneRow() {
             [this](int id) { setPane(static_cast<MapPane>(id)); });
     layout->addWidget(picker);
     scriptCount_ = new QLabel(row);
+    scriptCount_->setTextFormat(Qt::PlainText);
     scriptCount_->setObjectName(QStringLiteral("map.scriptCount"));
     scriptCount_->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(scriptCount_);
@@ -177,6 +179,7 @@ QWidget* MapScreen::buildMapArea() {
     loading_ = new MapLoading(model_, area);
     grid->addWidget(loading_, 0, 0, Qt::AlignCenter);
     stateText_ = new QLabel(area);
+    stateText_->setTextFormat(Qt::PlainText);
     stateText_->setObjectName(QStringLiteral("map.stateText"));
     // It sits on the map view's dark clear colour, not on the window's background.
     QPalette onMap = stateText_->palette();
@@ -219,9 +222,11 @@ QWidget* MapScreen::buildLayerRow() {
     modelBar_->setTextVisible(false);
     row->addWidget(modelBar_);
     modelText_ = new QLabel(layerRow_);
+    modelText_->setTextFormat(Qt::PlainText);
     modelText_->setObjectName(QStringLiteral("map.modelCount"));
     row->addWidget(modelText_);
     mapMessage_ = new QLabel(layerRow_);
+    mapMessage_->setTextFormat(Qt::PlainText);
     mapMessage_->setObjectName(QStringLiteral("map.message"));
     mapMessage_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(mapMessage_);

@@ -63,11 +63,13 @@ NewMapSheet::NewMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent),
     column->addWidget(buildInformation());
 
     conflict_ = new QLabel(this);
+    conflict_->setTextFormat(Qt::PlainText);
     conflict_->setObjectName(QStringLiteral("newMap.conflict"));
     sheet_look::makeCaption(conflict_, false);
     sheet_look::setTextColor(conflict_, sheet_look::warningOrange());
     column->addWidget(conflict_);
     error_ = new QLabel(this);
+    error_->setTextFormat(Qt::PlainText);
     error_->setObjectName(QStringLiteral("newMap.error"));
     error_->setWordWrap(true);
     error_->setMaximumWidth(600);
@@ -157,6 +159,7 @@ QWidget* NewMapSheet::buildGrid() {
     auto* base = controlRow();
     baseHeight_ = numberField(QStringLiteral("Base height"), QStringLiteral("newMap.baseHeight"), grid);
     auto* range = new QLabel(QStringLiteral("world units (0 to 159.375)"), grid);
+    range->setTextFormat(Qt::PlainText);
     sheet_look::makeCaption(range, false);
     base->addWidget(baseHeight_);
     base->addWidget(range);
@@ -200,12 +203,15 @@ QWidget* NewMapSheet::buildInformation() {
         layout->addLayout(row);
     };
     water_ = new QLabel(block);
+    water_->setTextFormat(Qt::PlainText);
     line(water_, helpMark("default_water", "newMap.help.defaultWater"));
     sides_ = new QLabel(block);
+    sides_->setTextFormat(Qt::PlainText);
     line(sides_, helpMark("sides", "newMap.help.sides"));
     line(new QLabel(QStringLiteral("Lighting and time of day from the game's GameData.ini"), block),
          helpMark("lighting", "newMap.help.lighting"));
     savedIn_ = new QLabel(block);
+    savedIn_->setTextFormat(Qt::PlainText);
     savedIn_->setWordWrap(true);
     savedIn_->setMaximumWidth(600);
     savedIn_->setTextInteractionFlags(Qt::TextSelectableByMouse);

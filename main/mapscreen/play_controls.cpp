@@ -171,6 +171,7 @@ PlaySettingsView::PlaySettingsView(EditorModel& model, QWidget* parent)
 
     auto caption = [this](const char* name, qreal scale) {
         auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(QString::fromLatin1(name));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);

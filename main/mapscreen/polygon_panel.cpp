@@ -49,6 +49,7 @@ void colour(QWidget* widget, std::optional<QColor> colour) {
 
 QLabel* secondary(QWidget* parent, const QString& name = {}) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
@@ -158,6 +159,7 @@ PolygonPanel::PolygonPanel(EditorModel& model, QWidget* parent) : QWidget(parent
 
     auto* header = line(column);
     title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
     title_->setObjectName(QStringLiteral("polygons.title"));
     QFont headline = title_->font();
     headline.setBold(true);
@@ -231,6 +233,7 @@ QWidget* PolygonPanel::buildDetail() {
 
     auto* nameLine = line(column);
     nameLabel_ = new QLabel(QStringLiteral("Name"), detail_);
+    nameLabel_->setTextFormat(Qt::PlainText);
     nameLine->addWidget(nameLabel_);
     name_ = new CommitField(
         QStringLiteral("Name"), QStringLiteral("polygons.name"),
@@ -276,6 +279,7 @@ QWidget* PolygonPanel::buildDetail() {
     auto* heightLine = new QHBoxLayout(heightRow_);
     heightLine->setContentsMargins(0, 0, 0, 0);
     heightLabel_ = new QLabel(QStringLiteral("Height"), heightRow_);
+    heightLabel_->setTextFormat(Qt::PlainText);
     heightLine->addWidget(heightLabel_);
     heightLine->addWidget(new PolygonHelpMark(model_, "water_height", {}, heightRow_));
     waterHeight_ = new CommitField(
@@ -299,9 +303,11 @@ QWidget* PolygonPanel::buildDetail() {
     layerLine->addWidget(new PolygonHelpMark(model_, "id", {}, detail_));
 
     state_ = new QLabel(detail_);
+    state_->setTextFormat(Qt::PlainText);
     state_->setObjectName(QStringLiteral("polygons.state"));
     column->addWidget(state_);
     pointsCaption_ = new QLabel(QStringLiteral("Points (x, y, height)"), detail_);
+    pointsCaption_->setTextFormat(Qt::PlainText);
     column->addWidget(pointsCaption_);
     points_ = new QListWidget(detail_);
     points_->setObjectName(QStringLiteral("polygons.points"));

@@ -48,6 +48,7 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
     auto* title = new QLabel(QStringLiteral("Save Map As"), this);
+    title->setTextFormat(Qt::PlainText);
     QFont headline = title->font();
     headline.setBold(true);
     title->setFont(headline);

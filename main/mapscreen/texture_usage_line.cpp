@@ -17,6 +17,7 @@ TextureUsageLine::TextureUsageLine(EditorModel& model, QWidget* parent) : QWidge
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     text_ = new QLabel(this);
+    text_->setTextFormat(Qt::PlainText);
     text_->setObjectName(QStringLiteral("textures.usage"));
     QFont caption = text_->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);

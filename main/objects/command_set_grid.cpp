@@ -130,6 +130,7 @@ CommandSetGrid::CommandSetGrid(EditorModel& model, const ObjectItem& item, AskSh
     }
     column->addLayout(grid);
     hidden_ = new QLabel(this);
+    hidden_->setTextFormat(Qt::PlainText);
     hidden_->setObjectName(QStringLiteral("mapobj.hiddenSlots"));
     hidden_->setWordWrap(true);
     QFont caption = hidden_->font();

@@ -30,6 +30,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* headline(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -255,6 +256,7 @@ AbilitySheet::AbilitySheet(EditorModel& model, const ObjectItem& target, int slo
     backButton->setAutoDefault(false);
     connect(backButton, &QPushButton::clicked, this, [this] { setSource(std::nullopt); });
     sourceTitle_ = new QLabel(buttonsPage);
+    sourceTitle_->setTextFormat(Qt::PlainText);
     back->addWidget(backButton);
     back->addWidget(sourceTitle_);
     back->addStretch(1);

@@ -48,6 +48,7 @@ void LayerField::setValue(const QString& value) {
 
 void LayerField::addRow(QFormLayout* form) {
     label_ = new QLabel(title_, form->parentWidget());
+    label_->setTextFormat(Qt::PlainText);
     form->addRow(label_, this);
     markMapValue(label_, changed_);
 }

@@ -48,9 +48,11 @@ void NoteList::setNotes(const std::vector<LayerNote>& notes) {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto* symbol = new QLabel(row);
+        symbol->setTextFormat(Qt::PlainText);
         QIcon icon = style()->standardIcon(error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
         symbol->setPixmap(icon.pixmap(14, 14));
         auto* text = new QLabel(QString::fromStdString(note.text), row);
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setFont(callout(font()));
         QPalette palette = text->palette();

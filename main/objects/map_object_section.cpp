@@ -44,6 +44,7 @@ QFont scaled(QFont font, double factor) {
 
 QLabel* secondary(const QString& text, QWidget* parent, double size = 0.95) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     label->setFont(scaled(label->font(), size));
@@ -59,6 +60,7 @@ QVBoxLayout* section(QVBoxLayout* column, QWidget* parent, const QString& header
     auto* inner = new QVBoxLayout(box);
     if (!header.isEmpty()) {
         auto* title = new QLabel(header, box);
+        title->setTextFormat(Qt::PlainText);
         title->setObjectName(id + QStringLiteral(".header"));
         QFont bold = title->font();
         bold.setBold(true);
@@ -75,6 +77,7 @@ QVBoxLayout* section(QVBoxLayout* column, QWidget* parent, const QString& header
 // A note line of a few lines at most.
 QLabel* noteLabel(const char* id, int lines, QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(id));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -231,6 +234,7 @@ void MapObjectSection::openCopySheet() {
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
     auto* title = new QLabel(QStringLiteral("New object of ") + mapName(), sheet);
+    title->setTextFormat(Qt::PlainText);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -404,6 +408,7 @@ void MapObjectSection::addFields(QFormLayout* form) {
         }
     });
     armorLabel_ = new QLabel(QStringLiteral("Armor"), this);
+    armorLabel_->setTextFormat(Qt::PlainText);
     form->addRow(armorLabel_, armor_);
 }
 
@@ -496,9 +501,11 @@ void MapObjectSection::showWeapons() {
         WeaponRow shown{.slot = weapon->slot, .line = new QHBoxLayout(row)};
         shown.line->setContentsMargins(0, 0, 0, 0);
         auto* slot = new QLabel(slotTitle(weapon->slot), row);
+        slot->setTextFormat(Qt::PlainText);
         slot->setFixedWidth(70);
         shown.line->addWidget(slot);
         shown.weapon = new QLabel(row);
+        shown.weapon->setTextFormat(Qt::PlainText);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPointSizeF(mono.pointSizeF() * 0.85);
         shown.weapon->setFont(mono);

@@ -263,6 +263,7 @@ void ObjectBrowser::showDetail() {
     if (!item) {
         detail_ = nullptr;
         auto* empty = new QLabel(QStringLiteral("Select an object"));
+        empty->setTextFormat(Qt::PlainText);
         empty->setObjectName(QStringLiteral("objects.detail.empty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setForegroundRole(QPalette::PlaceholderText);

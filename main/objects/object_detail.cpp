@@ -29,6 +29,7 @@ QGroupBox* section(const QString& title, QWidget* parent) {
 
 QLabel* valueLabel(const QString& text, const QString& id, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(id);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAccessibleName(text);
@@ -37,6 +38,7 @@ QLabel* valueLabel(const QString& text, const QString& id, QWidget* parent) {
 
 QLabel* secondary(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;

@@ -29,6 +29,7 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* caption(const QString& text, QWidget* parent, int smaller = 1) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() - smaller);
     label->setFont(font);
@@ -101,6 +102,7 @@ ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint
     loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingColumn->addWidget(loadingText_, 0, Qt::AlignHCenter);
     errorText_ = new QLabel(overlay);
+    errorText_->setTextFormat(Qt::PlainText);
     errorText_->setForegroundRole(QPalette::PlaceholderText);
     errorText_->setWordWrap(true);
     errorText_->setMargin(8);

@@ -80,6 +80,7 @@ TintEditor::TintEditor(EditorModel& model, const ObjectItem& item, QWidget* pare
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         auto* letter = new QLabel(QString::fromLatin1(kLetters[c]).toUpper(), this);
+        letter->setTextFormat(Qt::PlainText);
         letter->setForegroundRole(QPalette::PlaceholderText);
         auto* slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QStringLiteral("mapobj.tint.") + QLatin1String(kLetters[c]));
@@ -148,6 +149,7 @@ void TintEditor::setItemTint(const Vec3& tint) {
 
 void TintEditor::addRow(QFormLayout* form) {
     label_ = new QLabel(QStringLiteral("Color tint"), form->parentWidget());
+    label_->setTextFormat(Qt::PlainText);
     label_->setObjectName(QStringLiteral("mapobj.tint.label"));
     markMapValue(label_, changed_);
     form->addRow(label_, this);

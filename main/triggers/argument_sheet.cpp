@@ -50,6 +50,7 @@ ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, Trigg
 
     auto* head = new QHBoxLayout;
     auto* title = new QLabel("Argument: " + (part_.valueType.empty() ? QStringLiteral("any type") : text(part_.valueType)));
+    title->setTextFormat(Qt::PlainText);
     style::boldFont(title);
     head->addWidget(title);
     if (!part_.help.empty()) {
@@ -58,6 +59,7 @@ ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, Trigg
     head->addStretch(1);
     layout->addLayout(head);
     auto* current = new QLabel(text(part_.textForm));
+    current->setTextFormat(Qt::PlainText);
     current->setFont(style::monospaced(current->font()));
     current->setEnabled(false);
     layout->addWidget(current);

@@ -20,6 +20,7 @@ NameSheet::NameSheet(const QString& title, const QString& placeholder, const QSt
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
     auto* heading = new QLabel(title);
+    heading->setTextFormat(Qt::PlainText);
     style::boldFont(heading);
     layout->addWidget(heading);
 

@@ -32,6 +32,7 @@ NewLineSheet::NewLineSheet(EditorModel* editor, std::string triggerName, std::st
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     auto* title = new QLabel(editing_ ? "Line " + text(path_) : "New line in " + text(section_));
+    title->setTextFormat(Qt::PlainText);
     style::boldFont(title);
     layout->addWidget(title);
 

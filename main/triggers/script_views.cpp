@@ -57,6 +57,7 @@ QLabel* text(const QString& t, const QFont& font, const QColor& colour = QColor(
 
 QLabel* iconLabel(QStyle::StandardPixmap which, int size, double opacity = 1.0) {
     auto* l = new QLabel;
+    l->setTextFormat(Qt::PlainText);
     QPixmap pm = QApplication::style()->standardIcon(which).pixmap(size, size);
     if (opacity < 1.0) {
         QPixmap faded(pm.size());

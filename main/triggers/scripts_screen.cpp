@@ -78,6 +78,7 @@ ScriptsScreen::ScriptsScreen(EditorModel* editor, QWidget* parent)
     search_->setProperty("box", QVariant::fromValue<QObject*>(searchBox));
 
     found_ = new QLabel;
+    found_->setTextFormat(Qt::PlainText);
     found_->setObjectName("scripts.found");
     found_->setContentsMargins(8, 0, 8, 4);
     QColor secondary = palette().color(QPalette::WindowText);

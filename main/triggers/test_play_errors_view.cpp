@@ -15,6 +15,7 @@ TestPlayErrorsView::TestPlayErrorsView(Choose choose, QWidget* parent) : QWidget
     layout->setContentsMargins(8, 0, 8, 6);
     layout->setSpacing(2);
     heading_ = new QLabel;
+    heading_->setTextFormat(Qt::PlainText);
     heading_->setObjectName("triggers.runErrors");
     style::caption(heading_, style::red());
     style::boldFont(heading_);
@@ -47,6 +48,7 @@ void TestPlayErrorsView::setRunErrors(const std::vector<TriggerRunErrorItem>& ru
         button->setFlat(true);
         button->setToolTip(triggers::runErrorHelp(errors_[i]));
         auto* label = new QLabel(triggers::runErrorLabel(errors_[i]), button);
+        label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         style::caption(label, style::red());

@@ -95,6 +95,7 @@ TriggerDetail::TriggerDetail(EditorModel* editor, const TriggerItem& trigger, bo
     auto* second = new QHBoxLayout;
     second->setSpacing(6);
     runOrder_ = new QLabel;
+    runOrder_->setTextFormat(Qt::PlainText);
     runOrder_->setObjectName("trigger.runOrder");
     earlier_ = new QPushButton(QStringLiteral("Earlier"));
     earlier_->setObjectName("trigger.runEarlier");

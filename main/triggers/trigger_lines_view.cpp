@@ -107,9 +107,11 @@ QWidget* TriggerLinesView::headerRow(const TriggerLineItem& line) {
     layout->setContentsMargins(line.depth * kIndent, line.kind == "section" ? 8 : 2, 4, 0);
     if (line.kind == "section") {
         auto* icon = new QLabel(triggers::sectionIcon(line.section));
+        icon->setTextFormat(Qt::PlainText);
         layout->addWidget(icon);
     }
     auto* title = new QLabel(text(line.phrase));
+    title->setTextFormat(Qt::PlainText);
     style::boldFont(title);
     layout->addWidget(title);
     auto* add = new QToolButton;
@@ -138,6 +140,7 @@ QWidget* TriggerLinesView::phraseRow(const TriggerLineItem& line) {
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     auto* handle = new QLabel(QString::fromUtf8("\u2261"));
+    handle->setTextFormat(Qt::PlainText);
     handle->setObjectName("trigger.handle." + text(line.path));
     handle->setCursor(Qt::OpenHandCursor);
     style::colour(handle, style::secondary());
@@ -156,6 +159,7 @@ QWidget* TriggerLinesView::phraseRow(const TriggerLineItem& line) {
     col->addLayout(top);
     if (!line.error.empty()) {
         auto* error = new QLabel(text(line.error));
+        error->setTextFormat(Qt::PlainText);
         error->setObjectName("trigger.error." + text(line.path));
         error->setContentsMargins(kIndent, 0, 0, 0);
         error->setWordWrap(true);
@@ -164,6 +168,7 @@ QWidget* TriggerLinesView::phraseRow(const TriggerLineItem& line) {
     }
     if (!line.runError.empty()) {
         auto* run = new QLabel(QString::fromUtf8("\u26A0 Test play: ") + text(line.runError));
+        run->setTextFormat(Qt::PlainText);
         run->setObjectName("trigger.runError." + text(line.path));
         run->setContentsMargins(kIndent, 0, 0, 0);
         run->setWordWrap(true);

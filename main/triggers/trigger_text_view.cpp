@@ -54,9 +54,11 @@ TriggerTextView::TriggerTextView(EditorModel* editor, const TriggerItem& trigger
     apply_->setObjectName("trigger.apply");
     revert_ = new QPushButton(QStringLiteral("Revert"));
     elsewhere_ = new QLabel(QStringLiteral("changed elsewhere: Apply keeps this text, Revert takes the new one"));
+    elsewhere_->setTextFormat(Qt::PlainText);
     elsewhere_->setObjectName("trigger.changedElsewhere");
     style::caption(elsewhere_, style::red());
     count_ = new QLabel;
+    count_->setTextFormat(Qt::PlainText);
     count_->setObjectName("trigger.textErrors");
     row->addWidget(apply_);
     row->addWidget(revert_);
@@ -169,6 +171,7 @@ void TriggerTextView::refresh() {
         source->setTextFormat(Qt::PlainText);
         source->setFont(mono);
         auto* caret = new QLabel(triggers::caretLine(p.column));
+        caret->setTextFormat(Qt::PlainText);
         caret->setObjectName("trigger.textError.caret");
         caret->setFont(mono);
         style::colour(caret, style::red());

@@ -60,6 +60,7 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
     variablesBox->addStretch(1);
     column->addLayout(variablesBox);
     counts_ = new QLabel;
+    counts_->setTextFormat(Qt::PlainText);
     counts_->setObjectName("triggers.counts");
     counts_->setContentsMargins(8, 8, 8, 8);
     style::caption(counts_);
@@ -85,6 +86,7 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
 
     right_ = new QStackedWidget;
     placeholder_ = new QLabel;
+    placeholder_->setTextFormat(Qt::PlainText);
     placeholder_->setObjectName("triggers.placeholder");
     placeholder_->setAlignment(Qt::AlignCenter);
     style::colour(placeholder_, style::secondary());

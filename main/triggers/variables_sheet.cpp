@@ -24,8 +24,16 @@ using sheets::text;
 
 namespace {
 
+// The map's own texts, shown as they are, never as markup.
+QLabel* plainLabel(const QString& shown) {
+    auto* label = new QLabel(shown);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 QLabel* bold(const QString& s) {
     auto* l = new QLabel(s);
+    l->setTextFormat(Qt::PlainText);
     style::boldFont(l);
     return l;
 }
@@ -50,6 +58,7 @@ VariablesSheet::VariablesSheet(EditorModel* editor, QWidget* parent) : QDialog(p
     layout->setSpacing(10);
     layout->addWidget(bold(QStringLiteral("Variables")));
     count_ = new QLabel;
+    count_->setTextFormat(Qt::PlainText);
     count_->setObjectName("variables.count");
     style::caption(count_, style::secondary());
     layout->addWidget(count_);
@@ -96,6 +105,7 @@ VariablesSheet::VariablesSheet(EditorModel* editor, QWidget* parent) : QDialog(p
     layout->addWidget(line);
     layout->addWidget(bold(QStringLiteral("Predefined variables")));
     auto* note = new QLabel(QStringLiteral("A start value other than the game's is purple; the game's value stores nothing."));
+    note->setTextFormat(Qt::PlainText);
     style::caption(note, style::secondary());
     layout->addWidget(note);
     auto* scroll = new QScrollArea;
@@ -135,13 +145,14 @@ void VariablesSheet::refresh() {
     for (const TriggerVariableItem& v : t.variables) {
         ++row;
         auto* name = new QLabel(text(v.name));
+        name->setTextFormat(Qt::PlainText);
         name->setObjectName("variables.row." + text(v.name));
         if (v.purple) {
             style::colour(name, style::purple());
         }
         variables_->addWidget(name, row, 0);
-        variables_->addWidget(new QLabel(text(v.type)), row, 1);
-        variables_->addWidget(new QLabel(text(v.initialValue)), row, 2);
+        variables_->addWidget(plainLabel(text(v.type)), row, 1);
+        variables_->addWidget(plainLabel(text(v.initialValue)), row, 2);
         auto* del = new QPushButton(QStringLiteral("Delete"));
         del->setObjectName("variables.delete." + text(v.name));
         del->setAutoDefault(false);
@@ -152,6 +163,7 @@ void VariablesSheet::refresh() {
         if (!v.error.empty()) {
             ++row;
             auto* error = new QLabel(text(v.error));
+            error->setTextFormat(Qt::PlainText);
             style::colour(error, style::red());
             variables_->addWidget(error, row, 0, 1, 4);
         }
@@ -171,6 +183,7 @@ void VariablesSheet::refresh() {
     for (const PredefinedVariableItem& p : t.predefined) {
         ++row;
         auto* label = new QLabel(text(p.displayName) + " of " + text(p.label));
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName("predefined." + text(p.label));
         label->setToolTip(text(p.reference));
         label->setAccessibleDescription(p.purple ? QStringLiteral("purple") : QStringLiteral("plain"));
@@ -179,7 +192,8 @@ void VariablesSheet::refresh() {
             style::colour(label, style::purple());
         }
         predefined_->addWidget(label, row, 0);
-        predefined_->addWidget(new QLabel(p.defaultValue.empty() ? QStringLiteral("?") : text(p.defaultValue)), row, 1);
+        predefined_->addWidget(
+            plainLabel(p.defaultValue.empty() ? QStringLiteral("?") : text(p.defaultValue)), row, 1);
         auto* field = new ReturnField;
         field->setObjectName("predefined.value." + text(p.label));
         field->setPlaceholderText(text(p.defaultValue));
@@ -195,6 +209,7 @@ void VariablesSheet::refresh() {
         connect(field, &QLineEdit::returnPressed, this, [this, reference] { submit(reference); });
         predefined_->addWidget(field, row, 2);
         auto* error = new QLabel(text(p.error));
+        error->setTextFormat(Qt::PlainText);
         style::colour(error, style::red());
         predefined_->addWidget(error, row, 3);
         if (field->objectName() == focused) {
