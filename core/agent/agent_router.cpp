@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/agent/help_list.h"
+#include "core/agent/json_writer.h"
 
 namespace qor_editor::agent {
 
@@ -60,6 +61,52 @@ void from_json(const json& j, WaitAnswer& v) {
     j.at("state").get_to(v.state);
 }
 
+void writeJson(JsonWriter& w, const Failure& v) {
+    w.beginObject();
+    w.field("ok", false);
+    w.field("error", v.error);
+    if (v.message) {
+        w.field("message", *v.message);
+    }
+    if (v.note) {
+        w.field("note", *v.note);
+    }
+    w.endObject();
+}
+
+void writeJson(JsonWriter& w, const WaitAnswer& v) {
+    w.beginObject();
+    w.field("ok", v.ok);
+    w.field("done", v.done);
+    if (v.error) {
+        w.field("error", *v.error);
+    }
+    if (v.note) {
+        w.field("note", *v.note);
+    }
+    if (v.object) {
+        w.field("object", *v.object);
+    }
+    if (v.polygon_trigger) {
+        w.field("polygon_trigger", *v.polygon_trigger);
+    }
+    w.key("state");
+    writeJson(w, v.state);
+    w.endObject();
+}
+
+namespace {
+
+template <class Record>
+std::string textOf(const Record& record) {
+    std::string out;
+    JsonWriter w(out);
+    writeJson(w, record);
+    return out;
+}
+
+}  // namespace
+
 json success() {
     json j = json::object();
     j["ok"] = true;
@@ -67,7 +114,7 @@ json success() {
 }
 
 Reply failed(std::int32_t status, std::string error, std::string message) {
-    return Reply{status, jsonText(Failure{std::move(error), std::move(message), std::nullopt})};
+    return Reply{status, textOf(Failure{std::move(error), std::move(message), std::nullopt})};
 }
 
 namespace {
@@ -83,7 +130,7 @@ Reply ok(const json& body) {
 }  // namespace
 
 Reply AgentRouter::refuse(const Refusal& refusal) const {
-    return Reply{refusal.status, jsonText(Failure{refusal.error, refusal.message, std::nullopt})};
+    return Reply{refusal.status, textOf(Failure{refusal.error, refusal.message, std::nullopt})};
 }
 
 EditorState AgentRouter::editorState() const {
@@ -138,26 +185,14 @@ bool choosesGameProgram(std::string_view line) {
     return line.substr(0, line.find('\t')) == "play.app";
 }
 
-CommandBaseline baselineOf(const EditorState& state) {
-    CommandBaseline b;
-    if (state.editor) {
-        b.note_serial = state.editor->note_serial;
-    }
-    if (state.map) {
-        b.object_revision = state.map->object_revision;
-        b.polygon_revision = state.map->polygon_revision;
-    }
-    return b;
-}
-
 }  // namespace
 
 RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point now) {
     if (choosesGameProgram(command.command)) {
         return Reply{400,
-                     jsonText(Failure{"error:agent_command", std::nullopt, std::string(kGameProgramNote)})};
+                     textOf(Failure{"error:agent_command", std::nullopt, std::string(kGameProgramNote)})};
     }
-    const CommandBaseline baseline = baselineOf(state_.editorState());
+    const CommandBaseline baseline = state_.commandBaseline();
     const std::string result = control_.runCommand(command.command);
     if (!result.empty()) {
         const EditorState after = state_.editorState();
@@ -165,7 +200,7 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
         if (after.editor && after.editor->note_serial != baseline.note_serial) {
             failure.note = after.editor->note;
         }
-        return Reply{400, jsonText(failure)};
+        return Reply{400, textOf(failure)};
     }
     PendingAnswer pending;
     pending.until = command.timeout == 0 ? Until::none : command.until;
@@ -212,7 +247,7 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
             }
         }
     }
-    return Reply{status, jsonText(answer)};
+    return Reply{status, textOf(answer)};
 }
 
 Reply AgentRouter::reply(const GetHelp&) const {
@@ -223,9 +258,14 @@ Reply AgentRouter::reply(const GetHelp&) const {
 }
 
 Reply AgentRouter::reply(const GetState&) const {
-    json body = success();
-    body["state"] = editorState();
-    return ok(body);
+    Reply reply;
+    JsonWriter w(reply.body);
+    w.beginObject();
+    w.field("ok", true);
+    w.key("state");
+    writeJson(w, editorState());
+    w.endObject();
+    return reply;
 }
 
 Reply AgentRouter::reply(const GetMapObjects& request) const {

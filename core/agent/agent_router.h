@@ -26,13 +26,6 @@ struct Reply {
     std::string body;
 };
 
-// What the store showed just before a command ran.
-struct CommandBaseline {
-    std::int64_t note_serial = 0;
-    std::int64_t object_revision = 0;
-    std::int64_t polygon_revision = 0;
-};
-
 // A deferred answer: decided once the core has settled or the deadline passed.
 struct PendingAnswer {
     Until until = Until::work;
@@ -50,6 +43,8 @@ struct Failure {
 };
 void to_json(json& j, const Failure& v);
 void from_json(const json& j, Failure& v);
+// Byte for byte what jsonText(json(v)) gives, without the document.
+void writeJson(JsonWriter& w, const Failure& v);
 
 // The body of a taken command and of GET /wait.
 struct WaitAnswer {
@@ -63,6 +58,7 @@ struct WaitAnswer {
 };
 void to_json(json& j, const WaitAnswer& v);
 void from_json(const json& j, WaitAnswer& v);
+void writeJson(JsonWriter& w, const WaitAnswer& v);
 
 // Decides what a request means. Commands reach the core only through
 // EditorControl::runCommand; everything shown is read from the store through

@@ -1,10 +1,13 @@
 #include "core/agent/agent_server.h"
 
 #include <pthread.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -21,8 +24,10 @@ constexpr std::size_t kReadChunk = 65536;
 // libuv writes to sockets with plain writev, so a peer that reset the
 // connection raises SIGPIPE, which by default ends the whole editor. The core
 // is a library and must not change the process's signal handling, so SIGPIPE
-// is blocked on this thread while the loop runs and a SIGPIPE raised meanwhile
-// is taken off again; the write itself fails with EPIPE and is dropped.
+// is blocked on this thread while libuv may write and a SIGPIPE raised
+// meanwhile is taken off again; the write itself fails with EPIPE and is
+// dropped. The server's own first write of an answer uses MSG_NOSIGNAL and
+// needs no guard, so a turn with nothing queued costs no signal calls.
 class SigpipeGuard {
 public:
     SigpipeGuard() {
@@ -146,9 +151,13 @@ void AgentServer::onShutdown(uv_shutdown_t* req, int) {
 }
 
 void AgentServer::poll() {
-    SigpipeGuard guard;
     for (int pass = 0; pass < 3; ++pass) {
         const int before = events_;
+        std::optional<SigpipeGuard> guard;
+        if (queuedWrites_ > 0) {
+            // libuv goes on with the writes queued before
+            guard.emplace();
+        }
         uv_run(&loop_, UV_RUN_NOWAIT);
         if (events_ == before) {
             break;
@@ -289,6 +298,7 @@ void AgentServer::onWritten(uv_write_t* req, int status) {
     handle->unsent -= reinterpret_cast<WriteRequest*>(req)->bytes.size();
     delete reinterpret_cast<WriteRequest*>(req);
     AgentServer* server = handle->server;
+    --server->queuedWrites_;
     ++server->events_;
     if (handle->closing) {
         if (status == 0) {
@@ -362,7 +372,7 @@ bool AgentServer::readRequest(std::uint32_t id, Connection& connection) {
             connection.headDone = read.headComplete;
             if (read.expectContinue && !connection.continueSent) {
                 connection.continueSent = true;
-                sendRaw(connection.handle, "HTTP/1.1 100 Continue\r\n\r\n");
+                send(connection.handle, "HTTP/1.1 100 Continue\r\n\r\n", {});
             }
             return true;
         case HttpRead::Kind::complete:
@@ -389,32 +399,49 @@ void AgentServer::fail(std::uint32_t id, Connection& connection, std::int32_t st
 }
 
 void AgentServer::write(Connection& connection, std::int32_t status, std::string_view body) {
-    sendRaw(connection.handle, responseText(status, body, connection.keepAlive));
+    send(connection.handle, responseHead(status, body.size(), connection.keepAlive), body);
 }
 
-void AgentServer::sendRaw(Handle* handle, std::string bytes) {
+void AgentServer::send(Handle* handle, std::string_view head, std::string_view body) {
+    const std::size_t total = head.size() + body.size();
     std::size_t done = 0;
-    if (handle->unsent == 0) {
+    uv_os_fd_t fd = -1;
+    if (handle->unsent == 0 && uv_fileno(reinterpret_cast<uv_handle_t*>(&handle->tcp), &fd) == 0) {
         // Nothing is queued before it, so what the socket takes now keeps the
-        // order; only the rest is held until the client reads.
-        uv_buf_t buf = uv_buf_init(bytes.data(), static_cast<unsigned>(bytes.size()));
-        const int written = uv_try_write(streamOf(handle), &buf, 1);
+        // order; only the rest is held until the client reads. Head and body
+        // go in one call, without being copied together.
+        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()},
+                          {const_cast<char*>(body.data()), body.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = body.empty() ? 1 : 2;
+        ssize_t written = -1;
+        do {
+            written = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (written < 0 && errno == EINTR);
         if (written > 0) {
             done = static_cast<std::size_t>(written);
         }
     }
-    if (done == bytes.size()) {
+    if (done == total) {
         return;
     }
     auto* req = new WriteRequest;
-    bytes.erase(0, done);
-    req->bytes = std::move(bytes);
+    req->bytes.reserve(total - done);
+    if (done < head.size()) {
+        req->bytes.append(head.substr(done));
+        req->bytes.append(body);
+    } else {
+        req->bytes.append(body.substr(done - head.size()));
+    }
     uv_buf_t buf = uv_buf_init(req->bytes.data(), static_cast<unsigned>(req->bytes.size()));
+    SigpipeGuard guard;
     if (uv_write(&req->req, streamOf(handle), &buf, 1, onWritten) != 0) {
         // the socket is gone; its read side reports it
         delete req;
         return;
     }
+    ++queuedWrites_;
     handle->unsent += req->bytes.size();
 }
 
@@ -510,7 +537,6 @@ void AgentServer::reply(std::uint32_t id, std::int32_t status, std::string_view 
         owed_.erase(id);
         return;
     }
-    SigpipeGuard guard;
     Connection& connection = found->second;
     write(connection, status, body);
     connection.busy = false;

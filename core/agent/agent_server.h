@@ -83,7 +83,8 @@ private:
     bool readRequest(std::uint32_t id, Connection& connection);
     void fail(std::uint32_t id, Connection& connection, std::int32_t status, const std::string& error);
     void write(Connection& connection, std::int32_t status, std::string_view body);
-    void sendRaw(Handle* handle, std::string bytes);
+    // Sends head then body; what the socket does not take at once is queued.
+    void send(Handle* handle, std::string_view head, std::string_view body);
     void setReading(Connection& connection, bool on);
     // Forgets the connection and closes its socket once what was written has gone out.
     void close(std::uint32_t id);
@@ -105,6 +106,7 @@ private:
     std::uint16_t port_ = 0;
     std::uint32_t nextId_ = 1;
     int events_ = 0;
+    std::size_t queuedWrites_ = 0;  // uv_write requests whose callback has not run
     std::unordered_map<std::uint32_t, Connection> connections_;
     // Ids of connections that went away while a request of theirs was with
     // the service: not given out again until its answer is dropped.

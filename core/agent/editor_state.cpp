@@ -1,5 +1,6 @@
 #include "core/agent/editor_state.h"
 #include "core/agent/json_fields.h"
+#include "core/agent/json_writer.h"
 
 #include "core/store/storage.h"
 
@@ -172,79 +173,198 @@ void from_json(const json& j, EditorState& v) {
 }
 
 
-// Store row -> record, member by member, using the same field lists.
-#define QOR_COPY(key, member) out.member = row->member;
+// The same field lists written straight to text, as to_json would give it.
+#define QOR_STREAM(key, member) w.field(key, part.member);
+
+void writeJson(JsonWriter& w, const EditorState& v) {
+    w.beginObject();
+    if (v.status) {
+        const auto& part = *v.status;
+        w.key("status");
+        w.beginObject();
+        QOR_STATUS_FIELDS(QOR_STREAM)
+        w.endObject();
+    }
+    if (v.map) {
+        const auto& part = *v.map;
+        w.key("map");
+        w.beginObject();
+        QOR_MAP_FIELDS(QOR_STREAM)
+        w.endObject();
+    }
+    if (v.editor) {
+        const auto& part = *v.editor;
+        w.key("editor");
+        w.beginObject();
+        QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_STREAM)
+        w.field("polygon", part.polygon);
+        QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_STREAM)
+        w.endObject();
+    }
+    if (v.model) {
+        const auto& part = *v.model;
+        w.key("model");
+        w.beginObject();
+        QOR_MODEL_FIELDS(QOR_STREAM)
+        w.endObject();
+    }
+    if (v.play) {
+        const auto& part = *v.play;
+        w.key("play");
+        w.beginObject();
+        QOR_PLAY_FIELDS(QOR_STREAM)
+        w.endObject();
+    }
+    w.field("pending_jobs", v.pending_jobs);
+    w.endObject();
+}
+
+namespace {
+
+// Each part is one fixed statement over the columns it shows, kept prepared
+// on the store's connection; the column names are the members' names.
+#define QOR_COLUMN(key, member) #member,
+
+std::string selectText(const char* table, std::initializer_list<const char*> columns) {
+    std::string sql = "SELECT ";
+    for (const char* column : columns) {
+        if (sql.size() > 7) {
+            sql += ", ";
+        }
+        sql += sql::quoteIdentifier(column);
+    }
+    sql += " FROM ";
+    sql += sql::quoteIdentifier(table);
+    sql += " WHERE \"id\" = 1";
+    return sql;
+}
+
+// Column i to the member, with the store's reading of NULL (empty, 0).
+#define QOR_TAKE(key, member) \
+    out.member = stmt->column<std::decay_t<decltype(out.member)>>(column++);
+
+template <class Part, class Fill>
+std::optional<Part> readPart(sql::Connection& c, const std::string& sql, Fill fill) {
+    sql::StatementUse stmt(c.cachedStable(sql));
+    if (!stmt->step()) {
+        return std::nullopt;
+    }
+    Part out;
+    fill(stmt, out);
+    return out;
+}
+
+// One read snapshot over the five reads: the store's locks are taken once
+// instead of once per statement. Inside a transaction of the caller's the
+// reads simply join it.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(sql::Connection& c) : c_(c), began_(!c.inTransaction()) {
+        if (began_) {
+            static const std::string begin = "BEGIN";
+            sql::StatementUse(c_.cachedStable(begin))->run();
+        }
+    }
+    ~ReadSnapshot() {
+        if (!began_) {
+            return;
+        }
+        try {
+            static const std::string commit = "COMMIT";
+            sql::StatementUse(c_.cachedStable(commit))->run();
+        } catch (const std::exception&) {
+            // a read-only transaction that cannot commit still must not stay open
+            try {
+                c_.execute("ROLLBACK");
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    sql::Connection& c_;
+    bool began_;
+};
+
+}  // namespace
+
+CommandBaseline StateReader::commandBaseline() const {
+    const EditorState state = editorState();
+    CommandBaseline b;
+    if (state.editor) {
+        b.note_serial = state.editor->note_serial;
+    }
+    if (state.map) {
+        b.object_revision = state.map->object_revision;
+        b.polygon_revision = state.map->polygon_revision;
+    }
+    return b;
+}
 
 EditorState StoreStateReader::editorState() const {
+    static const std::string statusSql = selectText("status", {QOR_STATUS_FIELDS(QOR_COLUMN)});
+    // only the shown columns: the map row also holds the heights and lighting blobs
+    static const std::string mapSql = selectText("map", {QOR_MAP_FIELDS(QOR_COLUMN)});
+    static const std::string editorSql =
+        selectText("map_editor", {QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COLUMN)
+                                      QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COLUMN) "polygon_selected", "polygon"});
+    static const std::string modelSql = selectText("model", {QOR_MODEL_FIELDS(QOR_COLUMN)});
+    static const std::string playSql = selectText("play", {QOR_PLAY_FIELDS(QOR_COLUMN)});
+
+    sql::Database::Lease c(storage_);
+    ReadSnapshot snapshot(*c);
     EditorState state;
-    if (auto row = storage_.get<StatusRow>(1)) {
-        StatusState out;
-        QOR_STATUS_FIELDS(QOR_COPY)
-        state.status = std::move(out);
-    }
-    {
-        // only the shown columns: the map row also holds the heights and lighting blobs
-        auto rows = storage_.select<std::string, std::string, std::string, std::string, double, std::int32_t,
-                                    std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int64_t,
-                                    std::int32_t, std::int32_t, bool, std::int64_t, std::string, std::string,
-                                    std::string, std::int64_t, std::int32_t, std::int64_t>(
-            "map",
-            {"path",
-             "name",
-             "state",
-             "message",
-             "progress",
-             "width",
-             "height",
-             "object_count",
-             "model_count",
-             "models_loaded",
-             "object_revision",
-             "undo_count",
-             "redo_count",
-             "edited",
-             "last_object",
-             "edit_message",
-             "saved_path",
-             "save_conflict",
-             "polygon_revision",
-             "polygon_count",
-             "last_polygon"},
-            sql::Query(sql::eq("id", 1)).limit(1));
-        if (!rows.empty()) {
-            auto& t = rows.front();
-            MapState m;
-            std::tie(m.path, m.name, m.state, m.message, m.progress, m.width, m.height, m.object_count,
-                     m.model_count, m.models_loaded, m.object_revision, m.undo_count, m.redo_count, m.edited,
-                     m.last_object, m.edit_message, m.saved_path, m.save_conflict, m.polygon_revision,
-                     m.polygon_count, m.last_polygon) = std::move(t);
-            state.map = std::move(m);
+    state.status = readPart<StatusState>(*c, statusSql, [](sql::StatementUse& stmt, StatusState& out) {
+        int column = 0;
+        QOR_STATUS_FIELDS(QOR_TAKE)
+    });
+    state.map = readPart<MapState>(*c, mapSql, [](sql::StatementUse& stmt, MapState& out) {
+        int column = 0;
+        QOR_MAP_FIELDS(QOR_TAKE)
+    });
+    state.editor = readPart<MapEditorState>(*c, editorSql, [](sql::StatementUse& stmt, MapEditorState& out) {
+        int column = 0;
+        QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_TAKE)
+        QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_TAKE)
+        const bool selected = stmt->column<bool>(column++);
+        const auto polygon = stmt->column<std::int64_t>(column++);
+        if (selected) {
+            out.polygon = polygon;
         }
-    }
-    if (auto row = storage_.get<MapEditorRow>(1)) {
-        MapEditorState out;
-        QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COPY)
-        QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COPY)
-        if (row->polygon_selected) {
-            out.polygon = row->polygon;
-        }
-        state.editor = std::move(out);
-    }
-    {
-        auto rows = storage_.select<std::string, std::string, std::string, std::string>(
-            "model", {"name", "state", "message", "animation"}, sql::Query(sql::eq("id", 1)).limit(1));
-        if (!rows.empty()) {
-            auto& [name, st, message, animation] = rows.front();
-            state.model =
-                ModelState{std::move(name), std::move(st), std::move(message), std::move(animation)};
-        }
-    }
-    if (auto row = storage_.get<PlayRow>(1)) {
-        PlayState out;
-        QOR_PLAY_FIELDS(QOR_COPY)
-        state.play = std::move(out);
-    }
+    });
+    state.model = readPart<ModelState>(*c, modelSql, [](sql::StatementUse& stmt, ModelState& out) {
+        int column = 0;
+        QOR_MODEL_FIELDS(QOR_TAKE)
+    });
+    state.play = readPart<PlayState>(*c, playSql, [](sql::StatementUse& stmt, PlayState& out) {
+        int column = 0;
+        QOR_PLAY_FIELDS(QOR_TAKE)
+    });
     return state;
+}
+
+CommandBaseline StoreStateReader::commandBaseline() const {
+    static const std::string editorSql = selectText("map_editor", {"note_serial"});
+    static const std::string mapSql = selectText("map", {"object_revision", "polygon_revision"});
+    sql::Database::Lease c(storage_);
+    ReadSnapshot snapshot(*c);
+    CommandBaseline baseline;
+    {
+        sql::StatementUse stmt(c->cachedStable(editorSql));
+        if (stmt->step()) {
+            baseline.note_serial = stmt->column<std::int64_t>(0);
+        }
+    }
+    {
+        sql::StatementUse stmt(c->cachedStable(mapSql));
+        if (stmt->step()) {
+            baseline.object_revision = stmt->column<std::int64_t>(0);
+            baseline.polygon_revision = stmt->column<std::int64_t>(1);
+        }
+    }
+    return baseline;
 }
 
 }  // namespace qor_editor::agent

@@ -118,11 +118,26 @@ void from_json(const json& j, PlayState& v);
 void to_json(json& j, const EditorState& v);
 void from_json(const json& j, EditorState& v);
 
+// What the store showed just before a command ran: the map editor's note
+// serial and the map's object and polygon revisions, each 0 when its row is missing.
+struct CommandBaseline {
+    std::int64_t note_serial = 0;
+    std::int64_t object_revision = 0;
+    std::int64_t polygon_revision = 0;
+};
+
+// The record as text, byte for byte what jsonText(json(state)) gives.
+class JsonWriter;
+void writeJson(JsonWriter& w, const EditorState& v);
+
 class StateReader {
 public:
     virtual ~StateReader() = default;
     // pending_jobs is 0; the router fills it in.
     virtual EditorState editorState() const = 0;
+    // The three numbers of the state a command is measured against; a reader
+    // may read them alone, more cheaply than the whole state.
+    virtual CommandBaseline commandBaseline() const;
 };
 
 // Reads the five single-row tables afresh on every call; keeps nothing.
@@ -130,6 +145,7 @@ class StoreStateReader : public StateReader {
 public:
     explicit StoreStateReader(Storage& storage) : storage_(storage) {}
     EditorState editorState() const override;
+    CommandBaseline commandBaseline() const override;
 
 private:
     Storage& storage_;

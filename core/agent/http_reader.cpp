@@ -204,16 +204,21 @@ void appendNumber(std::string& out, long long value) {
 
 }  // namespace
 
-std::string responseText(std::int32_t status, std::string_view body, bool keepAlive) {
+std::string responseHead(std::int32_t status, std::size_t bodyLength, bool keepAlive) {
     std::string out;
-    out.reserve(body.size() + 160);
+    out.reserve(192);
     out += "HTTP/1.1 ";
     appendNumber(out, status);
     out += ' ';
     out += reasonText(status);
     out += "\r\nContent-Type: application/json; charset=utf-8\r\nCache-Control: no-store\r\nContent-Length: ";
-    appendNumber(out, static_cast<long long>(body.size()));
+    appendNumber(out, static_cast<long long>(bodyLength));
     out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
+    return out;
+}
+
+std::string responseText(std::int32_t status, std::string_view body, bool keepAlive) {
+    std::string out = responseHead(status, body.size(), keepAlive);
     out += body;
     return out;
 }

@@ -43,5 +43,7 @@ bool localHost(std::string_view value);
 std::string_view reasonText(std::int32_t status);
 // One whole response: status line, fixed headers, the body.
 std::string responseText(std::int32_t status, std::string_view body, bool keepAlive);
+// The status line and headers of a response whose body has that many bytes.
+std::string responseHead(std::int32_t status, std::size_t bodyLength, bool keepAlive);
 
 }  // namespace qor_editor::agent

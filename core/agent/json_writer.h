@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/agent/json_text.h"
+
+namespace qor_editor::agent {
+
+// Writes JSON text straight into a string, with the same bytes jsonText
+// gives for the same value built as a json document: compact, keys in the
+// order written, UTF-8 kept, invalid UTF-8 replaced by U+FFFD. Answers
+// written often (the state, command answers, failures) go through it, so no
+// document is built only to be serialised. Reals, and texts that are not
+// plain ASCII, are handed to the JSON library's own serializer, so that they
+// cannot come out differently.
+//
+//   JsonWriter w(out);
+//   w.beginObject();
+//   w.field("ok", true);
+//   w.endObject();
+class JsonWriter {
+public:
+    explicit JsonWriter(std::string& out);
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    void key(std::string_view name);
+
+    void value(std::string_view text);
+    void value(const std::string& text) { value(std::string_view(text)); }
+    void value(const char* text) { value(std::string_view(text)); }
+    void value(bool flag);
+    void value(std::int32_t number) { value(static_cast<std::int64_t>(number)); }
+    void value(std::int64_t number);
+    void value(double number);
+    void null();
+    // Any document, written as jsonText would write it.
+    void value(const json& document);
+
+    template <class T>
+    void field(std::string_view name, const T& v) {
+        key(name);
+        value(v);
+    }
+    // Null when empty.
+    template <class T>
+    void field(std::string_view name, const std::optional<T>& v) {
+        key(name);
+        if (v) {
+            value(*v);
+        } else {
+            null();
+        }
+    }
+
+private:
+    void separate();
+    void escaped(std::string_view text);
+    void throughLibrary(const json& value);
+
+    std::string& out_;
+    bool first_ = true;  // nothing written yet at this level: no comma before the next
+};
+
+}  // namespace qor_editor::agent
