@@ -1,6 +1,7 @@
 // Trigger text throughput on a generated ~5 MB trigger set: parse alone,
-// parse + canonical write, and highlighting, beside a plain byte scan of the
-// same text (the floor). "x_scan" is how many byte scans one pass costs.
+// parse + canonical write, the write alone, and highlighting, beside a plain
+// byte scan of the same text (the floor). "x_scan" is how many byte scans one
+// pass costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -118,6 +119,22 @@ void BM_ParseAndWrite(benchmark::State& state) {
     });
 }
 
+// The canonical write alone, from a tree parsed once outside the timing.
+void BM_Write(benchmark::State& state) {
+    const qsl::Parser parser(qsl::builtInFunctionTable());
+    const qsl::Printer printer(qsl::builtInFunctionTable());
+    auto result = parser.parseTriggerMap(benchText());
+    if (result.index() != 0) {
+        state.SkipWithError("the generated set does not parse");
+        return;
+    }
+    const auto& tree = std::get<0>(result).node;
+    timed(state, [&](const std::string&) {
+        std::string canonical = printer.print(tree);
+        benchmark::DoNotOptimize(canonical.data());
+    });
+}
+
 void BM_Highlight(benchmark::State& state) {
     const qsl::Highlighter highlighter(qsl::builtInFunctionTable());
     timed(state, [&](const std::string& text) {
@@ -129,6 +146,7 @@ void BM_Highlight(benchmark::State& state) {
 BENCHMARK(BM_ByteScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Highlight)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -314,12 +314,16 @@ void CanonicalWriter::writeOperand(const Expression& expression, bool parenthesi
 
 void CanonicalWriter::writeQuoted(std::string_view text) {
     output_ += '"';
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
+    // runs between the characters that take a backslash go in whole
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' || text[i] == '\\') {
+            output_.append(text.data() + plain, i - plain);
             output_ += '\\';
+            plain = i;
         }
-        output_ += c;
     }
+    output_.append(text.data() + plain, text.size() - plain);
     output_ += '"';
 }
 

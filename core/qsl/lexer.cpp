@@ -81,8 +81,13 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t position) {
 }
 
 bool isKeyword(std::string_view word) {
+    // Every name the parser meets is asked about; most are no keyword and
+    // most keywords differ in their first letter, so only those are compared.
+    if (word.size() < 2 || word.size() > 13 || word[0] < 'a' || word[0] > 'w') {
+        return false;
+    }
     for (std::string_view keyword : keywords) {
-        if (keyword == word) {
+        if (keyword[0] == word[0] && keyword == word) {
             return true;
         }
     }
@@ -288,7 +293,21 @@ void Lexer::scanText(Token& token) {
             // would let an edit succeed and every later save fail.
             failUnexpected();
         }
-        takeUtf8(token.text);
+        if (byte >= 0x80) {
+            takeUtf8(token.text);
+            continue;
+        }
+        // a run of plain ASCII is taken whole
+        std::size_t end = position_ + 1;
+        while (end < text_.size()) {
+            const auto next = static_cast<uint8_t>(text_[end]);
+            if (next >= 0x80 || next == 0 || next == '"' || next == '\\' || next == '\n' || next == '\r') {
+                break;
+            }
+            ++end;
+        }
+        token.text.append(text_.data() + position_, end - position_);
+        advance(end - position_);
     }
     failParse(ErrorKind::unterminated_text, openLine, openColumn, "the text has no closing '\"'");
 }
@@ -312,7 +331,20 @@ void Lexer::scanComment(Token& token) {
         if (byte == 0) {
             failUnexpected();  // as in texts: a zero byte could never be saved
         }
-        takeUtf8(token.text);
+        if (byte >= 0x80) {
+            takeUtf8(token.text);
+            continue;
+        }
+        std::size_t end = position_ + 1;
+        while (end < text_.size()) {
+            const auto next = static_cast<uint8_t>(text_[end]);
+            if (next >= 0x80 || next == 0 || next == '\n' || next == '\r') {
+                break;
+            }
+            ++end;
+        }
+        token.text.append(text_.data() + position_, end - position_);
+        advance(end - position_);
     }
 }
 

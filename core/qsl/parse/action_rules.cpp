@@ -9,14 +9,14 @@ namespace qsl {
 
 std::vector<Spanned<Action>> RecursiveDescent::actionBlock() {
     Level level(*this);
-    expect(TokenKind::leftBrace, "'{'");
+    require(TokenKind::leftBrace, "'{'");
     endOfLine();
     std::vector<Spanned<Action>> actions;
     bool sameLine = false;
     for (;;) {
         if (!sameLine) {
             if (current_.kind == TokenKind::newline) {
-                take();
+                skip();
                 continue;
             }
             if (current_.kind == TokenKind::comment) {
@@ -35,7 +35,7 @@ std::vector<Spanned<Action>> RecursiveDescent::actionBlock() {
         actions.push_back(action());
         sameLine = endOfStatement();
     }
-    take();
+    skip();
     return actions;
 }
 
@@ -59,14 +59,14 @@ Spanned<Action> RecursiveDescent::action() {
 
 Spanned<Action> RecursiveDescent::ifThenElse() {
     const Position start = mark();
-    take();
+    skip();
     IfThenElse decision;
     decision.condition = expression();
     // The span stops at the condition: the blocks run over several lines.
     const SourceSpan span = spanFrom(start);
     decision.thenActions = actionBlock();
     if (isWord("else")) {
-        take();
+        skip();
         decision.elseActions = actionBlock();
     }
     return Spanned<Action>{span, Action{std::move(decision)}};
@@ -74,11 +74,11 @@ Spanned<Action> RecursiveDescent::ifThenElse() {
 
 Spanned<Action> RecursiveDescent::setVariable() {
     const Position start = mark();
-    take();
+    skip();
     const Position nameStart = mark();
     Token name = variableName("a variable");
     Spanned<VariableReference> variable = variableReference(std::move(name), nameStart);
-    expect(TokenKind::assign, "'='");
+    require(TokenKind::assign, "'='");
     Spanned<Expression> value = expression();
     return Spanned<Action>{spanFrom(start), Action{SetVariable{std::move(variable), std::move(value)}}};
 }

@@ -95,7 +95,7 @@ Spanned<Expression> RecursiveDescent::orExpression() {
     while (isWord("or")) {
         const Position at = mark();
         const uint32_t leftHeight = height_;
-        take();
+        skip();
         Spanned<Expression> right = andExpression();
         left = binaryNode(BinaryOperator::logicalOr, std::move(left), std::move(right));
         grow(std::max(leftHeight, height_) + 1, at);
@@ -108,7 +108,7 @@ Spanned<Expression> RecursiveDescent::andExpression() {
     while (isWord("and")) {
         const Position at = mark();
         const uint32_t leftHeight = height_;
-        take();
+        skip();
         Spanned<Expression> right = notExpression();
         left = binaryNode(BinaryOperator::logicalAnd, std::move(left), std::move(right));
         grow(std::max(leftHeight, height_) + 1, at);
@@ -122,7 +122,7 @@ Spanned<Expression> RecursiveDescent::notExpression() {
     }
     Level level(*this);
     const Position start = mark();
-    take();
+    skip();
     Spanned<Expression> operand = notExpression();
     grow(height_ + 1, start);
     return Spanned<Expression>{
@@ -138,7 +138,7 @@ Spanned<Expression> RecursiveDescent::comparison() {
     }
     const Position at = mark();
     const uint32_t leftHeight = height_;
-    take();
+    skip();
     Spanned<Expression> right = additive();
     Spanned<Expression> node = binaryNode(*op, std::move(left), std::move(right));
     grow(std::max(leftHeight, height_) + 1, at);
@@ -154,7 +154,7 @@ Spanned<Expression> RecursiveDescent::additive() {
     while (const std::optional<BinaryOperator> op = additiveOperator(current_.kind)) {
         const Position at = mark();
         const uint32_t leftHeight = height_;
-        take();
+        skip();
         Spanned<Expression> right = multiplicative();
         left = binaryNode(*op, std::move(left), std::move(right));
         grow(std::max(leftHeight, height_) + 1, at);
@@ -167,7 +167,7 @@ Spanned<Expression> RecursiveDescent::multiplicative() {
     while (const std::optional<BinaryOperator> op = multiplicativeOperator(current_.kind)) {
         const Position at = mark();
         const uint32_t leftHeight = height_;
-        take();
+        skip();
         Spanned<Expression> right = negation();
         left = binaryNode(*op, std::move(left), std::move(right));
         grow(std::max(leftHeight, height_) + 1, at);
@@ -182,7 +182,7 @@ Spanned<Expression> RecursiveDescent::negation() {
     Level level(*this);
     const Position start = mark();
     const bool digitFollows = current_.following >= '0' && current_.following <= '9';
-    take();
+    skip();
     if (digitFollows) {
         // A minus written right before the digits is part of the literal, so
         // -2147483648 can be written although 2147483648 alone is too large.
@@ -191,7 +191,7 @@ Spanned<Expression> RecursiveDescent::negation() {
                       "-" + std::string(current_.lexeme) + " does not fit a 32-bit integer");
         }
         const int64_t value = -static_cast<int64_t>(current_.value);
-        take();
+        skip();
         height_ = 1;
         return Spanned<Expression>{spanFrom(start), IntegerLiteral{static_cast<int32_t>(value)}};
     }
@@ -211,7 +211,7 @@ Spanned<Expression> RecursiveDescent::primary() {
                           std::string(current_.lexeme) + " does not fit a 32-bit integer");
             }
             const auto value = static_cast<int32_t>(current_.value);
-            take();
+            skip();
             height_ = 1;
             return Spanned<Expression>{spanFrom(start), IntegerLiteral{value}};
         }
@@ -221,9 +221,9 @@ Spanned<Expression> RecursiveDescent::primary() {
             return Spanned<Expression>{spanFrom(start), TextLiteral{std::move(text.text)}};
         }
         case TokenKind::leftParenthesis: {
-            take();
+            skip();
             Spanned<Expression> inner = expression();
-            expect(TokenKind::rightParenthesis, "')'");
+            require(TokenKind::rightParenthesis, "')'");
             return inner;
         }
         case TokenKind::name:
@@ -233,11 +233,11 @@ Spanned<Expression> RecursiveDescent::primary() {
     }
     if (isWord("true") || isWord("false")) {
         const bool value = current_.lexeme == "true";
-        take();
+        skip();
         height_ = 1;
         return Spanned<Expression>{spanFrom(start), BooleanLiteral{value}};
     }
-    if (isKeyword(current_.lexeme) && current_.following != '(') {
+    if (current_.following != '(' && isKeyword(current_.lexeme)) {
         unexpected("an expression");
     }
     Token name = take();
@@ -256,15 +256,15 @@ Spanned<VariableReference> RecursiveDescent::variableReference(Token name, Posit
     VariableReference reference{std::string(name.lexeme), {}};
     uint32_t keysHeight = 0;
     if (current_.kind == TokenKind::leftBracket) {
-        take();
+        skip();
         reference.keys.push_back(expression());
         keysHeight = height_;
         while (current_.kind == TokenKind::comma) {
-            take();
+            skip();
             reference.keys.push_back(expression());
             keysHeight = std::max(keysHeight, height_);
         }
-        expect(TokenKind::rightBracket, "',' or ']'");
+        require(TokenKind::rightBracket, "',' or ']'");
     }
     grow(keysHeight + 1, start);
     return Spanned<VariableReference>{spanFrom(start), std::move(reference)};
@@ -281,18 +281,18 @@ Spanned<Call> RecursiveDescent::callArguments(const Token& name, Position start)
                   "unknown function '" + std::string(name.lexeme) + "'");
     }
     Call call{*id, {}};
-    expect(TokenKind::leftParenthesis, "'('");
+    require(TokenKind::leftParenthesis, "'('");
     uint32_t argumentsHeight = 0;
     if (current_.kind != TokenKind::rightParenthesis) {
         call.arguments.push_back(expression());
         argumentsHeight = height_;
         while (current_.kind == TokenKind::comma) {
-            take();
+            skip();
             call.arguments.push_back(expression());
             argumentsHeight = std::max(argumentsHeight, height_);
         }
     }
-    expect(TokenKind::rightParenthesis, "',' or ')'");
+    require(TokenKind::rightParenthesis, "',' or ')'");
     grow(argumentsHeight + 1, start);
     return Spanned<Call>{spanFrom(start), std::move(call)};
 }

@@ -27,6 +27,11 @@ Token RecursiveDescent::take() {
     return taken;
 }
 
+void RecursiveDescent::skip() {
+    previousEnd_ = Position{current_.line, current_.column + static_cast<uint32_t>(current_.lexeme.size())};
+    lexer_.read(current_);
+}
+
 Token RecursiveDescent::expect(TokenKind kind, std::string_view expectation) {
     if (current_.kind != kind) {
         unexpected(expectation);
@@ -34,11 +39,18 @@ Token RecursiveDescent::expect(TokenKind kind, std::string_view expectation) {
     return take();
 }
 
+void RecursiveDescent::require(TokenKind kind, std::string_view expectation) {
+    if (current_.kind != kind) {
+        unexpected(expectation);
+    }
+    skip();
+}
+
 void RecursiveDescent::keyword(std::string_view word) {
     if (!isWord(word)) {
         unexpected(word);
     }
-    take();
+    skip();
 }
 
 bool RecursiveDescent::isWord(std::string_view word) const {
@@ -58,7 +70,7 @@ SourceSpan RecursiveDescent::spanFrom(Position start) const {
 
 void RecursiveDescent::skipBlankLines() {
     while (current_.kind == TokenKind::newline) {
-        take();
+        skip();
     }
 }
 
@@ -67,7 +79,7 @@ void RecursiveDescent::endOfLine() {
         case TokenKind::endOfText:
             return;
         case TokenKind::newline:
-            take();
+            skip();
             return;
         case TokenKind::comment:
             failParse(ErrorKind::syntax, current_.line, current_.column,
@@ -79,7 +91,7 @@ void RecursiveDescent::endOfLine() {
 
 bool RecursiveDescent::endOfStatement() {
     if (current_.kind == TokenKind::semicolon) {
-        take();
+        skip();
         if (current_.kind != TokenKind::endOfText && current_.kind != TokenKind::newline &&
             current_.kind != TokenKind::comment) {
             return true;

@@ -48,7 +48,11 @@ private:
 
     // Shared helpers.
     Token take();
+    // take() for a token nobody keeps: no copy, and the token's text buffer is reused.
+    void skip();
     Token expect(TokenKind kind, std::string_view expectation);
+    // expect() for a token nobody keeps.
+    void require(TokenKind kind, std::string_view expectation);
     void keyword(std::string_view word);
     bool isWord(std::string_view word) const;
     bool is(TokenKind kind) const { return current_.kind == kind; }

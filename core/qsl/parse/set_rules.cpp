@@ -31,7 +31,7 @@ Spanned<TriggerMap> RecursiveDescent::wholeTriggerMap() {
                   "format version " + std::string(current_.lexeme) + " is not supported (this build reads " +
                       std::to_string(supportedFormatVersion) + ")");
     }
-    take();
+    skip();
     Spanned<TriggerMap> result{spanFrom(start), TriggerMap{}};
     TriggerMap& set = result.node;
     set.formatVersion = supportedFormatVersion;
@@ -40,7 +40,7 @@ Spanned<TriggerMap> RecursiveDescent::wholeTriggerMap() {
     std::vector<Spanned<Comment>> pending;
     for (;;) {
         if (current_.kind == TokenKind::newline) {
-            take();
+            skip();
         } else if (current_.kind == TokenKind::comment) {
             pending.push_back(comment());
             endOfLine();
@@ -71,14 +71,14 @@ Spanned<TriggerMap> RecursiveDescent::wholeTriggerMap() {
 
 Spanned<Category> RecursiveDescent::category() {
     const Position start = mark();
-    take();
+    skip();
     Token name = expect(TokenKind::text, "the category's name in quotes");
     return Spanned<Category>{spanFrom(start), Category{std::move(name.text)}};
 }
 
 Spanned<Variable> RecursiveDescent::variableDeclaration() {
     const Position start = mark();
-    take();
+    skip();
     if (current_.kind != TokenKind::name) {
         unexpected("a type");
     }
@@ -87,24 +87,24 @@ Spanned<Variable> RecursiveDescent::variableDeclaration() {
         failParse(ErrorKind::unknown_type, current_.line, current_.column,
                   "unknown type '" + std::string(current_.lexeme) + "'");
     }
-    take();
+    skip();
     Token name = variableName("the variable's name");
     if (current_.kind == TokenKind::leftBracket) {
         failParse(ErrorKind::not_in_format_version, current_.line, current_.column,
                   "arrays are not in format version " + std::to_string(supportedFormatVersion));
     }
-    expect(TokenKind::assign, "'='");
+    require(TokenKind::assign, "'='");
     Spanned<Expression> value = expression();
     return Spanned<Variable>{spanFrom(start), Variable{std::string(name.lexeme), *type, std::move(value)}};
 }
 
 Spanned<PredefinedInitialValue> RecursiveDescent::predefinedInitialValue() {
     const Position start = mark();
-    take();
+    skip();
     const Position nameStart = mark();
     Token name = variableName("a predefined variable");
     Spanned<VariableReference> variable = variableReference(std::move(name), nameStart);
-    expect(TokenKind::assign, "'='");
+    require(TokenKind::assign, "'='");
     Spanned<Expression> value = expression();
     return Spanned<PredefinedInitialValue>{spanFrom(start),
                                            PredefinedInitialValue{std::move(variable), std::move(value)}};

@@ -10,12 +10,12 @@ namespace qsl {
 Spanned<Trigger> RecursiveDescent::trigger() {
     // The trigger's span is the word itself, not the block.
     const SourceSpan span = currentSpan();
-    take();
+    skip();
     Spanned<Trigger> result{span, Trigger{}};
     Trigger& trigger = result.node;
     triggerHeader(trigger);
 
-    expect(TokenKind::leftBrace, "'{'");
+    require(TokenKind::leftBrace, "'{'");
     endOfLine();
     skipBlankLines();
     while (current_.kind == TokenKind::comment) {
@@ -44,14 +44,14 @@ Spanned<Trigger> RecursiveDescent::trigger() {
     if (current_.kind != TokenKind::rightBrace) {
         unexpected("'}' closing the trigger");
     }
-    take();
+    skip();
     return result;
 }
 
 void RecursiveDescent::triggerHeader(Trigger& trigger) {
     trigger.name = expect(TokenKind::text, "the trigger's name in quotes").text;
     if (isWord("category")) {
-        take();
+        skip();
         trigger.category = expect(TokenKind::text, "the category's name in quotes").text;
     }
     while (current_.kind == TokenKind::name) {
@@ -68,13 +68,13 @@ void RecursiveDescent::triggerHeader(Trigger& trigger) {
                       "'" + std::string(current_.lexeme) + "' is given twice");
         }
         *flag = false;
-        take();
+        skip();
     }
 }
 
 void RecursiveDescent::eventBlock(Trigger& trigger) {
     keyword("events");
-    expect(TokenKind::leftBrace, "'{'");
+    require(TokenKind::leftBrace, "'{'");
     endOfLine();
     // After "a(); " the next statement shares the line, and a "}" there is
     // read as a statement (and refused) rather than closing the block.
@@ -82,7 +82,7 @@ void RecursiveDescent::eventBlock(Trigger& trigger) {
     for (;;) {
         if (!sameLine) {
             if (current_.kind == TokenKind::newline) {
-                take();
+                skip();
                 continue;
             }
             if (current_.kind == TokenKind::comment) {
@@ -100,20 +100,20 @@ void RecursiveDescent::eventBlock(Trigger& trigger) {
         trigger.events.emplace_back(event());
         sameLine = endOfStatement();
     }
-    take();
+    skip();
     endOfLine();
     skipBlankLines();
 }
 
 void RecursiveDescent::conditionBlock(Trigger& trigger) {
-    take();
-    expect(TokenKind::leftBrace, "'{'");
+    skip();
+    require(TokenKind::leftBrace, "'{'");
     endOfLine();
     bool sameLine = false;
     for (;;) {
         if (!sameLine) {
             if (current_.kind == TokenKind::newline) {
-                take();
+                skip();
                 continue;
             }
             if (current_.kind == TokenKind::comment) {
@@ -131,7 +131,7 @@ void RecursiveDescent::conditionBlock(Trigger& trigger) {
         trigger.conditions.emplace_back(condition());
         sameLine = endOfStatement();
     }
-    take();
+    skip();
     endOfLine();
     skipBlankLines();
 }
