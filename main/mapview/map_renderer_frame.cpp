@@ -376,18 +376,29 @@ void MapRenderer::encode(ViewSize points, double scale, float aspect, bool recor
                                         snapped(q->y, scale) - texture->height / 2, texture->width, texture->height}});
             ids.push_back(name.id);
         }
-        // Labels that would pile up are moved apart or dropped, the nearest
-        // keeping its place; moves are whole label heights, so they stay on
-        // whole device pixels.
-        std::vector<LabelBox> nearestFirst;
-        for (auto it = wanted.rbegin(); it != wanted.rend(); ++it) {
-            nearestFirst.push_back(it->second);
+        // Labels that would pile up are moved apart or dropped: the selected
+        // polygon's keeps its place, then the nearest; moves are whole label
+        // heights, so they stay on whole device pixels.
+        std::vector<std::size_t> priority;
+        for (std::size_t i = wanted.size(); i-- > 0;) {
+            priority.push_back(i);
         }
-        const std::vector<std::optional<LabelBox>> placed = placeLabels(nearestFirst);
+        const std::optional<std::int64_t> selected = overlay_.polygons.selected;
+        std::stable_partition(priority.begin(), priority.end(),
+                              [&](std::size_t i) { return selected && ids[i] == *selected; });
+        std::vector<LabelBox> ordered;
+        for (std::size_t i : priority) {
+            ordered.push_back(wanted[i].second);
+        }
+        const std::vector<std::optional<LabelBox>> placedInOrder = placeLabels(ordered);
+        std::vector<std::optional<LabelBox>> placed(wanted.size());
+        for (std::size_t k = 0; k < priority.size(); ++k) {
+            placed[priority[k]] = placedInOrder[k];
+        }
         glUseProgram(gpu.program(MapProgram::label).id);
         setBlend(Blend::premultiplied);
         for (std::size_t i = 0; i < wanted.size(); ++i) {
-            const std::optional<LabelBox>& box = placed[wanted.size() - 1 - i];
+            const std::optional<LabelBox>& box = placed[i];
             if (!box) {
                 continue;
             }

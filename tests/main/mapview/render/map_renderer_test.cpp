@@ -258,6 +258,29 @@ TEST_F(MapRender, PolygonNamesThatWouldOverlapAreMovedApart) {
         const Rgb edge = pixel(image, label.frame.x + 2, label.frame.y + label.frame.height / 2);
         EXPECT_LT(edge.r + edge.g + edge.b, 3 * 80) << label.id << ": the plate's dark left end";
     }
+
+    // The selected polygon's label keeps the place it has alone.
+    MapScene alone = scene;
+    alone.key += " alone";
+    alone.polygonTriggers = {scene.polygonTriggers[3]};
+    renderer->show(alone);
+    ASSERT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    ASSERT_EQ(renderer->polygonLabels().size(), 1u);
+    const auto own = renderer->polygonLabels()[0].frame;
+    MapScene again = scene;
+    again.key += " again";
+    renderer->show(again);
+    overlay.polygons.selected = 13;
+    renderer->setOverlay(overlay);
+    ASSERT_TRUE(renderer->draw(target.id(), target.size(), target.size()));
+    bool found = false;
+    for (const auto& label : renderer->polygonLabels()) {
+        if (label.id == 13) {
+            found = true;
+            EXPECT_EQ(label.frame, own) << "the selected label moved";
+        }
+    }
+    EXPECT_TRUE(found) << "the selected label is drawn";
 }
 
 TEST_F(MapRender, StartLabelsStandAboveTheirAnchorsInThePlayerColour) {
