@@ -229,7 +229,10 @@ QWidget* MapScreen::buildLayerRow() {
     mapMessage_->setTextFormat(Qt::PlainText);
     mapMessage_->setObjectName(QStringLiteral("map.message"));
     mapMessage_->setForegroundRole(QPalette::PlaceholderText);
-    row->addWidget(mapMessage_);
+    // A long message ("276×336, 609 objects, 52 models, …") wraps rather
+    // than being cut at the screen's edge.
+    mapMessage_->setWordWrap(true);
+    row->addWidget(mapMessage_, 1);
 
     connect(layerBoxes_[models], &QCheckBox::clicked, this, &MapScreen::setShowModels);
     connect(layerBoxes_[markers], &QCheckBox::clicked, this, &MapScreen::setShowMarkers);

@@ -94,6 +94,26 @@ TEST_F(MapScreenLayout, ThePlacementBarsControlsNeitherOverlapNorAreCut) {
     }
 }
 
+// The layer row's switches and the map's message (its size and counts) show
+// whole at every size.
+TEST_F(MapScreenLayout, TheLayerRowShowsTheMapsMessageWhole) {
+    auto* row = find<QWidget>(QStringLiteral("map.layerRow"));
+    auto* message = find<QLabel>(QStringLiteral("map.message"));
+    ASSERT_TRUE(row && message);
+    for (bool list : {false, true}) {
+        showMapList(list);
+        for (const QSize& size : drawn::kWindowSizes) {
+            SCOPED_TRACE(drawn::sizeText(size) + (list ? " with the map list" : ""));
+            resize(size);
+            EXPECT_EQ(message->text().toStdString(), core->model().mapMessage());
+            EXPECT_TRUE(drawn::textWhole(message)) << message->width() << "x" << message->height();
+            std::vector<QWidget*> controls = drawn::controls(row);
+            EXPECT_TRUE(drawn::overlaps(controls).empty()) << joined(drawn::overlaps(controls));
+            EXPECT_TRUE(drawn::cut(controls).empty()) << joined(drawn::cut(controls));
+        }
+    }
+}
+
 // The inspector opening or closing does not move the ground under the cursor:
 // the map view keeps its place and size in the window.
 TEST_F(MapScreenLayout, TheMapViewKeepsItsPlaceWhenTheInspectorComesAndGoes) {
