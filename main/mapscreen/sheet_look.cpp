@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPalette>
 
+#include "main/shell/text_colors.h"
+
 namespace qor_app::sheet_look {
 
 const QColor& triggerPurple() {
@@ -12,13 +14,11 @@ const QColor& triggerPurple() {
 }
 
 const QColor& errorRed() {
-    static const QColor color = QColor::fromRgbF(0.86f, 0.15f, 0.15f, 1.0f);
-    return color;
+    return text_colors::errorRed();
 }
 
 const QColor& warningOrange() {
-    static const QColor color = QColor::fromRgbF(0.93f, 0.50f, 0.0f, 1.0f);
-    return color;
+    return text_colors::warningOrange();
 }
 
 QLabel* headline(const QString& text, QWidget* parent) {
