@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -193,20 +192,11 @@ Async<bool> MapObjectsCheck::selectRow(std::string name) {
     UICheck::typeText(q(name), window_);
     co_await Scenario::settle(1);
     // The table's name cell carries the object's identifier; clicked where the table draws it.
-    auto* table = window_ ? window_->findChild<QTableWidget*>(QStringLiteral("objects.table")) : nullptr;
     const QString wanted = "objects.object." + q(name);
-    for (int row = 0; table && row < table->rowCount(); ++row) {
-        for (int column = 0; column < table->columnCount(); ++column) {
-            QTableWidgetItem* cell = table->item(row, column);
-            if (cell && !table->isRowHidden(row) &&
-                cell->data(accessibility::kAccessibilityIdentifierRole).toString() == wanted) {
-                table->scrollToItem(cell);
-                UICheck::click(table->viewport(), table->visualItemRect(cell).center());
-                co_return true;
-            }
-        }
+    if (UICheck::clickItem(wanted)) {
+        co_return true;
     }
-    UICheck::diagnostic = "  no row " + wanted.toStdString() + (table ? "" : " (no table)");
+    UICheck::diagnostic = "  no row " + wanted.toStdString();
     co_return false;
 }
 

@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QStringList>
 #include <QStyle>
-#include <QTableWidget>
 #include <algorithm>
 #include <filesystem>
 
@@ -64,29 +63,6 @@ std::string sortedKeys(const std::set<std::string>& keys) {
         list += (i ? ", \"" : "\"") + sorted[i] + "\"";
     }
     return list + "]";
-}
-
-// A click on the middle of the table cell carrying the identifier, for
-// tables whose cells the accessibility walk does not reach.
-bool clickCell(const QString& identifier) {
-    for (const Placed& placed : UICheck::views()) {
-        auto* table = qobject_cast<QTableWidget*>(placed.widget);
-        if (!table || !table->isVisible()) {
-            continue;
-        }
-        for (int r = 0; r < table->rowCount(); ++r) {
-            for (int c = 0; c < table->columnCount(); ++c) {
-                QTableWidgetItem* item = table->item(r, c);
-                if (item && item->data(accessibility::kAccessibilityIdentifierRole).toString() == identifier) {
-                    table->scrollToItem(item);
-                    UICheck::click(table->viewport(), table->visualItemRect(item).center());
-                    return true;
-                }
-            }
-        }
-    }
-    UICheck::diagnostic = "  no cell " + identifier.toStdString();
-    return false;
 }
 
 class TriggerColorsCheck {
@@ -188,7 +164,7 @@ Async<bool> TriggerColorsCheck::objectsScreen() {
     run_.check("the sidebar's This map is clicked", UICheck::clickRow(entry));
     co_await Scenario::settle(1);
     QString rowId = QStringLiteral("objects.object.") + QString::fromStdString(name);
-    bool clicked = UICheck::clickRow(QString::fromStdString(name)) || clickCell(rowId);
+    bool clicked = UICheck::clickRow(QString::fromStdString(name)) || UICheck::clickItem(rowId);
     run_.check("its row is clicked", clicked);
     co_await wait("its fields", 10, [] { return UICheck::exists(QStringLiteral("mapobj.field.scale")); });
     run_.check("the table marks it as the map's (purple)",

@@ -606,6 +606,29 @@ bool UICheck::clickRow(int index, int rows, QWidget* window) {
     return false;
 }
 
+bool UICheck::clickItem(const QString& identifier) {
+    for (const Placed& placed : views()) {
+        auto* view = qobject_cast<QAbstractItemView*>(placed.widget);
+        QAbstractItemModel* model = view ? view->model() : nullptr;
+        if (!model || !view->isVisible()) {
+            continue;
+        }
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex cell = model->index(row, column, view->rootIndex());
+                if (cell.data(ax::kAccessibilityIdentifierRole).toString() == identifier) {
+                    view->scrollTo(cell);
+                    bringToFront(view);
+                    click(view->viewport(), view->visualRect(cell).center());
+                    return true;
+                }
+            }
+        }
+    }
+    diagnostic = "  no cell " + identifier.toStdString();
+    return false;
+}
+
 bool UICheck::clickRow(const QString& showing) {
     QAccessibleInterface* row = axFirst([&showing](QAccessibleInterface* element) {
         return isRowElement(element) &&

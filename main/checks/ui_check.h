@@ -145,6 +145,10 @@ public:
     static bool clickRow(int index, int rows, QWidget* window);
     // The first row of a visible item view one of whose cells shows the text.
     static bool clickRow(const QString& showing);
+    // A click on the middle of the shown list or table cell whose model
+    // carries the identifier, scrolled into view first: for rows the
+    // accessibility walk reaches late or not at all. False when no shown view has it.
+    static bool clickItem(const QString& identifier);
     static bool menuBar(const QString& menu, const QString& item);
     // Opens the pop-up or menu of the control and chooses the item by its title.
     static Async<bool> pick(QString item, QString identifier, QString title = {});

@@ -2,12 +2,13 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "main/mapscreen/popover_placement.h"
 
 namespace qor_app {
 
@@ -67,19 +68,8 @@ void HelpMark::togglePopover() {
     layout->addWidget(scroll);
     popover_ = frame;
     // Above the mark, its arrow edge at the bottom; below it when there is no
-    // room above, and never past an edge of the screen's free area, so a mark
-    // near a corner still shows its whole help.
-    frame->adjustSize();
-    QPoint at = mapToGlobal(QPoint(width() / 2 - frame->width() / 2, -frame->height()));
-    if (const QScreen* shownOn = screen()) {
-        const QRect free = shownOn->availableGeometry();
-        if (at.y() < free.top()) {
-            at.setY(mapToGlobal(QPoint(0, height())).y());
-        }
-        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - frame->width())));
-        at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - frame->height())));
-    }
-    frame->move(at);
+    // room above, so a mark near a corner still shows its whole help.
+    placePopover(frame, this, PopoverSide::above, PopoverAlign::centre);
     frame->show();
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "main/mapscreen/commit_field.h"
+#include "main/mapscreen/popover_placement.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
@@ -298,11 +299,8 @@ bool PlayToolbar::settingsShown() const {
 void PlayToolbar::setSettingsShown(bool shown) {
     if (shown) {
         settings_->refresh();
-        settings_->adjustSize();
-        // Below the button, as a popover would open.
-        QPoint anchor =
-            settingsButton_->mapToGlobal(QPoint(settingsButton_->width() / 2, settingsButton_->height()));
-        settings_->move(anchor.x() - settings_->width() / 2, anchor.y() + 4);
+        // Below the button, as a popover would open, and whole on the screen.
+        placePopover(settings_, settingsButton_, PopoverSide::below, PopoverAlign::centre, 4);
         settings_->show();
     } else {
         settings_->hide();

@@ -1,36 +1,122 @@
 #include "main/mapscreen/template_picker.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QAbstractListModel>
+#include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <unordered_map>
 
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/list_place.h"
 
 namespace qor_app {
 
+// The shown rows of the filter, by index: a keystroke replaces the index list
+// and nothing else.
+class TemplateListModel : public QAbstractListModel {
+public:
+    TemplateListModel(const TemplateFilter& templates, QObject* parent)
+        : QAbstractListModel(parent), templates_(templates) {}
+
+    void setShown(std::vector<int> shown) {
+        beginResetModel();
+        shown_ = std::move(shown);
+        rowOfName_.clear();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        const int at = shown_[static_cast<std::size_t>(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+        case TemplatePicker::kNameRole:
+            return QString::fromStdString(templates_.name(at));
+        case Qt::ToolTipRole:
+            return QString::fromStdString(templates_.name(at));
+        case accessibility::kAccessibilityIdentifierRole:
+            return QStringLiteral("picker.item.") + QString::fromStdString(templates_.name(at));
+        case kSideRole:
+            return QString::fromStdString(templates_.side(at));
+        default:
+            return {};
+        }
+    }
+
+    QModelIndex rowOf(const QString& name) const {
+        if (rowOfName_.empty()) {
+            for (std::size_t row = 0; row < shown_.size(); ++row) {
+                rowOfName_.try_emplace(templates_.name(shown_[row]), static_cast<int>(row));
+            }
+        }
+        auto found = rowOfName_.find(name.toStdString());
+        return found == rowOfName_.end() ? QModelIndex() : index(found->second);
+    }
+
+    static constexpr int kSideRole = Qt::UserRole + 2;
+
+private:
+    const TemplateFilter& templates_;
+    std::vector<int> shown_;
+    mutable std::unordered_map<std::string, int> rowOfName_;  // made when first asked after a refill
+};
+
 namespace {
 
-constexpr int kNameRole = Qt::UserRole + 1;
+// One row: the name, flexible space, the side in the caption font and the
+// secondary colour; the whole row is the click target.
+class TemplateRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-QWidget* rowContent(const ObjectItem& item, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    // Clicks anywhere in the row, also between name and side, reach the list.
-    row->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(6, 2, 6, 2);
-    line->addWidget(new QLabel(QString::fromStdString(item.name), row));
-    line->addStretch(1);
-    auto* side = new QLabel(QString::fromStdString(item.side), row);
-    QFont caption = side->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    side->setFont(caption);
-    side->setForegroundRole(QPalette::PlaceholderText);
-    line->addWidget(side);
-    return row;
-}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        row.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
+
+        const bool selected = option.state & QStyle::State_Selected;
+        const QRect inner = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+        const QString side = index.data(TemplateListModel::kSideRole).toString();
+        QFont caption = option.font;
+        caption.setPointSizeF(caption.pointSizeF() * kCaptionScale);
+        const QFontMetrics captionMetrics(caption);
+        const int sideWidth = side.isEmpty() ? 0 : captionMetrics.horizontalAdvance(side);
+        painter->save();
+        painter->setFont(caption);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, side);
+        painter->setFont(option.font);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect nameRect = inner.adjusted(0, 0, side.isEmpty() ? 0 : -(sideWidth + kMargin), 0);
+        const QString name = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                           nameRect.width());
+        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), option.fontMetrics.height() + 2 * kVerticalMargin};
+    }
+
+private:
+    static constexpr int kMargin = 6;
+    static constexpr int kVerticalMargin = 3;
+    static constexpr qreal kCaptionScale = 0.85;
+};
 
 }  // namespace
 
@@ -43,42 +129,36 @@ TemplatePicker::TemplatePicker(EditorModel& model, QWidget* parent) : QWidget(pa
     search_->setObjectName(QStringLiteral("picker.search"));
     search_->setPlaceholderText(QStringLiteral("Name or side"));
     stack->addWidget(search_);
-    list_ = new QListWidget(this);
+    rows_ = new TemplateListModel(templates_, this);
+    list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("picker.list"));
     list_->setFixedSize(340, 420);
+    list_->setUniformItemSizes(true);
+    list_->setItemDelegate(new TemplateRowDelegate(list_));
+    list_->setModel(rows_);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
     stack->addWidget(list_, 0, Qt::AlignHCenter);
 
-    connect(search_, &QLineEdit::textChanged, this, &TemplatePicker::fill);
-    connect(&model_, &EditorModel::objectsChanged, this, &TemplatePicker::fill);
-    connect(list_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit chosen(item->data(kNameRole).toString().toStdString()); });
-    fill();
+    connect(search_, &QLineEdit::textChanged, this, &TemplatePicker::filter);
+    connect(&model_, &EditorModel::objectsChanged, this, &TemplatePicker::refill);
+    connect(list_, &QListView::clicked, this,
+            [this](const QModelIndex& index) { emit chosen(index.data(kNameRole).toString().toStdString()); });
+    refill();
 }
 
-std::vector<const ObjectItem*> TemplatePicker::shownTemplates(const std::vector<ObjectItem>& objects,
-                                                              const QString& search) {
-    std::vector<const ObjectItem*> shown;
-    for (const ObjectItem& item : objects) {
-        if (search.isEmpty() || QString::fromStdString(item.name).contains(search, Qt::CaseInsensitive) ||
-            QString::fromStdString(item.side).contains(search, Qt::CaseInsensitive)) {
-            shown.push_back(&item);
-        }
-    }
-    return shown;
-}
+void TemplatePicker::refill() { showRows(true); }
 
-void TemplatePicker::fill() {
-    list_->clear();
-    for (const ObjectItem* item : shownTemplates(model_.objects(), search_->text())) {
-        auto* row = new QListWidgetItem(list_);
-        QString name = QString::fromStdString(item->name);
-        row->setData(kNameRole, name);
-        row->setData(accessibility::kAccessibilityIdentifierRole, QStringLiteral("picker.item.") + name);
-        row->setText(QString());
-        QWidget* content = rowContent(*item, list_);
-        row->setSizeHint(content->sizeHint());
-        list_->setItemWidget(row, content);
+void TemplatePicker::filter() { showRows(false); }
+
+void TemplatePicker::showRows(bool newTemplates) {
+    // Read before the rows change under the view.
+    const ListPlace place = ListPlace::of(list_, kNameRole);
+    if (newTemplates) {
+        templates_.setTemplates(model_.objects());
     }
+    rows_->setShown(templates_.shown(search_->text()));
+    place.restore(list_, [this](const QString& name) { return rows_->rowOf(name); });
 }
 
 }  // namespace qor_app

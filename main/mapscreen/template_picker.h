@@ -2,44 +2,46 @@
 
 // The chooser of object templates that the object tool opens: a search over
 // names and sides and the list of matches; a click on a row hands the
-// template's name to the owner.
+// template's name to the owner. The list is a model over the game's objects
+// drawn by a delegate, filtered by template_filter.h at each keystroke.
 
-#include <QString>
 #include <QWidget>
 #include <string>
-#include <vector>
 
-#include "main/shell/store/object_item.h"
+#include "main/mapscreen/template_filter.h"
 
 class QLineEdit;
-class QListWidget;
+class QListView;
 
 namespace qor_app {
 
 class EditorModel;
+class TemplateListModel;
 
 class TemplatePicker : public QWidget {
     Q_OBJECT
 public:
     TemplatePicker(EditorModel& model, QWidget* parent = nullptr);
 
-    // Every template for an empty search, else those whose name, or else whose
-    // side, holds the text, case ignored, in their order. Not trimmed.
-    static std::vector<const ObjectItem*> shownTemplates(const std::vector<ObjectItem>& objects,
-                                                         const QString& search);
+    // Each row's template name, also under this role.
+    static constexpr int kNameRole = Qt::UserRole + 1;
 
     QLineEdit* search() const { return search_; }
-    QListWidget* list() const { return list_; }
+    QListView* list() const { return list_; }
 
 signals:
     void chosen(const std::string& name);
 
 private:
-    void fill();
+    void refill();
+    void filter();
+    void showRows(bool newTemplates);
 
     EditorModel& model_;
+    TemplateFilter templates_;
+    TemplateListModel* rows_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
 };
 
 }  // namespace qor_app

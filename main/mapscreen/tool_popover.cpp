@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include "main/mapscreen/popover_placement.h"
+
 namespace qor_app {
 
 ToolPopover::ToolPopover(QWidget* anchor, QWidget* content) : QFrame(anchor, Qt::Popup), anchor_(anchor) {
@@ -16,8 +18,7 @@ ToolPopover::ToolPopover(QWidget* anchor, QWidget* content) : QFrame(anchor, Qt:
 }
 
 void ToolPopover::showUnderAnchor() {
-    adjustSize();
-    move(anchor_->mapToGlobal(QPoint(0, anchor_->height())));
+    placePopover(this, anchor_, PopoverSide::below, PopoverAlign::leading);
     show();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// A popover of the tool rows: a popup frame under its button. dismissed()
+// A popover of the tool rows: a popup frame under its button, or above it
+// where the screen ends below (popover_placement.h). dismissed()
 // tells a close by the user (a click elsewhere, Escape) from one the owner
 // asked for with closeQuietly().
 

@@ -11,9 +11,12 @@
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <unordered_map>
 
 #include "main/objects/layer_badge.h"
 #include "main/objects/layer_fields.h"
@@ -22,12 +25,14 @@
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/list_place.h"
 
 namespace qor_app {
 
 namespace {
 
 constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kNameRole = Qt::UserRole + 2;
 using accessibility::kAccessibilityIdentifierRole;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
@@ -42,6 +47,92 @@ QListWidgetItem* sideRow(QListWidget* list, const QString& label, const std::str
 }
 
 }  // namespace
+
+// The shown rows of the table, by index into the prepared templates: a
+// keystroke replaces the index list, and cells are made only when drawn.
+class ObjectTableModel : public QAbstractTableModel {
+public:
+    ObjectTableModel(const ObjectTable& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {}
+
+    void setShown(std::vector<int> shown) {
+        beginResetModel();
+        shown_ = std::move(shown);
+        rowOfName_.clear();
+        endResetModel();
+    }
+    const std::vector<int>& shown() const { return shown_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : kObjectColumnCount;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kObjectColumnCount) {
+            return columnTitle(static_cast<ObjectColumn>(section));
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        const ObjectItem& item = table_.at(shown_[static_cast<std::size_t>(index.row())]);
+        const auto column = static_cast<ObjectColumn>(index.column());
+        const bool badge = column == ObjectColumn::map && !layerBadgeTitle(item.layer).isEmpty();
+        switch (role) {
+        case Qt::DisplayRole:
+            return cellText(item, column);
+        case kNameRole:
+            return qs(item.name);
+        case Qt::ForegroundRole:
+            if (badge || (column == ObjectColumn::name && !item.layer.empty())) {
+                return mapPurple();
+            }
+            return {};
+        case Qt::BackgroundRole:
+            if (badge) {
+                QColor fill = mapPurple();
+                fill.setAlphaF(0.22f);
+                return fill;
+            }
+            return {};
+        case Qt::TextAlignmentRole:
+            if (column == ObjectColumn::cost) {
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+            }
+            return {};
+        case kAccessibilityIdentifierRole:
+            if (badge) {
+                return QStringLiteral("objects.layer.") + qs(item.layer);
+            }
+            if (column == ObjectColumn::name) {
+                return QStringLiteral("objects.object.") + qs(item.name);
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    QModelIndex rowOf(const QString& name) const {
+        if (rowOfName_.empty()) {
+            for (std::size_t row = 0; row < shown_.size(); ++row) {
+                rowOfName_.try_emplace(table_.at(shown_[row]).name, static_cast<int>(row));
+            }
+        }
+        auto found = rowOfName_.find(name.toStdString());
+        return found == rowOfName_.end() ? QModelIndex() : index(found->second, static_cast<int>(ObjectColumn::name));
+    }
+
+private:
+    const ObjectTable& table_;
+    std::vector<int> shown_;
+    mutable std::unordered_map<std::string, int> rowOfName_;  // made when first asked after a refill
+};
 
 ObjectBrowser::ObjectBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("objects.browser"));
@@ -63,24 +154,25 @@ ObjectBrowser::ObjectBrowser(EditorModel& model, QWidget* parent) : QWidget(pare
     searchField_->setPlaceholderText(QStringLiteral("Name, model or KindOf"));
     searchField_->setClearButtonEnabled(true);
     middleColumn->addWidget(searchField_);
-    table_ = new QTableWidget(0, kObjectColumnCount, middle);
-    table_->setObjectName(QStringLiteral("objects.table"));
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->setMinimumWidth(420);
-    QStringList titles;
-    for (int c = 0; c < kObjectColumnCount; ++c) {
-        titles << columnTitle(static_cast<ObjectColumn>(c));
-    }
-    table_->setHorizontalHeaderLabels(titles);
-    table_->horizontalHeader()->setSortIndicatorShown(true);
-    table_->horizontalHeader()->setSectionsClickable(true);
-    table_->horizontalHeader()->setSortIndicator(static_cast<int>(ObjectColumn::name), Qt::AscendingOrder);
-    table_->setColumnWidth(static_cast<int>(ObjectColumn::map), 64);
-    table_->setColumnWidth(static_cast<int>(ObjectColumn::cost), 50);
-    middleColumn->addWidget(table_);
+    rows_ = new ObjectTableModel(table_, this);
+    tableView_ = new QTableView(middle);
+    tableView_->setObjectName(QStringLiteral("objects.table"));
+    tableView_->setModel(rows_);
+    tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableView_->setWordWrap(false);
+    tableView_->verticalHeader()->hide();
+    // Rows of one height: nothing is measured per row, at 20,000 rows too.
+    tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 8);
+    tableView_->setMinimumWidth(420);
+    tableView_->horizontalHeader()->setSortIndicatorShown(true);
+    tableView_->horizontalHeader()->setSectionsClickable(true);
+    tableView_->horizontalHeader()->setSortIndicator(static_cast<int>(ObjectColumn::name), Qt::AscendingOrder);
+    tableView_->setColumnWidth(static_cast<int>(ObjectColumn::map), 64);
+    tableView_->setColumnWidth(static_cast<int>(ObjectColumn::cost), 50);
+    middleColumn->addWidget(tableView_);
 
     detailArea_ = new QScrollArea(split);
     detailArea_->setWidgetResizable(true);
@@ -92,12 +184,12 @@ ObjectBrowser::ObjectBrowser(EditorModel& model, QWidget* parent) : QWidget(pare
 
     connect(sidebar_, &QListWidget::itemSelectionChanged, this, &ObjectBrowser::sidebarChosen);
     connect(searchField_, &QLineEdit::textChanged, this, &ObjectBrowser::setSearch);
-    connect(table_, &QTableWidget::itemSelectionChanged, this, &ObjectBrowser::tableChosen);
-    connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    connect(tableView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ObjectBrowser::tableChosen);
+    connect(tableView_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { sortBy(static_cast<ObjectColumn>(section)); });
     auto objectsMoved = [this] {
         showSidebar();
-        showTable();
+        showTable(true);
         showDetail();
     };
     connect(&model_, &EditorModel::objectsChanged, this, objectsMoved);
@@ -132,19 +224,37 @@ void ObjectBrowser::select(const std::string& name) {
     }
     selection_ = name;
     showTable();
+    if (QModelIndex row = rows_->rowOf(QString::fromStdString(name)); row.isValid()) {
+        tableView_->scrollTo(row);
+    }
     showDetail();
 }
 
 void ObjectBrowser::sortBy(ObjectColumn column) {
     sortOrder_ = sortedBy(sortOrder_, column);
     const ObjectSortKey& first = sortOrder_.front();
-    QSignalBlocker blocker(table_->horizontalHeader());
-    table_->horizontalHeader()->setSortIndicator(static_cast<int>(first.column),
-                                                 first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    QSignalBlocker blocker(tableView_->horizontalHeader());
+    tableView_->horizontalHeader()->setSortIndicator(static_cast<int>(first.column),
+                                                     first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    table_.setSortOrder(sortOrder_);
     showTable();
+    // Another order: the selected row stays in sight, else the top shows.
+    const QModelIndex selected = selection_ ? rows_->rowOf(QString::fromStdString(*selection_)) : QModelIndex();
+    if (selected.isValid()) {
+        tableView_->scrollTo(selected);
+    } else {
+        tableView_->scrollToTop();
+    }
 }
 
-std::vector<std::string> ObjectBrowser::shownNames() const { return shown_; }
+std::vector<std::string> ObjectBrowser::shownNames() const {
+    std::vector<std::string> names;
+    names.reserve(rows_->shown().size());
+    for (int row : rows_->shown()) {
+        names.push_back(table_.at(row).name);
+    }
+    return names;
+}
 
 void ObjectBrowser::showSidebar() {
     updating_ = true;
@@ -192,45 +302,23 @@ void ObjectBrowser::sidebarChosen() {
     showTable();
 }
 
-void ObjectBrowser::showTable() {
+void ObjectBrowser::showTable(bool newObjects) {
     updating_ = true;
-    QSignalBlocker blocker(table_);
-    auto items = shownObjects(model_.objects(), side_, search_, sortOrder_);
-    shown_.clear();
-    table_->clearContents();
-    table_->setRowCount(static_cast<int>(items.size()));
-    int selectedRow = -1;
-    for (int r = 0; r < static_cast<int>(items.size()); ++r) {
-        const ObjectItem& item = *items[static_cast<std::size_t>(r)];
-        shown_.push_back(item.name);
-        for (int c = 0; c < kObjectColumnCount; ++c) {
-            auto column = static_cast<ObjectColumn>(c);
-            auto* cell = new QTableWidgetItem(cellText(item, column));
-            if (column == ObjectColumn::map && !item.layer.empty() && !cell->text().isEmpty()) {
-                cell->setForeground(mapPurple());
-                QColor fill = mapPurple();
-                fill.setAlphaF(0.22f);
-                cell->setBackground(fill);
-                cell->setData(kAccessibilityIdentifierRole, QStringLiteral("objects.layer.") + qs(item.layer));
-            } else if (column == ObjectColumn::name) {
-                cell->setData(kAccessibilityIdentifierRole, QStringLiteral("objects.object.") + qs(item.name));
-                if (!item.layer.empty()) {
-                    cell->setForeground(mapPurple());
-                }
-            }
-            if (column == ObjectColumn::cost) {
-                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            }
-            table_->setItem(r, c, cell);
-        }
-        if (selection_ && item.name == *selection_) {
-            selectedRow = r;
-        }
+    // Read before the rows change under the view.
+    const ListPlace place = ListPlace::of(tableView_, kNameRole);
+    if (newObjects) {
+        table_.setObjects(model_.objects());
     }
-    if (selectedRow >= 0) {
-        table_->selectRow(selectedRow);
+    rows_->setShown(table_.shown(side_, search_));
+    place.restore(tableView_, [this](const QString& name) { return rows_->rowOf(name); });
+    // The browser's selection is the one shown, also when it changed meanwhile.
+    const QModelIndex selected = selection_ ? rows_->rowOf(QString::fromStdString(*selection_)) : QModelIndex();
+    QItemSelectionModel* chosen = tableView_->selectionModel();
+    if (selected.isValid()) {
+        chosen->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        chosen->setCurrentIndex(selected, QItemSelectionModel::NoUpdate);
     } else {
-        table_->clearSelection();
+        chosen->clearSelection();
     }
     updating_ = false;
 }
@@ -239,13 +327,13 @@ void ObjectBrowser::tableChosen() {
     if (updating_) {
         return;
     }
-    auto rows = table_->selectionModel()->selectedRows();
+    auto rows = tableView_->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
         return;  // the detail stays until another template is chosen
     }
     int row = rows.front().row();
-    if (row >= 0 && row < static_cast<int>(shown_.size())) {
-        selection_ = shown_[static_cast<std::size_t>(row)];
+    if (row >= 0 && row < static_cast<int>(rows_->shown().size())) {
+        selection_ = table_.at(rows_->shown()[static_cast<std::size_t>(row)]).name;
         showDetail();
     }
 }

@@ -17,13 +17,14 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QScrollArea;
-class QTableWidget;
+class QTableView;
 
 namespace qor_app {
 
 class ContentView;
 class EditorModel;
 class ObjectDetail;
+class ObjectTableModel;
 
 class ObjectBrowser : public QWidget {
     Q_OBJECT
@@ -45,7 +46,7 @@ public:
 
 private:
     void showSidebar();
-    void showTable();
+    void showTable(bool newObjects = false);
     void showDetail();
     // The shown template's model into the preview and the template to the
     // placement tool; `again` for new values of the template already shown.
@@ -61,10 +62,11 @@ private:
 
     QListWidget* sidebar_ = nullptr;
     QLineEdit* searchField_ = nullptr;
-    QTableWidget* table_ = nullptr;
+    ObjectTable table_;
+    ObjectTableModel* rows_ = nullptr;
+    QTableView* tableView_ = nullptr;
     QScrollArea* detailArea_ = nullptr;
     ObjectDetail* detail_ = nullptr;
-    std::vector<std::string> shown_;
     bool updating_ = false;
 };
 

@@ -13,36 +13,29 @@ namespace {
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 
-QString composed(const QString& text) { return text.normalized(QString::NormalizationForm_C); }
-
-bool holds(const std::string& field, const QString& needle) {
-    return composed(qs(field)).contains(needle, Qt::CaseInsensitive);
-}
-
 // Text order: the plain comparison of the characters, case-sensitive.
 int textOrder(const std::string& a, const std::string& b) {
     int c = qs(a).compare(qs(b));
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int compareBy(const QCollator& collator, const ObjectItem& a, const ObjectItem& b, ObjectColumn column) {
+int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+// The user's locale: natural order of numbers, case ignored.
+QCollator localizedOrder() {
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+const std::string& collatedText(const ObjectItem& item, ObjectColumn column) {
     switch (column) {
-    case ObjectColumn::map:
-        return textOrder(a.layer, b.layer);
-    case ObjectColumn::name:
-        return textOrder(a.name, b.name);
-    case ObjectColumn::nameInGame:
-        return collator.compare(qs(a.displayText), qs(b.displayText));
-    case ObjectColumn::side:
-        return collator.compare(qs(a.side), qs(b.side));
-    case ObjectColumn::sorting:
-        return collator.compare(qs(a.editorSorting), qs(b.editorSorting));
-    case ObjectColumn::cost:
-        return a.buildCost < b.buildCost ? -1 : (a.buildCost > b.buildCost ? 1 : 0);
-    case ObjectColumn::model:
-        return collator.compare(qs(a.model), qs(b.model));
+    case ObjectColumn::nameInGame: return item.displayText;
+    case ObjectColumn::side: return item.side;
+    case ObjectColumn::sorting: return item.editorSorting;
+    default: return item.model;
     }
-    return 0;
 }
 
 }  // namespace
@@ -98,35 +91,117 @@ bool passesSide(const ObjectItem& item, const std::optional<std::string>& side) 
 }
 
 bool passesSearch(const ObjectItem& item, const QString& search) {
-    if (search.isEmpty()) {
-        return true;
-    }
-    QString needle = composed(search);
-    return holds(item.name, needle) || holds(item.model, needle) || holds(item.kindOf, needle);
+    const SearchText needle = SearchText::of(search, true);
+    return SearchText::of(item.name, true).contains(needle) || SearchText::of(item.model, true).contains(needle) ||
+           SearchText::of(item.kindOf, true).contains(needle);
 }
 
-std::vector<const ObjectItem*> shownObjects(const std::vector<ObjectItem>& objects,
-                                            const std::optional<std::string>& side,
-                                            const QString& search,
-                                            const std::vector<ObjectSortKey>& sortOrder) {
-    std::vector<const ObjectItem*> shown;
-    for (const ObjectItem& item : objects) {
-        if (passesSide(item, side) && passesSearch(item, search)) {
-            shown.push_back(&item);
+ObjectTable::ObjectTable() : collated_(kObjectColumnCount) {}
+
+void ObjectTable::setObjects(std::vector<ObjectItem> objects) {
+    objects_ = std::move(objects);
+    keys_.clear();
+    names_.clear();
+    layers_.clear();
+    keys_.reserve(objects_.size());
+    names_.reserve(objects_.size());
+    layers_.reserve(objects_.size());
+    for (const ObjectItem& item : objects_) {
+        keys_.push_back({SearchText::of(item.name, true), SearchText::of(item.model, true),
+                         SearchText::of(item.kindOf, true)});
+        names_.push_back(qs(item.name));
+        layers_.push_back(qs(item.layer));
+    }
+    collated_.assign(kObjectColumnCount, std::nullopt);
+    sort();
+}
+
+void ObjectTable::setSortOrder(std::vector<ObjectSortKey> order) {
+    if (order == order_) {
+        return;
+    }
+    order_ = std::move(order);
+    sort();
+}
+
+const std::vector<QCollatorSortKey>& ObjectTable::collated(ObjectColumn column) {
+    auto& keys = collated_[static_cast<std::size_t>(column)];
+    if (!keys) {
+        const QCollator collator = localizedOrder();
+        keys.emplace();
+        keys->reserve(objects_.size());
+        for (const ObjectItem& item : objects_) {
+            keys->push_back(collator.sortKey(qs(collatedText(item, column))));
         }
     }
-    QCollator collator;  // the user's locale
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(shown.begin(), shown.end(), [&](const ObjectItem* a, const ObjectItem* b) {
-        for (const ObjectSortKey& key : sortOrder) {
-            int c = compareBy(collator, *a, *b, key.column);
+    return *keys;
+}
+
+int ObjectTable::compare(int a, int b, ObjectColumn column) const {
+    const auto ua = static_cast<std::size_t>(a);
+    const auto ub = static_cast<std::size_t>(b);
+    switch (column) {
+    case ObjectColumn::map:
+        return sign(layers_[ua].compare(layers_[ub]));
+    case ObjectColumn::name:
+        return sign(names_[ua].compare(names_[ub]));
+    case ObjectColumn::cost:
+        return objects_[ua].buildCost < objects_[ub].buildCost ? -1
+               : objects_[ua].buildCost > objects_[ub].buildCost ? 1 : 0;
+    default: {
+        const auto& keys = *collated_[static_cast<std::size_t>(column)];
+        return sign(keys[ua].compare(keys[ub]));
+    }
+    }
+}
+
+void ObjectTable::sort() {
+    for (const ObjectSortKey& key : order_) {
+        if (key.column != ObjectColumn::map && key.column != ObjectColumn::name && key.column != ObjectColumn::cost) {
+            collated(key.column);
+        }
+    }
+    sorted_.resize(objects_.size());
+    for (std::size_t row = 0; row < sorted_.size(); ++row) {
+        sorted_[row] = static_cast<int>(row);
+    }
+    std::stable_sort(sorted_.begin(), sorted_.end(), [this](int a, int b) {
+        for (const ObjectSortKey& key : order_) {
+            const int c = compare(a, b, key.column);
             if (c != 0) {
                 return key.ascending ? c < 0 : c > 0;
             }
         }
         return false;
     });
+}
+
+std::vector<int> ObjectTable::shown(const std::optional<std::string>& side, const QString& search) const {
+    std::vector<int> rows;
+    rows.reserve(sorted_.size());
+    const SearchText needle = SearchText::of(search, true);
+    for (int row : sorted_) {
+        const ObjectItem& item = objects_[static_cast<std::size_t>(row)];
+        const Keys& keys = keys_[static_cast<std::size_t>(row)];
+        if (passesSide(item, side) &&
+            (keys.name.contains(needle) || keys.model.contains(needle) || keys.kindOf.contains(needle))) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::vector<const ObjectItem*> shownObjects(const std::vector<ObjectItem>& objects,
+                                            const std::optional<std::string>& side,
+                                            const QString& search,
+                                            const std::vector<ObjectSortKey>& sortOrder) {
+    ObjectTable table;
+    table.setSortOrder(sortOrder);
+    table.setObjects(objects);
+    std::vector<const ObjectItem*> shown;
+    for (int row : table.shown(side, search)) {
+        shown.push_back(&objects[static_cast<std::size_t>(row)]);
+    }
     return shown;
 }
 

@@ -4,6 +4,7 @@
 // filter, the column sort and the cell texts. QtCore only, so it is tested
 // without widgets.
 
+#include <QCollatorSortKey>
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "main/shell/store/object_item.h"
+#include "main/shell/text_search.h"
 
 namespace qor_app {
 
@@ -44,6 +46,45 @@ bool passesSide(const ObjectItem& item, const std::optional<std::string>& side);
 // A case-insensitive substring of the name, else the model, else the KindOf,
 // after canonical composition; the text is used as typed.
 bool passesSearch(const ObjectItem& item, const QString& search);
+
+// The table's templates prepared once per publication of the objects and
+// once per sort order (search texts, collation keys, the sorted rows), so a
+// keystroke is one pass over the sorted rows.
+class ObjectTable {
+public:
+    ObjectTable();
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+
+    void setObjects(std::vector<ObjectItem> objects);
+    void setSortOrder(std::vector<ObjectSortKey> order);
+
+    const std::vector<ObjectItem>& objects() const { return objects_; }
+    const ObjectItem& at(int row) const { return objects_[static_cast<std::size_t>(row)]; }
+
+    // The rows (indices into objects()) that pass the side and the search,
+    // sorted key by key; ties keep the store's order.
+    std::vector<int> shown(const std::optional<std::string>& side, const QString& search) const;
+
+private:
+    struct Keys {
+        SearchText name;
+        SearchText model;
+        SearchText kindOf;
+    };
+    void sort();
+    int compare(int a, int b, ObjectColumn column) const;
+    const std::vector<QCollatorSortKey>& collated(ObjectColumn column);
+
+    std::vector<ObjectItem> objects_;
+    std::vector<Keys> keys_;
+    std::vector<QString> names_;
+    std::vector<QString> layers_;
+    // Collation keys of the columns in localized order, made when a sort first needs them.
+    std::vector<std::optional<std::vector<QCollatorSortKey>>> collated_;
+    std::vector<ObjectSortKey> order_{ObjectSortKey{}};
+    std::vector<int> sorted_;
+};
 
 // The templates that pass, in the store's order, then sorted key by key.
 std::vector<const ObjectItem*> shownObjects(const std::vector<ObjectItem>& objects,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixtures/comma_locale.h"
-#include "main/mapscreen/template_picker.h"
+#include "main/mapscreen/template_filter.h"
 
 namespace {
 
@@ -170,11 +170,12 @@ TEST(TemplatePickerSearch, NamesThenSidesCaseIgnoredUntrimmed) {
         {" tank", {}},
         {"zz", {}},
     };
+    qor_app::TemplateFilter filter;
+    filter.setTemplates(objects);
     for (const Case& c : cases) {
         std::vector<std::string> names;
-        for (const auto* item :
-             qor_app::TemplatePicker::shownTemplates(objects, QString::fromUtf8(c.search))) {
-            names.push_back(item->name);
+        for (int row : filter.shown(QString::fromUtf8(c.search))) {
+            names.push_back(filter.name(row));
         }
         EXPECT_EQ(names, c.names) << '"' << c.search << '"';
     }

@@ -7,11 +7,13 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -33,6 +35,7 @@
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapscreen/placement_values.h"
+#include "main/mapscreen/play_controls.h"
 #include "main/mapscreen/segmented_picker.h"
 #include "main/mapscreen/texture_palette.h"
 #include "main/mapscreen/tool_popover.h"
@@ -423,16 +426,16 @@ TEST_F(ToolOptionsOnCore, TheTemplatePopoverFollowsTheCoresPickerFlag) {
     ASSERT_TRUE(
         waitUntil([&] { return window->findChild<qor_app::ToolPopover*>("placement.templatePopover"); }));
     auto* popover = window->findChild<qor_app::ToolPopover*>("placement.templatePopover");
-    auto* list = popover->findChild<QListWidget*>("picker.list");
+    auto* list = popover->findChild<QListView*>("picker.list");
     ASSERT_NE(list, nullptr);
     auto* search = popover->findChild<QLineEdit*>("picker.search");
     search->setText(QStringLiteral("tankreskin"));
-    ASSERT_EQ(list->count(), 1);
-    QListWidgetItem* item = list->item(0);
-    EXPECT_EQ(item->data(qor_app::accessibility::kAccessibilityIdentifierRole).toString(),
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QModelIndex item = list->model()->index(0, 0);
+    EXPECT_EQ(item.data(qor_app::accessibility::kAccessibilityIdentifierRole).toString(),
               "picker.item.SampleTankReskin");
     // The row's right edge, past the name: the whole row chooses.
-    QRect rect = list->visualItemRect(item);
+    QRect rect = list->visualRect(item);
     core->clearSent();
     synthetic::click(list->viewport(), QPoint(rect.right() - 4, rect.center().y()));
     ASSERT_TRUE(sentExactly("placement.template\tSampleTankReskin"));
@@ -455,6 +458,67 @@ TEST_F(ToolOptionsOnCore, TheTemplatePopoverFollowsTheCoresPickerFlag) {
                      QPoint(window->width() - 20, window->height() - 20));  // outside the popover
     ASSERT_TRUE(sentExactly("placement.cancel"));
     EXPECT_TRUE(waitUntil([&] { return !model().mapEditor().picker; }));
+}
+
+// The window of each size the checks use, in the screen's bottom right
+// corner (the placement bar at the screen's bottom edge, Play Settings at its
+// right edge): the template picker, the texture palette, a help mark and the
+// Play Settings popover each lie whole inside the screen's free area.
+TEST_F(ToolOptionsOnCore, EveryPopoverLiesWholeOnTheScreenAtEachWindowSize) {
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    auto* play = new qor_app::PlayToolbar(model(), window.get());
+    top->addWidget(play);
+    static_cast<QVBoxLayout*>(window->layout())->insertLayout(0, top);
+    const QRect free = window->screen()->availableGeometry();
+    auto whole = [&](QWidget* popover, const char* what) {
+        const QRect placed = popover->frameGeometry();
+        EXPECT_TRUE(free.contains(placed)) << what << " at " << placed.x() << "," << placed.y() << " "
+                                           << placed.width() << "x" << placed.height() << " on a screen of "
+                                           << free.width() << "x" << free.height();
+    };
+    for (const QSize size : {QSize(1000, 600), QSize(1280, 800), QSize(1920, 1200)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        const QSize shown = size.boundedTo(free.size());
+        window->setGeometry(QRect(free.topLeft() + QPoint(free.width() - shown.width(), free.height() - shown.height()),
+                                  shown));
+        ASSERT_TRUE(synthetic::activate(window.get()));
+
+        useTool("object");
+        synthetic::click(find<QPushButton>("placement.template"));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* popover = window->findChild<qor_app::ToolPopover*>("placement.templatePopover");
+            return popover && popover->isVisible();
+        }));
+        whole(window->findChild<qor_app::ToolPopover*>("placement.templatePopover"), "the template picker");
+        window->findChild<qor_app::ToolPopover*>("placement.templatePopover")->close();
+        ASSERT_TRUE(waitUntil([&] { return !model().mapEditor().picker; }));
+
+        useTool("paint");
+        ASSERT_TRUE(waitUntil([&] { return window->findChild<QToolButton*>("textures.palette"); }));
+        synthetic::click(find<QToolButton>("textures.palette"));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* popover = window->findChild<qor_app::ToolPopover*>("textures.palettePopover");
+            return popover && popover->isVisible();
+        }));
+        whole(window->findChild<qor_app::ToolPopover*>("textures.palettePopover"), "the texture palette");
+        window->findChild<qor_app::ToolPopover*>("textures.palettePopover")->close();
+        synthetic::flush();
+
+        auto* mark = find<qor_app::HelpMark>("textures.help.limits");
+        ASSERT_NE(mark, nullptr);
+        mark->togglePopover();
+        synthetic::flush();
+        ASSERT_NE(mark->popover(), nullptr);
+        whole(mark->popover(), "the help mark's popover");
+        mark->togglePopover();
+
+        synthetic::click(play->findChild<QToolButton*>("toolbar.playSettings"));
+        ASSERT_TRUE(waitUntil([&] { return play->settingsShown(); }));
+        whole(play->settings(), "Play Settings");
+        play->setSettingsShown(false);
+        synthetic::flush();
+    }
 }
 
 TEST_F(ToolOptionsOnCore, BranchesShowTheirControlsAndHints) {

@@ -9,7 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 
 #include <fstream>
@@ -70,7 +71,7 @@ protected:
         browser->resize(1300, 700);
         browser->show();
         sidebar = browser->findChild<QListWidget*>(QStringLiteral("objects.sidebar"));
-        table = browser->findChild<QTableWidget*>(QStringLiteral("objects.table"));
+        table = browser->findChild<QTableView*>(QStringLiteral("objects.table"));
         search = browser->findChild<QLineEdit*>(QStringLiteral("objects.search"));
         ASSERT_TRUE(sidebar && table && search);
     }
@@ -86,8 +87,8 @@ protected:
 
     std::vector<std::string> tableNames() const {
         std::vector<std::string> names;
-        for (int r = 0; r < table->rowCount(); ++r) {
-            names.push_back(table->item(r, static_cast<int>(ObjectColumn::name))->text().toStdString());
+        for (int r = 0; r < table->model()->rowCount(); ++r) {
+            names.push_back(cell(r, ObjectColumn::name).toStdString());
         }
         return names;
     }
@@ -98,6 +99,10 @@ protected:
         return at == names.end() ? -1 : static_cast<int>(at - names.begin());
     }
 
+    QString cell(int row, ObjectColumn column, int role = Qt::DisplayRole) const {
+        return table->model()->index(row, static_cast<int>(column)).data(role).toString();
+    }
+
     QString detailText(const char* id) const {
         auto* label = browser->findChild<QLabel*>(QString::fromUtf8(id));
         return label ? label->text() : QStringLiteral("<missing>");
@@ -105,7 +110,7 @@ protected:
 
     std::unique_ptr<ObjectBrowser> browser;
     QListWidget* sidebar = nullptr;
-    QTableWidget* table = nullptr;
+    QTableView* table = nullptr;
     QLineEdit* search = nullptr;
 };
 
@@ -144,7 +149,7 @@ TEST_F(ObjectBrowserTest, SidebarCountsEveryTemplateAndSide) {
     ASSERT_NE(sideRow(QStringLiteral("objects.side.")), nullptr);
     EXPECT_TRUE(sideRow(QStringLiteral("objects.side."))->text().startsWith(QStringLiteral("(no side) (")));
 
-    EXPECT_EQ(table->rowCount(), static_cast<int>(objects.size()));
+    EXPECT_EQ(table->model()->rowCount(), static_cast<int>(objects.size()));
 }
 
 TEST_F(ObjectBrowserTest, SideSearchAndOrderNarrowTheTable) {
@@ -164,8 +169,8 @@ TEST_F(ObjectBrowserTest, SideSearchAndOrderNarrowTheTable) {
     // Cost ascending by a click on its head: 0 first, and the empty cell for it.
     browser->sortBy(ObjectColumn::cost);
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"glaHole", "GLADemoTrap", "GLATunnel"}));
-    EXPECT_EQ(table->item(0, static_cast<int>(ObjectColumn::cost))->text(), QString());
-    EXPECT_EQ(table->item(2, static_cast<int>(ObjectColumn::cost))->text(), QStringLiteral("800"));
+    EXPECT_EQ(cell(0, ObjectColumn::cost), QString());
+    EXPECT_EQ(cell(2, ObjectColumn::cost), QStringLiteral("800"));
     browser->sortBy(ObjectColumn::cost);
     EXPECT_EQ(tableNames(), (std::vector<std::string>{"GLATunnel", "GLADemoTrap", "glaHole"}));
 
@@ -186,8 +191,7 @@ TEST_F(ObjectBrowserTest, SideSearchAndOrderNarrowTheTable) {
 
     // Rows carry their identifiers.
     int row = rowOf("SampleTree");
-    EXPECT_EQ(table->item(row, static_cast<int>(ObjectColumn::name))->data(kAccessibilityIdentifierRole).toString(),
-              QStringLiteral("objects.object.SampleTree"));
+    EXPECT_EQ(cell(row, ObjectColumn::name, kAccessibilityIdentifierRole), QStringLiteral("objects.object.SampleTree"));
 }
 
 TEST_F(ObjectBrowserTest, SelectingShowsTheDetailAndSendsItsLines) {

@@ -1,0 +1,195 @@
+// One keystroke in the object lists, with the game's 2,104 templates and
+// with 20,000: "Choose an object…" and the Objects screen's table, each
+// typed "a" then Backspace (the key event into the search field, the filter,
+// the model's refill and the view's layout), and the same keystroke with
+// the visible rows drawn. Beside them, in the same run, the baseline: a plain
+// case-insensitive filter of the same names (QString::contains), for "a" and
+// for the empty text. Goals: the picker's keystroke at most 3x its baseline
+// and 16 ms; the table's 8 ms at 2,104 rows and 30 ms at 20,000.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "main/mapscreen/template_picker.h"
+#include "main/objects/object_browser.h"
+#include "main/shell/editor_model.h"
+
+namespace {
+
+// Names, sides, models and KindOf texts shaped like the game's.
+std::vector<qor_app::ObjectItem> templates(int count) {
+    const char* sides[] = {"America", "China", "GLA", "Civilian", "", "AmericaAirForceGeneral", "ChinaTankGeneral"};
+    const char* kinds[] = {"Tank", "Infantry", "Tree", "Barracks", "PropCrate", "Bridge", "Jet", "Rock"};
+    const char* flags[] = {"VEHICLE SELECTABLE CAN_ATTACK", "INFANTRY SELECTABLE SCORE",
+                           "IMMOBILE SHRUBBERY", "STRUCTURE SELECTABLE IMMOBILE FS_FACTORY"};
+    std::vector<qor_app::ObjectItem> objects(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        qor_app::ObjectItem& item = objects[static_cast<std::size_t>(i)];
+        item.side = sides[i % 7];
+        item.name = (item.side.empty() ? std::string("Civ") : item.side) + kinds[(i / 7) % 8] + std::to_string(i);
+        item.model = std::string("XV") + kinds[i % 8] + "_SKN" + std::to_string(i % 97);
+        item.kindOf = flags[i % 4];
+        item.displayText = std::string("OBJECT:") + kinds[i % 8];
+        item.editorSorting = i % 3 ? "VEHICLE" : "STRUCTURE";
+        item.buildCost = (i % 20) * 100;
+    }
+    return objects;
+}
+
+void keystroke(QLineEdit* field, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &release);
+    // The view's delayed layout and the field's own work.
+    QCoreApplication::processEvents();
+}
+
+// "a" and back to the empty text: two keystrokes per iteration, as a user
+// types and erases one letter.
+void typeAndErase(benchmark::State& state, QLineEdit* field, QWidget* drawn) {
+    QImage frame(drawn ? drawn->size() : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        keystroke(field, Qt::Key_A, QStringLiteral("a"));
+        if (drawn) {
+            drawn->render(&frame);
+        }
+        keystroke(field, Qt::Key_Backspace, QString());
+        if (drawn) {
+            drawn->render(&frame);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+struct Lists {
+    explicit Lists(int count) {
+        model.setObjects(templates(count));
+        picker = std::make_unique<qor_app::TemplatePicker>(model);
+        picker->show();
+        browser = std::make_unique<qor_app::ObjectBrowser>(model);
+        browser->resize(1280, 800);
+        browser->show();
+        QCoreApplication::processEvents();
+        for (const qor_app::ObjectItem& item : model.objects()) {
+            names.push_back(QString::fromStdString(item.name));
+        }
+    }
+    QLineEdit* objectSearch() const { return browser->findChild<QLineEdit*>(QStringLiteral("objects.search")); }
+    QWidget* table() const { return browser->findChild<QTableView*>(QStringLiteral("objects.table")); }
+
+    qor_app::EditorModel model;
+    std::unique_ptr<qor_app::TemplatePicker> picker;
+    std::unique_ptr<qor_app::ObjectBrowser> browser;
+    std::vector<QString> names;
+};
+
+Lists& lists(int count) {
+    static std::map<int, std::unique_ptr<Lists>> made;
+    auto& at = made[count];
+    if (!at) {
+        at = std::make_unique<Lists>(count);
+    }
+    return *at;
+}
+
+void plainFilter(benchmark::State& state) {
+    const std::vector<QString>& names = lists(static_cast<int>(state.range(0))).names;
+    std::vector<int> shown;
+    shown.reserve(names.size());
+    for (auto _ : state) {
+        for (const QString& search : {QStringLiteral("a"), QString()}) {
+            shown.clear();
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (names[i].contains(search, Qt::CaseInsensitive)) {
+                    shown.push_back(static_cast<int>(i));
+                }
+            }
+            benchmark::DoNotOptimize(shown.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+void pickerKeystroke(benchmark::State& state) {
+    Lists& l = lists(static_cast<int>(state.range(0)));
+    typeAndErase(state, l.picker->search(), nullptr);
+}
+
+void pickerKeystrokeDrawn(benchmark::State& state) {
+    Lists& l = lists(static_cast<int>(state.range(0)));
+    typeAndErase(state, l.picker->search(), l.picker->list()->viewport());
+}
+
+void tableKeystroke(benchmark::State& state) {
+    Lists& l = lists(static_cast<int>(state.range(0)));
+    typeAndErase(state, l.objectSearch(), nullptr);
+}
+
+void tableKeystrokeDrawn(benchmark::State& state) {
+    Lists& l = lists(static_cast<int>(state.range(0)));
+    typeAndErase(state, l.objectSearch(), l.table());
+}
+
+// Keeps each run's time per keystroke to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // Two keystrokes (or two filters) per iteration.
+                times[run.benchmark_name()] = run.GetAdjustedRealTime() / 2;
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Widgets without a display.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (auto* bench : {benchmark::RegisterBenchmark("plainFilter", plainFilter),
+                        benchmark::RegisterBenchmark("pickerKeystroke", pickerKeystroke),
+                        benchmark::RegisterBenchmark("pickerKeystrokeDrawn", pickerKeystrokeDrawn),
+                        benchmark::RegisterBenchmark("tableKeystroke", tableKeystroke),
+                        benchmark::RegisterBenchmark("tableKeystrokeDrawn", tableKeystrokeDrawn)}) {
+        bench->Arg(2104)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& t = reporter.times;
+    for (const char* rows : {"2104", "20000"}) {
+        const std::string base = std::string("plainFilter/") + rows + "/real_time";
+        if (!t.count(base) || t[base] <= 0) {
+            continue;
+        }
+        for (const char* name : {"pickerKeystroke", "pickerKeystrokeDrawn", "tableKeystroke", "tableKeystrokeDrawn"}) {
+            const std::string key = std::string(name) + "/" + rows + "/real_time";
+            if (t.count(key)) {
+                std::printf("%-22s %6s rows %8.3f ms = %6.2f x a plain case-insensitive filter (%.3f ms)\n", name,
+                            rows, t[key], t[key] / t[base], t[base]);
+            }
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#include "main/mapscreen/template_filter.h"
+
+namespace qor_app {
+
+void TemplateFilter::setTemplates(const std::vector<ObjectItem>& objects) {
+    rows_.clear();
+    rows_.reserve(objects.size());
+    for (const ObjectItem& item : objects) {
+        rows_.push_back({item.name, item.side, SearchText::of(item.name), SearchText::of(item.side)});
+    }
+}
+
+std::vector<int> TemplateFilter::shown(const QString& search) const {
+    std::vector<int> rows;
+    rows.reserve(rows_.size());
+    const SearchText needle = SearchText::of(search);
+    for (int row = 0; row < size(); ++row) {
+        const Row& at = rows_[static_cast<std::size_t>(row)];
+        if (at.nameKey.contains(needle) || at.sideKey.contains(needle)) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+}  // namespace qor_app
