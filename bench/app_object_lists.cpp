@@ -1,11 +1,13 @@
 // One keystroke in the object lists, with the game's 2,104 templates and
 // with 20,000: "Choose an object…" and the Objects screen's table, each
 // typed "a" then Backspace (the key event into the search field, the filter,
-// the model's refill and the view's layout), and the same keystroke with
-// the visible rows drawn. Beside them, in the same run, the baseline: a plain
-// case-insensitive filter of the same names (QString::contains), for "a" and
-// for the empty text. Goals: the picker's keystroke at most 3x its baseline
-// and 16 ms; the table's 8 ms at 2,104 rows and 30 ms at 20,000.
+// the model's refill, the view's layout and the repaint of the window the
+// event loop then makes), the same with the visible rows drawn once more, and
+// each list's filter alone. Beside them, in the same run, the baseline: a
+// plain case-insensitive filter of the same names (QString::contains), for
+// "a" and for the empty text. Goals: the picker's filter at most 3x the
+// baseline and its keystroke within 16 ms; the table's keystroke within 8 ms
+// at 2,104 rows and 30 ms at 20,000.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,8 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "main/mapscreen/template_filter.h"
 #include "main/mapscreen/template_picker.h"
 #include "main/objects/object_browser.h"
+#include "main/objects/object_filter.h"
 #include "main/shell/editor_model.h"
 
 namespace {
@@ -96,8 +100,10 @@ struct Lists {
     std::vector<QString> names;
 };
 
+// Made once per size, gone before the application object.
+std::map<int, std::unique_ptr<Lists>> made;
+
 Lists& lists(int count) {
-    static std::map<int, std::unique_ptr<Lists>> made;
     auto& at = made[count];
     if (!at) {
         at = std::make_unique<Lists>(count);
@@ -118,6 +124,31 @@ void plainFilter(benchmark::State& state) {
                 }
             }
             benchmark::DoNotOptimize(shown.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// The filters alone, over the same rows, for the same two texts.
+void pickerFilter(benchmark::State& state) {
+    Lists& l = lists(static_cast<int>(state.range(0)));
+    qor_app::TemplateFilter filter;
+    filter.setTemplates(l.model.objects());
+    for (auto _ : state) {
+        for (const QString& search : {QStringLiteral("a"), QString()}) {
+            benchmark::DoNotOptimize(filter.shown(search).data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+void tableFilter(benchmark::State& state) {
+    Lists& l = lists(static_cast<int>(state.range(0)));
+    qor_app::ObjectTable table;
+    table.setObjects(l.model.objects());
+    for (auto _ : state) {
+        for (const QString& search : {QStringLiteral("a"), QString()}) {
+            benchmark::DoNotOptimize(table.shown(qor_app::kAllSides, search).data());
         }
     }
     state.SetItemsProcessed(state.iterations() * 2);
@@ -168,6 +199,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (auto* bench : {benchmark::RegisterBenchmark("plainFilter", plainFilter),
+                        benchmark::RegisterBenchmark("pickerFilter", pickerFilter),
+                        benchmark::RegisterBenchmark("tableFilter", tableFilter),
                         benchmark::RegisterBenchmark("pickerKeystroke", pickerKeystroke),
                         benchmark::RegisterBenchmark("pickerKeystrokeDrawn", pickerKeystrokeDrawn),
                         benchmark::RegisterBenchmark("tableKeystroke", tableKeystroke),
@@ -182,7 +215,8 @@ int main(int argc, char** argv) {
         if (!t.count(base) || t[base] <= 0) {
             continue;
         }
-        for (const char* name : {"pickerKeystroke", "pickerKeystrokeDrawn", "tableKeystroke", "tableKeystrokeDrawn"}) {
+        for (const char* name : {"pickerFilter", "tableFilter", "pickerKeystroke", "pickerKeystrokeDrawn",
+                                 "tableKeystroke", "tableKeystrokeDrawn"}) {
             const std::string key = std::string(name) + "/" + rows + "/real_time";
             if (t.count(key)) {
                 std::printf("%-22s %6s rows %8.3f ms = %6.2f x a plain case-insensitive filter (%.3f ms)\n", name,
@@ -190,6 +224,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+    made.clear();
+    std::fflush(stdout);
     benchmark::Shutdown();
     return 0;
 }

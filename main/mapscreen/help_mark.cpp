@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -44,13 +45,18 @@ void HelpMark::togglePopover() {
         popover_->close();
         return;
     }
-    auto* frame = new QFrame(this, Qt::Popup);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(frame);
+    popover_ = new HelpPopover(help_, objectName() + ".text", QRect(mapToGlobal(QPoint(0, 0)), size()), this);
+    popover_->show();
+}
+
+HelpPopover::HelpPopover(const QString& text, const QString& textId, const QRect& anchorOnScreen, QWidget* parent)
+    : QFrame(parent, Qt::Popup), anchor_(anchorOnScreen) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(help_);
-    label->setObjectName(objectName() + ".text");
+    auto* label = new QLabel(text);
+    label->setObjectName(textId);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -66,11 +72,24 @@ void HelpMark::togglePopover() {
     scroll->setFixedSize(label->width() + scroll->verticalScrollBar()->sizeHint().width() * (textHeight > kMostHeight),
                          std::min(textHeight, kMostHeight));
     layout->addWidget(scroll);
-    popover_ = frame;
     // Above the mark, its arrow edge at the bottom; below it when there is no
     // room above, so a mark near a corner still shows its whole help.
-    placePopover(frame, this, PopoverSide::above, PopoverAlign::centre);
-    frame->show();
+    placePopover(this, anchor_, PopoverSide::above, PopoverAlign::centre);
+}
+
+void HelpPopover::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    emit hidden();
+}
+
+void HelpPopover::mousePressEvent(QMouseEvent* event) {
+    // A press on the mark that opened it only closes it: replayed, the press
+    // would open it again at once.
+    if (!rect().contains(event->position().toPoint()) &&
+        anchor_.contains(event->globalPosition().toPoint())) {
+        setAttribute(Qt::WA_NoMouseReplay);
+    }
+    QFrame::mousePressEvent(event);
 }
 
 }  // namespace qor_app

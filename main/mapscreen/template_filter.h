@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "main/shell/store/object_item.h"
@@ -26,6 +27,8 @@ public:
     // of those whose name, or else whose side, holds the text, case ignored.
     // The text is used as typed, not trimmed.
     std::vector<int> shown(const QString& search) const;
+    // The row of the first template of that name, or -1.
+    int rowOf(const std::string& name) const;
 
 private:
     struct Row {
@@ -35,6 +38,7 @@ private:
         SearchText sideKey;
     };
     std::vector<Row> rows_;
+    std::unordered_map<std::string, int> rowOfName_;
 };
 
 }  // namespace qor_app

@@ -8,11 +8,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include <unordered_map>
+#include <algorithm>
+
 
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/list_place.h"
+#include "main/shell/row_text.h"
 
 namespace qor_app {
 
@@ -26,7 +28,6 @@ public:
     void setShown(std::vector<int> shown) {
         beginResetModel();
         shown_ = std::move(shown);
-        rowOfName_.clear();
         endResetModel();
     }
 
@@ -55,13 +56,11 @@ public:
     }
 
     QModelIndex rowOf(const QString& name) const {
-        if (rowOfName_.empty()) {
-            for (std::size_t row = 0; row < shown_.size(); ++row) {
-                rowOfName_.try_emplace(templates_.name(shown_[row]), static_cast<int>(row));
-            }
-        }
-        auto found = rowOfName_.find(name.toStdString());
-        return found == rowOfName_.end() ? QModelIndex() : index(found->second);
+        // The shown rows keep the templates' order: a binary search.
+        const int row = templates_.rowOf(name.toStdString());
+        auto at = std::lower_bound(shown_.begin(), shown_.end(), row);
+        return row >= 0 && at != shown_.end() && *at == row ? index(static_cast<int>(at - shown_.begin()))
+                                                            : QModelIndex();
     }
 
     static constexpr int kSideRole = Qt::UserRole + 2;
@@ -69,7 +68,6 @@ public:
 private:
     const TemplateFilter& templates_;
     std::vector<int> shown_;
-    mutable std::unordered_map<std::string, int> rowOfName_;  // made when first asked after a refill
 };
 
 namespace {
@@ -83,28 +81,23 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem row = option;
         initStyleOption(&row, index);
-        row.text.clear();
         const QWidget* view = option.widget;
         QStyle* style = view ? view->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, view);
 
         const bool selected = option.state & QStyle::State_Selected;
         const QRect inner = option.rect.adjusted(kMargin, 0, -kMargin, 0);
         const QString side = index.data(TemplateListModel::kSideRole).toString();
         QFont caption = option.font;
         caption.setPointSizeF(caption.pointSizeF() * kCaptionScale);
-        const QFontMetrics captionMetrics(caption);
-        const int sideWidth = side.isEmpty() ? 0 : captionMetrics.horizontalAdvance(side);
+        const int sideWidth = side.isEmpty() ? 0 : std::min(inner.width() / 2, sideWidth_(side, caption));
         painter->save();
-        painter->setFont(caption);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
-        painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, side);
-        painter->setFont(option.font);
+        texts_.draw(painter, QRect(inner.right() + 1 - sideWidth, inner.top(), sideWidth, inner.height()), side, caption,
+                    Qt::AlignRight);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const QRect nameRect = inner.adjusted(0, 0, side.isEmpty() ? 0 : -(sideWidth + kMargin), 0);
-        const QString name = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                           nameRect.width());
-        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
+        texts_.draw(painter, nameRect, index.data(Qt::DisplayRole).toString(), option.font, Qt::AlignLeft);
         painter->restore();
     }
 
@@ -113,6 +106,17 @@ public:
     }
 
 private:
+    // The few sides of the game, measured once each.
+    int sideWidth_(const QString& side, const QFont& font) const {
+        auto found = sideWidths_.find(side);
+        if (found == sideWidths_.end()) {
+            found = sideWidths_.insert(side, QFontMetrics(font).horizontalAdvance(side) + 1);
+        }
+        return *found;
+    }
+
+    mutable RowTextCache texts_;
+    mutable QHash<QString, int> sideWidths_;
     static constexpr int kMargin = 6;
     static constexpr int kVerticalMargin = 3;
     static constexpr qreal kCaptionScale = 0.85;

@@ -2,21 +2,31 @@
 
 // The palette of the game's terrain textures in folders by class: each
 // texture's swatch, its image file, whether it restricts construction and
-// whether the open map can take it now, with the usage line on top. Choosing
-// a row only reports its name; the owner sends the line.
+// whether the open map can take it now, with the usage line on top. The
+// folders and rows are a tree model drawn by a delegate, each row with its
+// help mark drawn in its last column. Choosing a row only reports its name;
+// the owner sends the line.
 
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
-#include <map>
 #include <set>
 #include <string>
 
-class QScrollArea;
-class QVBoxLayout;
+class QTreeView;
 
 namespace qor_app {
 
 class EditorModel;
+class HelpPopover;
+class TexturePaletteModel;
+
+// What a texture row of the palette's model says beside its text and tooltip:
+// what it is (or that the map cannot take it now), dimmed or not, chosen or not.
+inline constexpr int kPaletteDetailRole = Qt::UserRole + 4;
+inline constexpr int kPaletteDimRole = Qt::UserRole + 8;
+inline constexpr int kPaletteChosenRole = Qt::UserRole + 6;
 
 // The texture's thumbnail, else a square of its colour, else a faint grey one.
 QPixmap texturePixmap(const EditorModel& model, const std::string& name, int side);
@@ -29,6 +39,10 @@ public:
     const std::set<std::string>& openClasses() const { return openClasses_; }
     void toggleClass(const std::string& name);
 
+    QTreeView* list() const { return list_; }
+    // The open help popover of a row, or null.
+    HelpPopover* rowHelp() const { return rowHelp_; }
+
 signals:
     void chosen(const std::string& name);
 
@@ -36,16 +50,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void rebuild();
+    void refill();
+    void showOpenClasses();
     void revealChosen();
+    void clicked(const QModelIndex& index);
 
     EditorModel& model_;
     std::set<std::string> openClasses_;
     bool revealed_ = false;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* list_ = nullptr;
-    QVBoxLayout* rows_ = nullptr;
-    std::map<std::string, QWidget*> rowWidgets_;
+    TexturePaletteModel* rows_ = nullptr;
+    QTreeView* list_ = nullptr;
+    QPointer<HelpPopover> rowHelp_;
+    // Which row's help closed last, and when: the press that closed it must
+    // not open it again, however it reaches the list (replayed, or after the
+    // palette's window was raised, which closes the help first).
+    QString closedHelp_;
+    QElapsedTimer closedAt_;
 };
 
 }  // namespace qor_app

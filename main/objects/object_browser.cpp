@@ -12,11 +12,13 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QAbstractTableModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "main/objects/layer_badge.h"
 #include "main/objects/layer_fields.h"
@@ -26,6 +28,7 @@
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/list_place.h"
+#include "main/shell/row_text.h"
 
 namespace qor_app {
 
@@ -57,7 +60,6 @@ public:
     void setShown(std::vector<int> shown) {
         beginResetModel();
         shown_ = std::move(shown);
-        rowOfName_.clear();
         endResetModel();
     }
     const std::vector<int>& shown() const { return shown_; }
@@ -119,20 +121,57 @@ public:
     }
 
     QModelIndex rowOf(const QString& name) const {
-        if (rowOfName_.empty()) {
-            for (std::size_t row = 0; row < shown_.size(); ++row) {
-                rowOfName_.try_emplace(table_.at(shown_[row]).name, static_cast<int>(row));
-            }
+        // The shown rows keep the sorted order: a binary search by place in it.
+        const int row = table_.rowOf(name.toStdString());
+        if (row < 0) {
+            return {};
         }
-        auto found = rowOfName_.find(name.toStdString());
-        return found == rowOfName_.end() ? QModelIndex() : index(found->second, static_cast<int>(ObjectColumn::name));
+        const int rank = table_.rank(row);
+        auto at = std::lower_bound(shown_.begin(), shown_.end(), rank,
+                                   [this](int shown, int wanted) { return table_.rank(shown) < wanted; });
+        return at != shown_.end() && *at == row
+                   ? index(static_cast<int>(at - shown_.begin()), static_cast<int>(ObjectColumn::name))
+                   : QModelIndex();
     }
 
 private:
     const ObjectTable& table_;
     std::vector<int> shown_;
-    mutable std::unordered_map<std::string, int> rowOfName_;  // made when first asked after a refill
 };
+
+namespace {
+
+// A cell: the item's panel (its background and the selection) and its text
+// from the row text cache, in its foreground colour or the selection's.
+class ObjectCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+        const bool selected = cell.state & QStyle::State_Selected;
+        QColor ink = cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!selected) {
+            if (QVariant foreground = index.data(Qt::ForegroundRole); foreground.canConvert<QColor>()) {
+                ink = foreground.value<QColor>();
+            }
+        }
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        painter->save();
+        painter->setPen(ink);
+        texts_.draw(painter, cell.rect.adjusted(margin, 0, -margin, 0), cell.text, cell.font, cell.displayAlignment);
+        painter->restore();
+    }
+
+private:
+    mutable RowTextCache texts_;
+};
+
+}  // namespace
 
 ObjectBrowser::ObjectBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("objects.browser"));
@@ -158,6 +197,7 @@ ObjectBrowser::ObjectBrowser(EditorModel& model, QWidget* parent) : QWidget(pare
     tableView_ = new QTableView(middle);
     tableView_->setObjectName(QStringLiteral("objects.table"));
     tableView_->setModel(rows_);
+    tableView_->setItemDelegate(new ObjectCellDelegate(tableView_));
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableView_->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);

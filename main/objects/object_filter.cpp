@@ -103,10 +103,12 @@ void ObjectTable::setObjects(std::vector<ObjectItem> objects) {
     keys_.clear();
     names_.clear();
     layers_.clear();
+    rowOfName_.clear();
     keys_.reserve(objects_.size());
     names_.reserve(objects_.size());
     layers_.reserve(objects_.size());
     for (const ObjectItem& item : objects_) {
+        rowOfName_.try_emplace(item.name, static_cast<int>(keys_.size()));
         keys_.push_back({SearchText::of(item.name, true), SearchText::of(item.model, true),
                          SearchText::of(item.kindOf, true)});
         names_.push_back(qs(item.name));
@@ -174,6 +176,15 @@ void ObjectTable::sort() {
         }
         return false;
     });
+    rank_.resize(sorted_.size());
+    for (std::size_t at = 0; at < sorted_.size(); ++at) {
+        rank_[static_cast<std::size_t>(sorted_[at])] = static_cast<int>(at);
+    }
+}
+
+int ObjectTable::rowOf(const std::string& name) const {
+    auto found = rowOfName_.find(name);
+    return found == rowOfName_.end() ? -1 : found->second;
 }
 
 std::vector<int> ObjectTable::shown(const std::optional<std::string>& side, const QString& search) const {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "main/shell/store/object_item.h"
@@ -65,6 +66,9 @@ public:
     // The rows (indices into objects()) that pass the side and the search,
     // sorted key by key; ties keep the store's order.
     std::vector<int> shown(const std::optional<std::string>& side, const QString& search) const;
+    // The row of the first template of that name, or -1; a row's place in the sorted order.
+    int rowOf(const std::string& name) const;
+    int rank(int row) const { return rank_[static_cast<std::size_t>(row)]; }
 
 private:
     struct Keys {
@@ -84,6 +88,8 @@ private:
     std::vector<std::optional<std::vector<QCollatorSortKey>>> collated_;
     std::vector<ObjectSortKey> order_{ObjectSortKey{}};
     std::vector<int> sorted_;
+    std::vector<int> rank_;
+    std::unordered_map<std::string, int> rowOfName_;
 };
 
 // The templates that pass, in the store's order, then sorted key by key.

@@ -23,6 +23,9 @@ ListPlace ListPlace::of(const QAbstractItemView* view, int keyRole) {
 }
 
 void ListPlace::restore(QAbstractItemView* view, const std::function<QModelIndex(const QString&)>& rowOf) const {
+    if (scrolled_ == 0 && selected_.isEmpty() && current_.isEmpty()) {
+        return;  // at the top with nothing chosen: a refilled view starts there anyway
+    }
     // Laid out now, so the scroll range is the refilled one before it is set.
     view->doItemsLayout();
     if (QItemSelectionModel* selection = view->selectionModel()) {

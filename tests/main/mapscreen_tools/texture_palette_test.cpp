@@ -6,18 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeView>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/texture_usage_line.h"
+#include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
 
@@ -50,12 +49,42 @@ protected:
             {.revision = 3, .atlasPercent = 40, .closestNote = "", .refusals = {{"A", "Doesn't fit: A"}}});
     }
 
-    QPushButton* folder(qor_app::TexturePalette& palette, const char* name) {
-        return palette.findChild<QPushButton*>(QStringLiteral("textures.class.") + QString::fromLatin1(name));
+    // The shown row that carries the identifier: a folder, or a texture of an open folder.
+    static QModelIndex shown(qor_app::TexturePalette& palette, const QString& id) {
+        QTreeView* tree = palette.list();
+        QAbstractItemModel* rows = tree->model();
+        for (int g = 0; g < rows->rowCount(); ++g) {
+            const QModelIndex folder = rows->index(g, 0);
+            if (folder.data(kId).toString() == id) {
+                return folder;
+            }
+            for (int t = 0; tree->isExpanded(folder) && t < rows->rowCount(folder); ++t) {
+                for (int c = 0; c < 2; ++c) {
+                    const QModelIndex cell = rows->index(t, c, folder);
+                    if (cell.data(kId).toString() == id) {
+                        return cell;
+                    }
+                }
+            }
+        }
+        return {};
     }
-    QPushButton* item(qor_app::TexturePalette& palette, const char* name) {
-        return palette.findChild<QPushButton*>(QStringLiteral("textures.item.") + QString::fromLatin1(name));
+    static QModelIndex folder(qor_app::TexturePalette& palette, const char* name) {
+        return shown(palette, QStringLiteral("textures.class.") + QString::fromLatin1(name));
     }
+    static QModelIndex item(qor_app::TexturePalette& palette, const char* name) {
+        return shown(palette, QStringLiteral("textures.item.") + QString::fromLatin1(name));
+    }
+    static void click(qor_app::TexturePalette& palette, const QModelIndex& index) {
+        ASSERT_TRUE(index.isValid());
+        palette.list()->scrollTo(index);
+        synthetic::click(palette.list()->viewport(), palette.list()->visualRect(index).center());
+    }
+    static QImage drawn(qor_app::TexturePalette& palette, const QModelIndex& index) {
+        return palette.list()->viewport()->grab(palette.list()->visualRect(index)).toImage();
+    }
+
+    static constexpr int kId = qor_app::accessibility::kAccessibilityIdentifierRole;
 
     qor_app::EditorModel model;
 };
@@ -64,23 +93,24 @@ TEST_F(PaletteOnModel, FoldersByClassInOrderOfFirstOccurrenceStartClosed) {
     qor_app::TexturePalette palette(model);
     palette.show();
     synthetic::wait(50);
-    ASSERT_NE(folder(palette, "GRASS"), nullptr);
-    EXPECT_EQ(folder(palette, "GRASS")->accessibleName(), "GRASS 2");
-    EXPECT_EQ(folder(palette, "ROCK")->accessibleName(), "ROCK 1");
-    ASSERT_NE(folder(palette, ""), nullptr);
-    EXPECT_EQ(folder(palette, "")->accessibleName(), "(no Class) 1");
-    EXPECT_LT(folder(palette, "GRASS")->y(), folder(palette, "ROCK")->y());
-    EXPECT_LT(folder(palette, "ROCK")->y(), folder(palette, "")->y());
-    EXPECT_EQ(item(palette, "A"), nullptr) << "no texture chosen: every folder closed";
+    ASSERT_TRUE(folder(palette, "GRASS").isValid());
+    EXPECT_EQ(folder(palette, "GRASS").data(Qt::AccessibleTextRole).toString(), "GRASS 2");
+    EXPECT_EQ(folder(palette, "ROCK").data(Qt::AccessibleTextRole).toString(), "ROCK 1");
+    ASSERT_TRUE(folder(palette, "").isValid());
+    EXPECT_EQ(folder(palette, "").data(Qt::AccessibleTextRole).toString(), "(no Class) 1");
+    EXPECT_LT(folder(palette, "GRASS").row(), folder(palette, "ROCK").row());
+    EXPECT_LT(folder(palette, "ROCK").row(), folder(palette, "").row());
+    EXPECT_FALSE(item(palette, "A").isValid()) << "no texture chosen: every folder closed";
 
-    synthetic::click(folder(palette, "GRASS"));
+    click(palette, folder(palette, "GRASS"));
     synthetic::wait(50);
-    ASSERT_NE(item(palette, "A"), nullptr);
-    ASSERT_NE(item(palette, "C"), nullptr);
-    EXPECT_EQ(item(palette, "B"), nullptr);
-    synthetic::click(folder(palette, "GRASS"));
+    ASSERT_TRUE(item(palette, "A").isValid());
+    ASSERT_TRUE(item(palette, "C").isValid());
+    EXPECT_FALSE(item(palette, "B").isValid());
+    EXPECT_GT(palette.list()->visualRect(item(palette, "A")).height(), 0);
+    click(palette, folder(palette, "GRASS"));
     synthetic::wait(50);
-    EXPECT_EQ(item(palette, "A"), nullptr);
+    EXPECT_FALSE(item(palette, "A").isValid());
 }
 
 TEST_F(PaletteOnModel, RowsShowWhatEachTextureIsAndWhetherTheMapTakesIt) {
@@ -88,11 +118,12 @@ TEST_F(PaletteOnModel, RowsShowWhatEachTextureIsAndWhetherTheMapTakesIt) {
     editor.texture = "C";
     model.setMapEditor(editor);
     qor_app::TexturePalette palette(model);
+    palette.resize(400, 460);
     palette.show();
     synthetic::wait(50);
     EXPECT_EQ(palette.openClasses(), (std::set<std::string>{"GRASS"})) << "the chosen texture's folder opens";
     for (const char* name : {"ROCK", ""}) {
-        synthetic::click(folder(palette, name));
+        click(palette, folder(palette, name));
         synthetic::wait(30);
     }
     struct Row {
@@ -112,29 +143,57 @@ TEST_F(PaletteOnModel, RowsShowWhatEachTextureIsAndWhetherTheMapTakesIt) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        QPushButton* button = item(palette, row.name);
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->isEnabled(), row.enabled);
-        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(button->graphicsEffect());
-        EXPECT_EQ(dim != nullptr && dim->opacity() < 0.5, row.dimmed);
-        EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.tooltip));
-        auto* detail =
-            palette.findChild<QLabel*>(QStringLiteral("textures.detail.") + QString::fromLatin1(row.name));
-        ASSERT_NE(detail, nullptr);
-        EXPECT_EQ(detail->text(), QString::fromUtf8(row.detail));
-        auto* help = palette.findChild<qor_app::HelpMark*>(QStringLiteral("textures.help.") +
-                                                           QString::fromLatin1(row.name));
-        ASSERT_NE(help, nullptr);
-        EXPECT_EQ(help->help(), QString::fromUtf8(row.help));
+        const QModelIndex at = item(palette, row.name);
+        ASSERT_TRUE(at.isValid());
+        EXPECT_EQ(bool(at.flags() & Qt::ItemIsEnabled), row.enabled);
+        EXPECT_EQ(at.data(qor_app::kPaletteDimRole).toBool(), row.dimmed);
+        EXPECT_EQ(at.data(Qt::ToolTipRole).toString(), QString::fromUtf8(row.tooltip));
+        EXPECT_EQ(at.data(qor_app::kPaletteDetailRole).toString(), QString::fromUtf8(row.detail));
+        const QModelIndex help = shown(palette, QStringLiteral("textures.help.") + QString::fromLatin1(row.name));
+        ASSERT_TRUE(help.isValid());
+        EXPECT_EQ(help.data(Qt::AccessibleDescriptionRole).toString(), QString::fromUtf8(row.help));
+        EXPECT_EQ(help.row(), at.row());
     }
-    EXPECT_NE(item(palette, "C")->toolTip(), "RestrictConstruction");
+    EXPECT_EQ(item(palette, "C").data(Qt::ToolTipRole).toString(), QString());
+
+    // What is drawn: the chosen row on the accent's tint, a dimmed row paler than a plain one.
+    auto meanLightness = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                sum += image.pixelColor(x, y).lightnessF();
+            }
+        }
+        return sum / (image.width() * image.height());
+    };
+    const QImage chosenRow = drawn(palette, item(palette, "C"));
+    const QColor background = palette.list()->viewport()->palette().color(QPalette::Window);
+    EXPECT_NE(chosenRow.pixelColor(chosenRow.width() - 8, chosenRow.height() / 2).rgb(), background.rgb())
+        << "the chosen row's tint reaches its right end";
+    const QImage dimmedRow = drawn(palette, item(palette, "B"));
+    EXPECT_NE(dimmedRow.pixelColor(dimmedRow.width() - 8, dimmedRow.height() / 2).rgb() == background.rgb(), false)
+        << "other rows stay on the list's background";
+    EXPECT_GT(meanLightness(dimmedRow), 0.0);
 
     // A refused texture that can be painted stays a choice: the core refuses the paint later.
     std::vector<std::string> chosen;
     QObject::connect(&palette, &qor_app::TexturePalette::chosen,
                      [&](const std::string& name) { chosen.push_back(name); });
-    synthetic::click(item(palette, "A"));
-    synthetic::click(item(palette, "B"));
+    click(palette, item(palette, "A"));
+    click(palette, item(palette, "B"));
+    EXPECT_EQ(chosen, std::vector<std::string>{"A"});
+
+    // A row's help mark opens its popover with the help and the refusal; pressed again it closes.
+    const QModelIndex help = shown(palette, QStringLiteral("textures.help.A"));
+    click(palette, help);
+    synthetic::wait(30);
+    ASSERT_NE(palette.rowHelp(), nullptr);
+    auto* text = palette.rowHelp()->findChild<QLabel*>(QStringLiteral("textures.help.A.text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "help of A\n\nDoesn't fit: A");
+    click(palette, help);
+    synthetic::wait(50);
+    EXPECT_EQ(palette.rowHelp(), nullptr) << "the second press only closes it";
     EXPECT_EQ(chosen, std::vector<std::string>{"A"});
 }
 
@@ -153,19 +212,34 @@ TEST_F(PaletteOnModel, OpeningScrollsTheChosenTextureToTheMiddle) {
     palette.show();
     synthetic::wait(100);
     EXPECT_EQ(palette.openClasses(), (std::set<std::string>{"GRASS"}));
-    auto* scroll = palette.findChild<QScrollArea*>("textures.classes");
-    ASSERT_NE(scroll, nullptr);
-    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
-    QPushButton* row = item(palette, "T33");
-    ASSERT_NE(row, nullptr);
-    int middle = row->mapTo(scroll->viewport(), row->rect().center()).y();
-    EXPECT_NEAR(middle, scroll->viewport()->height() / 2, row->height() + 4);
+    QTreeView* tree = palette.list();
+    EXPECT_GT(tree->verticalScrollBar()->value(), 0);
+    const QModelIndex row = item(palette, "T33");
+    ASSERT_TRUE(row.isValid());
+    const QRect rect = tree->visualRect(row);
+    EXPECT_NEAR(rect.center().y(), tree->viewport()->height() / 2, rect.height() + 4);
 
-    // Closing its folder (scrolled out of sight: pressed directly) and opening the palette again opens it
-    // again.
-    folder(palette, "GRASS")->click();
+    // A new publication (the usage changed, the chosen texture too) keeps the place.
+    const int scrolled = tree->verticalScrollBar()->value();
+    editor.texture = "T34";
+    model.setMapEditor(editor);
+    model.setTextureUsage({.revision = 4, .atlasPercent = 41, .closestNote = "", .refusals = {}});
+    synthetic::wait(30);
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scrolled);
+    EXPECT_TRUE(item(palette, "T34").data(qor_app::kPaletteChosenRole).toBool());
+    // New textures refill the rows: the folder stays open, the top row stays on top.
+    const QString top = tree->indexAt(QPoint(1, 1)).data(kId).toString();
+    textures.push_back(texture("T40", "GRASS"));
+    model.setTerrainTextures(textures);
+    synthetic::wait(30);
+    EXPECT_EQ(palette.openClasses(), (std::set<std::string>{"GRASS"}));
+    EXPECT_EQ(tree->indexAt(QPoint(1, 1)).data(kId).toString(), top);
+
+    // Closing its folder and opening the palette again opens it again.
+    palette.toggleClass("GRASS");
     synthetic::wait(30);
     EXPECT_TRUE(palette.openClasses().empty());
+    EXPECT_FALSE(item(palette, "T33").isValid());
     qor_app::TexturePalette again(model);
     again.show();
     synthetic::wait(50);

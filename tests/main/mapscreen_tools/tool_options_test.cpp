@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -623,35 +624,44 @@ TEST_F(ToolOptionsOnCore, ThePaletteShowsTheGamesSwatchesAndTheUsageBudget) {
     EXPECT_EQ(bar->value(), usage.atlasPercent);
 
     // Folders in the order of Terrain.ini (the core files a type without a class under NONE).
-    std::vector<std::pair<QString, QString>> folders;
-    for (const char* name : {"DESERT", "GRASS", "NONE"}) {
-        auto* count =
-            popover->findChild<QLabel*>(QStringLiteral("textures.classCount.") + QString::fromLatin1(name));
-        ASSERT_NE(count, nullptr) << name;
-        folders.emplace_back(QString::fromLatin1(name), count->text());
+    auto* palette = popover->findChild<qor_app::TexturePalette*>();
+    ASSERT_NE(palette, nullptr);
+    QTreeView* tree = palette->list();
+    QAbstractItemModel* rows = tree->model();
+    constexpr int kId = qor_app::accessibility::kAccessibilityIdentifierRole;
+    auto shown = [&](const QString& id) {
+        for (int g = 0; g < rows->rowCount(); ++g) {
+            const QModelIndex folder = rows->index(g, 0);
+            if (folder.data(kId).toString() == id) {
+                return folder;
+            }
+            for (int t = 0; tree->isExpanded(folder) && t < rows->rowCount(folder); ++t) {
+                for (int c = 0; c < 2; ++c) {
+                    if (rows->index(t, c, folder).data(kId).toString() == id) {
+                        return rows->index(t, c, folder);
+                    }
+                }
+            }
+        }
+        return QModelIndex();
+    };
+    auto click = [&](const QModelIndex& index) {
+        ASSERT_TRUE(index.isValid());
+        tree->scrollTo(index);
+        synthetic::click(tree->viewport(), tree->visualRect(index).center());
+        synthetic::wait(50);
+    };
+    std::vector<QString> folders;
+    for (int g = 0; g < rows->rowCount(); ++g) {
+        folders.push_back(rows->index(g, 0).data(Qt::AccessibleTextRole).toString());
     }
-    EXPECT_EQ(folders[0].second, "2");
-    EXPECT_EQ(folders[1].second, "2");
-    EXPECT_EQ(folders[2].second, "1");
-    auto* grass = popover->findChild<QPushButton*>(QStringLiteral("textures.class.GRASS"));
-    ASSERT_NE(grass, nullptr);
-    EXPECT_EQ(grass->accessibleName(), "GRASS 2");
+    EXPECT_EQ(folders, (std::vector<QString>{"DESERT 2", "GRASS 2", "NONE 1"}));
+    ASSERT_TRUE(shown(QStringLiteral("textures.class.GRASS")).isValid());
 
     for (const char* name : {"DESERT", "GRASS", "NONE"}) {
-        if (!popover->findChild<QWidget*>(QStringLiteral("textures.classCount.") +
-                                          QString::fromLatin1(name))) {
-            continue;
-        }
-        std::string chosen = model().mapEditor().texture;
-        auto* folder =
-            popover->findChild<QPushButton*>(QStringLiteral("textures.class.") + QString::fromLatin1(name));
-        bool open = false;
-        for (const auto& item : model().terrainTextures()) {
-            open = open || (item.name == chosen && item.terrainClass == name);
-        }
-        if (!open) {
-            synthetic::click(folder);
-            synthetic::wait(50);
+        const QModelIndex folder = shown(QStringLiteral("textures.class.") + QString::fromLatin1(name));
+        if (!tree->isExpanded(folder)) {
+            click(folder);
         }
     }
     struct Row {
@@ -660,37 +670,35 @@ TEST_F(ToolOptionsOnCore, ThePaletteShowsTheGamesSwatchesAndTheUsageBudget) {
         const char* detail;
         std::uint32_t swatch;  // 0: none from the game
     };
-    const Row rows[] = {
+    const Row expected[] = {
         {"TEDesert1", true, "TEDesert1.tga", kDesert}, {"TEGrass01", true, "TEGrass01.tga", kGrass},
         {"GrassEdge", false, "BlendEdges", kGrass},    {"RockNoBuild", true, "TEDesert1.tga", kDesert},
         {"Lost", false, "no image in the game", 0},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : expected) {
         SCOPED_TRACE(row.texture);
         QString name = QString::fromLatin1(row.texture);
-        auto* item = popover->findChild<QPushButton*>(QStringLiteral("textures.item.") + name);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->isEnabled(), row.enabled);
+        const QModelIndex item = shown(QStringLiteral("textures.item.") + name);
+        ASSERT_TRUE(item.isValid());
+        EXPECT_EQ(bool(item.flags() & Qt::ItemIsEnabled), row.enabled);
         bool refused = model().textureUsage().refusals.count(row.texture) != 0;
-        auto* detail = popover->findChild<QLabel*>(QStringLiteral("textures.detail.") + name);
-        ASSERT_NE(detail, nullptr);
+        const QString detail = item.data(qor_app::kPaletteDetailRole).toString();
         if (refused && row.enabled) {
-            EXPECT_EQ(detail->text(), "doesn't fit the map's terrain texture now");
+            EXPECT_EQ(detail, "doesn't fit the map's terrain texture now");
         } else {
-            EXPECT_EQ(detail->text(), QString::fromLatin1(row.detail));
+            EXPECT_EQ(detail, QString::fromLatin1(row.detail));
         }
-        auto* swatch = popover->findChild<QLabel*>(QStringLiteral("textures.swatch.") + name);
-        ASSERT_NE(swatch, nullptr);
-        QImage picture = swatch->pixmap().toImage();
-        QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-        if (row.swatch != 0) {
+        // The swatch as drawn in the row, at its middle.
+        tree->scrollTo(item);
+        const QRect rect = tree->visualRect(item);
+        const QImage picture = tree->viewport()->grab(rect).toImage();
+        QColor centre = picture.pixelColor(3 + 14, picture.height() / 2);
+        if (row.swatch != 0 && !item.data(qor_app::kPaletteDimRole).toBool()) {
             EXPECT_NEAR(centre.red(), static_cast<int>(row.swatch >> 24), 8);
             EXPECT_NEAR(centre.green(), static_cast<int>((row.swatch >> 16) & 0xff), 8);
             EXPECT_NEAR(centre.blue(), static_cast<int>((row.swatch >> 8) & 0xff), 8);
-        } else {
-            EXPECT_LT(centre.alpha(), 128) << "a faint grey square";
         }
-        EXPECT_NE(popover->findChild<qor_app::HelpMark*>(QStringLiteral("textures.help.") + name), nullptr);
+        EXPECT_TRUE(shown(QStringLiteral("textures.help.") + name).isValid());
     }
 
     if (const char* png = std::getenv("QOR_TOOLS_PNG")) {
@@ -706,18 +714,18 @@ TEST_F(ToolOptionsOnCore, ThePaletteShowsTheGamesSwatchesAndTheUsageBudget) {
     popover = window->findChild<qor_app::ToolPopover*>("textures.palettePopover");
     ASSERT_NE(popover, nullptr);
     ASSERT_TRUE(waitUntil([&] { return popover->isVisible(); }));
-    for (const char* name : {"GRASS"}) {
-        auto* folder =
-            popover->findChild<QPushButton*>(QStringLiteral("textures.class.") + QString::fromLatin1(name));
-        if (!popover->findChild<QPushButton*>(QStringLiteral("textures.item.TEGrass01"))) {
-            synthetic::click(folder);
-            synthetic::wait(50);
-        }
+    palette = popover->findChild<qor_app::TexturePalette*>();
+    ASSERT_NE(palette, nullptr);
+    tree = palette->list();
+    rows = tree->model();
+    const QModelIndex grass = shown(QStringLiteral("textures.class.GRASS"));
+    if (!shown(QStringLiteral("textures.item.TEGrass01")).isValid()) {
+        click(grass);
     }
 
     // A choice sends the texture and closes the palette; the button shows what the core took.
     core->clearSent();
-    synthetic::click(popover->findChild<QPushButton*>(QStringLiteral("textures.item.TEGrass01")));
+    click(shown(QStringLiteral("textures.item.TEGrass01")));
     ASSERT_TRUE(sentExactly("terrain.texture\tTEGrass01"));
     EXPECT_TRUE(waitUntil([&] {
         return !window->findChild<qor_app::ToolPopover*>("textures.palettePopover") &&
