@@ -14,6 +14,7 @@
 #include "main/checks/check_switches.h"
 #include "main/checks/terrain_cells.h"
 #include "main/checks/terrain_check.h"
+#include "main/shell/accessibility_lookup.h"
 #include "main/checks/ui_check.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
@@ -259,7 +260,7 @@ Async<bool> TexturesCheck::toolAndPalette() {
         co_await folderOpen();
         QAccessibleInterface* row = UICheck::axFind(QStringLiteral("textures.item.") + QString::fromStdString(item.name));
         frame_.check(item.name + " (" + (item.blendEdges ? "BlendEdges" : "no image") + ") is shown but disabled",
-                     row && row->state().disabled);
+                     row && !accessibility::isEnabled(row));
         break;
     }
 

@@ -10,13 +10,13 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "main/mapscreen/list_place.h"
 #include "main/mapscreen/map_list_model.h"
 #include "main/mapscreen/map_properties_sheet.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/new_map_sheet.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/list_place.h"
 
 namespace qor_app {
 

@@ -17,11 +17,11 @@
 #include <algorithm>
 
 #include "main/mapscreen/commit_field.h"
-#include "main/mapscreen/list_place.h"
 #include "main/mapscreen/polygon_list.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/list_place.h"
 
 namespace qor_app {
 

@@ -101,8 +101,10 @@ public:
         painter->restore();
     }
 
+    // Rows take the list's width as it lays them out; asking for more would
+    // only bring a horizontal scroll bar.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {option.rect.width(), option.fontMetrics.height() + 2 * kVerticalMargin};
+        return {1, option.fontMetrics.height() + 2 * kVerticalMargin};
     }
 
 private:
@@ -138,6 +140,7 @@ TemplatePicker::TemplatePicker(EditorModel& model, QWidget* parent) : QWidget(pa
     list_->setObjectName(QStringLiteral("picker.list"));
     list_->setFixedSize(340, 420);
     list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setItemDelegate(new TemplateRowDelegate(list_));
     list_->setModel(rows_);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);

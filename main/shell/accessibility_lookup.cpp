@@ -152,7 +152,17 @@ QString value(QAccessibleInterface* element) {
     return element->text(QAccessible::Value);
 }
 
-bool isEnabled(QAccessibleInterface* element) { return element && !element->state().disabled; }
+bool isEnabled(QAccessibleInterface* element) {
+    if (!element || element->state().disabled) {
+        return false;
+    }
+    // Qt's cells do not say that their item is disabled; the model does.
+    if (element->tableCellInterface() != nullptr) {
+        const QModelIndex index = rowIndexOf(element);
+        return !index.isValid() || (index.flags() & Qt::ItemIsEnabled);
+    }
+    return true;
+}
 
 bool isChecked(QAccessibleInterface* element) { return element && element->state().checked; }
 

@@ -36,6 +36,7 @@ std::vector<QAccessibleInterface*> findAll(QObject* root, const QString& identif
 bool press(QAccessibleInterface* element);
 QString text(QAccessibleInterface* element, QAccessible::Text kind = QAccessible::Name);
 QString value(QAccessibleInterface* element);
+// A list or table row is enabled when its model item is.
 bool isEnabled(QAccessibleInterface* element);
 bool isChecked(QAccessibleInterface* element);
 

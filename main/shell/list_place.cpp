@@ -8,8 +8,13 @@ namespace qor_app {
 
 ListPlace ListPlace::of(const QAbstractItemView* view, int keyRole) {
     ListPlace place;
+    place.keyRole_ = keyRole;
     place.scrolled_ = view->verticalScrollBar()->value();
-    place.top_ = view->indexAt(QPoint(1, 1)).data(keyRole).toString();
+    const QModelIndex top = view->indexAt(QPoint(1, 1));
+    if (top.isValid()) {
+        place.topKey_ = top.data(keyRole);
+        place.offset_ = view->visualRect(top).top();
+    }
     if (const QItemSelectionModel* selection = view->selectionModel()) {
         for (const QModelIndex& index : selection->selectedIndexes()) {
             const QString key = index.data(keyRole).toString();
@@ -20,6 +25,21 @@ ListPlace ListPlace::of(const QAbstractItemView* view, int keyRole) {
         place.current_ = selection->currentIndex().data(keyRole).toString();
     }
     return place;
+}
+
+void ListPlace::scrollBack(QAbstractItemView* view, const QModelIndex& top) const {
+    QScrollBar* bar = view->verticalScrollBar();
+    if (!top.isValid()) {
+        bar->setValue(scrolled_);
+        return;
+    }
+    view->scrollTo(top, QAbstractItemView::PositionAtTop);
+    // A row scrolled partly out keeps its part out.
+    bar->setValue(bar->value() + view->visualRect(top).top() - offset_);
+}
+
+void ListPlace::restore(QAbstractItemView* view) const {
+    scrollBack(view, topKey_.isValid() ? rowWithKey(view, keyRole_, topKey_) : QModelIndex());
 }
 
 void ListPlace::restore(QAbstractItemView* view, const std::function<QModelIndex(const QString&)>& rowOf) const {
@@ -45,12 +65,23 @@ void ListPlace::restore(QAbstractItemView* view, const std::function<QModelIndex
             selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
         }
     }
-    const QModelIndex top = top_.isEmpty() ? QModelIndex() : rowOf(top_);
-    if (top.isValid()) {
-        view->scrollTo(top, QAbstractItemView::PositionAtTop);
-    } else {
-        view->verticalScrollBar()->setValue(scrolled_);
+    const QString top = topKey_.toString();
+    scrollBack(view, top.isEmpty() ? QModelIndex() : rowOf(top));
+}
+
+QModelIndex rowWithKey(const QAbstractItemView* view, int keyRole, const QVariant& key) {
+    const QAbstractItemModel* model = view->model();
+    if (!model || !key.isValid()) {
+        return {};
     }
+    const int rows = model->rowCount(view->rootIndex());
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (index.data(keyRole) == key) {
+            return index;
+        }
+    }
+    return {};
 }
 
 }  // namespace qor_app

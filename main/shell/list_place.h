@@ -1,13 +1,14 @@
 #pragma once
 
-// What the user sees of a list across a refill of its model: the row at the
-// top of the view and the selected and current rows, each found again by its
-// key (a name), so a publication that refills a list neither jumps it to the
-// top nor drops the user's row. A row that left keeps the scroll offset.
+// Where a list view stands and what it has selected, by the keys of its rows
+// (a name), so a refill that replaces every row (a new publication, another
+// filter) leaves the view where the user left it instead of at its top, and
+// keeps the user's row selected.
 
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -17,16 +18,30 @@ namespace qor_app {
 
 class ListPlace {
 public:
-    // Reads the keys of the view's rows from `keyRole`.
+    // The row at the top of the view and how far it is scrolled past, and the
+    // keys of the selected and current rows.
     static ListPlace of(const QAbstractItemView* view, int keyRole);
-    // `rowOf` finds the row of a key in the refilled model (invalid when it left).
+
+    // The same top row at the same offset when it is still listed; otherwise
+    // the scroll position as it was, as far as the new rows reach.
+    void restore(QAbstractItemView* view) const;
+    // The same, finding rows by `rowOf` (invalid when the key left), and the
+    // selected and current rows again. A view that stood at its top with
+    // nothing chosen is left as the refill made it.
     void restore(QAbstractItemView* view, const std::function<QModelIndex(const QString&)>& rowOf) const;
 
 private:
-    QString top_;
+    void scrollBack(QAbstractItemView* view, const QModelIndex& top) const;
+
+    int keyRole_ = 0;
+    QVariant topKey_;
+    int offset_ = 0;
     int scrolled_ = 0;
     QStringList selected_;
     QString current_;
 };
+
+// The first row whose keyRole data equals key; invalid when none has it.
+QModelIndex rowWithKey(const QAbstractItemView* view, int keyRole, const QVariant& key);
 
 }  // namespace qor_app

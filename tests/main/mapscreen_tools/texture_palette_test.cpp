@@ -155,6 +155,16 @@ TEST_F(PaletteOnModel, RowsShowWhatEachTextureIsAndWhetherTheMapTakesIt) {
         EXPECT_EQ(help.row(), at.row());
     }
     EXPECT_EQ(item(palette, "C").data(Qt::ToolTipRole).toString(), QString());
+    // As the checks find them: by identifier through the accessibility tree, disabled where they cannot be chosen.
+    for (const Row& row : rows) {
+        QAccessibleInterface* found =
+            qor_app::accessibility::find(palette.list(), QStringLiteral("textures.item.") + QString::fromLatin1(row.name));
+        ASSERT_NE(found, nullptr) << row.name;
+        EXPECT_EQ(qor_app::accessibility::isEnabled(found), row.enabled) << row.name;
+        EXPECT_NE(qor_app::accessibility::find(palette.list(), QStringLiteral("textures.help.") + QString::fromLatin1(row.name)),
+                  nullptr)
+            << row.name;
+    }
 
     // What is drawn: the chosen row on the accent's tint, a dimmed row paler than a plain one.
     auto meanLightness = [](const QImage& image) {
