@@ -582,6 +582,25 @@ void TexturePalette::showOpenClasses() {
     }
 }
 
+QModelIndex TexturePalette::shownCell(const QString& identifier) const {
+    constexpr int kId = accessibility::kAccessibilityIdentifierRole;
+    for (int g = 0; g < rows_->rowCount(); ++g) {
+        const QModelIndex folder = rows_->index(g, 0);
+        if (folder.data(kId).toString() == identifier) {
+            return folder;
+        }
+        for (int t = 0; list_->isExpanded(folder) && t < rows_->rowCount(folder); ++t) {
+            for (int c = 0; c < rows_->columnCount(folder); ++c) {
+                const QModelIndex cell = rows_->index(t, c, folder);
+                if (cell.data(kId).toString() == identifier) {
+                    return cell;
+                }
+            }
+        }
+    }
+    return {};
+}
+
 void TexturePalette::toggleClass(const std::string& name) {
     if (!openClasses_.erase(name)) {
         openClasses_.insert(name);

@@ -40,6 +40,9 @@ public:
     void toggleClass(const std::string& name);
 
     QTreeView* list() const { return list_; }
+    // The shown cell that carries the accessibility identifier: a folder, or
+    // a texture or its help mark in an open folder; invalid when none does.
+    QModelIndex shownCell(const QString& identifier) const;
     // The open help popover of a row, or null.
     HelpPopover* rowHelp() const { return rowHelp_; }
 

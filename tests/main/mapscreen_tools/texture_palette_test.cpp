@@ -49,26 +49,7 @@ protected:
             {.revision = 3, .atlasPercent = 40, .closestNote = "", .refusals = {{"A", "Doesn't fit: A"}}});
     }
 
-    // The shown row that carries the identifier: a folder, or a texture of an open folder.
-    static QModelIndex shown(qor_app::TexturePalette& palette, const QString& id) {
-        QTreeView* tree = palette.list();
-        QAbstractItemModel* rows = tree->model();
-        for (int g = 0; g < rows->rowCount(); ++g) {
-            const QModelIndex folder = rows->index(g, 0);
-            if (folder.data(kId).toString() == id) {
-                return folder;
-            }
-            for (int t = 0; tree->isExpanded(folder) && t < rows->rowCount(folder); ++t) {
-                for (int c = 0; c < 2; ++c) {
-                    const QModelIndex cell = rows->index(t, c, folder);
-                    if (cell.data(kId).toString() == id) {
-                        return cell;
-                    }
-                }
-            }
-        }
-        return {};
-    }
+    static QModelIndex shown(qor_app::TexturePalette& palette, const QString& id) { return palette.shownCell(id); }
     static QModelIndex folder(qor_app::TexturePalette& palette, const char* name) {
         return shown(palette, QStringLiteral("textures.class.") + QString::fromLatin1(name));
     }

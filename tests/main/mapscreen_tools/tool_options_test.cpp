@@ -628,23 +628,7 @@ TEST_F(ToolOptionsOnCore, ThePaletteShowsTheGamesSwatchesAndTheUsageBudget) {
     ASSERT_NE(palette, nullptr);
     QTreeView* tree = palette->list();
     QAbstractItemModel* rows = tree->model();
-    constexpr int kId = qor_app::accessibility::kAccessibilityIdentifierRole;
-    auto shown = [&](const QString& id) {
-        for (int g = 0; g < rows->rowCount(); ++g) {
-            const QModelIndex folder = rows->index(g, 0);
-            if (folder.data(kId).toString() == id) {
-                return folder;
-            }
-            for (int t = 0; tree->isExpanded(folder) && t < rows->rowCount(folder); ++t) {
-                for (int c = 0; c < 2; ++c) {
-                    if (rows->index(t, c, folder).data(kId).toString() == id) {
-                        return rows->index(t, c, folder);
-                    }
-                }
-            }
-        }
-        return QModelIndex();
-    };
+    auto shown = [&](const QString& id) { return palette->shownCell(id); };
     auto click = [&](const QModelIndex& index) {
         ASSERT_TRUE(index.isValid());
         tree->scrollTo(index);
