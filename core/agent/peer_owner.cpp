@@ -2,7 +2,14 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -99,6 +106,9 @@ std::string_view nextField(std::string_view& line) {
 
 // "06" is TIME_WAIT: what is left of a closed socket, listed with uid 0.
 constexpr std::string_view kTimeWait = "06";
+// Inode 0: no process holds the socket any more (a closed socket still
+// finishing, or a time-wait entry, which lists uid 0 whoever made it).
+constexpr std::string_view kNoInode = "0";
 
 std::optional<std::uint32_t> ownerIn(std::string_view table, std::string_view local, std::string_view remote) {
     std::optional<std::uint32_t> owner;
@@ -106,12 +116,13 @@ std::optional<std::uint32_t> ownerIn(std::string_view table, std::string_view lo
         const std::size_t lineEnd = table.find('\n');
         std::string_view line = table.substr(0, lineEnd);
         table.remove_prefix(lineEnd == std::string_view::npos ? table.size() : lineEnd + 1);
-        std::array<std::string_view, 8> fields;
+        std::array<std::string_view, 10> fields;
         for (auto& field : fields) {
             field = nextField(line);
         }
-        // sl, local, remote, state, tx:rx queues, timer, retransmits, uid
-        if (!sameText(fields[1], local) || !sameText(fields[2], remote) || fields[3] == kTimeWait) {
+        // sl, local, remote, state, tx:rx queues, timer, retransmits, uid, timeout, inode
+        if (!sameText(fields[1], local) || !sameText(fields[2], remote) || fields[3] == kTimeWait ||
+            fields[9] == kNoInode) {
             continue;
         }
         std::uint32_t uid = 0;
@@ -173,7 +184,102 @@ std::optional<std::uint32_t> socketOwnerInTable(std::string_view table, const so
     return std::nullopt;
 }
 
+#ifdef __linux__
+namespace {
+
+// The kernel's socket diagnostics answer for exactly one socket, by its
+// address pair, with the owner the tables list: the tables are read in full
+// (milliseconds on a machine with thousands of sockets), this is one request.
+// Empty when the answer is not there or not clear; the tables decide then.
+std::optional<std::uint32_t> diagnosedOwner(const sockaddr& ours, const sockaddr& peer) {
+    struct Request {
+        nlmsghdr header;
+        inet_diag_req_v2 body;
+    };
+    // the sought socket is bound to the peer's address and connected to ours
+    auto fill = [](inet_diag_sockid& id, const sockaddr& local, const sockaddr& remote, int family) {
+        auto place = [family](const sockaddr& address, __be16& port, __be32* words) {
+            if (address.sa_family == AF_INET) {
+                sockaddr_in in{};
+                std::memcpy(&in, &address, sizeof in);
+                port = in.sin_port;
+                if (family == AF_INET) {
+                    std::memcpy(words, &in.sin_addr, 4);
+                } else {
+                    const unsigned char prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+                    std::memcpy(words, prefix, 12);
+                    std::memcpy(reinterpret_cast<unsigned char*>(words) + 12, &in.sin_addr, 4);
+                }
+                return true;
+            }
+            if (address.sa_family == AF_INET6 && family == AF_INET6) {
+                sockaddr_in6 in6{};
+                std::memcpy(&in6, &address, sizeof in6);
+                port = in6.sin6_port;
+                std::memcpy(words, &in6.sin6_addr, 16);
+                return true;
+            }
+            return false;
+        };
+        return place(local, id.idiag_sport, id.idiag_src) && place(remote, id.idiag_dport, id.idiag_dst);
+    };
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::uint32_t> owner;
+    for (int family : {AF_INET, AF_INET6}) {
+        Request request{};
+        request.header.nlmsg_len = sizeof request;
+        request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+        request.header.nlmsg_flags = NLM_F_REQUEST;
+        request.body.sdiag_family = static_cast<__u8>(family);
+        request.body.sdiag_protocol = IPPROTO_TCP;
+        request.body.idiag_states = ~0u;
+        request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+        request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+        if (!fill(request.body.id, peer, ours, family)) {
+            continue;
+        }
+        if (::send(fd, &request, sizeof request, 0) != static_cast<ssize_t>(sizeof request)) {
+            break;
+        }
+        alignas(nlmsghdr) char answer[8192];
+        const ssize_t length = ::recv(fd, answer, sizeof answer, 0);
+        if (length < static_cast<ssize_t>(sizeof(nlmsghdr))) {
+            break;
+        }
+        const auto* message = reinterpret_cast<const nlmsghdr*>(answer);
+        if (message->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+            message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)) ||
+            message->nlmsg_len > static_cast<std::size_t>(length)) {
+            continue;  // not found in this family (an error answer), try the next
+        }
+        inet_diag_msg found{};
+        std::memcpy(&found, NLMSG_DATA(message), sizeof found);
+        // no inode: nobody holds the socket any more, and a time-wait entry's uid is 0
+        if (found.idiag_inode != 0) {
+            owner = found.idiag_uid;
+        }
+        break;
+    }
+    ::close(fd);
+    return owner;
+}
+
+}  // namespace
+#endif
+
 std::optional<std::uint32_t> peerSocketOwner(const sockaddr& ours, const sockaddr& peer) {
+#ifdef __linux__
+    if (auto owner = diagnosedOwner(ours, peer)) {
+        return owner;
+    }
+#endif
+    return tableSocketOwner(ours, peer);
+}
+
+std::optional<std::uint32_t> tableSocketOwner(const sockaddr& ours, const sockaddr& peer) {
 #ifdef __linux__
     for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         if (auto table = readProcFile(path)) {

@@ -18,9 +18,12 @@ namespace qor_editor::agent {
 std::optional<std::uint32_t> socketOwnerInTable(std::string_view table, const sockaddr& ours,
                                                 const sockaddr& peer);
 
-// Reads the kernel's tables; empty when the owner cannot be told (not Linux,
-// no /proc, the peer already gone).
+// Asks the kernel's socket diagnostics for that one socket, and reads the
+// tables when it gives no clear answer; empty when the owner cannot be told
+// (not Linux, no /proc, the peer already gone).
 std::optional<std::uint32_t> peerSocketOwner(const sockaddr& ours, const sockaddr& peer);
+// The tables alone.
+std::optional<std::uint32_t> tableSocketOwner(const sockaddr& ours, const sockaddr& peer);
 
 // Whether the peer socket belongs to the user this process runs as; a peer
 // whose owner cannot be told is not.

@@ -59,7 +59,9 @@ const char* const kTcp =
     "   6: 0100007F:D434 0100007F:BAB8 01 00000000:00000000 00:00000000 00000000  1002        0 106 1 0\n"
     "   7: 0100007F:D435 0100007F:BAB8 01 00000000:00000000 00:00000000 00000000  12x4        0 107 1 0\n"
     "   8: 0200007F:D436 0100007F:BAB8 01 00000000:00000000 00:00000000 00000000  1003        0 108 1 0\n"
-    "   9: 0100007F:D436 0100007F:BAB8 01 00000000:00000000 00:00000000 00000000  1004        0 109 1 0\n";
+    "   9: 0100007F:D436 0100007F:BAB8 01 00000000:00000000 00:00000000 00000000  1004        0 109 1 0\n"
+    "  10: 0100007F:D437 0100007F:BAB8 05 00000000:00000000 03:00000000 00000000     0        0 0 3 0\n"
+    "  11: 0100007F:D438 0100007F:BAB8 04 00000000:00000000 00:00000000 00000000  1000        0 0 1 0\n";
 
 // An IPv6 client of the IPv4 server appears mapped, ::ffff:127.0.0.1.
 const char* const kTcp6 =
@@ -84,6 +86,8 @@ TEST(PeerOwner, FindsTheClientSocketInATable) {
         {"another client", kTcp, server, v4("127.0.0.1", 0xD433), 1000},
         {"not listed", kTcp, server, v4("127.0.0.1", 0xD4FF), std::nullopt},
         {"only a closed socket's remains", kTcp, server, v4("127.0.0.1", 0xD432), std::nullopt},
+        {"a time-wait entry still finishing", kTcp, server, v4("127.0.0.1", 0xD437), std::nullopt},
+        {"a socket nobody holds any more", kTcp, server, v4("127.0.0.1", 0xD438), std::nullopt},
         {"two entries that disagree", kTcp, server, v4("127.0.0.1", 0xD434), std::nullopt},
         {"an owner that is no number", kTcp, server, v4("127.0.0.1", 0xD435), std::nullopt},
         {"the address decides, not only the port", kTcp, server, v4("127.0.0.1", 0xD436), 1004},
@@ -122,6 +126,8 @@ TEST(PeerOwner, ARealClientOfThisUserIsItsOwn) {
     length = sizeof peer;
     ::getpeername(accepted, reinterpret_cast<sockaddr*>(&peer), &length);
     EXPECT_EQ(agent::peerSocketOwner(raw(ours), raw(peer)), std::optional<std::uint32_t>(::geteuid()));
+    // the tables, read whole, say the same as the kernel's answer for the one socket
+    EXPECT_EQ(agent::tableSocketOwner(raw(ours), raw(peer)), std::optional<std::uint32_t>(::geteuid()));
     EXPECT_TRUE(agent::peerIsOwnUser(raw(ours), raw(peer)));
     // a peer that no table lists cannot be told, so it is not ours
     EXPECT_FALSE(agent::peerIsOwnUser(raw(ours), raw(v4("127.0.0.1", 1))));
