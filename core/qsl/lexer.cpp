@@ -297,17 +297,7 @@ void Lexer::scanText(Token& token) {
             takeUtf8(token.text);
             continue;
         }
-        // a run of plain ASCII is taken whole
-        std::size_t end = position_ + 1;
-        while (end < text_.size()) {
-            const auto next = static_cast<uint8_t>(text_[end]);
-            if (next >= 0x80 || next == 0 || next == '"' || next == '\\' || next == '\n' || next == '\r') {
-                break;
-            }
-            ++end;
-        }
-        token.text.append(text_.data() + position_, end - position_);
-        advance(end - position_);
+        takePlainRun(token.text, true);
     }
     failParse(ErrorKind::unterminated_text, openLine, openColumn, "the text has no closing '\"'");
 }
@@ -335,17 +325,22 @@ void Lexer::scanComment(Token& token) {
             takeUtf8(token.text);
             continue;
         }
-        std::size_t end = position_ + 1;
-        while (end < text_.size()) {
-            const auto next = static_cast<uint8_t>(text_[end]);
-            if (next >= 0x80 || next == 0 || next == '\n' || next == '\r') {
-                break;
-            }
-            ++end;
-        }
-        token.text.append(text_.data() + position_, end - position_);
-        advance(end - position_);
+        takePlainRun(token.text, false);
     }
+}
+
+void Lexer::takePlainRun(std::string& out, bool inText) {
+    std::size_t end = position_ + 1;
+    while (end < text_.size()) {
+        const auto next = static_cast<uint8_t>(text_[end]);
+        if (next >= 0x80 || next == 0 || next == '\n' || next == '\r' ||
+            (inText && (next == '"' || next == '\\'))) {
+            break;
+        }
+        ++end;
+    }
+    out.append(text_.data() + position_, end - position_);
+    advance(end - position_);
 }
 
 }  // namespace qsl

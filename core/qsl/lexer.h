@@ -86,6 +86,10 @@ private:
     void scanComment(Token& token);
     void scanNumber(Token& token);
     void scanName();
+    // Appends the run of plain ASCII that starts at the current byte (itself
+    // plain) and steps over it: bytes that need no check of their own, so no
+    // UTF-8, zero byte or line end, and inside a text no quote or backslash.
+    void takePlainRun(std::string& out, bool inText);
     [[noreturn]] void failUnexpected() const;
 
     std::string_view text_;
