@@ -81,7 +81,8 @@ MapScreen::MapScreen(EditorModel& model, QWidget* parent) : QWidget(parent), mod
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(buildPaneRow());
-    stack->addWidget(buildMapArea(), 1);
+    mapArea_ = buildMapArea();
+    stack->addWidget(mapArea_, 1);
     placementSlot_ = emptySlot(QStringLiteral("map.placementSlot"), column);
     stack->addWidget(placementSlot_);
     stack->addWidget(buildLayerRow());
@@ -96,16 +97,18 @@ MapScreen::MapScreen(EditorModel& model, QWidget* parent) : QWidget(parent), mod
     caption_->setContentsMargins(10, 0, 10, 4);
     stack->addWidget(caption_);
     outer->addWidget(column, 1);
-    // The inspector's place is kept whether it shows or not, so opening and
-    // closing it never changes the map view's size: the ground stays under
-    // the cursor between the clicks of one gesture (a road's two ends).
-    inspectorArea_ = new QWidget(this);
+    // The inspector opens over the map's right edge, so opening and closing
+    // it never changes the map view's size: the ground stays under the
+    // cursor between the clicks of one gesture (a road's two ends).
+    inspectorArea_ = new QWidget(mapArea_);
     inspectorArea_->setObjectName(QStringLiteral("map.inspectorArea"));
-    auto* reserved = new QVBoxLayout(inspectorArea_);
-    reserved->setContentsMargins(0, 0, 0, 0);
-    reserved->addWidget(buildInspector());
+    inspectorArea_->setAutoFillBackground(true);
+    inspectorArea_->setBackgroundRole(QPalette::Window);
+    auto* over = new QVBoxLayout(inspectorArea_);
+    over->setContentsMargins(0, 0, 0, 0);
+    over->addWidget(buildInspector());
     inspectorArea_->setFixedWidth(inspectorWidth(width()));
-    outer->addWidget(inspectorArea_);
+    static_cast<QGridLayout*>(mapArea_->layout())->addWidget(inspectorArea_, 0, 0, Qt::AlignRight);
 
     for (auto signal : {&EditorModel::mapStateChanged, &EditorModel::mapScriptsChanged,
                         &EditorModel::mapSelectionChanged, &EditorModel::polygonTriggerEditorChanged,
@@ -321,6 +324,7 @@ void MapScreen::closeInspector() {
     model_.send(editorCommand("selection.set", {""}));
     model_.send(editorCommand("polygon.show", {"0"}));
     inspector_->hide();
+    inspectorArea_->hide();
 }
 
 void MapScreen::refresh() {
@@ -349,8 +353,8 @@ void MapScreen::refresh() {
     placementSlot_->setEnabled(model_.canEditMap());
     layerRow_->setVisible(mapPane);
     caption_->setVisible(mapPane);
-    inspectorArea_->setVisible(mapPane);
     inspector_->setVisible(inspectorWanted());
+    inspectorArea_->setVisible(mapPane && inspector_->isVisibleTo(inspectorArea_));
 }
 
 int MapScreen::inspectorWidth(int screenWidth) {

@@ -107,6 +107,7 @@ private:
     QProgressBar* modelBar_ = nullptr;
     QLabel* modelText_ = nullptr;
     QLabel* mapMessage_ = nullptr;
+    QWidget* mapArea_ = nullptr;
     QWidget* inspectorArea_ = nullptr;
     QFrame* inspector_ = nullptr;
     QWidget* inspectorSlot_ = nullptr;

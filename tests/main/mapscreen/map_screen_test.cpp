@@ -415,10 +415,8 @@ TEST_F(MapScreenOnCore, NarrowingAndWideningTheWindowGivesTheMapItsHeightBack) {
         bool fewerToolsARow;
     };
     const Case cases[] = {
-        // The inspector's column keeps its place beside the map even while
-        // it is closed, so at the smallest width the tools take two rows.
-        {.width = 1000, .height = 1050, .sidebarWhileNarrow = 0, .fewerToolsARow = true},
-        {.width = 1000, .height = 700, .sidebarWhileNarrow = 0, .fewerToolsARow = true},
+        {.width = 1000, .height = 1050, .sidebarWhileNarrow = 0, .fewerToolsARow = false},
+        {.width = 1000, .height = 700, .sidebarWhileNarrow = 0, .fewerToolsARow = false},
         {.width = 800, .height = 700, .sidebarWhileNarrow = 240, .fewerToolsARow = true},
         {.width = 700, .height = 1050, .sidebarWhileNarrow = 0, .fewerToolsARow = true},
         {.width = 600, .height = 650, .sidebarWhileNarrow = 0, .fewerToolsARow = true},
