@@ -1,7 +1,9 @@
-// "map.open" of a generated 256 x 256 map with 3,000 objects, until its
-// models are loaded, beside parsing the same bytes alone (the limit). The
-// longest single update is reported too: the open works in slices so that
-// no update holds the editor up for long.
+// "map.open" until no job is pending, beside parsing the same bytes alone
+// (the limit): a generated 256 x 256 map with 3,000 objects, a generated
+// 710 x 710 map with 6,660 objects (529 chunks) and the real maps MD_USA01
+// and Timber Line [SHW] in a game made of the real INI tree. The longest
+// single update is reported too, beside the core's 40 ms slice: the open
+// works in steps so that no update holds the editor up for long.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,17 +11,26 @@
 #include <string>
 
 #include "core/editor/editor_core.h"
+#include "core/gamedata/compressed_data.h"
 #include "core/mapfile/map_file.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/w3d_builder.h"
+#include "real_game.h"
 
 namespace {
 
-struct GeneratedMap {
-    GeneratedMap() {
+constexpr double kSliceMs = 40.0;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A fixture game with two model templates and generated maps beside it.
+struct GeneratedGame {
+    GeneratedGame() {
         qor_test::GameFolderBuilder game(dir / "Game");
         for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
             game.loose(file.path, file.bytes);
@@ -28,60 +39,109 @@ struct GeneratedMap {
         ini.object({.name = "BenchTank", .model = "TANK"});
         ini.object({.name = "BenchSoldier", .model = "SOLDIER"});
         game.loose("Data/INI/Object/Bench.ini", ini.text());
-
+    }
+    // A map of that many samples a side with that many objects in rows.
+    std::string writeMap(const std::string& name, int32_t side, int objects, std::string& bytes) const {
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
-        spec.terrain = qor_test::makeTerrain(256, 256, 8);
-        for (int i = 0; i < 3000; ++i) {
+        spec.terrain = qor_test::makeTerrain(side, side, 8);
+        const int perRow = std::max(1, (side - 20) / 2);
+        for (int i = 0; i < objects; ++i) {
             qor_editor::MapObject object;
-            object.x = static_cast<float>(i % 250) * 10.0f;
-            object.y = static_cast<float>(i / 250) * 10.0f;
+            object.x = static_cast<float>(i % perRow) * 20.0f;
+            object.y = static_cast<float>(i / perRow) * 20.0f;
             object.templateName = i % 2 == 0 ? "BenchTank" : "BenchSoldier";
             object.properties = {{"originalOwner", qor_editor::AsciiText{"teamPlyrUSA"}}};
             spec.objects.push_back(object);
         }
         bytes = qor_test::buildMap(spec);
-        path = dir.write("Maps/Bench/Bench.map", bytes).string();
+        return dir.write("Maps/" + name + "/" + name + ".map", bytes).string();
     }
     qor_test::TempDir dir;
-    std::string bytes;
-    std::string path;
 };
 
-GeneratedMap& generated() {
-    static GeneratedMap map;
-    return map;
+GeneratedGame& generatedGame() {
+    static GeneratedGame game;
+    return game;
 }
 
-void openMap(benchmark::State& state) {
+qor_bench::RealGame& realGame() {
+    static qor_bench::RealGame game;
+    return game;
+}
+
+// Best of five parses (after unpacking) of the map's file bytes, in ms.
+double parseMs(const std::string& fileBytes) {
+    double best = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string plain;
+        std::string error;
+        qor_editor::MapFile map;
+        if (qor_editor::decompressGameData(fileBytes, plain, error)) {
+            benchmark::DoNotOptimize(qor_editor::parseMap(plain, map, error));
+        }
+        best = std::min(best, msSince(start));
+    }
+    return best;
+}
+
+// Opens the map once per iteration, updating until no job is left.
+void openUntilSettled(benchmark::State& state, const std::filesystem::path& gameRoot, const std::string& path,
+                      const std::string& fileBytes) {
     qor_test::TempDir storeDir;
     qor_editor::EditorCore core((storeDir / "bench.sqlite").string());
-    core.send("game.open\t" + (generated().dir / "Game").string());
+    core.send("game.open\t" + gameRoot.string());
     while (core.pendingJobCount() > 0) {
         core.update();
     }
-    const std::string line = "map.open\t" + generated().path;
+    const double parse = parseMs(fileBytes);
     double longest = 0;
+    double total = 0;
+    int64_t updates = 0;
     for (auto _ : state) {
-        core.send(line);
+        const auto open = std::chrono::steady_clock::now();
+        core.send("map.open\t" + path);
         while (core.pendingJobCount() > 0) {
             const auto start = std::chrono::steady_clock::now();
             core.update();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            longest = std::max(longest, took.count());
+            longest = std::max(longest, msSince(start));
+            ++updates;
         }
+        total += msSince(open);
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = total / n;
+    state.counters["parse_ms"] = parse;
+    state.counters["open_vs_parse"] = total / n / parse;
     state.counters["longest_update_ms"] = longest;
+    state.counters["longest_vs_slice"] = longest / kSliceMs;
+    state.counters["updates"] = static_cast<double>(updates) / n;
 }
-BENCHMARK(openMap)->Unit(benchmark::kMillisecond);
 
-void parseTheSameBytes(benchmark::State& state) {
-    for (auto _ : state) {
-        qor_editor::MapFile map;
-        std::string error;
-        benchmark::DoNotOptimize(qor_editor::parseMap(generated().bytes, map, error));
-    }
+void openGenerated256(benchmark::State& state) {
+    static std::string bytes;
+    static const std::string path = generatedGame().writeMap("Bench", 256, 3000, bytes);
+    openUntilSettled(state, generatedGame().dir / "Game", path, bytes);
 }
-BENCHMARK(parseTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(openGenerated256)->Unit(benchmark::kMillisecond);
+
+void openGenerated710(benchmark::State& state) {
+    static std::string bytes;
+    static const std::string path = generatedGame().writeMap("Big", 710, 6660, bytes);
+    openUntilSettled(state, generatedGame().dir / "Game", path, bytes);
+}
+BENCHMARK(openGenerated710)->Unit(benchmark::kMillisecond);
+
+void openRealMap(benchmark::State& state, const std::string& name) {
+    const std::filesystem::path path = qor_bench::RealGame::map(name);
+    if (!realGame().present() || path.empty()) {
+        state.SkipWithError("no real game files (../shared/realdata)");
+        return;
+    }
+    openUntilSettled(state, realGame().root(), path.string(), qor_test::readFile(path));
+}
+BENCHMARK_CAPTURE(openRealMap, MD_USA01, std::string("MD_USA01"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openRealMap, TimberLine, std::string("Timber Line [SHW]"))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

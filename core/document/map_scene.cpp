@@ -17,33 +17,6 @@ std::string decimal(int64_t n) {
     return std::string(buffer, end);
 }
 
-// The chunks row by row, x fastest. A terrain whose tables do not match its
-// size gives no chunks and a note instead: the reader normally drops such
-// tables, so this only guards a terrain that reached us another way.
-void buildChunks(const MapTerrain& terrain, MapScene& scene) {
-    if (terrain.width < 2 || terrain.height < 2) {
-        return;
-    }
-    const int32_t step = TerrainChunkBuilder::chunkCells;
-    int32_t missing = 0;
-    try {
-        TerrainChunkBuilder::checkTables(terrain);
-        const TerrainChunkBuilder builder;
-        for (int32_t y0 = 0; y0 < terrain.height - 1; y0 += step) {
-            for (int32_t x0 = 0; x0 < terrain.width - 1; x0 += step) {
-                scene.chunks.push_back(builder.build(terrain, scene.layout, x0, y0, missing));
-            }
-        }
-    } catch (const TerrainError& failure) {
-        scene.chunks.clear();
-        scene.notes.push_back(std::string("The terrain is not drawn: ") + failure.what());
-        return;
-    }
-    if (missing > 0) {
-        scene.notes.push_back(decimal(missing) + " cells use tiles of no texture class");
-    }
-}
-
 // The standing water texture, else the general one; the first that reads.
 void readWaterImage(const GameFiles& files, MapScene& scene) {
     for (const std::string* name : {&scene.water.standingWaterTexture, &scene.water.waterTexture}) {
@@ -76,16 +49,51 @@ MapScene& MapScene::operator=(MapScene&& other) noexcept {
     return *this;
 }
 
-MapScene buildMapScene(const MapFile& file, const GameFiles& files) {
-    MapScene scene;
-    TerrainAtlas atlas = TerrainAtlasBuilder().build(file.terrain, files);
+void addSceneAtlas(MapScene& scene, const MapTerrain& terrain, const GameFiles& files) {
+    TerrainAtlas atlas = TerrainAtlasBuilder().build(terrain, files);
     scene.atlas = std::move(atlas.image);
     scene.layout = std::move(atlas.layout);
     scene.tileColors = std::move(atlas.tileColors);
-    scene.notes = std::move(atlas.errors);
+    for (std::string& error : atlas.errors) {
+        scene.notes.push_back(std::move(error));
+    }
+}
 
-    buildChunks(file.terrain, scene);
+std::vector<std::array<int32_t, 2>> sceneChunkOrigins(const MapTerrain& terrain) {
+    std::vector<std::array<int32_t, 2>> origins;
+    if (terrain.width < 2 || terrain.height < 2) {
+        return origins;
+    }
+    const int32_t step = TerrainChunkBuilder::chunkCells;
+    for (int32_t y0 = 0; y0 < terrain.height - 1; y0 += step) {
+        for (int32_t x0 = 0; x0 < terrain.width - 1; x0 += step) {
+            origins.push_back({x0, y0});
+        }
+    }
+    return origins;
+}
 
+// A terrain whose tables do not match its size gives no chunks and a note
+// instead: the reader normally drops such tables, so this only guards a
+// terrain that reached us another way.
+bool addSceneChunkNotes(MapScene& scene, const MapTerrain& terrain) {
+    if (terrain.width < 2 || terrain.height < 2) {
+        return true;
+    }
+    int32_t missing = 0;
+    try {
+        missing = TerrainChunkBuilder::countMissing(terrain, scene.layout);
+    } catch (const TerrainError& failure) {
+        scene.notes.push_back(std::string("The terrain is not drawn: ") + failure.what());
+        return false;
+    }
+    if (missing > 0) {
+        scene.notes.push_back(decimal(missing) + " cells use tiles of no texture class");
+    }
+    return true;
+}
+
+void addSceneWater(MapScene& scene, const MapFile& file, const GameFiles& files) {
     if (!file.terrain.boundaries.empty()) {
         const auto& [x, y] = file.terrain.boundaries.front();
         scene.playable = {0.0f, 0.0f, 10.0f * static_cast<float>(x), 10.0f * static_cast<float>(y)};
@@ -102,6 +110,18 @@ MapScene buildMapScene(const MapFile& file, const GameFiles& files) {
             scene.waterAreas.push_back(std::move(*area));
         }
     }
+}
+
+MapScene buildMapScene(const MapFile& file, const GameFiles& files) {
+    MapScene scene;
+    addSceneAtlas(scene, file.terrain, files);
+    if (addSceneChunkNotes(scene, file.terrain)) {
+        int32_t missing = 0;
+        for (const auto& [x0, y0] : sceneChunkOrigins(file.terrain)) {
+            scene.chunks.push_back(TerrainChunkBuilder().build(file.terrain, scene.layout, x0, y0, missing));
+        }
+    }
+    addSceneWater(scene, file, files);
     return scene;
 }
 

@@ -42,4 +42,13 @@ struct MapScene {
 // what cannot be built stays empty and says so in `notes`.
 MapScene buildMapScene(const MapFile& file, const GameFiles& files);
 
+// The parts of buildMapScene, for an open that builds the scene step by step
+// (the chunks one at a time, when they are stored): the atlas with its notes;
+// the chunks' first cells, row by row; the notes of the chunks (false when the
+// terrain cannot be drawn, then it has no chunks); the playable area and water.
+void addSceneAtlas(MapScene& scene, const MapTerrain& terrain, const GameFiles& files);
+std::vector<std::array<int32_t, 2>> sceneChunkOrigins(const MapTerrain& terrain);
+bool addSceneChunkNotes(MapScene& scene, const MapTerrain& terrain);
+void addSceneWater(MapScene& scene, const MapFile& file, const GameFiles& files);
+
 }  // namespace qor_editor

@@ -66,7 +66,12 @@ struct OpeningMap {
     std::vector<std::string> teams;
     uint64_t objectCount = 0;
     uint64_t warningCount = 0;
+    // The scene is built in steps too: the atlas and water, then the chunk
+    // notes, then one chunk per step as it is stored.
+    bool atlasBuilt = false;
+    bool notesWritten = false;
     bool texturesWritten = false;
+    std::vector<std::array<int32_t, 2>> chunkOrigins;
     uint64_t chunkCursor = 0;
     uint64_t objectCursor = 0;
     // The script publisher's progress, with the start-position count.
@@ -75,6 +80,9 @@ struct OpeningMap {
     // pixel and mesh buffers are freed as the steps store them.
     MapScene scene;
     bool isQorMap = false;
+    // The last step's parts, each a step of its own: links, layer, editor,
+    // terrain rows, texture usage, then the map row with what follows it.
+    int32_t finishStage = 0;
 };
 
 // The editor core: the one object per process that owns the store, the game
@@ -172,8 +180,10 @@ public:
     bool opening() const { return opening_.has_value(); }
     const MapLayer& mapLayer() const { return layer; }
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
-    void openMapSources(MapSources sources);
-    void continueOpenMap();
+    // `began` is when the job started (the clock's nanoseconds): the first
+    // slice of steps runs in the parse's update and its time counts.
+    void openMapSources(MapSources sources, int64_t began);
+    void continueOpenMap(std::optional<int64_t> began = std::nullopt);
     bool previewFirst();
     std::string readQorMap(std::string bytes, std::string& mapBytes, std::optional<std::string>& mapIni,
                            std::optional<std::string>& mapStr, MapSideFiles& side, std::string& triggerText);
@@ -267,7 +277,8 @@ private:
     void failNewMap(const std::string& path, const std::string& message);
     // One step of the open; true once the open is finished.
     bool openStep(TimeSlice& slice);
-    void finishOpen();
+    // One part of the last step; true after the last part.
+    bool finishOpen();
     void writeOpenProgress();
     void writeWaterAreas(const OpeningMap& open, TimeSlice& slice);
     MapPropertiesSources propertiesSources() const;

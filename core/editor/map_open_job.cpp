@@ -117,6 +117,7 @@ void EditorCore::failOpen(const std::string& path, const std::string& message) {
 }
 
 void EditorCore::runOpenMap(const std::string& path) {
+    const int64_t began = clock.nanoseconds();
     MapSources sources;
     sources.path = path;
     const std::string key = normalizeArchivePath(path);
@@ -151,7 +152,7 @@ void EditorCore::runOpenMap(const std::string& path) {
             return;
         }
     }
-    openMapSources(std::move(sources));
+    openMapSources(std::move(sources), began);
 }
 
 std::string EditorCore::readQorMap(std::string bytes, std::string& mapBytes,
@@ -210,7 +211,7 @@ void EditorCore::setLayerGame() {
     layer.setGame(std::move(access));
 }
 
-void EditorCore::openMapSources(MapSources sources) {
+void EditorCore::openMapSources(MapSources sources, int64_t began) {
     MapFile map;
     std::string message;
     bool parsed = false;
@@ -226,10 +227,12 @@ void EditorCore::openMapSources(MapSources sources) {
     sources.mapBytes.clear();
     sources.mapBytes.shrink_to_fit();
 
-    // The whole-map scene: terrain atlas and chunks, water, playable area.
-    // It never fails on map content; what it cannot draw becomes a warning.
+    // The whole-map scene (terrain atlas and chunks, water, playable area) is
+    // built by the open's steps, a chunk at a time as each is stored: built
+    // at once it held a big map's update up and all its meshes in memory. It
+    // never fails on map content; what it cannot draw becomes a warning.
     OpeningMap open;
-    open.scene = buildMapScene(map, gameFiles);
+    open.chunkOrigins = sceneChunkOrigins(map.terrain);
     // Counted before the document takes the objects over.
     const int32_t startPositions = display::mapStartPositions(map);
 
@@ -238,14 +241,11 @@ void EditorCore::openMapSources(MapSources sources) {
         for (const std::string& warning : map.notes) {
             store.insert(MapWarningRow{0, warning});
         }
-        for (const std::string& warning : open.scene.notes) {
-            store.insert(MapWarningRow{0, warning});
-        }
         open.path = sources.path;
         open.name = std::move(sources.name);
         open.isQorMap = sources.isQorMap;
         open.objectCount = map.objects.size();
-        open.warningCount = map.notes.size() + open.scene.notes.size();
+        open.warningCount = map.notes.size();
 
         document_ = std::make_unique<MapDocument>(std::move(map));
         open.scriptCursor.startPositionCount = startPositions;
@@ -269,16 +269,16 @@ void EditorCore::openMapSources(MapSources sources) {
         opening_ = std::move(open);
         return true;
     });
-    continueOpenMap();
+    continueOpenMap(began);
 }
 
-void EditorCore::continueOpenMap() {
+void EditorCore::continueOpenMap(std::optional<int64_t> began) {
     if (!opening_) {
         return;
     }
     bool finished = false;
     store.transaction([&] {
-        TimeSlice slice(clock, sliceMilliseconds);
+        TimeSlice slice = began ? TimeSlice(clock, sliceMilliseconds, *began) : TimeSlice(clock, sliceMilliseconds);
         while (true) {
             if (slice.shouldStop()) {
                 writeOpenProgress();
@@ -287,7 +287,6 @@ void EditorCore::continueOpenMap() {
             finished = openStep(slice);
             slice.stepDone();
             if (finished) {
-                finishOpen();
                 break;
             }
         }
@@ -302,6 +301,24 @@ void EditorCore::continueOpenMap() {
 
 bool EditorCore::openStep(TimeSlice& slice) {
     OpeningMap& open = *opening_;
+    const MapTerrain& terrain = document_->file.terrain;
+    if (!open.atlasBuilt) {
+        open.atlasBuilt = true;
+        addSceneAtlas(open.scene, terrain, gameFiles);
+        addSceneWater(open.scene, document_->file, gameFiles);
+        return false;
+    }
+    if (!open.notesWritten) {
+        open.notesWritten = true;
+        if (!addSceneChunkNotes(open.scene, terrain)) {
+            open.chunkOrigins.clear();
+        }
+        for (const std::string& warning : open.scene.notes) {
+            store.insert(MapWarningRow{0, warning});
+        }
+        open.warningCount += open.scene.notes.size();
+        return false;
+    }
     if (!open.texturesWritten) {
         open.texturesWritten = true;
         qor_model::Image& atlas = open.scene.atlas;
@@ -309,32 +326,31 @@ bool EditorCore::openStep(TimeSlice& slice) {
         slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + waterImage.pixels.size()));
         store.insert(MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width),
                                    static_cast<int32_t>(atlas.height),
-                                   sql::Blob(atlas.pixels.begin(), atlas.pixels.end())});
+                                   std::move(atlas.pixels)});
         if (waterImage.width != 0) {
             store.insert(MapTextureRow{0, "water", static_cast<int32_t>(waterImage.width),
                                        static_cast<int32_t>(waterImage.height),
-                                       sql::Blob(waterImage.pixels.begin(), waterImage.pixels.end())});
+                                       std::move(waterImage.pixels)});
         }
         atlas.pixels = {};
         waterImage = {};
-        if (open.scene.chunks.empty()) {
+        if (open.chunkOrigins.empty()) {
             // No chunk to follow: the water areas come with the textures.
             writeWaterAreas(open, slice);
         }
         return false;
     }
-    if (open.chunkCursor < open.scene.chunks.size()) {
-        TerrainChunk& chunk = open.scene.chunks[open.chunkCursor];
+    if (open.chunkCursor < open.chunkOrigins.size()) {
+        const auto [x0, y0] = open.chunkOrigins[open.chunkCursor];
         ++open.chunkCursor;
+        int32_t missing = 0;
+        const TerrainChunk chunk = TerrainChunkBuilder().build(terrain, open.scene.layout, x0, y0, missing);
         sql::Blob vertices = vertexBytes(chunk.vertices);
         sql::Blob indices = indexBytes(chunk.indices);
         slice.addBytes(static_cast<int64_t>(vertices.size() + indices.size()));
         store.insert(MapTerrainRow{0, chunk.x, chunk.y, std::move(vertices), std::move(indices), 0,
                                    indexBytes(chunk.impassableIndices)});
-        chunk.vertices = {};
-        chunk.indices = {};
-        chunk.impassableIndices = {};
-        if (open.chunkCursor == open.scene.chunks.size()) {
+        if (open.chunkCursor == open.chunkOrigins.size()) {
             writeWaterAreas(open, slice);
         }
         return false;
@@ -347,11 +363,11 @@ bool EditorCore::openStep(TimeSlice& slice) {
         }
         return false;
     }
-    if (open.scriptCursor.scriptsDone) {
-        return true;
+    if (!open.scriptCursor.scriptsDone) {
+        slice.addBytes(static_cast<int64_t>(writeMapScriptStep()));
+        return false;
     }
-    slice.addBytes(static_cast<int64_t>(writeMapScriptStep()));
-    return false;
+    return finishOpen();
 }
 
 void EditorCore::writeWaterAreas(const OpeningMap& open, TimeSlice& slice) {
@@ -365,7 +381,7 @@ void EditorCore::writeWaterAreas(const OpeningMap& open, TimeSlice& slice) {
 void EditorCore::writeOpenProgress() {
     const OpeningMap& open = *opening_;
     const uint64_t objectTotal = documentObjectCount(*document_);
-    const uint64_t chunkTotal = open.scene.chunks.size();
+    const uint64_t chunkTotal = open.chunkOrigins.size();
     const double terrainShare =
         chunkTotal == 0 ? 1.0 : static_cast<double>(open.chunkCursor) / static_cast<double>(chunkTotal);
     const double objectShare =
@@ -383,24 +399,38 @@ void EditorCore::writeOpenProgress() {
                          sql::eq("id", sql::Value(1)));
 }
 
-void EditorCore::finishOpen() {
+bool EditorCore::finishOpen() {
     OpeningMap& open = *opening_;
-    tileColors = std::move(open.scene.tileColors);
-    atlasLayout = std::move(open.scene.layout);
-    atlasClasses = document_->file.terrain.textureClasses;
-    document_->takeChangedTerrain();
-    writeMapLinks();
-    publishLayer("");
-    const std::string fallbackTeam = open.players.empty() ? std::string() : open.players.front().team;
+    switch (open.finishStage++) {
+        case 0:
+            tileColors = std::move(open.scene.tileColors);
+            atlasLayout = std::move(open.scene.layout);
+            atlasClasses = document_->file.terrain.textureClasses;
+            document_->takeChangedTerrain();
+            writeMapLinks();
+            return false;
+        case 1:
+            publishLayer("");
+            return false;
+        case 2: {
+            const std::string fallbackTeam = open.players.empty() ? std::string() : open.players.front().team;
+            const std::array<float, 4>& playable = open.scene.playable;
+            editor.open(document_.get(), std::move(open.teams), fallbackTeam, (playable[0] + playable[2]) / 2.0f,
+                        (playable[1] + playable[3]) / 2.0f);
+            publishEditor();
+            return false;
+        }
+        case 3:
+            TerrainPublisher::publish(store, document_->file.terrain);
+            return false;
+        case 4:
+            TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                           storeState.takeRevision());
+            return false;
+        default:
+            break;
+    }
     const std::array<float, 4>& playable = open.scene.playable;
-    const float centreX = (playable[0] + playable[2]) / 2.0f;
-    const float centreY = (playable[1] + playable[3]) / 2.0f;
-    editor.open(document_.get(), std::move(open.teams), fallbackTeam, centreX, centreY);
-    publishEditor();
-    TerrainPublisher::publish(store, document_->file.terrain);
-    TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
-                                   storeState.takeRevision());
-
     const MapFile& file = document_->file;
     const MapTerrain& terrain = file.terrain;
     const uint64_t models = mapModels.ids.size();
@@ -451,6 +481,7 @@ void EditorCore::finishOpen() {
     publishTriggers();
     publishPolygons(false);
     publishProperties();
+    return true;
 }
 
 bool EditorCore::previewFirst() {

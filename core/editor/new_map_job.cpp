@@ -145,6 +145,7 @@ void EditorCore::failNewMap(const std::string& path, const std::string& message)
 }
 
 void EditorCore::runNewMap(const NewMap& job) {
+    const int64_t began = clock.nanoseconds();
     const std::string& path = job.path;
     const TerrainType* type = findTerrainType(job.texture);
     const std::optional<TargaSize> size =
@@ -193,7 +194,7 @@ void EditorCore::runNewMap(const NewMap& job) {
     sources.mapBytes = std::move(bytes);
     sources.isQorMap = true;
     sources.mapStr = strings.render();
-    openMapSources(std::move(sources));
+    openMapSources(std::move(sources), began);
 
     if (document_) {
         queueBeforeModelLoading(SaveMapTo{path, false, false,

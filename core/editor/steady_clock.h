@@ -41,6 +41,10 @@ public:
 
     TimeSlice(const SteadyClock& clock, int64_t sliceMilliseconds)
         : clock_(clock), start_(clock.nanoseconds()), limit_(sliceMilliseconds * 1000000) {}
+    // A slice that began earlier (at `startNanoseconds`) with work that counts
+    // as its first step, so it may stop before running any step of its own.
+    TimeSlice(const SteadyClock& clock, int64_t sliceMilliseconds, int64_t startNanoseconds)
+        : clock_(clock), start_(startNanoseconds), limit_(sliceMilliseconds * 1000000), steps_(1) {}
 
     void addBytes(int64_t bytes) { bytes_ += bytes; }
     void stepDone() { ++steps_; }

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "core/terrain/cliff_bits.h"
 #include "core/terrain/terrain_error.h"
@@ -285,6 +287,45 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
     }
 }
 
+int32_t TerrainChunkBuilder::countMissing(const MapTerrain& terrain, const TerrainAtlasLayout& layout) {
+    checkTables(terrain);
+    int32_t missing = 0;
+    if (terrain.blendTileVersion == 0 || terrain.width < 2 || terrain.height < 2) {
+        return missing;
+    }
+    // The lookups of tileCorners, in the order build makes them.
+    auto look = [&](int64_t cell, int32_t tile) {
+        if (classOfTile(terrain, layout, tile) < 0) {
+            ++missing;
+            return;
+        }
+        const int32_t k = entry(terrain.cliffInfoIndexes, cell);
+        if (k > 0 && static_cast<std::size_t>(k) >= terrain.cliffInfos.size()) {
+            throw TerrainError("Cell " + decimal(cell) + " names cliff info " + decimal(k) + " of " +
+                               decimal(static_cast<int64_t>(terrain.cliffInfos.size())));
+        }
+    };
+    for (int64_t y0 = 0; y0 < terrain.height - 1; y0 += chunkCells) {
+        for (int64_t x0 = 0; x0 < terrain.width - 1; x0 += chunkCells) {
+            const int64_t xEnd = std::min<int64_t>(x0 + chunkCells, int64_t{terrain.width} - 1);
+            const int64_t yEnd = std::min<int64_t>(y0 + chunkCells, int64_t{terrain.height} - 1);
+            for (int64_t y = y0; y < yEnd; ++y) {
+                for (int64_t x = x0; x < xEnd; ++x) {
+                    const int64_t cell = y * terrain.width + x;
+                    look(cell, terrain.tileIndexes[static_cast<std::size_t>(cell)]);
+                    if (const int32_t e = entry(terrain.blendTileIndexes, cell); e >= 1) {
+                        look(cell, blendTileAt(terrain, e, cell).blendIndex);
+                    }
+                    if (const int32_t e = entry(terrain.extraBlendIndexes, cell); e >= 1) {
+                        look(cell, blendTileAt(terrain, e, cell).blendIndex);
+                    }
+                }
+            }
+        }
+    }
+    return missing;
+}
+
 TerrainChunk TerrainChunkBuilder::build(const MapTerrain& terrain, const TerrainAtlasLayout& layout,
                                         int32_t x0, int32_t y0, int32_t& missing) const {
     checkTables(terrain);
@@ -311,8 +352,19 @@ TerrainChunk TerrainChunkBuilder::build(const MapTerrain& terrain, const Terrain
     return chunk;
 }
 
+static_assert(std::is_trivially_copyable_v<TerrainVertex> && std::is_standard_layout_v<TerrainVertex>);
+
+// The vertex and index arrays are already the stored bytes on a
+// little-endian machine: one copy. Elsewhere they are written out number by number.
 sql::Blob vertexBytes(const std::vector<TerrainVertex>& vertices) {
     sql::Blob bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        bytes.resize(vertices.size() * sizeof(TerrainVertex));
+        if (!vertices.empty()) {
+            std::memcpy(bytes.data(), vertices.data(), bytes.size());
+        }
+        return bytes;
+    }
     bytes.reserve(vertices.size() * sizeof(TerrainVertex));
     auto put = [&](float value) {
         const auto bits = std::bit_cast<uint32_t>(value);
@@ -338,6 +390,13 @@ sql::Blob vertexBytes(const std::vector<TerrainVertex>& vertices) {
 
 sql::Blob indexBytes(const std::vector<uint32_t>& indices) {
     sql::Blob bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        bytes.resize(indices.size() * sizeof(uint32_t));
+        if (!indices.empty()) {
+            std::memcpy(bytes.data(), indices.data(), bytes.size());
+        }
+        return bytes;
+    }
     bytes.reserve(indices.size() * 4);
     for (uint32_t index : indices) {
         for (int shift = 0; shift < 32; shift += 8) {

@@ -46,6 +46,11 @@ public:
     TerrainChunk build(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t x0, int32_t y0,
                        int32_t& missing) const;
 
+    // What building every chunk of the terrain, row by row, would count in
+    // `missing`, without building them; throws the TerrainError the first
+    // such build would throw.
+    static int32_t countMissing(const MapTerrain& terrain, const TerrainAtlasLayout& layout);
+
     static void addCell(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t& missing,
                         TerrainChunk& chunk, int32_t x, int32_t y);
     // The sample's height byte, x and y clamped into the grid; 0 without heights.

@@ -1,6 +1,8 @@
 #include "core/terrain/terrain_publisher.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -24,6 +26,14 @@ int32_t count32(std::size_t n, const char* what) {
 
 sql::Blob int16Bytes(const std::vector<int16_t>& values) {
     sql::Blob bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Already the stored bytes: one copy.
+        bytes.resize(values.size() * 2);
+        if (!values.empty()) {
+            std::memcpy(bytes.data(), values.data(), bytes.size());
+        }
+        return bytes;
+    }
     bytes.reserve(values.size() * 2);
     for (int16_t v : values) {
         const auto bits = static_cast<uint16_t>(v);

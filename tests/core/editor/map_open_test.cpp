@@ -402,9 +402,17 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
         spec.objects.push_back(tree);
     }
     const std::string path = writeMap("Maps/Big/Big.map", spec);
-    // Every reading of the clock is 15 ms on: a slice runs three steps.
+    // Every reading of the clock is 15 ms on: a slice runs three steps, and
+    // the parse counts as the first one of its update's slice.
     clock.setStepMilliseconds(15);
     ASSERT_EQ(core->send("map.open\t" + path), "");
+    core->update();
+    {
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT state FROM map"), "loading");
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Terrain 0 of 1");
+        EXPECT_NE(core->document(), nullptr);
+    }
     core->update();
     {
         StoreFile store(storePath);
@@ -444,8 +452,9 @@ TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
     const std::string path = writeMap("Maps/Wide/Wide.map", spec);
     clock.setStepMilliseconds(15);
     ASSERT_EQ(core->send("map.open\t" + path), "");
-    // Chunks start at cells 0, 32 and 64 across and 0 and 32 down: six.
-    const char* expected[] = {"Terrain 2 of 6", "Terrain 5 of 6", "Objects 2 of 4"};
+    // Chunks start at cells 0, 32 and 64 across and 0 and 32 down: six. The
+    // first update parses, builds the atlas and counts the chunks' tiles.
+    const char* expected[] = {"Terrain 0 of 6", "Terrain 2 of 6", "Terrain 5 of 6", "Objects 2 of 4"};
     for (const char* message : expected) {
         core->update();
         StoreFile store(storePath);
@@ -457,6 +466,117 @@ TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
     EXPECT_EQ(joined(store.column("SELECT x || ',' || y FROM map_terrain ORDER BY id")),
               "0,0|32,0|64,0|0,32|32,32|64,32");
     EXPECT_EQ(joined(store.column("SELECT name FROM map_water ORDER BY id")), "Lake|River");
+}
+
+// A big map opens in small steps, and the slice is tested before each one:
+// with the clock 41 ms on at every reading each update runs exactly one step,
+// so no update stores more than one chunk or one object, the scene is built
+// by the steps (not in the parse's update), and the last step's parts come
+// one per update. What is stored is what building the whole scene at once gives.
+TEST_F(MapOpen, EveryStepOfABigOpenRunsInAnUpdateOfItsOwn) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(100, 70, 4);
+    for (int i = 0; i < 200; ++i) {
+        MapObject tree;
+        tree.x = static_cast<float>(i % 20) * 20.0f;
+        tree.y = static_cast<float>(i / 20) * 20.0f;
+        tree.templateName = "TreePine01";
+        spec.objects.push_back(tree);
+    }
+    const std::string bytes = qor_test::buildMap(spec);
+    const std::string path = dir.write("Maps/Steps/Steps.map", bytes).string();
+    clock.setStepMilliseconds(41);
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+
+    struct Seen {
+        int64_t chunks, objects, textures, links, terrainData, usage, layerRevision;
+        std::string state;
+        bool opening;
+    };
+    std::vector<Seen> seen;
+    const int64_t layerBefore = StoreFile(storePath).number("SELECT revision FROM layer");
+    for (int updates = 0; updates < 5000 && core->pendingJobCount() > 0; ++updates) {
+        core->update();
+        StoreFile store(storePath);
+        seen.push_back({store.number("SELECT count(*) FROM map_terrain"),
+                        store.number("SELECT count(*) FROM map_objects"),
+                        store.number("SELECT count(*) FROM map_textures"),
+                        store.number("SELECT count(*) FROM map_links"),
+                        store.number("SELECT count(*) FROM map_terrain_data"),
+                        store.number("SELECT count(*) FROM map_texture_usage"),
+                        store.number("SELECT revision FROM layer"), store.text("SELECT state FROM map"),
+                        core->opening()});
+    }
+    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen.back().state, "ready");
+    // The parse's update: the document, nothing of the scene yet.
+    EXPECT_EQ(seen.front().chunks, 0);
+    EXPECT_EQ(seen.front().textures, 0);
+    EXPECT_EQ(seen.front().objects, 0);
+    std::size_t texturesAt = 0;
+    std::size_t linksAt = 0;
+    std::size_t layerAt = 0;
+    std::size_t terrainAt = 0;
+    std::size_t usageAt = 0;
+    std::size_t readyAt = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        SCOPED_TRACE("update " + std::to_string(i));
+        const Seen& was = seen[i - 1];
+        const Seen& is = seen[i];
+        EXPECT_LE(is.chunks - was.chunks, 1);
+        EXPECT_LE(is.objects - was.objects, 1);
+        EXPECT_LE((is.chunks - was.chunks) + (is.objects - was.objects) + (is.textures - was.textures > 0), 1);
+        auto first = [&](bool now, bool before, std::size_t& at) {
+            if (now && !before && at == 0) {
+                at = i;
+            }
+        };
+        first(is.textures > 0, was.textures > 0, texturesAt);
+        first(is.links > 0, was.links > 0, linksAt);
+        first(is.layerRevision != layerBefore, was.layerRevision != layerBefore, layerAt);
+        first(is.terrainData > 0, was.terrainData > 0, terrainAt);
+        first(is.usage > 0, was.usage > 0, usageAt);
+        first(is.state == "ready", was.state == "ready", readyAt);
+    }
+    EXPECT_GT(texturesAt, 1u);  // after the atlas and the chunk notes
+    EXPECT_LT(linksAt, layerAt);
+    EXPECT_LT(layerAt, terrainAt);
+    EXPECT_LT(terrainAt, usageAt);
+    EXPECT_LT(usageAt, readyAt);
+    // The map row is the last step: the open ends with it (models load after).
+    EXPECT_TRUE(seen[readyAt - 1].opening);
+    EXPECT_FALSE(seen[readyAt].opening);
+
+    // The rows equal those of the scene built whole from the same bytes.
+    MapFile map;
+    std::string error;
+    ASSERT_TRUE(parseMap(bytes, map, error)) << error;
+    const MapScene scene = buildMapScene(map, GameFiles{});
+    StoreFile store(storePath);
+    const std::vector<std::string> stored =
+        store.column("SELECT x || ',' || y || ':' || hex(vertices) || ':' || hex(indices) || ':' || "
+                     "hex(impassable_indices) FROM map_terrain ORDER BY id");
+    ASSERT_EQ(stored.size(), scene.chunks.size());
+    auto hex = [](const sql::Blob& bytes) {
+        static const char* digits = "0123456789ABCDEF";
+        std::string out;
+        for (uint8_t b : bytes) {
+            out += digits[b >> 4];
+            out += digits[b & 15];
+        }
+        return out;
+    };
+    for (std::size_t i = 0; i < scene.chunks.size(); ++i) {
+        const TerrainChunk& chunk = scene.chunks[i];
+        EXPECT_EQ(stored[i], std::to_string(chunk.x) + "," + std::to_string(chunk.y) + ":" +
+                                 hex(vertexBytes(chunk.vertices)) + ":" + hex(indexBytes(chunk.indices)) + ":" +
+                                 hex(indexBytes(chunk.impassableIndices)))
+            << "chunk " << i;
+    }
+    std::vector<std::string> warnings = map.notes;
+    warnings.insert(warnings.end(), scene.notes.begin(), scene.notes.end());
+    EXPECT_EQ(store.column("SELECT text FROM map_warnings ORDER BY id"), warnings);
 }
 
 TEST_F(MapOpen, AHeightEditRebuildsOnlyTheChunksNearIt) {

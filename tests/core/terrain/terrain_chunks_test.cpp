@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/terrain/terrain_error.h"
+#include "core/terrain/terrain_atlas.h"
+#include "fixtures/map_builder.h"
 
 namespace qor_editor {
 namespace {
@@ -403,6 +405,45 @@ TEST(TerrainChunkBuilder, TablesThatDoNotMatchTheGridAreRefused) {
     plain.tileIndexes.clear();
     plain.blendTileIndexes.clear();
     EXPECT_EQ(TerrainChunkBuilder().build(plain, tinyLayout(), 0, 0, missing).vertices.size(), 16u);
+}
+
+// The open counts the tiles without a class before it builds the chunks one by
+// one: the count, and the error of a broken table, are those of building them all.
+TEST(TerrainChunkBuilder, CountingMissingTilesMatchesBuildingEveryChunk) {
+    const MapTerrain whole = qor_test::makeTerrain(75, 40, 2);
+    TerrainAtlasLayout layout = TerrainAtlasBuilder().build(whole, GameFiles{}).layout;
+    layout.tileClasses.resize(layout.tileClasses.size() / 2);  // the later classes' tiles are missing
+    auto buildAll = [&](const MapTerrain& t) {
+        int32_t missing = 0;
+        for (int32_t y0 = 0; y0 < t.height - 1; y0 += 32) {
+            for (int32_t x0 = 0; x0 < t.width - 1; x0 += 32) {
+                (void)TerrainChunkBuilder().build(t, layout, x0, y0, missing);
+            }
+        }
+        return missing;
+    };
+    const int32_t built = buildAll(whole);
+    EXPECT_GT(built, 0);
+    EXPECT_EQ(TerrainChunkBuilder::countMissing(whole, layout), built);
+
+    // A cell of the second chunk row naming a blend tile past the list.
+    MapTerrain broken = whole;
+    broken.blendTileIndexes[static_cast<std::size_t>(35 * broken.width + 3)] =
+        static_cast<int16_t>(broken.blendTiles.size());
+    std::string builtError;
+    std::string countedError;
+    try {
+        buildAll(broken);
+    } catch (const TerrainError& e) {
+        builtError = e.what();
+    }
+    try {
+        TerrainChunkBuilder::countMissing(broken, layout);
+    } catch (const TerrainError& e) {
+        countedError = e.what();
+    }
+    EXPECT_FALSE(builtError.empty());
+    EXPECT_EQ(countedError, builtError);
 }
 
 TEST(TerrainChunkBuilder, HeightClampsIntoTheGrid) {
