@@ -112,6 +112,10 @@ public:
     void changeTerrain(const TerrainRectangle& rectangle, const std::function<void(MapTerrain&)>& change);
     void markTerrain(const TerrainRectangle& rectangle);
     std::optional<TerrainRectangle> takeChangedTerrain();
+    // The changed cells as the rectangles each change covered (the box of
+    // takeChangedTerrain holds them all, often with far more between them);
+    // taking either clears both.
+    std::vector<TerrainRectangle> takeChangedTerrainAreas();
     void changeTerrainTables(const std::function<void(MapTerrain&)>& change);
     void revertOpenTerrain();
 
@@ -192,6 +196,7 @@ public:
     bool sidesListChanged = false;
     bool terrainChanged = false;
     std::optional<TerrainRectangle> changedTerrain;
+    std::vector<TerrainRectangle> changedTerrainAreas;
     uint64_t revision = 0;
     const LayerFiles* layerFiles = nullptr;
     std::string layerLabel;

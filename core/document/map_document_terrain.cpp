@@ -9,6 +9,13 @@ void MapDocument::addChangedTerrain(const TerrainRectangle& rectangle) {
     if (r.empty()) {
         return;
     }
+    // A change inside one already noted adds nothing (a brush going over its own cells).
+    const bool inside = !changedTerrainAreas.empty() && changedTerrainAreas.back().x0 <= r.x0 &&
+                        changedTerrainAreas.back().y0 <= r.y0 && r.x1 <= changedTerrainAreas.back().x1 &&
+                        r.y1 <= changedTerrainAreas.back().y1;
+    if (!inside) {
+        changedTerrainAreas.push_back(r);
+    }
     if (!changedTerrain) {
         changedTerrain = r;
         return;
@@ -25,6 +32,14 @@ void MapDocument::markTerrain(const TerrainRectangle& rectangle) {
 
 std::optional<TerrainRectangle> MapDocument::takeChangedTerrain() {
     std::optional<TerrainRectangle> taken = changedTerrain;
+    changedTerrain.reset();
+    changedTerrainAreas.clear();
+    return taken;
+}
+
+std::vector<TerrainRectangle> MapDocument::takeChangedTerrainAreas() {
+    std::vector<TerrainRectangle> taken = std::move(changedTerrainAreas);
+    changedTerrainAreas.clear();
     changedTerrain.reset();
     return taken;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <variant>
 
 #include "core/document/map_document.h"
@@ -317,18 +318,25 @@ void TextureEditor::applyWork(MapDocument& document, const MapTerrain& finished)
     const MapTerrain& current = terrainOf(document);
     const int32_t width = current.width;
     const int32_t height = current.height;
-    int32_t x0 = std::numeric_limits<int32_t>::max();
-    int32_t y0 = std::numeric_limits<int32_t>::max();
-    int32_t x1 = -1;
-    int32_t y1 = -1;
+    // The changed cells' box within each patch of 4 x 4 cells, so the
+    // document notes where the change is and not the one box around all of
+    // it (a stroke from corner to corner had the whole map's ground rebuilt).
+    constexpr int32_t kPatch = 4;
+    const int32_t patchesAcross = width <= 0 ? 0 : (width + kPatch - 1) / kPatch;
+    std::map<int64_t, TerrainRectangle> changed;
     for (int32_t y = 0; y < height; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int32_t x = 0; x < width; ++x) {
             if (cellDiffers(current, finished, row + static_cast<std::size_t>(x))) {
-                x0 = std::min(x0, x);
-                y0 = std::min(y0, y);
-                x1 = std::max(x1, x);
-                y1 = std::max(y1, y);
+                const int64_t key = int64_t{y / kPatch} * patchesAcross + int64_t{x / kPatch};
+                auto [at, added] = changed.try_emplace(key, TerrainRectangle{x, y, x + 1, y + 1});
+                if (!added) {
+                    TerrainRectangle& r = at->second;
+                    r.x0 = std::min(r.x0, x);
+                    r.y0 = std::min(r.y0, y);
+                    r.x1 = std::max(r.x1, x + 1);
+                    r.y1 = std::max(r.y1, y + 1);
+                }
             }
         }
     }
@@ -340,8 +348,7 @@ void TextureEditor::applyWork(MapDocument& document, const MapTerrain& finished)
         if (tablesDiffer) {
             document.changeTerrainTables([&](MapTerrain& terrain) { copier.restoreTables(terrain, tables); });
         }
-        if (x1 >= 0) {
-            const TerrainRectangle rect{x0, y0, x1 + 1, y1 + 1};
+        for (const auto& [key, rect] : changed) {
             document.changeTerrain(rect, [&](MapTerrain& terrain) {
                 for (int32_t y = rect.y0; y < rect.y1; ++y) {
                     const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);

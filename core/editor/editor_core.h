@@ -208,6 +208,8 @@ public:
     const ObjectInfo* findObject(std::string_view name) const;
     std::string loadMapTriggers(MapTriggers& triggers) const;
     void refreshTerrainView(const TerrainRectangle& rectangle);
+    // One refresh of the chunks near any of the areas, each chunk built once.
+    void refreshTerrainView(const std::vector<TerrainRectangle>& areas);
     void rebuildTerrainAtlas();
     void restoreLayer(bool undone);
     // One layer edit: rolled back when refused, else one undo step; published either way.

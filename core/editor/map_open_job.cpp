@@ -2,6 +2,9 @@
 // document and publishes it in time slices; and clearing the open map.
 
 #include <charconv>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -100,6 +103,15 @@ sql::Blob lightingBlob(const MapFile& map) {
     appendLight(blob, map.terrainLights[index]);
     appendLight(blob, map.objectLights[index]);
     return blob;
+}
+
+// A big map's terrain, undo steps and meshes are freed in many pieces that
+// glibc keeps for later use; a closed map's memory is given back to the
+// system instead of staying with the process for good.
+void giveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 uint64_t documentObjectCount(const MapDocument& document) {
@@ -294,6 +306,7 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
     });
     if (finished) {
         opening_.reset();
+        giveBackFreedMemory();  // the parse's and the scene's buffers
     } else {
         jobs.pushFront(ContinueOpenMap{});
     }
@@ -584,10 +597,14 @@ void EditorCore::clearMap() {
     storedModelTextures.clear();
     opening_.reset();
     editor.open(nullptr, {}, "", 0.0f, 0.0f);
+    const bool hadDocument = document_ != nullptr;
     document_.reset();
     tileColors.clear();
     atlasLayout = {};
     atlasClasses.clear();
+    if (hadDocument) {
+        giveBackFreedMemory();
+    }
     publishEditor();
     // Every layer change is published, so objects of its own are also what
     // the layer rows still show.

@@ -149,8 +149,9 @@ void EditorCore::runEditMap(const MapEdit& edit) {
     if (document_) {
         if (document_->file.terrain.textureClasses != atlasClasses) {
             rebuildTerrainAtlas();
-        } else if (std::optional<TerrainRectangle> changed = document_->takeChangedTerrain()) {
-            refreshTerrainView(*changed);
+        } else if (const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas();
+                   !areas.empty()) {
+            refreshTerrainView(areas);
         }
         if (static_cast<int64_t>(document_->revision) != revisionBefore) {
             if (document_->startPositions() != startsBefore) {

@@ -2,13 +2,20 @@
 // or the atlas and every chunk when the texture classes changed.
 
 #include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "core/editor/editor_core.h"
 
 namespace qor_editor {
 
 void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
-    if (!document_) {
+    refreshTerrainView(std::vector<TerrainRectangle>{rectangle});
+}
+
+void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) {
+    if (!document_ || areas.empty()) {
         return;
     }
     const MapTerrain& terrain = document_->file.terrain;
@@ -16,38 +23,50 @@ void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     const int32_t height = terrain.height;
     const int64_t revision = storeState.takeRevision();
     const int32_t step = TerrainChunkBuilder::chunkCells;
-    // Two cells around the change: a cell's corners and normals reach that far.
-    const int32_t xEnd = std::min(width - 1, rectangle.x1 + 2);
-    const int32_t yEnd = std::min(height - 1, rectangle.y1 + 2);
-    const int32_t xFirst = (std::max(rectangle.x0, 2) - 2) / step * step;
-    const int32_t yFirst = (std::max(rectangle.y0, 2) - 2) / step * step;
-    int32_t missing = 0;
-    for (int32_t y0 = yFirst; y0 < yEnd; y0 += step) {
-        for (int32_t x0 = xFirst; x0 < xEnd; x0 += step) {
-            TerrainChunk chunk = TerrainChunkBuilder().build(terrain, atlasLayout, x0, y0, missing);
-            store.update<MapTerrainRow>(
-                {{"vertices", sql::Value(vertexBytes(chunk.vertices))},
-                 {"indices", sql::Value(indexBytes(chunk.indices))},
-                 {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
-                 {"revision", sql::Value(revision)}},
-                sql::eq("x", sql::Value(static_cast<int64_t>(x0))) &&
-                    sql::eq("y", sql::Value(static_cast<int64_t>(y0))));
+    // Two cells around each change: a cell's corners and normals reach that
+    // far. Each chunk near any of the changes is built once, row by row.
+    std::set<std::pair<int32_t, int32_t>> chunks;
+    for (const TerrainRectangle& rectangle : areas) {
+        const int32_t xEnd = std::min(width - 1, rectangle.x1 + 2);
+        const int32_t yEnd = std::min(height - 1, rectangle.y1 + 2);
+        const int32_t xFirst = (std::max(rectangle.x0, 2) - 2) / step * step;
+        const int32_t yFirst = (std::max(rectangle.y0, 2) - 2) / step * step;
+        for (int32_t y0 = yFirst; y0 < yEnd; y0 += step) {
+            for (int32_t x0 = xFirst; x0 < xEnd; x0 += step) {
+                chunks.insert({y0, x0});
+            }
         }
+    }
+    int32_t missing = 0;
+    for (const auto& [y0, x0] : chunks) {
+        TerrainChunk chunk = TerrainChunkBuilder().build(terrain, atlasLayout, x0, y0, missing);
+        store.update<MapTerrainRow>(
+            {{"vertices", sql::Value(vertexBytes(chunk.vertices))},
+             {"indices", sql::Value(indexBytes(chunk.indices))},
+             {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
+             {"revision", sql::Value(revision)}},
+            sql::eq("x", sql::Value(static_cast<int64_t>(x0))) && sql::eq("y", sql::Value(static_cast<int64_t>(y0))));
     }
     store.update<MapRow>({{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
                           {"terrain_revision", sql::Value(revision)}},
                          sql::eq("id", sql::Value(1)));
 
-    // Objects within a cell of the change stand on ground that may have moved.
-    const double xLow = (static_cast<double>(rectangle.x0) - terrain.border - 1) * 10.0;
-    const double xHigh = (static_cast<double>(rectangle.x1) - terrain.border + 1) * 10.0;
-    const double yLow = (static_cast<double>(rectangle.y0) - terrain.border - 1) * 10.0;
-    const double yHigh = (static_cast<double>(rectangle.y1) - terrain.border + 1) * 10.0;
+    // Objects within a cell of a change stand on ground that may have moved.
+    auto near = [&](const TerrainRectangle& rectangle, double x, double y) {
+        const double xLow = (static_cast<double>(rectangle.x0) - terrain.border - 1) * 10.0;
+        const double xHigh = (static_cast<double>(rectangle.x1) - terrain.border + 1) * 10.0;
+        const double yLow = (static_cast<double>(rectangle.y0) - terrain.border - 1) * 10.0;
+        const double yHigh = (static_cast<double>(rectangle.y1) - terrain.border + 1) * 10.0;
+        return x >= xLow && x <= xHigh && y >= yLow && y <= yHigh;
+    };
     std::vector<int64_t> standing;
     for (const MapDocument::Object& record : document_->objects) {
+        if (record.id == 0 || record.deleted) {
+            continue;
+        }
         const double x = record.object.x;
         const double y = record.object.y;
-        if (record.id != 0 && !record.deleted && x >= xLow && x <= xHigh && y >= yLow && y <= yHigh) {
+        if (std::any_of(areas.begin(), areas.end(), [&](const TerrainRectangle& r) { return near(r, x, y); })) {
             standing.push_back(record.id);
         }
     }

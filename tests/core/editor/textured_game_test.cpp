@@ -3,15 +3,20 @@
 // while one is being made.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/terrain/terrain_atlas.h"
+#include "core/terrain/terrain_chunks.h"
+#include "fixtures/map_builder.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/temp_dir.h"
@@ -145,6 +150,123 @@ TEST_F(TexturedGame, ANewMapIsWrittenWhereItsNameWasChecked) {
     EXPECT_TRUE(std::filesystem::is_regular_file(made));
     EXPECT_EQ(query("SELECT path || '|' || state || '|' || saved_path FROM map"), made + "|ready|" + made);
     EXPECT_EQ(query("SELECT note_kind FROM map_editor"), "info") << query("SELECT note FROM map_editor");
+}
+
+
+// The render chunks (by first cell) within `reach` cells of a cell whose
+// texture tables differ: 2 is what a cell's corners and normals reach.
+std::set<std::pair<int32_t, int32_t>> chunksNear(const MapTerrain& before, const MapTerrain& after,
+                                                 int32_t reach) {
+    std::set<std::pair<int32_t, int32_t>> chunks;
+    const int32_t w = after.width;
+    const int32_t h = after.height;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+            if (before.tileIndexes[i] == after.tileIndexes[i] && before.blendTileIndexes[i] == after.blendTileIndexes[i] &&
+                before.extraBlendIndexes[i] == after.extraBlendIndexes[i] &&
+                before.cliffInfoIndexes[i] == after.cliffInfoIndexes[i]) {
+                continue;
+            }
+            for (int32_t cy = std::max(y - reach, 0); cy < std::min(y + reach + 1, h - 1); ++cy) {
+                for (int32_t cx = std::max(x - reach, 0); cx < std::min(x + reach + 1, w - 1); ++cx) {
+                    chunks.insert({cx / 32 * 32, cy / 32 * 32});
+                }
+            }
+        }
+    }
+    return chunks;
+}
+
+// A brush stroke across a big map, a fill and an edge blend republish only
+// the chunks near the cells they changed, not every chunk under the box that
+// holds the change; the chunks stored are what building them afresh gives.
+TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
+    makeGame({"TEDesert1", "TEGrass01"});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    const std::string path = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    const int64_t chunkCount = std::stoll(query("SELECT count(*) FROM map_terrain"));
+    ASSERT_EQ(chunkCount, 49);
+
+    struct Edit {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    std::vector<std::string> stroke = {"terrain.tool\tpaint", "terrain.texture\tTEGrass01",
+                                       "terrain.brush\tround\t30\t0", "map.press\t50\t50\t\t\t10"};
+    // A diagonal from corner to corner: its box holds every chunk.
+    for (int step = 1; step <= 30; ++step) {
+        stroke.push_back("map.drag\t" + std::to_string(50 + step * 60) + "\t" + std::to_string(50 + step * 60));
+    }
+    stroke.push_back("map.release\t");
+    const std::vector<Edit> edits = {
+        {"brush stroke", stroke},
+        {"fill", {"terrain.fill\t55,1200\tTEGrass01"}},
+        {"paint and edge blend", {"terrain.paint\tdisc:700,300,40\tTEDesert1\tnone", "terrain.blend\t700,300"}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const MapTerrain before = core->document()->file.terrain;
+        const int64_t revision = std::stoll(query("SELECT max(revision) FROM map_terrain"));
+        for (const std::string& line : edit.lines) {
+            ASSERT_EQ(core->send(line), "") << line;
+            settle();
+        }
+        const MapTerrain& after = core->document()->file.terrain;
+        // Every chunk near a changed cell; the edit notes its cells in small
+        // patches, so a chunk a few cells further may come too, but no more.
+        const std::set<std::pair<int32_t, int32_t>> needed = chunksNear(before, after, 2);
+        const std::set<std::pair<int32_t, int32_t>> allowed = chunksNear(before, after, 6);
+        ASSERT_FALSE(needed.empty()) << query("SELECT note FROM map_editor");
+        ASSERT_LT(static_cast<int64_t>(allowed.size()), chunkCount / 2);
+        std::set<std::pair<int32_t, int32_t>> rebuilt;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT x, y FROM map_terrain WHERE revision > ?", -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, revision);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            rebuilt.insert({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)});
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        EXPECT_TRUE(std::includes(rebuilt.begin(), rebuilt.end(), needed.begin(), needed.end()));
+        EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), rebuilt.begin(), rebuilt.end()))
+            << rebuilt.size() << " chunks rebuilt, " << allowed.size() << " near the change";
+    }
+
+    // Every stored chunk is the chunk built afresh from the edited terrain.
+    GameFiles files;
+    std::vector<std::string> warnings;
+    std::string mountError;
+    ASSERT_TRUE(files.mount({dir / "Game"}, warnings, mountError)) << mountError;
+    const MapTerrain& terrain = core->document()->file.terrain;
+    const TerrainAtlasLayout layout = TerrainAtlasBuilder().build(terrain, files).layout;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT x, y, vertices, indices FROM map_terrain ORDER BY id", -1, &stmt, nullptr);
+    int64_t compared = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        int32_t missing = 0;
+        const TerrainChunk chunk =
+            TerrainChunkBuilder().build(terrain, layout, sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1), missing);
+        const auto* vertices = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
+        const auto* indices = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 3));
+        EXPECT_EQ(sql::Blob(vertices, vertices + sqlite3_column_bytes(stmt, 2)), vertexBytes(chunk.vertices))
+            << chunk.x << "," << chunk.y;
+        EXPECT_EQ(sql::Blob(indices, indices + sqlite3_column_bytes(stmt, 3)), indexBytes(chunk.indices));
+        ++compared;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(compared, chunkCount);
 }
 
 }  // namespace

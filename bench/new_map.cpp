@@ -1,0 +1,132 @@
+// "map.new" of a 1024 x 1024 map (964 x 964 cells and the border of 30) and
+// the reopen of the .qormap it saved, each until no job is pending, beside
+// writing and parsing the same map's chunk file (the limit). Memory is the
+// process's resident size: its peak during each (beside the 1024 x 1024
+// terrain's own bytes) and what stays held once a small map replaces it,
+// beside what a small map alone holds.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "core/document/new_map_writer.h"
+#include "core/editor/editor_core.h"
+#include "core/mapfile/map_file.h"
+#include "core/terrain/new_map.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/texture_builder.h"
+
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Resident and peak resident size in MB, from /proc (Linux).
+double statusMb(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+        }
+    }
+    return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void settle(qor_editor::EditorCore& core) {
+    while (core.pendingJobCount() > 0) {
+        core.update();
+    }
+}
+
+void newMap1024(benchmark::State& state) {
+    qor_test::TempDir dir;
+    qor_test::GameFolderBuilder game(dir / "Game");
+    qor_test::IniWriter ini;
+    ini.object({.name = "BenchTank", .model = "TANK"});
+    game.loose("Data/INI/Object/Bench.ini", ini.text());
+    game.loose("Data/INI/Terrain.ini", "Terrain GrassLight\n  Texture = GrassLight.tga\n  Class = GRASS\nEnd\n");
+    game.loose("Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(256, 256, {0x406020ff})));
+    std::filesystem::create_directories(dir / "UserMaps");
+
+    qor_editor::EditorCore core((dir / "bench.sqlite").string());
+    core.send("game.open\t" + (dir / "Game").string());
+    settle(core);
+    core.send("maps.user\t" + (dir / "UserMaps").string());
+    settle(core);
+    core.send("map.new\tSmall\t100\t100\t30\t10\tGrassLight\t2\treplace");
+    settle(core);
+    const double smallMb = statusMb("VmRSS");
+
+    // The limit: the chunk file of the same map written and read back.
+    qor_editor::NewMap settings;
+    settings.name = "Big";
+    settings.width = 964;
+    settings.height = 964;
+    settings.border = 30;
+    settings.baseHeight = 10;
+    settings.texture = "GrassLight";
+    settings.startPositions = 2;
+    qor_editor::NewMapGameData data;
+    data.textureClass = qor_editor::MapTextureClass{0, 16, 4, 0, "GrassLight"};
+    data.mapNameLabel = "MAP:Big";
+    double limit = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string bytes = qor_editor::NewMapWriter::write(settings, data);
+        qor_editor::MapFile file;
+        std::string error;
+        benchmark::DoNotOptimize(qor_editor::parseMap(bytes, file, error));
+        limit = std::min(limit, msSince(start));
+    }
+    const double terrainMb =
+        static_cast<double>(qor_editor::NewMapSize::terrainBytes(964, 964, 30)) / (1024.0 * 1024.0);
+
+    double create = 0;
+    double reopen = 0;
+    double createPeak = 0;
+    double reopenPeak = 0;
+    double heldAfter = 0;
+    const std::string saved = (dir / "UserMaps" / "Big" / "Big.qormap").string();
+    for (auto _ : state) {
+        resetPeak();
+        auto start = std::chrono::steady_clock::now();
+        core.send("map.new\tBig\t964\t964\t30\t10\tGrassLight\t2\treplace");
+        settle(core);
+        create += msSince(start);
+        createPeak = std::max(createPeak, statusMb("VmHWM"));
+
+        resetPeak();
+        start = std::chrono::steady_clock::now();
+        core.send("map.open\t" + saved);
+        settle(core);
+        reopen += msSince(start);
+        reopenPeak = std::max(reopenPeak, statusMb("VmHWM"));
+
+        core.send("map.new\tSmall\t100\t100\t30\t10\tGrassLight\t2\treplace");
+        settle(core);
+        heldAfter = statusMb("VmRSS");
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["create_ms"] = create / n;
+    state.counters["reopen_ms"] = reopen / n;
+    state.counters["create_vs_write_parse"] = create / n / limit;
+    state.counters["reopen_vs_write_parse"] = reopen / n / limit;
+    state.counters["create_peak_mb"] = createPeak;
+    state.counters["reopen_peak_mb"] = reopenPeak;
+    state.counters["peak_vs_terrain"] = std::max(createPeak, reopenPeak) / terrainMb;
+    state.counters["small_mb"] = smallMb;
+    state.counters["held_after_small_mb"] = heldAfter - smallMb;
+}
+BENCHMARK(newMap1024)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
