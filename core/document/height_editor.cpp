@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "core/document/map_document.h"
 #include "core/terrain/cliff_bits.h"
@@ -123,8 +126,32 @@ bool HeightEditor::applyBrush(MapDocument& document, const HeightToolState& stat
     if (time) {
         stroke.lastTime = time;
     }
-    const TerrainRectangle rect = HeightBrush::reach(state, stroke.tool, cx, cy);
-    document.changeTerrain(rect, [&](MapTerrain& changed) { HeightBrush::apply(changed, state, stroke, cx, cy); });
+    // Plateau also applies at every centre sample between the last one and
+    // this: mouse moves come tens of world units apart, and applications only
+    // at them leave a scalloped band. Going over a sample again changes
+    // nothing, so the band is level whatever the mouse's speed.
+    std::vector<std::pair<int32_t, int32_t>> centres;
+    if (stroke.tool == HeightTool::plateau && stroke.lastX && stroke.lastY) {
+        const int64_t dx = int64_t{cx} - *stroke.lastX;
+        const int64_t dy = int64_t{cy} - *stroke.lastY;
+        const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+        for (int64_t i = 1; i < steps; ++i) {
+            centres.emplace_back(static_cast<int32_t>(*stroke.lastX + floorDivide(2 * dx * i + steps, 2 * steps)),
+                                 static_cast<int32_t>(*stroke.lastY + floorDivide(2 * dy * i + steps, 2 * steps)));
+        }
+    }
+    centres.emplace_back(cx, cy);
+    TerrainRectangle rect = HeightBrush::reach(state, stroke.tool, centres.front().first, centres.front().second);
+    for (const auto& [x, y] : centres) {
+        const TerrainRectangle one = HeightBrush::reach(state, stroke.tool, x, y);
+        rect = TerrainRectangle{std::min(rect.x0, one.x0), std::min(rect.y0, one.y0), std::max(rect.x1, one.x1),
+                                std::max(rect.y1, one.y1)};
+    }
+    document.changeTerrain(rect, [&](MapTerrain& changed) {
+        for (const auto& [x, y] : centres) {
+            HeightBrush::apply(changed, state, stroke, x, y);
+        }
+    });
     if (!stroke.touched) {
         stroke.touched = rect;
     } else {

@@ -93,7 +93,83 @@ TEST(HeightEditor, PlateauSkipsTheSameCentreAndUnionsTheTouchedArea) {
     EXPECT_EQ(sample(*doc, 4, 4), 16);
     EXPECT_EQ(sample(*doc, 8, 6), 16);
     EXPECT_EQ(sample(*doc, 3, 4), 20) << "no weight: plateau keeps the ground";
-    EXPECT_EQ(HeightEditor::endStroke(*doc, stroke).note, "Plateau: 8 samples changed (-2.5 world units)");
+    // The centres between (4, 4) and (7, 5), (5, 4) and (6, 5), are applied
+    // too: 2 x 2 samples each, 11 in all.
+    EXPECT_EQ(sample(*doc, 6, 6), 16);
+    EXPECT_EQ(HeightEditor::endStroke(*doc, stroke).note, "Plateau: 11 samples changed (-2.5 world units)");
+}
+
+// A flat map at 5 world units, one Plateau drag at 10 of width 9 (feather 3)
+// whose mouse moves come 60 world units apart, as a quick hand gives them:
+// the band the full weight reaches is 10 all along, the feather lies between,
+// and across the band the ground only falls away from its middle.
+TEST(HeightEditor, APlateauDragLevelsAWholeBandWhateverTheMouseSpeed) {
+    qor_test::MapSpec spec;
+    spec.terrain = qor_test::makeTerrain(60, 30, 2);
+    spec.terrain.heights.assign(spec.terrain.heights.size(), 8);
+    CliffRule::initCliffFlagsFromHeights(spec.terrain);
+    auto doc = document_test::openDocument(spec);
+    HeightToolState state;
+    state.shape = BrushShape::round;
+    state.width = 9;
+    state.feather = 3;
+    state.target = 16;
+    HeightStroke stroke;
+    doc->begin();
+    HeightEditor::beginStroke(*doc, HeightTool::plateau, stroke);
+    for (float x = 50; x <= 470; x += 60) {
+        HeightEditor::applyBrush(*doc, state, stroke, PolygonPoint{x, 130}, std::nullopt);
+    }
+    HeightEditor::endStroke(*doc, stroke);
+    doc->commit();
+    // Odd widths weigh around (c + 0.5): the band's middle runs between
+    // sample rows 15 and 16, along columns 7 to 49; the full weight reaches
+    // rows 11 to 20 (4.5 samples each way), the feather rows 21 and 22.
+    const int cy = 13 + 2;
+    for (int x = 12; x <= 45; ++x) {
+        SCOPED_TRACE("column " + std::to_string(x));
+        for (int y = cy - 4; y <= cy + 5; ++y) {
+            EXPECT_EQ(sample(*doc, x, y), 16) << "row " << y << " is inside the full weight";
+        }
+        int previous = 16;
+        for (int y = cy + 6; y <= cy + 9; ++y) {
+            const int h = sample(*doc, x, y);
+            EXPECT_GE(h, 8);
+            EXPECT_LE(h, previous) << "row " << y << ": no ripple across the band";
+            previous = h;
+        }
+        EXPECT_GT(sample(*doc, x, cy + 6), 8) << "the feather lies between";
+        EXPECT_LT(sample(*doc, x, cy + 6), 16);
+        EXPECT_EQ(sample(*doc, x, cy + 8), 8) << "beyond the feather";
+    }
+    ASSERT_EQ(doc->undoSteps.size(), 1u);
+}
+
+// Smooth at its defaults (width 3, rate 2, radius 1) takes 10/255 of the way
+// to the average per application: on a 5-unit step the first pass changes
+// nothing and only the sixth of a held brush moves a sample one step.
+TEST(HeightEditor, SmoothMovesTenTwoHundredFiftyFifthsAnApplicationAtItsDefaults) {
+    qor_test::MapSpec spec;
+    spec.terrain.heights.assign(spec.terrain.heights.size(), 8);
+    const int width = spec.terrain.width;
+    for (int y = 0; y < spec.terrain.height; ++y) {
+        for (int x = 6; x < width; ++x) {
+            spec.terrain.heights[static_cast<std::size_t>(y * width + x)] = 16;
+        }
+    }
+    CliffRule::initCliffFlagsFromHeights(spec.terrain);
+    auto doc = document_test::openDocument(spec);
+    const HeightToolState state;  // the defaults
+    HeightStroke stroke;
+    HeightEditor::beginStroke(*doc, HeightTool::smooth, stroke);
+    // Sample (6, 5) averages 3 x 8 + 6 x 16 over 9: 13; a step of 3 to go.
+    std::vector<int> seen;
+    for (int i = 0; i < 6; ++i) {
+        HeightEditor::applyBrush(*doc, state, stroke, worldOf(6, 5), std::nullopt);
+        seen.push_back(sample(*doc, 6, 5));
+    }
+    // m = 10 i: 16 + (13 - 16) m / 255, rounded half up.
+    EXPECT_EQ(seen, (std::vector<int>{16, 16, 16, 16, 15, 15}));
 }
 
 TEST(HeightEditor, AMapWithoutHeightsTakesNoApplication) {
