@@ -330,7 +330,33 @@ bool MapEditor::apply(const commands::Duplicate&) {
         return false;
     }
     const PolygonPoint centre = middle(state_.selection);
-    return paste(clips, "Duplicated", centre.x + 20, centre.y - 20);
+    const std::vector<int64_t> chosen = state_.selection;
+    const bool placed = paste(clips, "Duplicated", centre.x + 20, centre.y - 20);
+    if (waypoints > 0) {
+        // Said by name: on a band selection of many the user cannot tell
+        // which of them stayed behind.
+        std::vector<std::string> names;
+        for (const MapDocument::Object& record : document_->objects) {
+            if (record.id == 0 || record.deleted || document_->waypointId(record.id) == 0 ||
+                std::find(chosen.begin(), chosen.end(), record.id) == chosen.end()) {
+                continue;
+            }
+            const DictValue* name = findDictValue(record.object.properties, "waypointName");
+            names.push_back(name != nullptr ? "'" + std::string(name->text()) + "'" : std::string("(no name)"));
+        }
+        std::string left = "; left out " + decimal(waypoints) + (waypoints == 1 ? " waypoint" : " waypoints");
+        if (!names.empty()) {
+            const std::size_t listed = std::min<std::size_t>(names.size(), 8);
+            left += " (";
+            for (std::size_t i = 0; i < listed; ++i) {
+                left += (i > 0 ? ", " : "") + names[i];
+            }
+            left += names.size() > listed ? ", ...)" : ")";
+        }
+        left += ": waypoints are not duplicated, a waypoint's name must stay its own";
+        setNote(state_.note + left, state_.noteKind);
+    }
+    return placed;
 }
 
 // --- undo and redo --------------------------------------------------------------------

@@ -335,6 +335,25 @@ TEST_F(MapSelectionTest, DuplicatePlacesCopiesBesideTheOriginalsWithoutTheClipbo
     EXPECT_EQ(doc->undoSteps.size(), 1u);
 }
 
+// A band over objects and waypoints: the note names the waypoints it left
+// behind and says why, so none seems lost.
+TEST_F(MapSelectionTest, DuplicateNamesTheWaypointsItLeavesOut) {
+    editor.select({1, 2, 4, 3});
+    ASSERT_TRUE(editor.run(MapEdit{Duplicate{}}));
+    auto nameOf = [&](int64_t id) {
+        for (const auto& value : doc->find(id)->object.properties) {
+            if (value.name == "waypointName") {
+                return std::string(value.text());
+            }
+        }
+        return std::string();
+    };
+    EXPECT_EQ(state().note, "Duplicated 2 objects; left out 2 waypoints ('" + nameOf(2) + "', '" + nameOf(3) +
+                                "'): waypoints are not duplicated, a waypoint's name must stay its own");
+    EXPECT_EQ(state().noteKind, "info");
+    EXPECT_EQ(state().selection.size(), 2u);
+}
+
 TEST_F(MapSelectionTest, TheClipboardOutlivesTheMap) {
     editor.select({4});
     ASSERT_TRUE(editor.run(MapEdit{Copy{}}));
