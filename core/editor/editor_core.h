@@ -174,6 +174,8 @@ public:
     void runReadTextureSwatches();
     void runEditMap(const MapEdit& edit);
     void updateMapEditState(const std::string& message);
+    // The map row's counts line: "96×96, 250 objects, 31 models, 2 water areas, 0 warnings".
+    std::string mapCountsMessage(uint64_t objects, uint64_t models, uint64_t waterAreas) const;
 
     // The open map.
     const MapDocument* document() const { return document_.get(); }
@@ -346,6 +348,8 @@ private:
     MapSideFiles sideFiles;
     std::string mapTriggerText;
     int32_t triggerErrorCount = 0;
+    // The open's warnings, which the map's counts line repeats after edits.
+    uint64_t mapOpenWarnings = 0;
     // The followed play log and the run errors read from it (at most 1,000,
     // in the order read).
     PlayLogReader playLog;

@@ -452,11 +452,8 @@ bool EditorCore::finishOpen() {
     row.path = open.path;
     row.name = open.name;
     row.state = "ready";
-    row.message = decimal(static_cast<uint64_t>(terrain.width < 0 ? 0 : terrain.width)) + "\xC3\x97" +
-                  decimal(static_cast<uint64_t>(terrain.height < 0 ? 0 : terrain.height)) + ", " +
-                  decimal(open.objectCount) + " objects, " + decimal(models) + " models, " +
-                  decimal(open.scene.waterAreas.size()) + " water areas, " + decimal(open.warningCount) +
-                  " warnings";
+    mapOpenWarnings = open.warningCount;
+    row.message = mapCountsMessage(open.objectCount, models, open.scene.waterAreas.size());
     row.revision = storeState.takeRevision();
     row.progress = 1.0;
     row.width = terrain.width;

@@ -1,7 +1,10 @@
 // The open map's rows written through the publishers, the map edit job and
 // the map row's edit state.
 
+#include <charconv>
+
 #include "core/editor/editor_core.h"
+#include "core/document/map_display.h"
 #include "core/editor/publish/map_object_publisher.h"
 #include "core/editor/publish/polygon_publisher.h"
 #include "core/editor/publish/start_position_publisher.h"
@@ -116,7 +119,15 @@ void EditorCore::updateMapEditState(const std::string& message) {
     // Never marked as saved counts as edited, whatever the undo depth.
     const bool clean = mapSaveMarked && document.atSavedState() && layer.files == layer.savedFiles;
     const int64_t lastObject = document.changedObjects.empty() ? 0 : document.changedObjects.back();
-    store.update<MapRow>({{"object_revision", sql::Value(storeState.takeRevision())},
+    uint64_t waterAreas = 0;
+    for (const MapPolygon& polygon : document.file.polygons) {
+        waterAreas += display::waterAreaOf(polygon) ? 1 : 0;
+    }
+    // The counts line follows the edits (and their undo): placing, pasting,
+    // waypoints, roads and water areas all change it.
+    store.update<MapRow>({{"message", sql::Value(mapCountsMessage(static_cast<uint64_t>(objectCount),
+                                                                 mapModels.ids.size(), waterAreas))},
+                          {"object_revision", sql::Value(storeState.takeRevision())},
                           {"undo_count", sql::Value(static_cast<int64_t>(document.undoSteps.size()))},
                           {"redo_count", sql::Value(static_cast<int64_t>(document.redoSteps.size()))},
                           {"edited", sql::Value(static_cast<int64_t>(clean ? 0 : 1))},
@@ -125,6 +136,18 @@ void EditorCore::updateMapEditState(const std::string& message) {
                           {"model_count", sql::Value(static_cast<int64_t>(mapModels.ids.size()))},
                           {"object_count", sql::Value(objectCount)}},
                          sql::eq("id", sql::Value(1)));
+}
+
+std::string EditorCore::mapCountsMessage(uint64_t objects, uint64_t models, uint64_t waterAreas) const {
+    const MapTerrain* terrain = document_ ? &document_->file.terrain : nullptr;
+    auto decimal = [](uint64_t n) {
+        char buffer[24];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+    };
+    auto side = [&](int32_t samples) { return decimal(samples < 0 ? 0 : static_cast<uint64_t>(samples)); };
+    return (terrain ? side(terrain->width) : "0") + "\xC3\x97" + (terrain ? side(terrain->height) : "0") + ", " +
+           decimal(objects) + " objects, " + decimal(models) + " models, " + decimal(waterAreas) +
+           " water areas, " + decimal(mapOpenWarnings) + " warnings";
 }
 
 void EditorCore::restoreLayer(bool undone) {

@@ -117,8 +117,9 @@ void readMapRow(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& 
     batch.mapPath = h.path;
     if (h.revision != marks.mapRevision) {
         readOpenedMap(reader, marks, batch, h);
-    } else if (h.state == "loading" &&
+    } else if ((h.state == "loading" || ready) &&
                (h.progress != marks.mapProgress || h.message != marks.mapProgressMessage)) {
+        // An open map's counts line follows its edits without a new revision.
         marks.mapProgress = h.progress;
         marks.mapProgressMessage = h.message;
         batch.mapProgress = StoreChanges::MapProgress{h.progress, h.message};

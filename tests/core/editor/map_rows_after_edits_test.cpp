@@ -86,6 +86,55 @@ TEST_F(MapRows, TerrainDataFollowsEveryTerrainStepAndItsUndoAndRedo) {
     }
 }
 
+// The map row's counts line, which the status line shows, follows every edit
+// and its undo: objects placed, pasted, waypoints, water areas.
+TEST_F(MapRows, TheCountsLineFollowsEveryEditAndItsUndo) {
+    openGameAndMap();
+    auto count = [&](const std::string& what) {
+        const std::string message = query("SELECT message FROM map");
+        const std::size_t at = message.find(" " + what);
+        EXPECT_NE(at, std::string::npos) << message;
+        const std::size_t from = message.rfind(' ', at - 1) + 1;
+        return std::stoi(message.substr(from, at - from));
+    };
+    const int objects = count("objects");
+    const int water = count("water areas");
+    const std::string opened = query("SELECT message FROM map");
+    struct Row {
+        const char* name;
+        std::vector<std::string> lines;
+        int objects;
+        int water;
+    };
+    const std::vector<Row> rows = {
+        {"an object placed", {"placement.template\tAmericaTankCrusader", "map.click_right\t100\t100\t\t"}, 1, 0},
+        {"a waypoint", {"placement.waypoint", "map.click_right\t140\t100\t\t"}, 1, 0},
+        {"a paste", {"edit.select_all", "edit.copy", "edit.paste\t300\t300"}, -1, 0},
+        {"a water area", {"water.area\tHarbour Pond\t40\trect:0,0,100,50"}, 0, 1},
+    };
+    int undos = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int before = count("objects");
+        for (const std::string& line : row.lines) {
+            run(line);
+        }
+        ASSERT_NE(query("SELECT note_kind FROM map_editor"), "error") << query("SELECT note FROM map_editor");
+        ++undos;
+        // A paste names how many it placed: "Pasted 3 objects".
+        const int pasted = row.objects < 0 ? std::stoi(query("SELECT note FROM map_editor").substr(7)) : 0;
+        EXPECT_GT(row.objects < 0 ? pasted : 1, 0);
+        EXPECT_EQ(count("objects"), before + (row.objects < 0 ? pasted : row.objects));
+        EXPECT_EQ(count("water areas"), water + (row.water > 0 ? 1 : 0));
+    }
+    for (int i = 0; i < undos; ++i) {
+        run("map.undo");
+    }
+    EXPECT_EQ(count("objects"), objects);
+    EXPECT_EQ(count("water areas"), water);
+    EXPECT_EQ(query("SELECT message FROM map"), opened);
+}
+
 TEST_F(MapRows, AStringUsedInATriggerNamesIt) {
     openGameAndMap();
     run("map.str.set\tMAP:Hills\tBig");
