@@ -54,7 +54,7 @@ const QString& MapScreen::helpCaption() {
         QString option = modifierText(Qt::AltModifier);
         QString shift = modifierText(Qt::ShiftModifier);
         return QStringLiteral(
-                   "Drag or two-finger swipe to pan, %1-drag to turn, pinch or mouse wheel to zoom at "
+                   "Drag or two-finger swipe to pan, %1-drag or middle-drag to turn, pinch or mouse wheel to zoom at "
                    "the cursor, click to select, %2-click or %2-drag to add. Right-click places, "
                    "drag the selection to move it, [ ] turn it, Delete removes it, %3 %4 %5 copy, "
                    "paste, duplicate, %6 undoes. ")

@@ -52,6 +52,10 @@ MapView::MapView(EditorModel& model, QWidget* parent) : QOpenGLWidget(parent), m
     frames_.setInterval(16);
     connect(&frames_, &QTimer::timeout, this, &MapView::tick);
     frames_.start();
+    brushHold_.setTimerType(Qt::PreciseTimer);
+    brushHold_.setInterval(MapViewInput::kBrushRepeatMs);
+    // Runs from the press to the release; only a held Raise or Lower sends.
+    connect(&brushHold_, &QTimer::timeout, this, [this] { input_->holdBrush(model_.mapEditor().tool); });
 }
 
 MapView::~MapView() {
@@ -168,6 +172,11 @@ void MapView::mousePressEvent(QMouseEvent* event) {
         input_->rightClick(p);
         return;
     }
+    if (event->button() == Qt::MiddleButton) {
+        input_->turnPress(p);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -177,6 +186,7 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     InputModifiers modifiers{keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::AltModifier),
                              keys.testFlag(Qt::ControlModifier)};
     input_->press(p, modifiers, keys.testFlag(Qt::MetaModifier));
+    brushHold_.start();
 }
 
 void MapView::mouseMoveEvent(QMouseEvent* event) {
@@ -184,6 +194,12 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const ViewPoint p = pointOf(event->position());
+    if (input_->turning()) {
+        input_->turnDrag(p);
+        if (!event->buttons().testFlag(Qt::LeftButton)) {
+            return;
+        }
+    }
     if (event->buttons().testFlag(Qt::LeftButton)) {
         input_->drag(p);
         showBand();
@@ -193,9 +209,17 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent* event) {
-    if (!renderer_ || event->button() != Qt::LeftButton) {
+    if (!renderer_) {
         return;
     }
+    if (event->button() == Qt::MiddleButton) {
+        input_->turnRelease();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    brushHold_.stop();
     input_->release(pointOf(event->position()));
     band_->hide();
 }

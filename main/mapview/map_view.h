@@ -59,6 +59,8 @@ private:
     std::unique_ptr<MapViewInput> input_;
     QRubberBand* band_ = nullptr;
     QTimer frames_;
+    // Repeats a held Raise or Lower brush while the mouse rests.
+    QTimer brushHold_;
     bool failed_ = false;
 };
 

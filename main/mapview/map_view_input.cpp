@@ -271,6 +271,31 @@ void MapViewInput::magnify(ViewPoint at, float magnification) {
     zoomAt(1 - magnification, at);
 }
 
+void MapViewInput::turnPress(ViewPoint p) {
+    turnPoint_ = p;
+}
+
+void MapViewInput::turnDrag(ViewPoint p) {
+    if (!turnPoint_) {
+        return;
+    }
+    state_.rotate(static_cast<float>(p.x - turnPoint_->x), static_cast<float>(p.y - turnPoint_->y));
+    turnPoint_ = p;
+}
+
+void MapViewInput::turnRelease() {
+    turnPoint_.reset();
+}
+
+bool MapViewInput::holdBrush(const std::string& tool) {
+    if (!downPoint_ || !lastPoint_ || !hooks_.send || !pressRun_ || (tool != "raise" && tool != "lower") ||
+        gestureWord() != "brush") {
+        return false;
+    }
+    hooks_.send("map.drag\t" + coordinates(*lastPoint_), {});
+    return true;
+}
+
 void MapViewInput::rotateGesture(float rotation) {
     state_.yaw -= 0.02f * rotation;
     state_.pitch = std::min(std::max(state_.pitch, MapViewState::kMinPitch), MapViewState::kMaxPitch);

@@ -62,6 +62,18 @@ public:
     void wheel(ViewPoint at, float dy, bool precise, bool command, float dx = 0);
     void magnify(ViewPoint at, float magnification);
     void rotateGesture(float rotation);
+    // The middle button turns the camera as an Alt-drag does, without asking
+    // the core: window managers on Linux keep Alt-drag for moving windows.
+    void turnPress(ViewPoint p);
+    void turnDrag(ViewPoint p);
+    void turnRelease();
+    bool turning() const { return turnPoint_.has_value(); }
+
+    // While Raise or Lower is held the brush repeats at the cursor, moving or
+    // not: one drag line at the last point, which the core's 60 ms rule
+    // spaces out. True when a line went.
+    bool holdBrush(const std::string& tool);
+    static constexpr int kBrushRepeatMs = 20;
 
     // The band rectangle while a band gesture is dragged, in view points.
     const std::optional<ViewRect>& band() const { return band_; }
@@ -88,6 +100,7 @@ private:
     std::vector<Vec2> heldMoves_;
     std::function<void()> heldRelease_;
     std::optional<ViewRect> band_;
+    std::optional<ViewPoint> turnPoint_;
     // Completions that outlive this object see the token expire.
     std::shared_ptr<MapViewInput*> alive_;
 };

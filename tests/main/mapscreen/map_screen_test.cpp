@@ -181,7 +181,7 @@ TEST(MapHelpCaption, NamesCtrlAltAndShiftAndNoMacKey) {
     EXPECT_FALSE(namesAMacKey(caption)) << caption.toStdString();
     EXPECT_EQ(caption,
               QStringLiteral(
-                  "Drag or two-finger swipe to pan, Alt-drag to turn, pinch or mouse wheel to zoom at the "
+                  "Drag or two-finger swipe to pan, Alt-drag or middle-drag to turn, pinch or mouse wheel to zoom at the "
                   "cursor, click to select, Shift-click or Shift-drag to add. Right-click places, drag "
                   "the selection to move it, [ ] turn it, Delete removes it, Ctrl+C Ctrl+V Ctrl+D copy, "
                   "paste, duplicate, Ctrl+Z undoes. \"Start N\" marks start positions"));

@@ -182,6 +182,49 @@ TEST_F(InputTest, OrbitTurnsYawAgainstARightDragAndRaisesPitchOnADownDrag) {
     EXPECT_FLOAT_EQ(state.pitch, pitch + 0.1f);
 }
 
+// Alt-drag belongs to the window manager on Linux: the middle button turns
+// the camera the same way, on its own, with no line for the core.
+TEST_F(InputTest, AMiddleDragTurnsTheCameraLikeAnOrbit) {
+    const float yaw = state.yaw;
+    const float pitch = state.pitch;
+    const Vec3 target = state.target;
+    input->turnPress({400, 300});
+    EXPECT_TRUE(input->turning());
+    input->turnDrag({420, 300});
+    input->turnDrag({420, 310});
+    input->turnRelease();
+    EXPECT_FALSE(input->turning());
+    input->turnDrag({500, 400});
+    EXPECT_FLOAT_EQ(state.yaw, yaw - 0.2f);
+    EXPECT_FLOAT_EQ(state.pitch, pitch + 0.1f);
+    EXPECT_EQ(state.target, target);
+    EXPECT_TRUE(lines.empty());
+}
+
+// A Raise or Lower stroke held still repeats at the last point; other tools,
+// other gestures and an unanswered press send nothing.
+TEST_F(InputTest, AHeldRaiseOrLowerBrushRepeatsAtTheCursor) {
+    input->press({400, 300}, {}, false);
+    gesture = "brush";
+    EXPECT_FALSE(input->holdBrush("raise")) << "the press is not answered yet";
+    answer(0);
+    ASSERT_TRUE(input->holdBrush("raise"));
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[1], "map.drag\t" + coordinatesAt({400, 300}));
+    input->drag({420, 300});
+    ASSERT_TRUE(input->holdBrush("lower"));
+    EXPECT_EQ(lines.back(), "map.drag\t" + coordinatesAt({420, 300}));
+    const std::size_t sent = lines.size();
+    EXPECT_FALSE(input->holdBrush("plateau"));
+    EXPECT_FALSE(input->holdBrush("smooth"));
+    gesture = "pan";
+    EXPECT_FALSE(input->holdBrush("raise"));
+    gesture = "brush";
+    input->release({420, 300});
+    EXPECT_FALSE(input->holdBrush("raise"));
+    EXPECT_EQ(lines.size(), sent + 1) << "only the release went";
+}
+
 TEST_F(InputTest, AReleaseBeforeTheAnswerWaitsForIt) {
     input->press({400, 300}, {}, false);
     input->release({400, 300});

@@ -124,6 +124,57 @@ TEST_F(MapViewTest, AltDragOrbitsTheCameraAsTheCoreDecided) {
     EXPECT_FLOAT_EQ(view->state().pitch, pitch);
 }
 
+// The middle button turns the camera as Alt-drag does (the window manager
+// takes Alt-drag here), and sends the core nothing.
+TEST_F(MapViewTest, AMiddleDragTurnsTheCamera) {
+    const QPoint down = centre();
+    const float yaw = view->state().yaw;
+    const float pitch = view->state().pitch;
+    synthetic::press(view, down, Qt::MiddleButton);
+    for (int step = 1; step <= 4; ++step) {
+        synthetic::move(view, down + QPoint(10 * step, 5 * step), Qt::MiddleButton);
+    }
+    synthetic::release(view, down + QPoint(40, 20), Qt::MiddleButton);
+    synthetic::flush();
+    EXPECT_NEAR(view->state().yaw, yaw - 0.4f, 1e-4);
+    EXPECT_NEAR(view->state().pitch, std::min(pitch + 0.2f, qor_app::MapViewState::kMaxPitch), 1e-4);
+    synthetic::wait(50);
+    EXPECT_TRUE(app().sentLines().empty());
+}
+
+// Raise held still keeps raising every 60 ms until the release, as one undo step.
+TEST_F(MapViewTest, HoldingRaiseStillBuildsAHill) {
+    qor_app::EditorModel& model = app().model();
+    model.chooseTool("raise");
+    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "raise"; }));
+    const QPoint down = centre();
+    const std::optional<qor_app::Vec3> ground = view->input().ground(at(down));
+    ASSERT_TRUE(ground);
+    const float before = model.mapScene().groundHeight((*ground)[0], (*ground)[1]);
+    const int undo = model.mapEdit().undoCount;
+    app().clearSent();
+    synthetic::press(view, down);
+    synthetic::wait(700);
+    synthetic::release(view, down);
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undo + 1; }));
+    int drags = 0;
+    for (const std::string& line : app().sentLines()) {
+        drags += line.rfind("map.drag\t", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_GE(drags, 5);
+    // Strength 3 steps (1.875) an application: the press and at least five
+    // repeats in 0.7 s, though the mouse never moved.
+    ASSERT_TRUE(waitUntil([&] {
+        return model.mapScene().groundHeight((*ground)[0], (*ground)[1]) >= before + 6 * 1.875f - 0.01f;
+    })) << model.mapScene().groundHeight((*ground)[0], (*ground)[1]) << " from " << before;
+    model.send("map.undo");
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undo; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return std::fabs(model.mapScene().groundHeight((*ground)[0], (*ground)[1]) - before) < 0.01f;
+    }));
+    model.chooseTool("object");
+}
+
 TEST_F(MapViewTest, WheelZoomsAtTheCursorAndRightClickSendsItsLine) {
     const float distance = view->state().distance;
     synthetic::scroll(view, centre(), QPoint(0, 120));
