@@ -1,5 +1,6 @@
 #include "main/mapscreen/commit_field.h"
 
+#include <QPointer>
 #include <QShowEvent>
 
 namespace qor_app {
@@ -24,6 +25,14 @@ void CommitField::setValue(const QString& value) {
     }
     value_ = value;
     setText(value);
+}
+
+std::function<void(const std::string&)> CommitField::settleWhenAnswered() {
+    return [field = QPointer<CommitField>(this)](const std::string&) {
+        if (field) {
+            field->setText(field->value_);
+        }
+    };
 }
 
 void CommitField::showEvent(QShowEvent* event) {

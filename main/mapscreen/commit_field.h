@@ -22,6 +22,10 @@ public:
     // Shows the value when it differs from the one shown last.
     void setValue(const QString& value);
     const QString& value() const { return value_; }
+    // The completion of the line a commit sent: once the core has answered
+    // and what it published is applied, the field shows the core's value, so
+    // a refused text does not stay as if it had been taken.
+    std::function<void(const std::string& reply)> settleWhenAnswered();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -129,32 +129,32 @@ void HeightToolOptions::refresh() {
 // ones shown. Typed text goes escaped, so a pasted TAB stays in its argument.
 void HeightToolOptions::commitWidth(const std::string& typed) {
     const HeightToolSettings& heights = model_.mapEditor().heights;
-    model_.setHeightBrush(heights.brushShape, typed, feather_->value().toStdString());
+    model_.setHeightBrush(heights.brushShape, typed, feather_->value().toStdString(), width_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitFeather(const std::string& typed) {
     const HeightToolSettings& heights = model_.mapEditor().heights;
-    model_.setHeightBrush(heights.brushShape, width_->value().toStdString(), typed);
+    model_.setHeightBrush(heights.brushShape, width_->value().toStdString(), typed, feather_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitStrength(const std::string& typed) {
-    model_.send(editorCommand("terrain.strength", {typed}));
+    model_.send(editorCommand("terrain.strength", {typed}), value_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitTarget(const std::string& typed) {
-    model_.send(editorCommand("terrain.target", {typed}));
+    model_.send(editorCommand("terrain.target", {typed}), value_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitRate(const std::string& typed) {
-    model_.setSmoothing(typed, radius_->value().toStdString());
+    model_.setSmoothing(typed, radius_->value().toStdString(), rate_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitRadius(const std::string& typed) {
-    model_.setSmoothing(rate_->value().toStdString(), typed);
+    model_.setSmoothing(rate_->value().toStdString(), typed, radius_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitRampWidth(const std::string& typed) {
-    model_.send(editorCommand("terrain.ramp_width", {typed}));
+    model_.send(editorCommand("terrain.ramp_width", {typed}), value_->settleWhenAnswered());
 }
 
 }  // namespace qor_app

@@ -173,7 +173,7 @@ void SelectionInspector::buildEditors(QFormLayout* form) {
     name_ = new CommitField(
         QStringLiteral("Name"), QStringLiteral("inspector.name"),
         [this](const std::string& text) {
-            send("selection.property", {"objectName", values_.nameType(), text});
+            send("selection.property", {values_.nameKey(), values_.nameType(), text});
         },
         objectSection_);
     // Text fields may shrink with the column; their text scrolls inside them.
@@ -327,12 +327,23 @@ void SelectionInspector::showEditors() {
         owner_->addItem(fromStd(item.label), fromStd(item.value));
     }
     owner_->setCurrentIndex(selected);
-    name_->setValue(fromStd(values_.sharedValue("objectName")));
+    name_->setValue(fromStd(values_.sharedValue(values_.nameKey())));
     script_->setValue(fromStd(values_.sharedValue("objectScriptAttachment")));
     health_->setValue(fromStd(values_.sharedValue("objectInitialHealth")));
     for (std::size_t i = 0; i < objectFlags().size(); ++i) {
         flagSwitches_[i]->setChecked(values_.flagOn(objectFlags()[i].key));
     }
+    // A waypoint has a name and links; the object rows do not apply to it.
+    // Several waypoints are renamed one at a time: the game tells them apart by name.
+    const bool objects = !values_.waypoints();
+    for (QWidget* row : {angle_->parentWidget(), static_cast<QWidget*>(height_), static_cast<QWidget*>(owner_),
+                         static_cast<QWidget*>(script_), static_cast<QWidget*>(health_)}) {
+        objectForm_->setRowVisible(row, objects);
+    }
+    for (QCheckBox* box : flagSwitches_) {
+        objectForm_->setRowVisible(box, objects);
+    }
+    objectForm_->setRowVisible(name_, objects || values_.objects().size() == 1);
     objectForm_->setRowVisible(link_->parentWidget(), true);
     link_->setVisible(values_.linkable());
 }

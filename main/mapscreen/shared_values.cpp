@@ -93,8 +93,18 @@ bool SharedValues::flagOn(std::string_view key) const {
     return property && property->value == "true";
 }
 
+bool SharedValues::waypoints() const {
+    return !objects_.empty() && std::all_of(objects_.begin(), objects_.end(), [](const MapObjectItem& object) {
+        return object.kind == "waypoint";
+    });
+}
+
+std::string SharedValues::nameKey() const {
+    return waypoints() ? "waypointName" : "objectName";
+}
+
 std::string SharedValues::nameType() const {
-    auto property = shared("objectName");
+    auto property = shared(nameKey());
     return property && property->type == "unicode" ? "unicode" : "string";
 }
 

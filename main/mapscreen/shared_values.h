@@ -55,6 +55,12 @@ public:
     std::optional<MapObjectProperty> shared(std::string_view key) const;
     std::string sharedValue(std::string_view key) const;
     bool flagOn(std::string_view key) const;
+    // Every selected object is a waypoint: the game names those by their
+    // waypointName, and angle, height, owner, script, health and the object
+    // flags mean nothing to them.
+    bool waypoints() const;
+    // The property the Name field shows and sets.
+    std::string nameKey() const;
     // The type a committed name is sent with.
     std::string nameType() const;
 

@@ -80,7 +80,8 @@ TextureToolOptions::TextureToolOptions(EditorModel& model, const std::string& to
             QStringLiteral("Brush width"), QStringLiteral("textures.width"),
             [this](const std::string& typed) {
                 const HeightToolSettings& heights = model_.mapEditor().heights;
-                model_.setHeightBrush(heights.brushShape, typed, toolNumber(heights.brushFeather));
+                model_.setHeightBrush(heights.brushShape, typed, toolNumber(heights.brushFeather),
+                                      width_->settleWhenAnswered());
             },
             this);
         width_->setFixedWidth(45);

@@ -300,7 +300,9 @@ public:
         line->addWidget(new QLabel(QStringLiteral("Height"), this));
         height_ = new CommitField(
             QStringLiteral("Water height"), QStringLiteral("water.height"),
-            [this](const std::string& typed) { model_.send(editorCommand("water.tool_height", {typed})); },
+            [this](const std::string& typed) {
+                model_.send(editorCommand("water.tool_height", {typed}), height_->settleWhenAnswered());
+            },
             this);
         height_->setFixedWidth(60);
         line->addWidget(height_);

@@ -138,8 +138,9 @@ public:
     void setAsksToSaveChanges(bool asks) { asksToSaveChanges_ = asks; }
     // The height tool's typed values: sent escaped, so a pasted TAB stays
     // inside its one argument.
-    void setHeightBrush(const std::string& shape, const std::string& width, const std::string& feather);
-    void setSmoothing(const std::string& rate, const std::string& radius);
+    void setHeightBrush(const std::string& shape, const std::string& width, const std::string& feather,
+                        Done done = {});
+    void setSmoothing(const std::string& rate, const std::string& radius, Done done = {});
 
     // What the map view draws over the scene, built afresh on every read.
     MapOverlay mapOverlay() const;

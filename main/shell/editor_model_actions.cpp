@@ -277,12 +277,12 @@ void EditorModel::playMap() {
 }
 
 void EditorModel::setHeightBrush(const std::string& shape, const std::string& width,
-                                 const std::string& feather) {
-    send(editorCommand("terrain.brush", {shape, width, feather}));
+                                 const std::string& feather, Done done) {
+    send(editorCommand("terrain.brush", {shape, width, feather}), std::move(done));
 }
 
-void EditorModel::setSmoothing(const std::string& rate, const std::string& radius) {
-    send(editorCommand("terrain.smoothing", {rate, radius}));
+void EditorModel::setSmoothing(const std::string& rate, const std::string& radius, Done done) {
+    send(editorCommand("terrain.smoothing", {rate, radius}), std::move(done));
 }
 
 MapOverlay EditorModel::mapOverlay() const {

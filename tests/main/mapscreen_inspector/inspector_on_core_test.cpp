@@ -155,6 +155,60 @@ TEST_F(InspectorOnCore, TwoWaypointsLinkAndAStartWaypointShowsItsStart) {
     }
 }
 
+// A waypoint's name is its waypointName: the Name field shows and renames
+// that, and the rows that only mean something for objects are not shown.
+TEST_F(InspectorOnCore, TheNameFieldRenamesAWaypointAndOnlyWaypointRowsShow) {
+    const auto waypoints = waypointIds();
+    ASSERT_EQ(waypoints.size(), 2u);
+    const std::int64_t id = waypoints.back();
+    ASSERT_TRUE(select({id}));
+    auto property = [&](const char* key) -> std::optional<qor_app::MapObjectProperty> {
+        for (const auto& p : core->model().mapObjectProperties(id)) {
+            if (p.key == key) {
+                return p;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto before = property("waypointName");
+    ASSERT_TRUE(before);
+    auto* name = child<QLineEdit>(inspector(), "inspector.name");
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text().toStdString(), before->value);
+    for (const char* row : {"inspector.angle", "inspector.height", "inspector.owner", "inspector.script",
+                            "inspector.health", "inspector.flag.objectEnabled", "inspector.flag.objectPowered"}) {
+        EXPECT_FALSE(child<QWidget>(inspector(), row)->isVisible()) << row;
+    }
+    EXPECT_TRUE(child<QWidget>(inspector(), "inspector.kind")->isVisible());
+    EXPECT_TRUE(child<QWidget>(inspector(), "inspector.delete")->isVisible());
+
+    core->clearSent();
+    name->setFocus();
+    name->selectAll();
+    synthetic::type(name, QStringLiteral("Harbour Gate"));
+    synthetic::key(name, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return core->sent("selection.property"); }));
+    EXPECT_EQ(firstSent(), "selection.property\twaypointName\tstring\tHarbour Gate");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = property("waypointName");
+        return now && now->value == "Harbour Gate";
+    }));
+    EXPECT_FALSE(property("objectName")) << "no objectName is added to a waypoint";
+    EXPECT_TRUE(waitUntil([&] { return name->text() == "Harbour Gate"; }));
+    core->model().send("map.undo");
+    EXPECT_TRUE(waitUntil([&] { return property("waypointName")->value == before->value; }));
+
+    // Two waypoints: no shared name to type over, and still no object rows.
+    ASSERT_TRUE(select(waypoints));
+    EXPECT_FALSE(name->isVisible());
+    EXPECT_FALSE(child<QWidget>(inspector(), "inspector.owner")->isVisible());
+    // An object keeps every row.
+    ASSERT_TRUE(select({idOf("AmericaTankCrusader")}));
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_TRUE(child<QWidget>(inspector(), "inspector.owner")->isVisible());
+    EXPECT_TRUE(child<QWidget>(inspector(), "inspector.flag.objectEnabled")->isVisible());
+}
+
 TEST_F(InspectorOnCore, EditsSendOneLineEachAndACommaBecomesAPoint) {
     qor_test::CommaLocale comma;
     const std::int64_t tank = idOf("AmericaTankCrusader");

@@ -382,6 +382,55 @@ TEST_F(ToolOptionsOnCore, RefusedChangesSnapBackAndTheNoteSaysWhy) {
     }
 }
 
+// Every commit field of the tool rows: a value the core refuses leaves the
+// field showing the core's value again, with the refusal as the error note.
+TEST_F(ToolOptionsOnCore, ARefusedFieldValueShowsTheCoresValueAndItsRefusal) {
+    struct Row {
+        const char* tool;
+        const char* field;
+        const char* typed;
+        const char* note;
+        std::function<std::string()> shown;  // the core's value as the field shows it
+    };
+    auto heights = [this] { return model().mapEditor().heights; };
+    auto number = [](double value) { return qor_app::toolNumber(value); };
+    const std::vector<Row> rows = {
+        {"raise", "heights.strength", "20", "the strength is 0.625 to 13.125",
+         [&] { return number(heights().strength); }},
+        {"lower", "heights.width", "600", "the width is 10 to 510 world units",
+         [&] { return number(heights().brushWidth); }},
+        {"raise", "heights.feather", "-1", "the feather is 0 to 200 world units",
+         [&] { return number(heights().brushFeather); }},
+        {"plateau", "heights.target", "170", "a height is a number of world units from 0 to 159.375",
+         [&] { return number(heights().target); }},
+        {"smooth", "heights.rate", "11", "the rate is a whole number from 1 to 10",
+         [&] { return std::to_string(heights().smoothRate); }},
+        {"smooth", "heights.radius", "0", "the radius is a whole number of samples from 1 to 5",
+         [&] { return std::to_string(heights().smoothRadius); }},
+        {"ramp", "heights.rampWidth", "0", "the ramp's width is 1 to 1000 world units",
+         [&] { return number(heights().rampWidth); }},
+        {"paint", "textures.width", "4", "the width is 10 to 510 world units",
+         [&] { return number(heights().brushWidth); }},
+        {"water", "water.height", "200", "a height is a number of world units from 0 to 159.375",
+         [&] { return std::to_string(model().polygonTriggerEditor().waterHeight); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.tool) + " " + row.field + " " + row.typed);
+        useTool(row.tool);
+        model().send("note.clear");
+        synthetic::wait(50);
+        core->clearSent();
+        commit(row.field, row.typed);
+        auto* field = find<CommitField>(row.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return noteText().contains(QString::fromUtf8(row.note)); }, 5000))
+            << noteText().toStdString();
+        EXPECT_EQ(model().mapEditor().noteKind, "error");
+        EXPECT_TRUE(waitUntil([&] { return field->text().toStdString() == row.shown(); }, 5000))
+            << field->text().toStdString() << " instead of " << row.shown();
+    }
+}
+
 TEST_F(ToolOptionsOnCore, AFieldCommitsOnReturnOnlyAndANewValueReplacesTheTypedText) {
     qor_test::CommaLocale comma;  // shown values keep their point
     useTool("raise");
