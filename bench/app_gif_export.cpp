@@ -9,6 +9,8 @@
 #include <QImage>
 
 #include <array>
+#include <cstdio>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -200,6 +202,36 @@ void BM_ClearFrameBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearFrameBaseline)->Unit(benchmark::kMillisecond);
 
+// Keeps each benchmark's real time per iteration beside printing it, so the
+// ratios can follow the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto ratio = [&](const char* figure, const char* baseline, const char* label, const char* goal) {
+        const auto a = reporter.times.find(figure);
+        const auto b = reporter.times.find(baseline);
+        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0) {
+            std::printf("%s: %.2fx %s (%s)\n", label, a->second / b->second, baseline, goal);
+        }
+    };
+    ratio("BM_GifExport30Frames", "BM_GiflibAlone30Frames", "GIF export", "goal 2x or less");
+    ratio("BM_PreviewFrame", "BM_ClearFrameBaseline", "live preview frame", "a frame beside a bare clear");
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 
 #include <cmath>
+#include <future>
 
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
@@ -96,16 +97,19 @@ bool GifEncoder::addFrame(const QImage& picture, int delayCentiseconds) {
         failed_ = true;
         return false;
     }
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    // The renderer's pictures are RGBX already; others are converted once.
+    const QImage rgb = picture.format() == QImage::Format_RGBX8888 || picture.format() == QImage::Format_RGBA8888
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGBX8888);
     const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     std::vector<GifByteType> red(pixels), green(pixels), blue(pixels), indexed(pixels);
     for (int y = 0; y < height_; ++y) {
         const unsigned char* line = rgb.constScanLine(y);
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         for (int x = 0; x < width_; ++x) {
-            red[row + x] = line[3 * x];
-            green[row + x] = line[3 * x + 1];
-            blue[row + x] = line[3 * x + 2];
+            red[row + x] = line[4 * x];
+            green[row + x] = line[4 * x + 1];
+            blue[row + x] = line[4 * x + 2];
         }
     }
     int colours = 256;
@@ -194,14 +198,34 @@ std::optional<GifFailure> GifExport::write(const PreviewModel& model, const Prev
         if (!encoder) {
             return GifFailure{Kind::writeFailed, 0, error};
         }
+        // Frame i is quantized and written on a second thread while the GPU
+        // draws frame i + 1: each frame is drawn once, and the drawing and
+        // the encoding overlap instead of taking turns.
+        std::future<bool> encoding;
+        std::int64_t encodingFrame = -1;
+        auto finishEncoding = [&] {
+            if (encoding.valid() && !encoding.get() && !failure) {
+                failure = GifFailure{Kind::writeFailed, 0,
+                                     "frame " + commandInteger(encodingFrame) + " could not be encoded"};
+            }
+        };
         for (std::int64_t i = 0; i < n && !failure; ++i) {
             QImage picture = renderer->renderImage(size.width, size.height, i, 2);
+            finishEncoding();
+            if (failure) {
+                break;
+            }
             if (picture.isNull()) {
                 failure = GifFailure{Kind::renderFailed, i, {}};
-            } else if (!encoder->addFrame(picture, frameDelay(i, model.frameRate))) {
-                failure = GifFailure{Kind::writeFailed, 0, "frame " + commandInteger(i) + " could not be encoded"};
+                break;
             }
+            encodingFrame = i;
+            encoding = std::async(std::launch::async,
+                                  [&encoder, picture = std::move(picture), delay = frameDelay(i, model.frameRate)] {
+                                      return encoder->addFrame(picture, delay);
+                                  });
         }
+        finishEncoding();
         if (!failure && !encoder->finish(error)) {
             failure = GifFailure{Kind::writeFailed, 0, error};
         }

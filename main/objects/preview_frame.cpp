@@ -20,6 +20,24 @@ Vec3 scaled(const Vec3& v, float k) { return {v[0] * k, v[1] * k, v[2] * k}; }
 
 }  // namespace
 
+PreviewFrameKey previewFrameKey(const PreviewModel& model, const PreviewPlayback& playback, int width,
+                                int height) {
+    PreviewFrameKey key;
+    key.geometryKey = model.geometryKey;
+    key.revision = model.revision;
+    key.frame = previewClampFrame(model, playback.frame(model.frameCount, model.frameRate));
+    key.yaw = playback.yaw;
+    key.pitch = playback.pitch;
+    key.zoom = playback.zoom;
+    key.scale = playback.scale;
+    key.houseColor = playback.houseColor;
+    key.tint = playback.tint;
+    key.showHidden = playback.showHidden();
+    key.width = width;
+    key.height = height;
+    return key;
+}
+
 Mat4 previewViewProjection(const PreviewModel& model, const PreviewPlayback& playback, float aspect) {
     const float s = playback.scale;
     const Vec3 target = scaled(model.boundsMin + model.boundsMax, 0.5f * s);

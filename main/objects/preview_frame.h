@@ -29,6 +29,27 @@ std::vector<float> previewGridPoints(const PreviewModel& model, float scale);
 // model order, so blended parts see the depth of everything solid.
 std::vector<std::size_t> previewDrawOrder(const std::vector<PreviewPart>& parts);
 
+// Everything a live preview frame depends on: two equal keys draw the same
+// picture, so the view draws only when the key moved on.
+struct PreviewFrameKey {
+    std::string geometryKey;
+    std::int64_t revision = -1;
+    std::int64_t frame = 0;
+    float yaw = 0;
+    float pitch = 0;
+    float zoom = 0;
+    float scale = 0;
+    Vec4 houseColor{};
+    Vec3 tint{};
+    bool showHidden = false;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PreviewFrameKey&) const = default;
+};
+PreviewFrameKey previewFrameKey(const PreviewModel& model, const PreviewPlayback& playback, int width,
+                                int height);
+
 // The animation frame actually drawn: clamped into the model's frames.
 std::int64_t previewClampFrame(const PreviewModel& model, std::int64_t frame);
 

@@ -325,12 +325,16 @@ void PreviewRenderer::drawLive(int width, int height) {
     encode(aspect, playback_.frame(model_.frameCount, model_.frameRate));
 }
 
-QImage PreviewRenderer::renderAt(int width, int height, std::int64_t frame) {
-    const auto target = GlTarget::create(width, height);
-    if (!target) {
+std::vector<unsigned char> PreviewRenderer::readAt(int width, int height, std::int64_t frame) {
+    if (!target_ || targetWidth_ != width || targetHeight_ != height) {
+        target_ = GlTarget::create(width, height);
+        targetWidth_ = width;
+        targetHeight_ = height;
+    }
+    if (!target_) {
         return {};
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->framebuffer());
     glViewport(0, 0, width, height);
     glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
     glClearDepth(1);
@@ -344,17 +348,7 @@ QImage PreviewRenderer::renderAt(int width, int height, std::int64_t frame) {
     if (glGetError() != GL_NO_ERROR) {
         return {};
     }
-    // GL's rows run bottom to top; the picture's top to bottom, opaque.
-    QImage image(width, height, QImage::Format_RGBX8888);
-    const std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        unsigned char* line = image.scanLine(y);
-        std::memcpy(line, pixels.data() + static_cast<std::size_t>(height - 1 - y) * row, row);
-        for (std::size_t x = 3; x < row; x += 4) {
-            line[x] = 255;
-        }
-    }
-    return image;
+    return pixels;
 }
 
 QImage PreviewRenderer::renderImage(std::int64_t width, std::int64_t height, std::int64_t frame,
@@ -364,12 +358,43 @@ QImage PreviewRenderer::renderImage(std::int64_t width, std::int64_t height, std
     if (width < 1 || height < 1 || width > limit / factor || height > limit / factor) {
         return {};
     }
-    QImage big = renderAt(static_cast<int>(width * factor), static_cast<int>(height * factor), frame);
-    if (big.isNull() || factor == 1) {
-        return big;
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    const int k = static_cast<int>(factor);
+    const std::vector<unsigned char> big = readAt(w * k, h * k, frame);
+    if (big.empty()) {
+        return {};
     }
-    return big.scaled(static_cast<int>(width), static_cast<int>(height), Qt::IgnoreAspectRatio,
-                      Qt::SmoothTransformation);
+    // Each picture pixel is the mean of its k x k drawn pixels (rounded), the
+    // exact area average of a whole-number reduction; GL's rows run bottom to
+    // top, the picture's top to bottom, and the picture is opaque.
+    QImage image(w, h, QImage::Format_RGBX8888);
+    const std::size_t bigRow = static_cast<std::size_t>(w) * k * 4;
+    const unsigned area = static_cast<unsigned>(k * k);
+    std::vector<unsigned> sums(static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int dy = 0; dy < k; ++dy) {
+            const unsigned char* in = big.data() + static_cast<std::size_t>((h - 1 - y) * k + dy) * bigRow;
+            for (int x = 0; x < w; ++x) {
+                unsigned* sum = sums.data() + static_cast<std::size_t>(x) * 3;
+                for (int dx = 0; dx < k; ++dx, in += 4) {
+                    sum[0] += in[0];
+                    sum[1] += in[1];
+                    sum[2] += in[2];
+                }
+            }
+        }
+        unsigned char* line = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const unsigned* sum = sums.data() + static_cast<std::size_t>(x) * 3;
+            line[4 * x] = static_cast<unsigned char>((sum[0] + area / 2) / area);
+            line[4 * x + 1] = static_cast<unsigned char>((sum[1] + area / 2) / area);
+            line[4 * x + 2] = static_cast<unsigned char>((sum[2] + area / 2) / area);
+            line[4 * x + 3] = 255;
+        }
+    }
+    return image;
 }
 
 }  // namespace qor_app

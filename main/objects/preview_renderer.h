@@ -19,6 +19,7 @@
 
 namespace qor_app {
 
+class GlTarget;
 class GlTexture;
 class PreviewPlayback;
 
@@ -52,8 +53,14 @@ private:
     bool build();
     void releaseGeometry();
     void encode(float aspect, std::int64_t frame);
-    QImage renderAt(int width, int height, std::int64_t frame);
+    // The frame's RGBA bytes, bottom row first, as GL reads them; empty on failure.
+    std::vector<unsigned char> readAt(int width, int height, std::int64_t frame);
 
+    // The offscreen target of the last picture: an export draws every frame
+    // at one size, so the buffers are made once.
+    std::unique_ptr<GlTarget> target_;
+    int targetWidth_ = 0;
+    int targetHeight_ = 0;
     const PreviewPlayback& playback_;
     std::unique_ptr<Program> program_;
     std::vector<GpuPart> parts_;

@@ -19,7 +19,7 @@ PreviewView::PreviewView(PreviewPlayback& playback, QWidget* parent) : QOpenGLWi
     setObjectName(QStringLiteral("preview.view"));
     setMinimumHeight(260);
     frames_.setInterval(16);
-    connect(&frames_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&frames_, &QTimer::timeout, this, &PreviewView::tick);
 }
 
 PreviewView::~PreviewView() { release(); }
@@ -36,6 +36,18 @@ void PreviewView::release() {
 void PreviewView::setModel(const PreviewModel& model) {
     model_ = model;
     update();
+}
+
+PreviewFrameKey PreviewView::currentKey() const {
+    const qreal ratio = devicePixelRatioF();
+    return previewFrameKey(model_, playback_, static_cast<int>(std::lround(width() * ratio)),
+                           static_cast<int>(std::lround(height() * ratio)));
+}
+
+void PreviewView::tick() {
+    if (renderer_ && isVisible() && drawn_ != currentKey()) {
+        update();
+    }
 }
 
 void PreviewView::initializeGL() {
@@ -60,9 +72,10 @@ void PreviewView::paintGL() {
         return;
     }
     renderer_->show(model_, &playback_);
-    const qreal ratio = devicePixelRatioF();
-    renderer_->drawLive(static_cast<int>(std::lround(width() * ratio)),
-                        static_cast<int>(std::lround(height() * ratio)));
+    const PreviewFrameKey key = currentKey();
+    renderer_->drawLive(key.width, key.height);
+    drawn_ = key;
+    ++drawnFrames_;
 }
 
 void PreviewView::mousePressEvent(QMouseEvent* event) { lastPoint_ = event->position().toPoint(); }

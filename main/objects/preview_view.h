@@ -1,8 +1,11 @@
 #pragma once
 
-// The live model view: an OpenGL 3.3 widget redrawn 60 times a second that
-// turns mouse drags, the scroll wheel and pinches into the playback's orbit
-// camera. The renderer lives and dies with the widget's context.
+// The live model view: an OpenGL 3.3 widget that looks 60 times a second
+// whether its picture would change (the animation frame, the camera, the
+// model, the switches, the size) and draws only then, so a paused or still
+// model costs nothing. It turns mouse drags, the scroll wheel and pinches
+// into the playback's orbit camera. The renderer lives and dies with the
+// widget's context.
 
 #include <QOpenGLWidget>
 #include <QPoint>
@@ -11,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "main/objects/preview_frame.h"
 #include "main/shell/store/preview_model.h"
 
 namespace qor_app {
@@ -28,6 +32,8 @@ public:
     void setModel(const PreviewModel& model);
     // False once the context showed that no renderer can be made.
     bool available() const { return available_; }
+    // Frames drawn since the view was made.
+    int drawnFrames() const { return drawnFrames_; }
 
 signals:
     void unavailable();
@@ -48,8 +54,13 @@ private:
     PreviewModel model_;
     std::unique_ptr<PreviewRenderer> renderer_;
     std::optional<QPoint> lastPoint_;
+    void tick();
+    PreviewFrameKey currentKey() const;
+
     QTimer frames_;
+    std::optional<PreviewFrameKey> drawn_;
     bool available_ = true;
+    int drawnFrames_ = 0;
 };
 
 }  // namespace qor_app

@@ -19,8 +19,10 @@
 #include "main/objects/object_detail.h"
 #include "main/objects/preview_panel.h"
 #include "main/objects/preview_playback.h"
+#include "main/objects/preview_view.h"
 #include "main/shell/editor_model.h"
 #include "preview_model_builder.h"
+#include "main/shell/synthetic_input.h"
 #include "support/app_on_core.h"
 
 namespace qor_app {
@@ -104,6 +106,38 @@ TEST(ModelPreviewPanel, APanelThatReplacesAnotherKeepsItsViewAndSwitches) {
     ModelPreviewPanel third(editor);
     EXPECT_EQ(third.playback().yaw, PreviewPlayback().yaw);
     EXPECT_TRUE(third.playback().playing());
+}
+
+// The live view draws a frame only when its picture changes: as often as
+// the animation's rate while it plays, never while it rests.
+TEST(ModelPreviewPanel, TheLiveViewDrawsOnlyWhileItsPictureChanges) {
+    EditorModel editor;
+    ModelPreviewPanel panel(editor);
+    editor.apply(modelBatch("ready", qor_app_test::twoBoneModel(), std::vector<std::string>{"TWOBONE.WAVE"}));
+    panel.resize(420, 400);
+    panel.show();
+    auto* view = child<PreviewView>(panel, "preview.view");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->isValid() && view->drawnFrames() > 0; }));
+    ASSERT_TRUE(panel.playback().playing());
+    synthetic::wait(200);
+    // Two frames at 15 a second: 15 pictures a second at most, though the
+    // view looks 60 times a second.
+    const int playing = view->drawnFrames();
+    synthetic::wait(1000);
+    const int drawn = view->drawnFrames() - playing;
+    EXPECT_GE(drawn, 5);
+    EXPECT_LE(drawn, 20);
+
+    panel.playback().togglePlaying(2, 15);
+    synthetic::wait(100);
+    const int paused = view->drawnFrames();
+    synthetic::wait(500);
+    EXPECT_EQ(view->drawnFrames(), paused) << "a paused model is not drawn again";
+    // A turn of the camera is drawn once.
+    panel.playback().drag(20, 0);
+    synthetic::wait(200);
+    EXPECT_EQ(view->drawnFrames(), paused + 1);
 }
 
 TEST(ModelPreviewPanel, AnExportReportsTheSavedFileUntilTheAnimationChanges) {
