@@ -347,6 +347,32 @@ TEST_F(MapRender, WaterIsDrawnTranslucentOverTheTerrainUnlessSwitchedOff) {
     EXPECT_PRED3(near, at(picture(), {50, 50, 2}), kSlate, 2);
 }
 
+// A water area made on the open map (a new polygon revision) shows its
+// surface, and a game's water texture is what the surface shows, tinted and
+// at the water's opacity.
+TEST_F(MapRender, AWaterAreaAddedAboveTheGroundShowsItsTexturedSurface) {
+    MapScene scene = baseScene();
+    scene.waterColor = {1, 1, 1, 0.5f};
+    showScene(scene);
+    EXPECT_PRED3(near, at(picture(), {50, 50, 2}), kSlate, 2);
+
+    MapScene edited = scene;
+    const std::vector<float> points{20, 20, 2, 80, 20, 2, 80, 80, 2, 20, 80, 2};
+    edited.water = {{bytesOf(points), bytesOf(std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3})}};
+    edited.polygonRevision = scene.polygonRevision + 1;
+    renderer->present(edited);
+    EXPECT_PRED3(near, at(picture(), {50, 50, 2}), (Rgb{82, 111, 147}), 2);
+
+    // Textured: a white texture under a red tint at half opacity over the slate.
+    MapScene textured = edited;
+    textured.key = edited.key + "#textured";
+    textured.waterTexture = solidTexture(8, 8, {255, 255, 255, 255});
+    textured.waterColor = {1, 0, 0, 0.5f};
+    showScene(textured);
+    EXPECT_PRED3(near, at(picture(), {50, 50, 2}), (Rgb{178, 60, 70}), 2);
+    EXPECT_PRED3(near, at(picture(), {10, 50, 0}), kSlate, 2);
+}
+
 TEST_F(MapRender, PassabilityTintsOnlyImpassableCellsAndOnlyWhenAsked) {
     MapScene scene = baseScene();
     scene.terrain = {quadChunk(-10, -10, 50, 110, kSlateUv), quadChunk(50, -10, 110, 110, kSlateUv, {}, 0, {}, 0, true)};
