@@ -9,14 +9,14 @@
 #include <QImage>
 
 #include <array>
-#include <cstdio>
-#include <map>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "fixtures/temp_dir.h"
 #include "main/mapview/map_gpu.h"
 #include "main/objects/gif_export.h"
@@ -202,26 +202,11 @@ void BM_ClearFrameBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearFrameBaseline)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per iteration beside printing it, so the
-// ratios can follow the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    qor_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto ratio = [&](const char* figure, const char* baseline, const char* label, const char* goal) {

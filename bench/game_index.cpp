@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "core/gamedata/file_reader.h"
 #include "core/gamedata/game_catalogue.h"
 #include "core/gamedata/game_data_scan.h"
@@ -196,19 +197,6 @@ void openGame(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,7 +212,7 @@ int main(int argc, char** argv) {
                         benchmark::RegisterBenchmark("openGame", openGame)}) {
         bench->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
     }
-    RatioReporter reporter;
+    qor_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     auto& t = reporter.times;
