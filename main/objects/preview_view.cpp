@@ -22,7 +22,14 @@ PreviewView::PreviewView(PreviewPlayback& playback, QWidget* parent) : QOpenGLWi
     connect(&frames_, &QTimer::timeout, this, &PreviewView::tick);
 }
 
-PreviewView::~PreviewView() { release(); }
+PreviewView::~PreviewView() {
+    // The context goes later, inside the base class's destructor, when this
+    // part of the widget is gone: its last signal must not call back here.
+    if (QOpenGLContext* made = context()) {
+        disconnect(made, &QOpenGLContext::aboutToBeDestroyed, this, &PreviewView::release);
+    }
+    release();
+}
 
 void PreviewView::release() {
     if (renderer_ && context()) {

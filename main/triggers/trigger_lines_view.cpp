@@ -257,8 +257,12 @@ bool TriggerLinesView::eventFilter(QObject* watched, QEvent* event) {
         }
         return QScrollArea::eventFilter(watched, event);
     }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
+        return QScrollArea::eventFilter(watched, event);
+    }
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) {
             pressed_ = id;
