@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QOpenGLWidget>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +12,7 @@
 
 #include "main/checks/check_report.h"
 #include "main/checks/heartbeat.h"
+#include "main/shell/gl_surface_host.h"
 
 namespace qor_app::checks {
 
@@ -105,23 +105,16 @@ void PerfRecorder::attach(QWidget* view, std::function<int()> encodedFrames) {
     connect(displayTimer_, &QTimer::timeout, this, &PerfRecorder::vsync);
     displayTimer_->start();
     // A frame: from the view's paint (it encodes then) to the swap that shows it.
-    if (auto* gl = qobject_cast<QOpenGLWidget*>(view)) {
+    if (auto* gl = qobject_cast<GlSurfaceHost*>(view)) {
         encodedFrames_ = std::move(encodedFrames);
         framesSeen_ = encodedFrames_ ? encodedFrames_() : 0;
-        gl->installEventFilter(this);
-        connect(gl, &QOpenGLWidget::frameSwapped, this, &PerfRecorder::frameShown);
+        connect(gl, &GlSurfaceHost::frameStarting, this, [this] { paintStart_ = Heartbeat::now(); });
+        connect(gl, &GlSurfaceHost::frameSwapped, this, &PerfRecorder::frameShown);
     }
     if (auto* dispatcher = QCoreApplication::eventDispatcher()) {
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, &PerfRecorder::awake);
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PerfRecorder::aboutToBlock);
     }
-}
-
-bool PerfRecorder::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint) {
-        paintStart_ = Heartbeat::now();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void PerfRecorder::frameShown() {

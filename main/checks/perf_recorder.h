@@ -64,7 +64,6 @@ public:
     const PerfSamples& samples() const { return samples_; }
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void frameShown();
     void awake();
     void aboutToBlock();

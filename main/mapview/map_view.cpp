@@ -11,15 +11,24 @@
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_upload_context.h"
 #include "main/shell/editor_model.h"
-#include "main/shell/gl_widget_format.h"
+#include "main/shell/gl_api.h"
 
 namespace qor_app {
 
-MapView::MapView(EditorModel& model, QWidget* parent) : QOpenGLWidget(parent), model_(model) {
+namespace {
+
+constexpr int kActiveTickMs = 16;
+constexpr int kWaitingTickMs = 250;
+constexpr int kTicksBeforeWaiting = 30;
+
+// The map's clear colour, where no frame is shown.
+QColor emptyMapColour() { return QColor::fromRgbF(0.12f, 0.13f, 0.15f); }
+
+}  // namespace
+
+MapView::MapView(EditorModel& model, QWidget* parent) : GlSurfaceHost(parent), model_(model) {
     setObjectName(QStringLiteral("map.view"));
-    setFormat(glWidgetFormat());
-    // A frame whose key did not change is not drawn, so the last one must stay.
-    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setBackground(emptyMapColour());
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(64, 64);
@@ -42,24 +51,34 @@ MapView::MapView(EditorModel& model, QWidget* parent) : QOpenGLWidget(parent), m
     };
     hooks.cursorGround = [this](std::optional<Vec2> point) { model_.setCursorGround(point); };
     input_ = std::make_unique<MapViewInput>(state_, std::move(hooks));
-    band_ = new QRubberBand(QRubberBand::Rectangle, this);
+    // A window of its own: a child widget would lie under the surface's native window.
+    band_ = new QRubberBand(QRubberBand::Rectangle);
     band_->hide();
 
+    connect(&model_, &EditorModel::mapStateChanged, this, &MapView::showSurface);
+    showSurface();
     connect(&model_, &EditorModel::mapSceneChanged, this, &MapView::presentScene);
     connect(&model_, &EditorModel::mapModelsChanged, this, &MapView::presentModels);
     connect(&model_, &EditorModel::mapModelTexturesChanged, this, &MapView::presentModels);
-    // The view asks for a frame 60 times a second; only a changed key draws.
-    frames_.setInterval(16);
+    // The view looks for a changed frame key 60 times a second while things
+    // move; only a changed key draws. Waiting, it looks four times a second,
+    // and input or a change of the model brings it back at once.
+    frames_.setInterval(kActiveTickMs);
     connect(&frames_, &QTimer::timeout, this, &MapView::tick);
     frames_.start();
     brushHold_.setTimerType(Qt::PreciseTimer);
     brushHold_.setInterval(MapViewInput::kBrushRepeatMs);
     // Runs from the press to the release; only a held Raise or Lower sends.
     connect(&brushHold_, &QTimer::timeout, this, [this] { input_->holdBrush(model_.mapEditor().tool); });
+    for (auto signal : {&EditorModel::mapSelectionChanged, &EditorModel::mapEditorChanged,
+                        &EditorModel::polygonTriggerEditorChanged}) {
+        connect(&model_, signal, this, &MapView::wake);
+    }
 }
 
 MapView::~MapView() {
     frames_.stop();
+    delete band_;
     if (renderer_) {
         makeCurrent();
         renderer_.reset();
@@ -67,10 +86,20 @@ MapView::~MapView() {
     }
 }
 
+void MapView::setCovered(bool covered) {
+    covered_ = covered;
+    showSurface();
+}
+
+void MapView::showSurface() {
+    setSurfaceShown(!failed_ && !covered_ && model_.mapState() == "ready");
+}
+
 void MapView::setLayers(bool models, bool markers, bool water) {
     state_.setShowModels(models);
     state_.setShowMarkers(markers);
     state_.setShowWater(water);
+    wake();
 }
 
 ViewSize MapView::points() const {
@@ -87,6 +116,8 @@ void MapView::initializeGL() {
     renderer_ = MapRenderer::create(state_, error);
     if (!renderer_) {
         failed_ = true;
+        // From the event loop: this runs inside the surface's first paint.
+        QMetaObject::invokeMethod(this, &MapView::showSurface, Qt::QueuedConnection);
         return;
     }
     // Whole scenes and models upload on the renderer's thread when a context
@@ -108,24 +139,51 @@ void MapView::resizeGL(int, int) {
 
 void MapView::paintGL() {
     if (!renderer_) {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgbF(0.12f, 0.13f, 0.15f));
-        if (failed_) {
-            painter.setPen(Qt::white);
-            painter.drawText(rect(), Qt::AlignCenter, tr("OpenGL is not available"));
-        }
+        const QColor clear = emptyMapColour();
+        glClearColor(static_cast<float>(clear.redF()), static_cast<float>(clear.greenF()),
+                     static_cast<float>(clear.blueF()), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
     renderer_->draw(defaultFramebufferObject(), pixels(), points());
 }
 
+void MapView::paintEvent(QPaintEvent* event) {
+    if (!failed_) {
+        GlSurfaceHost::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), emptyMapColour());
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, tr("OpenGL is not available"));
+}
+
 void MapView::tick() {
     if (renderer_ && isVisible() && renderer_->needsFrame(pixels())) {
-        update();
+        idleTicks_ = 0;
+        GlSurfaceHost::update();
+        return;
+    }
+    if (++idleTicks_ == kTicksBeforeWaiting) {
+        frames_.setInterval(kWaitingTickMs);
     }
 }
 
+void MapView::wake() {
+    idleTicks_ = 0;
+    if (frames_.interval() != kActiveTickMs) {
+        frames_.setInterval(kActiveTickMs);
+    }
+}
+
+void MapView::update() {
+    wake();
+    GlSurfaceHost::update();
+}
+
 void MapView::presentScene() {
+    wake();
     if (!renderer_) {
         return;
     }
@@ -135,6 +193,7 @@ void MapView::presentScene() {
 }
 
 void MapView::presentModels() {
+    wake();
     if (!renderer_) {
         return;
     }
@@ -153,8 +212,12 @@ ViewPoint pointOf(const QPointF& p) {
 
 void MapView::showBand() {
     if (const std::optional<ViewRect>& band = input_->band()) {
-        band_->setGeometry(QRect(static_cast<int>(band->x), static_cast<int>(band->y),
-                                 static_cast<int>(band->width), static_cast<int>(band->height)));
+        const QRect local(static_cast<int>(band->x), static_cast<int>(band->y), static_cast<int>(band->width),
+                          static_cast<int>(band->height));
+        band_->setGeometry(QRect(mapToGlobal(local.topLeft()), local.size()));
+        // Only its outline: a window of its own is opaque where no compositor blends it.
+        const QRect whole = band_->rect();
+        band_->setMask(QRegion(whole).subtracted(QRegion(whole.adjusted(2, 2, -2, -2))));
         band_->show();
     } else {
         band_->hide();
@@ -226,12 +289,12 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 
 void MapView::leaveEvent(QEvent* event) {
     input_->leave();
-    QOpenGLWidget::leaveEvent(event);
+    GlSurfaceHost::leaveEvent(event);
 }
 
 void MapView::keyPressEvent(QKeyEvent* event) {
     if (!renderer_) {
-        QOpenGLWidget::keyPressEvent(event);
+        GlSurfaceHost::keyPressEvent(event);
         return;
     }
     MapKey key = MapKey::Other;
@@ -258,7 +321,7 @@ void MapView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QOpenGLWidget::keyPressEvent(event);
+    GlSurfaceHost::keyPressEvent(event);
 }
 
 void MapView::wheelEvent(QWheelEvent* event) {
@@ -274,6 +337,20 @@ void MapView::wheelEvent(QWheelEvent* event) {
 }
 
 bool MapView::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::NativeGesture:
+        case QEvent::Resize:
+        case QEvent::Show:
+            wake();
+            break;
+        default:
+            break;
+    }
     if (event->type() == QEvent::NativeGesture && renderer_) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         input_->setViewSize(points());
@@ -286,7 +363,7 @@ bool MapView::event(QEvent* event) {
             return true;
         }
     }
-    return QOpenGLWidget::event(event);
+    return GlSurfaceHost::event(event);
 }
 
 MapView* installMapView(EditorModel& model, QWidget* slot) {

@@ -1,17 +1,17 @@
 #pragma once
 
-// The map view: the OpenGL widget in the middle of the map screen. It hands
+// The map view: the OpenGL surface in the middle of the map screen. It hands
 // the model's scene and models to its renderer, draws a frame only when what
 // it shows changed, and turns mouse, key and wheel input into command lines
 // and camera moves through MapViewInput.
 
-#include <QOpenGLWidget>
 #include <QTimer>
 
 #include <memory>
 
 #include "main/mapview/map_view_input.h"
 #include "main/mapview/map_view_state.h"
+#include "main/shell/gl_surface_host.h"
 
 class QRubberBand;
 
@@ -20,7 +20,7 @@ namespace qor_app {
 class EditorModel;
 class MapRenderer;
 
-class MapView : public QOpenGLWidget {
+class MapView : public GlSurfaceHost {
     Q_OBJECT
 public:
     explicit MapView(EditorModel& model, QWidget* parent = nullptr);
@@ -31,6 +31,12 @@ public:
     MapRenderer* renderer() { return renderer_.get(); }
     MapViewInput& input() { return *input_; }
     void setLayers(bool models, bool markers, bool water);
+    // Looks for a new frame at once (after the camera was moved from outside).
+    void update();
+    using GlSurfaceHost::update;
+    // Something of the screen lies over the whole view (another pane): the
+    // surface steps back so it can show.
+    void setCovered(bool covered);
 
 protected:
     void initializeGL() override;
@@ -42,6 +48,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     // Trackpad pinch and rotation, where the platform delivers them.
     bool event(QEvent* event) override;
 
@@ -49,9 +56,13 @@ private:
     void presentScene();
     void presentModels();
     void tick();
+    void wake();
     ViewSize points() const;
     ViewSize pixels() const;
     void showBand();
+    // The surface shows while the map is ready and nothing covers it; the
+    // loading panel and the state text lie over this widget otherwise.
+    void showSurface();
 
     EditorModel& model_;
     MapViewState state_;
@@ -62,18 +73,24 @@ private:
     // Repeats a held Raise or Lower brush while the mouse rests.
     QTimer brushHold_;
     bool failed_ = false;
+    bool covered_ = false;
+    int idleTicks_ = 0;
 };
 
 // Replaces what the slot shows by a new map view.
 MapView* installMapView(EditorModel& model, QWidget* slot);
 
 // The view follows a screen's view-only layer switches (showModels,
-// showMarkers, showWater and their viewSwitchesChanged signal).
+// showMarkers, showWater and their viewSwitchesChanged signal), and steps
+// back while another pane of the screen covers it (pane, paneChanged).
 template <typename Screen>
 void followViewSwitches(MapView* view, Screen* screen) {
     auto follow = [view, screen] { view->setLayers(screen->showModels(), screen->showMarkers(), screen->showWater()); };
     QObject::connect(screen, &Screen::viewSwitchesChanged, view, follow);
     follow();
+    auto cover = [view, screen] { view->setCovered(screen->pane() != decltype(screen->pane())::map); };
+    QObject::connect(screen, &Screen::paneChanged, view, cover);
+    cover();
 }
 
 }  // namespace qor_app

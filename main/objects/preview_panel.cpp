@@ -228,6 +228,8 @@ void ModelPreviewPanel::showModelState() {
         errorText_->setVisible(state == "error");
     }
     modelMessage_->setText(message);
+    // The loading panel and the error lie over the view; its surface would cover them.
+    view_->setSurfaceShown(loading_->isHidden() && errorText_->isHidden());
 }
 
 void ModelPreviewPanel::showPlaying() {

@@ -10,12 +10,10 @@
 
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
-#include "main/shell/gl_widget_format.h"
 
 namespace qor_app {
 
-PreviewView::PreviewView(PreviewPlayback& playback, QWidget* parent) : QOpenGLWidget(parent), playback_(playback) {
-    setFormat(glWidgetFormat());
+PreviewView::PreviewView(PreviewPlayback& playback, QWidget* parent) : GlSurfaceHost(parent), playback_(playback) {
     setObjectName(QStringLiteral("preview.view"));
     setMinimumHeight(260);
     frames_.setInterval(16);
@@ -52,8 +50,20 @@ PreviewFrameKey PreviewView::currentKey() const {
 }
 
 void PreviewView::tick() {
-    if (renderer_ && isVisible() && drawn_ != currentKey()) {
+    if (!isVisible()) {
+        // Looked at again when shown.
+        frames_.stop();
+        return;
+    }
+    if (renderer_ && drawn_ != currentKey()) {
         update();
+    }
+}
+
+void PreviewView::showEvent(QShowEvent* event) {
+    GlSurfaceHost::showEvent(event);
+    if (renderer_) {
+        frames_.start();
     }
 }
 
@@ -115,7 +125,7 @@ bool PreviewView::event(QEvent* event) {
             return true;
         }
     }
-    return QOpenGLWidget::event(event);
+    return GlSurfaceHost::event(event);
 }
 
 }  // namespace qor_app

@@ -1,13 +1,12 @@
 #pragma once
 
-// The live model view: an OpenGL 3.3 widget that looks 60 times a second
+// The live model view: an OpenGL 3.3 surface that looks 60 times a second
 // whether its picture would change (the animation frame, the camera, the
 // model, the switches, the size) and draws only then, so a paused or still
-// model costs nothing. It turns mouse drags, the scroll wheel and pinches
+// model costs nothing (a hidden one does not look). It turns mouse drags, the scroll wheel and pinches
 // into the playback's orbit camera. The renderer lives and dies with the
 // widget's context.
 
-#include <QOpenGLWidget>
 #include <QPoint>
 #include <QTimer>
 
@@ -15,6 +14,7 @@
 #include <optional>
 
 #include "main/objects/preview_frame.h"
+#include "main/shell/gl_surface_host.h"
 #include "main/shell/store/preview_model.h"
 
 namespace qor_app {
@@ -22,7 +22,7 @@ namespace qor_app {
 class PreviewPlayback;
 class PreviewRenderer;
 
-class PreviewView : public QOpenGLWidget {
+class PreviewView : public GlSurfaceHost {
     Q_OBJECT
 public:
     PreviewView(PreviewPlayback& playback, QWidget* parent = nullptr);
@@ -46,6 +46,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void release();

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
-#include <QOpenGLWidget>
 #include <QToolButton>
 
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "main/objects/eliding_combo_box.h"
 #include "main/objects/object_detail.h"
 #include "main/objects/preview_panel.h"
+#include "main/objects/preview_view.h"
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_view.h"
 #include "main/shell/editor_model.h"
@@ -149,7 +149,7 @@ TEST(ModelPreviewPanel, AnExportReportsTheSavedFileUntilTheAnimationChanges) {
     // thread while the export draws in its own on another.
     panel.resize(420, 400);
     panel.show();
-    auto* view = child<QOpenGLWidget>(panel, "preview.view");
+    auto* view = child<qor_app::PreviewView>(panel, "preview.view");
     ASSERT_TRUE(view);
     ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->isValid(); }));
     const QImage live = view->grabFramebuffer();

@@ -8,6 +8,7 @@
 #include <QPointingDevice>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdlib>
@@ -265,6 +266,23 @@ TEST_F(MapViewTest, AnIdleViewDrawsNoFrames) {
     if (const char* dir = std::getenv("QOR_PICTURE_DIR")) {
         view->grabFramebuffer().save(QString::fromUtf8(dir) + QStringLiteral("/map-view.png"));
     }
+}
+
+// The view draws in a native window of its own: the window around it stays a
+// raster window, so a blinking cursor elsewhere costs no GL composition of the
+// whole window; a picture of the window still shows the map.
+TEST_F(MapViewTest, TheWindowIsNotComposedThroughGlAndItsPictureShowsTheMap) {
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->surfaceType(), QSurface::RasterSurface);
+    const QImage picture = window->grab().toImage();
+    const QRect area(view->mapTo(window.get(), QPoint(0, 0)), view->size());
+    std::set<QRgb> colours;
+    for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4) {
+            colours.insert(picture.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 20u) << "the picture of the window lacks the map";
 }
 
 }  // namespace
