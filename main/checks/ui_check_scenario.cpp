@@ -239,7 +239,8 @@ Async<bool> MainScenario::bigMapExperiment() {
         co_return false;
     }
     MapListItem next = listed[at + 1];
-    std::string bigShort = shortName(listed[at].path);
+    // The loading panel names the map as the list does.
+    std::string bigShort = listed[at].name;
     auto meter = std::make_unique<Heartbeat>();
     run_.check("the big map " + big + " is clicked in the map list",
                UICheck::clickRow(static_cast<int>(at), static_cast<int>(listed.size()), window_));
@@ -262,7 +263,7 @@ Async<bool> MainScenario::bigMapExperiment() {
     UICheck::post(Qt::Key_Down, Qt::NoModifier, window_);
     co_await Scenario::settle(0.1);
     run_.check("\u2193 in the list chose the next map " + next.name + " while it still loaded",
-               stillLoading && sameName(model_.mapLoadingName(), shortName(next.path)));
+               stillLoading && sameName(model_.mapLoadingName(), next.name));
     bool bigShown = false;
     co_await run_.wait("the next map", 120, [&] {
         if (mapIsOpen(big)) {
