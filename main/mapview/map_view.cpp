@@ -29,6 +29,9 @@ QColor emptyMapColour() { return QColor::fromRgbF(0.12f, 0.13f, 0.15f); }
 MapView::MapView(EditorModel& model, QWidget* parent) : GlSurfaceHost(parent), model_(model) {
     setObjectName(QStringLiteral("map.view"));
     setBackground(emptyMapColour());
+    // The renderer exists while the map view is on screen, its surface hidden
+    // or not: uploads and the checks' pictures need it before the first frame.
+    setInitializeWhenShown(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(64, 64);

@@ -82,11 +82,9 @@ bool GlSurfaceHost::surfaceShown() const { return !container_->isHidden(); }
 
 void GlSurfaceHost::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (surface_->isValid()) {
+    if (!initializeWhenShown_ || surface_->isValid()) {
         return;
     }
-    // The context and what initializeGL makes exist once this widget is shown,
-    // as a QOpenGLWidget's do, even while the surface itself stays hidden.
     if (surface_->size().isEmpty()) {
         surface_->resize(size().expandedTo(QSize(1, 1)));
     }

@@ -49,6 +49,9 @@ public:
     // frame itself. The context and what it holds survive.
     void setSurfaceShown(bool shown);
     bool surfaceShown() const;
+    // The context and what initializeGL makes exist once this widget is shown,
+    // even while the surface stays hidden (otherwise from its first frame on).
+    void setInitializeWhenShown(bool initialize) { initializeWhenShown_ = initialize; }
     // What this widget paints where it has no frame to show.
     void setBackground(const QColor& colour) { background_ = colour; }
 
@@ -74,6 +77,7 @@ private:
     // The last frame as read back, kept until the surface swaps another.
     QImage frame_;
     bool frameStale_ = true;
+    bool initializeWhenShown_ = false;
 };
 
 }  // namespace qor_app
