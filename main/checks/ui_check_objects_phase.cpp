@@ -421,20 +421,32 @@ Async<bool> ObjectsPhase::twoModels() {
     }
     co_await typeSearch(QStringLiteral("SpectreGunship"));
     Heartbeat meter;
+    const std::string firstModel = gunship->model;
+    const std::string secondModel = cannon->model;
+    // Watched from the click on: a small model may be loaded before the
+    // click's own events are all handled, and a poll after it would miss that.
+    auto loadingSeen = std::make_shared<bool>(false);
+    auto watch = [this, loadingSeen, firstModel] {
+        if (model_.modelState() == "loading" && model_.modelMessage() == firstModel) {
+            *loadingSeen = true;
+        }
+    };
+    const QMetaObject::Connection stateWatch = QObject::connect(&model_, &EditorModel::modelStateChanged, watch);
+    const QMetaObject::Connection messageWatch =
+        QObject::connect(&model_, &EditorModel::modelMessageChanged, watch);
     // The click's own time is the script's, not a stall of the app.
     bool clicked = meter.ignoring([&] { return clickRowShowing(QString::fromStdString(gunship->name)); });
     run_.check("the row " + gunship->name + " is clicked", clicked);
-    const std::string firstModel = gunship->model;
-    const std::string secondModel = cannon->model;
     double since = Heartbeat::now();
-    bool loadingSeen = false;
-    while (!loadingSeen && Heartbeat::now() - since < 2.0) {
-        loadingSeen = model_.modelState() == "loading" && model_.modelMessage() == firstModel;
-        if (!loadingSeen) {
+    while (!*loadingSeen && Heartbeat::now() - since < 2.0) {
+        watch();
+        if (!*loadingSeen) {
             co_await pause(2);
         }
     }
-    run_.check("the preview says it loads " + firstModel, loadingSeen);
+    QObject::disconnect(stateWatch);
+    QObject::disconnect(messageWatch);
+    run_.check("the preview says it loads " + firstModel, *loadingSeen);
     clicked = meter.ignoring([&] { return clickRowShowing(QString::fromStdString(cannon->name)); });
     run_.check("the row " + cannon->name + " is clicked while it loads", clicked);
     bool secondStarted = false;
