@@ -163,6 +163,7 @@ void MapView::paintEvent(QPaintEvent* event) {
 }
 
 void MapView::tick() {
+    uncoverWidgetsAbove();
     if (renderer_ && isVisible() && renderer_->needsFrame(pixels())) {
         idleTicks_ = 0;
         GlSurfaceHost::update();

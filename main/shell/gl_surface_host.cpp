@@ -78,6 +78,28 @@ void GlSurfaceHost::setSurfaceShown(bool shown) {
     QWidget::update();
 }
 
+void GlSurfaceHost::uncoverWidgetsAbove() {
+    QRegion covered;
+    for (const QWidget* at = this; !at->isWindow() && at->parentWidget(); at = at->parentWidget()) {
+        bool above = false;
+        for (QObject* child : at->parentWidget()->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (widget == at) {
+                above = true;
+            } else if (above && widget && !widget->isWindow() && widget->isVisible()) {
+                covered += QRect(widget->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0)),
+                                 widget->size())
+                               .intersected(rect());
+            }
+        }
+    }
+    if (covered == left_) {
+        return;
+    }
+    left_ = covered;
+    surface_->setMask(covered.isEmpty() ? QRegion() : QRegion(rect()).subtracted(covered));
+}
+
 bool GlSurfaceHost::surfaceShown() const { return !container_->isHidden(); }
 
 void GlSurfaceHost::showEvent(QShowEvent* event) {

@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 class QOpenGLContext;
@@ -52,6 +53,10 @@ public:
     // The context and what initializeGL makes exist once this widget is shown,
     // even while the surface stays hidden (otherwise from its first frame on).
     void setInitializeWhenShown(bool initialize) { initializeWhenShown_ = initialize; }
+    // Widgets laid over this one (later siblings of it or of its parents)
+    // would lie under the surface's native window: the surface leaves out
+    // where they are. Call it when they may have come, gone or moved.
+    void uncoverWidgetsAbove();
     // What this widget paints where it has no frame to show.
     void setBackground(const QColor& colour) { background_ = colour; }
 
@@ -78,6 +83,7 @@ private:
     QImage frame_;
     bool frameStale_ = true;
     bool initializeWhenShown_ = false;
+    QRegion left_;
 };
 
 }  // namespace qor_app
