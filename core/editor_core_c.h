@@ -23,6 +23,13 @@ typedef struct QorEditorTriggerToken {
 } QorEditorTriggerToken;
 
 int qor_editor_initialize(const char* db_path);
+/* Why the last qor_editor_initialize made no core, naming the store: another
+   editor holding it, "permission denied", "no space left on device", ...;
+   empty after a start that worked. */
+const char* qor_editor_start_error(void);
+/* 1 when the last qor_editor_initialize was refused because another live
+   editor holds the store; the app then leaves without touching it. */
+int qor_editor_store_in_use(void);
 const char* qor_editor_send(const char* line);
 void qor_editor_update(void);
 int qor_editor_pending_work(void);

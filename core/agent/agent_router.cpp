@@ -200,6 +200,9 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
         if (after.editor && after.editor->note_serial != baseline.note_serial) {
             failure.note = after.editor->note;
         }
+        if (std::string why = control_.storeFailure(); !why.empty()) {
+            failure.message = std::move(why);
+        }
         return Reply{400, textOf(failure)};
     }
     PendingAnswer pending;

@@ -33,6 +33,9 @@ public:
     virtual std::string triggerSetText() const = 0;
     virtual std::vector<std::string> mapCameoNames() = 0;
     virtual std::optional<MapCameo> mapCameo(std::string_view image, std::string& error) = 0;
+    // Why the store could not take the writes of the last command line (a
+    // full disk), for the answer: its note could not be stored either.
+    virtual std::string storeFailure() const { return {}; }
 };
 
 }  // namespace qor_editor::agent

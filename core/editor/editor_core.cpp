@@ -1,5 +1,6 @@
 #include "core/editor/editor_core.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -65,6 +66,7 @@ std::string defaultGameApp(std::string_view home, bool baseGame) {
 
 EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
     : storePath(std::move(path)),
+      storeLock(storePath),
       clock(clockSource),
       store(makeStorage(storePath)),
       storeState(store),
@@ -163,6 +165,27 @@ void EditorCore::writePlay() {
 }
 
 std::string EditorCore::send(std::string_view line) {
+    storeFailure_.clear();
+    try {
+        return acceptLine(line);
+    } catch (const StoreError& failure) {
+        // A full disk or a store taken away: the command changed nothing the
+        // store shows, and the reply says it was the store, not the command.
+        noteStoreFailure(failure);
+        return "error:store_write";
+    }
+}
+
+void EditorCore::noteStoreFailure(const StoreError& failure) {
+    storeFailure_ = failureText(failure);
+    std::fprintf(stderr, "QOR Editor: %s\n", storeFailure_.c_str());
+    // What the publishers remember was rolled back with the store.
+    publishedState.reset();
+    publishedSelection = -1;
+    publishedDraft.reset();
+}
+
+std::string EditorCore::acceptLine(std::string_view line) {
     commands::ParseResult parsed = commands::parse(line);
     if (auto* error = std::get_if<commands::Error>(&parsed)) {
         // A trigger text that does not parse is answered on the apply row
@@ -189,10 +212,15 @@ std::string EditorCore::send(std::string_view line) {
 
 std::string EditorCore::refuse(std::string code, std::string message) {
     editor.setNote(message, "error");
-    store.transaction([&] {
-        publishEditor();
-        return true;
-    });
+    try {
+        store.transaction([&] {
+            publishEditor();
+            return true;
+        });
+    } catch (const StoreError& failure) {
+        // The refusal still stands; only its note could not be shown.
+        noteStoreFailure(failure);
+    }
     return code;
 }
 
@@ -235,6 +263,8 @@ std::string EditorCore::accept(commands::OpenMap&& command) {
         return "error:no_game";
     }
     setMapState(command.path, "loading", "Reading the map");
+    // The new open owns the map row now; it clears the rows a failed one left.
+    failedOpen_.reset();
     jobs.append(std::move(command));
     return {};
 }
@@ -392,6 +422,7 @@ void EditorCore::runJobs() {
     hooks.openingDropped = [this] { opening_.reset(); };
     hooks.previewFirst = [this] { return previewFirst(); };
     republishIfPending();
+    retryFailedOpen();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;
@@ -403,7 +434,7 @@ void EditorCore::runJobs() {
         // The job's transaction is rolled back and the job is lost; a row
         // its command left "loading" must not stay so.
         restorePublishedMemory(std::move(before));
-        reportFailedJob(*job, failure.what());
+        reportFailedJob(*job, failure);
         if (std::holds_alternative<EditMap>(*job) || std::holds_alternative<EditLayer>(*job) ||
             std::holds_alternative<EditTriggers>(*job)) {
             republishPending = true;
@@ -413,25 +444,27 @@ void EditorCore::runJobs() {
     }
 }
 
-void EditorCore::reportFailedJob(const Job& job, const std::string& what) {
-    std::string message = std::string("error: ") + what;
+void EditorCore::reportFailedJob(const Job& job, const std::exception& failure) {
+    const std::string message = "error: " + failureText(failure);
+    std::optional<std::string> failedMap;
+    if (auto* map = std::get_if<commands::OpenMap>(&job)) {
+        failedMap = map->path;
+    } else if (auto* made = std::get_if<NewMap>(&job)) {
+        failedMap = made->path;
+    } else if (std::holds_alternative<ContinueOpenMap>(job) && opening_) {
+        // A slice that failed ends the open: the half-published map goes.
+        failedMap = opening_->path;
+    }
+    if (failedMap) {
+        failOpenAfterThrow(*failedMap, message);
+        return;
+    }
     try {
         store.transaction([&] {
             if (auto* open = std::get_if<commands::OpenGame>(&job)) {
                 setStatus("error", message, open->gameFolder, 0);
             } else if (auto* model = std::get_if<commands::OpenModel>(&job)) {
                 setModelState(model->model, "error", message);
-            } else if (auto* map = std::get_if<commands::OpenMap>(&job)) {
-                clearMap();
-                setMapState(map->path, "error", message);
-            } else if (auto* made = std::get_if<NewMap>(&job)) {
-                clearMap();
-                setMapState(made->path, "error", message);
-            } else if (std::holds_alternative<ContinueOpenMap>(job) && opening_) {
-                // A slice that failed ends the open: the half-published map goes.
-                std::string path = opening_->path;
-                clearMap();
-                setMapState(path, "error", message);
             } else if (std::holds_alternative<LoadMapModels>(job)) {
                 // The next model edit queues the loading again.
                 mapModels.loadQueued = false;

@@ -29,10 +29,12 @@
 #include "core/layer/map_layer.h"
 #include "core/model/model_loader.h"
 #include "core/editor/commands/command.h"
+#include "core/editor/file_identity.h"
 #include "core/editor/job_queue.h"
 #include "core/editor/steady_clock.h"
 #include "core/store/rows.h"
 #include "core/store/storage.h"
+#include "core/store/store_lock.h"
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
 #include "core/terrain/texture_palette.h"
@@ -55,6 +57,8 @@ struct MapSources {
     std::optional<std::string> mapStr;
     MapSideFiles sideFiles;
     std::string triggerText;
+    // The file as it was when read, for a .qormap read from disk.
+    std::optional<FileIdentity> fileIdentity;
 };
 
 // A map being opened step by step, from the open's first transaction to its
@@ -83,6 +87,7 @@ struct OpeningMap {
     // The last step's parts, each a step of its own: links, layer, editor,
     // terrain rows, texture usage, then the map row with what follows it.
     int32_t finishStage = 0;
+    std::optional<FileIdentity> fileIdentity;
 };
 
 // The editor core: the one object per process that owns the store, the game
@@ -108,6 +113,8 @@ public:
     // One command line; the reply is empty when taken, else "error:" and a code.
     std::string send(std::string_view line);
     std::string refuse(std::string code, std::string message);
+    // Why the store refused a write of the last command, empty when it did not.
+    std::string storeFailure() const override { return storeFailure_; }
     void update();
     void runJobs();
     bool hasMap() const;
@@ -142,6 +149,10 @@ public:
     void relistMaps();
     void loadScriptNames(const std::vector<Faction>& factions);
     void clearMap();
+    // The two halves of clearMap: the map in memory (true when the layer had
+    // objects of its own to take off the layer rows), and its store rows.
+    bool forgetMap();
+    void removeMapRows();
     // Game data counts as open exactly while the core holds a model loader.
     bool gameOpen() const { return modelLoader != nullptr; }
 
@@ -225,6 +236,11 @@ public:
     // Saving: the job's body, the refusal of game folders, the file itself.
     std::string userMapPath(const std::string& name) const;
     void runSaveMap(const SaveMapTo& job);
+    // True when the target is the file the open map was read from or last
+    // saved to and another program changed it since: writing would lose that.
+    bool changedOnDisk(const std::string& target) const;
+    std::string changedOnDiskMessage(const std::string& target) const;
+    void refuseSave(const std::string& target, const std::string& message);
     std::string writeMapFiles(const std::string& path);
     std::string writeQorMapFile(const std::string& path);
     std::string savedMapBytes() const;
@@ -252,11 +268,27 @@ private:
     std::string accept(NewMap&& command);
     std::string accept(TriggerEdit&& edit);
 
+    std::string acceptLine(std::string_view line);
+    void noteStoreFailure(const StoreError& failure);
     void startUp();
     void writePolygonTerms();
     void writeEditorTerms();
     void runJob(Job& job);
-    void reportFailedJob(const Job& job, const std::string& what);
+    void reportFailedJob(const Job& job, const std::exception& failure);
+    // A readable reason: the store and why it failed, else the exception's text.
+    std::string failureText(const std::exception& failure) const;
+    // An open that threw: the half-open map goes from memory at once; its
+    // rows and the error row are written as far as the store takes them (a
+    // full disk may take the small error row alone), the rest is retried at
+    // each update until it is written or another map replaces it.
+    struct FailedOpen {
+        std::string path;
+        std::string message;
+        bool errorRowWritten = false;
+    };
+    void failOpenAfterThrow(const std::string& path, const std::string& message);
+    void writeFailedOpen();
+    void retryFailedOpen();
     // What the publishers remember of their own writes, taken before each
     // job: a job that throws has its writes rolled back, and the memories
     // must then follow the store, not what the job wrote.
@@ -296,6 +328,8 @@ private:
     std::vector<std::string> readAllCopies(std::string_view key) const;
 
     std::string storePath;
+    // Taken before the store is opened and let go after it is closed.
+    StoreLock storeLock;
     const SteadyClock& clock;
     Storage store;
     StoreState storeState;
@@ -338,6 +372,14 @@ private:
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
     bool republishPending = false;
+    std::optional<FailedOpen> failedOpen_;
+    // The open map's own .qormap as this core last read or wrote it.
+    struct SavedFile {
+        std::string path;
+        FileIdentity identity;
+    };
+    std::optional<SavedFile> savedFile_;
+    std::string storeFailure_;
     // The open map: its document, the state of an open in progress, its
     // object layer and side files, its trigger text and its models.
     std::unique_ptr<MapDocument> document_;

@@ -18,6 +18,8 @@ namespace {
 // Destroyed at normal process exit, which also ends a core still held.
 std::unique_ptr<qor_editor::EditorCore> coreSlot;
 std::string replyText;
+std::string startError;
+bool storeInUse = false;
 
 const char* const kTokenKindNames[] = {
     "keyword", "type", "event",   "condition", "action",   "function",    "predefined_variable",
@@ -30,18 +32,32 @@ extern "C" {
 
 int qor_editor_initialize(const char* db_path) {
     if (coreSlot) {
+        startError = "an editor core is already running in this process";
         return 0;
     }
+    startError.clear();
+    storeInUse = false;
     std::string mismatch = qor_editor::pinnedSqliteMismatch();
     if (!mismatch.empty()) {
-        std::fprintf(stderr, "QOR Editor: wrong SQLite: %s\n", mismatch.c_str());
+        startError = "wrong SQLite: " + mismatch;
+        std::fprintf(stderr, "QOR Editor: %s\n", startError.c_str());
         return 0;
     }
+    std::string path;
     try {
-        std::string path = (db_path && *db_path) ? std::string(db_path) : qor_editor::defaultStorePath();
+        path = (db_path && *db_path) ? std::string(db_path) : qor_editor::defaultStorePath();
         qor_editor::checkStoreFileOwner(path);
-        coreSlot = std::make_unique<qor_editor::EditorCore>(std::move(path));
-    } catch (const std::exception&) {
+        coreSlot = std::make_unique<qor_editor::EditorCore>(path);
+    } catch (const qor_editor::StoreInUse& failure) {
+        startError = failure.what();
+        storeInUse = true;
+    } catch (const qor_editor::StoreError& failure) {
+        startError = "cannot use the store " + path + ": " + failure.reason();
+    } catch (const std::exception& failure) {
+        startError = failure.what();
+    }
+    if (!coreSlot) {
+        std::fprintf(stderr, "QOR Editor: %s\n", startError.c_str());
         return 0;
     }
 
@@ -66,8 +82,9 @@ int qor_editor_initialize(const char* db_path) {
             std::fprintf(stderr, "QOR Editor: agent server on http://127.0.0.1:%u\n",
                          static_cast<unsigned>(coreSlot->agentPort()));
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         coreSlot.reset();
+        startError = failure.what();
         return 0;
     }
     return 1;
@@ -111,6 +128,10 @@ void qor_editor_update(void) {
 int qor_editor_pending_work(void) {
     return coreSlot ? static_cast<int>(coreSlot->pendingJobCount()) : 0;
 }
+
+const char* qor_editor_start_error(void) { return startError.c_str(); }
+
+int qor_editor_store_in_use(void) { return storeInUse ? 1 : 0; }
 
 const char* qor_editor_db_path(void) { return coreSlot ? coreSlot->path().c_str() : ""; }
 

@@ -1,6 +1,8 @@
 // After a job throws: its store transaction is rolled back, so what the
 // publishers remember having written is put back in line with the store, and
-// edits that stay in the document are written again.
+// edits that stay in the document are written again. An open that throws
+// (most often a full disk under the store) ends as an error row with the
+// reason, never as a map left "loading".
 
 #include "core/editor/editor_core.h"
 #include "core/terrain/terrain_publisher.h"
@@ -58,6 +60,62 @@ void EditorCore::republishMap() {
         return true;
     });
     republishPending = false;
+}
+
+std::string EditorCore::failureText(const std::exception& failure) const {
+    const auto* storeError = dynamic_cast<const StoreError*>(&failure);
+    if (storeError == nullptr) {
+        return failure.what();
+    }
+    return "cannot write the store " + storePath + ": " + storeError->reason();
+}
+
+void EditorCore::failOpenAfterThrow(const std::string& path, const std::string& message) {
+    // Whatever the store takes, the half-open map is gone: no document stays
+    // for edits to reach, and no open step is left to run.
+    forgetMap();
+    editor.setNote(message, "error");
+    failedOpen_ = FailedOpen{path, message, false};
+    writeFailedOpen();
+}
+
+void EditorCore::writeFailedOpen() {
+    FailedOpen& failed = *failedOpen_;
+    PublishedMemory before = publishedMemory();
+    try {
+        store.transaction([&] {
+            removeMapRows();
+            publishEditor();
+            publishLayer("");
+            if (!failed.errorRowWritten) {
+                setMapState(failed.path, "error", failed.message);
+            }
+            return true;
+        });
+        failedOpen_.reset();
+        return;
+    } catch (const std::exception&) {
+        restorePublishedMemory(std::move(before));
+    }
+    if (failed.errorRowWritten) {
+        return;
+    }
+    try {
+        // One row: what the loading panel shows.
+        store.transaction([&] {
+            setMapState(failed.path, "error", failed.message);
+            return true;
+        });
+        failed.errorRowWritten = true;
+    } catch (const std::exception&) {
+        // Not even that: the next update tries again.
+    }
+}
+
+void EditorCore::retryFailedOpen() {
+    if (failedOpen_) {
+        writeFailedOpen();
+    }
 }
 
 void EditorCore::republishIfPending() {

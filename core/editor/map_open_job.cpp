@@ -140,6 +140,9 @@ void EditorCore::runOpenMap(const std::string& path) {
         }
         sources.name = stemOf(gameFiles.originalPath(key));
     } else {
+        // Taken before the read: a change after it makes a later save ask,
+        // never pass unseen.
+        sources.fileIdentity = fileIdentityOf(path);
         switch (readDiskFile(path, sources.mapBytes)) {
             case DiskRead::missing:
                 failOpen(path, "no such map");
@@ -256,6 +259,7 @@ void EditorCore::openMapSources(MapSources sources, int64_t began) {
         open.path = sources.path;
         open.name = std::move(sources.name);
         open.isQorMap = sources.isQorMap;
+        open.fileIdentity = sources.fileIdentity;
         open.objectCount = map.objects.size();
         open.warningCount = map.notes.size();
 
@@ -484,6 +488,9 @@ bool EditorCore::finishOpen() {
         }
         if (!inside) {
             row.saved_path = open.path;
+            if (open.fileIdentity) {
+                savedFile_ = SavedFile{open.path, *open.fileIdentity};
+            }
         }
     }
     store.replace(row);
@@ -558,7 +565,44 @@ void EditorCore::loadMapLayer(const std::string& mapPath) {
 }
 
 void EditorCore::clearMap() {
+    const bool layerShown = forgetMap();
+    removeMapRows();
+    publishEditor();
+    // Every layer change is published, so objects of its own are also what
+    // the layer rows still show.
+    if (layerShown) {
+        publishLayer("");
+    }
+}
+
+bool EditorCore::forgetMap() {
     sideFiles = MapSideFiles{};
+    mapTriggerText.clear();
+    triggerErrorCount = 0;
+    // The run errors were of the map that goes; the next one starts clean.
+    playLog.stop();
+    playErrors.clear();
+    mapSaveMarked = false;
+    savedFile_.reset();
+    mapModels.clear();
+    modelCursor = 0;
+    storedModelTextures.clear();
+    opening_.reset();
+    editor.open(nullptr, {}, "", 0.0f, 0.0f);
+    const bool hadDocument = document_ != nullptr;
+    document_.reset();
+    tileColors.clear();
+    atlasLayout = {};
+    atlasClasses.clear();
+    if (hadDocument) {
+        giveBackFreedMemory();
+    }
+    const bool layerShown = !layer.objects.empty();
+    layer.clear();
+    return layerShown;
+}
+
+void EditorCore::removeMapRows() {
     store.removeAll<MapTextureRow>();
     store.removeAll<MapTerrainRow>();
     store.removeAll<MapWaterRow>();
@@ -583,33 +627,6 @@ void EditorCore::clearMap() {
     TerrainPublisher::clear(store);
     TextureUsagePublisher::clear(store);
     TriggerPublisher(store, qsl::builtInFunctionTable()).clear();
-    mapTriggerText.clear();
-    triggerErrorCount = 0;
-    // The run errors were of the map that goes; the next one starts clean.
-    playLog.stop();
-    playErrors.clear();
-    mapSaveMarked = false;
-    mapModels.clear();
-    modelCursor = 0;
-    storedModelTextures.clear();
-    opening_.reset();
-    editor.open(nullptr, {}, "", 0.0f, 0.0f);
-    const bool hadDocument = document_ != nullptr;
-    document_.reset();
-    tileColors.clear();
-    atlasLayout = {};
-    atlasClasses.clear();
-    if (hadDocument) {
-        giveBackFreedMemory();
-    }
-    publishEditor();
-    // Every layer change is published, so objects of its own are also what
-    // the layer rows still show.
-    const bool layerShown = !layer.objects.empty();
-    layer.clear();
-    if (layerShown) {
-        publishLayer("");
-    }
 }
 
 }  // namespace qor_editor

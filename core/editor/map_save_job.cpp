@@ -33,7 +33,13 @@ std::string EditorCore::accept(commands::SaveMap&& command) {
     if (!hasMap()) {
         return "error:no_map";
     }
-    queueBeforeModelLoading(SaveMapTo{std::move(command.path), false, false, {}});
+    // Told at once while nothing queued can change which file the map is
+    // (the job checks again either way).
+    if (!command.replace && !jobs.holds<commands::OpenMap, NewMap, SaveMapTo>() &&
+        changedOnDisk(command.path)) {
+        return refuse("error:file_changed", changedOnDiskMessage(command.path));
+    }
+    queueBeforeModelLoading(SaveMapTo{std::move(command.path), false, command.replace, {}});
     return {};
 }
 
@@ -62,15 +68,12 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
     const std::string& target = job.path;
     if (job.intoUserMaps && !job.replace && somethingAt(target) &&
         store.count("map", sql::eq("id", sql::Value(1)) && sql::eq("saved_path", sql::Value(target))) == 0) {
-        const std::string message = "error: " + std::filesystem::path(target).parent_path().filename().string() +
-                                    " already exists in the Maps folder; save again to replace it";
-        store.transaction([&] {
-            store.update<MapRow>({{"save_conflict", sql::Value(target)}}, sql::eq("id", sql::Value(1)));
-            updateMapEditState(message);
-            editor.setNote(message, "error");
-            publishEditor();
-            return true;
-        });
+        refuseSave(target, "error: " + std::filesystem::path(target).parent_path().filename().string() +
+                               " already exists in the Maps folder; save again to replace it");
+        return;
+    }
+    if (!job.replace && changedOnDisk(target)) {
+        refuseSave(target, changedOnDiskMessage(target));
         return;
     }
 
@@ -82,6 +85,9 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
             store.update<MapRow>({{"save_conflict", sql::Value(std::string())}}, sql::eq("id", sql::Value(1)));
         } else {
             markMapSaved();
+            if (std::optional<FileIdentity> written = fileIdentityOf(target)) {
+                savedFile_ = SavedFile{target, *written};
+            }
             layer.savedFiles = layer.files;
             store.update<MapRow>({{"save_conflict", sql::Value(std::string())}, {"saved_path", sql::Value(target)}},
                                  sql::eq("id", sql::Value(1)));
@@ -109,6 +115,32 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
     if (!userMaps.empty() && isInsideFolder(target, userMaps)) {
         relistMaps();
     }
+}
+
+bool EditorCore::changedOnDisk(const std::string& target) const {
+    if (!savedFile_ || !samePath(target, savedFile_->path)) {
+        return false;
+    }
+    // A file that is gone holds nothing of anyone's to lose.
+    const std::optional<FileIdentity> now = fileIdentityOf(target);
+    return now && *now != savedFile_->identity;
+}
+
+std::string EditorCore::changedOnDiskMessage(const std::string& target) const {
+    return "error: not saved, " + target +
+           " was changed by another program since this map was opened or saved; save again with replace to "
+           "write over it";
+}
+
+// The map row names the refused target, so the app can ask about it.
+void EditorCore::refuseSave(const std::string& target, const std::string& message) {
+    store.transaction([&] {
+        store.update<MapRow>({{"save_conflict", sql::Value(target)}}, sql::eq("id", sql::Value(1)));
+        updateMapEditState(message);
+        editor.setNote(message, "error");
+        publishEditor();
+        return true;
+    });
 }
 
 std::string EditorCore::writeMapFiles(const std::string& path) {

@@ -129,6 +129,7 @@ std::string EditorCore::accept(NewMap&& command) {
                                               "write over it");
     }
     setMapState(path, "loading", "Making the new map");
+    failedOpen_.reset();
     command.path = path;
     jobs.append(std::move(command));
     return {};

@@ -1,7 +1,44 @@
 #include "core/store/storage.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace qor_editor {
 namespace {
+
+// The store holds the maps the user opens and the program a test play runs:
+// it and its WAL files are the user's alone. Made 0600 before SQLite opens
+// it, so SQLite gives its -wal and -shm files the same mode; one left more
+// open by an earlier run is closed down. Another user's file is never touched.
+void makeStorePrivate(const std::string& path, bool create) {
+    if (path.empty() || path == ":memory:" || path.find('\0') != std::string::npos) {
+        return;  // not a file; the connection refuses it
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        if (!create && errno == ENOENT) {
+            return;  // SQLite gives its own refusal
+        }
+        throw sql::Error(SQLITE_CANTOPEN, "unable to open database file", "cannot open '" + path + "'", errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 0777) != 0600) {
+        ::fchmod(fd, 0600);
+    }
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        if (::lstat(companion.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            (info.st_mode & 0777) != 0600) {
+            ::chmod(companion.c_str(), 0600);
+        }
+    }
+}
 
 sql::Schema buildSchema() {
     sql::Schema schema;
@@ -100,6 +137,10 @@ Storage makeStorage(std::string path, sql::ConnectionSettings settings) {
 
 std::vector<sql::SyncEntry> openStore(Storage& storage) {
     try {
+        const sql::OpenMode mode = storage.settings().mode;
+        if (mode == sql::OpenMode::ReadWriteCreate || mode == sql::OpenMode::ReadWrite) {
+            makeStorePrivate(storage.path(), mode == sql::OpenMode::ReadWriteCreate);
+        }
         storage.openForever();
         storage.pragma("journal_mode", "WAL");
         storage.pragma("synchronous", "1");
@@ -108,7 +149,7 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         if (!e.context().empty() && e.context().rfind("cannot open", 0) == 0) {
             throw;
         }
-        throw sql::Error(e.extendedCode(), e.sqliteMessage(), "store '" + storage.path() + "'");
+        throw sql::Error(e.extendedCode(), e.sqliteMessage(), "store '" + storage.path() + "'", e.systemErrno());
     }
 }
 

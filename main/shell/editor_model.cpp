@@ -40,9 +40,15 @@ EditorModel::~EditorModel() {
 bool EditorModel::start(const std::vector<Harness>& harnesses) {
     std::error_code ignored;
     std::filesystem::create_directories(game_folders::storeFolder(), ignored);
+    // The store holds the user's maps and the program a test play runs:
+    // its folder is the user's alone, as the store itself is.
+    std::filesystem::permissions(game_folders::storeFolder(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ignored);
     std::string storePath = game_folders::storeFile().string();
     if (qor_editor_initialize(storePath.c_str()) == 0) {
-        setCoreError("The editor core could not open " + storePath);
+        const std::string why = qor_editor_start_error();
+        storeInUse_ = qor_editor_store_in_use() != 0;
+        setCoreError("The editor core could not open " + storePath + (why.empty() ? "" : ": " + why));
         return false;
     }
     const char* reported = qor_editor_db_path();

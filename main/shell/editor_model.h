@@ -55,6 +55,8 @@ public:
     // interactive run) and last runs the harnesses. When the core refuses to
     // start only coreError is set and false comes back.
     bool start(const std::vector<Harness>& harnesses = {});
+    // The refused start found another editor holding the store.
+    bool storeInUse() const { return storeInUse_; }
     // The same steps from step 5 on, for a core that is already running (tests).
     void startOnRunningCore(const std::string& storePath, const std::vector<Harness>& harnesses = {});
     // Wires a queue and a reader made elsewhere (tests with a fake core).
@@ -320,6 +322,11 @@ signals:
     void externalMapOpensChanged();
 
 private:
+    // "map.save" of a path; a refusal because another program changed the
+    // file asks whether to replace it or save elsewhere.
+    void sendSave(const std::string& path);
+    void askAboutChangedFile(const std::string& path);
+
     template <typename T>
     void assign(T& field, T value, void (EditorModel::*changed)());
     template <typename T>
@@ -346,6 +353,7 @@ private:
     std::vector<LayerNote> layerNotes_;
     std::vector<std::string> warnings_;
     std::optional<std::string> coreError_;
+    bool storeInUse_ = false;
     PreviewModel preview_;
     std::vector<std::string> animations_;
     std::string modelState_{"idle"};

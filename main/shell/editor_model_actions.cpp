@@ -200,7 +200,7 @@ void EditorModel::saveMap() {
     std::error_code error;
     const std::string& saved = mapEdit_.savedPath;
     if (!saved.empty() && std::filesystem::exists(std::filesystem::path(saved), error)) {
-        send(editorCommand("map.save", {saved}));
+        sendSave(saved);
     } else {
         saveMapAs();
     }
@@ -213,7 +213,40 @@ void EditorModel::saveMapAs() {
 }
 
 void EditorModel::saveMapTo(const std::filesystem::path& file) {
-    send(editorCommand("map.save", {file.string()}));
+    sendSave(file.string());
+}
+
+void EditorModel::sendSave(const std::string& path) {
+    send(editorCommand("map.save", {path}), [this, path](const std::string& reply) {
+        if (reply == "error:file_changed") {
+            askAboutChangedFile(path);
+        }
+    });
+}
+
+// The core refused to write over a file another program changed since the
+// map was opened or saved: the user decides whose version stays.
+void EditorModel::askAboutChangedFile(const std::string& path) {
+    QMessageBox* box = window_modal::question(
+        QMessageBox::Warning,
+        QString::fromStdString(std::filesystem::path(path).filename().string() +
+                               " was changed by another program since this map was opened or saved."));
+    box->setObjectName(QStringLiteral("question.fileChanged"));
+    box->setInformativeText(QStringLiteral("Replace it with this map, or save this map elsewhere?"));
+    QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+    replace->setObjectName(QStringLiteral("question.fileChanged.replace"));
+    QPushButton* elsewhere = box->addButton(QStringLiteral("Save As…"), QMessageBox::AcceptRole);
+    elsewhere->setObjectName(QStringLiteral("question.fileChanged.saveAs"));
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole)
+        ->setObjectName(QStringLiteral("question.fileChanged.cancel"));
+    box->setDefaultButton(elsewhere);
+    connect(box, &QDialog::finished, this, [this, box, elsewhere] {
+        if (box->clickedButton() == elsewhere) {
+            saveMapAs();
+        }
+    });
+    window_modal::openQuestion(box, replace, this,
+                               [this, path] { send(editorCommand("map.save", {path, "replace"})); });
 }
 
 void EditorModel::saveMapToOtherLocation() {

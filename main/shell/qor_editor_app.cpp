@@ -98,9 +98,19 @@ QorEditorApp::QorEditorApp(const LaunchPlan& plan, const CheckRunners& checks) {
     // The window exists before the model starts, so a core error of the start
     // and the folder prompt show over it.
     window_->show();
-    if (!model_->start(harnesses) && !harnesses.empty()) {
+    const bool started = model_->start(harnesses);
+    if (!started && !harnesses.empty()) {
         // No store: a scripted run could not start.
         QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+    } else if (!started && model_->storeInUse()) {
+        // Another editor has the store: once the user has read the alert,
+        // this one goes, having written nothing.
+        EditorModel* model = model_.get();
+        QObject::connect(model, &EditorModel::coreErrorChanged, model, [model] {
+            if (!model->coreError()) {
+                QCoreApplication::exit(1);
+            }
+        });
     }
 }
 

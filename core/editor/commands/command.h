@@ -37,6 +37,8 @@ struct SetUserMaps {
 
 struct SaveMap {
     std::string path;
+    // Writes over the file even when it changed since the map was opened or saved.
+    bool replace = false;
 };
 
 struct SaveMapAs {

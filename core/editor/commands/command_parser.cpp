@@ -186,7 +186,12 @@ ParseResult parseCoreWord(std::string_view word, const CommandArguments& args, b
                         "map.save writes an QOR map: the file name ends in .qormap (an EA .map is only "
                         "opened, never written)");
         }
-        return Command{SaveMap{asText(args[0])}};
+        if (!args[1].empty() && args[1] != "replace") {
+            return fail(asText(kBadArgument),
+                        "map.save: the second argument is \"replace\" (write over a file that changed since "
+                        "the map was opened or saved) or nothing");
+        }
+        return Command{SaveMap{asText(args[0]), args[1] == "replace"}};
     }
     if (word == "map.save_as") {
         return parseSaveAs(args);

@@ -1,6 +1,8 @@
 #include "core/mapfile/qormap/qor_map_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 namespace qor_map {
@@ -125,6 +128,53 @@ bool writeDurably(int fd, const std::string& bytes) {
     return ok;
 }
 
+// "<target>.<hex>.saving", the names createTemporary gives.
+bool isTemporaryOf(const std::string& name, const std::string& target) {
+    constexpr std::string_view suffix = ".saving";
+    if (name.size() <= target.size() + 1 + suffix.size() || name.compare(0, target.size(), target) != 0 ||
+        name[target.size()] != '.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const std::size_t first = target.size() + 1;
+    const std::size_t length = name.size() - suffix.size() - first;
+    if (length > 16) {
+        return false;
+    }
+    for (std::size_t i = first; i < first + length; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool before(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// A save killed midway leaves its temporary file beside the target for
+// good; the next save of that target takes them away. Only this user's
+// regular files of the exact name pattern that are older than this save go,
+// so a save still running elsewhere keeps its file and nothing else is touched.
+void removeStaleTemporaries(const std::filesystem::path& target, const struct timespec& saveStart) {
+    const std::filesystem::path folder = target.parent_path();
+    const std::string name = target.filename().string();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path& entry = entries->path();
+        if (!isTemporaryOf(entry.filename().string(), name)) {
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            before(info.st_mtim, saveStart)) {
+            ::unlink(entry.c_str());
+        }
+    }
+}
+
 // The rename itself is durable only once the folder's entry is on disk.
 void syncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -138,6 +188,8 @@ void syncFolder(const std::filesystem::path& folder) {
 
 std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
                                                   const std::filesystem::path& path) const {
+    struct timespec saveStart {};
+    ::clock_gettime(CLOCK_REALTIME, &saveStart);
     auto result = write(content);
     if (auto* error = std::get_if<WriteError>(&result)) {
         return *error;
@@ -149,10 +201,17 @@ std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
     }
+    removeStaleTemporaries(path, saveStart);
     std::filesystem::path temporary;
     const int fd = createTemporary(path, temporary);
     if (fd < 0) {
         return WriteError{"cannot write " + path.string() + ": " + std::generic_category().message(errno)};
+    }
+    // A file written over keeps the mode its owner gave it (a private map
+    // stays private); a new one gets the usual mode under the umask.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        ::fchmod(fd, existing.st_mode & 0777);
     }
     std::error_code ignored;
     if (!writeDurably(fd, bytes)) {

@@ -41,9 +41,10 @@ Connection::Connection(const std::string& path, const ConnectionSettings& settin
     if (rc != SQLITE_OK) {
         std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         int code = db_ != nullptr ? sqlite3_extended_errcode(db_) : rc;
+        int systemErrno = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw Error(code, std::move(message), "cannot open '" + path + "'");
+        throw Error(code, std::move(message), "cannot open '" + path + "'", systemErrno);
     }
     sqlite3_extended_result_codes(db_, 1);
     if (settings.busyTimeoutMs > 0) {

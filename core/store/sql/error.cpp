@@ -1,6 +1,7 @@
 #include "core/store/sql/error.h"
 
 #include <charconv>
+#include <system_error>
 
 namespace qor_editor::sql {
 namespace {
@@ -22,10 +23,32 @@ std::string describe(int extendedCode, const std::string& message, const std::st
 
 }  // namespace
 
-Error::Error(int extendedCode, std::string sqliteMessage, std::string context)
+Error::Error(int extendedCode, std::string sqliteMessage, std::string context, int systemErrno)
     : std::runtime_error(describe(extendedCode, sqliteMessage, context)),
       extendedCode_(extendedCode),
+      systemErrno_(systemErrno),
       sqliteMessage_(std::move(sqliteMessage)),
       context_(std::move(context)) {}
+
+std::string Error::reason() const {
+    constexpr int kFull = 13;  // SQLITE_FULL: SQLite keeps no errno for ENOSPC
+    if (code() == kFull) {
+        return "no space left on device";
+    }
+    if (systemErrno_ == 0) {
+        return sqliteMessage_;
+    }
+    return systemReason(systemErrno_);
+}
+
+std::string systemReason(int error) {
+    std::string text = std::generic_category().message(error);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
 
 }  // namespace qor_editor::sql

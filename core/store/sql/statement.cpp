@@ -37,7 +37,7 @@ Statement::Statement(sqlite3* db, std::string_view sql, bool persistent) : db_(d
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
 void Statement::fail(int rc) const {
-    throw Error(rc, sqlite3_errmsg(db_), std::string(sql()));
+    throw Error(rc, sqlite3_errmsg(db_), std::string(sql()), sqlite3_system_errno(db_));
 }
 
 void Statement::bindNull(int index) {

@@ -123,6 +123,17 @@ TEST_F(RouterFixture, RefusedCommandCarriesTheWholeReplyAndTheNewNote) {
               R"({"ok":false,"error":"error:no_map","note":"no map is open"})");
 }
 
+TEST_F(RouterFixture, ACommandTheStoreCouldNotTakeSaysWhyInItsMessage) {
+    // The note cannot be stored either, so the reason travels in the answer.
+    control.reply = "error:store_write";
+    control.storeFailureText = "cannot write the store /s/editor.sqlite: no space left on device";
+    auto result = send(agent::Method::post, "/command", "map.open\t/m/A.map");
+    EXPECT_EQ(std::get<agent::Reply>(result).status, 400);
+    EXPECT_EQ(std::get<agent::Reply>(result).body,
+              R"({"ok":false,"error":"error:store_write","message":"cannot write the store /s/editor.sqlite: no )"
+              R"(space left on device"})");
+}
+
 TEST_F(RouterFixture, TakenCommandAnswersWithWhatChanged) {
     struct Row {
         const char* name;

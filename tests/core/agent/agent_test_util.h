@@ -46,8 +46,11 @@ public:
     bool idle = true;
     std::size_t jobs = 0;
     std::string triggerText;
+    std::string storeFailure() const override { return storeFailureText; }
+
     std::vector<std::string> cameoNames;
     std::optional<qor_editor::agent::MapCameo> cameo;
+    std::string storeFailureText;
 };
 
 // A store file in a private folder, opened the way the core opens it.

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -336,6 +339,71 @@ TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.qormap/inside"));
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"Hills.qormap", "blocker", "taken.qormap"}))
         << "a temporary was left behind";
+}
+
+// Moves a file's (or a link's own) modification time by `seconds` from now.
+void ageBy(const std::filesystem::path& path, long seconds) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct timespec times[2] = {now, now};
+    times[1].tv_sec += seconds;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A save killed midway leaves "<name>.<random>.saving" beside its target; the
+// next save of that target takes such files away, and nothing else.
+TEST(QorMapFile, ASaveTakesAwayOnlyStaleTemporariesOfItsOwnTarget) {
+    qor_test::TempDir dir;
+    const auto maps = dir / "maps";
+    const std::vector<std::string> stale = {"Hills.qormap.1a2b.saving", "Hills.qormap.ffffffffffffffff.saving",
+                                            "Hills.qormap.0.saving"};
+    const std::vector<std::string> kept = {
+        "Hills.qormap.abcd.saving.bak",        // another name
+        "Hills.qormap.1A2B.saving",            // not a name the writer gives
+        "Hills.qormap.xyz.saving",             // not hex
+        "Hills.qormap..saving",                // no random part
+        "Hills.qormap.11111111111111111.saving",  // longer than the writer's
+        "Other.qormap.1a2b.saving",            // another map's
+        "Hills.qormap.5.saving",               // newer than the save: one still running
+    };
+    for (const std::string& name : stale) {
+        dir.write("maps/" + name, "half a map");
+        ageBy(maps / name, -3600);
+    }
+    for (const std::string& name : kept) {
+        dir.write("maps/" + name, "not ours to take");
+        ageBy(maps / name, name == "Hills.qormap.5.saving" ? 3600 : -3600);
+    }
+    // A link and a folder of the pattern are not regular files.
+    const auto victim = dir.write("victim.txt", "keep");
+    std::filesystem::create_symlink(victim, maps / "Hills.qormap.abc.saving");
+    ageBy(maps / "Hills.qormap.abc.saving", -3600);
+    std::filesystem::create_directories(maps / "Hills.qormap.abcd.saving");
+    ageBy(maps / "Hills.qormap.abcd.saving", -3600);
+
+    ASSERT_FALSE(QorMapWriter().writeFile(sampleContent(), maps / "Hills.qormap").has_value());
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"Hills.qormap", "Hills.qormap.abc.saving", "Hills.qormap.abcd.saving"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(maps), expected);
+    EXPECT_EQ(qor_test::readFile(victim), "keep");
+}
+
+TEST(QorMapFile, WritingOverAFileKeepsItsMode) {
+    qor_test::TempDir dir;
+    const auto path = dir / "Hills.qormap";
+    const mode_t oldMask = ::umask(022);
+    ASSERT_FALSE(QorMapWriter().writeFile(sampleContent(), path).has_value());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u) << "a new file: the usual mode under the umask";
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_FALSE(QorMapWriter().writeFile(sampleContent(), path).has_value());
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, mode);
+    }
+    ::umask(oldMask);
 }
 
 }  // namespace

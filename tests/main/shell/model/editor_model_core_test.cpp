@@ -2,6 +2,7 @@
 // tool state, each checked through the model's own properties.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "core/editor_core_c.h"
+#include "fixtures/child_process.h"
 #include "fake_core.h"
 #include "fake_home.h"
 #include "fixtures/game_folder_builder.h"
@@ -196,8 +198,9 @@ TEST_F(ModelOnCore, ACoreThatCannotStartLeavesOnlyTheErrorAndRunsNoHarness) {
     bool harnessRan = false;
     EXPECT_FALSE(model->start({[&](EditorModel&) { harnessRan = true; }}));
     ASSERT_TRUE(model->coreError().has_value());
-    EXPECT_EQ(*model->coreError(),
-              "The editor core could not open " + qor_app::game_folders::storeFile().string());
+    EXPECT_EQ(*model->coreError(), "The editor core could not open " + qor_app::game_folders::storeFile().string() +
+                                       ": an editor core is already running in this process");
+    EXPECT_FALSE(model->storeInUse());
     EXPECT_FALSE(harnessRan);
     EXPECT_EQ(model->core(), nullptr);
     EXPECT_EQ(model->reader(), nullptr);
@@ -210,6 +213,40 @@ TEST_F(ModelOnCore, AStoreTheModelCannotReadLeavesItWithoutAQueue) {
     EXPECT_EQ(model->reader(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(home.dir / "no such store.sqlite")) << "no file created";
     model->undo();  // dropped, nothing happens
+}
+
+// Another editor (another process) holds the store: the model says which
+// store and which process, makes no connection and writes nothing; the store
+// folder it made is the user's alone.
+TEST(ModelStart, AStoreHeldByAnotherEditorIsNamedWithItsHolderAndLeftAlone) {
+    shell_test::FakeHome home;
+    const std::string store = qor_app::game_folders::storeFile().string();
+    std::filesystem::create_directories(qor_app::game_folders::storeFolder());
+    ::chmod(qor_app::game_folders::storeFolder().c_str(), 0755);
+    // The child is this process before any core of its own: it starts one.
+    qor_test::WaitingChild holder(
+        [&] { return std::string(qor_editor_initialize(store.c_str()) == 1 ? "held" : qor_editor_start_error()); });
+    ASSERT_EQ(holder.started(), "held");
+    struct stat before {};
+    ASSERT_EQ(::stat(store.c_str(), &before), 0);
+
+    EditorModel model;
+    EXPECT_FALSE(model.start());
+    ASSERT_TRUE(model.coreError().has_value());
+    const std::string expected = "The editor core could not open " + store + ": the store " + store +
+                                 " is in use by another editor (process " + std::to_string(holder.pid());
+    EXPECT_EQ(model.coreError()->rfind(expected, 0), 0u) << *model.coreError();
+    EXPECT_TRUE(model.storeInUse());
+    EXPECT_EQ(model.core(), nullptr);
+    EXPECT_EQ(model.reader(), nullptr);
+    struct stat after {};
+    ASSERT_EQ(::stat(store.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_size, before.st_size);
+    struct stat folder {};
+    ASSERT_EQ(::stat(qor_app::game_folders::storeFolder().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    holder.kill();
 }
 
 }  // namespace

@@ -249,6 +249,56 @@ TEST_F(ModelActions, ReplacingAnotherMapInTheMapsFolderIsAskedFirst) {
     EXPECT_EQ(sent(), (std::vector<std::string>{"map.save\t" + other}));
 }
 
+QMessageBox* changedFileQuestion() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && box->objectName() == "question.fileChanged") {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+// The core refuses Ctrl+S over a file another program changed; the user
+// chooses: write over it, save elsewhere, or nothing.
+TEST_F(ModelActions, ASaveOverAFileChangedElsewhereAsksToReplaceOrSaveAs) {
+    ready(home.folder("Game", {"INIZH.big"}));
+    const std::string saved = home.dir.write("Saved/Mine.qormap", "changed by another program").string();
+    qor_app::MapEditState edit;
+    edit.savedPath = saved;
+    model->setMapEdit(edit);
+    core.replyToLine("map.save\t" + saved, "error:file_changed");
+
+    struct Case {
+        const char* button;
+        std::vector<std::string> sentAfter;
+        bool saveSheet;
+    };
+    for (const Case& c : {Case{"Cancel", {}, false}, Case{"Save As…", {}, true},
+                          Case{"Replace", {"map.save\t" + saved + "\treplace"}, false}}) {
+        SCOPED_TRACE(c.button);
+        model->setSaveSheetShown(false);
+        model->saveMap();
+        EXPECT_EQ(sent(), (std::vector<std::string>{"map.save\t" + saved}));
+        ASSERT_TRUE(shell_test::spinUntil([] { return changedFileQuestion() != nullptr; }));
+        QMessageBox* box = changedFileQuestion();
+        EXPECT_EQ(box->text().toStdString(),
+                  "Mine.qormap was changed by another program since this map was opened or saved.");
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        press(box, QString::fromUtf8(c.button));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sent(), c.sentAfter);
+        EXPECT_EQ(model->saveSheetShown(), c.saveSheet);
+        EXPECT_TRUE(shell_test::spinUntil([] { return changedFileQuestion() == nullptr; }));
+    }
+    // Any other reply asks nothing.
+    core.replyToLine("map.save\t" + saved, "");
+    model->saveMap();
+    EXPECT_EQ(sent(), (std::vector<std::string>{"map.save\t" + saved}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changedFileQuestion(), nullptr);
+}
+
 TEST_F(ModelActions, SheetsOpenOnlyWhenTheirMapOrGameIsReady) {
     model->newMap();
     model->saveMapAs();

@@ -510,7 +510,9 @@ TEST(Window, TheAppWithACoreThatCannotStartStillOpensItsWindowAndSaysWhy) {
     EXPECT_EQ(app.model().core(), nullptr);
     ASSERT_TRUE(app.model().coreError().has_value());
     EXPECT_TRUE(app.model().coreError()->starts_with("The editor core could not open "));
-    EXPECT_TRUE(app.model().coreError()->ends_with("editor.sqlite"));
+    // With the core's reason.
+    EXPECT_TRUE(app.model().coreError()->ends_with("editor.sqlite: an editor core is already running in this process"))
+        << *app.model().coreError();
 
     auto* alert = window.findChild<QMessageBox*>("alert.editorCore");
     ASSERT_NE(alert, nullptr);

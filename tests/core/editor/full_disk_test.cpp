@@ -1,0 +1,116 @@
+// A store that cannot take writes, as on a full disk: an open that fails ends
+// with the reason instead of staying "loading", commands say it was the store
+// (not only "error:exception"), and once there is room again the editor
+// works as before. The full disk is a file-size limit in a child process, so
+// no real disk fills; the store's own refusal is a trigger that aborts writes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "core/editor/editor_core.h"
+#include "fixtures/child_process.h"
+#include "opened_map_core.h"
+#include "store_failure.h"
+
+namespace {
+
+uint64_t fileSize(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+void settleThroughFailures(qor_editor::EditorCore& core) {
+    for (int i = 0; i < 1000 && core.pendingJobCount() > 0; ++i) {
+        try {
+            core.update();
+        } catch (const std::exception&) {
+            // qor_editor_update drops a failed job the same way.
+        }
+    }
+}
+
+class FullDisk : public editor_test::OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        // Far more terrain than the limit below lets the store take.
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(250, 250, 4);
+        bigMap = dir.write("Maps/Big/Big.map", qor_test::buildMap(spec)).string();
+        core.reset();  // the child makes its own
+    }
+    std::string bigMap;
+};
+
+TEST_F(FullDisk, AnOpenThatFillsTheDiskFailsWithTheReasonAndWorksOnceThereIsRoom) {
+    const std::string report = qor_test::runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        qor_editor::EditorCore child(storePath);
+        auto q = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+        std::string seen;
+        child.send("game.open\t" + (dir / "Game").string());
+        settleThroughFailures(child);
+
+        // Room for a few pages beyond what the store's files hold now.
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t room = limit.rlim_cur;
+        limit.rlim_cur = static_cast<rlim_t>(std::max(fileSize(storePath), fileSize(storePath + "-wal")) + 65536);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+
+        seen += "reply " + child.send("map.open\t" + bigMap) + "\n";
+        settleThroughFailures(child);
+        seen += "map " + q("SELECT state || '|' || message FROM map") + "\n";
+        seen += std::string("document ") + (child.document() == nullptr && !child.opening() ? "none" : "kept") + "\n";
+        // A command sent while the disk is still full.
+        const std::string again = child.runCommand("map.open\t" + bigMap);
+        seen += "again " + (again.empty() || again == "error:store_write" ? std::string("told") : again) + "\n";
+        settleThroughFailures(child);
+        seen += "map " + q("SELECT state FROM map") + "\n";
+
+        limit.rlim_cur = room;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        seen += "reply " + child.send("map.open\t" + bigMap) + "\n";
+        settleThroughFailures(child);
+        seen += "map " + q("SELECT state FROM map") + "\n";
+        return seen;
+    });
+    // A write that crosses the limit is cut short (SQLite's "full"); one that
+    // starts at it fails with EFBIG. Either is the reason the system gave.
+    const std::string prefix = "map error|error: cannot write the store " + storePath + ": ";
+    const std::size_t at = report.find(prefix);
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::string reason = report.substr(at + prefix.size(), report.find('\n', at) - at - prefix.size());
+    EXPECT_TRUE(reason == "file too large" || reason == "no space left on device") << reason;
+    EXPECT_EQ(report, "reply \n" + prefix + reason + "\ndocument none\nagain told\nmap error\nreply \nmap ready\n");
+}
+
+TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {
+    core = std::make_unique<qor_editor::EditorCore>(storePath);
+    openGameAndMap();
+    editor_test::failStoreWrites(storePath, "BEFORE INSERT ON map");
+    // Through the agent's road, which used to answer only "error:exception".
+    EXPECT_EQ(core->runCommand("map.open\t" + mapPath), "error:store_write");
+    EXPECT_EQ(core->storeFailure(), "cannot write the store " + storePath + ": the disk is full");
+    EXPECT_EQ(core->pendingJobCount(), 0u) << "nothing queued";
+    editor_test::healStoreWrites(storePath);
+
+    // A refusal whose note cannot be stored keeps its own code.
+    editor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    EXPECT_EQ(core->send("map.place\tNoSuchThing\t1\t2\t0\tteam"), "error:unknown_template");
+    EXPECT_EQ(core->storeFailure(), "cannot write the store " + storePath + ": the disk is full");
+    editor_test::healStoreWrites(storePath);
+
+    EXPECT_EQ(core->send("map.open\t" + mapPath), "");
+    EXPECT_EQ(core->storeFailure(), "");
+    settle();
+    EXPECT_EQ(query("SELECT state FROM map"), "ready");
+}
+
+}  // namespace
