@@ -71,9 +71,14 @@ void EditorModel::saveThen(std::function<void()> proceed, std::function<void()> 
     const std::string saved = mapEdit_.savedPath;
     pendingSave_ = pending;
     if (!saved.empty() && std::filesystem::exists(std::filesystem::path(saved), error)) {
-        send(editorCommand("map.save", {saved}), [this, pending](const std::string& reply) {
+        send(editorCommand("map.save", {saved}), [this, pending, saved](const std::string& reply) {
             if (!reply.empty() && pendingSave_ == pending) {
                 finishPendingSave(false);
+            }
+            // Another program changed the file: what was asked for waits, and
+            // the user chooses whose version stays.
+            if (reply == "error:file_changed") {
+                askAboutChangedFile(saved);
             }
         });
     } else {
