@@ -25,8 +25,8 @@ Async<bool> Scenario::wait(std::string what, double seconds, std::function<bool(
     }
 }
 
-Async<bool> Scenario::shot(std::string name, QWidget* window) {
-    log("SHOT " + name);
+Async<bool> Scenario::shot(std::string name, QWidget* window, std::string note) {
+    log("SHOT " + name + note);
     bool saved = false;
     if (window) {
         std::filesystem::path picture = report_.path().parent_path() / (name + ".png");

@@ -26,8 +26,10 @@ public:
     // passed (a timeout line, false). The condition is tested before the time.
     Async<bool> wait(std::string what, double seconds, std::function<bool()> condition);
     static Pause settle(double seconds) { return pause(static_cast<int>(seconds * 1000.0)); }
-    // "SHOT " and the name; the window's picture goes beside the report as <name>.png.
-    Async<bool> shot(std::string name, QWidget* window);
+    // "SHOT " and the name (and the note, when there is one); the window's
+    // picture goes beside the report as <name>.png.
+    Async<bool> shot(std::string name, QWidget* window) { return shot(std::move(name), window, {}); }
+    Async<bool> shot(std::string name, QWidget* window, std::string note);
     // The closing line, then the event loop ends with the run's exit status.
     int finish();
     // Ends the run at once without a closing line (it could not start).

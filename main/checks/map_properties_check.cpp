@@ -112,6 +112,7 @@ Script MapPropertiesCheck::play() {
         co_return;
     }
     UICheck::bringToFront(window_);
+    UICheck::fillScreen(window_);
     // The saved file is removed before the save: never anything but a .qormap file.
     if (!isQorMapFilePath(request_.saved)) {
         run_.check("the saved path " + request_.saved + " is an absolute path of a .qormap file", false);

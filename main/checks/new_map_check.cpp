@@ -202,6 +202,7 @@ Script NewMapCheck::play() {
         co_return;
     }
     UICheck::bringToFront(window_);
+    UICheck::fillScreen(window_);
     co_await Scenario::settle(0.4);
 
     // The name becomes a folder and a file: one plain path component, or nothing is touched.

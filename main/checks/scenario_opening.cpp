@@ -23,9 +23,7 @@ Async<QMainWindow*> openingWindow(Scenario& run, EditorModel& model) {
         co_return nullptr;
     }
     UICheck::bringToFront(window);
-    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        window->setGeometry(screen->availableGeometry());
-    }
+    UICheck::fillScreen(window);
     co_await Scenario::settle(0.4);
     std::function<bool()> listed = [&model] { return !model.maps().empty(); };
     co_await run.wait("the map list", 60, listed);

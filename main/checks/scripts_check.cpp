@@ -336,8 +336,9 @@ Async<bool> ScriptsCheck::campaign() {
         }
     }
     if (!chosen || chosen->scriptCount <= 0) {
-        // One failed check; the other maps are still worth checking.
-        check("the campaign map has a player with scripts", false);
+        // Nothing later can be judged without the player: stop, counting this as one more failure.
+        run_.log("no player with scripts");
+        Scenario::abort(exitStatusForFailures(run_.failures() + 1));
         co_return false;
     }
     const ScriptPlayer player = *chosen;
@@ -540,7 +541,10 @@ Script ScriptsCheck::play() {
     if (!window_) {
         co_return;
     }
-    co_await campaign();
+    const bool goOn = co_await campaign();
+    if (!goOn) {
+        co_return;
+    }
     co_await multiplayer();
     co_await empty();
 

@@ -70,9 +70,7 @@ Async<bool> TerrainCheck::opening() {
         co_return false;
     }
     UICheck::bringToFront(window_);
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-        window_->setGeometry(screen->availableGeometry());
-    }
+    UICheck::fillScreen(window_);
     co_await Scenario::settle(0.4);
 
     co_await wait("the map list", 60, [this] { return !model_.maps().empty(); });

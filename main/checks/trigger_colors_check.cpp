@@ -94,7 +94,7 @@ Async<bool> TriggerColorsCheck::shotInBothPalettes(std::string name) {
         QApplication::setPalette(palette);
         co_await Scenario::settle(1.2);
         if (window_) {
-            co_await run_.shot(name + "-" + word, window_);
+            co_await run_.shot(name + "-" + word, window_, " window " + std::to_string(window_->winId()));
         }
     }
     // Back to what the desktop gave the app.
@@ -152,7 +152,9 @@ Async<bool> TriggerColorsCheck::objectsScreen() {
         }
     }
     if (!chosen) {
+        // Nothing on this screen can be judged without one: stop here.
         run_.check("the map changes an object of the game", false);
+        Scenario::abort(exitStatusForFailures(run_.failures()));
         co_return false;
     }
     const std::string name = chosen->name;
@@ -189,16 +191,18 @@ Script TriggerColorsCheck::play() {
         co_return;
     }
     UICheck::bringToFront(window_);
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-        window_->setGeometry(screen->availableGeometry());
-    }
+    UICheck::fillScreen(window_);
     model_.openMap(request_.map);
     co_await wait("the map", 120, [this] { return model_.mapState() == "ready"; });
     run_.check("the map is open", model_.mapState() == "ready");
     co_await Scenario::settle(0.5);
     co_await triggersPane();
-    co_await objectsScreen();
-    run_.finish();
+    const bool goOn = co_await objectsScreen();
+    if (!goOn) {
+        co_return;
+    }
+    run_.log("failures: " + std::to_string(run_.failures()));
+    Scenario::abort(exitStatusForFailures(run_.failures()));
 }
 
 }  // namespace

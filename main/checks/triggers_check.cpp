@@ -300,9 +300,7 @@ Async<bool> TriggersCheck::opening() {
         co_return false;
     }
     UICheck::bringToFront(window_);
-    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
-        window_->setGeometry(screen->availableGeometry());
-    }
+    UICheck::fillScreen(window_);
     const char* pinned = qor_editor_sqlite_version();
     run_.log(std::string("SQLite: the store is read with the pinned ") + (pinned ? pinned : ""));
     model_.openMap(request_.map);

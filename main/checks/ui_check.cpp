@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -378,6 +379,15 @@ bool UICheck::bringToFront(QWidget* target) {
         return false;
     }
     return synthetic::activate(window, 1000);
+}
+
+void UICheck::fillScreen(QWidget* window) {
+    if (!window) {
+        return;
+    }
+    if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        window->setGeometry(screen->availableGeometry());
+    }
 }
 
 void UICheck::click(QWidget* target, QPoint local, Qt::KeyboardModifiers modifiers, Qt::MouseButton button) {

@@ -107,6 +107,9 @@ public:
 
     // Activates the target's window (nobody else does without a window manager).
     static bool bringToFront(QWidget* target);
+    // Sets the window's frame to the visible frame of its own screen, else the
+    // main screen's; left alone when there is neither.
+    static void fillScreen(QWidget* window);
     static void click(QWidget* target, QPoint local, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                       Qt::MouseButton button = Qt::LeftButton);
     // A click at a global point, on whatever window lies there.

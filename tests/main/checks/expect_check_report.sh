@@ -1,9 +1,9 @@
 #!/bin/sh
 # expect_check_report.sh pass|fail REPORT PROGRAM [ARGS...]
 # pass: the scenario ends with status 0, no failed line and a closing line of
-# no failures ("all checks passed" or "failed: 0").
+# no failures ("all checks passed", "failed: 0" or "failures: 0").
 # fail (a negative control): at least one failed line, the closing line carries
-# their count ("N checks failed" or "failed: N") and the status is 10 + N (at most 110).
+# their count ("N checks failed", "failed: N" or "failures: N") and the status is 10 + N (at most 110).
 mode="$1"
 report="$2"
 shift 2
@@ -20,7 +20,7 @@ if [ "$mode" = pass ]; then
     echo "expected no failed checks and exit status 0, got $failures failed and status $status"
     exit 1
   fi
-  if [ "$last" != "all checks passed" ] && [ "$last" != "failed: 0" ]; then
+  if [ "$last" != "all checks passed" ] && [ "$last" != "failed: 0" ] && [ "$last" != "failures: 0" ]; then
     echo "expected a closing line without failures, got '$last'"
     exit 1
   fi
@@ -32,7 +32,8 @@ if [ "$failures" -lt 1 ]; then
   echo "expected failed checks, the report has none"
   exit 1
 fi
-if [ "$last" != "$failures checks failed" ] && [ "$last" != "failed: $failures" ]; then
+if [ "$last" != "$failures checks failed" ] && [ "$last" != "failed: $failures" ] &&
+  [ "$last" != "failures: $failures" ]; then
   echo "expected a closing line with the count $failures, got '$last'"
   exit 1
 fi
