@@ -74,16 +74,12 @@ namespace {
 
 // One row: the name, flexible space, the side in the caption font and the
 // secondary colour; the whole row is the click target.
-class TemplateRowDelegate : public QStyledItemDelegate {
+class TemplateRowDelegate : public RowPanelDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowPanelDelegate::RowPanelDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem row = option;
-        initStyleOption(&row, index);
-        const QWidget* view = option.widget;
-        QStyle* style = view ? view->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, view);
+        drawPanel(painter, option, index);
 
         const bool selected = option.state & QStyle::State_Selected;
         const QRect inner = option.rect.adjusted(kMargin, 0, -kMargin, 0);

@@ -143,16 +143,14 @@ namespace {
 
 // A cell: the item's panel (its background and the selection) and its text
 // from the row text cache, in its foreground colour or the selection's.
-class ObjectCellDelegate : public QStyledItemDelegate {
+class ObjectCellDelegate : public RowPanelDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowPanelDelegate::RowPanelDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem cell = option;
-        initStyleOption(&cell, index);
+        const QStyleOptionViewItem cell = drawPanel(painter, option, index);
         const QWidget* view = option.widget;
         QStyle* style = view ? view->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
         const bool selected = cell.state & QStyle::State_Selected;
         QColor ink = cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         if (!selected) {

@@ -1,6 +1,7 @@
 #include "main/shell/row_text.h"
 
 #include <QFontMetrics>
+#include <QApplication>
 #include <QPainter>
 
 namespace qor_app {
@@ -38,6 +39,16 @@ void RowTextCache::draw(QPainter* painter, const QRect& rect, const QString& tex
     const qreal y = rect.top() + (rect.height() - size.height()) / 2;
     painter->setFont(font);
     painter->drawStaticText(QPointF(x, y), *found);
+}
+
+QStyleOptionViewItem RowPanelDelegate::drawPanel(QPainter* painter, const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const {
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, view);
+    return row;
 }
 
 }  // namespace qor_app

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRect>
 #include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QString>
 #include <Qt>
 
@@ -26,6 +27,18 @@ public:
 private:
     static constexpr int kMostEntries = 8192;
     QHash<QString, QStaticText> laid_;
+};
+
+// A delegate that draws each row's panel (its background and the selection)
+// the way the style does, under the texts it draws itself.
+class RowPanelDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    // Draws the panel; answers the option filled in for the row.
+    QStyleOptionViewItem drawPanel(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const;
 };
 
 }  // namespace qor_app
