@@ -39,6 +39,7 @@ QString fromStd(const std::string& text) { return QString::fromStdString(text); 
 
 QLabel* smallText(const QString& text, QWidget* parent, qreal scale = 0.85) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * scale);
     label->setFont(font);

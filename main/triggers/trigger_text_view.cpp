@@ -162,6 +162,7 @@ void TriggerTextView::refresh() {
                                        .arg(p.column)
                                        .arg(QString::fromStdString(p.message)));
         message->setObjectName("trigger.textError.message");
+        message->setTextFormat(Qt::PlainText);
         message->setWordWrap(true);
         style::colour(message, style::red());
         QFont mono = TriggerSyntax::font();

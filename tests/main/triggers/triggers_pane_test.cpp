@@ -766,6 +766,8 @@ TEST_F(TriggersPane, ApplyOfABrokenTextShowsItsLineAndColumn) {
     EXPECT_EQ(find<QLabel>(problem, "trigger.textError.caret")->text(), QString(a.column - 1, ' ') + "^");
     EXPECT_EQ(view->editor()->text().toStdString(), broken) << "the draft stays as typed";
     EXPECT_EQ(find<QLabel>(view, "trigger.textErrors")->text(), "errors: 1");
+    // The core's message may quote names from the map: never read as markup.
+    EXPECT_EQ(find<QLabel>(problem, "trigger.textError.message")->textFormat(), Qt::PlainText);
     grab(*screen, "triggers-text-error");
 
     // Revert brings back the stored text and disables both buttons.
