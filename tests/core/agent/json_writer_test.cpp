@@ -22,7 +22,7 @@ const std::vector<std::string>& awkwardTexts() {
         "",
         "plain text",
         "quote \" backslash \\ slash /",
-        std::string("\0zero\x01\x07\b\t\n\x0B\f\r\x1B\x1F end", 22),
+        std::string("\0zero\x01\x07\b\t\n\x0B\f\r\x1B\x1F end", 19),  // the NUL too
         "\x7F delete",
         "caf\xC3\xA9 \xE2\x80\x94 \xF0\x9F\x97\xBA",
         "bad \xFF byte",
