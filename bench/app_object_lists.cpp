@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "main/mapscreen/template_filter.h"
 #include "main/mapscreen/template_picker.h"
 #include "main/objects/object_browser.h"
@@ -174,21 +175,6 @@ void tableKeystrokeDrawn(benchmark::State& state) {
     typeAndErase(state, l.objectSearch(), l.table());
 }
 
-// Keeps each run's time per keystroke to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // Two keystrokes (or two filters) per iteration.
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() / 2;
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,9 +193,13 @@ int main(int argc, char** argv) {
                         benchmark::RegisterBenchmark("tableKeystrokeDrawn", tableKeystrokeDrawn)}) {
         bench->Arg(2104)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
-    RatioReporter reporter;
+    qor_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
+    // Two keystrokes (or two filters) per iteration.
+    std::map<std::string, double> t;
+    for (const auto& [name, time] : reporter.timesByFullName) {
+        t[name] = time / 2;
+    }
     for (const char* rows : {"2104", "20000"}) {
         const std::string base = std::string("plainFilter/") + rows + "/real_time";
         if (!t.count(base) || t[base] <= 0) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // Prints the usual table and keeps each benchmark's real time per iteration
-// by its function name, so a program can print its ratios after the table.
+// by its function name, and by its full name for programs that run one
+// function over several arguments, so a program can print its ratios after
+// the table.
 
 #include <benchmark/benchmark.h>
 
@@ -18,10 +20,12 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                timesByFullName[run.benchmark_name()] = run.GetAdjustedRealTime();
             }
         }
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> timesByFullName;
 };
 
 }  // namespace qor_bench

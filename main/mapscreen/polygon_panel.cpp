@@ -22,6 +22,7 @@
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/list_place.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
@@ -32,8 +33,8 @@ QString fromStd(const std::string& text) {
 }
 
 // What this editing run changed is drawn in the map's own purple.
-QColor mapPurple() {
-    return QColor::fromRgbF(0.62f, 0.32f, 0.95f, 1.0f);
+const QColor& mapPurple() {
+    return text_colors::mapPurple();
 }
 
 void colour(QWidget* widget, std::optional<QColor> colour) {

@@ -9,8 +9,7 @@
 namespace qor_app::sheet_look {
 
 const QColor& triggerPurple() {
-    static const QColor color = QColor::fromRgbF(0.62f, 0.25f, 0.85f, 1.0f);
-    return color;
+    return text_colors::triggerPurple();
 }
 
 const QColor& errorRed() {

@@ -4,12 +4,12 @@
 #include <QPalette>
 
 #include "main/objects/object_filter.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
 const QColor& mapPurple() {
-    static const QColor colour = QColor::fromRgbF(0.62f, 0.32f, 0.95f, 1.0f);
-    return colour;
+    return text_colors::mapPurple();
 }
 
 LayerBadge::LayerBadge(const std::string& layer, QWidget* parent) : QLabel(parent) {

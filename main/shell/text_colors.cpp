@@ -16,6 +16,16 @@ const QColor& warningOrange() {
     return colour;
 }
 
+const QColor& mapPurple() {
+    static const QColor colour = QColor::fromRgbF(0.62f, 0.32f, 0.95f, 1.0f);
+    return colour;
+}
+
+const QColor& triggerPurple() {
+    static const QColor colour = QColor(158, 64, 217);
+    return colour;
+}
+
 namespace {
 
 QPalette inherited(QWidget* widget) {

@@ -14,6 +14,10 @@ namespace qor_app::text_colors {
 
 const QColor& errorRed();
 const QColor& warningOrange();
+// What this editing run or this map changed, against the game's own.
+const QColor& mapPurple();
+// A trigger, category or variable that the map defines over the game's.
+const QColor& triggerPurple();
 
 // The widget's text in this colour, whatever role it painted with before.
 void paint(QWidget* widget, const QColor& colour);

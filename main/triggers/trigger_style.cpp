@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/shell/text_colors.h"
+
 namespace qor_app::style {
 
 const QColor& purple() {
-    static const QColor c(158, 64, 217);
-    return c;
+    return text_colors::triggerPurple();
 }
 
 const QColor& red() {
