@@ -307,7 +307,11 @@ bool TextureEditor::blendPainted(MapTerrain& terrain, const std::string& name,
     for (const uint64_t cell : cells) {
         const auto x = static_cast<int32_t>(cell % width);
         const auto y = static_cast<int32_t>(cell / width);
-        if (painter.textureClass(x, y, false) == textureClass) {
+        // A cell of a region blended already would grow that whole region
+        // again (on a map mostly of this texture, the whole map per cell)
+        // and find its edges blended.
+        if (regionMask.at(static_cast<std::size_t>(cell)) == 0 &&
+            painter.textureClass(x, y, false) == textureClass) {
             painter.autoBlendOut(x, y, regionMask);
         }
     }

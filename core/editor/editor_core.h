@@ -413,6 +413,9 @@ private:
     TerrainAtlasLayout atlasLayout;
     std::vector<MapTextureClass> atlasClasses;
     std::vector<std::array<float, 3>> tileColors;
+    // The row of each stored chunk by its first cell (x, y): an edit
+    // rewrites its chunks by key instead of reading every chunk row to find them.
+    std::map<std::pair<int32_t, int32_t>, int64_t> chunkRowIds;
     // Last, so it stops before anything it reads goes.
     std::unique_ptr<agent::AgentService> agent;
 };

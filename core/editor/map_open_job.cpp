@@ -365,8 +365,9 @@ bool EditorCore::openStep(TimeSlice& slice) {
         sql::Blob vertices = vertexBytes(chunk.vertices);
         sql::Blob indices = indexBytes(chunk.indices);
         slice.addBytes(static_cast<int64_t>(vertices.size() + indices.size()));
-        store.insert(MapTerrainRow{0, chunk.x, chunk.y, std::move(vertices), std::move(indices), 0,
-                                   indexBytes(chunk.impassableIndices)});
+        chunkRowIds[{chunk.x, chunk.y}] =
+            store.insert(MapTerrainRow{0, chunk.x, chunk.y, std::move(vertices), std::move(indices), 0,
+                                       indexBytes(chunk.impassableIndices)});
         if (open.chunkCursor == open.chunkOrigins.size()) {
             writeWaterAreas(open, slice);
         }
@@ -605,6 +606,7 @@ bool EditorCore::forgetMap() {
 void EditorCore::removeMapRows() {
     store.removeAll<MapTextureRow>();
     store.removeAll<MapTerrainRow>();
+    chunkRowIds.clear();
     store.removeAll<MapWaterRow>();
     store.removeAll<MapObjectRow>();
     store.removeAll<MapPropertyRow>();

@@ -40,12 +40,20 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) 
     int32_t missing = 0;
     for (const auto& [y0, x0] : chunks) {
         TerrainChunk chunk = TerrainChunkBuilder().build(terrain, atlasLayout, x0, y0, missing);
-        store.update<MapTerrainRow>(
-            {{"vertices", sql::Value(vertexBytes(chunk.vertices))},
-             {"indices", sql::Value(indexBytes(chunk.indices))},
-             {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
-             {"revision", sql::Value(revision)}},
-            sql::eq("x", sql::Value(static_cast<int64_t>(x0))) && sql::eq("y", sql::Value(static_cast<int64_t>(y0))));
+        const std::vector<sql::Assignment> columns = {
+            {"vertices", sql::Value(vertexBytes(chunk.vertices))},
+            {"indices", sql::Value(indexBytes(chunk.indices))},
+            {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
+            {"revision", sql::Value(revision)}};
+        const sql::Condition origin =
+            sql::eq("x", sql::Value(static_cast<int64_t>(x0))) && sql::eq("y", sql::Value(static_cast<int64_t>(y0)));
+        // The origin is tested with the key, so a row id the store no longer
+        // holds (an open rolled back) finds nothing and the search by origin runs.
+        const auto known = chunkRowIds.find({x0, y0});
+        if (known == chunkRowIds.end() ||
+            store.update<MapTerrainRow>(columns, sql::eq("id", sql::Value(known->second)) && origin) == 0) {
+            store.update<MapTerrainRow>(columns, origin);
+        }
     }
     store.update<MapRow>({{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
                           {"terrain_revision", sql::Value(revision)}},

@@ -155,7 +155,10 @@ void TerrainPublisher::publish(Storage& storage, const MapTerrain& terrain) {
     // cannot be published leaves them as they were.
     const MapTerrainDataRow data = dataRow(terrain);
     const std::vector<MapTerrainClassRow> classes = classRows(terrain);
-    clear(storage);
+    // The data row is written over in place, not removed first: the store
+    // then keeps every page of its tables that the edit left as it was.
+    storage.removeAll<MapTerrainClassRow>();
+    storage.removeAll<MapTerrainBoundaryRow>();
     storage.replace(data);
     for (const MapTerrainClassRow& row : classes) {
         storage.insert(row);

@@ -12,7 +12,9 @@
 
 #include "core/document/map_document.h"
 #include "core/mapfile/cliff_rule.h"
+#include "core/terrain/terrain_chunks.h"
 #include "core/terrain/texture_limits.h"
+#include "core/terrain/texture_painter.h"
 #include "document_test_support.h"
 #include "fixtures/temp_dir.h"
 
@@ -787,6 +789,122 @@ TEST(TextureEditor, StrokeIsOneUndoStepWithItsBlends) {
     EXPECT_EQ(classIndex(doc->file.terrain, "D"), -1);
     ASSERT_TRUE(doc->redo());
     EXPECT_TRUE(stateOf(*doc) == expected);
+}
+
+// The blend at a stroke's release as it ran before each region was grown
+// once: every painted cell of the class grew its region and blended its
+// edges, whether an earlier cell's region held it or not.
+void blendFromEveryPaintedCell(MapTerrain& terrain, const std::string& name, const std::vector<uint64_t>& cells,
+                               bool threeWayBlends) {
+    const int32_t k = classIndex(terrain, name);
+    TexturePainter painter(terrain, threeWayBlends);
+    std::vector<uint8_t> regionMask(terrain.tileIndexes.size(), 0);
+    const auto width = static_cast<uint64_t>(terrain.width);
+    for (const uint64_t cell : cells) {
+        const auto x = static_cast<int32_t>(cell % width);
+        const auto y = static_cast<int32_t>(cell / width);
+        if (painter.textureClass(x, y, false) == k) {
+            painter.autoBlendOut(x, y, regionMask);
+        }
+    }
+}
+
+// Growing each region once gives the tiles, blends and chunks that growing
+// it from every painted cell gave, also where the stroke's class covers most
+// of the map (its region is then the whole of it) and where it meets cells
+// blended already.
+TEST(TextureEditor, StrokeBlendGrowsEachRegionOnceWithTheSameResult) {
+    constexpr int32_t w = 72;
+    constexpr int32_t h = 40;
+    MapTerrain start = qor_test::makeTerrain(w, h, kBorder);
+    std::fill(start.heights.begin(), start.heights.end(), uint8_t{40});
+    CliffRule::initCliffFlagsFromHeights(start);
+    start.textureClasses = {MapTextureClass{0, 4, 2, 0, "A"}, MapTextureClass{4, 4, 2, 0, "B"},
+                            MapTextureClass{8, 1, 1, 0, "C"}};
+    start.bitmapTileCount = 9;
+    start.edgeClasses.clear();
+    start.blendTiles.clear();
+    start.cliffInfos.clear();
+    start.repairs.clear();
+    std::fill(start.blendTileIndexes.begin(), start.blendTileIndexes.end(), int16_t{0});
+    std::fill(start.extraBlendIndexes.begin(), start.extraBlendIndexes.end(), int16_t{0});
+    std::fill(start.cliffInfoIndexes.begin(), start.cliffInfoIndexes.end(), int16_t{0});
+    {
+        // A on the left and right, a band of B between, its edges blended;
+        // lone C cells inside A that A's region takes over.
+        TexturePainter painter(start, true);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                painter.setTileIndex(x, y, x >= 40 && x < 56 ? 1 : 0);
+            }
+        }
+        painter.setTileIndex(10, 35, 2);
+        painter.setTileIndex(33, 23, 2);
+        painter.autoBlendOut(45, 5);
+    }
+
+    struct Stroke {
+        const char* name;
+        std::string texture;
+        std::vector<std::pair<int32_t, int32_t>> cells;
+    };
+    auto rows = [](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+        std::vector<std::pair<int32_t, int32_t>> cells;
+        for (int32_t x = x0; x <= x1; ++x) {
+            for (int32_t y = y0; y <= y1; ++y) {
+                cells.emplace_back(x, y);
+            }
+        }
+        return cells;
+    };
+    std::vector<std::pair<int32_t, int32_t>> corners = rows(0, 2, 30, 39);
+    for (const auto& cell : rows(68, 71, 0, 4)) {
+        corners.push_back(cell);
+    }
+    const std::vector<Stroke> strokes = {
+        {"single cell", "B", {{20, 20}}},
+        {"a line", "B", rows(5, 30, 12, 13)},
+        {"a diagonal of C", "C", {{3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}}},
+        {"across the texture border, the class of most of the map", "A", rows(30, 50, 25, 26)},
+        {"across the border the other way", "B", rows(35, 60, 30, 31)},
+        {"at the map's edges and corners", "C", corners},
+    };
+    GameFiles noFiles;
+    for (const bool threeWay : {false, true}) {
+        for (const Stroke& stroke : strokes) {
+            SCOPED_TRACE(std::string(stroke.name) + (threeWay ? ", three-way blends" : ""));
+            MapTerrain painted = start;
+            std::vector<uint64_t> cells;
+            {
+                TexturePainter painter(painted, threeWay);
+                for (const auto& [x, y] : stroke.cells) {
+                    painter.setTileIndex(x, y, classIndex(painted, stroke.texture));
+                    cells.push_back(static_cast<uint64_t>(y) * w + static_cast<uint64_t>(x));
+                }
+            }
+            MapTerrain expected = painted;
+            blendFromEveryPaintedCell(expected, stroke.texture, cells, threeWay);
+            MapTerrain blended = painted;
+            ASSERT_TRUE(TextureEditor::blendPainted(blended, stroke.texture, cells, palette(threeWay)));
+            ASSERT_NE(expected.blendTileIndexes, painted.blendTileIndexes) << "the stroke's edges are blended";
+            EXPECT_EQ(blended.tileIndexes, expected.tileIndexes);
+            EXPECT_EQ(blended.blendTileIndexes, expected.blendTileIndexes);
+            EXPECT_EQ(blended.extraBlendIndexes, expected.extraBlendIndexes);
+            EXPECT_EQ(blended.cliffInfoIndexes, expected.cliffInfoIndexes);
+            EXPECT_TRUE(blended.blendTiles == expected.blendTiles);
+            EXPECT_TRUE(blended == expected);
+            const TerrainAtlasLayout layout = TerrainAtlasBuilder().build(expected, noFiles).layout;
+            for (int32_t y0 = 0; y0 < h - 1; y0 += TerrainChunkBuilder::chunkCells) {
+                for (int32_t x0 = 0; x0 < w - 1; x0 += TerrainChunkBuilder::chunkCells) {
+                    int32_t missing = 0;
+                    const TerrainChunk want = TerrainChunkBuilder().build(expected, layout, x0, y0, missing);
+                    const TerrainChunk got = TerrainChunkBuilder().build(blended, layout, x0, y0, missing);
+                    EXPECT_TRUE(vertexBytes(got.vertices) == vertexBytes(want.vertices)) << x0 << "," << y0;
+                    EXPECT_TRUE(indexBytes(got.indices) == indexBytes(want.indices)) << x0 << "," << y0;
+                }
+            }
+        }
+    }
 }
 
 TEST(TextureEditor, StrokeCountsEachCellOnceAndNamesOneCell) {
