@@ -261,8 +261,7 @@ class ReadSnapshot {
 public:
     explicit ReadSnapshot(sql::Connection& c) : c_(c), began_(!c.inTransaction()) {
         if (began_) {
-            static const std::string begin = "BEGIN";
-            sql::StatementUse(c_.cachedStable(begin))->run();
+            c_.begin();
         }
     }
     ~ReadSnapshot() {
@@ -270,12 +269,11 @@ public:
             return;
         }
         try {
-            static const std::string commit = "COMMIT";
-            sql::StatementUse(c_.cachedStable(commit))->run();
+            c_.commit();
         } catch (const std::exception&) {
             // a read-only transaction that cannot commit still must not stay open
             try {
-                c_.execute("ROLLBACK");
+                c_.rollback();
             } catch (const std::exception&) {
             }
         }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "core/qsl/catalogue_help.h"
 
@@ -33,6 +34,20 @@ const FunctionEntry& FunctionTable::at(uint16_t id) const {
 }
 
 std::optional<uint16_t> FunctionTable::findFunction(std::string_view name) const {
+    // The parser asks for every call it reads; the built-in table, the one
+    // every parse uses, answers from a hash index made once.
+    const FunctionTable& builtIn = builtInFunctionTable();
+    if (functions_.data() == builtIn.functions_.data() && functions_.size() == builtIn.functions_.size()) {
+        static const std::unordered_map<std::string_view, uint16_t> index = [&] {
+            std::unordered_map<std::string_view, uint16_t> ids;
+            for (std::size_t i = 0; i < builtIn.functions_.size() && i < 65536; ++i) {
+                ids.emplace(builtIn.functions_[i].name, static_cast<uint16_t>(i));  // the first of a name wins
+            }
+            return ids;
+        }();
+        const auto found = index.find(name);
+        return found == index.end() ? std::nullopt : std::optional<uint16_t>(found->second);
+    }
     // Only the first 65536 records have an id a call can hold.
     std::size_t count = functions_.size();
     if (count > 65536) {

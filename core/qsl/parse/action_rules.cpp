@@ -11,7 +11,7 @@ std::vector<Spanned<Action>> RecursiveDescent::actionBlock() {
     Level level(*this);
     require(TokenKind::leftBrace, "'{'");
     endOfLine();
-    std::vector<Spanned<Action>> actions;
+    const std::size_t base = actionStack_.size();
     bool sameLine = false;
     for (;;) {
         if (!sameLine) {
@@ -21,7 +21,7 @@ std::vector<Spanned<Action>> RecursiveDescent::actionBlock() {
             }
             if (current_.kind == TokenKind::comment) {
                 Spanned<Comment> line = comment();
-                actions.push_back(Spanned<Action>{line.span, Action{std::move(line.node)}});
+                actionStack_.push_back(Spanned<Action>{line.span, Action{std::move(line.node)}});
                 endOfLine();
                 continue;
             }
@@ -32,11 +32,11 @@ std::vector<Spanned<Action>> RecursiveDescent::actionBlock() {
                 unexpected("'}'");
             }
         }
-        actions.push_back(action());
+        actionStack_.push_back(action());
         sameLine = endOfStatement();
     }
     skip();
-    return actions;
+    return gathered(actionStack_, base);
 }
 
 Spanned<Action> RecursiveDescent::action() {

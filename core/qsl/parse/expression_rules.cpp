@@ -257,14 +257,16 @@ Spanned<VariableReference> RecursiveDescent::variableReference(Token name, Posit
     uint32_t keysHeight = 0;
     if (current_.kind == TokenKind::leftBracket) {
         skip();
-        reference.keys.push_back(expression());
+        const std::size_t base = expressionStack_.size();
+        expressionStack_.push_back(expression());
         keysHeight = height_;
         while (current_.kind == TokenKind::comma) {
             skip();
-            reference.keys.push_back(expression());
+            expressionStack_.push_back(expression());
             keysHeight = std::max(keysHeight, height_);
         }
         require(TokenKind::rightBracket, "',' or ']'");
+        reference.keys = gathered(expressionStack_, base);
     }
     grow(keysHeight + 1, start);
     return Spanned<VariableReference>{spanFrom(start), std::move(reference)};
@@ -284,13 +286,15 @@ Spanned<Call> RecursiveDescent::callArguments(const Token& name, Position start)
     require(TokenKind::leftParenthesis, "'('");
     uint32_t argumentsHeight = 0;
     if (current_.kind != TokenKind::rightParenthesis) {
-        call.arguments.push_back(expression());
+        const std::size_t base = expressionStack_.size();
+        expressionStack_.push_back(expression());
         argumentsHeight = height_;
         while (current_.kind == TokenKind::comma) {
             skip();
-            call.arguments.push_back(expression());
+            expressionStack_.push_back(expression());
             argumentsHeight = std::max(argumentsHeight, height_);
         }
+        call.arguments = gathered(expressionStack_, base);
     }
     require(TokenKind::rightParenthesis, "',' or ')'");
     grow(argumentsHeight + 1, start);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,13 +104,31 @@ private:
     // Sets the height of the expression just built; refuses a tree too tall.
     void grow(uint32_t height, Position at);
 
+    // Lists are gathered on stacks shared by the nested lists of one kind and
+    // then moved into a vector of exactly their length: one allocation per
+    // list instead of one per growth step, and no spare capacity kept.
+    template <class T>
+    static std::vector<T> gathered(std::vector<T>& stack, std::size_t base);
+
     Lexer lexer_;
     const FunctionTable& functions_;
+    std::vector<Spanned<Expression>> expressionStack_;
+    std::vector<Spanned<Action>> actionStack_;
+    std::vector<EventEntry> eventStack_;
+    std::vector<ConditionEntry> conditionStack_;
     Token current_;
     Position previousEnd_;
     int32_t depth_ = 0;
     uint32_t height_ = 0;  // height of the expression tree the last expression rule built
 };
+
+template <class T>
+std::vector<T> RecursiveDescent::gathered(std::vector<T>& stack, std::size_t base) {
+    std::vector<T> list(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
+                        std::make_move_iterator(stack.end()));
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
+    return list;
+}
 
 // Deeper nesting of expressions and action blocks is refused.
 inline constexpr int32_t maximumNesting = 200;

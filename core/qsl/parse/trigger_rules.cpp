@@ -78,6 +78,7 @@ void RecursiveDescent::eventBlock(Trigger& trigger) {
     endOfLine();
     // After "a(); " the next statement shares the line, and a "}" there is
     // read as a statement (and refused) rather than closing the block.
+    const std::size_t base = eventStack_.size();
     bool sameLine = false;
     for (;;) {
         if (!sameLine) {
@@ -86,7 +87,7 @@ void RecursiveDescent::eventBlock(Trigger& trigger) {
                 continue;
             }
             if (current_.kind == TokenKind::comment) {
-                trigger.events.emplace_back(comment());
+                eventStack_.emplace_back(comment());
                 endOfLine();
                 continue;
             }
@@ -97,9 +98,10 @@ void RecursiveDescent::eventBlock(Trigger& trigger) {
                 unexpected("'}'");
             }
         }
-        trigger.events.emplace_back(event());
+        eventStack_.emplace_back(event());
         sameLine = endOfStatement();
     }
+    trigger.events = gathered(eventStack_, base);
     skip();
     endOfLine();
     skipBlankLines();
@@ -109,6 +111,7 @@ void RecursiveDescent::conditionBlock(Trigger& trigger) {
     skip();
     require(TokenKind::leftBrace, "'{'");
     endOfLine();
+    const std::size_t base = conditionStack_.size();
     bool sameLine = false;
     for (;;) {
         if (!sameLine) {
@@ -117,7 +120,7 @@ void RecursiveDescent::conditionBlock(Trigger& trigger) {
                 continue;
             }
             if (current_.kind == TokenKind::comment) {
-                trigger.conditions.emplace_back(comment());
+                conditionStack_.emplace_back(comment());
                 endOfLine();
                 continue;
             }
@@ -128,9 +131,10 @@ void RecursiveDescent::conditionBlock(Trigger& trigger) {
                 unexpected("'}'");
             }
         }
-        trigger.conditions.emplace_back(condition());
+        conditionStack_.emplace_back(condition());
         sameLine = endOfStatement();
     }
+    trigger.conditions = gathered(conditionStack_, base);
     skip();
     endOfLine();
     skipBlankLines();

@@ -85,6 +85,21 @@ void Connection::execute(std::string_view sql) {
     stmt.run();
 }
 
+void Connection::begin() {
+    static const std::string sql = "BEGIN";
+    StatementUse(cachedStable(sql))->run();
+}
+
+void Connection::commit() {
+    static const std::string sql = "COMMIT";
+    StatementUse(cachedStable(sql))->run();
+}
+
+void Connection::rollback() {
+    static const std::string sql = "ROLLBACK";
+    StatementUse(cachedStable(sql))->run();
+}
+
 std::int64_t Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }

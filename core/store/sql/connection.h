@@ -44,6 +44,11 @@ public:
     Statement& cachedStable(const std::string& sql);
     // Runs one statement of constant text; values never go here.
     void execute(std::string_view sql);
+    // BEGIN, COMMIT and ROLLBACK, prepared once: every command and every
+    // agent answer runs them, and preparing costs more than running.
+    void begin();
+    void commit();
+    void rollback();
 
     std::int64_t lastInsertRowid() const;
     std::int64_t changes() const;

@@ -130,7 +130,7 @@ void Database::deserialize(const Blob& image) {
 Transaction::Transaction(Database& db) : db_(db) {
     lease_.emplace(db_);
     // SQLite refuses a BEGIN inside a transaction with its own error.
-    (*lease_)->execute("BEGIN");
+    (*lease_)->begin();
     open_ = true;
 }
 
@@ -149,7 +149,7 @@ void Transaction::commit() {
     if (!open_) {
         throw Error(kMisuse, "the transaction is over");
     }
-    (*lease_)->execute("COMMIT");
+    (*lease_)->commit();
     finish();
 }
 
@@ -159,7 +159,7 @@ void Transaction::rollback() {
     }
     // Some errors (a full disk, an I/O error) end the transaction inside SQLite.
     if ((*lease_)->inTransaction()) {
-        (*lease_)->execute("ROLLBACK");
+        (*lease_)->rollback();
     }
     finish();
 }
