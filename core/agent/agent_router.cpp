@@ -97,9 +97,14 @@ void writeJson(JsonWriter& w, const WaitAnswer& v) {
 
 namespace {
 
+// Room for a whole state answer (about 1.5 KB with a map open), so its text
+// is not regrown on the way.
+constexpr std::size_t kAnswerReserve = 2048;
+
 template <class Record>
 std::string textOf(const Record& record) {
     std::string out;
+    out.reserve(kAnswerReserve);
     JsonWriter w(out);
     writeJson(w, record);
     return out;
@@ -262,6 +267,7 @@ Reply AgentRouter::reply(const GetHelp&) const {
 
 Reply AgentRouter::reply(const GetState&) const {
     Reply reply;
+    reply.body.reserve(kAnswerReserve);
     JsonWriter w(reply.body);
     w.beginObject();
     w.field("ok", true);

@@ -221,70 +221,59 @@ void writeJson(JsonWriter& w, const EditorState& v) {
 
 namespace {
 
-// Each part is one fixed statement over the columns it shows, kept prepared
-// on the store's connection; the column names are the members' names.
+// The whole state is one statement over the five single-row tables, each
+// joined by its key to one constant row, so a missing row leaves its part
+// absent and the others are still read. One statement is one read of the
+// store: no transaction of its own, and the store's locks are taken once.
+// The column names are the members' names.
 #define QOR_COLUMN(key, member) #member,
+#define QOR_COUNT(key, member) +1
 
-std::string selectText(const char* table, std::initializer_list<const char*> columns) {
-    std::string sql = "SELECT ";
-    for (const char* column : columns) {
-        if (sql.size() > 7) {
-            sql += ", ";
+struct JoinedPart {
+    const char* table;
+    std::initializer_list<const char*> columns;
+};
+
+// SELECT p0."id" IS NOT NULL, p0."a", ..., p1."id" IS NOT NULL, ...
+// FROM (SELECT 1) LEFT JOIN "t0" AS p0 ON p0."id" = 1 LEFT JOIN ...
+std::string joinedSelect(std::initializer_list<JoinedPart> parts, bool presence) {
+    std::string columns;
+    std::string joins;
+    int index = 0;
+    for (const JoinedPart& part : parts) {
+        const std::string alias = "p" + std::to_string(index++);
+        const auto add = [&](const std::string& column) {
+            columns += columns.empty() ? "SELECT " : ", ";
+            columns += column;
+        };
+        if (presence) {
+            add(alias + ".\"id\" IS NOT NULL");
         }
-        sql += sql::quoteIdentifier(column);
+        for (const char* column : part.columns) {
+            add(alias + "." + sql::quoteIdentifier(column));
+        }
+        joins += " LEFT JOIN " + sql::quoteIdentifier(part.table) + " AS " + alias + " ON " + alias +
+                 ".\"id\" = 1";
     }
-    sql += " FROM ";
-    sql += sql::quoteIdentifier(table);
-    sql += " WHERE \"id\" = 1";
-    return sql;
+    return columns + " FROM (SELECT 1)" + joins;
 }
 
 // Column i to the member, with the store's reading of NULL (empty, 0).
 #define QOR_TAKE(key, member) \
     out.member = stmt->column<std::decay_t<decltype(out.member)>>(column++);
 
+// The part whose presence flag is at `column`, read from the columns after
+// it; `column` ends past the part either way.
 template <class Part, class Fill>
-std::optional<Part> readPart(sql::Connection& c, const std::string& sql, Fill fill) {
-    sql::StatementUse stmt(c.cachedStable(sql));
-    if (!stmt->step()) {
+std::optional<Part> readPart(sql::StatementUse& stmt, int& column, int count, Fill fill) {
+    if (!stmt->column<bool>(column++)) {
+        column += count;
         return std::nullopt;
     }
     Part out;
-    fill(stmt, out);
+    fill(out);
     return out;
 }
-
-// One read snapshot over the five reads: the store's locks are taken once
-// instead of once per statement. Inside a transaction of the caller's the
-// reads simply join it.
-class ReadSnapshot {
-public:
-    explicit ReadSnapshot(sql::Connection& c) : c_(c), began_(!c.inTransaction()) {
-        if (began_) {
-            c_.begin();
-        }
-    }
-    ~ReadSnapshot() {
-        if (!began_) {
-            return;
-        }
-        try {
-            c_.commit();
-        } catch (const std::exception&) {
-            // a read-only transaction that cannot commit still must not stay open
-            try {
-                c_.rollback();
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    sql::Connection& c_;
-    bool began_;
-};
 
 }  // namespace
 
@@ -302,65 +291,63 @@ CommandBaseline StateReader::commandBaseline() const {
 }
 
 EditorState StoreStateReader::editorState() const {
-    static const std::string statusSql = selectText("status", {QOR_STATUS_FIELDS(QOR_COLUMN)});
     // only the shown columns: the map row also holds the heights and lighting blobs
-    static const std::string mapSql = selectText("map", {QOR_MAP_FIELDS(QOR_COLUMN)});
-    static const std::string editorSql =
-        selectText("map_editor", {QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COLUMN)
-                                      QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COLUMN) "polygon_selected", "polygon"});
-    static const std::string modelSql = selectText("model", {QOR_MODEL_FIELDS(QOR_COLUMN)});
-    static const std::string playSql = selectText("play", {QOR_PLAY_FIELDS(QOR_COLUMN)});
+    static const std::string stateSql = joinedSelect(
+        {
+            {"status", {QOR_STATUS_FIELDS(QOR_COLUMN)}},
+            {"map", {QOR_MAP_FIELDS(QOR_COLUMN)}},
+            {"map_editor", {QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COLUMN) QOR_EDITOR_FIELDS_AFTER_POLYGON(
+                               QOR_COLUMN) "polygon_selected", "polygon"}},
+            {"model", {QOR_MODEL_FIELDS(QOR_COLUMN)}},
+            {"play", {QOR_PLAY_FIELDS(QOR_COLUMN)}},
+        },
+        true);
 
     sql::Database::Lease c(storage_);
-    ReadSnapshot snapshot(*c);
+    sql::StatementUse stmt(c->cachedStable(stateSql));
     EditorState state;
-    state.status = readPart<StatusState>(*c, statusSql, [](sql::StatementUse& stmt, StatusState& out) {
-        int column = 0;
+    if (!stmt->step()) {
+        return state;  // the constant row always comes back
+    }
+    int column = 0;
+    state.status = readPart<StatusState>(stmt, column, 0 QOR_STATUS_FIELDS(QOR_COUNT), [&](StatusState& out) {
         QOR_STATUS_FIELDS(QOR_TAKE)
     });
-    state.map = readPart<MapState>(*c, mapSql, [](sql::StatementUse& stmt, MapState& out) {
-        int column = 0;
+    state.map = readPart<MapState>(stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), [&](MapState& out) {
         QOR_MAP_FIELDS(QOR_TAKE)
     });
-    state.editor = readPart<MapEditorState>(*c, editorSql, [](sql::StatementUse& stmt, MapEditorState& out) {
-        int column = 0;
-        QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_TAKE)
-        QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_TAKE)
-        const bool selected = stmt->column<bool>(column++);
-        const auto polygon = stmt->column<std::int64_t>(column++);
-        if (selected) {
-            out.polygon = polygon;
-        }
-    });
-    state.model = readPart<ModelState>(*c, modelSql, [](sql::StatementUse& stmt, ModelState& out) {
-        int column = 0;
+    state.editor = readPart<MapEditorState>(
+        stmt, column,
+        0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT) + 2,
+        [&](MapEditorState& out) {
+            QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_TAKE)
+            QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_TAKE)
+            const bool selected = stmt->column<bool>(column++);
+            const auto polygon = stmt->column<std::int64_t>(column++);
+            if (selected) {
+                out.polygon = polygon;
+            }
+        });
+    state.model = readPart<ModelState>(stmt, column, 0 QOR_MODEL_FIELDS(QOR_COUNT), [&](ModelState& out) {
         QOR_MODEL_FIELDS(QOR_TAKE)
     });
-    state.play = readPart<PlayState>(*c, playSql, [](sql::StatementUse& stmt, PlayState& out) {
-        int column = 0;
+    state.play = readPart<PlayState>(stmt, column, 0 QOR_PLAY_FIELDS(QOR_COUNT), [&](PlayState& out) {
         QOR_PLAY_FIELDS(QOR_TAKE)
     });
     return state;
 }
 
 CommandBaseline StoreStateReader::commandBaseline() const {
-    static const std::string editorSql = selectText("map_editor", {"note_serial"});
-    static const std::string mapSql = selectText("map", {"object_revision", "polygon_revision"});
+    // an absent row reads as NULL, that is 0: the baseline of a fresh store
+    static const std::string baselineSql = joinedSelect(
+        {{"map_editor", {"note_serial"}}, {"map", {"object_revision", "polygon_revision"}}}, false);
     sql::Database::Lease c(storage_);
-    ReadSnapshot snapshot(*c);
+    sql::StatementUse stmt(c->cachedStable(baselineSql));
     CommandBaseline baseline;
-    {
-        sql::StatementUse stmt(c->cachedStable(editorSql));
-        if (stmt->step()) {
-            baseline.note_serial = stmt->column<std::int64_t>(0);
-        }
-    }
-    {
-        sql::StatementUse stmt(c->cachedStable(mapSql));
-        if (stmt->step()) {
-            baseline.object_revision = stmt->column<std::int64_t>(0);
-            baseline.polygon_revision = stmt->column<std::int64_t>(1);
-        }
+    if (stmt->step()) {
+        baseline.note_serial = stmt->column<std::int64_t>(0);
+        baseline.object_revision = stmt->column<std::int64_t>(1);
+        baseline.polygon_revision = stmt->column<std::int64_t>(2);
     }
     return baseline;
 }

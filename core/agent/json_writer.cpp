@@ -112,7 +112,23 @@ void JsonWriter::throughLibrary(const json& value) {
 }
 
 void JsonWriter::escaped(std::string_view text) {
-    for (char c : text) {
+    // Most texts (every key, most values) need no escape: one pass finds
+    // that and they go out in one piece.
+    std::size_t clean = 0;
+    while (clean < text.size()) {
+        const auto c = static_cast<unsigned char>(text[clean]);
+        if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) {
+            break;
+        }
+        ++clean;
+    }
+    if (clean == text.size()) {
+        out_ += '"';
+        out_.append(text);
+        out_ += '"';
+        return;
+    }
+    for (char c : text.substr(clean)) {
         if (static_cast<unsigned char>(c) >= 0x80) {
             // UTF-8, valid or not: the library decides, replacing what is bad
             throughLibrary(json(std::string(text)));

@@ -108,6 +108,91 @@ TEST_F(RouterFixture, StateShowsTheSelectedPolygonOnly) {
     EXPECT_EQ(stateJson["map"]["last_polygon"], 4);
 }
 
+// The five parts are read together: each row that is there fills its part
+// to its last column, whichever of the others are missing; a row with
+// another id is no row.
+TEST(StoreStateReader, EveryMixOfPresentRowsReadsEachPartWhole) {
+    enum Part { kStatus = 1, kMap = 2, kEditor = 4, kModel = 8, kPlay = 16 };
+    for (int present = 0; present < 32; ++present) {
+        SCOPED_TRACE("rows present: " + std::to_string(present));
+        agent_test::Store store;
+        if (present & kStatus) {
+            StatusRow row;
+            row.state = "ready";
+            row.revision = 11;
+            store.storage.replace(row);
+        }
+        if (present & kMap) {
+            MapRow row;
+            row.path = "caf\xC3\xA9 \"x\".map";
+            row.object_revision = 21;
+            row.polygon_revision = 22;
+            row.last_polygon = 23;
+            store.storage.replace(row);
+        }
+        if (present & kEditor) {
+            MapEditorRow row;
+            row.tool = "select";
+            row.note_serial = 31;
+            row.polygon_selected = true;
+            row.polygon = 32;
+            row.passability_visible = true;
+            store.storage.replace(row);
+        }
+        if (present & kModel) {
+            qor_editor::ModelRow row;
+            row.name = "tank";
+            row.animation = "idle";
+            store.storage.replace(row);
+        }
+        if (present & kPlay) {
+            qor_editor::PlayRow row;
+            row.state = "running";
+            row.runs = 51;
+            store.storage.replace(row);
+        } else {
+            qor_editor::PlayRow stray;
+            stray.id = 2;
+            stray.state = "stray";
+            store.storage.replace(stray);
+        }
+
+        const agent::StoreStateReader reader(store.storage);
+        const agent::EditorState state = reader.editorState();
+        ASSERT_EQ(state.status.has_value(), (present & kStatus) != 0);
+        ASSERT_EQ(state.map.has_value(), (present & kMap) != 0);
+        ASSERT_EQ(state.editor.has_value(), (present & kEditor) != 0);
+        ASSERT_EQ(state.model.has_value(), (present & kModel) != 0);
+        ASSERT_EQ(state.play.has_value(), (present & kPlay) != 0);
+        if (state.status) {
+            EXPECT_EQ(state.status->state, "ready");
+            EXPECT_EQ(state.status->revision, 11);
+        }
+        if (state.map) {
+            EXPECT_EQ(state.map->path, "caf\xC3\xA9 \"x\".map");
+            EXPECT_EQ(state.map->last_polygon, 23);
+        }
+        if (state.editor) {
+            EXPECT_EQ(state.editor->tool, "select");
+            EXPECT_EQ(state.editor->polygon, 32);
+            EXPECT_TRUE(state.editor->passability_visible);
+        }
+        if (state.model) {
+            EXPECT_EQ(state.model->name, "tank");
+            EXPECT_EQ(state.model->animation, "idle");
+        }
+        if (state.play) {
+            EXPECT_EQ(state.play->state, "running");
+            EXPECT_EQ(state.play->runs, 51);
+        }
+
+        const agent::CommandBaseline baseline = reader.commandBaseline();
+        EXPECT_EQ(baseline.note_serial, (present & kEditor) ? 31 : 0);
+        EXPECT_EQ(baseline.object_revision, (present & kMap) ? 21 : 0);
+        EXPECT_EQ(baseline.polygon_revision, (present & kMap) ? 22 : 0);
+    }
+}
+
 TEST_F(RouterFixture, RefusedCommandCarriesTheWholeReplyAndTheNewNote) {
     setNote(1, "info", "old");
     control.reply = "error:no_map";
