@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/list_keystrokes.h"
 #include "bench/ratio_reporter.h"
 #include "main/mapscreen/template_filter.h"
 #include "main/mapscreen/template_picker.h"
@@ -32,6 +33,8 @@
 #include "main/shell/editor_model.h"
 
 namespace {
+
+using qor_bench::typeAndErase;
 
 // Names, sides, models and KindOf texts shaped like the game's.
 std::vector<qor_app::ObjectItem> templates(int count) {
@@ -51,32 +54,6 @@ std::vector<qor_app::ObjectItem> templates(int count) {
         item.buildCost = (i % 20) * 100;
     }
     return objects;
-}
-
-void keystroke(QLineEdit* field, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(field, &release);
-    // The view's delayed layout and the field's own work.
-    QCoreApplication::processEvents();
-}
-
-// "a" and back to the empty text: two keystrokes per iteration, as a user
-// types and erases one letter.
-void typeAndErase(benchmark::State& state, QLineEdit* field, QWidget* drawn) {
-    QImage frame(drawn ? drawn->size() : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        keystroke(field, Qt::Key_A, QStringLiteral("a"));
-        if (drawn) {
-            drawn->render(&frame);
-        }
-        keystroke(field, Qt::Key_Backspace, QString());
-        if (drawn) {
-            drawn->render(&frame);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * 2);
 }
 
 struct Lists {

@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -187,7 +187,7 @@ Async<bool> ScriptsCheck::openMap(std::string name) {
 
 // Scrolls the tree until the row lies inside its visible part.
 Async<QAccessibleInterface*> ScriptsCheck::reveal(QString identifier) {
-    auto* tree = UICheck::control<QTreeWidget>(QStringLiteral("scripts.tree"));
+    auto* tree = UICheck::control<QTreeView>(QStringLiteral("scripts.tree"));
     if (!tree) {
         co_return UICheck::axFind(identifier);
     }

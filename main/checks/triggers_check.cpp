@@ -239,11 +239,13 @@ bool TriggersCheck::visible(const QString& identifier) {
                if (element->state().invisible) {
                    return false;
                }
-               // A tree row's marks are drawn by its delegate: the row names them.
+               // A row (or a mark drawn in its own cell) carries its identifier; a
+               // tree row's other marks are drawn by its delegate: the row names them.
                if (element->tableCellInterface()) {
                    const QModelIndex row = accessibility::rowIndexOf(element);
                    return row.isValid() &&
-                          row.data(TriggerTreeModel::kRowMarksRole).toStringList().contains(identifier);
+                          (row.data(accessibility::kAccessibilityIdentifierRole).toString() == identifier ||
+                           row.data(TriggerTreeModel::kRowMarksRole).toStringList().contains(identifier));
                }
                return element->object() && element->object()->objectName() == identifier;
            }) != nullptr;

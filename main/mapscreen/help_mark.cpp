@@ -18,6 +18,7 @@ namespace {
 constexpr int kTextWidth = 440;
 constexpr int kMargin = 14;
 constexpr int kMostHeight = 420;
+constexpr int kClosingPress = 400;  // ms
 
 }  // namespace
 
@@ -90,6 +91,24 @@ void HelpPopover::mousePressEvent(QMouseEvent* event) {
         setAttribute(Qt::WA_NoMouseReplay);
     }
     QFrame::mousePressEvent(event);
+}
+
+RowHelp::RowHelp(QWidget* owner) : QObject(owner), owner_(owner) {}
+
+void RowHelp::toggle(const QString& id, const QString& text, const QRect& anchorOnScreen) {
+    if (open_) {
+        open_->close();
+        return;
+    }
+    if (id == closedId_ && closedAt_.isValid() && closedAt_.elapsed() < kClosingPress) {
+        return;
+    }
+    open_ = new HelpPopover(text, id + QStringLiteral(".text"), anchorOnScreen, owner_);
+    connect(open_, &HelpPopover::hidden, this, [this, id] {
+        closedId_ = id;
+        closedAt_.start();
+    });
+    open_->show();
 }
 
 }  // namespace qor_app

@@ -5,6 +5,7 @@
 // selected and copied; an empty help still shows the mark. The popover's
 // text carries the mark's identifier followed by ".text".
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 #include <QRect>
@@ -47,6 +48,27 @@ protected:
 
 private:
     QRect anchor_;
+};
+
+// The popover of the help marks a list draws in its rows, one open at a
+// time. The press on a mark that closed its popover (replayed to the list, or
+// reaching it after its window was raised, which closes the popover first)
+// does not open it again.
+class RowHelp : public QObject {
+    Q_OBJECT
+public:
+    explicit RowHelp(QWidget* owner);
+
+    // Closes the open popover; else opens the help of mark `id` beside the
+    // rectangle, its text carrying `id` + ".text".
+    void toggle(const QString& id, const QString& text, const QRect& anchorOnScreen);
+    HelpPopover* popover() const { return open_; }
+
+private:
+    QWidget* owner_;
+    QPointer<HelpPopover> open_;
+    QString closedId_;
+    QElapsedTimer closedAt_;
 };
 
 }  // namespace qor_app

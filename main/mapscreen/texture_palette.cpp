@@ -33,7 +33,6 @@ const QColor kOrange(255, 149, 0);
 constexpr int kSwatchSide = 28;
 constexpr int kHelpColumnWidth = 26;
 constexpr qreal kDimmed = 0.45;
-constexpr int kClosingPress = 400;  // ms
 
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 
@@ -529,6 +528,7 @@ TexturePalette::TexturePalette(EditorModel& model, QWidget* parent) : QWidget(pa
     divider->setFrameShape(QFrame::HLine);
     stack->addWidget(divider);
 
+    rowHelp_ = new RowHelp(this);
     rows_ = new TexturePaletteModel(model_, this);
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("textures.classes"));
@@ -620,26 +620,15 @@ void TexturePalette::clicked(const QModelIndex& index) {
         }
         break;
     default: {
-        const QString id = index.data(accessibility::kAccessibilityIdentifierRole).toString();
-        if (rowHelp_) {
-            rowHelp_->close();
-            return;
-        }
-        if (id == closedHelp_ && closedAt_.isValid() && closedAt_.elapsed() < kClosingPress) {
-            return;
-        }
         const QRect cell = list_->visualRect(index);
-        const QRect onScreen(list_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-        rowHelp_ = new HelpPopover(index.data(Qt::AccessibleDescriptionRole).toString(), id + QStringLiteral(".text"),
-                                   onScreen, this);
-        connect(rowHelp_, &HelpPopover::hidden, this, [this, id] {
-            closedHelp_ = id;
-            closedAt_.start();
-        });
-        rowHelp_->show();
+        rowHelp_->toggle(index.data(accessibility::kAccessibilityIdentifierRole).toString(),
+                         index.data(Qt::AccessibleDescriptionRole).toString(),
+                         QRect(list_->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
     }
     }
 }
+
+HelpPopover* TexturePalette::rowHelp() const { return rowHelp_->popover(); }
 
 void TexturePalette::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -7,9 +7,7 @@
 // help mark drawn in its last column. Choosing a row only reports its name;
 // the owner sends the line.
 
-#include <QElapsedTimer>
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 #include <set>
 #include <string>
@@ -20,6 +18,7 @@ namespace qor_app {
 
 class EditorModel;
 class HelpPopover;
+class RowHelp;
 class TexturePaletteModel;
 
 // What a texture row of the palette's model says beside its text and tooltip:
@@ -44,7 +43,7 @@ public:
     // a texture or its help mark in an open folder; invalid when none does.
     QModelIndex shownCell(const QString& identifier) const;
     // The open help popover of a row, or null.
-    HelpPopover* rowHelp() const { return rowHelp_; }
+    HelpPopover* rowHelp() const;
 
 signals:
     void chosen(const std::string& name);
@@ -63,12 +62,7 @@ private:
     bool revealed_ = false;
     TexturePaletteModel* rows_ = nullptr;
     QTreeView* list_ = nullptr;
-    QPointer<HelpPopover> rowHelp_;
-    // Which row's help closed last, and when: the press that closed it must
-    // not open it again, however it reaches the list (replayed, or after the
-    // palette's window was raised, which closes the help first).
-    QString closedHelp_;
-    QElapsedTimer closedAt_;
+    RowHelp* rowHelp_ = nullptr;
 };
 
 }  // namespace qor_app

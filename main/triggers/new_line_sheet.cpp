@@ -1,16 +1,20 @@
 #include "main/triggers/new_line_sheet.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "main/mapscreen/help_mark.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/list_place.h"
+#include "main/triggers/function_list.h"
 #include "main/triggers/trigger_shape.h"
 #include "main/triggers/trigger_sheet.h"
 #include "main/triggers/trigger_style.h"
@@ -41,9 +45,33 @@ NewLineSheet::NewLineSheet(EditorModel* editor, std::string triggerName, std::st
     search_->setPlaceholderText(QStringLiteral("Search functions"));
     layout->addWidget(search_);
 
-    functions_ = new QListWidget;
+    rows_ = new FunctionListModel(this);
+    rowHelp_ = new RowHelp(this);
+    functions_ = new QTreeView;
     functions_->setObjectName("newLine.functions");
     functions_->setFixedHeight(220);
+    functions_->setModel(rows_);
+    auto* delegate = new FunctionListDelegate(functions_);
+    functions_->setItemDelegate(delegate);
+    functions_->setHeaderHidden(true);
+    functions_->setRootIsDecorated(false);
+    functions_->setUniformRowHeights(true);
+    functions_->setAllColumnsShowFocus(false);
+    functions_->setSelectionMode(QAbstractItemView::SingleSelection);
+    functions_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    functions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    functions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    functions_->header()->setStretchLastSection(false);
+    functions_->header()->setSectionResizeMode(FunctionListModel::kFunctionColumn, QHeaderView::Stretch);
+    functions_->header()->setSectionResizeMode(FunctionListModel::kHelpColumn, QHeaderView::Fixed);
+    functions_->header()->resizeSection(FunctionListModel::kHelpColumn, FunctionListDelegate::kHelpColumnWidth);
+    functions_->installEventFilter(this);
+    connect(functions_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == FunctionListModel::kFunctionColumn) {
+            pick(index);
+        }
+    });
+    connect(delegate, &FunctionListDelegate::helpClicked, this, &NewLineSheet::toggleHelp);
     layout->addWidget(functions_);
 
     text_ = new QLineEdit;
@@ -87,39 +115,58 @@ NewLineSheet::NewLineSheet(EditorModel* editor, std::string triggerName, std::st
     text_->setText(editing_ ? text(line->text) : QString());
     add_->setEnabled(!text_->text().isEmpty());
 
-    connect(search_, &QLineEdit::textChanged, this, &NewLineSheet::fillFunctions);
+    connect(search_, &QLineEdit::textChanged, this, &NewLineSheet::searchChanged);
     connect(editor_, &EditorModel::mapTriggersChanged, this, &NewLineSheet::fillFunctions);
     fillFunctions();
 }
 
+HelpPopover* NewLineSheet::rowHelp() const { return rowHelp_->popover(); }
+
 void NewLineSheet::fillFunctions() {
-    // Row widgets go at once, not later, so no lookup finds a row that is gone.
-    for (int i = 0; i < functions_->count(); ++i) {
-        delete functions_->itemWidget(functions_->item(i));
+    const ListPlace place = ListPlace::of(functions_, FunctionListModel::kFunctionIdRole);
+    rows_->setChoices(triggers::lineChoices(editor_->mapTriggers(), section_));
+    rows_->setSearch(search_->text());
+    place.restore(functions_, [this](const QString& id) { return rows_->functionIndex(id); });
+}
+
+void NewLineSheet::searchChanged() {
+    const ListPlace place = ListPlace::of(functions_, FunctionListModel::kFunctionIdRole);
+    rows_->setSearch(search_->text());
+    place.restore(functions_, [this](const QString& id) { return rows_->functionIndex(id); });
+}
+
+void NewLineSheet::pick(const QModelIndex& index) {
+    if (rows_->function(index)) {
+        text_->setText(index.sibling(index.row(), FunctionListModel::kFunctionColumn)
+                           .data(FunctionListModel::kDefaultTextRole)
+                           .toString());
     }
-    functions_->clear();
-    const auto shown = triggers::searchFunctions(triggers::lineChoices(editor_->mapTriggers(), section_),
-                                                 search_->text());
-    for (const TriggerFunctionItem& f : shown) {
-        auto* item = new QListWidgetItem(functions_);
-        auto* row = new QWidget;
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(4, 2, 4, 2);
-        auto* button = new QPushButton(text(f.category) + ": " + text(f.name) + "\n" + text(f.hint));
-        button->setObjectName("newLine.function." + text(f.functionId));
-        button->setFlat(true);
-        button->setAutoDefault(false);
-        button->setStyleSheet(QStringLiteral("text-align: left;"));
-        const QString line = text(f.defaultText);
-        connect(button, &QPushButton::clicked, this, [this, line] { text_->setText(line); });
-        rowLayout->addWidget(button, 1);
-        if (!f.help.empty()) {
-            rowLayout->addWidget(new HelpMark(text(f.help), "newLine.help." + text(f.functionId), row));
+}
+
+void NewLineSheet::toggleHelp(const QModelIndex& index) {
+    if (index.column() != FunctionListModel::kHelpColumn || !(index.flags() & Qt::ItemIsEnabled)) {
+        return;
+    }
+    const QRect cell = functions_->visualRect(index);
+    rowHelp_->toggle(index.data(accessibility::kAccessibilityIdentifierRole).toString(),
+                     index.data(Qt::AccessibleDescriptionRole).toString(),
+                     QRect(functions_->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+}
+
+bool NewLineSheet::eventFilter(QObject* watched, QEvent* event) {
+    // Space presses what the current cell shows, as it pressed a row's button
+    // or its "?"; Return stays the sheet's default key.
+    if (watched == functions_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        const QModelIndex current = functions_->currentIndex();
+        if (current.column() == FunctionListModel::kHelpColumn) {
+            toggleHelp(current);
+        } else {
+            pick(current);
         }
-        item->setData(accessibility::kAccessibilityIdentifierRole, "newLine.function." + text(f.functionId));
-        item->setSizeHint(row->sizeHint());
-        functions_->setItemWidget(item, row);
+        return true;
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void NewLineSheet::send() {

@@ -8,41 +8,17 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/list_place.h"
+#include "main/triggers/script_tree.h"
 #include "main/triggers/script_views.h"
 
 namespace qor_app {
 namespace {
-
-constexpr int kSelectionRole = Qt::UserRole + 1;
-
-QVariant pack(const scripts::Selection& s) {
-    return QVariantList{static_cast<int>(s.kind), QVariant::fromValue<qlonglong>(s.id)};
-}
-
-scripts::Selection unpack(const QVariant& v) {
-    const auto list = v.toList();
-    return {static_cast<scripts::Selection::Kind>(list.value(0).toInt()), list.value(1).toLongLong()};
-}
-
-// The row widget draws the row; the item paints only its background and
-// selection, so its text (kept for assistive tools) shows no second time.
-class RowBackgroundDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text.clear();
-        option->features &= ~QStyleOptionViewItem::HasDisplay;
-    }
-};
 
 QFrame* divider(QFrame::Shape shape) {
     auto* line = new QFrame;
@@ -89,13 +65,15 @@ ScriptsScreen::ScriptsScreen(EditorModel* editor, QWidget* parent)
                               .arg(secondary.blue()));
     leftLayout_->addWidget(found_);
 
-    tree_ = new QTreeWidget;
+    rows_ = new ScriptTreeModel(this);
+    tree_ = new QTreeView;
     tree_->setObjectName("scripts.tree");
+    tree_->setModel(rows_);
     tree_->setHeaderHidden(true);
-    tree_->setColumnCount(1);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setMinimumHeight(0);
-    tree_->setItemDelegate(new RowBackgroundDelegate(tree_));
+    tree_->setItemDelegate(new ScriptTreeDelegate(tree_));
     tree_->viewport()->installEventFilter(this);
     // Escape, like a click on no row, goes back to the map's summary.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), tree_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -112,15 +90,15 @@ ScriptsScreen::ScriptsScreen(EditorModel* editor, QWidget* parent)
     row->addWidget(detailScroll_, 1);
 
     connect(search_, &QLineEdit::textChanged, this, &ScriptsScreen::searchChanged);
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (rebuilding_) return;
-        select(item ? std::optional(unpack(item->data(0, kSelectionRole))) : std::nullopt);
+        select(rows_->selection(current));
     });
-    connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        if (!rebuilding_) expanded_.insert(unpack(item->data(0, kSelectionRole)));
+    connect(tree_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (auto s = rows_->selection(index); s && !rebuilding_) expanded_.insert(*s);
     });
-    connect(tree_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-        if (!rebuilding_) expanded_.remove(unpack(item->data(0, kSelectionRole)));
+    connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (auto s = rows_->selection(index); s && !rebuilding_) expanded_.remove(*s);
     });
     connect(editor_, &EditorModel::mapScriptsChanged, this, &ScriptsScreen::scriptsChanged);
 
@@ -142,7 +120,7 @@ bool ScriptsScreen::eventFilter(QObject* watched, QEvent* event) {
 
 void ScriptsScreen::clearSelection() {
     tree_->clearSelection();
-    tree_->setCurrentItem(nullptr);
+    tree_->setCurrentIndex(QModelIndex());
     select(std::nullopt);
 }
 
@@ -187,41 +165,29 @@ void ScriptsScreen::rebuildLeftHead() {
     }
 }
 
-QTreeWidgetItem* ScriptsScreen::addEntry(const scripts::TreeEntry& entry, QTreeWidgetItem* parent) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-    item->setData(0, kSelectionRole, pack(entry.selection));
-    item->setData(0, accessibility::kAccessibilityIdentifierRole, scripts::identifier(entry.selection));
-    QWidget* row;
-    if (entry.selection.kind == scripts::Selection::Player) {
-        const auto& p = scripts_.players[entry.index];
-        row = scripts::playerRow(p);
-        item->setText(0, QString::fromStdString(p.label));
-        item->setToolTip(0, QString::fromStdString(p.hint));
-        // What the row widget shows besides the name, for assistive tools.
-        QStringList shown{scripts::playerCaption(p)};
-        if (QString role = scripts::roleCaption(p.role); !role.isEmpty()) shown << role;
-        item->setData(0, Qt::AccessibleDescriptionRole, shown.join(QStringLiteral(" \u00B7 ")));
-    } else {
-        const auto& n = scripts_.nodes[entry.index];
-        row = scripts::scriptRow(n, true);
-        item->setText(0, scripts::nodeName(n));
-        item->setToolTip(0, QString::fromStdString(n.label));
+void ScriptsScreen::openRows(const QModelIndex& parent) {
+    for (int row = 0; row < rows_->rowCount(parent); ++row) {
+        const QModelIndex index = rows_->index(row, 0, parent);
+        openRows(index);
+        if (rows_->opens(index)) tree_->setExpanded(index, scripts::isOpen(*rows_->selection(index), query(), expanded_));
     }
-    // The row widget draws the item; the item text stays for accessibility.
-    item->setSizeHint(0, row->sizeHint());
-    tree_->setItemWidget(item, 0, row);
-    for (const auto& child : entry.children) addEntry(child, item);
-    if (entry.disclosure) item->setExpanded(scripts::isOpen(entry.selection, query(), expanded_));
-    if (selection_ && *selection_ == entry.selection) tree_->setCurrentItem(item);
-    return item;
 }
 
 void ScriptsScreen::rebuildTree() {
     rebuilding_ = true;
     const QString q = query();
     const auto shown = scripts::shownNodes(scripts_, q);
-    tree_->clear();
-    for (const auto& entry : scripts::buildTree(scripts_, shown, q.isEmpty())) addEntry(entry, nullptr);
+    // The rows anew; the view stays where the user left it, on the row chosen.
+    const ListPlace place = ListPlace::of(tree_, accessibility::kAccessibilityIdentifierRole);
+    rows_->setTree(scripts_, scripts::buildTree(scripts_, shown, q.isEmpty()));
+    openRows(QModelIndex());
+    place.restore(tree_, [this](const QString& id) { return rows_->indexOf(id); });
+    const QModelIndex chosen = selection_ ? rows_->indexOf(*selection_) : QModelIndex();
+    if (chosen.isValid()) {
+        tree_->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    } else {
+        tree_->selectionModel()->clear();
+    }
     found_->setVisible(!q.isEmpty());
     found_->setText("scripts found: " + QString::number(static_cast<qlonglong>(scripts::foundCount(scripts_, shown))));
     rebuilding_ = false;

@@ -14,13 +14,13 @@
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QVBoxLayout;
 
 namespace qor_app {
 
 class EditorModel;
+class ScriptTreeModel;
 
 class ScriptsScreen : public QWidget {
     Q_OBJECT
@@ -35,6 +35,9 @@ public:
     // Back to the map's summary: nothing selected in the tree.
     void clearSelection();
 
+    QTreeView* tree() const { return tree_; }
+    ScriptTreeModel* treeModel() const { return rows_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,7 +48,7 @@ private:
     void rebuildLeftHead();
     void select(std::optional<scripts::Selection> s);
     void rebuildDetail();
-    QTreeWidgetItem* addEntry(const scripts::TreeEntry& entry, QTreeWidgetItem* parent);
+    void openRows(const QModelIndex& parent);
     QString query() const;
 
     EditorModel* editor_;
@@ -58,7 +61,8 @@ private:
     QWidget* bannerDivider_ = nullptr;
     QLineEdit* search_ = nullptr;
     QLabel* found_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
+    ScriptTreeModel* rows_ = nullptr;
+    QTreeView* tree_ = nullptr;
     QScrollArea* detailScroll_ = nullptr;
     QVBoxLayout* leftLayout_ = nullptr;
     bool rebuilding_ = false;

@@ -233,6 +233,10 @@ std::vector<TriggerFunctionItem> lineChoices(const MapTriggers& t, const std::st
     return out;
 }
 
+QString functionSearchKey(const TriggerFunctionItem& f) {
+    return (q(f.name) + " " + q(f.category) + " " + q(f.functionId)).toLower();
+}
+
 std::vector<TriggerFunctionItem> searchFunctions(const std::vector<TriggerFunctionItem>& choices,
                                                  const QString& search) {
     const QString needle = search.toLower();
@@ -241,8 +245,7 @@ std::vector<TriggerFunctionItem> searchFunctions(const std::vector<TriggerFuncti
     }
     std::vector<TriggerFunctionItem> out;
     for (const TriggerFunctionItem& f : choices) {
-        const QString key = (q(f.name) + " " + q(f.category) + " " + q(f.functionId)).toLower();
-        if (key.contains(needle)) {
+        if (functionSearchKey(f).contains(needle)) {
             out.push_back(f);
         }
     }

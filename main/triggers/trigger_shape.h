@@ -121,6 +121,9 @@ inline constexpr int kDragStart = 4;  // points of movement before a drag starts
 // ---- Sheets ---------------------------------------------------------------
 
 std::vector<TriggerFunctionItem> lineChoices(const MapTriggers& t, const std::string& section);
+// What a search looks in: name, category and id, lower-cased; a search
+// lists the functions whose key holds its lower-cased text.
+QString functionSearchKey(const TriggerFunctionItem& f);
 std::vector<TriggerFunctionItem> searchFunctions(const std::vector<TriggerFunctionItem>& choices,
                                                  const QString& search);
 std::string setVariableText(const MapTriggers& t);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLayout>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -70,10 +72,20 @@ void colour(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
-void caption(QWidget* w, const QColor& c) {
-    QFont f = w->font();
+QFont captionFont(QFont f) {
     f.setPointSizeF(f.pointSizeF() * 0.85);
-    w->setFont(f);
+    return f;
+}
+
+void drawRowBackground(QPainter* painter, QStyleOptionViewItem item) {
+    item.text.clear();
+    item.icon = QIcon();
+    QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+}
+
+void caption(QWidget* w, const QColor& c) {
+    w->setFont(captionFont(w->font()));
     if (c.isValid()) {
         colour(w, c);
     }

@@ -6,6 +6,8 @@
 
 class QFont;
 class QLayout;
+class QPainter;
+class QStyleOptionViewItem;
 class QWidget;
 
 namespace qor_app::style {
@@ -25,8 +27,13 @@ double contrast(const QColor& a, const QColor& b);
 QColor readableOn(const QColor& mark, const QColor& background, const QColor& text);
 
 void colour(QWidget* w, const QColor& c);
+// The caption font: the font a little smaller.
+QFont captionFont(QFont f);
 // The caption font (smaller) in a colour; an invalid colour keeps the text's.
 void caption(QWidget* w, const QColor& c = {});
+// What the style draws under a delegate's row (its background, hover and
+// selection) without the item's own text or icon: the delegate draws those.
+void drawRowBackground(QPainter* painter, QStyleOptionViewItem item);
 void boldFont(QWidget* w);
 // The text struck through.
 void struck(QWidget* w);

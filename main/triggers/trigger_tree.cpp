@@ -18,11 +18,6 @@ constexpr int kPadY = 2;
 constexpr int kGap = 6;
 constexpr int kIcon = 14;
 
-QFont captionFont(QFont f) {
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    return f;
-}
-
 }  // namespace
 
 // ---- Model ------------------------------------------------------------------
@@ -31,16 +26,9 @@ void TriggerTreeModel::setSnapshot(const MapTriggers& t) {
     beginResetModel();
     triggers_ = t.triggers;
     nodes_.clear();
-    top_.clear();
-    auto add = [this](Node n) {
-        const int at = static_cast<int>(nodes_.size());
-        if (n.parent < 0) {
-            n.row = static_cast<int>(top_.size());
-            top_.push_back(at);
-        } else {
-            n.row = static_cast<int>(nodes_[static_cast<std::size_t>(n.parent)].children.size());
-            nodes_[static_cast<std::size_t>(n.parent)].children.push_back(at);
-        }
+    clearRows();
+    auto add = [this](Node n, int parent) {
+        const int at = addRow(parent);
         nodes_.push_back(std::move(n));
         return at;
     };
@@ -52,65 +40,25 @@ void TriggerTreeModel::setSnapshot(const MapTriggers& t) {
             category.category = g.category;
             category.purple = g.purple;
             category.failed = g.failed;
-            parent = add(std::move(category));
+            parent = add(std::move(category), -1);
         }
         for (std::size_t i : g.triggers) {
             Node row;
-            row.parent = parent;
             row.trigger = i;
-            add(std::move(row));
+            add(std::move(row), parent);
         }
     }
     endResetModel();
 }
 
 const TriggerTreeModel::Node* TriggerTreeModel::node(const QModelIndex& index) const {
-    if (!index.isValid() || index.internalId() >= nodes_.size()) {
-        return nullptr;
-    }
-    return &nodes_[index.internalId()];
+    const int id = rowId(index);
+    return id < 0 ? nullptr : &nodes_[static_cast<std::size_t>(id)];
 }
-
-QModelIndex TriggerTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    if (column != 0 || row < 0) {
-        return {};
-    }
-    const std::vector<int>* rows = &top_;
-    if (parent.isValid()) {
-        const Node* p = node(parent);
-        if (!p) {
-            return {};
-        }
-        rows = &p->children;
-    }
-    if (row >= static_cast<int>(rows->size())) {
-        return {};
-    }
-    return createIndex(row, 0, static_cast<quintptr>((*rows)[static_cast<std::size_t>(row)]));
-}
-
-QModelIndex TriggerTreeModel::parent(const QModelIndex& child) const {
-    const Node* n = node(child);
-    if (!n || n->parent < 0) {
-        return {};
-    }
-    const Node& p = nodes_[static_cast<std::size_t>(n->parent)];
-    return createIndex(p.row, 0, static_cast<quintptr>(n->parent));
-}
-
-int TriggerTreeModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) {
-        return static_cast<int>(top_.size());
-    }
-    const Node* p = node(parent);
-    return p ? static_cast<int>(p->children.size()) : 0;
-}
-
-int TriggerTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TriggerTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid()) {
-        return !top_.empty();
+        return rowCount() > 0;
     }
     const Node* p = node(parent);
     return p && p->isCategory;
@@ -140,7 +88,7 @@ QModelIndex TriggerTreeModel::triggerIndex(const std::string& name) const {
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         if (!n.isCategory && triggers_[n.trigger].name == name) {
-            return createIndex(n.row, 0, static_cast<quintptr>(i));
+            return indexOfRow(static_cast<int>(i));
         }
     }
     return {};
@@ -149,7 +97,7 @@ QModelIndex TriggerTreeModel::triggerIndex(const std::string& name) const {
 QModelIndex TriggerTreeModel::categoryIndex(const std::string& name) const {
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].isCategory && nodes_[i].category == name) {
-            return createIndex(nodes_[i].row, 0, static_cast<quintptr>(i));
+            return indexOfRow(static_cast<int>(i));
         }
     }
     return {};
@@ -271,7 +219,7 @@ std::vector<TriggerTreeDelegate::Piece> TriggerTreeDelegate::pieces(const QStyle
     const QColor quiet = selected ? selectedText : secondary;
 
     const QFont body = option.font;
-    const QFont small = captionFont(option.font);
+    const QFont small = style::captionFont(option.font);
     const QRect box = option.rect.adjusted(kPadX, 0, -kPadX, 0);
     int x = box.left();
     auto place = [&](const QString& text, const QFont& font, const QColor& colour) {
@@ -301,10 +249,8 @@ std::vector<TriggerTreeDelegate::Piece> TriggerTreeDelegate::pieces(const QStyle
 void TriggerTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    item.text.clear();
-    item.icon = QIcon();
+    style::drawRowBackground(painter, item);
     QStyle* style = item.widget ? item.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
 
     const auto* model = qobject_cast<const TriggerTreeModel*>(index.model());
     const std::vector<Piece> shown = pieces(option, index);
@@ -323,7 +269,7 @@ void TriggerTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         QFont font = option.font;
         const bool caption = t && (i == 0 || i >= 3);
         if (caption) {
-            font = captionFont(font);
+            font = style::captionFont(font);
         }
         // The name (third piece of a trigger row) is struck through when the trigger is off.
         font.setStrikeOut(t && i == 2 && !t->enabled);

@@ -8,7 +8,6 @@
 // them without a widget per row. Categories are not selectable: a click on
 // one leaves the selected trigger selected.
 
-#include <QAbstractItemModel>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -16,10 +15,11 @@
 #include <vector>
 
 #include "main/shell/store/map_triggers.h"
+#include "main/triggers/row_tree_model.h"
 
 namespace qor_app {
 
-class TriggerTreeModel : public QAbstractItemModel {
+class TriggerTreeModel : public RowTreeModel {
     Q_OBJECT
 public:
     enum Role {
@@ -28,7 +28,7 @@ public:
         kRowMarksRole,                 // identifiers of the marks the row shows
     };
 
-    using QAbstractItemModel::QAbstractItemModel;
+    using RowTreeModel::RowTreeModel;
 
     // The rows anew from a snapshot; views keep what they restore themselves.
     void setSnapshot(const MapTriggers& triggers);
@@ -42,10 +42,6 @@ public:
     bool categoryPurple(const QModelIndex& index) const;
     bool categoryFailed(const QModelIndex& index) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     // A category shows its disclosure mark even while it holds no trigger.
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -53,20 +49,16 @@ public:
 
 private:
     struct Node {
-        int parent = -1;            // index into nodes_, -1 at the top
-        int row = 0;                // row under its parent
         std::string category;       // for a category row
         std::size_t trigger = 0;    // index into triggers_, for a trigger row
         bool isCategory = false;
         bool purple = false;
         bool failed = false;
-        std::vector<int> children;
     };
     const Node* node(const QModelIndex& index) const;
 
     std::vector<TriggerItem> triggers_;
-    std::vector<Node> nodes_;
-    std::vector<int> top_;
+    std::vector<Node> nodes_;  // by row id
 };
 
 // A tree view in which landing on a row that cannot be selected (a

@@ -1,19 +1,19 @@
 // What an assistive tool (and a scripted check) reads of the Scripts screen is
 // what the screen shows: a sentence label keeps every blank of the store's
 // text, and a player's row carries its caption and role mark, which only its
-// row widget draws.
+// delegate draws.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTextDocument>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/triggers/script_views.h"
 #include "main/triggers/scripts_screen.h"
+#include "model_rows.h"
 
 namespace qor_app {
 namespace {
@@ -59,19 +59,13 @@ TEST(ScriptTreeRows, APlayersRowDescribesItsRoleMark) {
     EditorModel model;
     model.setMapScripts(scripts);
     ScriptsScreen screen(&model);
-    auto* tree = screen.findChild<QTreeWidget*>("scripts.tree");
+    auto* tree = screen.findChild<QTreeView*>("scripts.tree");
     ASSERT_TRUE(tree);
     id = 0;
     for (const auto& [role, mark] : roles) {
-        QString identifier = "scripts.player." + QString::number(++id);
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            if ((*it)->data(0, accessibility::kAccessibilityIdentifierRole).toString() == identifier) {
-                item = *it;
-            }
-        }
-        ASSERT_TRUE(item) << role;
-        QString description = item->data(0, Qt::AccessibleDescriptionRole).toString();
+        const QModelIndex item = trigger_test::rowById(tree->model(), "scripts.player." + QString::number(++id));
+        ASSERT_TRUE(item.isValid()) << role;
+        QString description = item.data(Qt::AccessibleDescriptionRole).toString();
         EXPECT_TRUE(description.contains(QStringLiteral("no scripts"))) << role << ": " << description.toStdString();
         if (*mark) {
             EXPECT_TRUE(description.contains(QString::fromUtf8(mark))) << role << ": " << description.toStdString();

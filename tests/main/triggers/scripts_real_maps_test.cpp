@@ -6,8 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -17,6 +16,7 @@
 #include "main/shell/synthetic_input.h"
 #include "main/triggers/script_shape.h"
 #include "main/triggers/scripts_screen.h"
+#include "model_rows.h"
 #include "trigger_test_app.h"
 
 namespace {
@@ -31,21 +31,10 @@ fs::path realMap(const char* name) {
     return real.empty() ? fs::path() : real / "maps" / name / (std::string(name) + ".map");
 }
 
-QTreeWidgetItem* itemById(QTreeWidget* tree, const QString& id) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if ((*it)->data(0, qor_app::accessibility::kAccessibilityIdentifierRole).toString() == id) {
-            return *it;
-        }
-    }
-    return nullptr;
-}
+QModelIndex itemById(QTreeView* tree, const QString& id) { return trigger_test::rowById(tree->model(), id); }
 
-int scriptRows(QTreeWidget* tree) {
-    int n = 0;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        n += (*it)->data(0, qor_app::accessibility::kAccessibilityIdentifierRole).toString().startsWith("scripts.node.");
-    }
-    return n;
+int scriptRows(QTreeView* tree) {
+    return static_cast<int>(trigger_test::idsWithPrefix(tree->model(), QStringLiteral("scripts.node.")).size());
 }
 
 const qor_app::MapScripts& scriptsOf(const char* name) {
@@ -96,35 +85,36 @@ TEST_F(ScriptsOnRealMaps, ACampaignMapWithGroupsAndOrBlocks) {
     ScriptsScreen screen(&trigger_test::app().model());
     screen.resize(1100, 700);
     screen.show();
-    auto* tree = screen.findChild<QTreeWidget*>("scripts.tree");
+    auto* tree = screen.findChild<QTreeView*>("scripts.tree");
     auto* search = screen.findChild<QLineEdit*>("scripts.search");
     auto* found = screen.findChild<QLabel*>("scripts.found");
     ASSERT_TRUE(tree && search && found);
     EXPECT_EQ(screen.findChild<QWidget*>("scripts.empty"), nullptr);
-    EXPECT_EQ(tree->topLevelItemCount(), static_cast<int>(scripts.players.size()));
+    EXPECT_EQ(tree->model()->rowCount(), static_cast<int>(scripts.players.size()));
     EXPECT_TRUE(found->isHidden());
 
     // The group's player row opens and shows the group; the choice is kept.
-    QTreeWidgetItem* player = itemById(tree, QString::fromStdString("scripts.player." + std::to_string(group->playerId)));
-    ASSERT_NE(player, nullptr);
-    EXPECT_FALSE(player->isExpanded()) << "rows start closed";
-    player->setExpanded(true);
+    const QModelIndex player =
+        itemById(tree, QString::fromStdString("scripts.player." + std::to_string(group->playerId)));
+    ASSERT_TRUE(player.isValid());
+    EXPECT_FALSE(tree->isExpanded(player)) << "rows start closed";
+    tree->setExpanded(player, true);
     EXPECT_TRUE(screen.expanded().contains(Selection{Selection::Player, group->playerId}));
-    EXPECT_NE(itemById(tree, QString::fromStdString("scripts.node." + std::to_string(group->id))), nullptr);
+    EXPECT_TRUE(itemById(tree, QString::fromStdString("scripts.node." + std::to_string(group->id))).isValid());
 
     // Searching for the OR script's name finds it, opened down to it.
     search->setText(QString::fromStdString(withOr->name).toUpper());
     EXPECT_FALSE(found->isHidden());
     EXPECT_TRUE(found->text().startsWith("scripts found: "));
     EXPECT_GE(scriptRows(tree), 1);
-    QTreeWidgetItem* hit = itemById(tree, QString::fromStdString("scripts.node." + std::to_string(withOr->id)));
-    ASSERT_NE(hit, nullptr);
-    for (QTreeWidgetItem* up = hit->parent(); up; up = up->parent()) {
-        EXPECT_TRUE(up->isExpanded());
+    const QModelIndex hit = itemById(tree, QString::fromStdString("scripts.node." + std::to_string(withOr->id)));
+    ASSERT_TRUE(hit.isValid());
+    for (QModelIndex up = hit.parent(); up.isValid(); up = up.parent()) {
+        EXPECT_TRUE(tree->isExpanded(up));
     }
 
     // Its detail shows the name and the OR block.
-    tree->setCurrentItem(hit);
+    tree->setCurrentIndex(hit);
     qor_app::synthetic::flush();
     auto* name = screen.findChild<QLabel*>("scripts.detail.name");
     ASSERT_NE(name, nullptr);
@@ -143,17 +133,15 @@ TEST_F(ScriptsOnRealMaps, AMultiplayerMap) {
     ScriptsScreen screen(&trigger_test::app().model());
     screen.resize(1100, 700);
     screen.show();
-    auto* tree = screen.findChild<QTreeWidget*>("scripts.tree");
+    auto* tree = screen.findChild<QTreeView*>("scripts.tree");
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->topLevelItemCount(), static_cast<int>(scripts.players.size()));
+    EXPECT_EQ(tree->model()->rowCount(), static_cast<int>(scripts.players.size()));
     std::int64_t count = 0;
     for (const ScriptNode& n : scripts.nodes) {
         count += !n.isGroup();
     }
     EXPECT_EQ(screen.findChild<QWidget*>("scripts.empty") != nullptr, count == 0);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        tree->topLevelItem(i)->setExpanded(true);
-    }
+    tree->expandAll();
     if (count > 0) {
         EXPECT_GE(scriptRows(tree), 1);
     }
@@ -177,7 +165,7 @@ TEST_F(ScriptsOnRealMaps, AMapWithoutScriptsShowsTheBanner) {
         screen.show();
         EXPECT_NE(screen.findChild<QWidget*>("scripts.empty"), nullptr) << name;
         EXPECT_FALSE(screen.findChild<QLineEdit*>("scripts.search")->isVisible()) << name;
-        EXPECT_EQ(scriptRows(screen.findChild<QTreeWidget*>("scripts.tree")), 0) << name;
+        EXPECT_EQ(scriptRows(screen.findChild<QTreeView*>("scripts.tree")), 0) << name;
         return;
     }
     ADD_FAILURE() << "no map without scripts";

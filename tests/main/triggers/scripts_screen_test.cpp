@@ -6,14 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdlib>
 
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
+#include "main/triggers/script_tree.h"
 #include "main/triggers/script_views.h"
+#include "model_rows.h"
 #include "support/drawn.h"
 
 namespace qor_app {
@@ -59,12 +61,7 @@ MapScripts sample() {
     return m;
 }
 
-QTreeWidgetItem* itemById(QTreeWidget* tree, const QString& id) {
-    QTreeWidgetItemIterator it(tree);
-    for (; *it; ++it)
-        if ((*it)->data(0, accessibility::kAccessibilityIdentifierRole).toString() == id) return *it;
-    return nullptr;
-}
+QModelIndex itemById(QTreeView* tree, const QString& id) { return trigger_test::rowById(tree->model(), id); }
 
 QString detailName(ScriptsScreen& screen) {
     auto* l = screen.findChild<QLabel*>("scripts.detail.name");
@@ -83,7 +80,7 @@ TEST(ScriptsScreen, TreeSearchSelectionAndReset) {
     ScriptsScreen screen(&model);
     screen.resize(1000, 600);
     screen.show();
-    auto* tree = screen.findChild<QTreeWidget*>("scripts.tree");
+    auto* tree = screen.findChild<QTreeView*>("scripts.tree");
     auto* search = screen.findChild<QLineEdit*>("scripts.search");
     auto* found = screen.findChild<QLabel*>("scripts.found");
     ASSERT_TRUE(tree && search && found);
@@ -91,43 +88,43 @@ TEST(ScriptsScreen, TreeSearchSelectionAndReset) {
     EXPECT_EQ(screen.findChild<QWidget*>("scripts.empty"), nullptr);
 
     // Rows start closed; the neutral player without scripts is a plain row.
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
-    EXPECT_FALSE(itemById(tree, "scripts.player.1")->isExpanded());
-    EXPECT_EQ(itemById(tree, "scripts.player.2")->childCount(), 0);
+    ASSERT_EQ(tree->model()->rowCount(), 2);
+    EXPECT_FALSE(tree->isExpanded(itemById(tree, "scripts.player.1")));
+    EXPECT_EQ(tree->model()->rowCount(itemById(tree, "scripts.player.2")), 0);
     EXPECT_TRUE(found->isHidden());
     EXPECT_TRUE(screen.findChild<QLabel*>("scripts.detail.name") == nullptr);  // the summary
 
     // Opening a row is remembered; blanks are no query.
-    itemById(tree, "scripts.player.1")->setExpanded(true);
+    tree->setExpanded(itemById(tree, "scripts.player.1"), true);
     EXPECT_TRUE(screen.expanded().contains({scripts::Selection::Player, 1}));
     search->setText(" \t ");
     EXPECT_TRUE(found->isHidden());
-    EXPECT_TRUE(itemById(tree, "scripts.player.1")->isExpanded());
-    EXPECT_FALSE(itemById(tree, "scripts.node.10")->isExpanded());
+    EXPECT_TRUE(tree->isExpanded(itemById(tree, "scripts.player.1")));
+    EXPECT_FALSE(tree->isExpanded(itemById(tree, "scripts.node.10")));
 
     // A search opens the rows down to the match and counts scripts only.
     search->setText("TANK");
     EXPECT_FALSE(found->isHidden());
     EXPECT_EQ(found->text(), "scripts found: 1");
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_TRUE(itemById(tree, "scripts.node.10")->isExpanded());
-    EXPECT_NE(itemById(tree, "scripts.node.11"), nullptr);
-    EXPECT_EQ(itemById(tree, "scripts.node.12"), nullptr);
+    ASSERT_EQ(tree->model()->rowCount(), 1);
+    EXPECT_TRUE(tree->isExpanded(itemById(tree, "scripts.node.10")));
+    EXPECT_TRUE(itemById(tree, "scripts.node.11").isValid());
+    EXPECT_FALSE(itemById(tree, "scripts.node.12").isValid());
     grab(screen, "scripts-search");
 
     // Selecting a script shows its detail; a search that hides it keeps it.
-    tree->setCurrentItem(itemById(tree, "scripts.node.11"));
+    tree->setCurrentIndex(itemById(tree, "scripts.node.11"));
     EXPECT_EQ(detailName(screen), "Spawn Tanks");
     search->setText("zzz");
     EXPECT_EQ(found->text(), "scripts found: 0");
-    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(tree->model()->rowCount(), 0);
     EXPECT_EQ(detailName(screen), "Spawn Tanks");
     search->clear();
 
     // A group's detail lists all of its scripts, and a player's its facts.
-    tree->setCurrentItem(itemById(tree, "scripts.node.10"));
+    tree->setCurrentIndex(itemById(tree, "scripts.node.10"));
     EXPECT_EQ(detailName(screen), "Intro");
-    tree->setCurrentItem(itemById(tree, "scripts.player.2"));
+    tree->setCurrentIndex(itemById(tree, "scripts.player.2"));
     EXPECT_EQ(detailName(screen), "(neutral)");
     EXPECT_EQ(screen.findChild<QLabel*>("scripts.detail.count")->text(), "No scripts");
     EXPECT_NE(screen.findChild<QWidget*>("scripts.hints"), nullptr);
@@ -153,44 +150,95 @@ TEST(ScriptsScreen, TreeSearchSelectionAndReset) {
     EXPECT_EQ(search->text(), "");
     EXPECT_NE(screen.findChild<QWidget*>("scripts.empty"), nullptr);
     EXPECT_FALSE(search->isVisible());
-    EXPECT_EQ(tree->topLevelItemCount(), 2);
-    EXPECT_EQ(itemById(tree, "scripts.player.1")->childCount(), 0);
+    EXPECT_EQ(tree->model()->rowCount(), 2);
+    EXPECT_EQ(tree->model()->rowCount(itemById(tree, "scripts.player.1")), 0);
     grab(screen, "scripts-empty");
 }
 
-// A selected row is drawn once, by its row widget: the item under it paints
-// the selection alone. A click on no row, or Escape, goes back to the summary.
-TEST(ScriptsScreen, ASelectedRowShowsItsNameOnceAndEmptySpaceClearsIt) {
+// The tree draws its rows itself: no widget in any row. A selected row draws
+// its name once, in the selection's text colour on the selection; a player's
+// problem badge is orange, a tag's help is its tooltip. A click on no row, or
+// Escape, goes back to the summary.
+TEST(ScriptsScreen, RowsAreDrawnByTheTreeAndEmptySpaceClearsTheSelection) {
     EditorModel model;
     model.setMapScripts(sample());
     ScriptsScreen screen(&model);
     screen.resize(1000, 600);
     screen.show();
     ASSERT_TRUE(synthetic::activate(&screen));
-    auto* tree = screen.findChild<QTreeWidget*>("scripts.tree");
+    auto* tree = screen.findChild<QTreeView*>("scripts.tree");
     ASSERT_NE(tree, nullptr);
-    itemById(tree, "scripts.player.1")->setExpanded(true);
-    QTreeWidgetItem* spawn = itemById(tree, "scripts.node.10");
-    ASSERT_NE(spawn, nullptr);
-    tree->setCurrentItem(spawn);
+    tree->expandAll();
+    synthetic::wait(20);
+    EXPECT_TRUE(tree->viewport()->findChildren<QWidget*>().isEmpty()) << "a widget in a row";
+
+    // The lookup finds every row by its identifier, with its name.
+    for (const char* id : {"scripts.player.1", "scripts.player.2", "scripts.node.10", "scripts.node.11",
+                           "scripts.node.12"}) {
+        QAccessibleInterface* row = accessibility::find(&screen, QString::fromLatin1(id));
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_EQ(accessibility::text(row), itemById(tree, QString::fromLatin1(id)).data().toString()) << id;
+    }
+
+    const QModelIndex intro = itemById(tree, "scripts.node.10");
+    tree->setCurrentIndex(intro);
     synthetic::wait(50);
-    ASSERT_TRUE(spawn->isSelected());
+    ASSERT_TRUE(tree->selectionModel()->isSelected(intro));
     EXPECT_EQ(detailName(screen), "Intro");
 
-    // Without its row widget the selected row must be the selection colour alone.
-    QWidget* row = tree->itemWidget(spawn, 0);
-    ASSERT_NE(row, nullptr);
-    const QRect area = row->geometry().adjusted(2, 2, -2, -2);
-    tree->removeItemWidget(spawn, 0);
-    row->hide();  // it is deleted later
-    synthetic::wait(20);
+    auto* delegate = qobject_cast<ScriptTreeDelegate*>(tree->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    auto pieceOf = [&](const QModelIndex& index, const QString& text) {
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.rect = tree->visualRect(index);
+        option.font = tree->font();
+        if (tree->selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+        for (const auto& p : delegate->pieces(option, index)) {
+            if (p.text == text) return p;
+        }
+        return ScriptTreeDelegate::Piece{};
+    };
     const QImage shot = tree->viewport()->grab().toImage();
     if (const char* dir = std::getenv("QOR_SCRIPTS_GRAB")) {
-        shot.save(QString::fromUtf8(dir) + "/scripts-selected-row-alone.png");
+        shot.save(QString::fromUtf8(dir) + "/scripts-rows.png");
     }
-    const std::optional<QColor> ghost = qor_app_test::drawn::ink(shot, area);
-    EXPECT_FALSE(ghost.has_value()) << "a second copy of the row's text under its widget, in "
-                                    << qor_app_test::drawn::colourText(ghost.value_or(QColor()));
+    const QRect row = tree->visualRect(intro);
+    const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_LE(qor_app_test::drawn::distance(qor_app_test::drawn::background(shot, row), highlight), 8)
+        << "the selected row lies on the selection";
+    const auto name = pieceOf(intro, "Intro");
+    ASSERT_FALSE(name.rect.isEmpty());
+    const std::optional<QColor> ink = qor_app_test::drawn::ink(shot, name.rect & row);
+    ASSERT_TRUE(ink.has_value()) << "the name is drawn";
+    EXPECT_LE(qor_app_test::drawn::distance(*ink, tree->palette().color(QPalette::Active, QPalette::HighlightedText)),
+              60)
+        << qor_app_test::drawn::colourText(*ink);
+
+    const QModelIndex player = itemById(tree, "scripts.player.1");
+    const auto badge = pieceOf(player, "1");
+    ASSERT_FALSE(badge.rect.isEmpty()) << "Player_1's problem count";
+    const std::optional<QColor> orange = qor_app_test::drawn::ink(shot, badge.rect);
+    ASSERT_TRUE(orange.has_value());
+    EXPECT_LE(qor_app_test::drawn::distance(*orange, QColor(255, 149, 0)), 40)
+        << qor_app_test::drawn::colourText(*orange);
+    const auto caption = pieceOf(player, scripts::playerCaption(sample().players[0]));
+    ASSERT_FALSE(caption.rect.isEmpty());
+    EXPECT_TRUE(qor_app_test::drawn::ink(shot, caption.rect).has_value()) << "the caption is drawn";
+
+    // A tag's help is its own tooltip, the row's label everywhere else.
+    const QModelIndex win = itemById(tree, "scripts.node.12");
+    const auto tags = scripts::rowTags(sample().nodes[2]);
+    ASSERT_FALSE(tags.empty());
+    const auto tag = pieceOf(win, tags.front().text);
+    ASSERT_FALSE(tag.rect.isEmpty());
+    EXPECT_EQ(tag.help, tags.front().help);
+    EXPECT_EQ(win.data(Qt::ToolTipRole).toString(), "[A] Win");
+
+    // A click on a row chooses it.
+    synthetic::click(tree->viewport(), tree->visualRect(itemById(tree, "scripts.node.11")).center());
+    synthetic::wait(20);
+    EXPECT_EQ(detailName(screen), "Spawn Tanks");
 
     // A click below the last row clears the selection and shows the summary.
     const QPoint below(tree->viewport()->width() / 2, tree->viewport()->height() - 4);
@@ -198,16 +246,16 @@ TEST(ScriptsScreen, ASelectedRowShowsItsNameOnceAndEmptySpaceClearsIt) {
     synthetic::click(tree->viewport(), below);
     synthetic::wait(20);
     EXPECT_FALSE(screen.selection().has_value());
-    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
     EXPECT_EQ(screen.findChild<QLabel*>("scripts.detail.name"), nullptr) << "the summary again";
 
-    tree->setCurrentItem(itemById(tree, "scripts.node.11"));
+    tree->setCurrentIndex(itemById(tree, "scripts.node.11"));
     EXPECT_EQ(detailName(screen), "Spawn Tanks");
     tree->setFocus();
     synthetic::key(tree, Qt::Key_Escape);
     synthetic::wait(20);
     EXPECT_FALSE(screen.selection().has_value());
-    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
     EXPECT_EQ(screen.findChild<QLabel*>("scripts.detail.name"), nullptr);
 }
 

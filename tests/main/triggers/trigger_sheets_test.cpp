@@ -6,18 +6,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
 
 #include <optional>
 
+#include "main/mapscreen/help_mark.h"
+#include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
 #include "main/triggers/argument_sheet.h"
 #include "main/triggers/name_sheet.h"
 #include "main/triggers/new_line_sheet.h"
 #include "main/triggers/trigger_lines_view.h"
+#include "model_rows.h"
+#include "support/drawn.h"
 
 namespace qor_app {
 namespace {
@@ -101,15 +106,20 @@ MapTriggers catalogue() {
     return t;
 }
 
-QStringList functionRows(QDialog& sheet) {
-    QStringList ids;
-    for (QPushButton* b : sheet.findChildren<QPushButton*>()) {
-        if (b->objectName().startsWith("newLine.function.")) {
-            ids.append(b->objectName().mid(17));
-        }
-    }
+QStringList functionRows(NewLineSheet& sheet) {
+    QStringList ids = trigger_test::idsWithPrefix(sheet.functionList()->model(), QStringLiteral("newLine.function."));
     ids.sort();
     return ids;
+}
+
+// Picks a function the way the user does: a click on its row.
+void clickCell(NewLineSheet& sheet, const QString& id) {
+    QTreeView* list = sheet.functionList();
+    const QModelIndex cell = trigger_test::rowById(list->model(), id);
+    ASSERT_TRUE(cell.isValid()) << id.toStdString();
+    list->scrollTo(cell);
+    synthetic::click(list->viewport(), list->visualRect(cell).center());
+    synthetic::wait(20);
 }
 
 TEST(NewLineSheet, EachSectionOffersItsFunctionsAndButtons) {
@@ -135,9 +145,11 @@ TEST(NewLineSheet, EachSectionOffersItsFunctionsAndButtons) {
     }
 
     NewLineSheet conditions(&model, "Win", "conditions", "conditions/0", std::nullopt);
-    EXPECT_NE(conditions.findChild<QWidget*>("newLine.help.player.alive"), nullptr);
+    conditions.show();
+    ASSERT_TRUE(synthetic::activate(&conditions));
+    EXPECT_NE(accessibility::find(&conditions, "newLine.help.player.alive"), nullptr);
     auto* text = conditions.findChild<QLineEdit*>("newLine.text");
-    conditions.findChild<QPushButton*>("newLine.function.player.alive")->click();
+    clickCell(conditions, "newLine.function.player.alive");
     EXPECT_EQ(text->text(), "player.alive(player(1))");
     conditions.findChild<QPushButton*>("newLine.comparison")->click();
     EXPECT_EQ(text->text(), "0 == 0");
@@ -155,6 +167,136 @@ TEST(NewLineSheet, EachSectionOffersItsFunctionsAndButtons) {
     NewLineSheet edit(&model, "Win", "events", "events/2", line);
     EXPECT_EQ(edit.findChild<QLineEdit*>("newLine.text")->text(), "map.init()");
     EXPECT_EQ(edit.findChild<QPushButton*>("newLine.add")->text(), "Change");
+}
+
+// The function list is a model drawn by a delegate: a keystroke of the search
+// makes no widget, every row and its "?" are found by their identifiers, the
+// "?" is drawn only for functions with help and opens its help, and a row's
+// hint is drawn in the secondary colour under its name.
+TEST(NewLineSheet, TheFunctionListDrawsItsRowsAndTheirHelp) {
+    MapTriggers triggers = catalogue();
+    triggers.functions[0].hint = "When the map starts";
+    triggers.functions.push_back({.functionId = "time.every", .kind = "event", .category = "Time", .name = "Every",
+                                  .hint = "Runs again and again", .defaultText = "time.every(1)"});
+    triggers.functions.push_back({.functionId = "object.did_die", .kind = "event", .category = "Object",
+                                  .name = "Did die", .hint = "An object died", .defaultText = "object.did_die()",
+                                  .help = "object.did_die: An object has died."});
+    EditorModel model;
+    model.setMapTriggers(triggers);
+    NewLineSheet sheet(&model, "Win", "events", "events/0", std::nullopt);
+    sheet.show();
+    ASSERT_TRUE(synthetic::activate(&sheet));
+    QTreeView* list = sheet.functionList();
+    ASSERT_NE(list, nullptr);
+    auto* search = sheet.findChild<QLineEdit*>("newLine.search");
+    auto* text = sheet.findChild<QLineEdit*>("newLine.text");
+
+    // Each keystroke filters the rows in place; no row is a widget.
+    const struct {
+        const char* typed;
+        QStringList shown;
+    } keystrokes[] = {{"", {"map.init", "object.did_die", "time.every"}},
+                      {"e", {"object.did_die", "time.every"}},
+                      {"ev", {"time.every"}},
+                      {"", {"map.init", "object.did_die", "time.every"}},
+                      {"d", {"object.did_die"}}};
+    for (const auto& k : keystrokes) {
+        SCOPED_TRACE(k.typed);
+        search->setFocus();
+        search->selectAll();
+        if (*k.typed) {
+            synthetic::type(search, QString::fromLatin1(k.typed));
+        } else {
+            search->clear();
+        }
+        synthetic::wait(10);
+        EXPECT_EQ(functionRows(sheet), k.shown);
+        EXPECT_TRUE(list->findChildren<QPushButton*>().isEmpty());
+        EXPECT_TRUE(list->viewport()->findChildren<QWidget*>().isEmpty()) << "a widget in a row";
+    }
+    search->clear();
+    synthetic::wait(10);
+
+    // The lookup finds a row with its texts, and a "?" only where there is help.
+    const struct {
+        const char* id;
+        bool help;
+    } rows[] = {{"map.init", false}, {"time.every", false}, {"object.did_die", true}};
+    const QImage shot = list->viewport()->grab().toImage();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        const QString id = QString::fromLatin1(r.id);
+        QAccessibleInterface* row = accessibility::find(&sheet, "newLine.function." + id);
+        ASSERT_NE(row, nullptr);
+        const TriggerFunctionItem* f = nullptr;
+        for (const TriggerFunctionItem& each : triggers.functions) {
+            if (each.functionId == r.id) f = &each;
+        }
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(accessibility::text(row).toStdString(), f->category + ": " + f->name + "\n" + f->hint);
+        QAccessibleInterface* mark = accessibility::find(&sheet, "newLine.help." + id);
+        EXPECT_EQ(mark != nullptr, r.help);
+        if (mark) {
+            EXPECT_EQ(accessibility::text(mark, QAccessible::Description).toStdString(), f->help);
+        }
+        const QModelIndex cell = trigger_test::rowById(list->model(), "newLine.function." + id);
+        const QRect helpCell = list->visualRect(cell.siblingAtColumn(1));
+        EXPECT_EQ(qor_app_test::drawn::ink(shot, helpCell.adjusted(1, 1, -1, -1)).has_value(), r.help)
+            << "the \"?\" is drawn where there is help";
+        // The hint under the name, lighter than the name.
+        const QRect rowRect = list->visualRect(cell);
+        const QRect top(rowRect.left(), rowRect.top(), rowRect.width(), rowRect.height() / 2);
+        const QRect bottom(rowRect.left(), rowRect.top() + rowRect.height() / 2, rowRect.width(),
+                           rowRect.height() / 2);
+        const std::optional<QColor> name = qor_app_test::drawn::ink(shot, top);
+        const std::optional<QColor> hint = qor_app_test::drawn::ink(shot, bottom);
+        ASSERT_TRUE(name && hint) << "a name and a hint are drawn";
+        const QColor back = qor_app_test::drawn::background(shot, rowRect);
+        EXPECT_GT(qor_app_test::drawn::distance(*name, back), qor_app_test::drawn::distance(*hint, back))
+            << "name " << qor_app_test::drawn::colourText(*name) << ", hint " << qor_app_test::drawn::colourText(*hint);
+    }
+
+    // A click on the "?" opens the help; a second click on it only closes it.
+    const QModelIndex mark = trigger_test::rowById(list->model(), "newLine.help.object.did_die");
+    ASSERT_TRUE(mark.isValid());
+    synthetic::click(list->viewport(), list->visualRect(mark).center());
+    synthetic::wait(50);
+    ASSERT_NE(sheet.rowHelp(), nullptr);
+    auto* helpText = sheet.rowHelp()->findChild<QLabel*>("newLine.help.object.did_die.text");
+    ASSERT_NE(helpText, nullptr);
+    EXPECT_EQ(helpText->text(), "object.did_die: An object has died.");
+    EXPECT_TRUE(qor_app_test::drawn::onScreen(sheet.rowHelp()));
+    EXPECT_TRUE(text->text().isEmpty()) << "the \"?\" picks no function";
+    synthetic::click(list->viewport(), list->visualRect(mark).center());
+    synthetic::wait(50);
+    EXPECT_EQ(sheet.rowHelp(), nullptr) << "the second click closes it";
+    synthetic::wait(450);
+
+    // The keyboard: Space picks the current row, or opens the help of the current "?".
+    list->setFocus();
+    const QModelIndex every = trigger_test::rowById(list->model(), "newLine.function.time.every");
+    list->setCurrentIndex(every);
+    synthetic::key(list, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    synthetic::wait(20);
+    EXPECT_EQ(text->text(), "time.every(1)");
+    list->setCurrentIndex(mark);
+    synthetic::key(list, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    synthetic::wait(50);
+    EXPECT_NE(sheet.rowHelp(), nullptr);
+    if (sheet.rowHelp()) sheet.rowHelp()->close();
+    synthetic::wait(20);
+
+    // A click on a row picks its function, and the pick survives a search that keeps it.
+    clickCell(sheet, "newLine.function.object.did_die");
+    EXPECT_EQ(text->text(), "object.did_die()");
+    const QModelIndex picked = trigger_test::rowById(list->model(), "newLine.function.object.did_die");
+    EXPECT_TRUE(list->selectionModel()->isSelected(picked));
+    search->setFocus();
+    synthetic::type(search, QStringLiteral("die"));
+    synthetic::wait(10);
+    EXPECT_TRUE(list->selectionModel()->isSelected(
+        trigger_test::rowById(list->model(), "newLine.function.object.did_die")))
+        << "the search keeps the chosen row chosen";
 }
 
 TEST(ArgumentSheet, KindsAndTheirLists) {

@@ -374,7 +374,14 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
              QDialog* s = sheet();
              ASSERT_NE(s, nullptr);
              find<QLineEdit>(s, "newLine.search")->setText(QString::fromStdString(event.functionId).toUpper());
-             find<QPushButton>(s, QString::fromStdString("newLine.function." + event.functionId))->click();
+             // The row is found the way the checks find it and clicked where it is drawn.
+             synthetic::wait(50);
+             QAccessibleInterface* row =
+                 qor_app::accessibility::find(s, QString::fromStdString("newLine.function." + event.functionId));
+             ASSERT_NE(row, nullptr);
+             auto* list = find<QTreeView>(s, "newLine.functions");
+             synthetic::click(list->viewport(), list->viewport()->mapFromGlobal(row->rect().center()));
+             synthetic::wait(20);
              find<QPushButton>(s, "newLine.add")->click();
          },
          editorCommand("triggers.line.add", {"Start", "events/1", event.defaultText})},
