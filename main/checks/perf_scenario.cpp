@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QScreen>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
@@ -123,6 +125,22 @@ Async<bool> PerfScenario::measure(std::string name, double seconds, std::functio
     co_return true;
 }
 
+// The height of everything the list holds, in points, however much of it
+// shows: the total below may be negative for a list shorter than its view.
+int documentHeight(QAbstractItemView* list) {
+    if (auto* table = qobject_cast<QTableView*>(list)) {
+        return table->verticalHeader()->length();
+    }
+    QAbstractItemModel* rows = list->model();
+    if (!rows || rows->rowCount(list->rootIndex()) == 0) {
+        return 0;
+    }
+    const QRect last = list->visualRect(rows->index(rows->rowCount(list->rootIndex()) - 1, 0, list->rootIndex()));
+    return last.bottom() + 1 + list->verticalScrollBar()->value();
+}
+
+// Twelve points a step down, then back up, as far as the list goes. The
+// lists scroll by pixel, so the bar's values are points.
 Async<bool> PerfScenario::scroll(std::string name, QAbstractItemView* list) {
     QPointer<QAbstractItemView> view(list);
     QScrollBar* bar = list->verticalScrollBar();
@@ -133,12 +151,12 @@ Async<bool> PerfScenario::scroll(std::string name, QAbstractItemView* list) {
             return;
         }
         int y = std::max(0, bar->value() + (i < 240 ? 12 : -12));
-        bar->setValue(std::min(std::max(0, bar->maximum()), y));
+        int limit = std::max(0, documentHeight(view) - view->viewport()->height());
+        bar->setValue(std::min(limit, y));
         furthest = std::max(furthest, bar->value());
     });
-    // The list's own scroll units: pixels for lists that scroll by pixel.
     run_.log("  scrolled " + formatFixed(furthest - start, 0) + " pt (of " +
-             formatFixed(view ? bar->maximum() - bar->minimum() : 0, 0) + ")");
+             formatFixed(view ? documentHeight(view) - view->viewport()->height() : 0, 0) + ")");
     co_return true;
 }
 

@@ -204,6 +204,9 @@ ObjectBrowser::ObjectBrowser(EditorModel& model, QWidget* parent) : QWidget(pare
     // Rows of one height: nothing is measured per row, at 20,000 rows too.
     tableView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     tableView_->verticalHeader()->setDefaultSectionSize(tableView_->fontMetrics().height() + 8);
+    // By pixel, as the map list: the wheel and the scroll bar move the rows
+    // smoothly, and scroll offsets are points, not rows.
+    tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     tableView_->setMinimumWidth(420);
     tableView_->horizontalHeader()->setSortIndicatorShown(true);
     tableView_->horizontalHeader()->setSectionsClickable(true);

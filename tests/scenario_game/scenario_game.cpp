@@ -89,8 +89,9 @@ std::map<std::string, std::string> zeroHourIni() {
         .terrain("TESnow01", "TESnow01.tga", "SnowClass");
     files["Data/INI/Terrain.ini"] = terrain.text();
 
+    // Two plain road types, so choosing another one in the road pop-up is a change.
     IniWriter roads;
-    roads.road("ScenarioRoad").road("ScenarioBridge", true);
+    roads.road("ScenarioRoad").road(kSecondRoadType).road("ScenarioBridge", true);
     files["Data/INI/Roads.ini"] = roads.text();
     addLayerIni(files);
     return files;
@@ -215,6 +216,7 @@ ScenarioGame scenarioGameAt(const fs::path& root) {
     game.allTexturesMap = mapPath(kAllTexturesMapName);
     game.gameApp = root / "QOR.app";
     game.quittingApp = root / "QORQuits.app";
+    game.perfZeroHour = root / "PerfZeroHour";
     return game;
 }
 
@@ -282,6 +284,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     writeTriggerMaps(game);
     writeTriggerEditorMaps(game);
     writeLayerMaps(game);
+    writePerfGame(game);
     return game;
 }
 

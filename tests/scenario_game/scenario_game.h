@@ -31,6 +31,9 @@ struct ScenarioGame {
     std::filesystem::path allTexturesMap;  // every paintable texture of the game in use
     std::filesystem::path gameApp;   // QOR.app: runs until it is stopped
     std::filesystem::path quittingApp;  // QORQuits.app: ends at once
+    // PerfZeroHour: the Zero Hour folder again with kPerfMapCount more maps
+    // and kPerfObjectCount more objects, for the performance scenario alone.
+    std::filesystem::path perfZeroHour;
 };
 
 // The names the scenarios use.
@@ -41,6 +44,8 @@ inline constexpr const char* kNextMapName = "MD_GLA04_INTRO_NEXT";
 inline constexpr const char* kBareMapName = "ScenarioBare";
 inline constexpr const char* kTerrainMapName = "ScenarioTerrain";
 inline constexpr const char* kAllTexturesMapName = "ScenarioAllTextures";
+// The plain road type after the first: the road pop-up's other choice.
+inline constexpr const char* kSecondRoadType = "ScenarioDirtRoad";
 
 // The terrain map's shape, in height samples (border included): the basin's
 // floor lies within kBasinRadius of the middle sample, its wall 4 samples wide.
@@ -80,6 +85,12 @@ void writeTriggerMaps(const ScenarioGame& game);
 // other (each must be taken), and saved as the .qormap file `target`.
 void writeEditedMap(const ScenarioGame& game, const std::filesystem::path& source,
                     const std::vector<std::string>& lines, const std::filesystem::path& target);
+
+// Enough that the map list and the object table scroll several screens.
+inline constexpr int kPerfMapCount = 160;
+inline constexpr int kPerfObjectCount = 2000;
+// Writes the performance scenario's game (perf_game.cpp), after every other map.
+void writePerfGame(const ScenarioGame& game);
 
 // Removes `root` when it exists and writes the whole game below it.
 ScenarioGame writeScenarioGame(const std::filesystem::path& root);

@@ -45,10 +45,14 @@ protected:
         delete workDir;
     }
 
-    void SetUp() override {
+    void SetUp() override { openGame(game->zeroHour); }
+
+    // A core of its own on a fresh store with the game of that Zero Hour folder.
+    void openGame(const std::filesystem::path& zeroHour) {
+        core.reset();
         storePath = (*workDir / ("store-" + std::to_string(++stores) + ".sqlite")).string();
         core = std::make_unique<qor_editor::EditorCore>(storePath);
-        ASSERT_EQ(core->send("game.open\t" + game->zeroHour.string() + "\t" + game->base.string()), "");
+        ASSERT_EQ(core->send("game.open\t" + zeroHour.string() + "\t" + game->base.string()), "");
         settle();
         ASSERT_EQ(query("SELECT state FROM status"), "ready") << query("SELECT message FROM status");
     }
@@ -91,9 +95,29 @@ TEST_F(ScenarioGameTest, TheGameHasWhatPlacementPlayAndTheObjectsScreenNeed) {
     EXPECT_EQ(query("SELECT count(*) FROM objects WHERE name = 'ScenarioSoldier' AND side = 'China'"), "1");
     EXPECT_EQ(query("SELECT count(*) FROM factions WHERE name = 'FactionChina'"), "1");
     EXPECT_EQ(query("SELECT count(*) FROM player_colors WHERE name = 'ColorBlue'"), "1");
-    EXPECT_EQ(query("SELECT count(*) FROM road_types WHERE bridge = 0"), "1");
+    // The main check picks the second plain type from the road pop-up.
+    EXPECT_EQ(query("SELECT group_concat(name) FROM (SELECT name FROM road_types WHERE bridge = 0 ORDER BY id)"),
+              std::string("ScenarioRoad,") + qor_scenario::kSecondRoadType);
     EXPECT_EQ(query("SELECT name FROM road_types WHERE bridge = 1"), "ScenarioBridge");
     EXPECT_EQ(query("SELECT count(*) FROM terrain_textures WHERE available = 1 AND name = 'TEGrass01'"), "1");
+}
+
+// The performance scenario scrolls the map list and the object table for
+// seconds; the plain game's lists fit their views, the negative control's
+// ground, and stay short for the checks that pick a map from the list.
+TEST_F(ScenarioGameTest, OnlyThePerformanceGameHasLongListsAndItOpensTheMainMap) {
+    const int plainMaps = std::stoi(query("SELECT count(*) FROM maps"));
+    const int plainObjects = std::stoi(query("SELECT count(*) FROM objects"));
+    EXPECT_LT(plainMaps, 40);
+    EXPECT_LT(plainObjects, 40);
+    ASSERT_NO_FATAL_FAILURE(openGame(game->perfZeroHour));
+    EXPECT_GE(std::stoi(query("SELECT count(*) FROM maps")), plainMaps + qor_scenario::kPerfMapCount);
+    EXPECT_GE(qor_scenario::kPerfMapCount, 150);
+    EXPECT_EQ(std::stoi(query("SELECT count(*) FROM objects")), plainObjects + qor_scenario::kPerfObjectCount);
+    EXPECT_GE(qor_scenario::kPerfObjectCount, 2000);
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE name = 'PerfObject2000' AND side = 'America'"), "1");
+    EXPECT_EQ(query("SELECT count(*) FROM maps WHERE path = 'maps/scenariomain/scenariomain.map'"), "1");
+    openMap("maps/scenariomain/scenariomain.map");
 }
 
 TEST_F(ScenarioGameTest, TheBigMapHasAMapAfterItAmongTheMapsSharingItsLastFiveLetters) {

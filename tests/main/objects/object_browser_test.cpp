@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -192,6 +193,23 @@ TEST_F(ObjectBrowserTest, SideSearchAndOrderNarrowTheTable) {
     // Rows carry their identifiers.
     int row = rowOf("SampleTree");
     EXPECT_EQ(cell(row, ObjectColumn::name, kAccessibilityIdentifierRole), QStringLiteral("objects.object.SampleTree"));
+}
+
+// The table scrolls by points, as the map list does: a few points down show
+// part of the first row, not the rows after it.
+TEST_F(ObjectBrowserTest, TheTableScrollsByPointsNotByRows) {
+    browser->resize(1300, 220);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = table->verticalScrollBar();
+    const int rowHeight = table->rowHeight(0);
+    ASSERT_GT(rowHeight, 6);
+    ASSERT_GT(table->verticalHeader()->length() - table->viewport()->height(), rowHeight)
+        << "the table must be taller than its view";
+    bar->setValue(5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->visualRect(table->model()->index(0, 0)).top(), -5);
+    EXPECT_EQ(table->indexAt(QPoint(4, 0)).row(), 0);
+    EXPECT_EQ(bar->maximum(), table->verticalHeader()->length() - table->viewport()->height());
 }
 
 TEST_F(ObjectBrowserTest, SelectingShowsTheDetailAndSendsItsLines) {
