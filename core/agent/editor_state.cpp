@@ -174,7 +174,9 @@ void from_json(const json& j, EditorState& v) {
 
 
 // The same field lists written straight to text, as to_json would give it.
-#define QOR_STREAM(key, member) w.field(key, part.member);
+#define QOR_STREAM(key, member) \
+    w.literalKey("\"" key "\":");    \
+    w.value(part.member);
 
 void writeJson(JsonWriter& w, const EditorState& v) {
     w.beginObject();

@@ -60,6 +60,12 @@ void JsonWriter::key(std::string_view name) {
     first_ = true;
 }
 
+void JsonWriter::literalKey(std::string_view quotedKey) {
+    separate();
+    out_.append(quotedKey);
+    first_ = true;
+}
+
 void JsonWriter::value(std::string_view text) {
     separate();
     escaped(text);

@@ -32,6 +32,9 @@ public:
     void beginArray();
     void endArray();
     void key(std::string_view name);
+    // A key of the code's own that needs no escape, given as its whole text
+    // with quotes and colon: "\"name\":" (field lists make it from literals).
+    void literalKey(std::string_view quotedKey);
 
     void value(std::string_view text);
     void value(const std::string& text) { value(std::string_view(text)); }

@@ -53,6 +53,9 @@ Connection::Connection(const std::string& path, const ConnectionSettings& settin
 }
 
 Connection::~Connection() {
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
     stable_.clear();
     cache_.clear();
     sqlite3_close_v2(db_);
@@ -85,19 +88,17 @@ void Connection::execute(std::string_view sql) {
     stmt.run();
 }
 
-void Connection::begin() {
-    static const std::string sql = "BEGIN";
-    StatementUse(cachedStable(sql))->run();
-}
+void Connection::begin() { runKept(begin_, "BEGIN"); }
 
-void Connection::commit() {
-    static const std::string sql = "COMMIT";
-    StatementUse(cachedStable(sql))->run();
-}
+void Connection::commit() { runKept(commit_, "COMMIT"); }
 
-void Connection::rollback() {
-    static const std::string sql = "ROLLBACK";
-    StatementUse(cachedStable(sql))->run();
+void Connection::rollback() { runKept(rollback_, "ROLLBACK"); }
+
+void Connection::runKept(std::unique_ptr<Statement>& kept, std::string_view sql) {
+    if (!kept) {
+        kept = std::make_unique<Statement>(db_, sql, true);
+    }
+    StatementUse(*kept)->run();
 }
 
 std::int64_t Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
@@ -125,6 +126,9 @@ void Connection::deserialize(const Blob& image) {
     if (inTransaction()) {
         throw Error(SQLITE_MISUSE, "cannot replace the database inside a transaction");
     }
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
     stable_.clear();
     cache_.clear();
     auto size = static_cast<sqlite3_int64>(image.size());

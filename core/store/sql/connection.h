@@ -44,8 +44,9 @@ public:
     Statement& cachedStable(const std::string& sql);
     // Runs one statement of constant text; values never go here.
     void execute(std::string_view sql);
-    // BEGIN, COMMIT and ROLLBACK, prepared once: every command and every
-    // agent answer runs them, and preparing costs more than running.
+    // BEGIN, COMMIT and ROLLBACK, prepared once and kept apart from the
+    // cache (which may start again at any insertion): every command runs
+    // them, and preparing costs more than running.
     void begin();
     void commit();
     void rollback();
@@ -65,7 +66,12 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
 
+    void runKept(std::unique_ptr<Statement>& kept, std::string_view sql);
+
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Statement> begin_;
+    std::unique_ptr<Statement> commit_;
+    std::unique_ptr<Statement> rollback_;
     std::unordered_map<std::string, std::unique_ptr<Statement>, Hash, std::equal_to<>> cache_;
     std::unordered_map<const std::string*, Statement*> stable_;
 };
