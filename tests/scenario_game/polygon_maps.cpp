@@ -24,8 +24,8 @@ qor_editor::MapPolygon squarePolygon(const std::string& name, std::int32_t id, i
     return polygon;
 }
 
-std::filesystem::path polygonMapPath(const ScenarioGame& game) {
-    return game.zeroHour / "Maps" / kPolygonMapName / (std::string(kPolygonMapName) + ".map");
+std::filesystem::path polygonMapPath(const ScenarioGame& game, const char* name) {
+    return game.zeroHour / "Maps" / name / (std::string(name) + ".map");
 }
 
 qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32_t seed) {
@@ -54,6 +54,10 @@ void writePolygonMaps(const ScenarioGame& game) {
                      squarePolygon(kPolygonTarget, 2, 20, 20, 100, 0, false),
                      squarePolygon("North Ridge", 3, 440, 440, 100, 0, false)};
     writeScenarioMap(polygonMapPath(game), spec);
+    // The same with the name the check gives its new one already taken, in
+    // the corner the others leave free: the rename is refused.
+    spec.polygons.push_back(squarePolygon(kPolygonNewName, 4, 440, 20, 100, 0, false));
+    writeScenarioMap(polygonMapPath(game, kPolygonNameTakenMapName), spec);
 }
 
 }  // namespace qor_scenario

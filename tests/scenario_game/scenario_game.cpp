@@ -214,6 +214,7 @@ ScenarioGame scenarioGameAt(const fs::path& root) {
     game.bareMap = mapPath(kBareMapName);
     game.terrainMap = mapPath(kTerrainMapName);
     game.allTexturesMap = mapPath(kAllTexturesMapName);
+    game.refusedSave = root / "RefusedSave" / "ScenarioMain.qormap";
     game.gameApp = root / "QOR.app";
     game.quittingApp = root / "QORQuits.app";
     game.perfZeroHour = root / "PerfZeroHour";
@@ -278,6 +279,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     base.archive("English.big", {{"Data\\English\\generals.csf",
                                   qor_test::buildCsf({qor_test::csfLabel("OBJECT:ScenarioTank", u"Base Tank")})}});
 
+    fs::create_directories(game.refusedSave);
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
     writeTriggerErrorsApp(game);

@@ -29,6 +29,9 @@ struct ScenarioGame {
     std::filesystem::path bareMap;   // a map without players, objects or waypoints
     std::filesystem::path terrainMap;  // a basin with steep walls, 4 x 4 chunks, no snow texture
     std::filesystem::path allTexturesMap;  // every paintable texture of the game in use
+    // A folder with a map file's name: a save there is refused (the map
+    // properties check's negative control saves to it).
+    std::filesystem::path refusedSave;
     std::filesystem::path gameApp;   // QOR.app: runs until it is stopped
     std::filesystem::path quittingApp;  // QORQuits.app: ends at once
     // PerfZeroHour: the Zero Hour folder again with kPerfMapCount more maps
@@ -62,7 +65,11 @@ void writeTerrainMaps(const ScenarioGame& game);
 inline constexpr const char* kPolygonMapName = "ScenarioPolygons";
 inline constexpr const char* kPolygonTarget = "Harbor Zone";
 inline constexpr int kPolygonMapSide = 64;
-std::filesystem::path polygonMapPath(const ScenarioGame& game);
+// The name the check gives the polygon trigger it draws, and the map that
+// has an area of that name already (its negative control).
+inline constexpr const char* kPolygonNewName = "Strait";
+inline constexpr const char* kPolygonNameTakenMapName = "ScenarioPolygonsTaken";
+std::filesystem::path polygonMapPath(const ScenarioGame& game, const char* name = kPolygonMapName);
 // A skirmish map of side x side samples (border 4) with the neutral player and
 // one team and nothing on it (polygon_maps.cpp).
 qor_test::MapSpec neutralMapSpec(const std::string& title, int side, std::uint32_t seed);
@@ -80,6 +87,9 @@ void writePolygonMaps(const ScenarioGame& game);
 inline constexpr const char* kTriggerMapName = "ScenarioTriggers";
 inline constexpr const char* kTriggerMapFirst = "Setup";
 std::filesystem::path triggerMapPath(const ScenarioGame& game);
+// The same triggers, category and variable with no object layer.
+inline constexpr const char* kTriggerMapWithoutLayerName = "ScenarioTriggersNoLayer";
+std::filesystem::path triggerMapWithoutLayerPath(const ScenarioGame& game);
 void writeTriggerMaps(const ScenarioGame& game);
 // A map edited by an editor core of its own, one command line after the
 // other (each must be taken), and saved as the .qormap file `target`.

@@ -1,7 +1,7 @@
 // What the new-map and map-properties checks rely on in the scenario game,
 // read back through the editor core: two textures to choose between, the help
 // of the sheets' marks, and a main map with WorldInfo but no string under the
-// label the check adds. Runs on the folder in QOR_SCENARIO_GAME, or writes one.
+// label the check adds, and a save target the core refuses. Runs on the folder in QOR_SCENARIO_GAME, or writes one.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -86,6 +86,20 @@ TEST_F(SheetCheckPreconditions, TheMainMapHasWorldInfoAndNoStringUnderTheChecked
         number("SELECT count(*) FROM map_strings WHERE label IN ('MAP:UICheckName', 'MAP:UICheckOther')"), 0);
     EXPECT_EQ(
         number("SELECT count(*) FROM map_world_info WHERE key = 'mapName' AND value = 'MAP:UICheckName'"), 0);
+}
+
+// The map-properties check's late control saves into a folder that has a map
+// file's name: the core refuses it and the map stays unsaved.
+TEST_F(SheetCheckPreconditions, TheRefusedSaveTargetIsAFolderTheCoreDoesNotSaveInto) {
+    ASSERT_TRUE(fs::is_directory(game_.refusedSave));
+    EXPECT_EQ(game_.refusedSave.extension(), ".qormap");
+    ASSERT_EQ(core_->send("map.open\t" + game_.mainMap.string()), "");
+    settle();
+    ASSERT_EQ(number("SELECT count(*) FROM map WHERE state = 'ready'"), 1);
+    core_->send("map.save\t" + game_.refusedSave.string());
+    settle();
+    EXPECT_EQ(number("SELECT count(*) FROM map WHERE saved_path = ?1", game_.refusedSave.string()), 0);
+    EXPECT_TRUE(fs::is_directory(game_.refusedSave));
 }
 
 }  // namespace

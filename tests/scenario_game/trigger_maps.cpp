@@ -2,7 +2,9 @@
 // and variable are its own from the start (none of them new, so none purple)
 // and whose object layer changes the scale of the placed template. It is made
 // the way a map maker makes one: the editor core edits a plain map and saves
-// it as a .qormap.
+// it as a .qormap. Its twin without the object layer is the negative
+// control's map: everything on the Triggers pane passes, the objects screen
+// finds nothing the map changes.
 
 #include <stdexcept>
 
@@ -53,16 +55,21 @@ std::filesystem::path triggerMapPath(const ScenarioGame& game) {
     return game.zeroHour / "Maps" / kTriggerMapName / (std::string(kTriggerMapName) + ".qormap");
 }
 
+std::filesystem::path triggerMapWithoutLayerPath(const ScenarioGame& game) {
+    return game.zeroHour / "Maps" / kTriggerMapWithoutLayerName / (std::string(kTriggerMapWithoutLayerName) + ".qormap");
+}
+
 void writeTriggerMaps(const ScenarioGame& game) {
     qor_test::TempDir work;
     std::filesystem::path source = work / "source.map";
     writeScenarioMap(source, neutralMapSpec("Scenario Triggers", 48, 11));
-    writeEditedMap(game, source,
-                   {"triggers.category.add\tEconomy", std::string("triggers.add\tEconomy\t") + kTriggerMapFirst,
-                    "triggers.add\t\tWin", "triggers.variable.add\tIncome\tinteger\t5",
-                    std::string("mapobj.override\t") + kPlacedTemplate,
-                    std::string("mapobj.set\t") + kPlacedTemplate + "\tscale\t2"},
-                   triggerMapPath(game));
+    std::vector<std::string> triggers{"triggers.category.add\tEconomy",
+                                      std::string("triggers.add\tEconomy\t") + kTriggerMapFirst, "triggers.add\t\tWin",
+                                      "triggers.variable.add\tIncome\tinteger\t5"};
+    writeEditedMap(game, source, triggers, triggerMapWithoutLayerPath(game));
+    triggers.push_back(std::string("mapobj.override\t") + kPlacedTemplate);
+    triggers.push_back(std::string("mapobj.set\t") + kPlacedTemplate + "\tscale\t2");
+    writeEditedMap(game, source, triggers, triggerMapPath(game));
 }
 
 }  // namespace qor_scenario
