@@ -6,6 +6,7 @@
 // beside what a small map alone holds.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,14 @@ namespace {
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The process's CPU time in ms: on a shared machine the wall time mostly
+// waits for the disk's flushes of other programs.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Resident and peak resident size in MB, from /proc (Linux).
@@ -91,6 +100,8 @@ void newMap1024(benchmark::State& state) {
 
     double create = 0;
     double reopen = 0;
+    double createCpu = 0;
+    double reopenCpu = 0;
     double createPeak = 0;
     double reopenPeak = 0;
     double heldAfter = 0;
@@ -98,16 +109,20 @@ void newMap1024(benchmark::State& state) {
     for (auto _ : state) {
         resetPeak();
         auto start = std::chrono::steady_clock::now();
+        double cpu = cpuMs();
         core.send("map.new\tBig\t964\t964\t30\t10\tGrassLight\t2\treplace");
         settle(core);
         create += msSince(start);
+        createCpu += cpuMs() - cpu;
         createPeak = std::max(createPeak, statusMb("VmHWM"));
 
         resetPeak();
         start = std::chrono::steady_clock::now();
+        cpu = cpuMs();
         core.send("map.open\t" + saved);
         settle(core);
         reopen += msSince(start);
+        reopenCpu += cpuMs() - cpu;
         reopenPeak = std::max(reopenPeak, statusMb("VmHWM"));
 
         core.send("map.new\tSmall\t100\t100\t30\t10\tGrassLight\t2\treplace");
@@ -117,6 +132,9 @@ void newMap1024(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["create_ms"] = create / n;
     state.counters["reopen_ms"] = reopen / n;
+    state.counters["create_cpu_ms"] = createCpu / n;
+    state.counters["reopen_cpu_ms"] = reopenCpu / n;
+    state.counters["create_cpu_vs_write_parse"] = createCpu / n / limit;
     state.counters["create_vs_write_parse"] = create / n / limit;
     state.counters["reopen_vs_write_parse"] = reopen / n / limit;
     state.counters["create_peak_mb"] = createPeak;

@@ -416,6 +416,10 @@ private:
     // The row of each stored chunk by its first cell (x, y): an edit
     // rewrites its chunks by key instead of reading every chunk row to find them.
     std::map<std::pair<int32_t, int32_t>, int64_t> chunkRowIds;
+    // Set while an open clears the map whose chunks lie where its own will:
+    // their rows are written over in place, so a reopened map's unchanged
+    // chunks cost the store no writes.
+    bool keepChunkRows = false;
     // Last, so it stops before anything it reads goes.
     std::unique_ptr<agent::AgentService> agent;
 };

@@ -251,8 +251,12 @@ void EditorCore::openMapSources(MapSources sources, int64_t began) {
     // Counted before the document takes the objects over.
     const int32_t startPositions = display::mapStartPositions(map);
 
+    keepChunkRows = chunkRowIds.size() == open.chunkOrigins.size() &&
+                    std::all_of(open.chunkOrigins.begin(), open.chunkOrigins.end(),
+                                [&](const auto& origin) { return chunkRowIds.contains({origin[0], origin[1]}); });
     store.transaction([&] {
         clearMap();
+        keepChunkRows = false;
         for (const std::string& warning : map.notes) {
             store.insert(MapWarningRow{0, warning});
         }
@@ -365,9 +369,21 @@ bool EditorCore::openStep(TimeSlice& slice) {
         sql::Blob vertices = vertexBytes(chunk.vertices);
         sql::Blob indices = indexBytes(chunk.indices);
         slice.addBytes(static_cast<int64_t>(vertices.size() + indices.size()));
-        chunkRowIds[{chunk.x, chunk.y}] =
-            store.insert(MapTerrainRow{0, chunk.x, chunk.y, std::move(vertices), std::move(indices), 0,
-                                       indexBytes(chunk.impassableIndices)});
+        const auto kept = chunkRowIds.find({chunk.x, chunk.y});
+        const bool written =
+            kept != chunkRowIds.end() &&
+            store.update<MapTerrainRow>({{"vertices", sql::Value(std::move(vertices))},
+                                         {"indices", sql::Value(std::move(indices))},
+                                         {"revision", sql::Value(int64_t{0})},
+                                         {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))}},
+                                        sql::eq("id", sql::Value(kept->second)) &&
+                                            sql::eq("x", sql::Value(static_cast<int64_t>(chunk.x))) &&
+                                            sql::eq("y", sql::Value(static_cast<int64_t>(chunk.y)))) > 0;
+        if (!written) {
+            chunkRowIds[{chunk.x, chunk.y}] =
+                store.insert(MapTerrainRow{0, chunk.x, chunk.y, vertexBytes(chunk.vertices),
+                                           indexBytes(chunk.indices), 0, indexBytes(chunk.impassableIndices)});
+        }
         if (open.chunkCursor == open.chunkOrigins.size()) {
             writeWaterAreas(open, slice);
         }
@@ -605,8 +621,10 @@ bool EditorCore::forgetMap() {
 
 void EditorCore::removeMapRows() {
     store.removeAll<MapTextureRow>();
-    store.removeAll<MapTerrainRow>();
-    chunkRowIds.clear();
+    if (!keepChunkRows) {
+        store.removeAll<MapTerrainRow>();
+        chunkRowIds.clear();
+    }
     store.removeAll<MapWaterRow>();
     store.removeAll<MapObjectRow>();
     store.removeAll<MapPropertyRow>();

@@ -144,6 +144,10 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         storage.openForever();
         storage.pragma("journal_mode", "WAL");
         storage.pragma("synchronous", "1");
+        // 16 MiB of pages: an edit of a big map writes its terrain rows over
+        // in place, and the store compares them with the pages it holds
+        // instead of reading each back from the file (2 MiB held too few).
+        storage.pragma("cache_size", "-16384");
         return storage.syncSchema();
     } catch (const sql::Error& e) {
         if (!e.context().empty() && e.context().rfind("cannot open", 0) == 0) {

@@ -74,6 +74,43 @@ const MapBlendTile& blendTileAt(const MapTerrain& terrain, int32_t index, int64_
     return terrain.blendTiles[static_cast<std::size_t>(index)];
 }
 
+// A sample's place and normal, each shared by the four cells around it.
+struct SamplePoint {
+    std::array<float, 3> position;
+    std::array<float, 3> normal;
+};
+
+SamplePoint samplePoint(const MapTerrain& terrain, int32_t sx, int32_t sy) {
+    using B = TerrainChunkBuilder;
+    SamplePoint p;
+    p.position = {static_cast<float>(sx - terrain.border) * sampleSpacing,
+                  static_cast<float>(sy - terrain.border) * sampleSpacing,
+                  static_cast<float>(B::height(terrain, sx, sy)) * heightStep};
+    // Negated as integers, so flat ground gives +0 and not -0.
+    const float dx =
+        static_cast<float>(B::height(terrain, sx - 1, sy) - B::height(terrain, sx + 1, sy)) * heightStep;
+    const float dy =
+        static_cast<float>(B::height(terrain, sx, sy - 1) - B::height(terrain, sx, sy + 1)) * heightStep;
+    const float l = std::sqrt(dx * dx + dy * dy + 400.0f);
+    p.normal = {dx / l, dy / l, 20.0f / l};
+    return p;
+}
+
+// The sample points of one chunk, worked out once each instead of once
+// for every cell that has the sample as a corner.
+struct ChunkSamples {
+    int64_t x0 = 0;
+    int64_t y0 = 0;
+    int64_t across = 0;
+    std::vector<SamplePoint> points;
+    const SamplePoint& at(int32_t sx, int32_t sy) const {
+        return points[static_cast<std::size_t>((sy - y0) * across + (sx - x0))];
+    }
+};
+
+void addCellWith(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t& missing,
+                 TerrainChunk& chunk, int32_t x, int32_t y, const ChunkSamples* samples);
+
 }  // namespace
 
 void TerrainChunkBuilder::checkTables(const MapTerrain& terrain) {
@@ -216,6 +253,14 @@ void TerrainChunkBuilder::blendCorners(const MapBlendTile& b, std::array<float, 
 
 void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasLayout& layout,
                                   int32_t& missing, TerrainChunk& chunk, int32_t x, int32_t y) {
+    addCellWith(terrain, layout, missing, chunk, x, y, nullptr);
+}
+
+namespace {
+
+void addCellWith(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t& missing,
+                 TerrainChunk& chunk, int32_t x, int32_t y, const ChunkSamples* samples) {
+    using B = TerrainChunkBuilder;
     const int64_t cell = int64_t{y} * terrain.width + x;
     Corners base{};
     std::array<float, 4> blendAlpha{};
@@ -226,19 +271,19 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
     Corners blend{};
     Corners extra{};
     if (terrain.blendTileVersion != 0) {
-        cliff = tileCorners(terrain, layout, missing, cell,
+        cliff = B::tileCorners(terrain, layout, missing, cell,
                             terrain.tileIndexes[static_cast<std::size_t>(cell)], base);
         blend = base;
         extra = base;
         if (const int32_t e = entry(terrain.blendTileIndexes, cell); e >= 1) {
             const MapBlendTile& tile = blendTileAt(terrain, e, cell);
-            cliff = tileCorners(terrain, layout, missing, cell, tile.blendIndex, blend) || cliff;
-            blendCorners(tile, blendAlpha, blendFlip);
+            cliff = B::tileCorners(terrain, layout, missing, cell, tile.blendIndex, blend) || cliff;
+            B::blendCorners(tile, blendAlpha, blendFlip);
         }
         if (const int32_t e = entry(terrain.extraBlendIndexes, cell); e >= 1) {
             const MapBlendTile& tile = blendTileAt(terrain, e, cell);
-            tileCorners(terrain, layout, missing, cell, tile.blendIndex, extra);
-            blendCorners(tile, extraAlpha, extraFlip);
+            B::tileCorners(terrain, layout, missing, cell, tile.blendIndex, extra);
+            B::blendCorners(tile, extraAlpha, extraFlip);
         }
     }
 
@@ -249,8 +294,8 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
     }
     int split = 0;
     if (!anyAlpha || cliff) {
-        const int d02 = std::abs(height(terrain, x, y) - height(terrain, x + 1, y + 1));
-        const int d13 = std::abs(height(terrain, x + 1, y) - height(terrain, x, y + 1));
+        const int d02 = std::abs(B::height(terrain, x, y) - B::height(terrain, x + 1, y + 1));
+        const int d13 = std::abs(B::height(terrain, x + 1, y) - B::height(terrain, x, y + 1));
         split = d02 > d13 ? 1 : 0;
     } else {
         split = (blendFlip || extraFlip) ? 1 : 0;
@@ -262,16 +307,9 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
         const int32_t sx = x + offsets[i][0];
         const int32_t sy = y + offsets[i][1];
         TerrainVertex v;
-        v.position = {static_cast<float>(sx - terrain.border) * sampleSpacing,
-                      static_cast<float>(sy - terrain.border) * sampleSpacing,
-                      static_cast<float>(height(terrain, sx, sy)) * heightStep};
-        // Negated as integers, so flat ground gives +0 and not -0.
-        const float dx =
-            static_cast<float>(height(terrain, sx - 1, sy) - height(terrain, sx + 1, sy)) * heightStep;
-        const float dy =
-            static_cast<float>(height(terrain, sx, sy - 1) - height(terrain, sx, sy + 1)) * heightStep;
-        const float l = std::sqrt(dx * dx + dy * dy + 400.0f);
-        v.normal = {dx / l, dy / l, 20.0f / l};
+        const SamplePoint point = samples != nullptr ? samples->at(sx, sy) : samplePoint(terrain, sx, sy);
+        v.position = point.position;
+        v.normal = point.normal;
         v.uv = base[i];
         v.blendUv = blend[i];
         v.extraUv = extra[i];
@@ -286,6 +324,8 @@ void TerrainChunkBuilder::addCell(const MapTerrain& terrain, const TerrainAtlasL
         }
     }
 }
+
+}  // namespace
 
 int32_t TerrainChunkBuilder::countMissing(const MapTerrain& terrain, const TerrainAtlasLayout& layout) {
     checkTables(terrain);
@@ -344,9 +384,20 @@ TerrainChunk TerrainChunkBuilder::build(const MapTerrain& terrain, const Terrain
     const auto cells = static_cast<std::size_t>((xEnd - xBegin) * (yEnd - yBegin));
     chunk.vertices.reserve(cells * 4);
     chunk.indices.reserve(cells * 6);
+    ChunkSamples samples;
+    samples.x0 = xBegin;
+    samples.y0 = yBegin;
+    samples.across = xEnd - xBegin + 1;
+    samples.points.reserve(static_cast<std::size_t>(samples.across * (yEnd - yBegin + 1)));
+    for (int64_t sy = yBegin; sy <= yEnd; ++sy) {
+        for (int64_t sx = xBegin; sx <= xEnd; ++sx) {
+            samples.points.push_back(samplePoint(terrain, static_cast<int32_t>(sx), static_cast<int32_t>(sy)));
+        }
+    }
     for (int64_t y = yBegin; y < yEnd; ++y) {
         for (int64_t x = xBegin; x < xEnd; ++x) {
-            addCell(terrain, layout, missing, chunk, static_cast<int32_t>(x), static_cast<int32_t>(y));
+            addCellWith(terrain, layout, missing, chunk, static_cast<int32_t>(x), static_cast<int32_t>(y),
+                        &samples);
         }
     }
     return chunk;

@@ -79,6 +79,39 @@ protected:
 
     std::string query(const std::string& sql) { return editor_test::storeText(storePath, sql); }
 
+    // Compares every stored chunk with the chunk built afresh from the open
+    // map's terrain; answers how many rows it compared.
+    int64_t compareStoredChunks() {
+        GameFiles files;
+        std::vector<std::string> warnings;
+        std::string mountError;
+        if (!files.mount({dir / "Game"}, warnings, mountError) || core->document() == nullptr) {
+            ADD_FAILURE() << "no game or no map: " << mountError;
+            return -1;
+        }
+        const MapTerrain& terrain = core->document()->file.terrain;
+        const TerrainAtlasLayout layout = TerrainAtlasBuilder().build(terrain, files).layout;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT x, y, vertices, indices FROM map_terrain ORDER BY id", -1, &stmt, nullptr);
+        int64_t compared = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            int32_t missing = 0;
+            const TerrainChunk chunk =
+                TerrainChunkBuilder().build(terrain, layout, sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1), missing);
+            const auto* vertices = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
+            const auto* indices = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 3));
+            EXPECT_EQ(sql::Blob(vertices, vertices + sqlite3_column_bytes(stmt, 2)), vertexBytes(chunk.vertices))
+                << chunk.x << "," << chunk.y;
+            EXPECT_EQ(sql::Blob(indices, indices + sqlite3_column_bytes(stmt, 3)), indexBytes(chunk.indices));
+            ++compared;
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return compared;
+    }
+
     void failWrites(const std::string& when) { editor_test::failStoreWrites(storePath, when); }
     void healWrites() { editor_test::healStoreWrites(storePath); }
 
@@ -242,31 +275,64 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
     }
 
     // Every stored chunk is the chunk built afresh from the edited terrain.
-    GameFiles files;
-    std::vector<std::string> warnings;
-    std::string mountError;
-    ASSERT_TRUE(files.mount({dir / "Game"}, warnings, mountError)) << mountError;
-    const MapTerrain& terrain = core->document()->file.terrain;
-    const TerrainAtlasLayout layout = TerrainAtlasBuilder().build(terrain, files).layout;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT x, y, vertices, indices FROM map_terrain ORDER BY id", -1, &stmt, nullptr);
-    int64_t compared = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        int32_t missing = 0;
-        const TerrainChunk chunk =
-            TerrainChunkBuilder().build(terrain, layout, sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1), missing);
-        const auto* vertices = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
-        const auto* indices = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 3));
-        EXPECT_EQ(sql::Blob(vertices, vertices + sqlite3_column_bytes(stmt, 2)), vertexBytes(chunk.vertices))
-            << chunk.x << "," << chunk.y;
-        EXPECT_EQ(sql::Blob(indices, indices + sqlite3_column_bytes(stmt, 3)), indexBytes(chunk.indices));
-        ++compared;
+    EXPECT_EQ(compareStoredChunks(), chunkCount);
+}
+
+// A map opened over one of the same size writes over the chunk rows in
+// place (the same rows, so unchanged chunks cost the store nothing); what is
+// stored is always the chunks of the map now open, and a map of another
+// size gets rows of its own.
+TEST_F(TexturedGame, AnOpenWritesOverTheChunkRowsOfAMapOfTheSameSize) {
+    makeGame({"TEDesert1", "TEGrass01"});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    struct Opening {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        uint8_t heightStep;  // 0: flat
+        std::vector<std::string> edits;  // sent once the map is open
+        bool sameRows;  // the rows of the map before
+    };
+    const std::vector<Opening> openings = {
+        {"first map", 100, 70, 0, {"terrain.paint\tdisc:300,300,40\tTEGrass01\tnone"}, false},
+        {"same size, other ground, after an edit", 100, 70, 3, {}, true},
+        {"same size again", 100, 70, 0, {}, true},
+        {"another size", 140, 60, 5, {}, false},
+        {"the first size again", 100, 70, 1, {}, false},
+    };
+    std::vector<std::string> idsBefore;
+    int serial = 0;
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(opening.width, opening.height, 4);
+        for (std::size_t i = 0; i < spec.terrain.heights.size(); ++i) {
+            spec.terrain.heights[i] = static_cast<uint8_t>((i * opening.heightStep) % 200);
+        }
+        const std::string name = "Open" + std::to_string(serial++);
+        const std::string path = dir.write("Maps/" + name + "/" + name + ".map", qor_test::buildMap(spec)).string();
+        ASSERT_EQ(core->send("map.open\t" + path), "");
+        settle();
+        ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+        const int64_t chunks = static_cast<int64_t>((opening.width - 1 + 31) / 32) * ((opening.height - 1 + 31) / 32);
+        EXPECT_EQ(compareStoredChunks(), chunks);
+        EXPECT_EQ(query("SELECT count(*) FROM map_terrain WHERE revision <> 0"), "0") << "an open stores no edit's mark";
+        const std::string ids = query("SELECT group_concat(id) FROM (SELECT id FROM map_terrain ORDER BY id)");
+        if (opening.sameRows) {
+            EXPECT_EQ(ids, idsBefore.back());
+        } else if (!idsBefore.empty()) {
+            EXPECT_NE(ids, idsBefore.back());
+        }
+        idsBefore.push_back(ids);
+        for (const std::string& line : opening.edits) {
+            ASSERT_EQ(core->send(line), "") << line;
+            settle();
+        }
+        if (!opening.edits.empty()) {
+            EXPECT_NE(query("SELECT count(*) FROM map_terrain WHERE revision <> 0"), "0") << "the edit rewrote chunks";
+        }
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    EXPECT_EQ(compared, chunkCount);
 }
 
 }  // namespace

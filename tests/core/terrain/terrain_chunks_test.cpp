@@ -446,6 +446,49 @@ TEST(TerrainChunkBuilder, CountingMissingTilesMatchesBuildingEveryChunk) {
     EXPECT_EQ(countedError, builtError);
 }
 
+// A chunk's samples are worked out once each for the cells that share
+// them: the chunk is, byte for byte, the cells laid one by one, on rough
+// ground, at the map's edges and in a last chunk narrower than 32 cells.
+TEST(TerrainChunkBuilder, ChunkIsItsCellsLaidOneByOne) {
+    MapTerrain rough = qor_test::makeTerrain(75, 40, 2);
+    for (std::size_t i = 0; i < rough.heights.size(); ++i) {
+        rough.heights[i] = static_cast<uint8_t>((i * 37 + i / 75 * 11) % 251);
+    }
+    MapTerrain steps = rough;
+    std::fill(steps.heights.begin(), steps.heights.end(), uint8_t{0});
+    for (std::size_t i = 0; i < steps.heights.size(); i += 7) {
+        steps.heights[i] = 255;
+    }
+    MapTerrain flat = rough;
+    flat.heights.clear();
+    struct Case {
+        const char* name;
+        const MapTerrain* terrain;
+    };
+    for (const Case& c : {Case{"rough ground", &rough}, Case{"lone peaks", &steps}, Case{"no heights", &flat}}) {
+        SCOPED_TRACE(c.name);
+        const MapTerrain& t = *c.terrain;
+        const TerrainAtlasLayout layout = TerrainAtlasBuilder().build(t, GameFiles{}).layout;
+        for (int32_t y0 = 0; y0 < t.height - 1; y0 += 32) {
+            for (int32_t x0 = 0; x0 < t.width - 1; x0 += 32) {
+                int32_t missing = 0;
+                const TerrainChunk built = TerrainChunkBuilder().build(t, layout, x0, y0, missing);
+                TerrainChunk laid;
+                int32_t laidMissing = 0;
+                for (int32_t y = y0; y < std::min(y0 + 32, t.height - 1); ++y) {
+                    for (int32_t x = x0; x < std::min(x0 + 32, t.width - 1); ++x) {
+                        TerrainChunkBuilder::addCell(t, layout, laidMissing, laid, x, y);
+                    }
+                }
+                EXPECT_TRUE(vertexBytes(built.vertices) == vertexBytes(laid.vertices)) << x0 << "," << y0;
+                EXPECT_EQ(built.indices, laid.indices) << x0 << "," << y0;
+                EXPECT_EQ(built.impassableIndices, laid.impassableIndices) << x0 << "," << y0;
+                EXPECT_EQ(missing, laidMissing);
+            }
+        }
+    }
+}
+
 TEST(TerrainChunkBuilder, HeightClampsIntoTheGrid) {
     const MapTerrain t = tinyTerrain();
     struct Row {
