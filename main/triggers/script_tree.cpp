@@ -61,6 +61,7 @@ void ScriptTreeModel::add(const scripts::TreeEntry& entry, int parent, const Map
 
 void ScriptTreeModel::setTree(const MapScripts& scripts, const std::vector<scripts::TreeEntry>& tree) {
     beginResetModel();
+    inTree_ = true;
     players_.clear();
     nodes_.clear();
     rows_.clear();
@@ -71,13 +72,30 @@ void ScriptTreeModel::setTree(const MapScripts& scripts, const std::vector<scrip
     endResetModel();
 }
 
+void ScriptTreeModel::setList(std::vector<ScriptNode> nodes) {
+    beginResetModel();
+    inTree_ = false;
+    players_.clear();
+    nodes_ = std::move(nodes);
+    rows_.clear();
+    clearRows();
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        addRow(-1);
+        rows_.push_back({.selection = {scripts::Selection::Node, nodes_[i].id}, .disclosure = false, .item = i});
+    }
+    endResetModel();
+}
+
 const ScriptTreeModel::Row* ScriptTreeModel::rowOf(const QModelIndex& index) const {
     const int id = rowId(index);
     return id < 0 ? nullptr : &rows_[static_cast<std::size_t>(id)];
 }
 
 Qt::ItemFlags ScriptTreeModel::flags(const QModelIndex& index) const {
-    return rowOf(index) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!rowOf(index)) {
+        return Qt::NoItemFlags;
+    }
+    return inTree_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
 }
 
 QModelIndex ScriptTreeModel::indexOf(const scripts::Selection& s) const {
@@ -124,7 +142,7 @@ QVariant ScriptTreeModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == accessibility::kAccessibilityIdentifierRole) {
-        return scripts::identifier(r->selection);
+        return inTree_ ? scripts::identifier(r->selection) : QString();
     }
     if (const ScriptPlayer* p = player(index)) {
         switch (role) {
@@ -152,6 +170,20 @@ QVariant ScriptTreeModel::data(const QModelIndex& index, int role) const {
         return scripts::nodeName(n);
     case Qt::ToolTipRole:
         return q(n.label);
+    case Qt::AccessibleDescriptionRole: {
+        // The marks the row draws after the name: tags, a group's count, problems.
+        QStringList shown;
+        for (const scripts::TagText& t : scripts::rowTags(n)) {
+            shown << t.text;
+        }
+        if (n.isGroup()) {
+            shown << QString::number(static_cast<qlonglong>(n.scriptCount));
+        }
+        if (n.problemCount >= 1) {
+            shown << QString::number(static_cast<qlonglong>(n.problemCount));
+        }
+        return shown.join(QStringLiteral(" \u00B7 "));
+    }
     default:
         return {};
     }
@@ -355,5 +387,37 @@ bool ScriptTreeDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
+
+// ---- A list of rows outside the tree -------------------------------------------
+
+ScriptRowList::ScriptRowList(std::vector<ScriptNode> nodes, QWidget* parent)
+    : QListView(parent), rows_(new ScriptTreeModel(this)) {
+    rows_->setList(std::move(nodes));
+    setModel(rows_);
+    setItemDelegate(new ScriptTreeDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The rows lie on the detail column as its other texts do, and a pointer
+    // over one marks nothing: they cannot be chosen.
+    viewport()->setAttribute(Qt::WA_Hover, false);
+    viewport()->setAutoFillBackground(false);
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
+}
+
+QSize ScriptRowList::sizeHint() const {
+    const int count = rows_->rowCount();
+    const int row = count == 0 ? 0 : sizeHintForRow(0);
+    return {QListView::sizeHint().width(), row * count + 2 * frameWidth()};
+}
+
+QSize ScriptRowList::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 }  // namespace qor_app

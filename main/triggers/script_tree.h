@@ -6,6 +6,7 @@
 // "scripts.node." + id) in kAccessibilityIdentifierRole, so the checks find
 // them without a widget per row.
 
+#include <QListView>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -24,6 +25,10 @@ public:
 
     // The rows anew; views keep what they restore themselves.
     void setTree(const MapScripts& scripts, const std::vector<scripts::TreeEntry>& tree);
+    // A flat list of groups or scripts outside the tree (a group's scripts):
+    // its rows carry the empty identifier, so the checks find only the tree's
+    // rows by "scripts.node.", and they cannot be chosen.
+    void setList(std::vector<ScriptNode> nodes);
 
     QModelIndex indexOf(const scripts::Selection& s) const;
     QModelIndex indexOf(const QString& identifier) const;
@@ -49,6 +54,7 @@ private:
     std::vector<ScriptPlayer> players_;
     std::vector<ScriptNode> nodes_;
     std::vector<Row> rows_;  // by row id
+    bool inTree_ = true;
 };
 
 // A player's row: the glyph of its kind, its label over its caption, the role
@@ -80,6 +86,23 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+};
+
+// A group's scripts in the detail column, drawn by the tree's delegate: as tall
+// as all its rows, so the column's own scroll view scrolls them, and only the
+// rows in sight are drawn. Its rows show and cannot be chosen.
+class ScriptRowList : public QListView {
+    Q_OBJECT
+public:
+    explicit ScriptRowList(std::vector<ScriptNode> nodes, QWidget* parent = nullptr);
+
+    ScriptTreeModel* rows() const { return rows_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    ScriptTreeModel* rows_;
 };
 
 }  // namespace qor_app

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "main/triggers/script_shape.h"
+#include "main/triggers/script_tree.h"
 
 namespace qor_app::scripts {
 namespace {
@@ -88,26 +89,6 @@ QWidget* problemLabel(const QString& problem) {
     return w;
 }
 
-QWidget* problemBadge(std::int64_t count) {
-    auto* w = new QWidget;
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    h->addWidget(iconLabel(QStyle::SP_MessageBoxWarning, 11));
-    h->addWidget(text(QString::number(static_cast<qlonglong>(count)), scaled(0.8), kOrange));
-    w->setToolTip(problemBadgeHelp());
-    return w;
-}
-
-QWidget* roleBadge(const std::string& role) {
-    const QString caption = roleCaption(role);
-    if (caption.isEmpty()) return nullptr;
-    QLabel* l = text(caption, scaled(0.8));
-    l->setStyleSheet("padding: 1px 5px; border-radius: 7px; background: " +
-                     rgba(withAlpha(secondary(nullptr), 0.15)) + ";");
-    return l;
-}
-
 }  // namespace
 
 WrapLayout::WrapLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) {
@@ -173,58 +154,6 @@ QWidget* tag(const QString& caption, const QString& help) {
     l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (!help.isEmpty()) l->setToolTip(help);
     return l;
-}
-
-QWidget* playerRow(const ScriptPlayer& p) {
-    auto* w = new QWidget;
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(2, 1, 2, 1);
-    h->setSpacing(6);
-    const QString icon = playerIcon(p);
-    // Glyphs stand in for the person and dashed-circle symbols.
-    QLabel* glyph = text(icon == "circle.dashed" ? QStringLiteral("\u25CC")
-                         : icon == "person.fill" ? QStringLiteral("\u25CF")
-                                                 : QStringLiteral("\u25CB"),
-                         QApplication::font(), secondary(nullptr));
-    glyph->setAccessibleDescription(icon);
-    h->addWidget(glyph);
-    auto* v = new QVBoxLayout;
-    v->setSpacing(1);
-    QFont semibold = QApplication::font();
-    semibold.setWeight(QFont::DemiBold);
-    v->addWidget(text(q(p.label), semibold));
-    QColor caption = secondary(nullptr);
-    if (p.hasNothing()) caption.setAlphaF(0.35);
-    v->addWidget(text(playerCaption(p), scaled(0.85), caption));
-    h->addLayout(v);
-    h->addStretch(1);
-    if (QWidget* badge = roleBadge(p.role)) h->addWidget(badge);
-    if (p.problemCount >= 1) h->addWidget(problemBadge(p.problemCount));
-    w->setToolTip(q(p.hint));
-    for (QLabel* l : w->findChildren<QLabel*>()) l->setTextInteractionFlags(Qt::NoTextInteraction);
-    return w;
-}
-
-QWidget* scriptRow(const ScriptNode& n, bool inTree) {
-    auto* w = new QWidget;
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(2, 1, 2, 1);
-    h->setSpacing(5);
-    h->addWidget(iconLabel(n.isGroup() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon, 16, n.active ? 1.0 : 0.4));
-    QFont nameFont = QApplication::font();
-    nameFont.setStrikeOut(!n.active);
-    QLabel* name = text(nodeName(n), nameFont, n.active ? QColor() : secondary(nullptr));
-    h->addWidget(name, 1);
-    h->addSpacing(4);
-    for (const auto& t : rowTags(n)) h->addWidget(tag(t.text, t.help));
-    if (n.isGroup())
-        h->addWidget(text(QString::number(static_cast<qlonglong>(n.scriptCount)), scaled(0.85), secondary(nullptr)));
-    if (n.problemCount >= 1) h->addWidget(problemBadge(n.problemCount));
-    w->setToolTip(q(n.label));
-    // Rows outside the tree carry no identifier, so checks find only the tree's.
-    if (!inTree) w->setObjectName(QString());
-    for (QLabel* l : w->findChildren<QLabel*>()) l->setTextInteractionFlags(Qt::NoTextInteraction);
-    return w;
 }
 
 QWidget* hintBox(const std::vector<ScriptHint>& hints) {
@@ -312,7 +241,8 @@ void addGroupDetail(QLayout* to, const ScriptNode& group, const std::vector<Scri
     to->addWidget(flags);
     if (!group.problem.empty()) to->addWidget(text(q(group.problem), QApplication::font(), kOrange, true));
     if (QWidget* box = hintBox(hints)) to->addWidget(box);
-    for (const auto& s : scripts) to->addWidget(scriptRow(s, false));
+    // A campaign map's group can hold hundreds of scripts: one list, no widget per row.
+    if (!scripts.empty()) to->addWidget(new ScriptRowList(scripts));
 }
 
 QString sentenceHtml(const ScriptLine& line, const QString& highlight, const QPalette& palette) {

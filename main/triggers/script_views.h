@@ -1,7 +1,7 @@
 #pragma once
 
-// The small views of the Scripts screen: rows, badges, tags, the flow row,
-// hint boxes, the banner and the player, group and script details.
+// The small views of the Scripts screen: tags, the flow row, hint boxes, the
+// banner and the player, group and script details.
 
 #include <QLayout>
 #include <QList>
@@ -39,8 +39,6 @@ private:
 };
 
 QWidget* tag(const QString& text, const QString& help);
-QWidget* playerRow(const ScriptPlayer& p);
-QWidget* scriptRow(const ScriptNode& n, bool inTree);
 QWidget* hintBox(const std::vector<ScriptHint>& hints);  // nullptr when nothing to show
 QWidget* emptyMapBanner(const std::vector<ScriptHint>& hints);
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -257,6 +259,152 @@ TEST(ScriptsScreen, RowsAreDrawnByTheTreeAndEmptySpaceClearsTheSelection) {
     EXPECT_FALSE(screen.selection().has_value());
     EXPECT_TRUE(tree->selectionModel()->selectedIndexes().isEmpty());
     EXPECT_EQ(screen.findChild<QLabel*>("scripts.detail.name"), nullptr);
+}
+
+// A campaign map's group of hundreds of scripts.
+MapScripts bigGroup(int count) {
+    MapScripts m;
+    ScriptPlayer p;
+    p.id = 1;
+    p.name = p.label = "Player_1";
+    p.role = "player";
+    p.scriptCount = count;
+    p.groupCount = 1;
+    m.players = {p};
+    auto group = node(10, 1, 0, "group", "Intro");
+    group.scriptCount = count;
+    m.nodes = {group};
+    for (int i = 0; i < count; ++i) {
+        auto s = node(100 + i, 1, 10, "script", ("Wave " + std::to_string(i)).c_str());
+        s.oneShot = i % 3 == 0;
+        s.problemCount = i % 7 == 1 ? 2 : 0;
+        s.active = i % 5 != 4;
+        m.nodes.push_back(s);
+    }
+    return m;
+}
+
+QListView* groupList(ScriptsScreen& screen) {
+    auto* detail = screen.findChild<QScrollArea*>("scripts.detail");
+    return detail && detail->widget() ? detail->widget()->findChild<QListView*>() : nullptr;
+}
+
+// The detail of a group draws its scripts' rows in one list: no widget per
+// script, however many the group holds. Each row keeps the name, marks and
+// tooltips of a script row, carries no identifier (the tree's rows are the
+// ones the checks find), and a click on it chooses nothing.
+TEST(ScriptsScreen, AGroupsScriptsAreOneDrawnList) {
+    const auto widgetsFor = [](int count) {
+        EditorModel model;
+        model.setMapScripts(bigGroup(count));
+        ScriptsScreen screen(&model);
+        screen.tree()->setCurrentIndex(itemById(screen.tree(), "scripts.node.10"));
+        return screen.findChild<QScrollArea*>("scripts.detail")->widget()->findChildren<QWidget*>().size();
+    };
+    EXPECT_EQ(widgetsFor(400), widgetsFor(3)) << "the group's detail grows a widget per script";
+
+    constexpr int kCount = 400;
+    const MapScripts scripts = bigGroup(kCount);
+    EditorModel model;
+    model.setMapScripts(scripts);
+    ScriptsScreen screen(&model);
+    screen.resize(1000, 600);
+    screen.show();
+    ASSERT_TRUE(synthetic::activate(&screen));
+    auto* tree = screen.tree();
+    tree->expandAll();
+    tree->setCurrentIndex(itemById(tree, "scripts.node.10"));
+    synthetic::wait(20);
+    ASSERT_EQ(detailName(screen), "Intro");
+    QListView* list = groupList(screen);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), kCount);
+    EXPECT_TRUE(list->viewport()->findChildren<QWidget*>().isEmpty()) << "a widget in a row";
+    // The list is as tall as its rows: the detail column scrolls them.
+    EXPECT_GE(list->height(), list->visualRect(list->model()->index(kCount - 1, 0)).bottom());
+
+    // Every row, through the lookup: the script's name and marks, no identifier.
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(element, nullptr);
+    int rows = 0;
+    for (int i = 0; i < element->childCount(); ++i) {
+        QAccessibleInterface* cell = element->child(i);
+        const QModelIndex index = accessibility::rowIndexOf(cell);
+        if (!index.isValid()) continue;
+        const ScriptNode& s = scripts.nodes[static_cast<std::size_t>(index.row()) + 1];
+        EXPECT_EQ(accessibility::text(cell), scripts::nodeName(s)) << index.row();
+        EXPECT_EQ(accessibility::identifierOf(cell), QString()) << index.row();
+        const QString marks = accessibility::text(cell, QAccessible::Description);
+        EXPECT_EQ(marks.contains(QStringLiteral("D")), s.oneShot) << marks.toStdString();
+        EXPECT_EQ(marks.contains(QStringLiteral("2")), s.problemCount == 2) << marks.toStdString();
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString(), QString::fromStdString(s.label));
+        ++rows;
+    }
+    EXPECT_EQ(rows, kCount);
+    for (int id : {100, 250, 100 + kCount - 1}) {
+        const QString identifier = "scripts.node." + QString::number(id);
+        QAccessibleInterface* found = accessibility::find(&screen, identifier);
+        ASSERT_NE(found, nullptr) << id;
+        EXPECT_EQ(accessibility::rowIndexOf(found).model(), tree->model()) << id << ": found outside the tree";
+    }
+
+    // Drawn: a row's name in the text colour, its problem count in orange,
+    // also deep down the list once the column is scrolled there.
+    auto* delegate = qobject_cast<ScriptTreeDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    auto* column = screen.findChild<QScrollArea*>("scripts.detail");
+    for (int row : {1, kCount - 7}) {
+        const QModelIndex index = list->model()->index(row, 0);
+        const QRect rect = list->visualRect(index);
+        const QPoint inContent = list->viewport()->mapTo(column->widget(), rect.center());
+        column->ensureVisible(inContent.x(), inContent.y(), 0, rect.height());
+        synthetic::wait(20);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = rect;
+        option.font = list->font();
+        const QImage shot = screen.grab().toImage();
+        if (const char* dir = std::getenv("QOR_SCRIPTS_GRAB")) {
+            shot.save(QString::fromUtf8(dir) + "/scripts-group-" + QString::number(row) + ".png");
+        }
+        const QPoint origin = list->viewport()->mapTo(&screen, QPoint(0, 0));
+        const ScriptNode& s = scripts.nodes[static_cast<std::size_t>(row) + 1];
+        ASSERT_EQ(s.problemCount, 2) << row;
+        for (const auto& p : delegate->pieces(option, index)) {
+            if (p.text == scripts::nodeName(s)) {
+                const std::optional<QColor> ink = qor_app_test::drawn::ink(shot, p.rect.translated(origin));
+                ASSERT_TRUE(ink.has_value()) << row << ": the name is not drawn";
+                EXPECT_LE(qor_app_test::drawn::distance(*ink, list->palette().color(QPalette::Text)), 60)
+                    << row << ": " << qor_app_test::drawn::colourText(*ink);
+            }
+            if (p.text == "2") {
+                const std::optional<QColor> ink = qor_app_test::drawn::ink(shot, p.rect.translated(origin));
+                ASSERT_TRUE(ink.has_value()) << row;
+                EXPECT_LE(qor_app_test::drawn::distance(*ink, QColor(255, 149, 0)), 40)
+                    << row << ": " << qor_app_test::drawn::colourText(*ink);
+            }
+        }
+    }
+
+    // A click on a row chooses nothing: the group stays chosen, its detail shown.
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const QPoint inContent = list->viewport()->mapTo(column->widget(), first.center());
+    column->ensureVisible(inContent.x(), inContent.y());
+    synthetic::wait(20);
+    synthetic::click(list->viewport(), first.center());
+    synthetic::wait(20);
+    EXPECT_EQ(screen.selection(), std::optional(scripts::Selection{scripts::Selection::Node, 10}));
+    EXPECT_EQ(detailName(screen), "Intro");
+    EXPECT_EQ(groupList(screen), list) << "the detail was built anew";
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+
+    // A group without scripts shows no rows and no list.
+    EditorModel bare;
+    bare.setMapScripts(bigGroup(0));
+    ScriptsScreen empty(&bare);
+    empty.tree()->setCurrentIndex(itemById(empty.tree(), "scripts.node.10"));
+    EXPECT_EQ(detailName(empty), "Intro");
+    EXPECT_EQ(groupList(empty), nullptr);
 }
 
 ScriptLine line(std::int64_t id, const char* section, std::int64_t clause, const char* words, const char* value) {
