@@ -142,6 +142,10 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
             makeStorePrivate(storage.path(), mode == sql::OpenMode::ReadWriteCreate);
         }
         storage.openForever();
+        // A new store's pages are 8 KiB: a big map's chunk meshes then take
+        // half the pages, frames and system calls; larger pages made each
+        // small commit (a command) dearer. An existing store keeps its size.
+        storage.pragma("page_size", "8192");
         storage.pragma("journal_mode", "WAL");
         storage.pragma("synchronous", "1");
         // 16 MiB of pages: an edit of a big map writes its terrain rows over

@@ -69,6 +69,35 @@ TEST(StoreReaders, ConnectionPerCallUntilOpenForever) {
     EXPECT_EQ(other.count("warnings"), 2);
 }
 
+// A new store takes pages of 8 KiB (a big map's meshes need half the pages
+// and writes); a store made before keeps its page size and its rows.
+TEST(StoreFiles, NewStoresTakeBigPagesAndOldOnesKeepTheirs) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // made by an older editor
+        int64_t pageSize;
+    };
+    const std::vector<Case> cases = {
+        {"new store", {}, 8192},
+        {"store of 4 KiB pages with a row",
+         {"PRAGMA page_size = 4096", "PRAGMA journal_mode = WAL", "CREATE TABLE keep (v TEXT)",
+          "INSERT INTO keep VALUES ('kept')"},
+         4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_test::StoreFile file;
+        file.exec(c.before);
+        auto storage = file.open();
+        EXPECT_EQ(storage.selectColumn<int64_t>("pragma_page_size", "page_size"), std::vector<int64_t>{c.pageSize});
+        EXPECT_EQ(storage.selectColumn<std::string>("pragma_journal_mode", "journal_mode"),
+                  std::vector<std::string>{"wal"});
+        if (!c.before.empty()) {
+            EXPECT_EQ(storage.selectColumn<std::string>("keep", "v"), std::vector<std::string>{"kept"});
+        }
+    }
+}
+
 TEST(StoreBadInput, NotAnSqliteFileIsRefusedAndLeftAsItWas) {
     store_test::StoreFile file;
     std::string bytes;
