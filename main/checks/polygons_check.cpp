@@ -44,7 +44,7 @@ double planeDistance(float ax, float ay, float bx, float by) { return std::hypot
 class PolygonsCheck {
 public:
     PolygonsCheck(TerrainRequest request, EditorModel& model)
-        : frame_(std::move(request), model, TerrainCheck::Opening::water), model_(model) {}
+        : frame_(std::move(request), model, TerrainCheck::Opening::polygons), model_(model) {}
 
     Script play();
 
@@ -381,7 +381,6 @@ Script PolygonsCheck::play() {
     if (!opened) {
         co_return;
     }
-    frame_.log("      the map list is put aside");
     co_await Scenario::settle(0.8);
     bool listed = co_await layerAndList();
     if (!listed) {

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleInterface>
+#include <QMenu>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QImage>
 #include <QElapsedTimer>
@@ -98,7 +100,7 @@ Async<bool> TerrainCheck::opening() {
     if (clicked) {
         log("ok    the map " + name + " is clicked in the map list");
     } else {
-        if (opening_ == Opening::water) {
+        if (opening_ == Opening::water || opening_ == Opening::polygons) {
             QString lower = QString::fromStdString(name).toLower();
             int matching = 0;
             for (const MapListItem& item : maps) {
@@ -133,9 +135,52 @@ Async<bool> TerrainCheck::opening() {
             co_return false;
         }
     }
-    collapseSidebars();
-    co_await Scenario::settle(opening_ == Opening::water ? 0.4 : 1.2);
+    if (opening_ == Opening::polygons) {
+        co_await Scenario::settle(0.4);
+        pressSidebarButton();
+        co_await Scenario::settle(1.2);
+    } else {
+        collapseSidebars();
+        co_await Scenario::settle(opening_ == Opening::water ? 0.4 : 1.2);
+    }
     co_return true;
+}
+
+void TerrainCheck::pressSidebarButton() {
+    QAccessibleInterface* button = UICheck::axFirst([](QAccessibleInterface* element) {
+        if (element->role() != QAccessible::Button) {
+            return false;
+        }
+        for (const QString& text : UICheck::axText(element)) {
+            if (text.contains(QStringLiteral("sidebar"), Qt::CaseInsensitive)) {
+                return true;
+            }
+        }
+        return false;
+    });
+    if (button) {
+        QAccessibleActionInterface* actions = button->actionInterface();
+        bool pressed = actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+        if (pressed) {
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        }
+        log(std::string("      the toolbar's sidebar button is pressed (") + (pressed ? "true" : "false") +
+            "): the map list is hidden");
+        return;
+    }
+    QStringList titles;
+    QMenuBar* bar = window_ ? window_->menuBar() : nullptr;
+    for (QAction* top : bar ? bar->actions() : QList<QAction*>()) {
+        if (top->menu() && top->text().remove(QLatin1Char('&')) == QStringLiteral("View")) {
+            for (QAction* item : top->menu()->actions()) {
+                if (!item->isSeparator()) {
+                    titles << item->text().remove(QLatin1Char('&'));
+                }
+            }
+            break;
+        }
+    }
+    log("      no sidebar button; View menu: " + titles.join(QStringLiteral(", ")).toStdString());
 }
 
 bool TerrainCheck::clickElement(const QString& identifier) {

@@ -37,7 +37,7 @@ class TerrainCheck {
 public:
     // What differs between the openings: the fallback line and what comes
     // after the map view's upload.
-    enum class Opening { water, heights, store };
+    enum class Opening { polygons, water, heights, store };
 
     TerrainCheck(TerrainRequest request, EditorModel& model, Opening opening);
     ~TerrainCheck();
@@ -74,6 +74,9 @@ public:
     static void collapseSidebars();
     // Collapses (or gives back a width to) every sidebar pane; how many there are.
     static int showSidebars(bool shown);
+    // Presses the window's sidebar button as a user would; without one, logs
+    // what the View menu offers instead and presses nothing.
+    void pressSidebarButton();
 
     // The middle of the map view, in its points from the top left.
     QPointF middle() const;

@@ -17,6 +17,7 @@
 #include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/list_place.h"
+#include "main/shell/sidebar_split.h"
 
 namespace qor_app {
 
@@ -121,6 +122,7 @@ MapBrowser::MapBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), m
     split->addWidget(screen_);
     split->setStretchFactor(1, 1);
     split->setSizes({260, 900});
+    markSidebarSplit(split, 260);
 
     connect(search_, &QLineEdit::textChanged, this, &MapBrowser::refill);
     connect(&model_, &EditorModel::mapsChanged, this, &MapBrowser::refill);

@@ -28,6 +28,7 @@
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/list_place.h"
+#include "main/shell/sidebar_split.h"
 #include "main/shell/row_text.h"
 
 namespace qor_app {
@@ -222,6 +223,7 @@ ObjectBrowser::ObjectBrowser(EditorModel& model, QWidget* parent) : QWidget(pare
     split->setStretchFactor(1, 3);
     split->setStretchFactor(2, 2);
     split->setSizes({240, 600, 420});
+    markSidebarSplit(split, 240);
 
     connect(sidebar_, &QListWidget::itemSelectionChanged, this, &ObjectBrowser::sidebarChosen);
     connect(searchField_, &QLineEdit::textChanged, this, &ObjectBrowser::setSearch);

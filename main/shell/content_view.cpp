@@ -9,7 +9,10 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QSettings>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolBar>
@@ -17,6 +20,7 @@
 
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
+#include "main/shell/sidebar_split.h"
 #include "main/shell/status_text.h"
 #include "main/shell/window_modal.h"
 
@@ -39,6 +43,19 @@ QWidget* emptyScreen(EditorMode mode) {
     frame->setFrameShape(QFrame::NoFrame);
     frame->setFocusPolicy(Qt::StrongFocus);
     return frame;
+}
+
+// A window outline with its leading column filled: the platform's sidebar symbol.
+QIcon sidebarIcon(const QColor& ink) {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 2.5));
+    painter.drawRoundedRect(QRectF(3, 6, 26, 20), 4, 4);
+    painter.fillRect(QRectF(5, 8, 8, 16), ink);
+    painter.end();
+    return QIcon(picture);
 }
 
 QWidget* spacer() {
@@ -88,6 +105,22 @@ void ContentView::buildToolbar() {
     bar->toggleViewAction()->setEnabled(false);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, bar);
+
+    // The sidebar button leads the toolbar, above the sidebar it hides.
+    sidebar_ = new QAction(QStringLiteral("Hide Sidebar"), this);
+    sidebar_->setObjectName(QStringLiteral("menu.toggleSidebar"));
+    // Control-Command-S of the Mac, Ctrl standing in for Command.
+    sidebar_->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S));
+    sidebar_->setShortcutContext(Qt::WindowShortcut);
+    sidebar_->setIcon(sidebarIcon(palette().color(QPalette::ButtonText)));
+    connect(sidebar_, &QAction::triggered, this, &ContentView::toggleSidebar);
+    addAction(sidebar_);
+    sidebarButton_ = new QToolButton(bar);
+    sidebarButton_->setObjectName(QStringLiteral("toolbar.toggleSidebar"));
+    sidebarButton_->setDefaultAction(sidebar_);
+    sidebarButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    sidebarButton_->setAutoRaise(true);
+    bar->addWidget(sidebarButton_);
 
     folders_ = new QToolButton(bar);
     folders_->setObjectName(QStringLiteral("toolbar.gameFolders"));
@@ -162,6 +195,7 @@ void ContentView::setMode(EditorMode mode) {
     screens_->setCurrentIndex(indexOf(mode));
     // Checking the segment comes back here through its toggle, unchanged.
     modeButtons_->button(indexOf(mode))->setChecked(true);
+    showSidebarState();
     if (changed) {
         emit modeChanged(mode);
     }
@@ -175,6 +209,23 @@ void ContentView::setScreen(EditorMode mode, QWidget* screen) {
     delete page;
     page = screen;
     screens_->setCurrentIndex(indexOf(mode_));
+    if (QSplitter* split = sidebarSplitIn(screen)) {
+        connect(split, &QSplitter::splitterMoved, this, &ContentView::showSidebarState);
+    }
+    showSidebarState();
+}
+
+void ContentView::toggleSidebar() {
+    // Judged now, not by the action's text: the divider may have moved since.
+    QSplitter* split = sidebarSplitIn(screen(mode_));
+    setSidebarShown(split, !sidebarShown(split));
+    showSidebarState();
+}
+
+void ContentView::showSidebarState() {
+    QSplitter* split = sidebarSplitIn(screen(mode_));
+    sidebar_->setEnabled(split != nullptr);
+    sidebar_->setText(split && !sidebarShown(split) ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"));
 }
 
 void ContentView::closeEvent(QCloseEvent* event) {

@@ -52,6 +52,12 @@ public:
     void setSheetFactory(MapSheet sheet, SheetFactory factory);
 
     StatusText* statusText() const { return status_; }
+    // "Hide Sidebar" or "Show Sidebar" for the shown screen's sidebar; the
+    // toolbar's sidebar button and the View menu item both trigger it.
+    QAction* sidebarAction() const { return sidebar_; }
+    // Brings the action's text up to the sidebar as it is now (a drag of
+    // the divider changes it too).
+    void showSidebarState();
 
 signals:
     void modeChanged(qor_app::EditorMode mode);
@@ -63,6 +69,7 @@ protected:
 
 private:
     void buildToolbar();
+    void toggleSidebar();
     void showStatus();
     void showCoreError();
     void followSheetFlag(MapSheet sheet);
@@ -73,6 +80,8 @@ private:
     EditorMode mode_ = EditorMode::objects;
     QStackedWidget* screens_ = nullptr;
     std::array<QWidget*, 2> screenPages_{};
+    QAction* sidebar_ = nullptr;
+    QToolButton* sidebarButton_ = nullptr;
     QToolButton* folders_ = nullptr;
     QAction* openMapFile_ = nullptr;
     QButtonGroup* modeButtons_ = nullptr;

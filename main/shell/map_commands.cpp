@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/text_routing.h"
 
@@ -77,6 +78,13 @@ MapCommands::MapCommands(EditorModel& model, QMainWindow& window) : QObject(&win
             QKeySequence(Qt::CTRL | Qt::Key_D), [this] { model_.duplicate(); });
     addItem(edit, this, QStringLiteral("Select All"), QStringLiteral("menu.selectAll"),
             QKeySequence(Qt::CTRL | Qt::Key_A), routed("selectAll", [this] { sendWord("edit.select_all"); }));
+
+    if (auto* content = qobject_cast<ContentView*>(&window)) {
+        QMenu* view = addMenu(bar, QStringLiteral("&View"), QStringLiteral("menu.view"));
+        view->addAction(content->sidebarAction());
+        // Hiding the list through a split view's own setter moves no divider.
+        connect(view, &QMenu::aboutToShow, content, &ContentView::showSidebarState);
+    }
 
     QMenu* map = addMenu(bar, QStringLiteral("&Map"), QStringLiteral("menu.map"));
     addItem(map, this, QStringLiteral("Map Properties…"), QStringLiteral("menu.mapProperties"), QKeySequence(),

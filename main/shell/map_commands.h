@@ -1,8 +1,9 @@
 #pragma once
 
 // The editor's menu commands in the window's menu bar, Ctrl standing in for
-// Command: Edit (undo, redo, clipboard), File (new map, save) and Map. Undo,
-// Redo, Copy, Paste and Select All act on a focused text field first.
+// Command: Edit (undo, redo, clipboard), File (new map, save), View (the
+// window's sidebar) and Map. Undo, Redo, Copy, Paste and Select All act on a
+// focused text field first.
 
 #include <QObject>
 
