@@ -4,18 +4,29 @@
 // raised through its details and put back with Command-Z, a second one traced
 // with Fill around the basin, and the water of both kept after the tool.
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessibleInterface>
+#include <QComboBox>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 
+#include "main/checks/bar_layout.h"
 #include "main/checks/check_switches.h"
 #include "main/checks/terrain_check.h"
 #include "main/checks/ui_check.h"
 #include "main/mapview/map_renderer.h"
+#include "main/mapscreen/segmented_picker.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
 
@@ -32,6 +43,41 @@ std::string whole(double value) { return std::to_string(static_cast<long long>(s
 bool atHeight(const MapPolygonTrigger& polygon, int h) {
     return std::all_of(polygon.points.begin(), polygon.points.end(),
                        [h](const Vec3& point) { return static_cast<int>(std::trunc(point[2])) == h; });
+}
+
+// Every control the bar draws besides the judged ones: buttons, fields and
+// labels with a text. The parts of one control (a spin box's field) go with it.
+void addBarControls(QWidget* bar, const std::set<const QWidget*>& judged,
+                    const std::function<QRectF(const QWidget*)>& inWindow, std::vector<BarControl>& controls) {
+    for (QWidget* widget : bar->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || judged.count(widget) || widget->width() <= 0 || widget->height() <= 0) {
+            continue;
+        }
+        bool part = false;
+        for (QWidget* up = widget->parentWidget(); up && up != bar; up = up->parentWidget()) {
+            part = part || qobject_cast<QAbstractSpinBox*>(up) || qobject_cast<QComboBox*>(up) ||
+                   qobject_cast<QLineEdit*>(up) || qobject_cast<QAbstractButton*>(up);
+        }
+        if (part) {
+            continue;
+        }
+        QString name = widget->objectName();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            name = name.isEmpty() ? QStringLiteral("the button ") + button->text() : name;
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->text().isEmpty() && label->pixmap().isNull()) {
+                continue;
+            }
+            name = name.isEmpty() ? QStringLiteral("the label ") + label->text() : name;
+        } else if (!qobject_cast<QAbstractSpinBox*>(widget) && !qobject_cast<QComboBox*>(widget) &&
+                   !qobject_cast<QLineEdit*>(widget) && !qobject_cast<QAbstractSlider*>(widget)) {
+            continue;
+        }
+        if (name.isEmpty()) {
+            name = QString::fromLatin1(widget->metaObject()->className());
+        }
+        controls.push_back({name.toStdString(), inWindow(widget)});
+    }
 }
 
 class WaterCheck {
@@ -162,7 +208,9 @@ Async<bool> WaterCheck::waterTool() {
 }
 
 // One layout situation: the map column inside the window, every tool of the
-// placement bar and its Undo, Redo and Save As shown whole over the map column.
+// placement bar with the width its picker needs, the inspector's width, and
+// the tools, Undo, Redo and Save As shown whole over the map column with no
+// other control of the bar drawn over them.
 Async<bool> WaterCheck::barShown() {
     co_await frame_.layoutSettled();
     co_await Scenario::settle(0.6);
@@ -172,37 +220,121 @@ Async<bool> WaterCheck::barShown() {
         frame_.check(situation_ + ": the map view is there", false);
         co_return false;
     }
+    auto inWindow = [window](const QWidget* widget) {
+        return QRectF(QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+    };
     QWidget* content = window->centralWidget() ? window->centralWidget() : window;
-    QRect c(content->mapTo(window, QPoint(0, 0)), content->size());
-    QRect w(view->mapTo(window, QPoint(0, 0)), view->size());
-    QRect v = w.intersected(c);
-    frame_.check(situation_ + ": the map column (x " + whole(w.left()) + " to " + whole(w.left() + w.width()) +
+    QRectF c = inWindow(content);
+    QRectF w = inWindow(view);
+    QRectF v = w.intersected(c);
+    frame_.check(situation_ + ": the map column (x " + whole(w.left()) + " to " + whole(w.right()) +
                      ") is inside the window (" + whole(c.width()) + " wide)",
-                 w.left() >= c.left() - kSlack && w.left() + w.width() <= c.left() + c.width() + kSlack);
+                 w.left() >= c.left() - kSlack && w.right() <= c.right() + kSlack);
 
-    const std::vector<std::string> tools = {"Object", "Waypoint", "Road",    "Bridge",
-                                            "Polygon Trigger", "Water", "Heights", "Textures"};
-    std::vector<std::string> shown = TerrainCheck::shownSegments(tools);
-    for (const std::string& label : tools) {
-        bool there = std::find(shown.begin(), shown.end(), label) != shown.end();
-        frame_.check(situation_ + ": the tool " + label + " is shown", there);
+    struct Entry {
+        std::string name;
+        std::optional<QRectF> rect;
+        bool tool = false;
+    };
+    std::vector<Entry> entries;
+    std::set<const QWidget*> judged;
+    const std::vector<Placed> views = UICheck::views();
+    for (const char* label : {"Object", "Waypoint", "Road", "Bridge", "Polygon Trigger", "Water", "Heights",
+                              "Textures"}) {
+        const QString text = QString::fromLatin1(label);
+        Entry entry{std::string("the tool ") + label, std::nullopt, true};
+        for (const Placed& placed : views) {
+            auto* picker = qobject_cast<SegmentedPicker*>(placed.widget);
+            if (!picker || !picker->isVisible()) {
+                continue;
+            }
+            const QList<QAbstractButton*> segments = picker->findChildren<QAbstractButton*>();
+            int index = -1;
+            for (int i = 0; i < segments.size(); ++i) {
+                if (segments[i]->text() == text) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index < 0) {
+                continue;
+            }
+            QRectF r = inWindow(picker);
+            const double needed = picker->sizeHint().width();
+            frame_.check(situation_ + ": the picker of the tool " + label + " has the width it needs (" +
+                             whole(r.width()) + " of " + whole(needed) + ")",
+                         r.width() >= needed - kSlack);
+            // Taken as equally wide, as the picker lays them out.
+            const double share = r.width() / segments.size();
+            entry.rect = QRectF(r.left() + index * share, r.top(), share, r.height());
+            for (QAbstractButton* segment : segments) {
+                judged.insert(segment);
+            }
+            break;
+        }
+        entries.push_back(std::move(entry));
     }
+
+    if (auto* inspector = window->findChild<QWidget*>(QStringLiteral("map.inspectorArea"));
+        inspector && inspector->isVisible()) {
+        const double width = inspector->width();
+        const double least = inspector->minimumWidth();
+        frame_.check(situation_ + ": the inspector column keeps its width (" + whole(width) + ", at least " +
+                         whole(least) + "; the map column " + whole(w.width()) + ")",
+                     width >= std::min(least, 280.0) - kSlack);
+    }
+
     for (const char* name : {"placement.undo", "placement.redo", "placement.saveAs"}) {
         QAccessibleInterface* element = UICheck::axFind(QString::fromLatin1(name));
         std::optional<QRect> screen = element ? UICheck::axFrame(element) : std::nullopt;
-        if (!screen) {
-            frame_.check(situation_ + ": " + name + " is shown", false);
+        Entry entry{name, std::nullopt, false};
+        if (screen) {
+            entry.rect = QRectF(QRect(window->mapFromGlobal(screen->topLeft()), screen->size()));
+            if (auto* widget = qobject_cast<QWidget*>(element->object())) {
+                judged.insert(widget);
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+
+    // What else the bar draws: the judged entries first, then every other
+    // control, so an entry is judged against all of them.
+    std::vector<BarControl> controls;
+    std::vector<std::size_t> at(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].rect) {
+            at[i] = controls.size();
+            controls.push_back({entries[i].name, *entries[i].rect});
+        }
+    }
+    if (auto* bar = window->findChild<QWidget*>(QStringLiteral("placement.bar"))) {
+        addBarControls(bar, judged, inWindow, controls);
+    }
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (!entry.rect) {
+            frame_.check(situation_ + ": " + entry.name + " is shown", false);
             continue;
         }
-        QRect r(window->mapFromGlobal(screen->topLeft()), screen->size());
-        auto known = widths_.find(name);
-        double required = known == widths_.end() ? r.width() : known->second;
-        widths_.emplace(name, required);
-        frame_.check(situation_ + ": " + name + " is shown whole (x " + whole(r.left()) + " to " +
-                         whole(r.left() + r.width()) + ", shown " + whole(v.left()) + " to " +
-                         whole(v.left() + v.width()) + "; " + whole(r.width()) + " wide of " + whole(required) + ")",
-                     r.left() >= v.left() - kSlack && r.left() + r.width() <= v.left() + v.width() + kSlack &&
-                         r.width() >= required - kSlack);
+        const QRectF& r = *entry.rect;
+        double required = r.width();
+        if (!entry.tool) {
+            auto known = widths_.find(entry.name);
+            required = known == widths_.end() ? r.width() : known->second;
+            widths_.emplace(entry.name, required);
+        }
+        ShownWhole judgedWhole = judgeShownWhole(controls, at[i], v, required, kSlack);
+        if (judgedWhole.coveredBy) {
+            const BarControl& over = controls[*judgedWhole.coveredBy];
+            UICheck::diagnostic = "  covered by " + over.name + " (x " + whole(over.rect.left()) + " to " +
+                                  whole(over.rect.right()) + ", y " + whole(over.rect.top()) + " to " +
+                                  whole(over.rect.bottom()) + ")";
+        }
+        frame_.check(situation_ + ": " + entry.name + " is shown whole (x " + whole(r.left()) + " to " +
+                         whole(r.right()) + ", shown " + whole(v.left()) + " to " + whole(v.right()) + "; " +
+                         whole(r.width()) + " wide of " + whole(required) + ")",
+                     judgedWhole.ok());
     }
     co_return true;
 }
@@ -229,7 +361,7 @@ Async<bool> WaterCheck::windowSizes() {
     co_await barShown();
     co_await frame_.run().shot("water-small-window", frame_.window());
     co_await showSidebar(true);
-    situation_ = "the smallest window with the map list";
+    situation_ = "the smallest window (" + whole(window->geometry().width()) + " wide) with the map list";
     co_await barShown();
     co_await frame_.run().shot("water-small-window-list", frame_.window());
     co_await showSidebar(false);
