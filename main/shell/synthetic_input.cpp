@@ -47,8 +47,24 @@ Place placeOf(QWidget* target, QPoint point) {
 // Buttons held between a press and its release, as a real mouse reports them.
 Qt::MouseButtons heldButtons;
 
+// A control made a moment ago is shown and laid out by posted events; a user
+// presses it once it is drawn, so a press lets those run first (briefly).
+void settle(QWidget* target) {
+    QPointer<QWidget> alive(target);
+    QElapsedTimer timer;
+    timer.start();
+    flush();
+    while (alive && !alive->isVisible() && timer.elapsed() < 1000) {
+        QThread::msleep(2);
+        flush();
+    }
+}
+
 void mouse(QWidget* target, QPoint point, Qt::MouseButton button, QEvent::Type type,
            Qt::KeyboardModifiers modifiers) {
+    if (type == QEvent::MouseButtonPress) {
+        settle(target);
+    }
     Place place = placeOf(target, point);
     if (!place.window) {
         return;

@@ -326,8 +326,9 @@ protected:
     }
 
     QPointer<NewMapSheet> openNewMap() {
-        // The sheet opens only while the core is ready for a command.
-        waitUntil([&] { return model().status().state == "ready"; });
+        // The sheet opens only while the core is ready for a command: after a
+        // map was made, that waits for its jobs (slow under the sanitizers).
+        waitUntil([&] { return model().status().state == "ready"; }, 60000);
         choose("menu.newMap");
         return shownSheet<NewMapSheet>();
     }
