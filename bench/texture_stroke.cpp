@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -24,6 +26,14 @@ namespace {
 
 double msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The process's CPU time in ms: the wall time also waits for the store's
+// flushes to a disk other programs share.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void settle(qor_editor::EditorCore& core) {
@@ -100,6 +110,7 @@ void textureStroke710(benchmark::State& state) {
     core.send("terrain.tool\tpaint");
     core.send("terrain.brush\tround\t40\t0");
     double release = 0;
+    double releaseCpu = 0;
     int64_t republished = 0;
     int texture = 0;
     for (auto _ : state) {
@@ -113,13 +124,16 @@ void textureStroke710(benchmark::State& state) {
         }
         const int64_t before = topRevision(store);
         const auto released = std::chrono::steady_clock::now();
+        const double cpu = cpuMs();
         core.send("map.release\t");
         settle(core);
         release += msSince(released);
+        releaseCpu += cpuMs() - cpu;
         republished = chunksAbove(store, before);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["release_ms"] = release / n;
+    state.counters["release_cpu_ms"] = releaseCpu / n;
     state.counters["all_chunks_ms"] = allChunks;
     state.counters["release_vs_all_chunks"] = release / n / allChunks;
     state.counters["chunks_republished"] = static_cast<double>(republished);

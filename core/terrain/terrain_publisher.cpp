@@ -50,6 +50,38 @@ void putInt32(sql::Blob& bytes, int32_t v) {
     }
 }
 
+// Every height and every passability row the counts read is there, so
+// they can be read straight from the tables.
+bool wholeCellTables(const MapTerrain& terrain, int64_t rows) {
+    const auto cells = static_cast<std::size_t>(terrain.width) * static_cast<std::size_t>(terrain.height);
+    const auto rowBytes = static_cast<std::size_t>(CliffRule::rowBytes(terrain));
+    return terrain.heights.size() == cells &&
+           (terrain.cellCliffState.empty() || terrain.cellCliffState.size() >= static_cast<std::size_t>(rows) * rowBytes);
+}
+
+// The cells' stored cliff bits, the cliffs the heights make and the cells
+// where the two differ, a row at a time: what CliffBits answers cell by
+// cell, without its lookups for each of the map's cells on every edit.
+void countCliffCells(const MapTerrain& terrain, int64_t rows, int64_t& stored, int64_t& rule, int64_t& painted) {
+    const auto width = static_cast<std::size_t>(terrain.width);
+    const auto rowBytes = static_cast<std::size_t>(CliffRule::rowBytes(terrain));
+    const std::vector<uint8_t>& bits = terrain.cellCliffState;
+    for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* top = terrain.heights.data() + static_cast<std::size_t>(y) * width;
+        const uint8_t* bottom = top + width;
+        const uint8_t* row = bits.empty() ? nullptr : bits.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (std::size_t x = 0; x + 1 < width; ++x) {
+            const int s = row == nullptr ? 0 : (row[x / 8] >> (x % 8)) & 1;
+            const uint8_t lo = std::min({top[x], top[x + 1], bottom[x], bottom[x + 1]});
+            const uint8_t hi = std::max({top[x], top[x + 1], bottom[x], bottom[x + 1]});
+            const int r = static_cast<float>(hi) * heightStep - static_cast<float>(lo) * heightStep > 9.8f ? 1 : 0;
+            stored += s;
+            rule += r;
+            painted += s ^ r;
+        }
+    }
+}
+
 }  // namespace
 
 MapTerrainDataRow TerrainPublisher::dataRow(const MapTerrain& terrain) {
@@ -76,6 +108,10 @@ MapTerrainDataRow TerrainPublisher::dataRow(const MapTerrain& terrain) {
         int64_t stored = 0;
         int64_t rule = 0;
         int64_t painted = 0;
+        if (wholeCellTables(terrain, rows)) {
+            countCliffCells(terrain, rows, stored, rule, painted);
+            rows = 0;
+        }
         for (int64_t y = 0; y < rows; ++y) {
             for (int64_t x = 0; x < int64_t{terrain.width} - 1; ++x) {
                 const int s =

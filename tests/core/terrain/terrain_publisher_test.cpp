@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/mapfile/cliff_rule.h"
+#include "core/terrain/cliff_bits.h"
+#include "core/terrain/terrain_error.h"
 #include "fixtures/temp_dir.h"
 
 namespace qor_editor {
@@ -218,6 +221,67 @@ TEST(TerrainPublisher, TerrainsWithoutCellsCountNothing) {
         file.rows("SELECT blend_tile_count, cliff_info_count, length(tile_indexes), length(cell_cliff_state) "
                   "FROM map_terrain_data"),
         (std::vector<std::vector<std::string>>{{"0", "0", "0", "0"}}));
+}
+
+// The cliff counts of a whole grid, read a row at a time, are what the
+// cell by cell rule gives: widths that are no multiple of 8, steps just
+// under and over the cliff height, no passability rows, and rows too short
+// (refused as before).
+TEST(TerrainPublisher, CliffCountsAreTheRuleCellByCell) {
+    auto grid = [](int32_t width, int32_t height, int step) {
+        MapTerrain t;
+        t.width = width;
+        t.height = height;
+        t.heights.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (std::size_t i = 0; i < t.heights.size(); ++i) {
+            t.heights[i] = static_cast<uint8_t>((i * step + (i / 7) * 3) % 256);
+        }
+        t.cellCliffState.assign(static_cast<std::size_t>(CliffRule::rowBytes(t)) * static_cast<std::size_t>(height), 0);
+        for (std::size_t i = 0; i < t.cellCliffState.size(); ++i) {
+            t.cellCliffState[i] = static_cast<uint8_t>(i * 73 + 5);
+        }
+        return t;
+    };
+    struct Case {
+        const char* name;
+        MapTerrain terrain;
+    };
+    MapTerrain noRows = grid(21, 9, 5);
+    noRows.cellCliffState.clear();
+    MapTerrain steps = grid(16, 6, 0);
+    for (std::size_t i = 0; i < steps.heights.size(); ++i) {
+        steps.heights[i] = static_cast<uint8_t>((i % 3) * 16 + (i % 2));  // 15 steps: 9.375; 16: 10; 17: 10.625
+    }
+    const std::vector<Case> cases = {
+        {"rough, 13 wide", grid(13, 11, 17)},
+        {"gentle, 64 wide", grid(64, 5, 1)},
+        {"near the cliff height", steps},
+        {"no passability rows", noRows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MapTerrain& t = c.terrain;
+        int32_t stored = 0;
+        int32_t rule = 0;
+        int32_t painted = 0;
+        for (int32_t y = 0; y + 1 < t.height; ++y) {
+            for (int32_t x = 0; x + 1 < t.width; ++x) {
+                const int s = CliffBits::cliffState(t, x, y);
+                const int r = CliffBits::isCliffFromHeights(t, x, y) ? 1 : 0;
+                stored += s;
+                rule += r;
+                painted += s ^ r;
+            }
+        }
+        const MapTerrainDataRow row = TerrainPublisher::dataRow(t);
+        EXPECT_GT(rule, 0);
+        EXPECT_EQ(row.stored_cliff_cells, stored);
+        EXPECT_EQ(row.rule_cliff_cells, rule);
+        EXPECT_EQ(row.painted_cells, painted);
+    }
+    MapTerrain shortRows = grid(20, 8, 9);
+    shortRows.cellCliffState.resize(shortRows.cellCliffState.size() - 4);
+    EXPECT_THROW(TerrainPublisher::dataRow(shortRows), TerrainError);
 }
 
 TEST(TerrainPublisher, FirstClassInListOrderTakesSharedTiles) {
