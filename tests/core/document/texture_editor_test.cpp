@@ -48,10 +48,10 @@ void lay(MapTerrain& t, int32_t x, int32_t y, std::size_t textureClass) {
     t.tileIndexes.at(at(x, y)) = tileOf(t.textureClasses.at(textureClass), x, y);
 }
 
-// A flat 20 x 16 map with border 2 whose every cell shows "A"; the map also
-// has "B" and "C" and no blends or cliff infos.
-MapTerrain plainTerrain() {
-    MapTerrain t = qor_test::makeTerrain(kWidth, kHeight, kBorder);
+// A flat map with border 2 and the classes "A", "B" and "C", no blends or
+// cliff infos; its tiles are the builder's.
+MapTerrain flatTerrain(int32_t width, int32_t height) {
+    MapTerrain t = qor_test::makeTerrain(width, height, kBorder);
     std::fill(t.heights.begin(), t.heights.end(), uint8_t{40});
     CliffRule::initCliffFlagsFromHeights(t);
     t.textureClasses = {MapTextureClass{0, 4, 2, 0, "A"}, MapTextureClass{4, 4, 2, 0, "B"},
@@ -65,6 +65,13 @@ MapTerrain plainTerrain() {
     std::fill(t.blendTileIndexes.begin(), t.blendTileIndexes.end(), int16_t{0});
     std::fill(t.extraBlendIndexes.begin(), t.extraBlendIndexes.end(), int16_t{0});
     std::fill(t.cliffInfoIndexes.begin(), t.cliffInfoIndexes.end(), int16_t{0});
+    return t;
+}
+
+// A flat 20 x 16 map with border 2 whose every cell shows "A"; the map also
+// has "B" and "C" and no blends or cliff infos.
+MapTerrain plainTerrain() {
+    MapTerrain t = flatTerrain(kWidth, kHeight);
     for (int32_t y = 0; y < kHeight; ++y) {
         for (int32_t x = 0; x < kWidth; ++x) {
             lay(t, x, y, 0);
@@ -816,19 +823,7 @@ void blendFromEveryPaintedCell(MapTerrain& terrain, const std::string& name, con
 TEST(TextureEditor, StrokeBlendGrowsEachRegionOnceWithTheSameResult) {
     constexpr int32_t w = 72;
     constexpr int32_t h = 40;
-    MapTerrain start = qor_test::makeTerrain(w, h, kBorder);
-    std::fill(start.heights.begin(), start.heights.end(), uint8_t{40});
-    CliffRule::initCliffFlagsFromHeights(start);
-    start.textureClasses = {MapTextureClass{0, 4, 2, 0, "A"}, MapTextureClass{4, 4, 2, 0, "B"},
-                            MapTextureClass{8, 1, 1, 0, "C"}};
-    start.bitmapTileCount = 9;
-    start.edgeClasses.clear();
-    start.blendTiles.clear();
-    start.cliffInfos.clear();
-    start.repairs.clear();
-    std::fill(start.blendTileIndexes.begin(), start.blendTileIndexes.end(), int16_t{0});
-    std::fill(start.extraBlendIndexes.begin(), start.extraBlendIndexes.end(), int16_t{0});
-    std::fill(start.cliffInfoIndexes.begin(), start.cliffInfoIndexes.end(), int16_t{0});
+    MapTerrain start = flatTerrain(w, h);
     {
         // A on the left and right, a band of B between, its edges blended;
         // lone C cells inside A that A's region takes over.
