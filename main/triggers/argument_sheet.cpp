@@ -13,6 +13,7 @@
 #include "main/mapscreen/help_mark.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/triggers/argument_choices.h"
 #include "main/triggers/trigger_shape.h"
 #include "main/triggers/trigger_sheet.h"
 #include "main/triggers/trigger_style.h"
@@ -81,10 +82,11 @@ ArgumentSheet::ArgumentSheet(EditorModel* editor, std::string triggerName, Trigg
         kindButtons_->addButton(b, static_cast<int>(i));
         kindLayout->addWidget(b);
         QWidget* page = nullptr;
-        if (k == "Preset") {
-            page = listPage(presets_);
-        } else if (k == "Variable") {
-            page = listPage(variables_);
+        if (k == "Preset" || k == "Variable") {
+            auto* list = new ArgumentChoiceList;
+            connect(list, &ArgumentChoiceList::picked, this, [this](const QString& sets) { text_->setText(sets); });
+            (k == "Preset" ? presets_ : variables_) = list;
+            page = list;
         } else if (k == "Function") {
             page = listPage(functions_);
         } else if (k == "Value") {
@@ -171,18 +173,18 @@ void ArgumentSheet::fillLists() {
         return b;
     };
     if (presets_) {
-        style::clearLayout(presets_);
+        std::vector<ArgumentChoice> choices;
         for (const TriggerPresetItem& p : triggers::argumentPresets(t, part_)) {
-            presets_->addWidget(button(text(p.label), "argument.preset." + text(p.label), text(p.textForm)));
+            choices.push_back({text(p.label), "argument.preset." + text(p.label), text(p.textForm)});
         }
-        presets_->addStretch(1);
+        presets_->setChoices(std::move(choices));
     }
     if (variables_) {
-        style::clearLayout(variables_);
+        std::vector<ArgumentChoice> choices;
         for (const std::string& name : triggers::argumentVariables(t, part_)) {
-            variables_->addWidget(button(text(name), "argument.variable." + text(name), text(name)));
+            choices.push_back({text(name), "argument.variable." + text(name), text(name)});
         }
-        variables_->addStretch(1);
+        variables_->setChoices(std::move(choices));
     }
     if (functions_) {
         style::clearLayout(functions_);

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace qor_app {
 
+class ArgumentChoiceList;
 class EditorModel;
 
 class ArgumentSheet : public QDialog {
@@ -40,8 +41,8 @@ private:
     std::vector<std::string> kinds_;
     QButtonGroup* kindButtons_ = nullptr;
     QStackedWidget* pages_ = nullptr;
-    QVBoxLayout* presets_ = nullptr;
-    QVBoxLayout* variables_ = nullptr;
+    ArgumentChoiceList* presets_ = nullptr;
+    ArgumentChoiceList* variables_ = nullptr;
     QVBoxLayout* functions_ = nullptr;
     QLineEdit* value_ = nullptr;
     QLineEdit* left_ = nullptr;

@@ -4,9 +4,12 @@
 // assistive tools, the way the checks name them.
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QString>
+#include <QWidget>
 
 #include "main/shell/accessibility_lookup.h"
+#include "main/shell/synthetic_input.h"
 
 namespace trigger_test {
 
@@ -41,6 +44,32 @@ inline QStringList idsWithPrefix(const QAbstractItemModel* model, const QString&
         ids << idsWithPrefix(model, prefix, model->index(row, 0, parent));
     }
     return ids;
+}
+
+// The row below `root` (in any of its item views) that carries `id`, and its view.
+inline QModelIndex rowIn(QWidget* root, const QString& id, QAbstractItemView** view = nullptr) {
+    for (QAbstractItemView* v : root ? root->findChildren<QAbstractItemView*>() : QList<QAbstractItemView*>{}) {
+        if (QModelIndex at = rowById(v->model(), id); at.isValid()) {
+            if (view) {
+                *view = v;
+            }
+            return at;
+        }
+    }
+    return {};
+}
+
+// A click on that row, scrolled into sight, as a user's; false when no row carries `id`.
+inline bool clickRow(QWidget* root, const QString& id) {
+    QAbstractItemView* view = nullptr;
+    const QModelIndex at = rowIn(root, id, &view);
+    if (!at.isValid()) {
+        return false;
+    }
+    view->scrollTo(at);
+    qor_app::synthetic::click(view->viewport(), view->visualRect(at).center());
+    qor_app::synthetic::flush();
+    return true;
 }
 
 }  // namespace trigger_test

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include <optional>
@@ -331,12 +332,14 @@ TEST(ArgumentSheet, KindsAndTheirLists) {
     }
 
     ArgumentSheet integer(&model, "Win", rows[0].part);
-    EXPECT_NE(integer.findChild<QPushButton*>("argument.preset.Ten"), nullptr);
-    EXPECT_EQ(integer.findChild<QPushButton*>("argument.preset.Anything"), nullptr);
-    EXPECT_NE(integer.findChild<QPushButton*>("argument.variable.count"), nullptr);
-    EXPECT_EQ(integer.findChild<QPushButton*>("argument.variable.flag"), nullptr);
+    EXPECT_TRUE(trigger_test::rowIn(&integer, "argument.preset.Ten").isValid());
+    EXPECT_FALSE(trigger_test::rowIn(&integer, "argument.preset.Anything").isValid());
+    EXPECT_TRUE(trigger_test::rowIn(&integer, "argument.variable.count").isValid());
+    EXPECT_FALSE(trigger_test::rowIn(&integer, "argument.variable.flag").isValid());
     EXPECT_NE(integer.findChild<QPushButton*>("argument.function.player.money"), nullptr);
-    integer.findChild<QPushButton*>("argument.preset.Ten")->click();
+    integer.show();
+    integer.chooseKind("Preset");
+    EXPECT_TRUE(trigger_test::clickRow(&integer, "argument.preset.Ten"));
     auto* text = integer.findChild<QLineEdit*>("argument.text");
     EXPECT_EQ(text->text(), "10");
     integer.chooseKind("Text");
@@ -346,10 +349,78 @@ TEST(ArgumentSheet, KindsAndTheirLists) {
     EXPECT_FALSE(integer.findChild<QPushButton*>("argument.ok")->isEnabled());
 
     ArgumentSheet any(&model, "Win", TriggerPartItem{.path = "actions/0/argument/2", .slot = "argument"});
-    EXPECT_NE(any.findChild<QPushButton*>("argument.preset.Anything"), nullptr);
-    EXPECT_EQ(any.findChild<QPushButton*>("argument.preset.Ten"), nullptr);
+    EXPECT_TRUE(trigger_test::rowIn(&any, "argument.preset.Anything").isValid());
+    EXPECT_FALSE(trigger_test::rowIn(&any, "argument.preset.Ten").isValid());
     EXPECT_NE(any.findChild<QPushButton*>("argument.function.player.alive"), nullptr);
-    EXPECT_NE(any.findChild<QPushButton*>("argument.variable.flag"), nullptr);
+    EXPECT_TRUE(trigger_test::rowIn(&any, "argument.variable.flag").isValid());
+}
+
+// A type with thousands of presets (every object type of the game): the
+// sheet makes no widget per preset or variable. The lookup finds each row by
+// its identifier with its name, a click on one puts its text into the
+// argument, the rows are drawn, and a refill keeps the list where it stood.
+TEST(ArgumentSheet, ManyPresetsAreOneDrawnList) {
+    const auto withPresets = [](int count) {
+        MapTriggers t = catalogue();
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "Object" + std::to_string(i);
+            t.presets.push_back({"integer", name, "\"" + name + "\""});
+            t.variables.push_back({"v" + std::to_string(i), "integer"});
+        }
+        return t;
+    };
+    const TriggerPartItem part{.path = "actions/0/argument/0", .valueType = "integer", .slot = "argument",
+                               .textForm = "3"};
+    const auto widgetsFor = [&](int count) {
+        EditorModel model;
+        model.setMapTriggers(withPresets(count));
+        ArgumentSheet sheet(&model, "Win", part);
+        return sheet.findChildren<QWidget*>().size();
+    };
+    EXPECT_EQ(widgetsFor(3000), widgetsFor(2)) << "the sheet grows a widget per preset or variable";
+
+    EditorModel model;
+    model.setMapTriggers(withPresets(3000));
+    ArgumentSheet sheet(&model, "Win", part);
+    sheet.show();
+    ASSERT_TRUE(synthetic::activate(&sheet));
+    sheet.chooseKind("Preset");
+    synthetic::flush();
+    QAbstractItemView* list = nullptr;
+    ASSERT_TRUE(trigger_test::rowIn(&sheet, "argument.preset.Object2999", &list).isValid());
+    EXPECT_TRUE(list->viewport()->findChildren<QWidget*>().isEmpty()) << "a widget in a row";
+    for (const char* name : {"Object0", "Object1500", "Object2999"}) {
+        QAccessibleInterface* row = accessibility::find(&sheet, "argument.preset." + QString::fromLatin1(name));
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(accessibility::text(row), QString::fromLatin1(name));
+    }
+    QAccessibleInterface* variable = accessibility::find(&sheet, "argument.variable.v2999");
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(accessibility::text(variable), "v2999");
+
+    EXPECT_TRUE(trigger_test::clickRow(&sheet, "argument.preset.Object1500"));
+    EXPECT_EQ(sheet.findChild<QLineEdit*>("argument.text")->text(), "\"Object1500\"");
+
+    // The row in sight shows its name: ink where its text lies.
+    const QModelIndex shown = trigger_test::rowIn(&sheet, "argument.preset.Object1501");
+    list->scrollTo(shown);
+    synthetic::flush();
+    const QRect rect = list->visualRect(shown);
+    ASSERT_TRUE(list->viewport()->rect().contains(rect)) << "in sight";
+    const QImage picture = list->viewport()->grab().toImage();
+    const int textWidth = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("Object1501"));
+    const QRect text(rect.left(), rect.top(), std::min(rect.width(), textWidth + 8), rect.height());
+    const std::optional<QColor> ink = qor_app_test::drawn::ink(picture, text);
+    ASSERT_TRUE(ink.has_value()) << "the name is drawn";
+    EXPECT_LE(qor_app_test::drawn::distance(*ink, list->palette().color(QPalette::Text)), 80)
+        << qor_app_test::drawn::colourText(*ink);
+
+    // The game re-published: the list stays where the user scrolled it.
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    model.setMapTriggers(withPresets(3001));
+    synthetic::flush();
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
 }
 
 TEST(TriggerLinesView, FocusMarksOnlyPhraseLines) {

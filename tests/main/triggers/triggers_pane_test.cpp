@@ -43,6 +43,7 @@
 #include "main/triggers/trigger_syntax.h"
 #include "main/triggers/trigger_text_view.h"
 #include "main/triggers/trigger_tree.h"
+#include "model_rows.h"
 #include "main/triggers/triggers_screen.h"
 #include "support/app_on_core.h"
 #include "support/drawn.h"
@@ -349,7 +350,7 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
              ASSERT_NE(s, nullptr);
              EXPECT_EQ(find<QPushButton>(s, "argument.kind.Preset"), nullptr) << "only Variable and Text";
              EXPECT_TRUE(find<QPushButton>(s, "argument.kind.Variable")->isChecked());
-             find<QPushButton>(s, "argument.variable.v")->click();
+             EXPECT_TRUE(trigger_test::clickRow(s, "argument.variable.v"));
              find<QPushButton>(s, "argument.ok")->click();
          },
          editorCommand("triggers.arg.set", {"Start", assigned.path, "v"})},
