@@ -22,6 +22,16 @@ typedef struct QorEditorTriggerToken {
     uint32_t character_length;
 } QorEditorTriggerToken;
 
+/* One problem an Apply of a trigger's text would meet: line and column from 1
+ * within the text (0 and 0 for a refusal without a place), the length and the
+ * message (UTF-8, valid until the next qor_editor_check_trigger_text). */
+typedef struct QorEditorTriggerProblem {
+    int32_t line;
+    int32_t column;
+    int32_t length;
+    const char* message;
+} QorEditorTriggerProblem;
+
 int qor_editor_initialize(const char* db_path);
 /* Why the last qor_editor_initialize made no core, naming the store: another
    editor holding it, "permission denied", "no space left on device", ...;
@@ -41,6 +51,12 @@ const char* qor_editor_get_version(void);
 const char* qor_editor_sqlite_version(void);
 int qor_editor_trigger_tokens(const char* text, int length, QorEditorTriggerToken* out, int capacity);
 const char* qor_editor_trigger_token_kind_name(int kind);
+/* Checks `text` as the new text of the trigger `name` against the open map
+ * (its objects, areas and string labels) as Apply would, changing nothing:
+ * the refusal Apply would meet, else the trigger's check errors. Returns how
+ * many problems there are and writes at most `capacity` of them; -1 when no
+ * map is open or the text cannot be checked. */
+int qor_editor_check_trigger_text(const char* name, const char* text, QorEditorTriggerProblem* out, int capacity);
 
 #ifdef __cplusplus
 }

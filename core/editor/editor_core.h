@@ -43,6 +43,10 @@
 #include "core/triggers/trigger_records.h"
 #include "core/store/store_state.h"
 
+namespace qsl {
+struct TriggerMap;
+}
+
 namespace qor_editor {
 
 class MapTriggers;
@@ -216,6 +220,12 @@ public:
                            const std::string& message);
     std::vector<qsl::Error> checkTriggers() const;
     std::vector<qsl::Error> checkTriggers(const MapTriggers& triggers) const;
+    std::vector<qsl::Error> checkTriggers(const qsl::TriggerMap& set) const;
+    // What an Apply of `text` as the trigger `name` would meet on the open
+    // map, by the same gate and check, changing nothing: the refusal, else
+    // the trigger's check errors placed within `text`. None without a map.
+    std::optional<std::vector<TriggerTextProblem>> checkTriggerText(std::string_view name,
+                                                                    std::string_view text) const;
     std::vector<PredefinedVariableKey> predefinedVariableKeys() const;
     // The map layer's effective object first, else the game's.
     const ObjectInfo* findObject(std::string_view name) const;

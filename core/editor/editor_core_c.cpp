@@ -1,11 +1,13 @@
 #include "core/editor_core_c.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/editor/editor_core.h"
 #include "core/editor/sqlite_pin.h"
@@ -18,6 +20,8 @@ namespace {
 // Destroyed at normal process exit, which also ends a core still held.
 std::unique_ptr<qor_editor::EditorCore> coreSlot;
 std::string replyText;
+// The problems of the last trigger text check; their messages are handed out.
+std::vector<qor_editor::TriggerTextProblem> checkedProblems;
 std::string startError;
 bool storeInUse = false;
 
@@ -179,6 +183,31 @@ const char* qor_editor_trigger_token_kind_name(int kind) {
         return "";
     }
     return kTokenKindNames[kind];
+}
+
+int qor_editor_check_trigger_text(const char* name, const char* text, QorEditorTriggerProblem* out, int capacity) {
+    checkedProblems.clear();
+    if (!coreSlot || name == nullptr || text == nullptr) {
+        return -1;
+    }
+    try {
+        auto problems = coreSlot->checkTriggerText(name, text);
+        if (!problems) {
+            return -1;
+        }
+        checkedProblems = std::move(*problems);
+    } catch (const std::exception&) {
+        checkedProblems.clear();
+        return -1;
+    }
+    if (out != nullptr && capacity > 0) {
+        const std::size_t n = std::min<std::size_t>(checkedProblems.size(), static_cast<std::size_t>(capacity));
+        for (std::size_t i = 0; i < n; ++i) {
+            const qor_editor::TriggerTextProblem& p = checkedProblems[i];
+            out[i] = QorEditorTriggerProblem{p.line, p.column, p.length, p.message.c_str()};
+        }
+    }
+    return static_cast<int>(checkedProblems.size());
 }
 
 }  // extern "C"

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -7,11 +8,24 @@
 #include "core/editor/trigger_names.h"
 #include "core/qsl/catalogue.h"
 #include "core/qsl/checker.h"
+#include "core/qsl/parser.h"
 #include "core/triggers/map_triggers.h"
 #include "core/triggers/trigger_publisher.h"
 #include "core/triggers/value_presets.h"
 
 namespace qor_editor {
+
+namespace {
+
+// Editing the empty set that an unreadable text loads as would throw the
+// map's own text away at the next save.
+std::string unreadableRefusal(const std::string& unreadable) {
+    return "the map's trigger text does not read (" + unreadable + "): mend it with triggers.set_all_text first";
+}
+
+int32_t count32(uint32_t value) { return static_cast<int32_t>(value); }
+
+}  // namespace
 
 std::string EditorCore::accept(TriggerEdit&& edit) {
     if (!hasMap()) {
@@ -47,10 +61,7 @@ void EditorCore::runEditTriggers(TriggerEdit&& edit) {
 
     TriggerEditResult result;
     if (!unreadable.empty() && !mapTriggerText.empty()) {
-        // Editing the empty set that an unreadable text loads as would throw
-        // the map's own text away at the next save.
-        result = TriggerEditResult::refused("the map's trigger text does not read (" + unreadable +
-                                            "): mend it with triggers.set_all_text first");
+        result = TriggerEditResult::refused(unreadableRefusal(unreadable));
     } else {
         LayerFiles before = layer.files;
         result = triggers.run(std::move(edit), defaults);
@@ -96,6 +107,10 @@ std::vector<qsl::Error> EditorCore::checkTriggers() const {
 }
 
 std::vector<qsl::Error> EditorCore::checkTriggers(const MapTriggers& triggers) const {
+    return checkTriggers(triggers.triggerMap());
+}
+
+std::vector<qsl::Error> EditorCore::checkTriggers(const qsl::TriggerMap& set) const {
     EditorMapNames names(document_ ? &document_->file : nullptr,
                          [this](std::string_view name) { return findObject(name) != nullptr; },
                          &layer.files.strings, &catalog.strings);
@@ -103,7 +118,69 @@ std::vector<qsl::Error> EditorCore::checkTriggers(const MapTriggers& triggers) c
     options.game = !userMaps.empty() && isBaseGameUserMaps(userMaps) ? 1 : 0;
     options.names = &names;
     options.functions = &qsl::builtInFunctionTable();
-    return qsl::Checker().check(triggers.triggerMap(), options);
+    return qsl::Checker().check(set, options);
+}
+
+std::optional<std::vector<TriggerTextProblem>> EditorCore::checkTriggerText(std::string_view name,
+                                                                            std::string_view text) const {
+    if (!document_) {
+        return std::nullopt;
+    }
+    const qsl::FunctionTable& table = qsl::builtInFunctionTable();
+    const qsl::Parser parser(table);
+    auto refusal = [](const qsl::SourceSpan& span, std::string message) {
+        return std::vector<TriggerTextProblem>{{count32(span.line), count32(span.column),
+                                                count32(span.length), std::move(message)}};
+    };
+    // The steps of an Apply in its order: the command's parse, the set's
+    // reading, the editor's rules and the gate, then the check.
+    auto draft = parser.parseTrigger(text);
+    if (auto* error = std::get_if<qsl::Error>(&draft)) {
+        return refusal(error->span, error->message);
+    }
+    const std::string newName = std::get<0>(draft).node.name;
+    MapTriggers applied(table);
+    const std::string unreadable = loadMapTriggers(applied);
+    if (!unreadable.empty() && !mapTriggerText.empty()) {
+        return refusal({}, unreadableRefusal(unreadable));
+    }
+    MapPredefinedDefaults defaults([this](std::string_view object) { return findObject(object); }, table);
+    TriggerEditResult result =
+        applied.run(SetTriggerText{std::string(name), std::move(std::get<0>(draft).node)}, defaults);
+    if (!result.refusal.empty()) {
+        return refusal({}, result.refusal);
+    }
+    // The set as Apply leaves it, with the trigger read from the text itself
+    // (equal to its canonical form, which the gate proved), so every place
+    // the check gives lies within the text as typed.
+    auto set = parser.parseTriggerMap(applied.text());
+    auto own = parser.parseTrigger(text);
+    if (std::holds_alternative<qsl::Error>(set) || std::holds_alternative<qsl::Error>(own)) {
+        return refusal({}, "the trigger set does not read back");
+    }
+    qsl::TriggerMap& checked = std::get<0>(set).node;
+    std::optional<std::size_t> index;
+    for (std::size_t i = 0; i < checked.triggers.size() && !index; ++i) {
+        const auto* trigger = std::get_if<qsl::Spanned<qsl::Trigger>>(&checked.triggers[i]);
+        if (trigger != nullptr && trigger->node.name == newName) {
+            index = i;
+        }
+    }
+    std::vector<TriggerTextProblem> problems;
+    if (!index) {
+        return problems;
+    }
+    checked.triggers[*index] = std::move(std::get<0>(own));
+    for (const qsl::Error& error : checkTriggers(checked)) {
+        if (error.trigger == index) {
+            problems.push_back({count32(error.span.line), count32(error.span.column), count32(error.span.length),
+                                error.message});
+        }
+    }
+    // In the order the published errors of the trigger take: by line.
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const TriggerTextProblem& a, const TriggerTextProblem& b) { return a.line < b.line; });
+    return problems;
 }
 
 std::vector<PredefinedVariableKey> EditorCore::predefinedVariableKeys() const {

@@ -44,4 +44,16 @@ struct PlayTriggerError {
     friend bool operator==(const PlayTriggerError&, const PlayTriggerError&) = default;
 };
 
+// One problem an Apply of a trigger's text would meet: the refusal (its
+// place in the text when the parser gave one, else line and column 0) or one
+// of the trigger's check errors, placed within the text from line 1.
+struct TriggerTextProblem {
+    int32_t line = 0;
+    int32_t column = 0;
+    int32_t length = 0;
+    std::string message;
+
+    friend bool operator==(const TriggerTextProblem&, const TriggerTextProblem&) = default;
+};
+
 }  // namespace qor_editor

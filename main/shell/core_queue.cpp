@@ -31,6 +31,25 @@ CoreCalls CoreCalls::editorCore() {
     calls.readStore = [](const StoreReader* reader, StoreReadMarks& marks) {
         return reader != nullptr ? readStoreChanges(*reader, marks) : StoreChanges();
     };
+    calls.checkTriggerText = [](const std::string& name, const std::string& text)
+        -> std::optional<std::vector<TriggerTextProblemItem>> {
+        std::vector<QorEditorTriggerProblem> found(16);
+        int count = qor_editor_check_trigger_text(name.c_str(), text.c_str(), found.data(),
+                                                  static_cast<int>(found.size()));
+        if (count > static_cast<int>(found.size())) {
+            found.resize(static_cast<std::size_t>(count));
+            count = qor_editor_check_trigger_text(name.c_str(), text.c_str(), found.data(), count);
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        std::vector<TriggerTextProblemItem> problems;
+        for (int i = 0; i < count && i < static_cast<int>(found.size()); ++i) {
+            const QorEditorTriggerProblem& p = found[static_cast<std::size_t>(i)];
+            problems.push_back({p.line, p.column, p.message != nullptr ? p.message : ""});
+        }
+        return problems;
+    };
     return calls;
 }
 
@@ -63,6 +82,14 @@ public:
             marks_.geometryRequested = true;
         }
         tick(true);
+    }
+
+    std::optional<std::vector<TriggerTextProblemItem>> checkTriggerText(const std::string& name,
+                                                                        const std::string& text) {
+        if (!calls_.checkTriggerText) {
+            return std::nullopt;
+        }
+        return calls_.checkTriggerText(name, text);
     }
 
     void poll() {
@@ -168,6 +195,26 @@ void CoreQueue::send(std::string line, Done done, QObject* context) {
                 [done = std::move(done), reply = std::move(reply), guard = std::move(guard), guarded] {
                     if (!guarded || guard) {
                         done(reply);
+                    }
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void CoreQueue::checkTriggerText(std::string name, std::string text, Checked done, QObject* context) {
+    QPointer<QObject> guard(context);
+    Worker* worker = worker_;
+    QMetaObject::invokeMethod(
+        worker,
+        [this, worker, name = std::move(name), text = std::move(text), done = std::move(done),
+         guard = std::move(guard)]() mutable {
+            auto problems = worker->checkTriggerText(name, text);
+            QMetaObject::invokeMethod(
+                this,
+                [done = std::move(done), problems = std::move(problems), guard = std::move(guard)]() mutable {
+                    if (guard && done) {
+                        done(std::move(problems));
                     }
                 },
                 Qt::QueuedConnection);

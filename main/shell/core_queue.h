@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "main/shell/store/map_triggers.h"
 #include "main/shell/store/store_changes.h"
 
 class QThread;
@@ -28,6 +31,10 @@ struct CoreCalls {
     std::function<void(const std::string&)> log;  // one line, written literally
     // One store read of a turn; readStoreChanges on the queue's reader.
     std::function<StoreChanges(const StoreReader*, StoreReadMarks&)> readStore;
+    // What an Apply of the text as that trigger would meet; none without a map.
+    std::function<std::optional<std::vector<TriggerTextProblemItem>>(const std::string& name,
+                                                                     const std::string& text)>
+        checkTriggerText;
 
     static CoreCalls editorCore();
 };
@@ -52,6 +59,10 @@ public:
     // then runs done with the reply on the main thread after that read's batch
     // was handed to publish. done is dropped when context is gone by then.
     void send(std::string line, Done done = {}, QObject* context = nullptr);
+    using Checked = std::function<void(std::optional<std::vector<TriggerTextProblemItem>>)>;
+    // Checks a trigger text on the worker behind what is queued, reading no
+    // store; done runs on the main thread unless context is gone by then.
+    void checkTriggerText(std::string name, std::string text, Checked done, QObject* context);
     // One unforced turn, unless a continuation chain already runs.
     void poll();
     // 20 ms core updates while the agent server listens; at most one timer.

@@ -100,6 +100,13 @@ void EditorModel::send(const std::string& line, Done done) {
     }
 }
 
+void EditorModel::checkTriggerText(const std::string& name, const std::string& text, Checked done,
+                                   QObject* context) {
+    if (core_) {
+        core_->checkTriggerText(name, text, std::move(done), context);
+    }
+}
+
 void EditorModel::openGame(const std::string& zeroHourDir) {
     if (!core_) {
         return;

@@ -68,6 +68,11 @@ public:
     // reply after the batch read behind it was applied. Without a core queue
     // the line is dropped and done never runs.
     void send(const std::string& line, Done done = {});
+    using Checked = std::function<void(std::optional<std::vector<TriggerTextProblemItem>>)>;
+    // The core's check of a trigger text that is not applied, off the main
+    // thread; done runs on the main thread while context lives. Without a
+    // core queue nothing runs.
+    void checkTriggerText(const std::string& name, const std::string& text, Checked done, QObject* context);
 
     void openGame(const std::string& zeroHourDir);
     void askForGameFolder();

@@ -97,14 +97,23 @@ QString runErrorHelp(const TriggerRunErrorItem& e) {
 }
 
 std::vector<Problem> textProblems(const MapTriggers& t, const TriggerItem& trigger, const std::string& draft,
-                                  std::int64_t appliedSerial) {
+                                  std::int64_t appliedSerial, const DraftCheck* checked) {
     std::vector<Problem> out;
     const TriggerApplyItem& a = t.apply;
     if (a.serial == appliedSerial && !a.ok && a.triggerName == trigger.name) {
         out.push_back({a.line, a.column, a.message});
     }
     if (draft != trigger.text) {
-        return out;  // the stored errors are about the stored text
+        // The stored errors are about the stored text; the draft's own check
+        // meets the refusal of its Apply again, which is shown once.
+        if (checked && checked->name == trigger.name && checked->draft == draft) {
+            for (const Problem& p : checked->problems) {
+                if (out.empty() || !(p == out.front())) {
+                    out.push_back(p);
+                }
+            }
+        }
+        return out;
     }
     for (const TriggerErrorItem& e : t.errors) {
         if (e.triggerId == trigger.id) {

@@ -64,8 +64,17 @@ struct Problem {
 
     bool operator==(const Problem&) const = default;
 };
+// The core's check of an unapplied draft of a trigger: what its Apply would meet.
+struct DraftCheck {
+    std::string name;   // the trigger it was checked as
+    std::string draft;  // the text checked
+    std::vector<Problem> problems;
+};
+// A draft that differs from the stored text hides the stored errors (they are
+// about the stored text); the check of that very draft stands in for them, so
+// the count before an Apply is the count after it.
 std::vector<Problem> textProblems(const MapTriggers& t, const TriggerItem& trigger, const std::string& draft,
-                                  std::int64_t appliedSerial);
+                                  std::int64_t appliedSerial, const DraftCheck* checked = nullptr);
 // The draft's line (from 1) split at line feeds; empty outside.
 QString sourceLine(const QString& draft, int line);
 // column - 1 spaces, then "^".

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "main/shell/editor_command.h"
@@ -73,7 +74,17 @@ TriggerTextView::TriggerTextView(EditorModel* editor, const TriggerItem& trigger
     connect(apply_, &QPushButton::clicked, this, &TriggerTextView::apply);
     connect(revert_, &QPushButton::clicked, this, &TriggerTextView::revert);
     connect(code_, &QPlainTextEdit::textChanged, this, &TriggerTextView::edited);
-    connect(editor_, &EditorModel::mapTriggersChanged, this, &TriggerTextView::refresh);
+    checkTimer_ = new QTimer(this);
+    checkTimer_->setSingleShot(true);
+    checkTimer_->setInterval(kCheckDelayMilliseconds);
+    connect(checkTimer_, &QTimer::timeout, this, &TriggerTextView::checkDraft);
+    // Another edit of the map (a string label, an object, a trigger) can
+    // change what the draft's check finds.
+    connect(editor_, &EditorModel::mapTriggersChanged, this, [this] {
+        recheck_ = true;
+        refresh();
+        scheduleCheck();
+    });
 
     draft_.start(trigger_.text);
     settingText_ = true;
@@ -100,6 +111,7 @@ void TriggerTextView::update(const TriggerItem& trigger) {
         settingText_ = false;
     }
     refresh();
+    scheduleCheck();
 }
 
 std::optional<std::int64_t> TriggerTextView::awaitedSerial() const {
@@ -128,6 +140,49 @@ void TriggerTextView::edited() {
     }
     draft_.edit(code_->text().toStdString());
     refresh();
+    scheduleCheck();
+}
+
+void TriggerTextView::scheduleCheck() {
+    if (draft_.draft() == trigger_.text) {
+        checkTimer_->stop();
+        return;
+    }
+    checkTimer_->start();
+}
+
+void TriggerTextView::checkDraft() {
+    if (checking_) {
+        // The answer of the check on its way schedules the next one.
+        return;
+    }
+    const std::string name = trigger_.name;
+    const std::string draft = draft_.draft();
+    if (draft == trigger_.text || (!recheck_ && checked_ && checked_->name == name && checked_->draft == draft)) {
+        return;
+    }
+    checking_ = true;
+    recheck_ = false;
+    editor_->checkTriggerText(
+        name, draft,
+        [this, name, draft](std::optional<std::vector<TriggerTextProblemItem>> found) {
+            checking_ = false;
+            if (found) {
+                triggers::DraftCheck check{name, draft, {}};
+                for (const TriggerTextProblemItem& p : *found) {
+                    check.problems.push_back({p.line, p.column, p.message});
+                }
+                checked_ = std::move(check);
+            } else {
+                checked_.reset();
+            }
+            refresh();
+            // Typed on while the core checked: check what is there now.
+            if (recheck_ || draft_.draft() != draft || trigger_.name != name) {
+                scheduleCheck();
+            }
+        },
+        this);
 }
 
 void TriggerTextView::refresh() {
@@ -136,7 +191,8 @@ void TriggerTextView::refresh() {
     revert_->setEnabled(dirty);
     elsewhere_->setVisible(draft_.changedElsewhere());
     const std::vector<triggers::Problem> problems =
-        triggers::textProblems(editor_->mapTriggers(), trigger_, draft_.draft(), appliedSerial_);
+        triggers::textProblems(editor_->mapTriggers(), trigger_, draft_.draft(), appliedSerial_,
+                               checked_ ? &*checked_ : nullptr);
     count_->setText(QStringLiteral("errors: %1").arg(problems.size()));
     style::colour(count_, problems.empty() ? style::secondary() : style::red());
     if (problems == shown_ && problems_->count() == static_cast<int>(problems.size())) {

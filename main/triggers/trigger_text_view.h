@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace qor_app {
@@ -57,9 +58,15 @@ public:
     void apply();
     void revert();
 
+    // The draft is checked by the core this long after the last keystroke.
+    static constexpr int kCheckDelayMilliseconds = 150;
+
 private:
     void edited();
     void refresh();
+    // A dirty draft is checked after the delay; a clean one needs no check.
+    void scheduleCheck();
+    void checkDraft();
 
     EditorModel* editor_;
     TriggerItem trigger_;
@@ -74,6 +81,10 @@ private:
     QLabel* elsewhere_ = nullptr;
     QVBoxLayout* problems_ = nullptr;
     std::vector<triggers::Problem> shown_;
+    QTimer* checkTimer_ = nullptr;
+    bool checking_ = false;  // one check at a time on the core queue
+    bool recheck_ = false;   // the map changed since the last check
+    std::optional<triggers::DraftCheck> checked_;
 };
 
 }  // namespace qor_app

@@ -135,6 +135,16 @@ struct TriggerFunctionItem {
     bool operator==(const TriggerFunctionItem&) const = default;
 };
 
+// One problem the core's check of an unapplied trigger text found, placed
+// within that text (line and column 0 for a refusal without a place).
+struct TriggerTextProblemItem {
+    int line = 0;
+    int column = 0;
+    std::string message;
+
+    bool operator==(const TriggerTextProblemItem&) const = default;
+};
+
 // The result of the last trigger text apply.
 struct TriggerApplyItem {
     std::int64_t serial = 0;

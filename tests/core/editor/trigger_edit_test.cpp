@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/terrain/command_arguments.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -99,6 +100,81 @@ TEST_F(TriggerEdits, ARefusedTextNamesTheTriggerUnescaped) {
         EXPECT_EQ(query("SELECT trigger_name FROM map_trigger_apply"), row.name) << row.label;
         EXPECT_EQ(query("SELECT ok FROM map_trigger_apply"), "0") << row.label;
     }
+}
+
+// A draft checked before its Apply meets what the Apply then shows: the
+// refusal on the apply row, else the trigger's published check errors, the
+// map's string labels, objects and triggers judged alike.
+TEST_F(TriggerEdits, ACheckedDraftMeetsWhatItsApplyShows) {
+    openGameAndMap();
+    const std::string base =
+        "qsl 1\n\ntrigger \"Oil\" {\n  events {\n    map.init()\n  }\n  actions {\n  }\n}\n\n"
+        "trigger \"Gas\" {\n  events {\n    map.init()\n  }\n  actions {\n  }\n}\n";
+    auto text = [](const std::string& name, const std::string& action) {
+        return "trigger \"" + name + "\" {\n  events {\n    map.init()\n  }\n  actions {\n    " + action +
+               "\n  }\n}\n";
+    };
+    struct Row {
+        const char* label;
+        std::string name;   // the trigger applied to
+        std::string after;  // its name once applied
+        std::string draft;
+        std::size_t count;
+        const char* first;  // the start of the first problem's message
+    };
+    const Row rows[] = {
+        {"an unknown string label", "Oil", "Oil", text("Oil", "message.all(label(\"SCRIPT:TestString\"))"), 1,
+         "no string label"},
+        {"a clean text", "Oil", "Oil", text("Oil", "message.all(\"hi\")"), 0, ""},
+        {"an unknown label and trigger", "Oil", "Oil",
+         text("Oil", "message.all(label(\"SCRIPT:TestString\"))\n    trigger.enable(trigger(\"Nowhere\"), true)"), 2,
+         "no string label"},
+        {"a renamed trigger with an unknown label", "Oil", "Fuel",
+         text("Fuel", "message.all(label(\"SCRIPT:TestString\"))"), 1, "no string label"},
+        {"a text that does not parse", "Oil", "Oil", "trigger \"Oil\" {\n  events {\n    map.init(\n  }\n}\n", 1, ""},
+        {"a name another trigger has", "Oil", "Oil", text("Gas", "message.all(\"hi\")"), 1, "There is a trigger"},
+        {"a trigger the map lacks", "Coal", "Coal", text("Coal", "message.all(\"hi\")"), 1, "No trigger"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(core->send("triggers.set_all_text\t" + commands::CommandArgumentCodec::encode(base)), "")
+            << query("SELECT note FROM map_editor");
+        settle();
+        const std::string stored = query("SELECT group_concat(text, '|') FROM map_triggers");
+        const auto checked = core->checkTriggerText(row.name, row.draft);
+        ASSERT_TRUE(checked.has_value()) << row.label;
+        std::string seen;
+        for (const TriggerTextProblem& p : *checked) {
+            seen += std::to_string(p.line) + ":" + std::to_string(p.column) + ":" + p.message + "|";
+        }
+        EXPECT_EQ(checked->size(), row.count) << row.label << ": " << seen;
+        if (!checked->empty()) {
+            EXPECT_EQ(checked->front().message.rfind(row.first, 0), 0u) << row.label << ": " << seen;
+        }
+        EXPECT_EQ(query("SELECT group_concat(text, '|') FROM map_triggers"), stored)
+            << row.label << ": the check applied nothing";
+
+        const std::string before = query("SELECT serial FROM map_trigger_apply");
+        core->send("triggers.set_text\t" + commands::CommandArgumentCodec::encode(row.name) + "\t" +
+                   commands::CommandArgumentCodec::encode(row.draft));
+        settle();
+        ASSERT_NE(query("SELECT serial FROM map_trigger_apply"), before) << row.label;
+        std::string shown;
+        if (query("SELECT ok FROM map_trigger_apply") == "0") {
+            shown = query("SELECT line || ':' || column || ':' || message || '|' FROM map_trigger_apply");
+        } else {
+            // Written as the core writes it, so the places compare too.
+            EXPECT_EQ(query("SELECT text FROM map_triggers WHERE name = '" + row.after + "'"), row.draft) << row.label;
+            shown = query(
+                "SELECT coalesce(group_concat(line || ':' || column || ':' || message || '|', ''), '') FROM "
+                "(SELECT e.* FROM map_trigger_errors e JOIN map_triggers t ON t.id = e.trigger_id "
+                "WHERE t.name = '" + row.after + "' ORDER BY e.id)");
+        }
+        EXPECT_EQ(seen, shown) << row.label;
+    }
+}
+
+TEST_F(TriggerEdits, NoDraftIsCheckedWithoutAMap) {
+    EXPECT_FALSE(core->checkTriggerText("Oil", "trigger \"Oil\" {\n}\n").has_value());
 }
 
 }  // namespace

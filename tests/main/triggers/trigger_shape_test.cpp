@@ -105,6 +105,27 @@ TEST(TriggerShape, ProblemsOfTheTextView) {
     other.name = "Lose";
     EXPECT_EQ(textProblems(t, other, "typed", 6), std::vector<Problem>{}) << "another trigger's apply";
 
+    // The core's check of the draft stands in for the stored errors.
+    const DraftCheck typed{"Win", "typed", {{3, 5, "parse"}, {2, 7, "no string label \"X\""}}};
+    const DraftCheck older{"Win", "type", {{1, 1, "old"}}};
+    const DraftCheck renamed{"Lose", "typed", {{1, 1, "old"}}};
+    const struct {
+        const char* name;
+        std::string draft;
+        std::int64_t awaited;
+        const DraftCheck* checked;
+        std::vector<Problem> expected;
+    } drafts[] = {
+        {"a checked draft", "typed", -1, &typed, {{3, 5, "parse"}, {2, 7, "no string label \"X\""}}},
+        {"its refused apply shows once", "typed", 6, &typed, {{3, 5, "parse"}, {2, 7, "no string label \"X\""}}},
+        {"the check of an older draft", "typed", -1, &older, {}},
+        {"the check of another trigger", "typed", -1, &renamed, {}},
+        {"the stored text ignores the check", "stored", -1, &typed, {{3, 5, "check"}, {2, 1, "test play: boom"}}},
+    };
+    for (const auto& row : drafts) {
+        EXPECT_EQ(textProblems(t, win, row.draft, row.awaited, row.checked), row.expected) << row.name;
+    }
+
     EXPECT_EQ(sourceLine("a\nbb\nccc", 2), "bb");
     EXPECT_EQ(sourceLine("a\nbb", 0), "");
     EXPECT_EQ(sourceLine("a\nbb", 3), "");

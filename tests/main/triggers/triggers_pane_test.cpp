@@ -784,6 +784,62 @@ TEST_F(TriggersPane, ApplyOfABrokenTextShowsItsLineAndColumn) {
     EXPECT_FALSE(apply->isEnabled());
 }
 
+// The footer of a draft that is not applied counts what its Apply then
+// shows: the core checks the draft against the map (its string labels
+// included) as the Apply would.
+TEST_F(TriggersPane, AnUnappliedDraftCountsWhatItsApplyShows) {
+    const struct {
+        const char* name;
+        std::string action;
+        int count;
+    } rows[] = {
+        {"a string label the map lacks", "message.all(label(\"SCRIPT:TestString\"))", 1},
+        {"a missing label and trigger",
+         "message.all(label(\"SCRIPT:TestString\"))\n    trigger.enable(trigger(\"Nowhere\"), true)", 2},
+        {"a clean text", "message.all(\"Bye\")", 0},
+    };
+    for (const auto& row : rows) {
+        setAll(kSample);
+        // The sample's own text is back (an earlier row applied another).
+        ASSERT_TRUE(waitUntil([&] { return stored("Start").text.find("\"Hello\"") != std::string::npos; }));
+        synthetic::wait(50);
+        qor_app::TriggerDetail* detail = open("Start");
+        ASSERT_NE(detail, nullptr) << row.name;
+        find<QPushButton>(detail, "trigger.view.text")->click();
+        qor_app::TriggerTextView* view = detail->textView();
+        std::string draft = stored("Start").text;
+        const std::size_t at = draft.find("message.all(\"Hello\")");
+        ASSERT_NE(at, std::string::npos);
+        draft.replace(at, std::string("message.all(\"Hello\")").size(), row.action);
+        view->editor()->setPlainText(QString::fromStdString(draft));
+        auto* count = find<QLabel>(view, "trigger.textErrors");
+        const QString expected = QStringLiteral("errors: %1").arg(row.count);
+        EXPECT_TRUE(waitUntil([&] { return count->text() == expected; }, 5000))
+            << row.name << ": the unapplied draft shows " << count->text().toStdString();
+        QStringList before;
+        for (auto* message : view->findChildren<QLabel*>("trigger.textError.message")) {
+            before << message->text();
+        }
+        EXPECT_EQ(before.size(), row.count) << row.name;
+        if (row.count >= 1) {
+            EXPECT_TRUE(before.front().contains("no string label")) << before.front().toStdString();
+        }
+
+        const std::int64_t serial = model().mapTriggers().apply.serial;
+        find<QPushButton>(view, "trigger.apply")->click();
+        ASSERT_TRUE(waitUntil([&] {
+            return model().mapTriggers().apply.serial == serial + 1 && stored("Start").text == draft;
+        })) << row.name << ": the draft was not applied";
+        synthetic::wait(50);
+        EXPECT_EQ(count->text(), expected) << row.name << ": after Apply";
+        QStringList after;
+        for (auto* message : view->findChildren<QLabel*>("trigger.textError.message")) {
+            after << message->text();
+        }
+        EXPECT_EQ(after, before) << row.name << ": the same lines before and after Apply";
+    }
+}
+
 TEST_F(TriggersPane, AnUnchangedTextWithANonBreakingSpaceNeverLightsUpApply) {
     qor_app::TriggerDetail* detail = open("Off");
     ASSERT_NE(detail, nullptr);
