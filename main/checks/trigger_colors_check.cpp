@@ -1,8 +1,9 @@
 // The trigger colours check: what a map changes in the game is purple, and
 // nothing else. On the Triggers pane no category, trigger or variable of the
-// opened map is flagged and the first trigger's tree name is drawn plain; on
-// the objects screen an object the map's layer changes carries the map's
-// badge. Both screens are shot in a light and a dark palette.
+// opened map is flagged and the first trigger, chosen in the tree, has its
+// name drawn plain there; on the objects screen an object the map's layer
+// changes carries the map's badge. Both screens are shot in a light and a
+// dark palette.
 
 #include <QAccessibleInterface>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QStyle>
+#include <QTreeView>
 #include <algorithm>
 #include <filesystem>
 
@@ -22,7 +24,6 @@
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
-#include "main/triggers/triggers_screen.h"
 
 namespace qor_app::checks {
 
@@ -77,6 +78,7 @@ private:
         return run_.wait(what, seconds, std::move(condition));
     }
     Async<bool> triggersPane();
+    Async<bool> chooseInTree(std::string trigger, std::string category);
     Async<bool> objectsScreen();
     Async<bool> shotInBothPalettes(std::string name);
 
@@ -84,6 +86,7 @@ private:
     EditorModel& model_;
     Scenario run_;
     QPointer<QMainWindow> window_;
+    std::string chosen_;  // the trigger chosen in the tree
 };
 
 Async<bool> TriggerColorsCheck::shotInBothPalettes(std::string name) {
@@ -103,6 +106,36 @@ Async<bool> TriggerColorsCheck::shotInBothPalettes(std::string name) {
     co_return true;
 }
 
+QString treeRow(const std::string& trigger) { return QStringLiteral("triggers.tree.") + QString::fromStdString(trigger); }
+
+// A closed category opens by its disclosure mark, left of its label.
+void openCategory(const std::string& category) {
+    QAccessibleInterface* folder = UICheck::axFind(QStringLiteral("triggers.category.") + QString::fromStdString(category));
+    auto* tree = qobject_cast<QTreeView*>(UICheck::itemViewOf(folder));
+    const auto frame = UICheck::axFrame(folder);
+    if (tree && frame) {
+        UICheck::clickGlobal(QPoint(frame->left() - tree->indentation() / 2, frame->center().y()));
+    }
+}
+
+// As a user chooses it: its category opened when it is closed, then a click
+// on the trigger's row.
+Async<bool> TriggerColorsCheck::chooseInTree(std::string trigger, std::string category) {
+    if (!UICheck::exists(treeRow(trigger)) && !category.empty()) {
+        openCategory(category);
+    }
+    // Only `this` is captured: a lambda whose capture lives on the heap was
+    // freed twice as a temporary of the awaited call (seen with GCC 12).
+    chosen_ = trigger;
+    co_await wait("its category opens", 5, [this] { return UICheck::exists(treeRow(chosen_)); });
+    QAccessibleInterface* row = UICheck::axFind(treeRow(trigger));
+    if (!row || !UICheck::click(row)) {
+        UICheck::diagnostic = "  no row triggers.tree." + trigger + " to click in the tree";
+        co_return false;
+    }
+    co_return true;
+}
+
 Async<bool> TriggerColorsCheck::triggersPane() {
     run_.check("the Triggers segment is clicked", UICheck::clickSegment(QStringLiteral("Triggers")));
     co_await wait("the Triggers pane", 15, [] { return UICheck::exists(QStringLiteral("triggers.newTrigger")); });
@@ -118,20 +151,20 @@ Async<bool> TriggerColorsCheck::triggersPane() {
     run_.check("no variable of the map is purple",
                std::none_of(t.variables.begin(), t.variables.end(), [](const auto& c) { return c.purple; }));
     if (!t.triggers.empty()) {
-        std::string first = t.triggers.front().name;
-        userDefaults()->setValue(QStringLiteral("selectedTrigger"), QString::fromStdString(first));
-        // The pane reads the default when it is built; a default changed later
-        // reaches it the way the pane itself stores a choice.
-        if (auto* pane = window_ ? UICheck::find<TriggersScreen>(window_) : nullptr) {
-            pane->select(first);
-        }
+        const std::string first = t.triggers.front().name;
+        const std::string category = t.triggers.front().category;
+        co_await chooseInTree(first, category);
         co_await wait("the trigger's details", 10, [] { return UICheck::exists(QStringLiteral("trigger.name")); });
         run_.check(first + " is selected, its details shown", UICheck::exists(QStringLiteral("trigger.name")));
-        // The tree's row tells what it draws beside the name in its description.
-        QAccessibleInterface* row = UICheck::axFind(QStringLiteral("triggers.tree.") + QString::fromStdString(first));
-        const QStringList shown =
-            row ? row->text(QAccessible::Description).split(QStringLiteral(", ")) : QStringList();
-        run_.check("its name in the tree is drawn plain", shown.contains(QStringLiteral("plain")));
+        // The name's own element says how the tree draws it.
+        QAccessibleInterface* name = UICheck::axFind(QStringLiteral("triggers.tree.name.") + QString::fromStdString(first));
+        const QString drawn = name ? accessibility::value(name) : QString();
+        if (!name) {
+            UICheck::diagnostic = "  no element triggers.tree.name." + first;
+        } else if (drawn != QStringLiteral("plain")) {
+            UICheck::diagnostic = "  its value is \"" + drawn.toStdString() + "\"";
+        }
+        run_.check("its name in the tree is drawn plain", name && drawn == QStringLiteral("plain"));
     }
     co_await shotInBothPalettes("trigger-colors-triggers");
     co_return true;

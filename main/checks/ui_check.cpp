@@ -85,14 +85,19 @@ QWidget* widgetInCell(QAccessibleInterface* element) {
 }
 
 // The children as an assistive tool sees them: a button's drop-down menu is
-// a window of its own but belongs to the button, and the widget drawn in a
-// row of an item view lies inside that row.
+// a window of its own but belongs to the button, and the parts and the widget
+// drawn in a row of an item view lie inside that row.
 void appendChildren(QAccessibleInterface* element, std::deque<QAccessibleInterface*>& queue) {
     int count = element->childCount();
     for (int i = 0; i < count; ++i) {
         if (QAccessibleInterface* child = element->child(i)) {
             queue.push_back(child);
         }
+    }
+    // The parts a delegate draws in a row (a name with its colour) are
+    // elements below the row, as the cells of a row are.
+    for (QAccessibleInterface* part : ax::partsOf(element)) {
+        queue.push_back(part);
     }
     if (QWidget* drawn = widgetInCell(element)) {
         if (QAccessibleInterface* inner = QAccessible::queryAccessibleInterface(drawn)) {

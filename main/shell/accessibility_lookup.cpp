@@ -8,11 +8,113 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QPointer>
 #include <QWidget>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace qor_app::accessibility {
 
 namespace {
+
+// One part of a row as an element. Qt's cells have no children and are not
+// ours to extend, so the lookup hands these out beside them. An element is
+// kept per view and identifier and follows the row it was last asked for.
+class RowPartElement : public QAccessibleInterface {
+public:
+    RowPartElement(QAbstractItemView* view, const QModelIndex& index, QString identifier)
+        : view_(view), index_(index), identifier_(std::move(identifier)) {}
+
+    void follow(QAbstractItemView* view, const QModelIndex& index) {
+        view_ = view;
+        index_ = index;
+    }
+    const QString& identifier() const { return identifier_; }
+
+    bool isValid() const override { return part().has_value(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        state.readOnly = true;
+        return state;
+    }
+    QRect rect() const override {
+        const auto shown = part();
+        if (!shown || !view_) {
+            return {};
+        }
+        return QRect(view_->viewport()->mapToGlobal(shown->rect.topLeft()), shown->rect.size());
+    }
+    QString text(QAccessible::Text kind) const override {
+        const auto shown = part();
+        if (!shown) {
+            return {};
+        }
+        switch (kind) {
+            case QAccessible::Name:
+                return shown->name;
+            case QAccessible::Value:
+                return shown->value;
+            default:
+                return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessibleInterface* parent() const override {
+        if (!view_) {
+            return nullptr;
+        }
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view_.data());
+        const QRect row = view_->visualRect(index_);
+        const QPoint middle = view_->viewport()->mapToGlobal(row.center());
+        QAccessibleInterface* cell = table ? table->childAt(middle.x(), middle.y()) : nullptr;
+        return cell ? cell : table;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+private:
+    std::optional<RowPart> part() const {
+        if (!view_ || !index_.isValid()) {
+            return std::nullopt;
+        }
+        const auto* source = dynamic_cast<const RowPartSource*>(view_->itemDelegateForIndex(index_));
+        if (!source) {
+            return std::nullopt;
+        }
+        for (RowPart& shown : source->rowParts(*view_, index_)) {
+            if (shown.identifier == identifier_) {
+                return std::move(shown);
+            }
+        }
+        return std::nullopt;
+    }
+
+    QPointer<QAbstractItemView> view_;
+    QPersistentModelIndex index_;
+    QString identifier_;
+};
+
+// Registered once per view and identifier; Qt owns the elements from then on.
+std::map<std::pair<const QAbstractItemView*, QString>, QAccessible::Id>& partElements() {
+    static std::map<std::pair<const QAbstractItemView*, QString>, QAccessible::Id> elements;
+    return elements;
+}
+
+QAbstractItemView* itemViewAbove(QAccessibleInterface* element) {
+    for (QAccessibleInterface* at = element ? element->parent() : nullptr; at; at = at->parent()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(at->object())) {
+            return view;
+        }
+    }
+    return nullptr;
+}
 
 // Rows are not objects of their own: read the identifier from the model
 // index under the row's centre.
@@ -37,6 +139,9 @@ void collect(QAccessibleInterface* element, const QString& identifier, bool firs
     for (int i = 0; i < count; ++i) {
         collect(element->child(i), identifier, firstOnly, found, depth + 1);
     }
+    for (QAccessibleInterface* part : partsOf(element)) {
+        collect(part, identifier, firstOnly, found, depth + 1);
+    }
     // A button's drop-down menu is a window of its own, outside the button's
     // children; its items still belong to the button.
     if (QMenu* menu = buttonMenu(element->object())) {
@@ -45,6 +150,31 @@ void collect(QAccessibleInterface* element, const QString& identifier, bool firs
 }
 
 }  // namespace
+
+std::vector<QAccessibleInterface*> partsOf(QAccessibleInterface* row) {
+    std::vector<QAccessibleInterface*> parts;
+    if (!row || !row->isValid() || row->tableCellInterface() == nullptr) {
+        return parts;
+    }
+    QAbstractItemView* view = itemViewAbove(row);
+    const QModelIndex index = rowIndexOf(row);
+    const auto* source = view && index.isValid() ? dynamic_cast<const RowPartSource*>(view->itemDelegateForIndex(index))
+                                                 : nullptr;
+    if (!source) {
+        return parts;
+    }
+    for (const RowPart& part : source->rowParts(*view, index)) {
+        QAccessible::Id& id = partElements()[{view, part.identifier}];
+        auto* element = id ? dynamic_cast<RowPartElement*>(QAccessible::accessibleInterface(id)) : nullptr;
+        if (!element) {
+            element = new RowPartElement(view, index, part.identifier);
+            id = QAccessible::registerAccessibleInterface(element);
+        }
+        element->follow(view, index);
+        parts.push_back(element);
+    }
+    return parts;
+}
 
 QModelIndex rowIndexOf(QAccessibleInterface* element) {
     if (!element || !element->isValid()) {
@@ -78,6 +208,9 @@ QMenu* buttonMenu(QObject* object) {
 QString identifierOf(QAccessibleInterface* element) {
     if (!element || !element->isValid()) {
         return {};
+    }
+    if (auto* part = dynamic_cast<RowPartElement*>(element)) {
+        return part->identifier();
     }
     if (QObject* object = element->object()) {
         // A row reports its view as its object; the view's own interface is

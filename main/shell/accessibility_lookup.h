@@ -8,10 +8,12 @@
 
 #include <QAccessible>
 #include <QModelIndex>
+#include <QRect>
 #include <QString>
 #include <Qt>
 #include <vector>
 
+class QAbstractItemView;
 class QAccessibleInterface;
 class QMenu;
 class QObject;
@@ -20,6 +22,25 @@ class QWidget;
 namespace qor_app::accessibility {
 
 inline constexpr int kAccessibilityIdentifierRole = Qt::UserRole + 0x4151;
+
+// A part a delegate draws in a row (a name, a badge) that is an element of its
+// own below the row, as a text field inside a table row is on the Mac: its
+// identifier, name, value and its rectangle in the view's viewport.
+struct RowPart {
+    QString identifier;
+    QString name;
+    QString value;
+    QRect rect;
+};
+// A delegate that draws such parts lists them; the lookup asks it each time,
+// so the parts follow the model and the geometry.
+class RowPartSource {
+public:
+    virtual ~RowPartSource() = default;
+    virtual std::vector<RowPart> rowParts(const QAbstractItemView& view, const QModelIndex& index) const = 0;
+};
+// The elements of the parts of a row element; none for other elements.
+std::vector<QAccessibleInterface*> partsOf(QAccessibleInterface* row);
 
 QString identifierOf(QAccessibleInterface* element);
 // The model row a list, table or tree row element shows; invalid for other elements.

@@ -246,6 +246,32 @@ std::vector<TriggerTreeDelegate::Piece> TriggerTreeDelegate::pieces(const QStyle
     return out;
 }
 
+std::vector<accessibility::RowPart> TriggerTreeDelegate::rowParts(const QAbstractItemView& view,
+                                                                  const QModelIndex& index) const {
+    const auto* model = qobject_cast<const TriggerTreeModel*>(index.model());
+    const TriggerItem* t = model ? model->trigger(index) : nullptr;
+    if (!t) {
+        return {};
+    }
+    // The option the view paints the row with, as far as the places depend on it.
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(index);
+    option.font = view.font();
+    if (view.selectionModel() && view.selectionModel()->isSelected(index)) {
+        option.state |= QStyle::State_Selected;
+    }
+    const std::vector<Piece> shown = pieces(option, index);
+    if (shown.size() < 3) {
+        return {};
+    }
+    const QString name = q(t->name);
+    // The name is the third piece, after the run position and the bolt; it is
+    // drawn in the purple exactly when the map owns the trigger.
+    return {{QStringLiteral("triggers.tree.name.") + name, name,
+             t->purple ? QStringLiteral("purple") : QStringLiteral("plain"), shown[2].rect}};
+}
+
 void TriggerTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);

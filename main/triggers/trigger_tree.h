@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "main/shell/accessibility_lookup.h"
 #include "main/shell/store/map_triggers.h"
 #include "main/triggers/row_tree_model.h"
 
@@ -77,10 +78,15 @@ protected:
 // it, struck through when off), "errors: N" and the failed mark; a category's
 // folder, name and failed mark. On a selected row every mark keeps a colour
 // that reads on the selection.
-class TriggerTreeDelegate : public QStyledItemDelegate {
+class TriggerTreeDelegate : public QStyledItemDelegate, public accessibility::RowPartSource {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // A trigger's name as an element of its own ("triggers.tree.name." and
+    // the name) whose value says how it is drawn: "purple" or "plain".
+    std::vector<accessibility::RowPart> rowParts(const QAbstractItemView& view,
+                                                 const QModelIndex& index) const override;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

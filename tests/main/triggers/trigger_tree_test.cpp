@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessibleInterface>
 #include <QImage>
 
 #include "main/shell/accessibility_lookup.h"
@@ -60,17 +61,78 @@ TEST(TriggerTree, RowsCarryTheirIdentifiersAndMarks) {
     EXPECT_FALSE(model.triggerIndex("Gone").isValid());
 }
 
-TEST(TriggerTree, MarksOnASelectedRowReadOnTheSelection) {
+// The sample in a shown tree view with the pane's delegate.
+class ShownTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model.setSnapshot(sample());
+        delegate = new TriggerTreeDelegate(&view);
+        view.setItemDelegate(delegate);
+        view.setHeaderHidden(true);
+        view.setModel(&model);
+        view.resize(420, 200);
+        view.show();
+        ASSERT_TRUE(synthetic::activate(&view));
+    }
+
     TriggerTreeModel model;
-    model.setSnapshot(sample());
     TriggerTreeView view;
-    auto* delegate = new TriggerTreeDelegate(&view);
-    view.setItemDelegate(delegate);
-    view.setHeaderHidden(true);
-    view.setModel(&model);
-    view.resize(420, 200);
-    view.show();
-    ASSERT_TRUE(synthetic::activate(&view));
+    TriggerTreeDelegate* delegate = nullptr;
+};
+
+// A trigger's name is an element of its own below its row, found by the
+// accessibility lookup; its value says how the name is drawn and its frame
+// is where it is drawn. A closed category's triggers show no element.
+TEST_F(ShownTree, TheNameIsAnElementWhoseValueSaysHowItIsDrawn) {
+
+    const struct {
+        const char* name;
+        bool open;  // Base opened first
+        const char* value;
+    } rows[] = {
+        {"Own", false, "purple"},
+        {"Off", false, "plain"},
+        {"Plain", false, nullptr},
+        {"Plain", true, "plain"},
+    };
+    for (const auto& row : rows) {
+        view.setExpanded(model.categoryIndex("Base"), row.open);
+        synthetic::wait(20);
+        QAccessibleInterface* name = accessibility::find(&view, QStringLiteral("triggers.tree.name.") + row.name);
+        if (!row.value) {
+            EXPECT_EQ(name, nullptr) << row.name << " lies in a closed category";
+            continue;
+        }
+        ASSERT_NE(name, nullptr) << row.name;
+        EXPECT_EQ(accessibility::value(name), row.value) << row.name;
+        EXPECT_EQ(accessibility::text(name), row.name);
+        const QModelIndex index = model.triggerIndex(row.name);
+        const QRect rowFrame(view.viewport()->mapToGlobal(view.visualRect(index).topLeft()),
+                             view.visualRect(index).size());
+        const QRect frame = name->rect();
+        EXPECT_TRUE(rowFrame.contains(frame)) << row.name << ": inside its row";
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = view.visualRect(index);
+        option.font = view.font();
+        const auto pieces = delegate->pieces(option, index);
+        ASSERT_GE(pieces.size(), 3u);
+        EXPECT_EQ(frame, QRect(view.viewport()->mapToGlobal(pieces[2].rect.topLeft()), pieces[2].rect.size()))
+            << row.name << ": where the name is drawn";
+        EXPECT_EQ(pieces[2].text, QString::fromUtf8(row.name));
+    }
+
+    // A new snapshot: the element follows what the row draws now.
+    MapTriggers plain = sample();
+    plain.triggers[0].purple = false;
+    model.setSnapshot(plain);
+    synthetic::wait(20);
+    QAccessibleInterface* own = accessibility::find(&view, QStringLiteral("triggers.tree.name.Own"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(accessibility::value(own), "plain");
+}
+
+TEST_F(ShownTree, MarksOnASelectedRowReadOnTheSelection) {
     const QModelIndex own = model.index(0, 0);
     view.selectionModel()->setCurrentIndex(own, QItemSelectionModel::ClearAndSelect);
     synthetic::wait(30);
