@@ -256,7 +256,6 @@ void EditorCore::openMapSources(MapSources sources, int64_t began) {
                                 [&](const auto& origin) { return chunkRowIds.contains({origin[0], origin[1]}); });
     store.transaction([&] {
         clearMap();
-        keepChunkRows = false;
         for (const std::string& warning : map.notes) {
             store.insert(MapWarningRow{0, warning});
         }
@@ -625,6 +624,7 @@ void EditorCore::removeMapRows() {
         store.removeAll<MapTerrainRow>();
         chunkRowIds.clear();
     }
+    keepChunkRows = false;  // for the one open that asked
     store.removeAll<MapWaterRow>();
     store.removeAll<MapObjectRow>();
     store.removeAll<MapPropertyRow>();
