@@ -73,6 +73,13 @@ int main(void) {
         CHECK(one[0].byte_start == 0);
         CHECK(sizeof(QorEditorTriggerToken) == 28);
     }
+    /* A trigger text is checked against an open map only. */
+    {
+        QorEditorTriggerProblem problem[1];
+        CHECK(qor_editor_check_trigger_text("Start", "trigger \"Start\" { }", problem, 1) == -1);
+        CHECK(qor_editor_check_trigger_text(NULL, "x", problem, 1) == -1);
+        CHECK(qor_editor_check_trigger_text("Start", NULL, NULL, 0) == -1);
+    }
 
     qor_editor_shutdown();
     CHECK(qor_editor_pending_work() == 0);
