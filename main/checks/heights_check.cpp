@@ -62,6 +62,7 @@ private:
     int u0_ = 0;
     std::int64_t r0_ = 0;
     std::map<std::int64_t, float> z0_;
+    QString help_;  // the popover's awaited text
 };
 
 Async<bool> HeightsCheck::toolsAndFields() {
@@ -90,8 +91,9 @@ Async<bool> HeightsCheck::toolsAndFields() {
     if (term != model_.editorTerms().end()) {
         std::string help = term->second.help;
         frame_.check("the \"?\" of Raise is clicked", frame_.clickElement(QStringLiteral("heights.help.tool")));
-        co_await Scenario::settle(0.6);
-        frame_.check("its popover shows the core's help", UICheck::existsValue(QString::fromStdString(help)));
+        help_ = QString::fromStdString(help);
+        co_await frame_.settledUntil(0.6, [this] { return UICheck::existsValue(help_); });
+        frame_.check("its popover shows the core's help", UICheck::existsValue(help_));
         UICheck::post(Qt::Key_Escape, Qt::NoModifier, frame_.window(), QString(QChar(0x1b)));
         co_await Scenario::settle(0.4);
     } else {
@@ -181,7 +183,14 @@ Async<bool> HeightsCheck::plateauAndSmooth() {
     std::string text = formatShortest(t);
     bool typed = co_await UICheck::fill(QString(), QStringLiteral("heights.target"), QString::fromStdString(text));
     frame_.check(text + " is typed into the plateau's height", typed);
-    co_await frame_.wait("the target", 10, [this, t] { return editor().heights.target == static_cast<double>(t); });
+    co_await frame_.wait("the target", 10, [this, t] {
+        // What a timeout line shows: the field, the store's target and its note.
+        UICheck::diagnostic = "  the field shows \"" + UICheck::shown(QStringLiteral("heights.target")).toStdString() +
+                              "\", the store's target " + formatShortest(static_cast<float>(editor().heights.target)) +
+                              ", the note: " + editor().note;
+        return editor().heights.target == static_cast<double>(t);
+    });
+    UICheck::diagnostic.clear();
     co_await frame_.stroke(stroke_, 80);
     co_await waitUndo("the plateau's step", u0_ + 1);
     float at = heightAtP();

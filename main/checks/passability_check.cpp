@@ -301,7 +301,7 @@ Async<bool> PassabilityCheck::undoAndPassableCell() {
 Async<bool> PassabilityCheck::overlaySwitch() {
     frame_.check("the Object tool is chosen", UICheck::clickSegment(QStringLiteral("Object")));
     co_await frame_.wait("object", 10, [this] { return editor().tool == "object"; });
-    co_await Scenario::settle(0.6);
+    co_await frame_.settledUntil(0.6, [this] { return !editor().passabilityVisible && !editor().passabilityShown; });
     frame_.check("with the Object tool the overlay is not drawn (passability_visible 0)",
                  !editor().passabilityVisible && !editor().passabilityShown);
     double off = frame_.rednessAt(steepPoint_);

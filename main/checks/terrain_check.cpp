@@ -183,6 +183,19 @@ void TerrainCheck::pressSidebarButton() {
     log("      no sidebar button; View menu: " + titles.join(QStringLiteral(", ")).toStdString());
 }
 
+Async<bool> TerrainCheck::settledUntil(double pauseSeconds, std::function<bool()> condition, double seconds) {
+    co_await Scenario::settle(pauseSeconds);
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (static_cast<double>(clock.elapsed()) / 1000.0 > seconds) {
+            co_return false;
+        }
+        co_await pause(20);
+    }
+    co_return true;
+}
+
 bool TerrainCheck::clickElement(const QString& identifier) {
     QAccessibleInterface* element = UICheck::axFind(identifier);
     if (!element) {

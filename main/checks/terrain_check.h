@@ -62,6 +62,11 @@ public:
         return run_.wait(what, seconds, std::move(condition));
     }
     void finish() { run_.finish(); }
+    // The pause a step takes before it reads, then the condition polled every
+    // 20 ms for at most `seconds` more: on a loaded machine the frame or the
+    // store's reply may come after the pause. Reports nothing: the check that
+    // follows judges what it finds.
+    Async<bool> settledUntil(double pauseSeconds, std::function<bool()> condition, double seconds = 5);
 
     // Clicks the middle of the element, else presses it; "  no element " and
     // the identifier in the diagnostic when there is none.

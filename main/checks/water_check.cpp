@@ -97,6 +97,15 @@ private:
     int undoCount() const { return model_.mapEdit().undoCount; }
     std::size_t labels() const { return frame_.renderer() ? frame_.renderer()->polygonLabels().size() : 0; }
     bool selected(std::int64_t id) const { return tool().selected && *tool().selected == id; }
+    // The selected polygon trigger when it is a water area.
+    const MapPolygonTrigger* selectedWater() const {
+        for (const MapPolygonTrigger& polygon : list()) {
+            if (selected(polygon.id)) {
+                return polygon.water ? &polygon : nullptr;
+            }
+        }
+        return nullptr;
+    }
     bool labelled(std::int64_t id) const {
         if (!frame_.renderer()) {
             return false;
@@ -138,6 +147,7 @@ private:
     std::size_t q0_ = 0;
     std::size_t e0_ = 0;
     int u0_ = 0;
+    int raisedUndo_ = 0;  // the undo count before Command-Z takes the raise back
     QPointF f_;
 };
 
@@ -379,7 +389,7 @@ Async<bool> WaterCheck::helpAndHeight() {
     if (term != model_.polygonTriggerTerms().end()) {
         situation_ = term->second.help;
         frame_.check("the \"?\" of the Water tool is clicked", frame_.clickElement(QStringLiteral("water.help.tool")));
-        co_await Scenario::settle(0.6);
+        co_await frame_.settledUntil(0.6, [this] { return UICheck::existsValue(QString::fromStdString(situation_)); });
         frame_.check("its popover shows the core's help", UICheck::existsValue(QString::fromStdString(situation_)));
         UICheck::post(Qt::Key_Escape, Qt::NoModifier, frame_.window(), QString(QChar(0x1b)));
         co_await Scenario::settle(0.4);
@@ -438,7 +448,7 @@ Async<bool> WaterCheck::drawArea() {
     frame_.check("it is new, so purple, and selected", a.added && a.changed && selected(a.id));
     co_await frame_.wait("its water", 10, [this] { return meshes() == e0_ + 1; });
     frame_.check("its water is in the scene (" + std::to_string(meshes()) + " water meshes)", meshes() == e0_ + 1);
-    co_await Scenario::settle(0.6);
+    co_await frame_.settledUntil(0.6, [this] { return labelled(made_.id); });
     frame_.check("the map labels it", labelled(a.id));
     u0_ = undoCount();
     co_await frame_.run().shot("area-made", frame_.window());
@@ -461,9 +471,12 @@ Async<bool> WaterCheck::raiseAndUndo() {
                  lastAt(r_) && undoCount() == u0_ + 1);
     co_await frame_.run().shot("height-raised", frame_.window());
     // The menu's Undo takes the map's last edit only while no text field has the focus.
+    // The undo has landed too: where the raise changed nothing, the area is
+    // at the height already before Command-Z takes anything back.
+    raisedUndo_ = undoCount();
     frame_.commandZ();
     int h = h_;
-    co_await frame_.wait("undo", 10, [this, h] { return lastAt(h); });
+    co_await frame_.wait("undo", 10, [this, h] { return undoCount() < raisedUndo_ && lastAt(h); });
     frame_.check("\u2318Z put it back at " + std::to_string(h_), lastAt(h_));
     co_return true;
 }
@@ -495,7 +508,7 @@ Async<bool> WaterCheck::fill() {
 
 Async<bool> WaterCheck::leave() {
     co_await frame_.clickMap(f_, Qt::LeftButton);
-    co_await Scenario::settle(0.6);
+    co_await frame_.settledUntil(0.6, [this] { return selectedWater() != nullptr; });
     const MapPolygonTrigger* s = nullptr;
     for (const MapPolygonTrigger& polygon : list()) {
         if (selected(polygon.id)) {
@@ -506,7 +519,7 @@ Async<bool> WaterCheck::leave() {
                  s && s->water);
     frame_.check("the Object tool is chosen", UICheck::clickSegment(QStringLiteral("Object")));
     co_await frame_.wait("not drawn", 10, [this] { return toolWord() == "object" && !tool().waterVisible; });
-    co_await Scenario::settle(0.6);
+    co_await frame_.settledUntil(0.6, [this] { return !tool().waterVisible && !tool().selected && labels() == 0; });
     frame_.check("the store says not drawn, none selected", !tool().waterVisible && !tool().selected);
     frame_.check("the map draws no outline (" + std::to_string(labels()) + " labels)", labels() == 0);
     frame_.check("the water of both is still in the scene", meshes() == e0_ + 2);

@@ -86,7 +86,8 @@ std::map<std::string, std::string> zeroHourIni() {
     terrain.terrain("TEDesert1", "TEDesert1.tga", "DesertClass")
         .terrain("TEGrass01", "TEGrass01.tga", "GrassClass")
         .terrain("EdgeRocks", "EdgeRocks.tga", "RockClass", true)
-        .terrain("TESnow01", "TESnow01.tga", "SnowClass");
+        .terrain("TESnow01", "TESnow01.tga", "SnowClass")
+        .terrain(kBigTexture, std::string(kBigTexture) + ".tga", "MountainClass");
     files["Data/INI/Terrain.ini"] = terrain.text();
 
     // Two plain road types, so choosing another one in the road pop-up is a change.
@@ -97,8 +98,8 @@ std::map<std::string, std::string> zeroHourIni() {
     return files;
 }
 
-qor_model::Image solid(uint8_t red, uint8_t green, uint8_t blue) {
-    qor_model::Image image = qor_test::makeImage(128, 128, {});
+qor_model::Image solid(uint8_t red, uint8_t green, uint8_t blue, uint32_t side = 128) {
+    qor_model::Image image = qor_test::makeImage(side, side, {});
     for (std::size_t at = 0; at < image.pixels.size(); at += 4) {
         image.pixels[at] = red;
         image.pixels[at + 1] = green;
@@ -251,6 +252,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     zh.loose("Art/Terrain/EdgeRocks.tga", qor_test::tgaFile(solid(120, 120, 120)));
     // Used by no map: the one the painting steps lay down.
     zh.loose("Art/Terrain/TESnow01.tga", qor_test::tgaFile(solid(235, 240, 245)));
+    zh.loose("Art/Terrain/" + std::string(kBigTexture) + ".tga", qor_test::tgaFile(solid(150, 110, 80, 320)));
     zh.loose("Data/English/generals.csf",
              qor_test::buildCsf({qor_test::csfLabel("OBJECT:ScenarioTank", u"Scenario Tank"),
                                  qor_test::csfLabel("OBJECT:ScenarioSoldier", u"Scenario Soldier"),

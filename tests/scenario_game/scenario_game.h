@@ -57,6 +57,20 @@ inline constexpr int kTerrainBorder = 4;
 inline constexpr int kTerrainMiddle = 50;
 inline constexpr int kBasinRadius = 16;
 std::uint8_t basinHeight(int x, int y);
+// The tank under the heights check's raise stroke: this far east of the middle, in world units.
+inline constexpr float kStrokeObjectOffset = 30.0f;
+// A texture of 5 x 5 tiles that the terrain map's texture has no room for.
+inline constexpr const char* kBigTexture = "TEMountain01";
+// The terrain checks' late negative controls: the terrain map as a strip of
+// kStripHeight samples (heights), with a cliff info on every steep cell
+// (passability), in a checkerboard of its two textures (textures), and with
+// a mesa at the highest ground in the middle (water).
+inline constexpr const char* kStripMapName = "ScenarioTerrainStrip";
+inline constexpr int kStripWidth = 300;
+inline constexpr int kStripHeight = 16;
+inline constexpr const char* kCliffsMapName = "ScenarioTerrainCliffs";
+inline constexpr const char* kCheckeredMapName = "ScenarioTerrainCheckered";
+inline constexpr const char* kMesaMapName = "ScenarioTerrainMesa";
 // Writes the terrain map (terrain_maps.cpp).
 void writeTerrainMaps(const ScenarioGame& game);
 

@@ -208,8 +208,19 @@ TEST_F(ScenarioGameTest, TheTerrainMapHasABasinWithSteepWallsOnSeveralChunksAndN
         EXPECT_GE(sourceTile(kTerrainMiddle, kTerrainMiddle + d), 4) << d;
     }
     EXPECT_LT(sourceTile(kTerrainBorder + 2, kTerrainBorder + 2), 4);
-    // The strokes in the middle of the view touch no object.
-    EXPECT_EQ(query("SELECT count(*) FROM map_objects WHERE abs(x - 460) < 300 AND abs(y - 460) < 300"), "0");
+    // One tank under the heights check's raise stroke (east of the middle),
+    // no other object near the middle of the view.
+    EXPECT_EQ(query("SELECT group_concat(template_name || ' ' || x || ' ' || y) FROM map_objects "
+                    "WHERE abs(x - 460) < 300 AND abs(y - 460) < 300"),
+              "ScenarioTank 490.0 460.0");
+    // The palette refuses the big texture (the map's texture has no room for
+    // it), not the one the painting steps lay down.
+    EXPECT_EQ(query("SELECT group_concat(name || ' ' || texture_limit) FROM map_texture_refusals"),
+              std::string(kBigTexture) + " atlas_space");
+    // The old classes are the map's only warnings.
+    EXPECT_EQ(query("SELECT count(*) || ' ' || sum(text LIKE 'terrain TEOldRock_ is not in Terrain.ini') "
+                    "FROM map_warnings"),
+              "9 9");
     EXPECT_NE(query("SELECT count(*) FROM map_objects WHERE template_name = 'ScenarioTank'"), "0");
     // A water area and an area for the water check to count, none of their
     // points within 300 units of the middle, where it draws and fills.
@@ -223,6 +234,65 @@ TEST_F(ScenarioGameTest, TheBareMapIsASingleChunkForTheTerrainChecksNegativeCont
     openMap(game->bareMap);
     EXPECT_EQ(query("SELECT count(*) FROM map_terrain"), "1");
     EXPECT_EQ(query("SELECT count(*) FROM map_polygons"), "0");
+}
+
+// Each late negative control's map differs from the terrain map in the one
+// thing that breaks its check's late step.
+TEST_F(ScenarioGameTest, TheTerrainControlMapsBreakOneLateStepEach) {
+    using namespace qor_scenario;
+    auto mapAt = [](const char* name) { return game->zeroHour / "Maps" / name / (std::string(name) + ".map"); };
+
+    openMap(mapAt(kStripMapName));
+    EXPECT_EQ(query("SELECT width || ' x ' || height FROM map"),
+              std::to_string(kStripWidth) + " x " + std::to_string(kStripHeight));
+    EXPECT_GT(std::stoi(query("SELECT count(DISTINCT x) FROM map_terrain")), 1);
+
+    openMap(mapAt(kCliffsMapName));
+    EXPECT_NE(query("SELECT stored_cliff_cells FROM map_terrain_data"), "0");
+    std::string hex = query("SELECT hex(heights) FROM map");
+    std::string infos = query("SELECT hex(cliff_info_indexes) FROM map_terrain_data");
+    ASSERT_EQ(hex.size(), std::size_t{2} * kTerrainSide * kTerrainSide);
+    ASSERT_EQ(infos.size(), std::size_t{4} * kTerrainSide * kTerrainSide);
+    auto height = [&hex](int x, int y) {
+        return std::stoi(hex.substr(2 * (static_cast<std::size_t>(y) * kTerrainSide + x), 2), nullptr, 16);
+    };
+    int steep = 0;
+    int bare = 0;
+    for (int y = 0; y + 1 < kTerrainSide; ++y) {
+        for (int x = 0; x + 1 < kTerrainSide; ++x) {
+            int corners[] = {height(x, y), height(x + 1, y), height(x, y + 1), height(x + 1, y + 1)};
+            if ((*std::max_element(std::begin(corners), std::end(corners)) -
+                 *std::min_element(std::begin(corners), std::end(corners))) * 0.625 <= 9.8) {
+                continue;
+            }
+            ++steep;
+            bare += infos.substr(4 * (static_cast<std::size_t>(y) * kTerrainSide + x), 4) == "0000" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(steep, 0);
+    EXPECT_EQ(bare, 0);
+
+    openMap(mapAt(kCheckeredMapName));
+    std::string tiles = query("SELECT hex(tile_indexes) FROM map_terrain_data");
+    ASSERT_EQ(tiles.size(), std::size_t{4} * kTerrainSide * kTerrainSide);
+    // Little-endian 16-bit tile indexes: no cell has a side neighbour of its own texture.
+    auto source = [&tiles](int x, int y) {
+        return std::stoi(tiles.substr(4 * (static_cast<std::size_t>(y) * kTerrainSide + x), 2), nullptr, 16) / 4;
+    };
+    int alike = 0;
+    for (int y = 0; y + 1 < kTerrainSide; ++y) {
+        for (int x = 0; x + 1 < kTerrainSide; ++x) {
+            alike += (source(x, y) < 4) == (source(x + 1, y) < 4) || (source(x, y) < 4) == (source(x, y + 1) < 4);
+        }
+    }
+    EXPECT_EQ(alike, 0);
+
+    openMap(mapAt(kMesaMapName));
+    hex = query("SELECT hex(heights) FROM map");
+    ASSERT_EQ(hex.size(), std::size_t{2} * kTerrainSide * kTerrainSide);
+    EXPECT_EQ(height(kTerrainMiddle, kTerrainMiddle), 255);
+    EXPECT_EQ(height(kTerrainMiddle + kBasinRadius + 8, kTerrainMiddle), basinHeight(kTerrainMiddle + kBasinRadius + 8, kTerrainMiddle));
+    EXPECT_NE(query("SELECT count(*) FROM map_polygons WHERE kind = 'water'"), "0");
 }
 
 TEST_F(ScenarioGameTest, TheAllTexturesMapLeavesNoPaintableTextureUnused) {
