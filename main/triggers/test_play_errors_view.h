@@ -1,7 +1,8 @@
 #pragma once
 
-// The run-time trigger errors of the last test play, one button per error;
-// pressing one hands the error to the pane.
+// The run-time trigger errors of the last test play, one drawn row per error
+// (a play can log many); a click on one, or Return on it, hands the error to
+// the pane.
 
 #include <QWidget>
 #include <functional>
@@ -10,9 +11,11 @@
 #include "main/shell/store/map_triggers.h"
 
 class QLabel;
-class QVBoxLayout;
+class QListView;
 
 namespace qor_app {
+
+class RunErrorRows;
 
 class TestPlayErrorsView : public QWidget {
     Q_OBJECT
@@ -26,7 +29,8 @@ private:
     Choose choose_;
     std::vector<TriggerRunErrorItem> errors_;
     QLabel* heading_ = nullptr;
-    QVBoxLayout* rows_ = nullptr;
+    RunErrorRows* rows_ = nullptr;
+    QListView* list_ = nullptr;
 };
 
 }  // namespace qor_app

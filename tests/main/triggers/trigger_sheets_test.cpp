@@ -21,7 +21,10 @@
 #include "main/triggers/argument_sheet.h"
 #include "main/triggers/name_sheet.h"
 #include "main/triggers/new_line_sheet.h"
+#include "main/triggers/test_play_errors_view.h"
 #include "main/triggers/trigger_lines_view.h"
+#include "main/triggers/trigger_shape.h"
+#include "main/triggers/trigger_style.h"
 #include "model_rows.h"
 #include "support/drawn.h"
 
@@ -421,6 +424,57 @@ TEST(ArgumentSheet, ManyPresetsAreOneDrawnList) {
     model.setMapTriggers(withPresets(3001));
     synthetic::flush();
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+}
+
+// A play that logs hundreds of runtime errors: one drawn row each, no widget
+// per error. The lookup finds each row by its identifier with its text, a
+// click on one hands that error on, and the rows are drawn in red.
+TEST(TestPlayErrorsView, ManyErrorsAreOneDrawnList) {
+    const auto errorsOf = [](int count) {
+        std::vector<TriggerRunErrorItem> errors;
+        for (int i = 0; i < count; ++i) {
+            errors.push_back({.triggerId = i + 1, .triggerName = "T" + std::to_string(i), .subject = "T" + std::to_string(i),
+                              .linePath = "actions/0", .frame = i, .message = "x / 0"});
+        }
+        return errors;
+    };
+    const auto widgetsFor = [&](int count) {
+        TestPlayErrorsView view([](const TriggerRunErrorItem&) {});
+        view.setRunErrors(errorsOf(count));
+        return view.findChildren<QWidget*>().size();
+    };
+    EXPECT_EQ(widgetsFor(500), widgetsFor(1)) << "a widget per error";
+
+    const auto errors = errorsOf(500);
+    std::vector<std::int64_t> chosen;
+    TestPlayErrorsView view([&chosen](const TriggerRunErrorItem& e) { chosen.push_back(e.frame); });
+    view.resize(420, 200);
+    view.setRunErrors(errors);
+    view.show();
+    ASSERT_TRUE(synthetic::activate(&view));
+    EXPECT_EQ(view.findChild<QLabel*>("triggers.runErrors")->text(), triggers::runErrorsHeading(errors.size()));
+    for (int i : {0, 250, 499}) {
+        const QString id = QStringLiteral("triggers.runError.%1").arg(i);
+        QAccessibleInterface* row = accessibility::find(&view, id);
+        ASSERT_NE(row, nullptr) << i;
+        EXPECT_EQ(accessibility::text(row), triggers::runErrorLabel(errors[static_cast<std::size_t>(i)])) << i;
+    }
+    QAbstractItemView* list = nullptr;
+    const QModelIndex row = trigger_test::rowIn(&view, "triggers.runError.250", &list);
+    ASSERT_TRUE(row.isValid());
+    EXPECT_TRUE(list->viewport()->findChildren<QWidget*>().isEmpty()) << "a widget in a row";
+    EXPECT_LE(list->height(), 110);
+    EXPECT_EQ(row.data(Qt::ToolTipRole).toString(), "Show the line");
+
+    ASSERT_TRUE(trigger_test::clickRow(&view, "triggers.runError.250"));
+    EXPECT_EQ(chosen, std::vector<std::int64_t>{250});
+
+    const QRect rect = list->visualRect(row);
+    ASSERT_TRUE(list->viewport()->rect().intersects(rect)) << "in sight";
+    const std::optional<QColor> ink = qor_app_test::drawn::ink(list->viewport()->grab().toImage(),
+                                                               rect & list->viewport()->rect());
+    ASSERT_TRUE(ink.has_value()) << "the error is drawn";
+    EXPECT_LE(qor_app_test::drawn::distance(*ink, style::red()), 60) << qor_app_test::drawn::colourText(*ink);
 }
 
 TEST(TriggerLinesView, FocusMarksOnlyPhraseLines) {

@@ -43,8 +43,8 @@
 #include "main/triggers/trigger_syntax.h"
 #include "main/triggers/trigger_text_view.h"
 #include "main/triggers/trigger_tree.h"
-#include "model_rows.h"
 #include "main/triggers/triggers_screen.h"
+#include "model_rows.h"
 #include "support/app_on_core.h"
 #include "support/drawn.h"
 #include "trigger_test_app.h"
@@ -988,16 +988,17 @@ TEST_F(TriggersPane, RunErrorsOfATestPlayShowAndClearAfterTheNextPlay) {
     auto* heading = find<QLabel>(screen.get(), "triggers.runErrors");
     EXPECT_TRUE(heading->isVisibleTo(screen.get()));
     EXPECT_EQ(heading->text(), "Last test play: 2 runtime errors");
-    auto* first = find<QPushButton>(screen.get(), "triggers.runError.0");
-    auto* gone = find<QPushButton>(screen.get(), "triggers.runError.1");
-    ASSERT_TRUE(first && gone);
-    EXPECT_EQ(gone->toolTip(), "This map has no trigger Gone any more");
+    const QModelIndex first = trigger_test::rowIn(screen.get(), "triggers.runError.0");
+    const QModelIndex gone = trigger_test::rowIn(screen.get(), "triggers.runError.1");
+    ASSERT_TRUE(first.isValid() && gone.isValid());
+    EXPECT_EQ(gone.data(Qt::ToolTipRole).toString(), "This map has no trigger Gone any more");
+    EXPECT_EQ(first.data(Qt::ToolTipRole).toString(), "Show the line");
     EXPECT_TRUE(rowMarks(screen.get()).contains("triggers.failed.Start"));
     EXPECT_TRUE(rowMarks(screen.get()).contains("triggers.categoryFailed.Base"));
 
-    gone->click();
+    ASSERT_TRUE(trigger_test::clickRow(screen.get(), "triggers.runError.1"));
     EXPECT_EQ(screen->selected(), "") << "an error of a trigger that is gone does nothing";
-    first->click();
+    ASSERT_TRUE(trigger_test::clickRow(screen.get(), "triggers.runError.0"));
     synthetic::wait(50);
     EXPECT_EQ(screen->selected(), "Start");
     EXPECT_FALSE(screen->showText());
