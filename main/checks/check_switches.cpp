@@ -54,6 +54,10 @@ void removeMapsChild(const std::filesystem::path& mapsFolder, const std::string&
         std::filesystem::remove(target, error);
         return;
     }
+    // Only a folder a run made goes; a file of that name is the user's.
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(target, error))) {
+        return;
+    }
     std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
     if (error || resolved.parent_path() != resolvedMaps) {
         return;

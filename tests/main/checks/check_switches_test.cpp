@@ -105,6 +105,17 @@ TEST(CheckSwitches, ALinkInTheMapsFolderIsRemovedAsALinkAndItsTargetStays) {
     EXPECT_EQ(qor_test::readFile(dir / "Elsewhere" / "precious.txt"), "keep");
 }
 
+TEST(CheckSwitches, AFileOfTheNameInTheMapsFolderIsTheUsersAndStays) {
+    qor_test::TempDir dir;
+    std::filesystem::path maps = dir / "Maps";
+    dir.write("Maps/Demo", "the user's notes");
+    dir.write("Maps/__EditorTest", "the user's too");
+    qor_app::checks::prepareSaveFolders(maps, "Demo");
+    EXPECT_TRUE(qor_app::checks::removeMapsFolderEntry(maps, "Demo"));
+    EXPECT_EQ(qor_test::readFile(maps / "Demo"), "the user's notes");
+    EXPECT_EQ(qor_test::readFile(maps / "__EditorTest"), "the user's too");
+}
+
 TEST(CheckSwitches, TheProgramsRunnersCoverTheScenariosBuiltSoFar) {
     qor_app::CheckRunners runners = qor_app::checks::checkRunners();
     for (const char* name : {"--ui-check", "--perf", "--ui-check-triggers"}) {
