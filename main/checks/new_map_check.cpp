@@ -380,8 +380,10 @@ Async<bool> NewMapCheck::inTheView() {
     co_await run_.wait("the map view's upload", 30, [this] {
         return view_ && view_->renderer()->shownSceneKey() == model_.mapScene().key;
     });
+    // No map at all has an empty key in the view and the model alike.
     run_.check("the window switched to the Maps mode and shows the new map",
-               view_ && view_->renderer()->shownSceneKey() == model_.mapScene().key);
+               view_ && !model_.mapScene().key.empty() &&
+                   view_->renderer()->shownSceneKey() == model_.mapScene().key);
 
     std::vector<MapObjectItem> starts = startObjects();
     std::vector<int> numbers;
