@@ -486,8 +486,18 @@ Async<bool> UICheck::fill(QString label, QString identifier, QString text, bool 
     Placed placed;
     if (!identifier.isEmpty()) {
         placed = field(identifier, true);
+        // A field made a moment ago (a tool's row just built) is laid out and
+        // shown a turn later, on a busy machine later still.
+        QElapsedTimer clock;
+        clock.start();
+        while (!placed && axFind(identifier) && clock.elapsed() < 5000) {
+            co_await pause(20);
+            placed = field(identifier, true);
+        }
     }
-    if (!placed) {
+    // Only a label given names another field: an empty one would match any
+    // field without a placeholder, and the text would go where none asked.
+    if (!placed && (!label.isEmpty() || identifier.isEmpty())) {
         placed = field(label);
     }
     if (!placed) {

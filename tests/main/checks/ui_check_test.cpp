@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -385,6 +386,27 @@ TEST_F(Driver, FillsTypesAndSendsCtrlForCommand) {
         EXPECT_TRUE(co_await UICheck::fill(QStringLiteral("Height"), QString(), QStringLiteral("12")));
         co_await pause(100);
         EXPECT_EQ(window->labelled->text(), QStringLiteral("12"));
+        // A field made a moment ago is typed into once it is shown; an
+        // identifier that no field has types nowhere, not into the field
+        // without a placeholder.
+        struct Case {
+            const char* identifier;
+            bool made;
+        };
+        for (Case c : {Case{"selftest.late", true}, Case{"selftest.nothing", false}}) {
+            QPointer<QLineEdit> late;
+            if (c.made) {
+                late = new QLineEdit(window->centralWidget());
+                late->setObjectName(QString::fromLatin1(c.identifier));
+                window->centralWidget()->layout()->addWidget(late);
+            }
+            EXPECT_EQ(co_await UICheck::fill(QString(), QString::fromLatin1(c.identifier), QStringLiteral("7.5")), c.made)
+                << c.identifier;
+            co_await pause(100);
+            EXPECT_EQ(late ? late->text() : QString(), c.made ? QStringLiteral("7.5") : QString()) << c.identifier;
+            EXPECT_EQ(window->labelled->text(), QStringLiteral("12")) << c.identifier;
+            delete late.data();
+        }
         EXPECT_FALSE(co_await UICheck::fill(QStringLiteral("No such field"), QStringLiteral("selftest.none"),
                                             QStringLiteral("x")));
         EXPECT_NE(UICheck::diagnostic.find("  text fields: QLineEdit 'Name of the thing' 'new' editable true; "),
