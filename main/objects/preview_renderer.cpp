@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "main/mapview/map_gpu.h"
 #include "main/objects/preview_frame.h"
@@ -155,77 +156,128 @@ PreviewRenderer::~PreviewRenderer() {
     glDeleteVertexArrays(1, &gridArray_);
 }
 
-void PreviewRenderer::releaseGeometry() {
-    for (GpuPart& part : parts_) {
+void PreviewRenderer::releaseParts(std::vector<GpuPart>& parts) {
+    for (GpuPart& part : parts) {
         glDeleteVertexArrays(1, &part.array);
     }
-    parts_.clear();
-    textures_.clear();
+    parts.clear();
 }
 
-void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock) {
+void PreviewRenderer::releaseGeometry() {
+    releaseParts(parts_);
+    textures_.clear();
+    if (staged_) {
+        releaseParts(staged_->parts);
+        staged_.reset();
+    }
+}
+
+void PreviewRenderer::stageTexture(Staged& staged, const std::string& name, const PreviewTexture& picture) {
+    if (auto problem = previewTextureProblem(picture, program_->maxTextureSide)) {
+        staged.problems.push_back(name + ": " + *problem);
+        return;
+    }
+    std::shared_ptr<GlTexture> texture = GlTexture::of(picture, true);
+    if (!texture) {
+        staged.problems.push_back(name + ": the texture could not be made");
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture->id());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    staged.textures[name] = std::move(texture);
+}
+
+void PreviewRenderer::stagePart(Staged& staged, std::size_t i) {
+    const PreviewPart& part = staged.model.parts[i];
+    if (part.vertices.empty() || part.indices.empty()) {
+        return;
+    }
+    if (auto problem = previewPartProblem(part, staged.model.boneCount)) {
+        staged.problems.push_back(part.mesh + ": " + *problem);
+        return;
+    }
+    GpuPart gpu;
+    gpu.source = i;
+    gpu.indexCount = static_cast<GLsizei>(part.indices.size() / 4);
+    auto texture = staged.textures.find(part.texture);
+    gpu.texture = texture == staged.textures.end() ? 0 : texture->second->id();
+    gpu.vertices = GlBuffer::of(part.vertices);
+    gpu.indices = GlBuffer::of(part.indices);
+    if (!gpu.vertices || !gpu.indices) {
+        staged.problems.push_back(part.mesh + ": its buffers could not be made");
+        return;
+    }
+    glGenVertexArrays(1, &gpu.array);
+    glBindVertexArray(gpu.array);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
+    constexpr GLsizei stride = 36;
+    for (GLuint attribute = 0; attribute < 4; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+    }
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
+    glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(32));
+    glBindVertexArray(0);
+    if (glGetError() != GL_NO_ERROR) {
+        staged.problems.push_back(part.mesh + ": its buffers could not be made");
+        glDeleteVertexArrays(1, &gpu.array);
+        return;
+    }
+    staged.parts.push_back(std::move(gpu));
+}
+
+bool PreviewRenderer::stageSome(std::chrono::nanoseconds budget) {
+    Staged& staged = *staged_;
+    const auto start = std::chrono::steady_clock::now();
+    // At least one texture or part per call, so a small budget still ends.
+    bool first = true;
+    auto spent = [&] { return !first && std::chrono::steady_clock::now() - start >= budget; };
+    while (staged.nextTexture < staged.model.textures.size()) {
+        if (spent()) {
+            return false;
+        }
+        const auto at = std::next(staged.model.textures.begin(), static_cast<std::ptrdiff_t>(staged.nextTexture));
+        stageTexture(staged, at->first, at->second);
+        ++staged.nextTexture;
+        first = false;
+    }
+    while (staged.nextPart < staged.model.parts.size()) {
+        if (spent()) {
+            return false;
+        }
+        stagePart(staged, staged.nextPart);
+        ++staged.nextPart;
+        first = false;
+    }
+    return true;
+}
+
+void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock, std::chrono::nanoseconds budget) {
     if (model.geometryKey != geometryKey_) {
         geometryKey_ = model.geometryKey;
+        if (staged_) {
+            releaseParts(staged_->parts);
+        }
+        staged_.emplace();
+    }
+    if (staged_) {
+        staged_->model = model;
+        if (!stageSome(budget)) {
+            // The model shown before stays whole on screen until this one is.
+            return;
+        }
+        Staged done = std::move(*staged_);
+        staged_.reset();
         releaseGeometry();
-        problems_.clear();
-        for (const auto& [name, picture] : model.textures) {
-            if (auto problem = previewTextureProblem(picture, program_->maxTextureSide)) {
-                problems_.push_back(name + ": " + *problem);
-                continue;
-            }
-            std::shared_ptr<GlTexture> texture = GlTexture::of(picture, true);
-            if (!texture) {
-                problems_.push_back(name + ": the texture could not be made");
-                continue;
-            }
-            glBindTexture(GL_TEXTURE_2D, texture->id());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            textures_[name] = std::move(texture);
-        }
-        for (std::size_t i = 0; i < model.parts.size(); ++i) {
-            const PreviewPart& part = model.parts[i];
-            if (part.vertices.empty() || part.indices.empty()) {
-                continue;
-            }
-            if (auto problem = previewPartProblem(part, model.boneCount)) {
-                problems_.push_back(part.mesh + ": " + *problem);
-                continue;
-            }
-            GpuPart gpu;
-            gpu.source = i;
-            gpu.indexCount = static_cast<GLsizei>(part.indices.size() / 4);
-            auto texture = textures_.find(part.texture);
-            gpu.texture = texture == textures_.end() ? 0 : texture->second->id();
-            gpu.vertices = GlBuffer::of(part.vertices);
-            gpu.indices = GlBuffer::of(part.indices);
-            if (!gpu.vertices || !gpu.indices) {
-                problems_.push_back(part.mesh + ": its buffers could not be made");
-                continue;
-            }
-            glGenVertexArrays(1, &gpu.array);
-            glBindVertexArray(gpu.array);
-            glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
-            constexpr GLsizei stride = 36;
-            for (GLuint attribute = 0; attribute < 4; ++attribute) {
-                glEnableVertexAttribArray(attribute);
-            }
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
-            glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(32));
-            glBindVertexArray(0);
-            if (glGetError() != GL_NO_ERROR) {
-                problems_.push_back(part.mesh + ": its buffers could not be made");
-                glDeleteVertexArrays(1, &gpu.array);
-                continue;
-            }
-            parts_.push_back(std::move(gpu));
-        }
+        parts_ = std::move(done.parts);
+        textures_ = std::move(done.textures);
+        problems_ = std::move(done.problems);
     }
     if (model.revision != poseKey_) {
         poseKey_ = model.revision;

@@ -8,10 +8,12 @@
 // thread for its whole life, and is never shared between threads.
 
 #include <QImage>
+#include <chrono>
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,13 @@ public:
     // Uploads what changed: geometry and textures once per geometryKey, the
     // pose once per revision. A name or animation other than the one `clock`
     // (the live view's playback; exports pass none) last started for
-    // restarts it.
-    void show(const PreviewModel& model, PreviewPlayback* clock = nullptr);
+    // restarts it. A new geometry is uploaded in slices of about `budget`
+    // (at least one texture or part per call); until its last slice the
+    // model shown before is drawn, whole.
+    void show(const PreviewModel& model, PreviewPlayback* clock = nullptr,
+              std::chrono::nanoseconds budget = std::chrono::nanoseconds::max());
+    // A geometry is still being uploaded: call show again to go on.
+    bool uploading() const { return staged_.has_value(); }
     // One live frame at the playback's clock into the bound framebuffer.
     void drawLive(int width, int height);
     // Frame `frame` offscreen at width x height, drawn at `supersample` times
@@ -51,7 +58,22 @@ private:
     struct Program;
     explicit PreviewRenderer(const PreviewPlayback& playback);
     bool build();
+    // A geometry on its way up, beside the one drawn.
+    struct Staged {
+        PreviewModel model;
+        std::vector<GpuPart> parts;
+        std::map<std::string, std::shared_ptr<GlTexture>> textures;
+        std::vector<std::string> problems;
+        std::size_t nextTexture = 0;
+        std::size_t nextPart = 0;
+    };
+
     void releaseGeometry();
+    static void releaseParts(std::vector<GpuPart>& parts);
+    void stageTexture(Staged& staged, const std::string& name, const PreviewTexture& picture);
+    void stagePart(Staged& staged, std::size_t i);
+    // True when the staged geometry is complete.
+    bool stageSome(std::chrono::nanoseconds budget);
     void encode(float aspect, std::int64_t frame);
     // The frame's RGBA bytes, bottom row first, as GL reads them; empty on failure.
     std::vector<unsigned char> readAt(int width, int height, std::int64_t frame);
@@ -66,6 +88,7 @@ private:
     std::vector<GpuPart> parts_;
     std::map<std::string, std::shared_ptr<GlTexture>> textures_;
     std::vector<std::string> problems_;
+    std::optional<Staged> staged_;
     unsigned poseBuffer_ = 0;
     unsigned poseTexture_ = 0;
     bool hasPose_ = false;

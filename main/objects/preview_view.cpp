@@ -6,12 +6,19 @@
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <cmath>
 
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
 
 namespace qor_app {
+
+namespace {
+
+constexpr std::chrono::milliseconds kUploadSlice{8};
+
+}  // namespace
 
 PreviewView::PreviewView(PreviewPlayback& playback, QWidget* parent) : GlSurfaceHost(parent), playback_(playback) {
     setObjectName(QStringLiteral("preview.view"));
@@ -55,7 +62,7 @@ void PreviewView::tick() {
         frames_.stop();
         return;
     }
-    if (renderer_ && drawn_ != currentKey()) {
+    if (renderer_ && (renderer_->uploading() || drawn_ != currentKey())) {
         update();
     }
 }
@@ -88,7 +95,8 @@ void PreviewView::paintGL() {
     if (!renderer_) {
         return;
     }
-    renderer_->show(model_, &playback_);
+    // A big model goes up over several frames: the window keeps answering.
+    renderer_->show(model_, &playback_, kUploadSlice);
     const PreviewFrameKey key = currentKey();
     renderer_->drawLive(key.width, key.height);
     drawn_ = key;

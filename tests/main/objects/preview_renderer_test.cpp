@@ -6,7 +6,9 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
@@ -154,6 +156,62 @@ TEST_F(PreviewRendererTest, ATextureOfTheWrongSizeLeavesItsPartUntextured) {
     EXPECT_EQ(renderer->uploadProblems()[0], "red: texture bytes 16 for 2 x 3");
     EXPECT_NE(textured, untextured);
     EXPECT_GT(drawnPixels(untextured), 100);
+}
+
+// Many textured parts: a new geometry goes up one texture or part per call
+// with no time to spare, the model before stays drawn whole until the last
+// one, and the end picture is the one of an upload in one go.
+TEST_F(PreviewRendererTest, ANewGeometryGoesUpInSlicesWhileTheOldOneStaysDrawn) {
+    const PreviewModel before = twoBoneModel();
+    PreviewModel many = twoBoneModel();
+    many.name = "MANY";
+    many.revision = 20;
+    many.geometryKey = "MANY#20";
+    many.parts.clear();
+    const std::uint8_t colours[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<std::uint8_t> texels;
+        for (int t = 0; t < 4; ++t) {
+            texels.insert(texels.end(), colours[i], colours[i] + 4);
+        }
+        many.textures["t" + std::to_string(i)] = PreviewTexture{2, 2, Bytes(texels)};
+    }
+    for (int i = 0; i < 6; ++i) {
+        const float x = -0.9f + 0.3f * static_cast<float>(i);
+        PreviewPart part = square("P" + std::to_string(i), x, -0.3f, x + 0.2f, 0.3f, 0);
+        part.texture = "t" + std::to_string(i % 3);
+        many.parts.push_back(part);
+    }
+    const QImage oneGo = draw(many, 0);
+    const QImage old = draw(before, 0);
+    ASSERT_NE(oneGo, old);
+
+    struct Case {
+        const char* name;
+        bool newerMidway;  // a newer model of another geometry comes half way
+    };
+    for (const Case& c : {Case{"one model", false}, Case{"replaced half way", true}}) {
+        draw(before, 0);
+        PreviewModel asked = many;
+        asked.geometryKey = std::string("MANY#") + c.name;
+        int calls = 0;
+        bool oldKept = true;
+        const int items = static_cast<int>(asked.textures.size() + asked.parts.size());
+        do {
+            if (c.newerMidway && calls == items / 2) {
+                asked.geometryKey += "#newer";
+            }
+            renderer->show(asked, nullptr, std::chrono::nanoseconds(0));
+            ++calls;
+            if (renderer->uploading()) {
+                oldKept = oldKept && renderer->renderImage(160, 120, 0, 1) == old;
+            }
+        } while (renderer->uploading() && calls < 100);
+        EXPECT_TRUE(oldKept) << c.name;
+        EXPECT_EQ(calls, c.newerMidway ? items / 2 + items : items) << c.name;
+        EXPECT_EQ(renderer->renderImage(160, 120, 0, 1), oneGo) << c.name;
+        EXPECT_TRUE(renderer->uploadProblems().empty()) << c.name;
+    }
 }
 
 TEST_F(PreviewRendererTest, SupersampledPicturesHaveTheAskedSize) {
