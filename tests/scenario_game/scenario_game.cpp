@@ -170,8 +170,9 @@ qor_test::MapSpec skirmishMap(const std::string& title, int32_t width, int32_t h
 }
 
 // The play log: the game names its test copy and the faction, then keeps a
-// child in its own process group until the editor stops them both.
-std::string runScript(bool quits) {
+// child in its own process group until the editor stops them both. Given a
+// faction of its own, it starts that one whatever the editor asked for.
+std::string runScript(bool quits, std::string_view ownFaction) {
     std::string script =
         "#!/bin/sh\n"
         "map=''\nfaction=''\n"
@@ -181,7 +182,11 @@ std::string runScript(bool quits) {
         "    -testMapFaction) faction=\"$2\"; shift ;;\n"
         "  esac\n"
         "  shift\n"
-        "done\n"
+        "done\n";
+    if (!ownFaction.empty()) {
+        script += "faction='" + std::string(ownFaction) + "'\n";
+    }
+    script +=
         "copy=$(basename \"$map\" | tr 'A-Z' 'a-z')\n"
         "echo \"QOR fake game: pid $$\"\n"
         "echo \"TEST_MAP start '$(dirname \"$map\")/$copy' faction=$faction\"\n";
@@ -196,9 +201,9 @@ std::string runScript(bool quits) {
     return script;
 }
 
-void writeApp(const fs::path& app, bool quits) {
+void writeApp(const fs::path& app, bool quits, std::string_view ownFaction = {}) {
     fs::path script = app / "Contents" / "MacOS" / "run.sh";
-    writeFile(script, runScript(quits));
+    writeFile(script, runScript(quits, ownFaction));
     ::chmod(script.c_str(), 0755);
 }
 
@@ -218,6 +223,7 @@ ScenarioGame scenarioGameAt(const fs::path& root) {
     game.refusedSave = root / "RefusedSave" / "ScenarioMain.qormap";
     game.gameApp = root / "QOR.app";
     game.quittingApp = root / "QORQuits.app";
+    game.ownFactionApp = root / "QOROwnFaction.app";
     game.perfZeroHour = root / "PerfZeroHour";
     return game;
 }
@@ -284,6 +290,7 @@ ScenarioGame writeScenarioGame(const fs::path& root) {
     fs::create_directories(game.refusedSave);
     writeApp(game.gameApp, false);
     writeApp(game.quittingApp, true);
+    writeApp(game.ownFactionApp, false, kOwnFaction);
     writeTriggerErrorsApp(game);
     writeTriggerMaps(game);
     writeTriggerEditorMaps(game);

@@ -34,6 +34,9 @@ struct ScenarioGame {
     std::filesystem::path refusedSave;
     std::filesystem::path gameApp;   // QOR.app: runs until it is stopped
     std::filesystem::path quittingApp;  // QORQuits.app: ends at once
+    // QOROwnFaction.app: runs like QOR.app but starts kOwnFaction, not the
+    // faction it is given (the main check's negative control plays it).
+    std::filesystem::path ownFactionApp;
     // PerfZeroHour: the Zero Hour folder again with kPerfMapCount more maps
     // and kPerfObjectCount more objects, for the performance scenario alone.
     std::filesystem::path perfZeroHour;
@@ -49,6 +52,8 @@ inline constexpr const char* kTerrainMapName = "ScenarioTerrain";
 inline constexpr const char* kAllTexturesMapName = "ScenarioAllTextures";
 // The plain road type after the first: the road pop-up's other choice.
 inline constexpr const char* kSecondRoadType = "ScenarioDirtRoad";
+// The faction QOROwnFaction.app starts whatever it is told.
+inline constexpr const char* kOwnFaction = "FactionAmerica";
 
 // The terrain map's shape, in height samples (border included): the basin's
 // floor lies within kBasinRadius of the middle sample, its wall 4 samples wide.

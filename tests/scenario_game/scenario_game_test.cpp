@@ -414,7 +414,7 @@ TEST_F(ScenarioGameTest, EveryCliffCellSamplesItsOwnTexturePicture) {
 TEST(ScenarioGameApps, TheGameAppsRunScriptsAreExecutable) {
     qor_test::TempDir dir;
     ScenarioGame game = qor_scenario::writeScenarioGame(dir / "game");
-    for (const auto& app : {game.gameApp, game.quittingApp}) {
+    for (const auto& app : {game.gameApp, game.quittingApp, game.ownFactionApp}) {
         struct stat info {};
         std::filesystem::path script = app / "Contents" / "MacOS" / "run.sh";
         ASSERT_EQ(::stat(script.c_str(), &info), 0) << script;

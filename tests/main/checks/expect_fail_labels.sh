@@ -1,5 +1,5 @@
 #!/bin/sh
-# expect_fail_labels.sh [--stops] REPORT LABEL... -- PROGRAM [ARGS...]
+# expect_fail_labels.sh [--stops] [--optional PATTERN]... REPORT LABEL... -- PROGRAM [ARGS...]
 # A negative control that must fail exactly the checks named, no other and
 # none of them missing: the report's FAIL lines, in their order, carry the
 # labels given (each a shell pattern, so a "*" stands for what a run reads
@@ -8,12 +8,26 @@
 # The closing line carries the count ("N checks failed", "failed: N" or
 # "failures: N") and the exit status is 10 + N (at most 110). With --stops
 # the run ends at its last FAIL line instead: nothing but its reason lines
-# after it, no closing line, and the same exit status.
+# after it, no closing line, and the same exit status. A FAIL line that is
+# not the label due next but matches an --optional pattern may come anywhere
+# (a check whose verdict depends on the machine's load, such as a pause
+# measured); it counts in the closing line and the exit status all the same.
 stops=0
-if [ "$1" = "--stops" ]; then
-  stops=1
-  shift
-fi
+optional=0
+while :; do
+  case "$1" in
+    --stops)
+      stops=1
+      shift
+      ;;
+    --optional)
+      optional=$((optional + 1))
+      eval "optional_$optional=\$2"
+      shift 2
+      ;;
+    *) break ;;
+  esac
+done
 report="$1"
 shift
 wanted=0
@@ -23,7 +37,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   shift
 done
 if [ "$1" != "--" ] || [ "$wanted" -eq 0 ]; then
-  echo "usage: expect_fail_labels.sh [--stops] REPORT LABEL... -- PROGRAM [ARGS...]"
+  echo "usage: expect_fail_labels.sh [--stops] [--optional PATTERN]... REPORT LABEL... -- PROGRAM [ARGS...]"
   exit 2
 fi
 shift
@@ -37,21 +51,35 @@ wrong=0
 at=0
 if [ "$failures" -gt 0 ]; then
   while IFS= read -r label; do
-    at=$((at + 1))
+    next=$((at + 1))
+    if [ "$next" -le "$wanted" ]; then
+      eval "want=\$want_$next"
+      # shellcheck disable=SC2254 # the label given is a pattern
+      case "$label" in
+        $want)
+          at=$next
+          continue
+          ;;
+      esac
+    fi
+    allowed=0
+    i=0
+    while [ "$i" -lt "$optional" ]; do
+      i=$((i + 1))
+      eval "maybe=\$optional_$i"
+      # shellcheck disable=SC2254 # the pattern given
+      case "$label" in
+        $maybe) allowed=1 ;;
+      esac
+    done
+    [ "$allowed" -eq 1 ] && continue
+    at=$next
     if [ "$at" -gt "$wanted" ]; then
       echo "FAIL line $at is not expected: '$label'"
-      wrong=1
-      continue
+    else
+      echo "FAIL line $at is '$label', expected '$want'"
     fi
-    eval "want=\$want_$at"
-    # shellcheck disable=SC2254 # the label given is a pattern
-    case "$label" in
-      $want) ;;
-      *)
-        echo "FAIL line $at is '$label', expected '$want'"
-        wrong=1
-        ;;
-    esac
+    wrong=1
   done <<EOF
 $(grep '^FAIL  ' "$report" | sed 's/^FAIL  //')
 EOF
