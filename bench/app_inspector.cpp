@@ -13,6 +13,7 @@
 // clang-format off
 // The core's headers come before Qt's, whose "slots" keyword they use as a name.
 #include "bench/bare_rows.h"
+#include "bench/offscreen.h"
 #include "core/editor/editor_core.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
@@ -140,10 +141,7 @@ BENCHMARK(perObjectReads)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Widgets without a display.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    qor_bench::drawOffscreenUnlessAsked();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

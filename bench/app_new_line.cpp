@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/list_keystrokes.h"
+#include "bench/offscreen.h"
 #include "bench/ratio_reporter.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/shell/editor_model.h"
@@ -125,27 +126,15 @@ void rowWidgetKeystroke(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Widgets without a display.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    qor_bench::drawOffscreenUnlessAsked();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("rowWidgetKeystroke", rowWidgetKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("sheetKeystroke", sheetKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
     qor_bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The reporter keys a run by its name as registered, which may carry "/real_time".
-    auto time = [&reporter](const std::string& name) {
-        for (const auto& [key, ms] : reporter.times) {
-            if (key == name || key == name + "/real_time") {
-                return ms;
-            }
-        }
-        return 0.0;
-    };
-    const double base = time("rowWidgetKeystroke");
-    const double sheet = time("sheetKeystroke");
+    const double base = reporter.timeOf("rowWidgetKeystroke");
+    const double sheet = reporter.timeOf("sheetKeystroke");
     if (base > 0 && sheet > 0) {
         std::printf("sheetKeystroke %8.3f ms = %6.3f x the list with a widget per row (%.3f ms), two keystrokes\n",
                     sheet, sheet / base, base);

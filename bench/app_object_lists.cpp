@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/list_keystrokes.h"
+#include "bench/offscreen.h"
 #include "bench/ratio_reporter.h"
 #include "main/mapscreen/template_filter.h"
 #include "main/mapscreen/template_picker.h"
@@ -155,10 +156,7 @@ void tableKeystrokeDrawn(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Widgets without a display.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    qor_bench::drawOffscreenUnlessAsked();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     for (auto* bench : {benchmark::RegisterBenchmark("plainFilter", plainFilter),

@@ -24,6 +24,15 @@ public:
             }
         }
     }
+    // A run's time by its name as registered, which may carry "/real_time"; 0 when it did not run.
+    double timeOf(const std::string& name) const {
+        for (const auto& key : {name, name + "/real_time"}) {
+            if (auto found = timesByFullName.find(key); found != timesByFullName.end()) {
+                return found->second;
+            }
+        }
+        return 0.0;
+    }
     std::map<std::string, double> times;
     std::map<std::string, double> timesByFullName;
 };

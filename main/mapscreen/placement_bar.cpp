@@ -243,7 +243,7 @@ PlacementBar::PlacementBar(EditorModel& model, QWidget* parent) : QWidget(parent
     edited_ = new QLabel(QStringLiteral("Edited"), actions);
     edited_->setObjectName(QStringLiteral("placement.edited"));
     QPalette orange = edited_->palette();
-    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
+    orange.setColor(QPalette::WindowText, text_colors::warningOrange());
     edited_->setPalette(orange);
     for (QWidget* widget : std::initializer_list<QWidget*>{undo_, redo_, saveAs_, edited_}) {
         actionLine->addWidget(widget);

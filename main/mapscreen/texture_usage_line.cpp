@@ -8,6 +8,7 @@
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/placement_values.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
@@ -46,7 +47,7 @@ void TextureUsageLine::refresh() {
     bar_->setValue(std::clamp(percent, 0, 100));
     QPalette colours = bar_->palette();
     colours.setColor(QPalette::Highlight,
-                     percent >= kWarningPercent ? QColor(255, 149, 0) : palette().color(QPalette::Highlight));
+                     percent >= kWarningPercent ? text_colors::warningOrange() : palette().color(QPalette::Highlight));
     bar_->setPalette(colours);
     bar_->setProperty("warning", percent >= kWarningPercent);
     std::string help = terrainHelp(model_.editorTerms(), "texture_usage");

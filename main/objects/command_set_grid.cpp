@@ -15,6 +15,7 @@
 #include "main/objects/layer_values.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
@@ -137,7 +138,7 @@ CommandSetGrid::CommandSetGrid(EditorModel& model, const ObjectItem& item, AskSh
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     hidden_->setFont(caption);
     QPalette orange = hidden_->palette();
-    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
+    orange.setColor(QPalette::WindowText, text_colors::warningOrange());
     hidden_->setPalette(orange);
     column->addWidget(hidden_);
     connect(&model_, &EditorModel::commandSetsChanged, this, &CommandSetGrid::showSlots);

@@ -11,6 +11,7 @@
 #include "main/objects/layer_values.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/shortcut_text.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
@@ -56,7 +57,7 @@ void NoteList::setNotes(const std::vector<LayerNote>& notes) {
         text->setWordWrap(true);
         text->setFont(callout(font()));
         QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, error ? QColor(Qt::red) : QColor(255, 149, 0));
+        palette.setColor(QPalette::WindowText, error ? QColor(Qt::red) : text_colors::warningOrange());
         symbol->setPalette(palette);
         line->addWidget(symbol, 0, Qt::AlignTop);
         line->addWidget(text, 1);

@@ -47,17 +47,24 @@ Place placeOf(QWidget* target, QPoint point) {
 // Buttons held between a press and its release, as a real mouse reports them.
 Qt::MouseButtons heldButtons;
 
+// Lets events run until the condition holds or the time is up; says whether it holds.
+template <typename Condition>
+bool flushUntil(Condition done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    flush();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QThread::msleep(2);
+        flush();
+    }
+    return done();
+}
+
 // A control made a moment ago is shown and laid out by posted events; a user
 // presses it once it is drawn, so a press lets those run first (briefly).
 void settle(QWidget* target) {
     QPointer<QWidget> alive(target);
-    QElapsedTimer timer;
-    timer.start();
-    flush();
-    while (alive && !alive->isVisible() && timer.elapsed() < 1000) {
-        QThread::msleep(2);
-        flush();
-    }
+    flushUntil([&alive] { return !alive || alive->isVisible(); }, 1000);
 }
 
 void mouse(QWidget* target, QPoint point, Qt::MouseButton button, QEvent::Type type,
@@ -102,15 +109,12 @@ bool activate(QWidget* window, int timeoutMs) {
     QWindow* handle = windowOf(window);
     QElapsedTimer timer;
     timer.start();
-    while (handle && !handle->isExposed() && timer.elapsed() < timeoutMs) {
-        wait(10);
-    }
+    flushUntil([handle] { return !handle || handle->isExposed(); }, timeoutMs);
     window->activateWindow();
     if (handle) {
         // Without a window manager nobody else gives the window the focus.
         QWindowSystemInterface::handleWindowActivated(handle, Qt::ActiveWindowFocusReason);
     }
-    flush();
     while (QApplication::activeWindow() != window && timer.elapsed() < timeoutMs) {
         window->activateWindow();
         wait(10);

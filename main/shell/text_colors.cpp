@@ -12,7 +12,7 @@ const QColor& errorRed() {
 }
 
 const QColor& warningOrange() {
-    static const QColor colour = QColor::fromRgbF(0.93f, 0.50f, 0.0f, 1.0f);
+    static const QColor colour = QColor(255, 149, 0);
     return colour;
 }
 

@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "main/shell/accessibility_lookup.h"
+#include "main/shell/text_colors.h"
 #include "main/triggers/trigger_style.h"
 
 namespace qor_app {
@@ -16,7 +17,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-const QColor kOrange(255, 149, 0);
 constexpr int kGapPlayer = 6;
 constexpr int kGapScript = 5;
 constexpr int kIcon = 16;
@@ -215,7 +215,8 @@ std::vector<ScriptTreeDelegate::Piece> ScriptTreeDelegate::pieces(const QStyleOp
     auto problem = [&](std::int64_t count, int right) {
         // The warning icon, two points, then the count; its left edge is returned.
         const QFont small = scaled(body, 0.8);
-        Piece number = text(QString::number(static_cast<qlonglong>(count)), small, kOrange, 0, box.top(), box.height());
+        Piece number = text(QString::number(static_cast<qlonglong>(count)), small, text_colors::warningOrange(), 0,
+                            box.top(), box.height());
         number.rect.moveRight(right);
         number.help = scripts::problemBadgeHelp();
         Piece icon;

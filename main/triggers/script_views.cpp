@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "main/shell/text_colors.h"
 #include "main/triggers/script_shape.h"
 #include "main/triggers/script_tree.h"
 
@@ -18,7 +19,6 @@ namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const QColor kPurple(175, 82, 222);
-const QColor kOrange(255, 149, 0);
 
 QColor secondary(const QWidget* w) {
     QColor c = w ? w->palette().color(QPalette::WindowText) : QColor(Qt::black);
@@ -85,7 +85,7 @@ QWidget* problemLabel(const QString& problem) {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     h->addWidget(iconLabel(QStyle::SP_MessageBoxWarning, 14), 0, Qt::AlignTop);
-    h->addWidget(text(problem, QApplication::font(), kOrange, true), 1);
+    h->addWidget(text(problem, QApplication::font(), text_colors::warningOrange(), true), 1);
     return w;
 }
 
@@ -239,7 +239,7 @@ void addGroupDetail(QLayout* to, const ScriptNode& group, const std::vector<Scri
                       QApplication::font(), secondary(nullptr)));
     h->addStretch(1);
     to->addWidget(flags);
-    if (!group.problem.empty()) to->addWidget(text(q(group.problem), QApplication::font(), kOrange, true));
+    if (!group.problem.empty()) to->addWidget(text(q(group.problem), QApplication::font(), text_colors::warningOrange(), true));
     if (QWidget* box = hintBox(hints)) to->addWidget(box);
     // A campaign map's group can hold hundreds of scripts: one list, no widget per row.
     if (!scripts.empty()) to->addWidget(new ScriptRowList(scripts));
@@ -292,7 +292,7 @@ QWidget* lineView(const ScriptLine& line, const QString& joiner, const QString& 
         const bool warning = noteIsWarning(line);
         nh->addWidget(iconLabel(warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation, 12),
                       0, Qt::AlignTop);
-        nh->addWidget(text(q(line.note), scaled(0.85), warning ? kOrange : secondary(nullptr), true), 1);
+        nh->addWidget(text(q(line.note), scaled(0.85), warning ? text_colors::warningOrange() : secondary(nullptr), true), 1);
         v->addWidget(note);
     }
     h->addLayout(v, 1);

@@ -1,0 +1,16 @@
+#pragma once
+
+// Widget benchmarks draw without a display unless one is asked for, so they
+// run the same on a desktop and on a build machine.
+
+#include <cstdlib>
+
+namespace qor_bench {
+
+inline void drawOffscreenUnlessAsked() {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
+}  // namespace qor_bench
