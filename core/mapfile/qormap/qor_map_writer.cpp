@@ -80,6 +80,26 @@ std::variant<std::string, WriteError> QorMapWriter::write(const MapContent& cont
 
 namespace {
 
+constexpr std::string_view kTemporarySuffix = ".saving";
+// ".<up to 16 hex digits>.saving" after the head of the target's name.
+constexpr std::size_t kTemporaryTail = 1 + 16 + kTemporarySuffix.size();
+// Longest name of one folder entry on the file systems we write to.
+constexpr std::size_t kMostEntryBytes = 255;
+
+// The target's name, or for a name too long to carry the temporary's tail
+// within one folder entry its head, cut before a whole UTF-8 character; a
+// map named near the longest allowed would otherwise never save.
+std::string temporaryHead(const std::string& targetName) {
+    if (targetName.size() + kTemporaryTail <= kMostEntryBytes) {
+        return targetName;
+    }
+    std::size_t keep = kMostEntryBytes - kTemporaryTail;
+    while (keep > 0 && (static_cast<unsigned char>(targetName[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return targetName.substr(0, keep);
+}
+
 // A new file beside the target under a name no one else has: O_EXCL and
 // O_NOFOLLOW mean a file or a link already standing in the folder is never
 // opened, so the bytes cannot be written through it to somewhere else.
@@ -89,8 +109,9 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
         const uint64_t tag = (uint64_t{random()} << 32) ^ uint64_t{random()};
         char hex[16];
         const auto end = std::to_chars(hex, hex + sizeof hex, tag, 16).ptr;
-        temporary = target;
-        temporary += "." + std::string(hex, end) + ".saving";
+        temporary = target.parent_path() /
+                    (temporaryHead(target.filename().string()) + "." + std::string(hex, end) +
+                     std::string(kTemporarySuffix));
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -128,9 +149,10 @@ bool writeDurably(int fd, const std::string& bytes) {
     return ok;
 }
 
-// "<target>.<hex>.saving", the names createTemporary gives.
+// "<head>.<hex>.saving", the names createTemporary gives for a target whose
+// name has that head.
 bool isTemporaryOf(const std::string& name, const std::string& target) {
-    constexpr std::string_view suffix = ".saving";
+    constexpr std::string_view suffix = kTemporarySuffix;
     if (name.size() <= target.size() + 1 + suffix.size() || name.compare(0, target.size(), target) != 0 ||
         name[target.size()] != '.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
         return false;
@@ -159,7 +181,7 @@ bool before(const struct timespec& a, const struct timespec& b) {
 // so a save still running elsewhere keeps its file and nothing else is touched.
 void removeStaleTemporaries(const std::filesystem::path& target, const struct timespec& saveStart) {
     const std::filesystem::path folder = target.parent_path();
-    const std::string name = target.filename().string();
+    const std::string name = temporaryHead(target.filename().string());
     std::error_code error;
     std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {

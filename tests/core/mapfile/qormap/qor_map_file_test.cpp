@@ -389,6 +389,48 @@ TEST(QorMapFile, ASaveTakesAwayOnlyStaleTemporariesOfItsOwnTarget) {
     EXPECT_EQ(qor_test::readFile(victim), "keep");
 }
 
+// A map name may take up to 248 bytes, so "<name>.qormap" fills a folder
+// entry (255 bytes): its temporary's name keeps a head of whole characters,
+// and the next save still finds a stale one.
+TEST(QorMapFile, ANameNearTheLongestSavesAndFindsItsStaleTemporaries) {
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const char* what;
+        std::string name;  // without ".qormap"
+        std::string head;  // what its temporaries start with
+    };
+    const std::vector<Case> cases = {
+        {"248 bytes", std::string(248, 'a'), std::string(231, 'a')},
+        {"225 bytes, the tail fits", std::string(224, 'b'), std::string(224, 'b') + ".qormap"},
+        {"a character across the cut", std::string(230, 'c') + euro + std::string(15, 'c'), std::string(230, 'c')},
+        {"two-byte characters", [] {
+             std::string name;
+             for (int i = 0; i < 124; ++i) name += "\xC3\xA9";
+             return name;
+         }(),
+         [] {
+             std::string head;
+             for (int i = 0; i < 115; ++i) head += "\xC3\xA9";
+             return head;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qor_test::TempDir dir;
+        const std::string file = c.name + ".qormap";
+        ASSERT_LE(file.size(), 255u);
+        const std::string stale = c.head + ".1a2b.saving";
+        ASSERT_LE(stale.size(), 255u);
+        dir.write(stale, "half a map");
+        ageBy(dir / stale, -3600);
+        const auto path = dir / file;
+        const auto failed = QorMapWriter().writeFile(sampleContent(), path);
+        ASSERT_FALSE(failed.has_value()) << failed->message;
+        EXPECT_EQ(readBack(qor_test::readFile(path)), sampleContent());
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{file}) << "a temporary was left behind";
+    }
+}
+
 TEST(QorMapFile, WritingOverAFileKeepsItsMode) {
     qor_test::TempDir dir;
     const auto path = dir / "Hills.qormap";
