@@ -131,6 +131,31 @@ const sql::Schema& storeSchema() {
     return schema;
 }
 
+Storage::Storage(Storage&&) noexcept = default;
+Storage& Storage::operator=(Storage&& other) noexcept {
+    if (this != &other) {
+        finishLog();
+        Database::operator=(std::move(other));
+        checkpointer_ = std::move(other.checkpointer_);
+    }
+    return *this;
+}
+
+Storage::~Storage() { finishLog(); }
+
+void Storage::finishLog() {
+    if (!checkpointer_ || !isOpenForever()) {
+        checkpointer_.reset();
+        return;
+    }
+    Lease connection(*this);
+    StoreCheckpointer::unwatch(connection->handle());
+    checkpointer_.reset();
+    // PASSIVE: a reader still reading keeps its pages in the log, and the
+    // close never waits for it. A failure leaves the log whole for the next run.
+    sqlite3_wal_checkpoint_v2(connection->handle(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 Storage makeStorage(std::string path, sql::ConnectionSettings settings) {
     return Storage(std::move(path), std::move(settings), storeSchema());
 }
@@ -146,8 +171,18 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         // half the pages, frames and system calls; larger pages made each
         // small commit (a command) dearer. An existing store keeps its size.
         storage.pragma("page_size", "8192");
-        storage.pragma("journal_mode", "WAL");
+        const std::string journal = storage.pragma("journal_mode", "WAL");
         storage.pragma("synchronous", "1");
+        const bool writer = mode == sql::OpenMode::ReadWriteCreate || mode == sql::OpenMode::ReadWrite;
+        if (writer && journal == "wal" && !storage.checkpointer_) {
+            // Once a checkpoint has copied the whole log, the next commit
+            // starts it again and cuts the file down to this size: a big
+            // map's hundreds of MB do not stay on the disk twice.
+            storage.pragma("journal_size_limit", "16777216");
+            storage.checkpointer_ = std::make_unique<StoreCheckpointer>(storage.path(), storage.settings());
+            Storage::Lease connection(storage);
+            storage.checkpointer_->watch(connection->handle());
+        }
         // 16 MiB of pages: an edit of a big map writes its terrain rows over
         // in place, and the store compares them with the pages it holds
         // instead of reading each back from the file (2 MiB held too few).

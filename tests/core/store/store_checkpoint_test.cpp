@@ -1,0 +1,261 @@
+// The store's write-ahead log is copied back into the file off the writer's
+// thread: a commit never waits for a checkpoint, the log does not stay big
+// once copied, readers are never held up, and a store closed while a reader
+// still has it open leaves every row in the file itself.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/store/storage.h"
+#include "store_test_util.h"
+
+namespace {
+
+using namespace qor_editor;
+
+// A VFS in front of "unix" that counts, per thread, the writes and flushes
+// that reach a main database file (not its log or shared memory).
+class RecordingVfs {
+public:
+    static constexpr const char* kName = "store-test-recording";
+
+    static RecordingVfs& get() {
+        static RecordingVfs vfs;
+        return vfs;
+    }
+
+    void reset() {
+        std::lock_guard lock(mutex_);
+        counts_.clear();
+    }
+    int onThread(std::thread::id thread) {
+        std::lock_guard lock(mutex_);
+        return counts_[thread];
+    }
+    int elsewhere(std::thread::id thread) {
+        std::lock_guard lock(mutex_);
+        int total = 0;
+        for (const auto& [id, count] : counts_) {
+            total += id == thread ? 0 : count;
+        }
+        return total;
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        bool mainDb;
+    };
+
+    RecordingVfs() {
+        real_ = sqlite3_vfs_find("unix");
+        vfs_ = *real_;
+        vfs_.zName = kName;
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &RecordingVfs::open;
+        sqlite3_vfs_register(&vfs_, 0);
+    }
+
+    void count() {
+        std::lock_guard lock(mutex_);
+        ++counts_[std::this_thread::get_id()];
+    }
+
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static RecordingVfs& self() { return get(); }
+
+    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* me = static_cast<RecordingVfs*>(vfs->pAppData);
+        auto* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        const int rc = me->real_->xOpen(me->real_, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods != nullptr ? &methods : nullptr;
+        return rc;
+    }
+
+    static int close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
+    static int read(sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
+        return real(f)->pMethods->xRead(real(f), b, n, at);
+    }
+    static int write(sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
+        if (reinterpret_cast<File*>(f)->mainDb) {
+            self().count();
+        }
+        return real(f)->pMethods->xWrite(real(f), b, n, at);
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+    static int sync(sqlite3_file* f, int flags) {
+        if (reinterpret_cast<File*>(f)->mainDb) {
+            self().count();
+        }
+        return real(f)->pMethods->xSync(real(f), flags);
+    }
+    static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
+    static int lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
+    static int unlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
+    static int checkReserved(sqlite3_file* f, int* out) {
+        return real(f)->pMethods->xCheckReservedLock(real(f), out);
+    }
+    static int control(sqlite3_file* f, int op, void* arg) {
+        return real(f)->pMethods->xFileControl(real(f), op, arg);
+    }
+    static int sectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
+    static int characteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
+    static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+    }
+    static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+        return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    }
+    static void shmBarrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
+    static int shmUnmap(sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); }
+    static int fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+        // Pages read through a mapping are not writes; reads go to the real file.
+        return real(f)->pMethods->xFetch(real(f), at, n, out);
+    }
+    static int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+        return real(f)->pMethods->xUnfetch(real(f), at, p);
+    }
+
+    static constexpr sqlite3_io_methods methods = {
+        3,     &close,      &read,     &write,     &truncate,   &sync,    &fileSize,
+        &lock, &unlock,     &checkReserved, &control, &sectorSize, &characteristics,
+        &shmMap, &shmLock,  &shmBarrier, &shmUnmap, &fetch,     &unfetch,
+    };
+
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+    std::mutex mutex_;
+    std::map<std::thread::id, int> counts_;
+};
+
+sql::Blob bytes(std::size_t size, unsigned char fill) { return sql::Blob(size, fill); }
+
+// Pages enough that a commit hands the log on (several times over).
+void writeMegabytes(Storage& storage, int megabytes) {
+    storage.transaction([&] {
+        for (int i = 0; i < megabytes; ++i) {
+            storage.insert(MapTextureRow{0, "terrain", 512, 512, bytes(1 << 20, static_cast<unsigned char>(i))});
+        }
+        return true;
+    });
+}
+
+int64_t fileBytes(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
+int64_t rowsIn(const std::filesystem::path& path, sqlite3* db = nullptr) {
+    bool own = db == nullptr;
+    if (own) {
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM map_textures", -1, &stmt, nullptr);
+    const int64_t count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    if (own) {
+        sqlite3_close(db);
+    }
+    return count;
+}
+
+TEST(StoreCheckpoints, ACommitLeavesTheCopyIntoTheFileToAnotherThread) {
+    store_test::StoreFile file;
+    RecordingVfs& vfs = RecordingVfs::get();
+    Storage storage = makeStorage(file.path.string(), {.vfs = RecordingVfs::kName});
+    openStore(storage);
+    ASSERT_NE(storage.checkpointer(), nullptr);
+    vfs.reset();
+
+    for (int i = 0; i < 3; ++i) {
+        writeMegabytes(storage, 12);
+    }
+    storage.checkpointer()->drain();
+
+    EXPECT_EQ(vfs.onThread(std::this_thread::get_id()), 0) << "the writer's thread wrote the store file";
+    EXPECT_GT(vfs.elsewhere(std::this_thread::get_id()), 0) << "nothing was copied back";
+    EXPECT_GT(storage.checkpointer()->runs(), 0);
+    EXPECT_EQ(storage.checkpointer()->lastResult(), SQLITE_OK);
+}
+
+TEST(StoreCheckpoints, TheLogShrinksOnceCopiedAndAReaderIsNeverHeldUp) {
+    store_test::StoreFile file;
+    Storage storage = file.open();
+    storage.insert(MapTextureRow{0, "first", 1, 1, bytes(4, 1)});
+
+    // A reader in the middle of a read keeps its view while the writer and
+    // the checkpointer go on; neither waits for it.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(rowsIn(file.path, reader), 1);
+
+    writeMegabytes(storage, 24);
+    storage.checkpointer()->drain();
+    EXPECT_EQ(rowsIn(file.path, reader), 1) << "the reader's view moved";
+    EXPECT_GE(fileBytes(file.path.string() + "-wal"), int64_t{24} << 20);
+    ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(rowsIn(file.path, reader), 25);
+
+    // The next commits hand the log on again, then start it anew.
+    for (int i = 0; i < 2; ++i) {
+        storage.insert(MapTextureRow{0, "small", 1, 1, bytes(4, 2)});
+        storage.checkpointer()->drain();
+    }
+    EXPECT_LE(fileBytes(file.path.string() + "-wal"), int64_t{16} << 20);
+    EXPECT_EQ(rowsIn(file.path, reader), 27);
+    sqlite3_close(reader);
+}
+
+struct CloseCase {
+    const char* name;
+    bool readerOpen;
+};
+
+TEST(StoreCheckpoints, AClosedStoreHoldsEveryRowInTheFileItself) {
+    const CloseCase cases[] = {
+        {.name = "alone", .readerOpen = false},
+        {.name = "while the app still reads", .readerOpen = true},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_test::StoreFile file;
+        sqlite3* reader = nullptr;
+        {
+            Storage storage = file.open();
+            if (c.readerOpen) {
+                ASSERT_EQ(sqlite3_open_v2(file.path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+                EXPECT_EQ(rowsIn(file.path, reader), 0);
+            }
+            // Fewer pages than a request takes: only the close copies them.
+            for (int i = 0; i < 5; ++i) {
+                storage.insert(MapTextureRow{0, "row", 1, 1, bytes(100, 3)});
+            }
+        }
+        // The file alone, without its log, as a copy or a backup takes it.
+        const std::filesystem::path copy = file.dir / "copy.sqlite";
+        std::filesystem::copy_file(file.path, copy);
+        EXPECT_EQ(rowsIn(copy), 5);
+        if (reader != nullptr) {
+            EXPECT_EQ(rowsIn(file.path, reader), 5);
+            sqlite3_close(reader);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file.path.string() + "-wal"));
+        }
+    }
+}
+
+}  // namespace
