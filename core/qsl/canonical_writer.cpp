@@ -328,8 +328,8 @@ void CanonicalWriter::writeQuoted(std::string_view text) {
 }
 
 void CanonicalWriter::indent(int level) {
-    for (int i = 0; i < level; ++i) {
-        output_ += "  ";
+    if (level > 0) {
+        output_.append(2 * static_cast<std::size_t>(level), ' ');
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "core/qsl/catalogue_help.h"
 
@@ -24,6 +25,70 @@ constexpr std::array<std::string_view, 6> runtimeErrorKindNames{
     "overflow", "division_by_zero", "out_of_range", "no_such_entry", "instruction_budget", "event_depth",
 };
 
+// Open addressing over a power-of-two table: every call the parser reads is
+// looked up, and a general string hash costs more than the probe.
+class NameIndex {
+public:
+    explicit NameIndex(std::span<const FunctionEntry> functions) : functions_(functions) {
+        std::size_t size = 16;
+        while (size < functions.size() * 2) {
+            size *= 2;
+        }
+        slots_.assign(size, empty);
+        for (std::size_t i = 0; i < functions.size() && i < 65536; ++i) {
+            std::size_t slot = hash(functions[i].name) & (size - 1);
+            bool taken = false;  // the first of a name wins
+            while (slots_[slot] != empty) {
+                if (functions[slots_[slot]].name == functions[i].name) {
+                    taken = true;
+                    break;
+                }
+                slot = (slot + 1) & (size - 1);
+            }
+            if (!taken) {
+                slots_[slot] = static_cast<uint32_t>(i);
+            }
+        }
+    }
+
+    std::optional<uint16_t> find(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash(name) & mask;; slot = (slot + 1) & mask) {
+            const uint32_t id = slots_[slot];
+            if (id == empty) {
+                return std::nullopt;
+            }
+            if (functions_[id].name == name) {
+                return static_cast<uint16_t>(id);
+            }
+        }
+    }
+
+private:
+    static constexpr uint32_t empty = UINT32_MAX;
+
+    // The first and the last eight bytes and the length tell the catalogue's
+    // names apart well enough for a table at most half full.
+    static std::size_t hash(std::string_view name) {
+        const std::size_t size = name.size();
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        if (size >= 8) {
+            std::memcpy(&head, name.data(), 8);
+            std::memcpy(&tail, name.data() + size - 8, 8);
+        } else if (size > 0) {
+            std::memcpy(&head, name.data(), size);
+        }
+        uint64_t value = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
+        value ^= value >> 31;
+        value *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(value ^ (value >> 29));
+    }
+
+    std::span<const FunctionEntry> functions_;
+    std::vector<uint32_t> slots_;  // ids, at least half the slots empty
+};
+
 }  // namespace
 
 const FunctionEntry& FunctionTable::at(uint16_t id) const {
@@ -35,18 +100,11 @@ const FunctionEntry& FunctionTable::at(uint16_t id) const {
 
 std::optional<uint16_t> FunctionTable::findFunction(std::string_view name) const {
     // The parser asks for every call it reads; the built-in table, the one
-    // every parse uses, answers from a hash index made once.
+    // every parse uses, answers from an index made once.
     const FunctionTable& builtIn = builtInFunctionTable();
     if (functions_.data() == builtIn.functions_.data() && functions_.size() == builtIn.functions_.size()) {
-        static const std::unordered_map<std::string_view, uint16_t> index = [&] {
-            std::unordered_map<std::string_view, uint16_t> ids;
-            for (std::size_t i = 0; i < builtIn.functions_.size() && i < 65536; ++i) {
-                ids.emplace(builtIn.functions_[i].name, static_cast<uint16_t>(i));  // the first of a name wins
-            }
-            return ids;
-        }();
-        const auto found = index.find(name);
-        return found == index.end() ? std::nullopt : std::optional<uint16_t>(found->second);
+        static const NameIndex index(builtIn.functions_);
+        return index.find(name);
     }
     // Only the first 65536 records have an id a call can hold.
     std::size_t count = functions_.size();

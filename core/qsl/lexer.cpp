@@ -8,17 +8,29 @@
 namespace qsl {
 namespace {
 
-bool isLetter(uint8_t byte) {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-}
+constexpr uint8_t nameStartClass = 1;
+constexpr uint8_t namePartClass = 2;
+
+// One look-up per byte in the name loop instead of five comparisons.
+constexpr std::array<uint8_t, 256> byteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        classes[static_cast<std::size_t>(c)] =
+            static_cast<uint8_t>((letter ? nameStartClass | namePartClass : 0) | (digit ? namePartClass : 0));
+    }
+    return classes;
+}();
+
 bool isDigit(uint8_t byte) {
     return byte >= '0' && byte <= '9';
 }
 bool isNameStart(uint8_t byte) {
-    return isLetter(byte) || byte == '_';
+    return (byteClasses[byte] & nameStartClass) != 0;
 }
 bool isNamePart(uint8_t byte) {
-    return isNameStart(byte) || isDigit(byte);
+    return (byteClasses[byte] & namePartClass) != 0;
 }
 bool isContinuation(uint8_t byte) {
     return byte >= 0x80 && byte <= 0xBF;
@@ -240,17 +252,21 @@ TokenKind Lexer::scan(Token& token) {
 }
 
 void Lexer::scanName() {
-    advance(1);
+    const char* const bytes = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t end = position_ + 1;
     for (;;) {
-        const uint8_t byte = peek(0);
-        if (isNamePart(byte)) {
-            advance(1);
-        } else if (byte == '.' && isNameStart(peek(1))) {
-            advance(2);
-        } else {
-            return;
+        while (end < size && isNamePart(static_cast<uint8_t>(bytes[end]))) {
+            ++end;
         }
+        // a dot goes on only into a letter or "_"
+        if (end + 1 < size && bytes[end] == '.' && isNameStart(static_cast<uint8_t>(bytes[end + 1]))) {
+            end += 2;
+            continue;
+        }
+        break;
     }
+    advance(end - position_);
 }
 
 void Lexer::scanNumber(Token& token) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "core/qsl/operand_arena.h"
 #include "core/qsl/source_span.h"
 #include "core/qsl/value_type.h"
 
@@ -15,10 +17,29 @@ namespace qsl {
 // nothing points up. Operands are uniquely owned, so trees move but never copy;
 // a second copy is made by printing and parsing again.
 
+// Nodes held alone on the heap (operands) come from the operand arena.
+template <class T>
+inline constexpr bool inOperandArena = false;
+
 template <class T>
 struct Spanned {
     SourceSpan span;
     T node;
+
+    static void* operator new(std::size_t size) {
+        if constexpr (inOperandArena<T>) {
+            return OperandArena::take();
+        } else {
+            return ::operator new(size);
+        }
+    }
+    static void operator delete(void* node) noexcept {
+        if constexpr (inOperandArena<T>) {
+            OperandArena::give(node);
+        } else {
+            ::operator delete(node);
+        }
+    }
 };
 
 struct IntegerLiteral {
@@ -41,6 +62,9 @@ struct BinaryOperation;
 // The alternative order is the index every visitor relies on.
 using Expression = std::variant<IntegerLiteral, BooleanLiteral, TextLiteral, VariableReference, Call,
                                 UnaryOperation, BinaryOperation>;
+
+template <>
+inline constexpr bool inOperandArena<Expression> = true;
 
 struct VariableReference {
     std::string name;

@@ -76,8 +76,8 @@ Spanned<Action> RecursiveDescent::setVariable() {
     const Position start = mark();
     skip();
     const Position nameStart = mark();
-    Token name = variableName("a variable");
-    Spanned<VariableReference> variable = variableReference(std::move(name), nameStart);
+    const Word name = variableName("a variable");
+    Spanned<VariableReference> variable = variableReference(name.lexeme, nameStart);
     require(TokenKind::assign, "'='");
     Spanned<Expression> value = expression();
     return Spanned<Action>{spanFrom(start), Action{SetVariable{std::move(variable), std::move(value)}}};
@@ -92,7 +92,7 @@ Spanned<Call> RecursiveDescent::callStatement(std::string_view expectation) {
         unexpected(expectation);
     }
     const Position start = mark();
-    Token name = take();
+    const Word name = takeWord();
     if (current_.kind != TokenKind::leftParenthesis) {
         unexpected("'(' after the function's name");
     }

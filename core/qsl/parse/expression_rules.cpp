@@ -240,7 +240,7 @@ Spanned<Expression> RecursiveDescent::primary() {
     if (current_.following != '(' && isKeyword(current_.lexeme)) {
         unexpected("an expression");
     }
-    Token name = take();
+    const Word name = takeWord();
     if (current_.kind == TokenKind::leftParenthesis) {
         Spanned<Call> call = callArguments(name, start);
         return Spanned<Expression>{call.span, std::move(call.node)};
@@ -248,12 +248,12 @@ Spanned<Expression> RecursiveDescent::primary() {
     if (name.lexeme.find('.') != std::string_view::npos) {
         unexpected("'(' after the function's name");
     }
-    Spanned<VariableReference> reference = variableReference(std::move(name), start);
+    Spanned<VariableReference> reference = variableReference(name.lexeme, start);
     return Spanned<Expression>{reference.span, std::move(reference.node)};
 }
 
-Spanned<VariableReference> RecursiveDescent::variableReference(Token name, Position start) {
-    VariableReference reference{std::string(name.lexeme), {}};
+Spanned<VariableReference> RecursiveDescent::variableReference(std::string_view name, Position start) {
+    VariableReference reference{std::string(name), {}};
     uint32_t keysHeight = 0;
     if (current_.kind == TokenKind::leftBracket) {
         skip();
@@ -272,7 +272,7 @@ Spanned<VariableReference> RecursiveDescent::variableReference(Token name, Posit
     return Spanned<VariableReference>{spanFrom(start), std::move(reference)};
 }
 
-Spanned<Call> RecursiveDescent::callArguments(const Token& name, Position start) {
+Spanned<Call> RecursiveDescent::callArguments(const Word& name, Position start) {
     const std::optional<uint16_t> id = functions_.findFunction(name.lexeme);
     if (!id) {
         if (name.lexeme == "wait") {

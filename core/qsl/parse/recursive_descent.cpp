@@ -27,6 +27,12 @@ Token RecursiveDescent::take() {
     return taken;
 }
 
+RecursiveDescent::Word RecursiveDescent::takeWord() {
+    const Word word{current_.lexeme, current_.line, current_.column};
+    skip();
+    return word;
+}
+
 void RecursiveDescent::skip() {
     previousEnd_ = Position{current_.line, current_.column + static_cast<uint32_t>(current_.lexeme.size())};
     lexer_.read(current_);
@@ -149,12 +155,12 @@ void RecursiveDescent::unexpected(std::string_view expectation) const {
     failParse(ErrorKind::syntax, current_.line, current_.column, std::move(message));
 }
 
-Token RecursiveDescent::variableName(std::string_view expectation) {
+RecursiveDescent::Word RecursiveDescent::variableName(std::string_view expectation) {
     if (current_.kind != TokenKind::name || isKeyword(current_.lexeme) ||
         current_.lexeme.find('.') != std::string_view::npos) {
         unexpected(expectation);
     }
-    return take();
+    return takeWord();
 }
 
 Spanned<Trigger> RecursiveDescent::wholeTrigger() {

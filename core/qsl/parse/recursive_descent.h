@@ -35,6 +35,13 @@ private:
         uint32_t column = 1;
     };
 
+    // A consumed name: its bytes stay in the text, so nothing is copied.
+    struct Word {
+        std::string_view lexeme;
+        uint32_t line = 1;
+        uint32_t column = 1;
+    };
+
     // Raises the shared nesting counter for its lifetime; the parse is
     // abandoned on failure, so only the normal exit has to restore it.
     class Level {
@@ -52,6 +59,8 @@ private:
     Token take();
     // take() for a token nobody keeps: no copy, and the token's text buffer is reused.
     void skip();
+    // take() for a name: only its bytes and position are kept.
+    Word takeWord();
     Token expect(TokenKind kind, std::string_view expectation);
     // expect() for a token nobody keeps.
     void require(TokenKind kind, std::string_view expectation);
@@ -68,7 +77,7 @@ private:
     Spanned<Comment> comment();
     [[noreturn]] void refuseComment() const;
     [[noreturn]] void unexpected(std::string_view expectation) const;
-    Token variableName(std::string_view expectation);
+    Word variableName(std::string_view expectation);
 
     // Sets, declarations and triggers.
     Spanned<Category> category();
@@ -99,8 +108,8 @@ private:
     Spanned<Expression> primary();
     Spanned<Expression> binaryNode(BinaryOperator op, Spanned<Expression> left,
                                    Spanned<Expression> right) const;
-    Spanned<VariableReference> variableReference(Token name, Position start);
-    Spanned<Call> callArguments(const Token& name, Position start);
+    Spanned<VariableReference> variableReference(std::string_view name, Position start);
+    Spanned<Call> callArguments(const Word& name, Position start);
     // Sets the height of the expression just built; refuses a tree too tall.
     void grow(uint32_t height, Position at);
 

@@ -88,7 +88,7 @@ Spanned<Variable> RecursiveDescent::variableDeclaration() {
                   "unknown type '" + std::string(current_.lexeme) + "'");
     }
     skip();
-    Token name = variableName("the variable's name");
+    const Word name = variableName("the variable's name");
     if (current_.kind == TokenKind::leftBracket) {
         failParse(ErrorKind::not_in_format_version, current_.line, current_.column,
                   "arrays are not in format version " + std::to_string(supportedFormatVersion));
@@ -102,8 +102,8 @@ Spanned<PredefinedInitialValue> RecursiveDescent::predefinedInitialValue() {
     const Position start = mark();
     skip();
     const Position nameStart = mark();
-    Token name = variableName("a predefined variable");
-    Spanned<VariableReference> variable = variableReference(std::move(name), nameStart);
+    const Word name = variableName("a predefined variable");
+    Spanned<VariableReference> variable = variableReference(name.lexeme, nameStart);
     require(TokenKind::assign, "'='");
     Spanned<Expression> value = expression();
     return Spanned<PredefinedInitialValue>{spanFrom(start),
