@@ -74,7 +74,11 @@ void writeJson(JsonWriter& w, const Failure& v) {
     w.endObject();
 }
 
-void writeJson(JsonWriter& w, const WaitAnswer& v) {
+namespace {
+
+// The answer's members, then its state as writeState writes it.
+template <class WriteState>
+void writeWaitAnswer(JsonWriter& w, const WaitAnswer& v, WriteState writeState) {
     w.beginObject();
     w.field("ok", v.ok);
     w.field("done", v.done);
@@ -91,8 +95,14 @@ void writeJson(JsonWriter& w, const WaitAnswer& v) {
         w.field("polygon_trigger", *v.polygon_trigger);
     }
     w.key("state");
-    writeJson(w, v.state);
+    writeState();
     w.endObject();
+}
+
+}  // namespace
+
+void writeJson(JsonWriter& w, const WaitAnswer& v) {
+    writeWaitAnswer(w, v, [&] { writeJson(w, v.state); });
 }
 
 namespace {
@@ -100,6 +110,8 @@ namespace {
 // Room for a whole state answer (about 1.5 KB with a map open), so its text
 // is not regrown on the way.
 constexpr std::size_t kAnswerReserve = 2048;
+// Room for what a command's answer writes before its state (a note and ids).
+constexpr std::size_t kAnswerHeadReserve = 256;
 
 template <class Record>
 std::string textOf(const Record& record) {
@@ -231,31 +243,41 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
     } else if (now < pending.deadline) {
         return std::nullopt;
     }
+    // The state is read once, as text, with the few facts the answer compares.
+    std::string state;
+    state.reserve(kAnswerReserve);
+    StateFacts facts;
+    {
+        JsonWriter stateWriter(state);
+        state_.writeEditorState(stateWriter, static_cast<std::int64_t>(control_.pendingJobCount()), &facts);
+    }
     WaitAnswer answer;
     answer.done = done;
-    answer.state = editorState();
     std::int32_t status = done ? 200 : 202;
     if (done && pending.baseline) {
         const auto& base = *pending.baseline;
-        if (answer.state.editor && answer.state.editor->note_serial != base.note_serial) {
-            if (answer.state.editor->note_kind == "error") {
+        if (facts.editor && facts.note_serial != base.note_serial) {
+            if (facts.note_kind == "error") {
                 answer.ok = false;
                 answer.error = "error:refused";
                 status = 409;
             }
-            answer.note = answer.state.editor->note;
+            answer.note = std::move(facts.note);
         }
-        if (answer.state.map) {
-            const auto& map = *answer.state.map;
-            if (map.object_revision != base.object_revision && map.last_object >= 1) {
-                answer.object = map.last_object;
+        if (facts.map) {
+            if (facts.object_revision != base.object_revision && facts.last_object >= 1) {
+                answer.object = facts.last_object;
             }
-            if (map.polygon_revision != base.polygon_revision && map.last_polygon != 0) {
-                answer.polygon_trigger = map.last_polygon;
+            if (facts.polygon_revision != base.polygon_revision && facts.last_polygon != 0) {
+                answer.polygon_trigger = facts.last_polygon;
             }
         }
     }
-    return Reply{status, textOf(answer)};
+    Reply reply{status, {}};
+    reply.body.reserve(state.size() + kAnswerHeadReserve);
+    JsonWriter w(reply.body);
+    writeWaitAnswer(w, answer, [&] { w.written(state); });
+    return reply;
 }
 
 Reply AgentRouter::reply(const GetHelp&) const {
@@ -272,7 +294,7 @@ Reply AgentRouter::reply(const GetState&) const {
     w.beginObject();
     w.field("ok", true);
     w.key("state");
-    writeJson(w, editorState());
+    state_.writeEditorState(w, static_cast<std::int64_t>(control_.pendingJobCount()), nullptr);
     w.endObject();
     return reply;
 }

@@ -2,6 +2,10 @@
 #include "core/agent/json_fields.h"
 #include "core/agent/json_writer.h"
 
+#include <stdexcept>
+#include <string_view>
+#include <type_traits>
+
 #include "core/store/storage.h"
 
 namespace qor_editor::agent {
@@ -277,6 +281,83 @@ std::optional<Part> readPart(sql::StatementUse& stmt, int& column, int count, Fi
     return out;
 }
 
+// only the shown columns: the map row also holds the heights and lighting blobs
+const std::string& stateSql() {
+    static const std::string sql = joinedSelect(
+        {
+            {"status", {QOR_STATUS_FIELDS(QOR_COLUMN)}},
+            {"map", {QOR_MAP_FIELDS(QOR_COLUMN)}},
+            {"map_editor", {QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COLUMN) QOR_EDITOR_FIELDS_AFTER_POLYGON(
+                               QOR_COLUMN) "polygon_selected", "polygon"}},
+            {"model", {QOR_MODEL_FIELDS(QOR_COLUMN)}},
+            {"play", {QOR_PLAY_FIELDS(QOR_COLUMN)}},
+        },
+        true);
+    return sql;
+}
+
+// Column i written as the member's type writes it; texts go from the row
+// into the answer without a copy of their own.
+template <class T>
+void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        w.value(stmt.columnView(column));
+    } else {
+        w.value(stmt.column<T>(column));
+    }
+}
+
+#define QOR_STREAM_COLUMN(key, member) \
+    w.literalKey("\"" key "\":");       \
+    streamColumn<decltype(Part::member)>(w, *stmt, column++);
+
+// The part whose presence flag is at `column` as the object under `key`;
+// `column` ends past the part either way.
+template <class Fill>
+bool streamPart(JsonWriter& w, sql::StatementUse& stmt, int& column, int count, std::string_view key,
+                Fill fill) {
+    if (!stmt->column<bool>(column++)) {
+        column += count;
+        return false;
+    }
+    w.key(key);
+    w.beginObject();
+    fill();
+    w.endObject();
+    return true;
+}
+
+// Where a member's column lies within its part.
+#define QOR_NAME(key, member) #member,
+int positionOf(std::initializer_list<std::string_view> names, std::string_view name) {
+    int position = 0;
+    for (std::string_view n : names) {
+        if (n == name) {
+            return position;
+        }
+        ++position;
+    }
+    throw std::logic_error("no state column " + std::string(name));
+}
+
+StateFacts factsOf(const EditorState& state) {
+    StateFacts facts;
+    if (state.editor) {
+        facts.editor = true;
+        facts.note = state.editor->note;
+        facts.note_kind = state.editor->note_kind;
+        facts.note_serial = state.editor->note_serial;
+    }
+    if (state.map) {
+        facts.map = true;
+        facts.object_revision = state.map->object_revision;
+        facts.last_object = state.map->last_object;
+        facts.polygon_revision = state.map->polygon_revision;
+        facts.last_polygon = state.map->last_polygon;
+    }
+    return facts;
+}
+
 }  // namespace
 
 CommandBaseline StateReader::commandBaseline() const {
@@ -292,21 +373,93 @@ CommandBaseline StateReader::commandBaseline() const {
     return b;
 }
 
-EditorState StoreStateReader::editorState() const {
-    // only the shown columns: the map row also holds the heights and lighting blobs
-    static const std::string stateSql = joinedSelect(
-        {
-            {"status", {QOR_STATUS_FIELDS(QOR_COLUMN)}},
-            {"map", {QOR_MAP_FIELDS(QOR_COLUMN)}},
-            {"map_editor", {QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COLUMN) QOR_EDITOR_FIELDS_AFTER_POLYGON(
-                               QOR_COLUMN) "polygon_selected", "polygon"}},
-            {"model", {QOR_MODEL_FIELDS(QOR_COLUMN)}},
-            {"play", {QOR_PLAY_FIELDS(QOR_COLUMN)}},
-        },
-        true);
+void StateReader::writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const {
+    EditorState state = editorState();
+    state.pending_jobs = pendingJobs;
+    writeJson(w, state);
+    if (facts != nullptr) {
+        *facts = factsOf(state);
+    }
+}
+
+void StoreStateReader::writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const {
+#define QOR_MAP_POSITION(name) positionOf({QOR_MAP_FIELDS(QOR_NAME)}, name)
+#define QOR_EDITOR_POSITION(name) positionOf({QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_NAME)}, name)
+    static const int objectRevision = QOR_MAP_POSITION("object_revision");
+    static const int lastObject = QOR_MAP_POSITION("last_object");
+    static const int polygonRevision = QOR_MAP_POSITION("polygon_revision");
+    static const int lastPolygon = QOR_MAP_POSITION("last_polygon");
+    static const int note = QOR_EDITOR_POSITION("note");
+    static const int noteKind = QOR_EDITOR_POSITION("note_kind");
+    static const int noteSerial = QOR_EDITOR_POSITION("note_serial");
 
     sql::Database::Lease c(storage_);
-    sql::StatementUse stmt(c->cachedStable(stateSql));
+    sql::StatementUse stmt(c->cachedStable(stateSql()));
+    w.beginObject();
+    if (stmt->step()) {  // the constant row always comes back
+        int column = 0;
+        streamPart(w, stmt, column, 0 QOR_STATUS_FIELDS(QOR_COUNT), "status", [&] {
+            using Part = StatusState;
+            QOR_STATUS_FIELDS(QOR_STREAM_COLUMN)
+        });
+        const int mapFirst = column + 1;
+        const bool map = streamPart(w, stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), "map", [&] {
+            using Part = MapState;
+            QOR_MAP_FIELDS(QOR_STREAM_COLUMN)
+        });
+        const int editorFirst = column + 1;
+        const bool editor = streamPart(
+            w, stmt, column,
+            0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT) + 2, "editor",
+            [&] {
+                using Part = MapEditorState;
+                // polygon_selected and polygon follow the shown columns
+                const int selected =
+                    column + 0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT);
+                QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_STREAM_COLUMN)
+                w.key("polygon");
+                if (stmt->column<bool>(selected)) {
+                    w.value(stmt->column<std::int64_t>(selected + 1));
+                } else {
+                    w.null();
+                }
+                QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_STREAM_COLUMN)
+                column += 2;
+            });
+        streamPart(w, stmt, column, 0 QOR_MODEL_FIELDS(QOR_COUNT), "model", [&] {
+            using Part = ModelState;
+            QOR_MODEL_FIELDS(QOR_STREAM_COLUMN)
+        });
+        streamPart(w, stmt, column, 0 QOR_PLAY_FIELDS(QOR_COUNT), "play", [&] {
+            using Part = PlayState;
+            QOR_PLAY_FIELDS(QOR_STREAM_COLUMN)
+        });
+        if (facts != nullptr) {
+            *facts = StateFacts{};
+            if (editor) {
+                facts->editor = true;
+                facts->note = stmt->columnText(editorFirst + note);
+                facts->note_kind = stmt->columnText(editorFirst + noteKind);
+                facts->note_serial = stmt->columnInt64(editorFirst + noteSerial);
+            }
+            if (map) {
+                facts->map = true;
+                facts->object_revision = stmt->columnInt64(mapFirst + objectRevision);
+                facts->last_object = stmt->columnInt64(mapFirst + lastObject);
+                facts->polygon_revision = stmt->columnInt64(mapFirst + polygonRevision);
+                facts->last_polygon = stmt->columnInt64(mapFirst + lastPolygon);
+            }
+        }
+    } else if (facts != nullptr) {
+        *facts = StateFacts{};
+    }
+    w.field("pending_jobs", pendingJobs);
+    w.endObject();
+}
+
+EditorState StoreStateReader::editorState() const {
+    sql::Database::Lease c(storage_);
+    sql::StatementUse stmt(c->cachedStable(stateSql()));
     EditorState state;
     if (!stmt->step()) {
         return state;  // the constant row always comes back

@@ -130,6 +130,20 @@ struct CommandBaseline {
 class JsonWriter;
 void writeJson(JsonWriter& w, const EditorState& v);
 
+// The numbers and texts of a state that a command's answer compares with
+// its baseline; each stays empty or 0 when its part is absent.
+struct StateFacts {
+    bool editor = false;
+    std::string note;
+    std::string note_kind;
+    std::int64_t note_serial = 0;
+    bool map = false;
+    std::int64_t object_revision = 0;
+    std::int64_t last_object = 0;
+    std::int64_t polygon_revision = 0;
+    std::int64_t last_polygon = 0;
+};
+
 class StateReader {
 public:
     virtual ~StateReader() = default;
@@ -138,6 +152,9 @@ public:
     // The three numbers of the state a command is measured against; a reader
     // may read them alone, more cheaply than the whole state.
     virtual CommandBaseline commandBaseline() const;
+    // The state as writeJson writes it, with pending_jobs as given, and its
+    // facts when asked; a reader may write it straight from what it reads.
+    virtual void writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const;
 };
 
 // Reads the five single-row tables afresh on every call; keeps nothing.
@@ -146,6 +163,7 @@ public:
     explicit StoreStateReader(Storage& storage) : storage_(storage) {}
     EditorState editorState() const override;
     CommandBaseline commandBaseline() const override;
+    void writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const override;
 
 private:
     Storage& storage_;

@@ -110,6 +110,11 @@ void JsonWriter::value(const json& document) {
     throughLibrary(document);
 }
 
+void JsonWriter::written(std::string_view text) {
+    separate();
+    out_.append(text);
+}
+
 void JsonWriter::throughLibrary(const json& value) {
     Library& lib = library();
     lib.scratch.clear();

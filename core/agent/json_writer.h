@@ -46,6 +46,8 @@ public:
     void null();
     // Any document, written as jsonText would write it.
     void value(const json& document);
+    // A value some JsonWriter has already written, taken as it is.
+    void written(std::string_view text);
 
     template <class T>
     void field(std::string_view name, const T& v) {

@@ -32,6 +32,13 @@ PlayRow defaultPlayRow() {
     return row;
 }
 
+// The core's calls come from one thread at a time (the C interface's rule).
+sql::ConnectionSettings coreStoreSettings() {
+    sql::ConnectionSettings settings;
+    settings.oneThreadAtATime = true;
+    return settings;
+}
+
 }  // namespace
 
 std::string homeFolder() {
@@ -68,7 +75,7 @@ EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
     : storePath(std::move(path)),
       storeLock(storePath),
       clock(clockSource),
-      store(makeStorage(storePath)),
+      store(makeStorage(storePath, coreStoreSettings())),
       storeState(store),
       play(defaultPlayRow()),
       editor(MapEditor::Game{

@@ -35,7 +35,7 @@ Connection::Connection(const std::string& path, const ConnectionSettings& settin
     if (!memory && (path.empty() || path == ":memory:" || path.find('\0') != std::string::npos)) {
         throw Error(SQLITE_CANTOPEN, "not a file path", "cannot open '" + path + "'");
     }
-    int flags = openFlags(settings.mode) | SQLITE_OPEN_EXRESCODE;
+    int flags = openFlags(settings.mode) | SQLITE_OPEN_EXRESCODE | (settings.oneThreadAtATime ? SQLITE_OPEN_NOMUTEX : 0);
     const char* vfs = settings.vfs.empty() || memory ? nullptr : settings.vfs.c_str();
     int rc = sqlite3_open_v2(name, &db_, flags, vfs);
     if (rc != SQLITE_OK) {

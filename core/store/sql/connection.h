@@ -24,6 +24,9 @@ struct ConnectionSettings {
     OpenMode mode = OpenMode::ReadWriteCreate;
     std::string vfs = "unix";
     int busyTimeoutMs = 0;
+    // Only one thread at a time uses the connection (the core's, driven from
+    // a serial queue), so SQLite need not take its lock on every call.
+    bool oneThreadAtATime = false;
 };
 
 // One SQLite connection and its prepared statements, one per statement text.

@@ -129,6 +129,15 @@ std::int64_t Statement::columnInt64(int index) const { return sqlite3_column_int
 
 double Statement::columnDouble(int index) const { return sqlite3_column_double(stmt_, index); }
 
+std::string_view Statement::columnView(int index) const {
+    const unsigned char* text = sqlite3_column_text(stmt_, index);
+    int size = sqlite3_column_bytes(stmt_, index);
+    if (text == nullptr || size <= 0) {
+        return {};
+    }
+    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)};
+}
+
 std::string Statement::columnText(int index) const {
     const unsigned char* text = sqlite3_column_text(stmt_, index);
     int size = sqlite3_column_bytes(stmt_, index);

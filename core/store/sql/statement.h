@@ -47,6 +47,8 @@ public:
     double columnDouble(int index) const;
     // NULL reads as empty.
     std::string columnText(int index) const;
+    // The same bytes without a copy, valid until the next step or reset.
+    std::string_view columnView(int index) const;
     Blob columnBlob(int index) const;
 
     template <class T>

@@ -6,6 +6,7 @@
 
 #include "agent_test_util.h"
 #include "core/agent/catalog_reader.h"
+#include "core/agent/json_writer.h"
 #include "core/agent/request_parser.h"
 #include "core/agent/trigger_reader.h"
 
@@ -128,13 +129,17 @@ TEST(StoreStateReader, EveryMixOfPresentRowsReadsEachPartWhole) {
             row.object_revision = 21;
             row.polygon_revision = 22;
             row.last_polygon = 23;
+            row.last_object = 24;
             store.storage.replace(row);
         }
         if (present & kEditor) {
             MapEditorRow row;
             row.tool = "select";
+            row.note = "bad \xFF byte, \"quoted\"\n";
+            row.note_kind = "error";
             row.note_serial = 31;
-            row.polygon_selected = true;
+            row.angle = 0.1;
+            row.polygon_selected = present < 16;
             row.polygon = 32;
             row.passability_visible = true;
             store.storage.replace(row);
@@ -174,7 +179,7 @@ TEST(StoreStateReader, EveryMixOfPresentRowsReadsEachPartWhole) {
         }
         if (state.editor) {
             EXPECT_EQ(state.editor->tool, "select");
-            EXPECT_EQ(state.editor->polygon, 32);
+            EXPECT_EQ(state.editor->polygon, present < 16 ? std::optional<std::int64_t>(32) : std::nullopt);
             EXPECT_TRUE(state.editor->passability_visible);
         }
         if (state.model) {
@@ -190,6 +195,28 @@ TEST(StoreStateReader, EveryMixOfPresentRowsReadsEachPartWhole) {
         EXPECT_EQ(baseline.note_serial, (present & kEditor) ? 31 : 0);
         EXPECT_EQ(baseline.object_revision, (present & kMap) ? 21 : 0);
         EXPECT_EQ(baseline.polygon_revision, (present & kMap) ? 22 : 0);
+
+        // Written straight from the row, an answer's state is byte for byte
+        // the record's text, and its facts are the record's.
+        std::string streamed;
+        agent::StateFacts facts;
+        facts.note = "left over";
+        {
+            agent::JsonWriter w(streamed);
+            reader.writeEditorState(w, 5, &facts);
+        }
+        agent::EditorState counted = state;
+        counted.pending_jobs = 5;
+        EXPECT_EQ(streamed, agent::jsonText(json(counted)));
+        EXPECT_EQ(facts.editor, state.editor.has_value());
+        EXPECT_EQ(facts.note, state.editor ? state.editor->note : "");
+        EXPECT_EQ(facts.note_kind, state.editor ? "error" : "");
+        EXPECT_EQ(facts.note_serial, baseline.note_serial);
+        EXPECT_EQ(facts.map, state.map.has_value());
+        EXPECT_EQ(facts.object_revision, baseline.object_revision);
+        EXPECT_EQ(facts.polygon_revision, baseline.polygon_revision);
+        EXPECT_EQ(facts.last_polygon, (present & kMap) ? 23 : 0);
+        EXPECT_EQ(facts.last_object, (present & kMap) ? 24 : 0);
     }
 }
 

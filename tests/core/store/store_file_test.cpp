@@ -53,6 +53,29 @@ TEST(StoreReaders, ReadOnlyReaderSeesOnlyCommittedRows) {
     }
 }
 
+// The core's own connection is used by one thread at a time and skips
+// SQLite's per-call lock; every other connection (the app's readers on their
+// threads) keeps it.
+TEST(StoreReaders, OnlyAOneThreadConnectionGoesWithoutItsLock) {
+    store_test::StoreFile file;
+    file.open();
+    struct Case {
+        sql::ConnectionSettings settings;
+        bool locked;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {readOnly(), true},
+        {{.oneThreadAtATime = true}, false},
+    };
+    for (const Case& c : cases) {
+        Storage storage(file.path.string(), c.settings);
+        storage.openForever();
+        sql::Database::Lease connection(storage);
+        EXPECT_EQ(sqlite3_db_mutex(connection->handle()) != nullptr, c.locked);
+    }
+}
+
 TEST(StoreReaders, ConnectionPerCallUntilOpenForever) {
     store_test::StoreFile file;
     { auto first = file.open(); }
