@@ -1,11 +1,12 @@
 // Trigger text throughput on a generated ~5 MB trigger set: parse alone,
 // parse + canonical write, the write alone, and highlighting, beside a plain
 // byte scan of the same text (the floor). "x_scan" is how many byte scans one
-// pass costs.
+// pass costs, both in this thread's CPU time, so a busy machine's waits for a
+// core count in neither.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <variant>
 
@@ -46,6 +47,12 @@ const std::string& benchText() {
     return text;
 }
 
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 uint64_t byteScan(const std::string& text) {
     uint64_t lines = 0;
     uint64_t sum = 0;
@@ -61,10 +68,10 @@ double secondsPerScan() {
         const std::string& text = benchText();
         double best = 1e9;
         for (int i = 0; i < 20; ++i) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = cpuSeconds();
             benchmark::DoNotOptimize(byteScan(text));
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = took.count() < best ? took.count() : best;
+            const double took = cpuSeconds() - start;
+            best = took < best ? took : best;
         }
         return best;
     }();
@@ -77,10 +84,9 @@ void timed(benchmark::State& state, Body body) {
     const double scan = secondsPerScan();
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         body(text);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        total += took.count();
+        total += cpuSeconds() - start;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["x_scan"] = total / static_cast<double>(state.iterations()) / scan;

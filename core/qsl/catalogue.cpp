@@ -29,24 +29,20 @@ constexpr std::array<std::string_view, 6> runtimeErrorKindNames{
 // looked up, and a general string hash costs more than the probe.
 class NameIndex {
 public:
-    explicit NameIndex(std::span<const FunctionEntry> functions) : functions_(functions) {
+    explicit NameIndex(std::span<const FunctionEntry> functions) {
         std::size_t size = 16;
         while (size < functions.size() * 2) {
             size *= 2;
         }
-        slots_.assign(size, empty);
+        slots_.resize(size);
         for (std::size_t i = 0; i < functions.size() && i < 65536; ++i) {
-            std::size_t slot = hash(functions[i].name) & (size - 1);
-            bool taken = false;  // the first of a name wins
-            while (slots_[slot] != empty) {
-                if (functions[slots_[slot]].name == functions[i].name) {
-                    taken = true;
-                    break;
-                }
+            const std::string_view name = functions[i].name;
+            std::size_t slot = hash(name) & (size - 1);
+            while (slots_[slot].used && slots_[slot].name != name) {
                 slot = (slot + 1) & (size - 1);
             }
-            if (!taken) {
-                slots_[slot] = static_cast<uint32_t>(i);
+            if (!slots_[slot].used) {  // the first of a name wins
+                slots_[slot] = Slot{name, static_cast<uint16_t>(i), true};
             }
         }
     }
@@ -54,18 +50,23 @@ public:
     std::optional<uint16_t> find(std::string_view name) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = hash(name) & mask;; slot = (slot + 1) & mask) {
-            const uint32_t id = slots_[slot];
-            if (id == empty) {
+            const Slot& entry = slots_[slot];
+            if (!entry.used) {
                 return std::nullopt;
             }
-            if (functions_[id].name == name) {
-                return static_cast<uint16_t>(id);
+            if (entry.name == name) {
+                return entry.id;
             }
         }
     }
 
 private:
-    static constexpr uint32_t empty = UINT32_MAX;
+    // The names sit in the slots, so a look-up reads no catalogue record.
+    struct Slot {
+        std::string_view name;
+        uint16_t id = 0;
+        bool used = false;
+    };
 
     // The first and the last eight bytes and the length tell the catalogue's
     // names apart well enough for a table at most half full.
@@ -85,8 +86,7 @@ private:
         return static_cast<std::size_t>(value ^ (value >> 29));
     }
 
-    std::span<const FunctionEntry> functions_;
-    std::vector<uint32_t> slots_;  // ids, at least half the slots empty
+    std::vector<Slot> slots_;  // at least half of them unused
 };
 
 }  // namespace

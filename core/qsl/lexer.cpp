@@ -146,17 +146,23 @@ void Lexer::takeUtf8(std::string& out) {
 }
 
 void Lexer::read(Token& token) {
-    while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) {
-        advance(1);
+    // Locals, not the members: stores through them would be redone per byte,
+    // as the text's bytes may alias anything.
+    const char* const bytes = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t start = position_;
+    while (start < size && (bytes[start] == ' ' || bytes[start] == '\t')) {
+        ++start;
     }
+    column_ += static_cast<uint32_t>(start - position_);
+    position_ = start;
     token.line = line_;
     token.column = column_;
     token.value = 0;
     token.text.clear();
-    const std::size_t start = position_;
-    token.kind = position_ >= text_.size() ? TokenKind::endOfText : scan(token);
-    token.lexeme = text_.substr(start, position_ - start);
-    token.following = peek(0);
+    token.kind = start >= size ? TokenKind::endOfText : scan(token);
+    token.lexeme = std::string_view(bytes + start, position_ - start);
+    token.following = position_ < size ? static_cast<uint8_t>(bytes[position_]) : 0;
     if (token.kind == TokenKind::newline) {
         ++line_;
         column_ = 1;
