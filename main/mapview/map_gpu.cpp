@@ -1,5 +1,7 @@
 #include "main/mapview/map_gpu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -34,6 +36,51 @@ GlBuffer& GlBuffer::operator=(GlBuffer&& other) noexcept {
     return *this;
 }
 
+MipLevel halvedLevel(const std::uint8_t* rgba, int width, int height) {
+    MipLevel next;
+    next.width = std::max(1, width / 2);
+    next.height = std::max(1, height / 2);
+    next.rgba.resize(static_cast<std::size_t>(next.width) * static_cast<std::size_t>(next.height) * 4);
+    // Where the centre of each smaller texel falls among the larger ones, as
+    // two neighbours and the weight of the second, clamped at the edges.
+    struct Tap {
+        int first;
+        int second;
+        float weight;
+    };
+    auto taps = [](int from, int to) {
+        std::vector<Tap> out(static_cast<std::size_t>(to));
+        const float step = static_cast<float>(from) / static_cast<float>(to);
+        for (int i = 0; i < to; ++i) {
+            const float at = (static_cast<float>(i) + 0.5f) * step - 0.5f;
+            const float floor = std::floor(at);
+            const int first = static_cast<int>(floor);
+            out[static_cast<std::size_t>(i)] = {std::clamp(first, 0, from - 1),
+                                                std::clamp(first + 1, 0, from - 1), at - floor};
+        }
+        return out;
+    };
+    const std::vector<Tap> columns = taps(width, next.width);
+    const std::vector<Tap> rows = taps(height, next.height);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::uint8_t* out = next.rgba.data();
+    for (const Tap& row : rows) {
+        const std::uint8_t* top = rgba + static_cast<std::size_t>(row.first) * stride;
+        const std::uint8_t* bottom = rgba + static_cast<std::size_t>(row.second) * stride;
+        for (const Tap& column : columns) {
+            const std::size_t a = static_cast<std::size_t>(column.first) * 4;
+            const std::size_t b = static_cast<std::size_t>(column.second) * 4;
+            for (std::size_t c = 0; c < 4; ++c) {
+                const float upper = top[a + c] + (top[b + c] - top[a + c]) * column.weight;
+                const float lower = bottom[a + c] + (bottom[b + c] - bottom[a + c]) * column.weight;
+                const float value = upper + (lower - upper) * row.weight;
+                *out++ = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+            }
+        }
+    }
+    return next;
+}
+
 std::shared_ptr<GlTexture> GlTexture::of(const PreviewTexture& texture, bool mipmaps) {
     constexpr std::int64_t kMaxSide = 16384;
     if (texture.width <= 0 || texture.height <= 0 || texture.width > kMaxSide || texture.height > kMaxSide ||
@@ -48,11 +95,19 @@ std::shared_ptr<GlTexture> GlTexture::of(const PreviewTexture& texture, bool mip
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(texture.width),
                  static_cast<GLsizei>(texture.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.rgba.data());
+    GLint levels = 0;
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        MipLevel level{static_cast<int>(texture.width), static_cast<int>(texture.height), {}};
+        const std::uint8_t* pixels = texture.rgba.data();
+        while (level.width > 1 || level.height > 1) {
+            level = halvedLevel(pixels, level.width, level.height);
+            pixels = level.rgba.data();
+            ++levels;
+            glTexImage2D(GL_TEXTURE_2D, levels, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels);
+        }
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
     glBindTexture(GL_TEXTURE_2D, 0);
     return made;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "main/mapview/map_shaders.h"
 #include "main/shell/gl_api.h"
@@ -35,6 +36,20 @@ public:
 private:
     GLuint id_ = 0;
 };
+
+// One level of a mip chain: RGBA pixels, rows top first.
+struct MipLevel {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// The next smaller level (each side halved, at least 1) as a linear
+// minification samples it at each texel's centre, the way a GPU's own
+// mipmap generation filters. Made on the CPU: a driver that builds mipmaps
+// by drawing holds its textures' lock for as long, stalling every other
+// context that shares them.
+MipLevel halvedLevel(const std::uint8_t* rgba, int width, int height);
 
 class GlTexture {
 public:

@@ -1,7 +1,9 @@
 #include "main/shell/gl_surface_host.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QOpenGLWindow>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -66,6 +68,7 @@ QImage GlSurfaceHost::grabFramebuffer() {
     if (frameStale_ && isValid()) {
         frame_ = surface_->grabFramebuffer();
         frameStale_ = false;
+        ++framesReadBack_;
     }
     return frame_;
 }
@@ -115,8 +118,19 @@ void GlSurfaceHost::showEvent(QShowEvent* event) {
     QCoreApplication::sendEvent(surface_, &first);
 }
 
-void GlSurfaceHost::paintEvent(QPaintEvent*) {
+void GlSurfaceHost::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // On screen the shown surface covers this widget but where widgets lie
+    // over it: only there does the last frame show through, so only then is
+    // it read back. A picture of the window (QWidget::grab) paints into a
+    // device of its own and always gets the frame.
+    QBackingStore* store = window()->backingStore();
+    const bool onScreen =
+        store && painter.paintEngine() && painter.paintEngine()->paintDevice() == store->paintDevice();
+    if (onScreen && surfaceShown() && !event->region().intersects(left_)) {
+        painter.fillRect(event->rect(), background_);
+        return;
+    }
     const QImage frame = grabFramebuffer();
     if (frame.isNull()) {
         painter.fillRect(rect(), background_);

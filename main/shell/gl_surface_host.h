@@ -44,6 +44,8 @@ public:
     unsigned defaultFramebufferObject() const;
     // The last frame, read back from the surface.
     QImage grabFramebuffer();
+    // How many frames were read back so far.
+    int framesReadBack() const { return framesReadBack_; }
 
     // A hidden surface lets widgets laid over this one show (the surface's
     // native window would cover them); this widget then paints the last
@@ -82,6 +84,7 @@ private:
     // The last frame as read back, kept until the surface swaps another.
     QImage frame_;
     bool frameStale_ = true;
+    int framesReadBack_ = 0;
     bool initializeWhenShown_ = false;
     QRegion left_;
 };

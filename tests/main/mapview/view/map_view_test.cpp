@@ -285,4 +285,22 @@ TEST_F(MapViewTest, TheWindowIsNotComposedThroughGlAndItsPictureShowsTheMap) {
     EXPECT_GT(colours.size(), 20u) << "the picture of the window lacks the map";
 }
 
+// Under the shown surface the widget's own painting never reaches the screen:
+// repainting it there reads no frame back (a whole-frame read on the main
+// thread), while a picture of the window still gets the frame.
+TEST_F(MapViewTest, RepaintingUnderTheShownSurfaceReadsNoFrameBack) {
+    ASSERT_TRUE(view->surfaceShown());
+    bool swapped = false;
+    QObject::connect(view, &qor_app::GlSurfaceHost::frameSwapped, view, [&] { swapped = true; });
+    view->update();
+    ASSERT_TRUE(waitUntil([&] { return swapped; }));
+    const int before = view->framesReadBack();
+    view->QWidget::repaint();
+    EXPECT_EQ(view->framesReadBack(), before);
+    const QImage picture = window->grab().toImage();
+    EXPECT_EQ(view->framesReadBack(), before + 1);
+    EXPECT_EQ(picture.pixel(view->mapTo(window.get(), centre())),
+              view->grabFramebuffer().pixel(centre() * view->devicePixelRatio()));
+}
+
 }  // namespace
