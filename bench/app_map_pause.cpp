@@ -1,0 +1,207 @@
+// The longest stall of the main thread while a map opens and its models load
+// in the editor's window on a real display (the map list, the map screen and
+// the map view, on the core): a 10 ms heartbeat from the open until the map
+// is ready, its models are loaded and drawn, and the frames after it are out.
+// Its baseline, in the same run: the same heartbeat in the same window left
+// idle for as long, which is what the timer and the machine alone give.
+// The first open of the run also builds what the renderer's first frame needs
+// (first_open_ms); later_opens_ms is the longest of the opens after it.
+//
+// Opens the maps of the scenario game (`ctest -R scenario_game` writes it):
+//   QOR_SCENARIO_GAME=build/tests/main/scenario-game build/bench/bench_app_map_pause
+// Needs DISPLAY (Xvfb will do); skips without one or without the game.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor_core_c.h"
+#include "fixtures/temp_dir.h"
+#include "main/checks/heartbeat.h"
+#include "main/mapscreen/map_browser.h"
+#include "main/mapscreen/map_screen.h"
+#include "main/mapview/map_renderer.h"
+#include "main/mapview/map_view.h"
+#include "main/shell/core_queue.h"
+#include "main/shell/editor_model.h"
+#include "main/shell/store/store_reader.h"
+#include "main/shell/synthetic_input.h"
+
+namespace {
+
+// The maps opened in turn, so each open is of another map than the last.
+const std::vector<std::string> kMaps = {"ScenarioMain", "MD_GLA04_INTRO_NEXT"};
+constexpr int kAfterMs = 500;
+constexpr int kTimeoutMs = 120000;
+
+void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool runUntil(const std::function<bool()>& condition) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > kTimeoutMs) {
+            return false;
+        }
+        runFor(5);
+    }
+    return true;
+}
+
+// The window as a user has it, on a core with the scenario game open.
+struct EditorWindow {
+    explicit EditorWindow(const std::filesystem::path& game) {
+        const std::string store = (dir / "editor.sqlite").string();
+        if (qor_editor_initialize(store.c_str()) != 1) {
+            error = "the editor core did not start";
+            return;
+        }
+        const std::string path = qor_editor_db_path();
+        auto queue = std::make_unique<qor_app::CoreQueue>(
+            qor_app::StoreReader::open(path),
+            [this](qor_app::StoreChanges batch) {
+                auto shared = std::make_shared<qor_app::StoreChanges>(std::move(batch));
+                QMetaObject::invokeMethod(
+                    &model, [this, shared] { model.apply(std::move(*shared)); }, Qt::QueuedConnection);
+            },
+            qor_app::CoreCalls::editorCore());
+        model.setAsksToSaveChanges(false);
+        model.attachCore(std::move(queue), qor_app::StoreReader::open(path));
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, &model, [this] { model.core()->poll(); });
+        poll.start();
+        browser = std::make_unique<qor_app::MapBrowser>(model);
+        view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
+        qor_app::followViewSwitches(view, browser->mapScreen());
+        browser->resize(1280, 800);
+        if (!qor_app::synthetic::activate(browser.get())) {
+            error = "the window did not come up";
+            return;
+        }
+        model.openGame((game / "ZeroHour").string());
+        if (!runUntil([this] { return model.status().state == "ready" && !model.maps().empty(); })) {
+            error = "the game did not open";
+        }
+    }
+
+    std::string pathOf(const std::string& name) const {
+        for (const qor_app::MapListItem& item : model.maps()) {
+            if (item.name == name) {
+                return item.path;
+            }
+        }
+        return {};
+    }
+
+    // Open until the map is ready, its models are loaded and on the GPU, and
+    // a frame was drawn (the frames that follow run in the time after).
+    bool open(const std::string& name) {
+        const std::string path = pathOf(name);
+        if (path.empty()) {
+            return false;
+        }
+        const int frames = view->renderer() ? view->renderer()->encodedFrames() : 0;
+        model.openMap(path);
+        return runUntil([&] {
+            qor_app::MapRenderer* renderer = view->renderer();
+            return model.mapState() == "ready" && model.mapScene().name == name &&
+                   model.mapModelsLoaded() >= model.mapModelCount() && renderer &&
+                   renderer->shownSceneKey() == model.mapScene().key &&
+                   renderer->loadedModelCount() >= model.mapModels().size() &&
+                   renderer->encodedFrames() > frames;
+        });
+    }
+
+    qor_test::TempDir dir;
+    qor_app::EditorModel model;
+    QTimer poll;
+    std::unique_ptr<qor_app::MapBrowser> browser;
+    qor_app::MapView* view = nullptr;
+    std::string error;
+};
+
+void mapOpenLongestPause(benchmark::State& state) {
+    const char* game = std::getenv("QOR_SCENARIO_GAME");
+    if (std::getenv("DISPLAY") == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        state.SkipWithError("needs a display (DISPLAY, xcb)");
+        return;
+    }
+    if (game == nullptr || !std::filesystem::is_directory(std::filesystem::path(game) / "ZeroHour")) {
+        state.SkipWithError("needs QOR_SCENARIO_GAME, the scenario game's folder");
+        return;
+    }
+    EditorWindow window(game);
+    if (!window.error.empty()) {
+        state.SkipWithError(window.error.c_str());
+        return;
+    }
+    runFor(kAfterMs);
+    double first = 0;
+    double later = 0;
+    double longest = 0;
+    double idleLongest = 0;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        QElapsedTimer took;
+        took.start();
+        qor_app::checks::Heartbeat meter;
+        const bool opened = window.open(kMaps[turn % kMaps.size()]);
+        runFor(kAfterMs);
+        const double pause = meter.stop();
+        const int ms = static_cast<int>(took.elapsed());
+        if (!opened) {
+            qor_app::MapRenderer* renderer = window.view->renderer();
+            const std::string why =
+                "a map did not open: " + window.model.mapState() + " " + window.model.mapScene().name +
+                " models " + std::to_string(window.model.mapModelsLoaded()) + " of " +
+                std::to_string(window.model.mapModelCount()) + ", shown " +
+                (renderer ? renderer->shownSceneKey() : "no renderer") + " " + window.model.mapMessage();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        if (turn == 0) {
+            first = pause;
+        } else {
+            later = std::max(later, pause);
+        }
+        longest = std::max(longest, pause);
+        qor_app::checks::Heartbeat idle;
+        runFor(ms);
+        idleLongest = std::max(idleLongest, idle.stop());
+        state.SetIterationTime(pause);
+        ++turn;
+    }
+    state.counters["first_open_ms"] = first * 1e3;
+    state.counters["later_opens_ms"] = later * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["idle_longest_ms"] = idleLongest * 1e3;
+    state.counters["ratio"] = idleLongest > 0 ? longest / idleLongest : 0;
+}
+BENCHMARK(mapOpenLongestPause)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
