@@ -209,8 +209,9 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
         return Reply{400,
                      textOf(Failure{"error:agent_command", std::nullopt, std::string(kGameProgramNote)})};
     }
-    const CommandBaseline baseline = state_.commandBaseline();
-    const std::string result = control_.runCommand(command.command);
+    std::string result;
+    const CommandBaseline baseline =
+        state_.baselineAround([&] { result = control_.runCommand(command.command); });
     if (!result.empty()) {
         const EditorState after = state_.editorState();
         Failure failure{result, std::nullopt, std::nullopt};

@@ -373,6 +373,12 @@ CommandBaseline StateReader::commandBaseline() const {
     return b;
 }
 
+CommandBaseline StateReader::baselineAround(const std::function<void()>& run) const {
+    const CommandBaseline baseline = commandBaseline();
+    run();
+    return baseline;
+}
+
 void StateReader::writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const {
     EditorState state = editorState();
     state.pending_jobs = pendingJobs;
@@ -504,6 +510,16 @@ CommandBaseline StoreStateReader::commandBaseline() const {
         baseline.object_revision = stmt->column<std::int64_t>(1);
         baseline.polygon_revision = stmt->column<std::int64_t>(2);
     }
+    return baseline;
+}
+
+CommandBaseline StoreStateReader::baselineAround(const std::function<void()>& run) const {
+    // Only this thread writes the store, so nothing comes between the
+    // baseline and the command's write: one transaction serves both.
+    sql::ReadAhead ahead(storage_);
+    const CommandBaseline baseline = commandBaseline();
+    run();
+    ahead.finish();
     return baseline;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -152,6 +153,9 @@ public:
     // The three numbers of the state a command is measured against; a reader
     // may read them alone, more cheaply than the whole state.
     virtual CommandBaseline commandBaseline() const;
+    // The baseline, then `run` (the command): a store reader lets the
+    // command's first write continue the transaction its baseline was read in.
+    virtual CommandBaseline baselineAround(const std::function<void()>& run) const;
     // The state as writeJson writes it, with pending_jobs as given, and its
     // facts when asked; a reader may write it straight from what it reads.
     virtual void writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const;
@@ -163,6 +167,7 @@ public:
     explicit StoreStateReader(Storage& storage) : storage_(storage) {}
     EditorState editorState() const override;
     CommandBaseline commandBaseline() const override;
+    CommandBaseline baselineAround(const std::function<void()>& run) const override;
     void writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const override;
 
 private:

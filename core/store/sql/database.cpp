@@ -129,6 +129,12 @@ void Database::deserialize(const Blob& image) {
 
 Transaction::Transaction(Database& db) : db_(db) {
     lease_.emplace(db_);
+    const bool readAhead = db_.readAhead_;
+    db_.readAhead_ = false;
+    if (readAhead && (*lease_)->inTransaction()) {
+        open_ = true;
+        return;
+    }
     // SQLite refuses a BEGIN inside a transaction with its own error.
     (*lease_)->begin();
     open_ = true;
@@ -167,6 +173,48 @@ void Transaction::rollback() {
 void Transaction::finish() {
     open_ = false;
     lease_.reset();
+}
+
+ReadAhead::ReadAhead(Database& db) : db_(db) {
+    if (db_.inTransaction()) {
+        return;
+    }
+    lease_.emplace(db_);
+    (*lease_)->begin();
+    db_.readAhead_ = true;
+}
+
+void ReadAhead::finish() {
+    if (!lease_) {
+        return;
+    }
+    const bool ours = db_.readAhead_;
+    db_.readAhead_ = false;
+    // a Transaction that took it over has ended it (or holds it still)
+    if (ours && (*lease_)->inTransaction()) {
+        try {
+            (*lease_)->commit();
+        } catch (...) {
+            try {
+                if ((*lease_)->inTransaction()) {
+                    (*lease_)->rollback();
+                }
+            } catch (...) {
+                // the commit's error is the one that travels on
+            }
+            lease_.reset();
+            throw;
+        }
+    }
+    lease_.reset();
+}
+
+ReadAhead::~ReadAhead() {
+    try {
+        finish();
+    } catch (...) {
+        // Nothing to do: the transaction is rolled back.
+    }
 }
 
 }  // namespace qor_editor::sql

@@ -143,6 +143,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class ReadAhead;
 
     void bindValues(Statement& stmt, const std::vector<const Value*>& values, int first = 1);
     void closeIfIdle();
@@ -154,6 +155,31 @@ private:
     Schema schema_;
     std::unique_ptr<Connection> conn_;
     bool forever_ = false;
+    // The open transaction holds only what a ReadAhead read; the next
+    // Transaction takes it over instead of beginning its own.
+    bool readAhead_ = false;
+};
+
+// Reads that a write may follow at once: the reads made while it lives share
+// one transaction, and the first Transaction made meanwhile takes that
+// transaction over (its commit or rollback ends it), so the reads and the
+// write cost the store one transaction instead of two. Not a nesting: the
+// transaction taken over holds no write yet. Inside a transaction already
+// open it does nothing.
+class ReadAhead {
+public:
+    explicit ReadAhead(Database& db);
+    // Ends the transaction unless a Transaction took it over; throws when the
+    // store refuses to end it.
+    void finish();
+    // A ReadAhead left without finish() ends its transaction all the same.
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+private:
+    Database& db_;
+    std::optional<Database::Lease> lease_;
 };
 
 // A transaction on a database: BEGIN when made, ROLLBACK when it goes
@@ -323,7 +349,8 @@ bool Database::transaction(F&& fn) {
 
 template <class F>
 void Database::joinTransaction(F&& fn) {
-    if (inTransaction()) {
+    // a transaction of reads only is taken over, so a throw still undoes fn's writes
+    if (inTransaction() && !readAhead_) {
         fn();
         return;
     }

@@ -322,6 +322,59 @@ TEST_F(RouterFixture, NotesDecideBetween200And409) {
     EXPECT_EQ(router.answer(pendingCommand("/command", "a"), t0)->status, 200);
 }
 
+// The command's baseline is read in the transaction its first write takes
+// over: whatever that write's transaction does, the answer shows the store as
+// it is afterwards, and no transaction is left open.
+TEST_F(RouterFixture, ACommandsOwnTransactionDecidesWhatItsAnswerShows) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool commit;
+        bool fail;
+        std::int32_t status;
+        std::optional<std::string> note;
+        std::int64_t storedSerial;
+    };
+    const Case cases[] = {
+        {"committed", "", true, false, 200, "placed", 5},
+        {"rolled back", "", false, false, 200, std::nullopt, 4},
+        {"refused after its note was committed", "error:no_map", true, false, 400, "placed", 5},
+        {"thrown while writing", "", true, true, 500, std::nullopt, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setNote(4, "info", "before");
+        control.reply = c.reply;
+        control.onCommand = [&](std::string_view) {
+            store.storage.transaction([&] {
+                setNote(5, "info", "placed");
+                if (c.fail) {
+                    throw std::runtime_error("disk gone");
+                }
+                return c.commit;
+            });
+        };
+        auto result = send(agent::Method::post, "/command", "a");
+        std::optional<agent::Reply> reply;
+        if (auto* pending = std::get_if<agent::PendingAnswer>(&result)) {
+            reply = router.answer(*pending, t0);
+        } else {
+            reply = std::get<agent::Reply>(result);
+        }
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, c.status);
+        const auto body = json::parse(reply->body);
+        EXPECT_EQ(body.contains("note") ? std::optional<std::string>(body["note"]) : std::nullopt, c.note);
+        if (c.fail) {
+            EXPECT_EQ(body["message"], "disk gone");
+        }
+        EXPECT_FALSE(store.storage.inTransaction());
+        // another connection reads what the command left
+        auto reader = qor_editor::makeStorage(store.storage.path(), {.mode = qor_editor::sql::OpenMode::ReadOnly});
+        EXPECT_EQ(reader.get<MapEditorRow>(1)->note_serial, c.storedSerial);
+    }
+}
+
 TEST_F(RouterFixture, ZeroTimeoutAnswers202WithoutResults) {
     control.onCommand = [&](std::string_view) { setNote(9, "error", "late"); };
     auto pending = pendingCommand("/command?wait=models&timeout=0", "a");

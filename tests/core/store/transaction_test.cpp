@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/store/storage.h"
 #include "store_test_util.h"
@@ -98,6 +100,87 @@ TEST_F(StoreTransactions, WritersJoinTheOpenTransactionOrOpenTheirOwn) {
     }),
                  std::runtime_error);
     EXPECT_EQ(warnings(storage), 1);
+}
+
+// Reads that a write follows share its transaction: the first Transaction
+// takes the reads' transaction over, and whatever the writers do inside
+// commits or rolls back as it would without the reads before it.
+TEST_F(StoreTransactions, AWriteTakesOverTheReadsBeforeIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Storage&)> inside;
+        std::int64_t kept;
+    };
+    auto insert = [](const char* text) {
+        return [text](Storage& s) { s.insert(WarningRow{0, text}); };
+    };
+    const std::vector<Case> cases = {
+        {"reads only", [](Storage&) {}, 0},
+        {"a transaction commits",
+         [&](Storage& s) {
+             sql::Transaction tx(s);
+             insert("written")(s);
+             tx.commit();
+             // its commit ended the one transaction there was
+             EXPECT_FALSE(s.inTransaction());
+         },
+         1},
+        {"a transaction rolls back",
+         [&](Storage& s) { s.transaction([&] { insert("undone")(s); return false; }); }, 0},
+        {"a transaction throws",
+         [&](Storage& s) {
+             EXPECT_THROW(s.transaction([&]() -> bool {
+                 insert("undone")(s);
+                 throw std::runtime_error("x");
+             }),
+                          std::runtime_error);
+         },
+         0},
+        {"a joining writer throws",
+         [&](Storage& s) {
+             EXPECT_THROW(s.joinTransaction([&] {
+                 insert("undone")(s);
+                 throw std::runtime_error("x");
+             }),
+                          std::runtime_error);
+         },
+         0},
+        {"a joining writer, then a transaction of its own",
+         [&](Storage& s) {
+             s.joinTransaction([&] { insert("first")(s); });
+             EXPECT_FALSE(s.inTransaction());
+             s.transaction([&] { insert("second")(s); return true; });
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage.removeAll<WarningRow>();
+        sql::ReadAhead ahead(storage);
+        EXPECT_EQ(warnings(storage), 0);
+        EXPECT_TRUE(storage.inTransaction());
+        c.inside(storage);
+        ahead.finish();
+        EXPECT_FALSE(storage.inTransaction());
+        EXPECT_EQ(warnings(storage), c.kept);
+    }
+}
+
+TEST_F(StoreTransactions, ReadsAheadInsideATransactionChangeNothing) {
+    {
+        sql::Transaction outer(storage);
+        sql::ReadAhead ahead(storage);
+        storage.insert(WarningRow{0, "outer"});
+        ahead.finish();
+        EXPECT_TRUE(storage.inTransaction());
+        outer.rollback();
+    }
+    EXPECT_EQ(warnings(storage), 0);
+    {
+        sql::ReadAhead left(storage);
+        EXPECT_TRUE(storage.inTransaction());
+    }
+    EXPECT_FALSE(storage.inTransaction());
 }
 
 TEST(StoreLists, AutoincrementIdsKeepRisingAfterClearAndRefill) {
