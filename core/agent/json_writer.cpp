@@ -1,6 +1,7 @@
 #include "core/agent/json_writer.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace qor_editor::agent {
 
@@ -86,10 +87,11 @@ void JsonWriter::value(std::int64_t number) {
 void JsonWriter::value(double number) {
     separate();
     // Whole numbers well inside the range where the library writes all
-    // digits come out as those digits and ".0", as the library writes them;
-    // -0.0 and everything else is the library's.
+    // digits come out as those digits and ".0", as the library writes them
+    // (0.0 too, the most common real of all); -0.0 and everything else is
+    // the library's.
     constexpr double kWholeLimit = 1e15;
-    if (number != 0.0 && number > -kWholeLimit && number < kWholeLimit &&
+    if ((number != 0.0 || !std::signbit(number)) && number > -kWholeLimit && number < kWholeLimit &&
         number == static_cast<double>(static_cast<std::int64_t>(number))) {
         char digits[24];
         auto [end, error] = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(number));
