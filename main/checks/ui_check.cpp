@@ -191,12 +191,15 @@ QString describeFields() {
 // A press as the user makes it: the element's press action, else a click on
 // it. A checkable button's toggle action would only flip its state without
 // the click its screen listens to.
+bool hasPressAction(QAccessibleInterface* element) {
+    QAccessibleActionInterface* actions = element->actionInterface();
+    return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
 bool pressElement(QAccessibleInterface* element) {
-    if (QAccessibleActionInterface* actions = element->actionInterface()) {
-        if (actions->actionNames().contains(QAccessibleActionInterface::pressAction())) {
-            actions->doAction(QAccessibleActionInterface::pressAction());
-            return true;
-        }
+    if (hasPressAction(element)) {
+        element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        return true;
     }
     return UICheck::click(element);
 }
@@ -378,6 +381,11 @@ bool UICheck::bringToFront(QWidget* target) {
     if (QApplication::activeWindow() == window) {
         return true;
     }
+    // A shown popup takes all input already, and Qt ignores activation while
+    // one is open: waiting for it would only run the app's events for a second.
+    if (window->windowType() == Qt::Popup && window->isVisible()) {
+        return true;
+    }
     // A window-modal panel keeps its parent from being activated; it stays in front then.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) {
         window->raise();
@@ -555,6 +563,14 @@ bool UICheck::pressSegment(const QString& label, const QString& identifier) {
 
 bool UICheck::press(const QString& identifier) {
     QAccessibleInterface* element = axFind(identifier);
+    if (element && !hasPressAction(element)) {
+        // A click: its window comes to the front first, and the app's pending
+        // events run (a list refilled, a late layout), so the control's place
+        // is taken after them, from a fresh lookup.
+        bringToFront(ax::widgetOf(element));
+        synthetic::flush();
+        element = axFind(identifier);
+    }
     if (!element) {
         diagnostic = "  no control " + identifier.toStdString();
         return false;

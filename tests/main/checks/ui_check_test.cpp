@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -370,6 +371,44 @@ TEST_F(Driver, PressesStepsAndClicksSegmentsRowsAndMenuBarItems) {
     EXPECT_EQ(window->saves, 1);
     EXPECT_FALSE(UICheck::menuBar(QStringLiteral("File"), QStringLiteral("Nothing")));
     EXPECT_EQ(window->saves, 1);
+}
+
+// A popup whose rows move while the app's events run (a list refilled from
+// the model, a late layout): the press lands on the row it names, not on the
+// place where that row stood when it was looked up.
+TEST_F(Driver, PressesTheNamedRowOfAPopupWhoseRowsMoveMeanwhile) {
+    constexpr int kId = qor_app::accessibility::kAccessibilityIdentifierRole;
+    QPointer<QFrame> popup = new QFrame(window.get(), Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popup);
+    auto* rows = new QListWidget(popup);
+    auto addRow = [rows](int at, int n) {
+        auto* item = new QListWidgetItem(QStringLiteral("Item %1").arg(n));
+        item->setData(kId, QStringLiteral("selftest.item.%1").arg(n));
+        rows->insertItem(at, item);
+    };
+    for (int i = 0; i < 8; ++i) {
+        addRow(i, i);
+    }
+    layout->addWidget(rows);
+    QString clicked;
+    QObject::connect(rows, &QListWidget::itemClicked, rows,
+                     [&clicked](QListWidgetItem* item) { clicked = item->data(kId).toString(); });
+    popup->setGeometry(QRect(window->mapToGlobal(QPoint(40, 40)), QSize(220, 320)));
+    popup->show();
+    qor_app::synthetic::wait(200);
+    ASSERT_TRUE(popup->isVisible());
+
+    QTimer::singleShot(0, rows, [&addRow] {
+        for (int i = 0; i < 3; ++i) {
+            addRow(0, 100 + i);
+        }
+    });
+    EXPECT_TRUE(UICheck::press(QStringLiteral("selftest.item.4")));
+    EXPECT_EQ(clicked.toStdString(), "selftest.item.4");
+    if (popup) {
+        popup->close();
+    }
 }
 
 TEST_F(Driver, FillsTypesAndSendsCtrlForCommand) {
