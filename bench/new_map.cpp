@@ -37,6 +37,14 @@ double cpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The CPU time of the core's own thread (this one): the store's checkpoints
+// run on a thread of their own and count only in the process's figure.
+double coreCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Resident and peak resident size in MB, from /proc (Linux).
 double statusMb(const std::string& key) {
     std::ifstream in("/proc/self/status");
@@ -102,6 +110,8 @@ void newMap1024(benchmark::State& state) {
     double reopen = 0;
     double createCpu = 0;
     double reopenCpu = 0;
+    double createCoreCpu = 0;
+    double reopenCoreCpu = 0;
     double createPeak = 0;
     double reopenPeak = 0;
     double heldAfter = 0;
@@ -110,19 +120,23 @@ void newMap1024(benchmark::State& state) {
         resetPeak();
         auto start = std::chrono::steady_clock::now();
         double cpu = cpuMs();
+        double coreCpu = coreCpuMs();
         core.send("map.new\tBig\t964\t964\t30\t10\tGrassLight\t2\treplace");
         settle(core);
         create += msSince(start);
         createCpu += cpuMs() - cpu;
+        createCoreCpu += coreCpuMs() - coreCpu;
         createPeak = std::max(createPeak, statusMb("VmHWM"));
 
         resetPeak();
         start = std::chrono::steady_clock::now();
         cpu = cpuMs();
+        coreCpu = coreCpuMs();
         core.send("map.open\t" + saved);
         settle(core);
         reopen += msSince(start);
         reopenCpu += cpuMs() - cpu;
+        reopenCoreCpu += coreCpuMs() - coreCpu;
         reopenPeak = std::max(reopenPeak, statusMb("VmHWM"));
 
         core.send("map.new\tSmall\t100\t100\t30\t10\tGrassLight\t2\treplace");
@@ -134,7 +148,10 @@ void newMap1024(benchmark::State& state) {
     state.counters["reopen_ms"] = reopen / n;
     state.counters["create_cpu_ms"] = createCpu / n;
     state.counters["reopen_cpu_ms"] = reopenCpu / n;
+    state.counters["create_core_cpu_ms"] = createCoreCpu / n;
+    state.counters["reopen_core_cpu_ms"] = reopenCoreCpu / n;
     state.counters["create_cpu_vs_write_parse"] = createCpu / n / limit;
+    state.counters["create_core_cpu_vs_write_parse"] = createCoreCpu / n / limit;
     state.counters["create_vs_write_parse"] = create / n / limit;
     state.counters["reopen_vs_write_parse"] = reopen / n / limit;
     state.counters["create_peak_mb"] = createPeak;

@@ -36,6 +36,14 @@ double cpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// The CPU time of the core's own thread (this one): the store's checkpoints
+// run on a thread of their own and count only in the process's figure.
+double coreCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void settle(qor_editor::EditorCore& core) {
     while (core.pendingJobCount() > 0) {
         core.update();
@@ -111,6 +119,7 @@ void textureStroke710(benchmark::State& state) {
     core.send("terrain.brush\tround\t40\t0");
     double release = 0;
     double releaseCpu = 0;
+    double releaseCoreCpu = 0;
     int64_t republished = 0;
     int texture = 0;
     for (auto _ : state) {
@@ -125,15 +134,18 @@ void textureStroke710(benchmark::State& state) {
         const int64_t before = topRevision(store);
         const auto released = std::chrono::steady_clock::now();
         const double cpu = cpuMs();
+        const double coreCpu = coreCpuMs();
         core.send("map.release\t");
         settle(core);
         release += msSince(released);
         releaseCpu += cpuMs() - cpu;
+        releaseCoreCpu += coreCpuMs() - coreCpu;
         republished = chunksAbove(store, before);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["release_ms"] = release / n;
     state.counters["release_cpu_ms"] = releaseCpu / n;
+    state.counters["release_core_cpu_ms"] = releaseCoreCpu / n;
     state.counters["all_chunks_ms"] = allChunks;
     state.counters["release_vs_all_chunks"] = release / n / allChunks;
     state.counters["chunks_republished"] = static_cast<double>(republished);

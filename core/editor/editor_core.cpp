@@ -420,6 +420,11 @@ void EditorCore::update() {
     if (agent) {
         agent->answer();
     }
+    if (jobs.empty()) {
+        if (StoreCheckpointer* checkpointer = store.checkpointer()) {
+            checkpointer->writerIdle();
+        }
+    }
 }
 
 void EditorCore::runJobs() {

@@ -365,20 +365,21 @@ bool EditorCore::openStep(TimeSlice& slice) {
         ++open.chunkCursor;
         int32_t missing = 0;
         const TerrainChunk chunk = TerrainChunkBuilder().build(terrain, open.scene.layout, x0, y0, missing);
-        sql::Blob vertices = vertexBytes(chunk.vertices);
-        sql::Blob indices = indexBytes(chunk.indices);
-        slice.addBytes(static_cast<int64_t>(vertices.size() + indices.size()));
+        slice.addBytes(static_cast<int64_t>(chunk.vertices.size() * sizeof(TerrainVertex) +
+                                            chunk.indices.size() * sizeof(uint32_t)));
         const auto kept = chunkRowIds.find({chunk.x, chunk.y});
         const bool written =
             kept != chunkRowIds.end() &&
-            store.update<MapTerrainRow>({{"vertices", sql::Value(std::move(vertices))},
-                                         {"indices", sql::Value(std::move(indices))},
+            store.update<MapTerrainRow>({{"vertices", sql::Value(vertexBytes(chunk.vertices))},
+                                         {"indices", sql::Value(indexBytes(chunk.indices))},
                                          {"revision", sql::Value(int64_t{0})},
                                          {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))}},
                                         sql::eq("id", sql::Value(kept->second)) &&
                                             sql::eq("x", sql::Value(static_cast<int64_t>(chunk.x))) &&
                                             sql::eq("y", sql::Value(static_cast<int64_t>(chunk.y)))) > 0;
         if (!written) {
+            // The bytes are made here only: a new map's chunks have no rows
+            // to write over, and made twice they cost a copy of every mesh.
             chunkRowIds[{chunk.x, chunk.y}] =
                 store.insert(MapTerrainRow{0, chunk.x, chunk.y, vertexBytes(chunk.vertices),
                                            indexBytes(chunk.indices), 0, indexBytes(chunk.impassableIndices)});

@@ -175,10 +175,9 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         storage.pragma("synchronous", "1");
         const bool writer = mode == sql::OpenMode::ReadWriteCreate || mode == sql::OpenMode::ReadWrite;
         if (writer && journal == "wal" && !storage.checkpointer_) {
-            // Once a checkpoint has copied the whole log, the next commit
-            // starts it again and cuts the file down to this size: a big
-            // map's hundreds of MB do not stay on the disk twice.
-            storage.pragma("journal_size_limit", "16777216");
+            // The checkpointer's cut of the log holds the writer's lock for
+            // a moment: a write waits for it rather than fail.
+            storage.pragma("busy_timeout", "5000");
             storage.checkpointer_ = std::make_unique<StoreCheckpointer>(storage.path(), storage.settings());
             Storage::Lease connection(storage);
             storage.checkpointer_->watch(connection->handle());

@@ -1,17 +1,23 @@
 #include "core/store/store_checkpointer.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 namespace qor_editor {
-namespace {
 
 // Runs after every commit on the writer's thread, so it only passes word.
 int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
+    auto* self = static_cast<StoreCheckpointer*>(checkpointer);
+    self->writerBusy();
     if (pagesInLog >= StoreCheckpointer::kRequestPages) {
-        static_cast<StoreCheckpointer*>(checkpointer)->request();
+        self->request();
     }
     return SQLITE_OK;
 }
+
+namespace {
 
 sql::ConnectionSettings checkpointerSettings(const sql::ConnectionSettings& writer) {
     sql::ConnectionSettings settings = writer;
@@ -23,7 +29,7 @@ sql::ConnectionSettings checkpointerSettings(const sql::ConnectionSettings& writ
 }  // namespace
 
 StoreCheckpointer::StoreCheckpointer(const std::string& path, const sql::ConnectionSettings& settings)
-    : connection_(std::make_unique<sql::Connection>(path, checkpointerSettings(settings))) {
+    : logPath_(path + "-wal"), connection_(std::make_unique<sql::Connection>(path, checkpointerSettings(settings))) {
     // A connection learns that the store is in WAL mode, and opens the log,
     // with its first read; before that a checkpoint does nothing.
     connection_->execute("PRAGMA schema_version");
@@ -56,6 +62,20 @@ void StoreCheckpointer::request() {
     wake_.notify_one();
 }
 
+void StoreCheckpointer::writerIdle() {
+    if (writerIdle_.exchange(true, std::memory_order_relaxed)) {
+        return;  // said already, and no commit since
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!cutDue_) {
+            return;
+        }
+        ++asked_;
+    }
+    wake_.notify_one();
+}
+
 void StoreCheckpointer::drain() {
     std::unique_lock lock(mutex_);
     const int64_t target = asked_;
@@ -72,10 +92,41 @@ int StoreCheckpointer::lastResult() const {
     return lastResult_;
 }
 
+bool StoreCheckpointer::checkpoint() {
+    sqlite3* db = connection_->handle();
+    int pagesInLog = 0;
+    int pagesCopied = 0;
+    int result = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &pagesInLog, &pagesCopied);
+    bool cutDue = false;
+    if (result == SQLITE_OK && pagesInLog == pagesCopied) {
+        struct stat log {};
+        cutDue = ::stat(logPath_.c_str(), &log) == 0 && log.st_size > kCutLogBytes;
+    }
+    if (cutDue && writerIdle_.load(std::memory_order_relaxed)) {
+        // Without a busy handler: a writer or a reader of the log makes it
+        // answer SQLITE_BUSY at once, and it is tried again later.
+        result = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        cutDue = result == SQLITE_BUSY;
+    }
+    std::lock_guard lock(mutex_);
+    ++runs_;
+    lastResult_ = result;
+    cutDue_ = cutDue;
+    return cutDue;
+}
+
 void StoreCheckpointer::loop() {
     std::unique_lock lock(mutex_);
+    bool retry = false;
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || asked_ > served_; });
+        const auto due = [&] { return stopping_ || asked_ > served_; };
+        // A cut waiting for the writer is woken by writerIdle; one that met
+        // a busy store is tried again after a while.
+        if (retry && writerIdle_.load(std::memory_order_relaxed)) {
+            wake_.wait_for(lock, std::chrono::milliseconds(50), due);
+        } else {
+            wake_.wait(lock, due);
+        }
         if (stopping_) {
             // The writer's close copies what is left.
             served_ = asked_;
@@ -84,13 +135,8 @@ void StoreCheckpointer::loop() {
         }
         const int64_t covered = asked_;
         lock.unlock();
-        int pagesInLog = 0;
-        int pagesCopied = 0;
-        const int result = sqlite3_wal_checkpoint_v2(connection_->handle(), "main", SQLITE_CHECKPOINT_PASSIVE,
-                                                     &pagesInLog, &pagesCopied);
+        retry = checkpoint();
         lock.lock();
-        ++runs_;
-        lastResult_ = result;
         served_ = covered;
         done_.notify_all();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -18,13 +19,16 @@ namespace qor_editor {
 // waits for a checkpoint's reads, writes and flushes (on a big map they were
 // most of an edit's wall time and a third of a new map's work).
 //
-// Its checkpoints are PASSIVE only: they never take the writer's lock and
-// never wait for a reader, so the core never meets SQLITE_BUSY and the app's
-// readers are never held up. The log cannot grow without bound all the same:
-// once everything is copied, the core's next write starts the log again from
-// its beginning and cuts the file down to the store's journal size limit.
+// Its checkpoints are PASSIVE: they never take the writer's lock and never
+// wait for a reader. Once one has copied the whole log and the log's file is
+// large, the file is cut to nothing by a TRUNCATE checkpoint that waits for
+// nobody, tried only while the writer says it is idle (a cut holds the
+// writer's lock while the kernel frees the file's pages, tens of ms after a
+// big map; a write that comes then waits for it instead of failing) and
+// tried again a little later while a reader still reads the log. So the log
+// cannot grow without bound, and the cut never lands on the core's thread.
 // A checkpoint that fails (a full disk) leaves the log as it was, whole and
-// valid; the next commit asks again.
+// valid.
 class StoreCheckpointer {
 public:
     // Opens its own connection to a store that is in WAL mode already.
@@ -45,6 +49,9 @@ public:
 
     // Asks for a checkpoint; requests made while one runs are one more run.
     void request();
+    // The writer has nothing more to do for now: a cut of the log that is
+    // due may run. Any commit ends that.
+    void writerIdle();
     // Waits until every checkpoint asked for before the call has run.
     void drain();
 
@@ -54,10 +61,18 @@ public:
 
     // About 8 MiB of 8 KiB pages, SQLite's own default step.
     static constexpr int kRequestPages = 1000;
+    // A copied log whose file is larger than this is cut.
+    static constexpr int64_t kCutLogBytes = int64_t{16} << 20;
 
 private:
     void loop();
+    // One PASSIVE checkpoint, then the cut when it is due and the writer
+    // idle; true when the cut is still due.
+    bool checkpoint();
+    void writerBusy() { writerIdle_.store(false, std::memory_order_relaxed); }
+    friend int afterCommit(void*, sqlite3*, const char*, int);
 
+    std::string logPath_;
     std::unique_ptr<sql::Connection> connection_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -67,6 +82,8 @@ private:
     int64_t runs_ = 0;
     int lastResult_ = 0;
     bool stopping_ = false;
+    bool cutDue_ = false;
+    std::atomic<bool> writerIdle_{false};
     std::thread thread_;
 };
 

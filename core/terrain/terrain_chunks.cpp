@@ -408,14 +408,13 @@ static_assert(std::is_trivially_copyable_v<TerrainVertex> && std::is_standard_la
 // The vertex and index arrays are already the stored bytes on a
 // little-endian machine: one copy. Elsewhere they are written out number by number.
 sql::Blob vertexBytes(const std::vector<TerrainVertex>& vertices) {
-    sql::Blob bytes;
     if constexpr (std::endian::native == std::endian::little) {
-        bytes.resize(vertices.size() * sizeof(TerrainVertex));
-        if (!vertices.empty()) {
-            std::memcpy(bytes.data(), vertices.data(), bytes.size());
-        }
-        return bytes;
+        // Copied straight in, not zeroed first: a big map's meshes are
+        // hundreds of MB.
+        const auto* first = reinterpret_cast<const uint8_t*>(vertices.data());
+        return sql::Blob(first, first + vertices.size() * sizeof(TerrainVertex));
     }
+    sql::Blob bytes;
     bytes.reserve(vertices.size() * sizeof(TerrainVertex));
     auto put = [&](float value) {
         const auto bits = std::bit_cast<uint32_t>(value);
@@ -440,14 +439,11 @@ sql::Blob vertexBytes(const std::vector<TerrainVertex>& vertices) {
 }
 
 sql::Blob indexBytes(const std::vector<uint32_t>& indices) {
-    sql::Blob bytes;
     if constexpr (std::endian::native == std::endian::little) {
-        bytes.resize(indices.size() * sizeof(uint32_t));
-        if (!indices.empty()) {
-            std::memcpy(bytes.data(), indices.data(), bytes.size());
-        }
-        return bytes;
+        const auto* first = reinterpret_cast<const uint8_t*>(indices.data());
+        return sql::Blob(first, first + indices.size() * sizeof(uint32_t));
     }
+    sql::Blob bytes;
     bytes.reserve(indices.size() * 4);
     for (uint32_t index : indices) {
         for (int shift = 0; shift < 32; shift += 8) {

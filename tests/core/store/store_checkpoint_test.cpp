@@ -1,7 +1,8 @@
 // The store's write-ahead log is copied back into the file off the writer's
 // thread: a commit never waits for a checkpoint, the log does not stay big
-// once copied, readers are never held up, and a store closed while a reader
-// still has it open leaves every row in the file itself.
+// once copied (and is cut only while the writer is idle), readers are never
+// held up, and a store closed while a reader still has it open leaves every
+// row in the file itself.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -21,8 +22,9 @@ namespace {
 
 using namespace qor_editor;
 
-// A VFS in front of "unix" that counts, per thread, the writes and flushes
-// that reach a main database file (not its log or shared memory).
+// A VFS in front of "unix" that counts, per thread, a checkpoint's file work:
+// the writes and flushes that reach a main database file, and the cuts of a
+// log file.
 class RecordingVfs {
 public:
     static constexpr const char* kName = "store-test-recording";
@@ -54,6 +56,7 @@ private:
         sqlite3_file base;
         sqlite3_file* real;
         bool mainDb;
+        bool log;
     };
 
     RecordingVfs() {
@@ -79,6 +82,7 @@ private:
         auto* f = reinterpret_cast<File*>(file);
         f->real = reinterpret_cast<sqlite3_file*>(f + 1);
         f->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        f->log = (flags & SQLITE_OPEN_WAL) != 0;
         const int rc = me->real_->xOpen(me->real_, name, f->real, flags, outFlags);
         f->base.pMethods = f->real->pMethods != nullptr ? &methods : nullptr;
         return rc;
@@ -94,7 +98,12 @@ private:
         }
         return real(f)->pMethods->xWrite(real(f), b, n, at);
     }
-    static int truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) {
+        if (reinterpret_cast<File*>(f)->log) {
+            self().count();
+        }
+        return real(f)->pMethods->xTruncate(real(f), size);
+    }
     static int sync(sqlite3_file* f, int flags) {
         if (reinterpret_cast<File*>(f)->mainDb) {
             self().count();
@@ -180,12 +189,15 @@ TEST(StoreCheckpoints, ACommitLeavesTheCopyIntoTheFileToAnotherThread) {
     ASSERT_NE(storage.checkpointer(), nullptr);
     vfs.reset();
 
-    for (int i = 0; i < 3; ++i) {
-        writeMegabytes(storage, 12);
+    // Each commit after the checkpointer is done with the one before: the
+    // log is copied whole and then started again from its beginning.
+    for (int i = 0; i < 2; ++i) {
+        writeMegabytes(storage, 20);
+        storage.checkpointer()->drain();
     }
-    storage.checkpointer()->drain();
+    storage.insert(MapTextureRow{0, "small", 1, 1, bytes(4, 2)});
 
-    EXPECT_EQ(vfs.onThread(std::this_thread::get_id()), 0) << "the writer's thread wrote the store file";
+    EXPECT_EQ(vfs.onThread(std::this_thread::get_id()), 0) << "the writer's thread copied or cut the log";
     EXPECT_GT(vfs.elsewhere(std::this_thread::get_id()), 0) << "nothing was copied back";
     EXPECT_GT(storage.checkpointer()->runs(), 0);
     EXPECT_EQ(storage.checkpointer()->lastResult(), SQLITE_OK);
@@ -210,12 +222,15 @@ TEST(StoreCheckpoints, TheLogShrinksOnceCopiedAndAReaderIsNeverHeldUp) {
     ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(rowsIn(file.path, reader), 25);
 
-    // The next commits hand the log on again, then start it anew.
-    for (int i = 0; i < 2; ++i) {
-        storage.insert(MapTextureRow{0, "small", 1, 1, bytes(4, 2)});
-        storage.checkpointer()->drain();
-    }
-    EXPECT_LE(fileBytes(file.path.string() + "-wal"), int64_t{16} << 20);
+    // The next commit hands the log on again; it is copied whole, but cut
+    // only once the writer says it is idle.
+    storage.insert(MapTextureRow{0, "small", 1, 1, bytes(4, 2)});
+    storage.checkpointer()->drain();
+    EXPECT_GE(fileBytes(file.path.string() + "-wal"), int64_t{24} << 20);
+    storage.checkpointer()->writerIdle();
+    storage.checkpointer()->drain();
+    EXPECT_LE(fileBytes(file.path.string() + "-wal"), StoreCheckpointer::kCutLogBytes);
+    storage.insert(MapTextureRow{0, "small", 1, 1, bytes(4, 2)});
     EXPECT_EQ(rowsIn(file.path, reader), 27);
     sqlite3_close(reader);
 }
