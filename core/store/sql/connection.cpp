@@ -29,7 +29,8 @@ int openFlags(OpenMode mode) {
 
 }  // namespace
 
-Connection::Connection(const std::string& path, const ConnectionSettings& settings) {
+Connection::Connection(const std::string& path, const ConnectionSettings& settings)
+    : writable_(settings.mode != OpenMode::ReadOnly) {
     bool memory = settings.mode == OpenMode::Memory;
     const char* name = memory ? ":memory:" : path.c_str();
     if (!memory && (path.empty() || path == ":memory:" || path.find('\0') != std::string::npos)) {
@@ -88,7 +89,7 @@ void Connection::execute(std::string_view sql) {
     stmt.run();
 }
 
-void Connection::begin() { runKept(begin_, "BEGIN"); }
+void Connection::begin() { runKept(begin_, writable_ ? "BEGIN IMMEDIATE" : "BEGIN"); }
 
 void Connection::commit() { runKept(commit_, "COMMIT"); }
 

@@ -49,7 +49,11 @@ public:
     void execute(std::string_view sql);
     // BEGIN, COMMIT and ROLLBACK, prepared once and kept apart from the
     // cache (which may start again at any insertion): every command runs
-    // them, and preparing costs more than running.
+    // them, and preparing costs more than running. A writable connection
+    // begins IMMEDIATE: a transaction that reads before it writes would
+    // otherwise fail "database is locked" at its first write whenever the
+    // log was started again meanwhile (the checkpointer's cut), without
+    // waiting; this way it waits for the cut at its BEGIN instead.
     void begin();
     void commit();
     void rollback();
@@ -72,6 +76,7 @@ private:
     void runKept(std::unique_ptr<Statement>& kept, std::string_view sql);
 
     sqlite3* db_ = nullptr;
+    bool writable_ = true;
     std::unique_ptr<Statement> begin_;
     std::unique_ptr<Statement> commit_;
     std::unique_ptr<Statement> rollback_;

@@ -274,3 +274,34 @@ TEST(StoreCheckpoints, AClosedStoreHoldsEveryRowInTheFileItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command reads its baseline and then writes in one transaction; a cut of
+// the log that comes between (the checkpointer sees the core idle between two
+// updates) must not make the write fail with "database is locked".
+TEST(StoreCheckpoints, ACutOfTheLogNeverComesBetweenACommandsReadsAndItsWrite) {
+    store_test::StoreFile file;
+    Storage storage = file.open();
+    writeMegabytes(storage, 20);
+    storage.checkpointer()->drain();  // copied whole: a reader now reads the file alone
+
+    sqlite3* cutter = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.path.c_str(), &cutter, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    // A connection opens the log with its first read; until then a checkpoint does nothing.
+    ASSERT_EQ(sqlite3_exec(cutter, "PRAGMA schema_version", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        sql::ReadAhead ahead(storage);
+        EXPECT_EQ(storage.count("map_textures"), 20);
+        sqlite3_wal_checkpoint_v2(cutter, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        EXPECT_NO_THROW(storage.transaction([&] {
+            storage.insert(MapTextureRow{0, "after the read", 1, 1, bytes(4, 2)});
+            return true;
+        }));
+        ahead.finish();
+    }
+    sqlite3_close(cutter);
+    EXPECT_EQ(rowsIn(file.path, nullptr), 21);
+}
+
+}  // namespace
