@@ -136,7 +136,7 @@ GlTexture::~GlTexture() {
     }
 }
 
-std::unique_ptr<GlTarget> GlTarget::create(int width, int height) {
+std::unique_ptr<GlTarget> GlTarget::create(int width, int height, GLenum depth) {
     if (width <= 0 || height <= 0) {
         return nullptr;
     }
@@ -150,8 +150,10 @@ std::unique_ptr<GlTarget> GlTarget::create(int width, int height) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target->buffers_[0]);
     glBindRenderbuffer(GL_RENDERBUFFER, target->buffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target->buffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, depth, width, height);
+    glFramebufferRenderbuffer(
+        GL_FRAMEBUFFER, depth == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+        GL_RENDERBUFFER, target->buffers_[1]);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

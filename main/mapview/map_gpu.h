@@ -69,11 +69,12 @@ private:
     GLuint id_ = 0;
 };
 
-// A colour (RGBA 8-bit) and depth (32-bit float) target of its own for
-// drawing offscreen; none when the framebuffer is not complete.
+// A colour (RGBA 8-bit) and depth (32-bit float, or the depth format asked
+// for) target of its own for drawing offscreen; none when the framebuffer is
+// not complete.
 class GlTarget {
 public:
-    static std::unique_ptr<GlTarget> create(int width, int height);
+    static std::unique_ptr<GlTarget> create(int width, int height, GLenum depth = GL_DEPTH_COMPONENT32F);
     ~GlTarget();
     GlTarget(const GlTarget&) = delete;
     GlTarget& operator=(const GlTarget&) = delete;

@@ -8,11 +8,11 @@
 #include <QImage>
 #include <QObject>
 #include <QThread>
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -121,6 +121,10 @@ private:
     void uploadAtlas(const std::optional<PreviewTexture>& atlas);
     void rebuildBatches();
     void encode(ViewSize points, double scale, float aspect, bool recordLabels);
+    // On the upload thread, its context current: draws what was just built
+    // once into a tiny target, so the driver builds its code for the states
+    // a frame draws them with there and not within the window's next frame.
+    void warmUp(const UploadedScene* scene, const UploadedModels* models);
     PickSource pickSource() const;
 
     MapViewState& state_;
@@ -140,6 +144,9 @@ private:
     int atlasUploads_ = 0;
     int encodedFrames_ = 0;
     FrameGate gate_;
+    // Held while the GL programs are drawn with: by the upload thread's warm
+    // up, and by a frame, which skips its turn when the warm up has it.
+    std::mutex driverCode_;
     std::vector<StartLabel> startLabels_;
     std::vector<NameLabelFrame> polygonLabels_;
     // The upload thread's results come back through this object's event

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
-#include "main/mapview/map_frame_lines.h"
 #include "main/mapview/label_placement.h"
+#include "main/mapview/map_frame_lines.h"
 #include "main/mapview/map_labels.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_renderer_impl.h"
@@ -475,6 +476,100 @@ void clearTarget(GLuint framebuffer, int width, int height) {
 
 }  // namespace
 
+void MapRenderer::warmUp(const UploadedScene* scene, const UploadedModels* models) {
+    const Impl& gpu = *gpu_;
+    // The main thread draws nothing meanwhile: the driver's code for a
+    // program is one list for every context that shares it.
+    std::lock_guard lock(driverCode_);
+    const std::unique_ptr<GlTarget> target = GlTarget::create(1, 1, GL_DEPTH24_STENCIL8);
+    if (!target) {
+        return;
+    }
+    clearTarget(target->framebuffer(), 1, 1);
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 1, gpu.uniforms);
+    glDisable(GL_CULL_FACE);
+    const Instance one{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+    const GlBuffer instance = GlBuffer::of(&one, sizeof one);
+    const Vec3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const GlBuffer points = GlBuffer::of(corners, sizeof corners);
+    auto drawMesh = [](const GlBuffer& indices, GLsizei count, bool instanced) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices.id());
+        const GLsizei first = std::min<GLsizei>(count, 3);
+        if (instanced) {
+            glDrawElementsInstanced(GL_TRIANGLES, first, GL_UNSIGNED_INT, nullptr, 1);
+        } else {
+            glDrawElements(GL_TRIANGLES, first, GL_UNSIGNED_INT, nullptr);
+        }
+    };
+    if (scene) {
+        for (const std::optional<GpuChunk>& chunk : scene->terrain) {
+            if (!chunk) {
+                continue;
+            }
+            glUseProgram(gpu.program(MapProgram::terrain).id);
+            setDepth(Depth::write);
+            setBlend(Blend::off);
+            bindTexture(gpu.terrainSampler, scene->atlas);
+            terrainAttributes(chunk->mesh.vertices.id());
+            drawMesh(chunk->mesh.indices, chunk->mesh.indexCount, false);
+            glUseProgram(gpu.program(MapProgram::passability).id);
+            setDepth(Depth::lessEqual);
+            setBlend(Blend::alpha);
+            drawMesh(chunk->mesh.indices, chunk->mesh.indexCount, false);
+            break;
+        }
+        if (!scene->water.empty()) {
+            glUseProgram(gpu.program(MapProgram::water).id);
+            setDepth(Depth::readOnly);
+            setBlend(Blend::alpha);
+            bindTexture(gpu.sampler, scene->waterTexture);
+            pointAttribute(scene->water.front().vertices.id());
+            drawMesh(scene->water.front().indices, scene->water.front().indexCount, false);
+        }
+        if (gpu.marker && instance) {
+            glUseProgram(gpu.program(MapProgram::model).id);
+            setBlend(Blend::off);
+            setDepth(Depth::write);
+            bindTexture(gpu.sampler, nullptr);
+            modelAttributes(gpu.marker->vertices.id(), instance.id());
+            drawMesh(gpu.marker->indices, gpu.marker->indexCount, true);
+        }
+        if (points) {
+            glUseProgram(gpu.program(MapProgram::line).id);
+            setDepth(Depth::always);
+            for (const Blend blend : {Blend::off, Blend::alpha}) {
+                setBlend(blend);
+                pointAttribute(points.id());
+                glDrawArrays(blend == Blend::off ? GL_LINES : GL_TRIANGLES, 0, blend == Blend::off ? 2 : 3);
+            }
+        }
+    }
+    if (models && instance) {
+        glUseProgram(gpu.program(MapProgram::model).id);
+        for (const std::optional<GpuModel>& model : models->models) {
+            if (!model) {
+                continue;
+            }
+            for (const GpuPart& part : model->parts) {
+                setModelPartBlend(part.blend);
+                setDepth(part.blend < 2 ? Depth::write : Depth::readOnly);
+                bindTexture(gpu.sampler, part.texture);
+                modelAttributes(part.mesh.vertices.id(), instance.id());
+                drawMesh(part.mesh.indices, part.mesh.indexCount, true);
+            }
+        }
+    }
+    setBlend(Blend::off);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    glBindSampler(0, 0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 bool MapRenderer::needsFrame(ViewSize pixels) {
     if (overlaySource) {
         const MapOverlay next = overlaySource();
@@ -487,6 +582,12 @@ bool MapRenderer::needsFrame(ViewSize pixels) {
 
 bool MapRenderer::draw(GLuint framebuffer, ViewSize pixels, ViewSize points) {
     if (!needsFrame(pixels)) {
+        return false;
+    }
+    // While the upload thread builds the driver's code, the frame waits for
+    // a later tick rather than the main thread for the upload thread.
+    std::unique_lock lock(driverCode_, std::try_to_lock);
+    if (!lock.owns_lock()) {
         return false;
     }
     const FrameKey key = FrameKey::of(contentGeneration_, overlay_, state_, pixels);
@@ -508,6 +609,7 @@ QImage MapRenderer::renderImage(int width, int height) {
     if (width <= 0 || height <= 0) {
         return {};
     }
+    std::lock_guard lock(driverCode_);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLint viewport[4] = {};

@@ -249,6 +249,7 @@ void MapRenderer::present(const MapScene& scene) {
         if (uploadContext_ && uploadContext_->makeCurrent()) {
             uploadedTextures_.clear();
             built = std::make_shared<UploadedScene>(uploadScene(scene, checks));
+            warmUp(built.get(), nullptr);
             // Complete before the main thread's context draws from them.
             glFinish();
             uploadContext_->doneCurrent();
@@ -340,6 +341,7 @@ void MapRenderer::present(const std::vector<MapModelData>& models,
             for (std::size_t i = 0; i < fresh.size(); ++i) {
                 built->models.push_back(makeModel(fresh[i], drawable[i], uploadedTextures_));
             }
+            warmUp(nullptr, built.get());
             glFinish();
             uploadContext_->doneCurrent();
         }
