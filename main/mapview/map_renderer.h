@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QThread>
+
 #include <cstdint>
 #include <functional>
 #include <map>
