@@ -20,6 +20,7 @@
 
 #include "main/checks/check_scenario.h"
 #include "main/checks/check_switches.h"
+#include "main/checks/dark_palette.h"
 #include "main/checks/ui_check.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
@@ -27,13 +28,6 @@
 
 namespace qor_app::checks {
 
-namespace {
-
-struct ColorsRequest {
-    std::string zh, base, map, out;
-};
-
-// A dark palette of the standard roles, so the purples can be judged on both.
 QPalette darkPalette() {
     QPalette dark;
     const QColor window(45, 45, 48), base(30, 30, 32), text(230, 230, 230), mid(90, 90, 95);
@@ -55,6 +49,12 @@ QPalette darkPalette() {
     dark.setColor(QPalette::Disabled, QPalette::ButtonText, mid);
     return dark;
 }
+
+namespace {
+
+struct ColorsRequest {
+    std::string zh, base, map, out;
+};
 
 std::string sortedKeys(const std::set<std::string>& keys) {
     std::vector<std::string> sorted(keys.begin(), keys.end());

@@ -23,6 +23,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 #include "main/shell/shortcut_text.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
@@ -143,6 +144,7 @@ QWidget* MapScreen::buildPaneRow() {
         button->setObjectName(QStringLiteral("map.pane.") + QString::fromLatin1(rawValue(pane)));
         button->setText(QString::fromLatin1(title(pane)));
         button->setCheckable(true);
+        text_colors::markSelection(button);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         paneButtons_->addButton(button, static_cast<int>(pane));
         segments->addWidget(button);

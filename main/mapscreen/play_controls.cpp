@@ -19,6 +19,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/shortcut_text.h"
 #include "main/shell/window_modal.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
@@ -133,6 +134,7 @@ PlaySettingsView::PlaySettingsView(EditorModel& model, QWidget* parent)
         segment->setObjectName(QStringLiteral("play.difficulty.") +
                                QString::fromLatin1(kDifficulties[i].value));
         segment->setCheckable(true);
+        text_colors::markSelection(segment);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         difficulty_->addButton(segment, i);
         segments->addWidget(segment);

@@ -1,4 +1,5 @@
 #include "main/mapscreen/segmented_picker.h"
+#include "main/shell/text_colors.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -12,6 +13,7 @@ QToolButton* makeSegment(const QString& label, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(label);
     button->setCheckable(true);
+    text_colors::markSelection(button);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }

@@ -23,6 +23,7 @@
 #include "main/shell/sidebar_split.h"
 #include "main/shell/status_text.h"
 #include "main/shell/window_modal.h"
+#include "main/shell/text_colors.h"
 
 namespace qor_app {
 
@@ -164,6 +165,7 @@ void ContentView::buildToolbar() {
         segment->setCheckable(true);
         segment->setAutoRaise(false);
         segment->setMinimumWidth(72);
+        text_colors::markSelection(segment);
         modeButtons_->addButton(segment, indexOf(mode));
         modeLayout->addWidget(segment);
     }

@@ -8,6 +8,10 @@
 
 #include <QColor>
 
+#include <functional>
+
+class QAbstractButton;
+class QPalette;
 class QWidget;
 
 namespace qor_app::text_colors {
@@ -19,11 +23,34 @@ const QColor& mapPurple();
 // A trigger, category or variable that the map defines over the game's.
 const QColor& triggerPurple();
 
+// The contrast ratio of two opaque colours (1 to 21, by relative luminance).
+double contrast(const QColor& a, const QColor& b);
+// A dimmer text colour as it reads on `background`: `mark` itself (with its
+// alpha) when it stands out enough, else moved towards `text` until it does.
+// A dark desktop's placeholder grey is often too faint for words one reads.
+QColor readableSecondary(const QColor& mark, const QColor& background, const QColor& text);
+
+// Runs `apply` now and again whenever the widget's palette changes (the
+// desktop switching between light and dark), so colours worked out from the
+// palette stay right. One `apply` per name; a new one replaces the old.
+void follow(QWidget* widget, const char* name, std::function<void(QWidget*)> apply);
+
 // The widget's text in this colour, whatever role it painted with before.
 void paint(QWidget* widget, const QColor& colour);
-// The widget's text in the palette's secondary (placeholder) colour.
+// The widget's text in the palette's secondary (placeholder) colour, kept
+// readable and following the palette.
 void paintSecondary(QWidget* widget);
+// The widget's text in its window text at 55 %, kept readable and following
+// the palette.
+void paintFaint(QWidget* widget);
+// Stops paintSecondary or paintFaint following the palette.
+void stopFollowing(QWidget* widget);
 // The widget's text back in its parent's colours.
 void paintDefault(QWidget* widget);
+
+// A checkable segment (a mode or pane switch) whose checked state reads as
+// selected: a dark palette's pressed look barely differs from its raised one,
+// so there the checked segment takes a tint of the highlight.
+void markSelection(QAbstractButton* segment);
 
 }  // namespace qor_app::text_colors

@@ -22,6 +22,7 @@
 #include "main/shell/editor_model.h"
 #include "main/triggers/trigger_lines_view.h"
 #include "main/triggers/trigger_shape.h"
+#include "main/shell/text_colors.h"
 #include "main/triggers/trigger_style.h"
 #include "main/triggers/trigger_text_view.h"
 
@@ -128,6 +129,7 @@ TriggerDetail::TriggerDetail(EditorModel* editor, const TriggerItem& trigger, bo
     auto* group = new QButtonGroup(view);
     for (QPushButton* b : {showLines_, showTextButton_}) {
         b->setCheckable(true);
+        text_colors::markSelection(b);
         group->addButton(b);
         viewLayout->addWidget(b);
     }
@@ -219,7 +221,13 @@ std::optional<std::int64_t> TriggerDetail::awaitedApplySerial() const { return t
 
 void TriggerDetail::refresh() {
     const MapTriggers& t = editor_->mapTriggers();
-    style::colour(name_, trigger_.purple ? style::purple() : palette().color(QPalette::Text));
+    // The game's own name follows the palette: a colour taken now would stay
+    // the light text on a dark field after the desktop turns dark.
+    if (trigger_.purple) {
+        style::colour(name_, style::purple());
+    } else {
+        text_colors::paintDefault(name_);
+    }
 
     // The choices are rebuilt only when the categories changed: refresh also
     // runs inside the picker's own signal, which must keep its items.

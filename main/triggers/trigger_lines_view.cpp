@@ -15,6 +15,7 @@
 #include "main/shell/editor_model.h"
 #include "main/triggers/script_views.h"
 #include "main/triggers/trigger_shape.h"
+#include "main/shell/text_colors.h"
 #include "main/triggers/trigger_style.h"
 
 namespace qor_app {
@@ -143,7 +144,7 @@ QWidget* TriggerLinesView::phraseRow(const TriggerLineItem& line) {
     handle->setTextFormat(Qt::PlainText);
     handle->setObjectName("trigger.handle." + text(line.path));
     handle->setCursor(Qt::OpenHandCursor);
-    style::colour(handle, style::secondary());
+    text_colors::paintFaint(handle);
     handle->setProperty(kLineIdProperty, QVariant::fromValue<qlonglong>(line.id));
     handle->installEventFilter(this);
     top->addWidget(handle, 0, Qt::AlignTop);

@@ -23,28 +23,9 @@ const QColor& red() {
     return c;
 }
 
-QColor secondary() {
-    QColor c = QApplication::palette().color(QPalette::WindowText);
-    c.setAlphaF(0.55f);
-    return c;
-}
-
 QColor accent() { return QApplication::palette().color(QPalette::Highlight); }
 
-namespace {
-
-double luminance(const QColor& c) {
-    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-}
-
-}  // namespace
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double contrast(const QColor& a, const QColor& b) { return text_colors::contrast(a, b); }
 
 QColor readableOn(const QColor& mark, const QColor& background, const QColor& text) {
     constexpr double kReadable = 4.5;
@@ -65,6 +46,7 @@ QString rgba(const QColor& c) {
 }
 
 void colour(QWidget* w, const QColor& c) {
+    text_colors::stopFollowing(w);
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     p.setColor(QPalette::Text, c);

@@ -15,8 +15,6 @@ namespace qor_app::style {
 // Map-owned values: sRGB (158, 64, 217), made once.
 const QColor& purple();
 const QColor& red();
-// The window text at 55 %.
-QColor secondary();
 QColor accent();
 
 // The contrast ratio of two opaque colours (1 to 21, by relative luminance).

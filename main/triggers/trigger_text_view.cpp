@@ -10,6 +10,7 @@
 
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/text_colors.h"
 #include "main/triggers/trigger_style.h"
 #include "main/triggers/trigger_syntax.h"
 
@@ -194,7 +195,11 @@ void TriggerTextView::refresh() {
         triggers::textProblems(editor_->mapTriggers(), trigger_, draft_.draft(), appliedSerial_,
                                checked_ ? &*checked_ : nullptr);
     count_->setText(QStringLiteral("errors: %1").arg(problems.size()));
-    style::colour(count_, problems.empty() ? style::secondary() : style::red());
+    if (problems.empty()) {
+        text_colors::paintFaint(count_);
+    } else {
+        style::colour(count_, style::red());
+    }
     if (problems == shown_ && problems_->count() == static_cast<int>(problems.size())) {
         // The source lines follow the draft even when the list is the same.
         for (int i = 0; i < problems_->count(); ++i) {

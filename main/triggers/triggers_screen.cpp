@@ -21,6 +21,7 @@
 #include "main/triggers/test_play_errors_view.h"
 #include "main/triggers/trigger_detail.h"
 #include "main/triggers/trigger_shape.h"
+#include "main/shell/text_colors.h"
 #include "main/triggers/trigger_style.h"
 #include "main/triggers/trigger_tree.h"
 #include "main/triggers/variables_sheet.h"
@@ -89,7 +90,7 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
     placeholder_->setTextFormat(Qt::PlainText);
     placeholder_->setObjectName("triggers.placeholder");
     placeholder_->setAlignment(Qt::AlignCenter);
-    style::colour(placeholder_, style::secondary());
+    text_colors::paintFaint(placeholder_);
     right_->addWidget(placeholder_);
     row->addWidget(right_, 1);
 
@@ -186,7 +187,11 @@ void TriggersScreen::snapshotChanged() {
     }
     shown_ = t;
     counts_->setText(triggers::countsLine(t));
-    style::colour(counts_, t.errorTotal >= 1 ? style::red() : style::secondary());
+    if (t.errorTotal >= 1) {
+        style::colour(counts_, style::red());
+    } else {
+        text_colors::paintFaint(counts_);
+    }
     runErrors_->setVisible(!t.runErrors.empty());
     runErrors_->setRunErrors(t.runErrors);
     rebuildTree();

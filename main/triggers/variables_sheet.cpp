@@ -16,6 +16,7 @@
 #include "main/shell/editor_model.h"
 #include "main/triggers/trigger_shape.h"
 #include "main/triggers/trigger_sheet.h"
+#include "main/shell/text_colors.h"
 #include "main/triggers/trigger_style.h"
 
 namespace qor_app {
@@ -60,7 +61,8 @@ VariablesSheet::VariablesSheet(EditorModel* editor, QWidget* parent) : QDialog(p
     count_ = new QLabel;
     count_->setTextFormat(Qt::PlainText);
     count_->setObjectName("variables.count");
-    style::caption(count_, style::secondary());
+    style::caption(count_);
+    text_colors::paintFaint(count_);
     layout->addWidget(count_);
     variables_ = new QGridLayout;
     variables_->setHorizontalSpacing(12);
@@ -106,7 +108,8 @@ VariablesSheet::VariablesSheet(EditorModel* editor, QWidget* parent) : QDialog(p
     layout->addWidget(bold(QStringLiteral("Predefined variables")));
     auto* note = new QLabel(QStringLiteral("A start value other than the game's is purple; the game's value stores nothing."));
     note->setTextFormat(Qt::PlainText);
-    style::caption(note, style::secondary());
+    style::caption(note);
+    text_colors::paintFaint(note);
     layout->addWidget(note);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);

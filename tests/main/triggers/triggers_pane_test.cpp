@@ -605,7 +605,9 @@ TEST_F(TriggersPane, CountsAndPlaceholdersFollowTheSnapshot) {
     synthetic::wait(50);
     auto* counts = find<QLabel>(screen.get(), "triggers.counts");
     EXPECT_EQ(counts->text(), "triggers: 0, variables: 0, errors: 0");
-    EXPECT_EQ(counts->palette().color(QPalette::WindowText), qor_app::style::secondary());
+    QColor faint = screen->palette().color(QPalette::WindowText);
+    faint.setAlphaF(0.55f);
+    EXPECT_EQ(counts->palette().color(QPalette::WindowText), faint);
     EXPECT_EQ(find<QLabel>(screen.get(), "triggers.placeholder")->text(),
               QString::fromUtf8("This map has no triggers yet: New Trigger\u2026 adds one."));
     EXPECT_EQ(find<QTreeView>(screen.get(), "triggers.tree")->model()->rowCount(), 0);

@@ -42,24 +42,8 @@ void expectVerbatim(const std::vector<QLabel*>& labels) {
 using PlainText = WholeWindow;
 
 TEST_F(PlainText, ATriggerNamedWithMarkupIsShownVerbatim) {
-    core->model().send(std::string("triggers.add\t\t") + kMarkupName);
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto& trigger : core->model().mapTriggers().triggers) {
-            if (trigger.name == kMarkupName) {
-                return true;
-            }
-        }
-        return false;
-    }));
-    auto* pane = find<QAbstractButton>(QStringLiteral("map.pane.Triggers"));
-    ASSERT_NE(pane, nullptr);
-    pane->click();
-    settle(300);
     // Opened: its detail shows the name too.
-    auto* screen = window->findChild<qor_app::TriggersScreen*>();
-    ASSERT_NE(screen, nullptr);
-    screen->select(kMarkupName);
-    settle(300);
+    ASSERT_TRUE(openNewTrigger(kMarkupName));
     // The same name again: the core refuses it, and the refusal names it.
     core->model().send(std::string("triggers.add\t\t") + kMarkupName);
     settle(500);

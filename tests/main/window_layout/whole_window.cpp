@@ -1,5 +1,6 @@
 #include "whole_window.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QSplitter>
 
@@ -10,6 +11,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
+#include "main/triggers/triggers_screen.h"
 
 namespace window_layout {
 
@@ -129,6 +131,30 @@ void WholeWindow::select(const std::string& templateName) {
     ASSERT_TRUE(waitUntil([&] { return !core->model().mapSelection().empty(); }))
         << "nothing selected: " << ids;
     settle();
+}
+
+bool WholeWindow::openNewTrigger(const std::string& name) {
+    core->model().send(std::string("triggers.add\t\t") + name);
+    const bool added = qor_app_test::waitUntil([&] {
+        for (const auto& trigger : core->model().mapTriggers().triggers) {
+            if (trigger.name == name) {
+                return true;
+            }
+        }
+        return false;
+    });
+    EXPECT_TRUE(added) << name;
+    auto* pane = find<QAbstractButton>(QStringLiteral("map.pane.Triggers"));
+    auto* screen = window->findChild<qor_app::TriggersScreen*>();
+    EXPECT_NE(screen, nullptr);
+    if (!added || pane == nullptr || screen == nullptr) {
+        return false;
+    }
+    pane->click();
+    settle(300);
+    screen->select(name);
+    settle(300);
+    return true;
 }
 
 }  // namespace window_layout

@@ -35,6 +35,9 @@ protected:
     void showMapList(bool shown);
     // Selects the placed objects of the template (all of them when empty).
     void select(const std::string& templateName);
+    // Adds a trigger of this name to the map, shows the Triggers pane and
+    // opens the trigger there; false (with a test failure) when it never shows.
+    bool openNewTrigger(const std::string& name);
     // Runs the event loop a little, so layouts and paints catch up.
     static void settle(int milliseconds = 120);
 
