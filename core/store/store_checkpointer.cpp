@@ -19,6 +19,12 @@ int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
 
 namespace {
 
+int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 sql::ConnectionSettings checkpointerSettings(const sql::ConnectionSettings& writer) {
     sql::ConnectionSettings settings = writer;
     settings.mode = sql::OpenMode::ReadWrite;  // the store exists; never made here
@@ -63,9 +69,11 @@ void StoreCheckpointer::request() {
 }
 
 void StoreCheckpointer::writerIdle() {
-    if (writerIdle_.exchange(true, std::memory_order_relaxed)) {
+    if (writerIdle_.load(std::memory_order_relaxed)) {
         return;  // said already, and no commit since
     }
+    idleSinceMs_.store(steadyMs(), std::memory_order_relaxed);
+    writerIdle_.store(true, std::memory_order_release);
     {
         std::lock_guard lock(mutex_);
         if (!cutDue_) {
@@ -102,7 +110,9 @@ bool StoreCheckpointer::checkpoint() {
         struct stat log {};
         cutDue = ::stat(logPath_.c_str(), &log) == 0 && log.st_size > kCutLogBytes;
     }
-    if (cutDue && writerIdle_.load(std::memory_order_relaxed)) {
+    const bool quiet = writerIdle_.load(std::memory_order_acquire) &&
+                       steadyMs() - idleSinceMs_.load(std::memory_order_relaxed) >= kQuietMs;
+    if (cutDue && quiet) {
         // Without a busy handler: a writer or a reader of the log makes it
         // answer SQLITE_BUSY at once, and it is tried again later.
         result = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -118,11 +128,15 @@ bool StoreCheckpointer::checkpoint() {
 void StoreCheckpointer::loop() {
     std::unique_lock lock(mutex_);
     bool retry = false;
+    int tries = 0;
     for (;;) {
         const auto due = [&] { return stopping_ || asked_ > served_; };
         // A cut waiting for the writer is woken by writerIdle; one that met
-        // a busy store is tried again after a while.
-        if (retry && writerIdle_.load(std::memory_order_relaxed)) {
+        // a busy store is tried again after a while, for a few seconds (a
+        // reader that stays longer is waited for until the next commit, so
+        // an idle editor does not wake for it forever).
+        tries = retry ? tries + 1 : 0;
+        if (retry && tries <= kCutTries && writerIdle_.load(std::memory_order_relaxed)) {
             wake_.wait_for(lock, std::chrono::milliseconds(50), due);
         } else {
             wake_.wait(lock, due);

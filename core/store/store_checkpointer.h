@@ -22,10 +22,11 @@ namespace qor_editor {
 // Its checkpoints are PASSIVE: they never take the writer's lock and never
 // wait for a reader. Once one has copied the whole log and the log's file is
 // large, the file is cut to nothing by a TRUNCATE checkpoint that waits for
-// nobody, tried only while the writer says it is idle (a cut holds the
-// writer's lock while the kernel frees the file's pages, tens of ms after a
-// big map; a write that comes then waits for it instead of failing) and
-// tried again a little later while a reader still reads the log. So the log
+// nobody, tried only once the writer has been idle for kQuietMs (a cut holds
+// the writer's lock while the kernel frees the file's pages, tens of ms after
+// a big map; a write that comes then waits for it instead of failing, and
+// the pause keeps that away from a stroke's drags) and tried again a little
+// later while a reader still reads the log. So the log
 // cannot grow without bound, and the cut never lands on the core's thread.
 // A checkpoint that fails (a full disk) leaves the log as it was, whole and
 // valid.
@@ -63,6 +64,11 @@ public:
     static constexpr int kRequestPages = 1000;
     // A copied log whose file is larger than this is cut.
     static constexpr int64_t kCutLogBytes = int64_t{16} << 20;
+    // How long the writer must have been idle before a cut.
+    static constexpr int64_t kQuietMs = 150;
+    // Tries of a cut that waits for quiet or meets a busy store, 50 ms
+    // apart, before it waits for the writer's next idle moment after a commit.
+    static constexpr int kCutTries = 100;
 
 private:
     void loop();
@@ -84,6 +90,7 @@ private:
     bool stopping_ = false;
     bool cutDue_ = false;
     std::atomic<bool> writerIdle_{false};
+    std::atomic<int64_t> idleSinceMs_{0};  // steady clock
     std::thread thread_;
 };
 

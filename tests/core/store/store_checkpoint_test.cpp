@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -228,7 +229,12 @@ TEST(StoreCheckpoints, TheLogShrinksOnceCopiedAndAReaderIsNeverHeldUp) {
     storage.checkpointer()->drain();
     EXPECT_GE(fileBytes(file.path.string() + "-wal"), int64_t{24} << 20);
     storage.checkpointer()->writerIdle();
-    storage.checkpointer()->drain();
+    // The cut waits for the writer to stay idle a while, on its own thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fileBytes(file.path.string() + "-wal") > StoreCheckpointer::kCutLogBytes &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_LE(fileBytes(file.path.string() + "-wal"), StoreCheckpointer::kCutLogBytes);
     storage.insert(MapTextureRow{0, "small", 1, 1, bytes(4, 2)});
     EXPECT_EQ(rowsIn(file.path, reader), 27);
