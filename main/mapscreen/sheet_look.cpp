@@ -39,18 +39,19 @@ void makeCaption(QLabel* label, bool secondary) {
     }
 }
 
-void makeSecondary(QLabel* label) {
-    setTextColor(label, label->palette().color(QPalette::PlaceholderText));
-}
+void makeSecondary(QLabel* label) { text_colors::paintSecondary(label); }
 
 void setTextColor(QWidget* widget, const QColor& color) {
+    // No colour: the widget's own text, which follows the palette from then on.
+    if (!color.isValid()) {
+        text_colors::paintDefault(widget);
+        return;
+    }
+    text_colors::stopFollowing(widget);
     QPalette palette = widget->palette();
-    QColor shown = color.isValid() ? color : QApplication::palette(widget).color(QPalette::WindowText);
-    QColor text = color.isValid() ? color : QApplication::palette(widget).color(QPalette::Text);
-    palette.setColor(QPalette::WindowText, shown);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText,
-                     color.isValid() ? color : QApplication::palette(widget).color(QPalette::ButtonText));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, color);
+    }
     widget->setPalette(palette);
 }
 
