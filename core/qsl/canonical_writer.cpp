@@ -185,7 +185,7 @@ void CanonicalWriter::writeLine(const Comment& comment) {
     output_ += '\n';
 }
 
-void CanonicalWriter::writeActions(const std::vector<Spanned<Action>>& actions, int level) {
+void CanonicalWriter::writeActions(const TreeList<Spanned<Action>>& actions, int level) {
     for (const Spanned<Action>& action : actions) {
         indent(level);
         writeAction(action.node, level);
@@ -291,7 +291,7 @@ void CanonicalWriter::write(const Comment& comment) {
     }
 }
 
-void CanonicalWriter::writeList(const std::vector<Spanned<Expression>>& expressions) {
+void CanonicalWriter::writeList(const TreeList<Spanned<Expression>>& expressions) {
     bool first = true;
     for (const Spanned<Expression>& expression : expressions) {
         if (!first) {

@@ -39,20 +39,20 @@ public:
     void writeLine(const Comment& comment);
 
     template <class Item>
-    void writeGroup(const std::vector<std::variant<Spanned<Item>, Spanned<Comment>>>& group) {
+    void writeGroup(const TreeList<std::variant<Spanned<Item>, Spanned<Comment>>>& group) {
         for (const auto& entry : group) {
             std::visit([this](const auto& line) { writeLine(line.node); }, entry);
         }
     }
 
-    void writeActions(const std::vector<Spanned<Action>>& actions, int level);
+    void writeActions(const TreeList<Spanned<Action>>& actions, int level);
     void writeAction(const Action& action, int level);
     void writeAction(const Call& call, int level);
     void writeAction(const SetVariable& set, int level);
     void writeAction(const IfThenElse& decision, int level);
     void writeAction(const Comment& comment, int level);
 
-    void writeList(const std::vector<Spanned<Expression>>& expressions);
+    void writeList(const TreeList<Spanned<Expression>>& expressions);
     void writeOperand(const Expression& expression, bool parenthesise);
     void writeQuoted(std::string_view text);
     void indent(int level);

@@ -200,7 +200,7 @@ void CheckPass::checkTrigger(const Spanned<Trigger>& spanned) {
     eventValues_ = 0;
 }
 
-void CheckPass::checkActions(const std::vector<Spanned<Action>>& block) {
+void CheckPass::checkActions(const TreeList<Spanned<Action>>& block) {
     for (const Spanned<Action>& line : block) {
         if (const auto* call = std::get_if<Call>(&line.node)) {
             checkStatementCall(*call, line.span, FunctionKind::action);

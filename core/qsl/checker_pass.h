@@ -50,7 +50,7 @@ public:
     void checkVariables();
     void checkPredefinedInitialValues();
     void checkTrigger(const Spanned<Trigger>& trigger);
-    void checkActions(const std::vector<Spanned<Action>>& block);
+    void checkActions(const TreeList<Spanned<Action>>& block);
     void checkStatementCall(const Call& call, const SourceSpan& span, FunctionKind expectedKind);
 
     // Expressions, arguments, names.

@@ -68,8 +68,8 @@ bool NodeComparator::compare(const Action& left, const Action& right) const {
         left);
 }
 
-bool NodeComparator::compare(const std::vector<Spanned<Action>>& left,
-                             const std::vector<Spanned<Action>>& right) const {
+bool NodeComparator::compare(const TreeList<Spanned<Action>>& left,
+                             const TreeList<Spanned<Action>>& right) const {
     if (left.size() != right.size()) {
         return false;
     }
@@ -89,8 +89,8 @@ bool NodeComparator::compare(const Condition& left, const Condition& right) cons
     return compare(left.expression, right.expression);
 }
 
-bool NodeComparator::compare(const std::vector<ConditionEntry>& left,
-                             const std::vector<ConditionEntry>& right) const {
+bool NodeComparator::compare(const TreeList<ConditionEntry>& left,
+                             const TreeList<ConditionEntry>& right) const {
     return compare<Condition>(left, right);
 }
 
@@ -120,8 +120,8 @@ bool NodeComparator::compare(const TriggerMap& left, const TriggerMap& right) co
            compare(left.triggers, right.triggers);
 }
 
-bool NodeComparator::compareSpanned(const std::vector<Spanned<Expression>>& left,
-                                    const std::vector<Spanned<Expression>>& right) const {
+bool NodeComparator::compareSpanned(const TreeList<Spanned<Expression>>& left,
+                                    const TreeList<Spanned<Expression>>& right) const {
     if (left.size() != right.size()) {
         return false;
     }
@@ -133,8 +133,8 @@ bool NodeComparator::compareSpanned(const std::vector<Spanned<Expression>>& left
     return true;
 }
 
-bool NodeComparator::compareComments(const std::vector<Spanned<Comment>>& left,
-                                     const std::vector<Spanned<Comment>>& right) const {
+bool NodeComparator::compareComments(const TreeList<Spanned<Comment>>& left,
+                                     const TreeList<Spanned<Comment>>& right) const {
     if (left.size() != right.size()) {
         return false;
     }

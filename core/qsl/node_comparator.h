@@ -23,10 +23,10 @@ public:
     bool compare(const SetVariable& left, const SetVariable& right) const;
     bool compare(const IfThenElse& left, const IfThenElse& right) const;
     bool compare(const Action& left, const Action& right) const;
-    bool compare(const std::vector<Spanned<Action>>& left, const std::vector<Spanned<Action>>& right) const;
+    bool compare(const TreeList<Spanned<Action>>& left, const TreeList<Spanned<Action>>& right) const;
     bool compare(const Event& left, const Event& right) const;
     bool compare(const Condition& left, const Condition& right) const;
-    bool compare(const std::vector<ConditionEntry>& left, const std::vector<ConditionEntry>& right) const;
+    bool compare(const TreeList<ConditionEntry>& left, const TreeList<ConditionEntry>& right) const;
     bool compare(const Trigger& left, const Trigger& right) const;
     bool compare(const Category& left, const Category& right) const;
     bool compare(const Variable& left, const Variable& right) const;
@@ -36,8 +36,8 @@ public:
     // Groups and blocks: entries that are an item or a comment; a comment
     // never equals an item.
     template <class Item>
-    bool compare(const std::vector<std::variant<Spanned<Item>, Spanned<Comment>>>& left,
-                 const std::vector<std::variant<Spanned<Item>, Spanned<Comment>>>& right) const {
+    bool compare(const TreeList<std::variant<Spanned<Item>, Spanned<Comment>>>& left,
+                 const TreeList<std::variant<Spanned<Item>, Spanned<Comment>>>& right) const {
         if (left.size() != right.size()) {
             return false;
         }
@@ -56,10 +56,10 @@ public:
     }
 
 private:
-    bool compareSpanned(const std::vector<Spanned<Expression>>& left,
-                        const std::vector<Spanned<Expression>>& right) const;
-    bool compareComments(const std::vector<Spanned<Comment>>& left,
-                         const std::vector<Spanned<Comment>>& right) const;
+    bool compareSpanned(const TreeList<Spanned<Expression>>& left,
+                        const TreeList<Spanned<Expression>>& right) const;
+    bool compareComments(const TreeList<Spanned<Comment>>& left,
+                         const TreeList<Spanned<Comment>>& right) const;
 };
 
 }  // namespace qsl

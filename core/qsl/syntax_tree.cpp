@@ -5,8 +5,8 @@
 namespace qsl {
 namespace {
 
-std::vector<Spanned<Expression>> unplaced(std::vector<Expression> expressions) {
-    std::vector<Spanned<Expression>> out;
+TreeList<Spanned<Expression>> unplaced(std::vector<Expression> expressions) {
+    TreeList<Spanned<Expression>> out;
     out.reserve(expressions.size());
     for (Expression& expression : expressions) {
         out.push_back(Spanned<Expression>{SourceSpan{}, std::move(expression)});

@@ -17,6 +17,10 @@ namespace qsl {
 // nothing points up. Operands are uniquely owned, so trees move but never copy;
 // a second copy is made by printing and parsing again.
 
+// A list of nodes: std::vector, its memory from the operand arena while short.
+template <class T>
+using TreeList = std::vector<T, TreeAllocator<T>>;
+
 // Nodes held alone on the heap (operands) come from the operand arena.
 template <class T>
 inline constexpr bool inOperandArena = false;
@@ -68,12 +72,12 @@ inline constexpr bool inOperandArena<Expression> = true;
 
 struct VariableReference {
     std::string name;
-    std::vector<Spanned<Expression>> keys;  // only predefined variables take keys
+    TreeList<Spanned<Expression>> keys;  // only predefined variables take keys
 };
 
 struct Call {
     uint16_t function = 0;  // index in the FunctionTable
-    std::vector<Spanned<Expression>> arguments;
+    TreeList<Spanned<Expression>> arguments;
 };
 
 enum class UnaryOperator : uint8_t {
@@ -152,8 +156,8 @@ using Action = std::variant<Call, SetVariable, IfThenElse, Comment>;
 
 struct IfThenElse {
     Spanned<Expression> condition;
-    std::vector<Spanned<Action>> thenActions;
-    std::vector<Spanned<Action>> elseActions;  // empty when there is no else part
+    TreeList<Spanned<Action>> thenActions;
+    TreeList<Spanned<Action>> elseActions;  // empty when there is no else part
 };
 
 using EventEntry = std::variant<Spanned<Event>, Spanned<Comment>>;
@@ -164,10 +168,10 @@ struct Trigger {
     std::string category;  // empty: none
     bool enabled = true;
     bool initiallyOn = true;
-    std::vector<Spanned<Comment>> comments;  // before the events block
-    std::vector<EventEntry> events;
-    std::vector<ConditionEntry> conditions;
-    std::vector<Spanned<Action>> actions;
+    TreeList<Spanned<Comment>> comments;  // before the events block
+    TreeList<EventEntry> events;
+    TreeList<ConditionEntry> conditions;
+    TreeList<Spanned<Action>> actions;
 };
 
 using CategoryEntry = std::variant<Spanned<Category>, Spanned<Comment>>;
@@ -180,10 +184,10 @@ using TriggerEntry = std::variant<Spanned<Trigger>, Spanned<Comment>>;
 // `triggers` count comment entries too (error and store positions use them).
 struct TriggerMap {
     int32_t formatVersion = 1;
-    std::vector<CategoryEntry> categories;
-    std::vector<VariableEntry> variables;
-    std::vector<InitialValueEntry> initialValues;
-    std::vector<TriggerEntry> triggers;
+    TreeList<CategoryEntry> categories;
+    TreeList<VariableEntry> variables;
+    TreeList<InitialValueEntry> initialValues;
+    TreeList<TriggerEntry> triggers;
 };
 
 // Builders for code that makes trees; every node they make has span 0, 0, 0.

@@ -35,7 +35,7 @@ void ExpressionWalker::walk(qsl::TriggerMap& set) {
     }
 }
 
-void ExpressionWalker::visitActions(std::vector<qsl::Spanned<qsl::Action>>& actions) {
+void ExpressionWalker::visitActions(qsl::TreeList<qsl::Spanned<qsl::Action>>& actions) {
     for (qsl::Spanned<qsl::Action>& action : actions) {
         if (auto* call = std::get_if<qsl::Call>(&action.node)) {
             for (auto& argument : call->arguments) {

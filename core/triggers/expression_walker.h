@@ -26,7 +26,7 @@ private:
     void visit(qsl::Expression& expression);
     void visitKeys(qsl::VariableReference& reference);
     void visitWrittenReference(qsl::VariableReference& reference);
-    void visitActions(std::vector<qsl::Spanned<qsl::Action>>& actions);
+    void visitActions(qsl::TreeList<qsl::Spanned<qsl::Action>>& actions);
 
     std::function<void(qsl::Expression&)> onExpression_;
     std::function<void(qsl::VariableReference&)> onVariableReference_;

@@ -52,7 +52,7 @@ uint32_t wrapLine(std::string& out, TriggerSection section, std::string_view tex
 }
 
 template <class Entry>
-std::variant<TriggerLine, qsl::Error> eventOrConditionLine(std::vector<Entry>& entries,
+std::variant<TriggerLine, qsl::Error> eventOrConditionLine(qsl::TreeList<Entry>& entries,
                                                            std::string_view text) {
     if (entries.size() != 1) {
         return oneLineError(text);
@@ -68,7 +68,7 @@ std::variant<TriggerLine, qsl::Error> eventOrConditionLine(std::vector<Entry>& e
     }
 }
 
-std::variant<TriggerLine, qsl::Error> actionLine(std::vector<qsl::Spanned<qsl::Action>>& actions,
+std::variant<TriggerLine, qsl::Error> actionLine(qsl::TreeList<qsl::Spanned<qsl::Action>>& actions,
                                                  std::string_view text) {
     if (actions.size() != 1) {
         return oneLineError(text);

@@ -45,7 +45,7 @@ qsl::Trigger* triggerOf(qsl::TriggerEntry& entry) {
 }
 
 template <class Entry>
-bool holdsComment(const std::vector<Entry>& entries) {
+bool holdsComment(const qsl::TreeList<Entry>& entries) {
     for (const Entry& entry : entries) {
         if (std::holds_alternative<qsl::Spanned<qsl::Comment>>(entry)) {
             return true;

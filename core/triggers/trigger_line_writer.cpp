@@ -89,7 +89,7 @@ void LineWriter::write(const qsl::Trigger& trigger) {
     actions(trigger.actions, nullptr, IfBranch::then, 0);
 }
 
-void LineWriter::actions(const std::vector<qsl::Spanned<qsl::Action>>& list, const LinePath* parent,
+void LineWriter::actions(const qsl::TreeList<qsl::Spanned<qsl::Action>>& list, const LinePath* parent,
                          IfBranch branch, int32_t depth) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         LinePath path;

@@ -45,8 +45,8 @@ private:
                 const std::string& addPath, int32_t depth, std::string_view kind);
     void line(const LinePath& path, std::string_view kind, std::string text, std::vector<PhrasePart> parts,
               uint32_t lineNumber, int32_t depth, std::string help, bool enabled);
-    void actions(const std::vector<qsl::Spanned<qsl::Action>>& list, const LinePath* parent, IfBranch branch,
-                 int32_t depth);
+    void actions(const qsl::TreeList<qsl::Spanned<qsl::Action>>& list, const LinePath* parent,
+                 IfBranch branch, int32_t depth);
     void comment(const LinePath& path, const qsl::Comment& comment, uint32_t lineNumber, int32_t depth);
 
     Storage& store_;

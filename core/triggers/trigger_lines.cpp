@@ -6,8 +6,8 @@ namespace {
 
 // The actions list that directly holds the line, or null when a step does not
 // pass through an if-block.
-std::vector<qsl::Spanned<qsl::Action>>* actionList(qsl::Trigger& trigger, const LinePath& path) {
-    std::vector<qsl::Spanned<qsl::Action>>* list = &trigger.actions;
+qsl::TreeList<qsl::Spanned<qsl::Action>>* actionList(qsl::Trigger& trigger, const LinePath& path) {
+    qsl::TreeList<qsl::Spanned<qsl::Action>>* list = &trigger.actions;
     uint64_t index = path.index;
     for (const BlockStep& step : path.steps) {
         if (index >= list->size()) {

@@ -7,7 +7,7 @@
 
 namespace qsl {
 
-std::vector<Spanned<Action>> RecursiveDescent::actionBlock() {
+TreeList<Spanned<Action>> RecursiveDescent::actionBlock() {
     Level level(*this);
     require(TokenKind::leftBrace, "'{'");
     endOfLine();

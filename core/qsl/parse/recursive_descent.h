@@ -87,7 +87,7 @@ private:
     void triggerHeader(Trigger& trigger);
     void eventBlock(Trigger& trigger);
     void conditionBlock(Trigger& trigger);
-    std::vector<Spanned<Action>> actionBlock();
+    TreeList<Spanned<Action>> actionBlock();
     Spanned<Action> action();
     Spanned<Action> ifThenElse();
     Spanned<Action> setVariable();
@@ -117,7 +117,7 @@ private:
     // then moved into a vector of exactly their length: one allocation per
     // list instead of one per growth step, and no spare capacity kept.
     template <class T>
-    static std::vector<T> gathered(std::vector<T>& stack, std::size_t base);
+    static TreeList<T> gathered(std::vector<T>& stack, std::size_t base);
 
     Lexer lexer_;
     const FunctionTable& functions_;
@@ -132,9 +132,9 @@ private:
 };
 
 template <class T>
-std::vector<T> RecursiveDescent::gathered(std::vector<T>& stack, std::size_t base) {
-    std::vector<T> list(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
-                        std::make_move_iterator(stack.end()));
+TreeList<T> RecursiveDescent::gathered(std::vector<T>& stack, std::size_t base) {
+    TreeList<T> list(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
+                     std::make_move_iterator(stack.end()));
     stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end());
     return list;
 }

@@ -10,7 +10,7 @@ namespace {
 
 // Comments read before a declaration belong to that declaration's group.
 template <class Entry>
-void movePending(std::vector<Spanned<Comment>>& pending, std::vector<Entry>& group) {
+void movePending(std::vector<Spanned<Comment>>& pending, TreeList<Entry>& group) {
     for (Spanned<Comment>& comment : pending) {
         group.emplace_back(std::move(comment));
     }

@@ -106,4 +106,49 @@ TEST(OperandArena, ABlockHeldByOneNodeStaysWhileItLives) {
     }
 }
 
+// Lists of every length around the arena's longest run, grown one element at a
+// time (each growth frees a run and takes a longer one, from the arena or the
+// heap), interleaved with operand nodes, then freed on another thread while
+// this one makes more.
+TEST(OperandArena, ListsOnBothSidesOfTheLongestRunKeepTheirElements) {
+    using List = qsl::TreeList<qsl::Spanned<qsl::Expression>>;
+    const std::size_t longest = qsl::OperandArena::largestRun / sizeof(qsl::Spanned<qsl::Expression>);
+    const std::size_t lengths[] = {0, 1, 2, 3, longest - 1, longest, longest + 1, 2 * longest + 3};
+    std::vector<List> lists;
+    for (std::size_t length : lengths) {
+        List list;
+        for (std::size_t i = 0; i < length; ++i) {
+            list.push_back(qsl_test::parseExpression("-v" + std::to_string(i)));
+        }
+        lists.push_back(std::move(list));
+    }
+    const auto intact = [&](const List& list, std::size_t length) {
+        if (list.size() != length) {
+            return false;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            if (qsl_test::canonical(list[i].node) != "-v" + std::to_string(i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        EXPECT_TRUE(intact(lists[i], lengths[i])) << "length " << lengths[i];
+    }
+    std::vector<List> kept;
+    for (std::size_t i = 1; i < lists.size(); i += 2) {
+        kept.push_back(std::move(lists[i]));
+    }
+    std::thread killer([&] { lists.clear(); });
+    const std::vector<Made> more = makeTrees(30, 2);
+    killer.join();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_TRUE(intact(kept[i], lengths[2 * i + 1])) << "length " << lengths[2 * i + 1];
+    }
+    for (const Made& one : more) {
+        EXPECT_EQ(qsl_test::canonical(one.tree), one.text);
+    }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ public:
             },
             e);
     }
-    void list(const std::vector<Spanned<Expression>>& items) {
+    void list(const TreeList<Spanned<Expression>>& items) {
         out += '[';
         for (const auto& item : items) {
             out += ' ';
@@ -84,7 +84,7 @@ public:
         out += "// ";
         text(c.node.text);
     }
-    void actions(const std::vector<Spanned<Action>>& list, int level = 1) {
+    void actions(const TreeList<Spanned<Action>>& list, int level = 1) {
         out += '{';
         for (const auto& a : list) {
             out += '\n';
@@ -118,7 +118,7 @@ public:
         out += " }";
     }
     template <class Item, class Body>
-    void group(const char* name, const std::vector<std::variant<Spanned<Item>, Spanned<Comment>>>& entries,
+    void group(const char* name, const TreeList<std::variant<Spanned<Item>, Spanned<Comment>>>& entries,
                Body body) {
         for (const auto& entry : entries) {
             out += '\n';

@@ -103,8 +103,8 @@ Expression TreeGenerator::expression(int depth) {
     }
 }
 
-std::vector<Spanned<Action>> TreeGenerator::actions(int depth) {
-    std::vector<Spanned<Action>> out;
+TreeList<Spanned<Action>> TreeGenerator::actions(int depth) {
+    TreeList<Spanned<Action>> out;
     const uint64_t count = below(4);
     for (uint64_t i = 0; i < count; ++i) {
         const uint64_t pick = depth > 0 ? below(4) : below(3);

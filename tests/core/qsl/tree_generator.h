@@ -30,7 +30,7 @@ private:
     std::string commentText();
     std::string variableName();
     qsl::Trigger trigger();
-    std::vector<qsl::Spanned<qsl::Action>> actions(int depth);
+    qsl::TreeList<qsl::Spanned<qsl::Action>> actions(int depth);
     qsl::Spanned<qsl::VariableReference> reference(int depth);
     qsl::Call callNode(int depth);
 
