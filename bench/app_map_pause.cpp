@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offscreen.h"
 #include "core/editor_core_c.h"
 #include "fixtures/temp_dir.h"
 #include "main/checks/heartbeat.h"
@@ -196,9 +197,7 @@ BENCHMARK(mapOpenLongestPause)->UseManualTime()->Iterations(4)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    qor_bench::drawOffscreenWithoutADisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/offscreen.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapview/map_view.h"
@@ -194,10 +195,7 @@ BENCHMARK(idleWindow)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Without a display the program still starts, and says why it measured nothing.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    qor_bench::drawOffscreenWithoutADisplay();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

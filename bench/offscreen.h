@@ -13,4 +13,12 @@ inline void drawOffscreenUnlessAsked() {
     }
 }
 
+// For benchmarks that time a real window: a display when there is one, else
+// they still start offscreen and say why they measured nothing.
+inline void drawOffscreenWithoutADisplay() {
+    if (std::getenv("DISPLAY") == nullptr) {
+        drawOffscreenUnlessAsked();
+    }
+}
+
 }  // namespace qor_bench
