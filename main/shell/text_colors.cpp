@@ -102,21 +102,29 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableSecondary(const QColor& mark, const QColor& background, const QColor& text) {
-    // Enough for a short line of dimmer text, not for body text.
-    constexpr double kReadable = 3.0;
+QColor readable(const QColor& mark, const QColor& background, const QColor& text, double least) {
     const QColor seen = mixed(background, mark, mark.alphaF());
-    if (contrast(seen, background) >= kReadable) {
+    if (contrast(seen, background) >= least) {
         return mark;
     }
     for (int step = 1; step <= 4; ++step) {
         const QColor moved = mixed(seen, text, step / 4.0);
-        if (contrast(moved, background) >= kReadable) {
+        if (contrast(moved, background) >= least) {
             return moved;
         }
     }
     return text;
 }
+
+namespace {
+
+// A dimmer text colour: enough for a short line, not for body text. A dark
+// desktop's placeholder grey is often too faint for words one reads.
+QColor readableSecondary(const QColor& mark, const QColor& background, const QColor& text) {
+    return readable(mark, background, text, 3.0);
+}
+
+}  // namespace
 
 void follow(QWidget* widget, const char* name, std::function<void(QWidget*)> apply) {
     auto* follower = widget->findChild<PaletteFollower*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);

@@ -25,10 +25,10 @@ const QColor& triggerPurple();
 
 // The contrast ratio of two opaque colours (1 to 21, by relative luminance).
 double contrast(const QColor& a, const QColor& b);
-// A dimmer text colour as it reads on `background`: `mark` itself (with its
-// alpha) when it stands out enough, else moved towards `text` until it does.
-// A dark desktop's placeholder grey is often too faint for words one reads.
-QColor readableSecondary(const QColor& mark, const QColor& background, const QColor& text);
+// `mark` as it reads on `background`: the mark itself (with its alpha) when
+// its contrast is at least `least`, else moved towards `text` in quarters
+// until it is, at worst `text`.
+QColor readable(const QColor& mark, const QColor& background, const QColor& text, double least);
 
 // Runs `apply` now and again whenever the widget's palette changes (the
 // desktop switching between light and dark), so colours worked out from the

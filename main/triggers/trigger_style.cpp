@@ -7,9 +7,6 @@
 #include <QStyleOptionViewItem>
 #include <QWidget>
 
-#include <algorithm>
-#include <cmath>
-
 #include "main/shell/text_colors.h"
 
 namespace qor_app::style {
@@ -28,17 +25,7 @@ QColor accent() { return QApplication::palette().color(QPalette::Highlight); }
 double contrast(const QColor& a, const QColor& b) { return text_colors::contrast(a, b); }
 
 QColor readableOn(const QColor& mark, const QColor& background, const QColor& text) {
-    constexpr double kReadable = 4.5;
-    for (int step = 0; step <= 4; ++step) {
-        const double t = step / 4.0;
-        const QColor mixed = QColor::fromRgbF(static_cast<float>(mark.redF() * (1 - t) + text.redF() * t),
-                                              static_cast<float>(mark.greenF() * (1 - t) + text.greenF() * t),
-                                              static_cast<float>(mark.blueF() * (1 - t) + text.blueF() * t));
-        if (contrast(mixed, background) >= kReadable) {
-            return mixed;
-        }
-    }
-    return text;
+    return text_colors::readable(mark, background, text, 4.5);
 }
 
 QString rgba(const QColor& c) {
