@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/document/shrink_image.h"
+
 namespace qor_app {
 
 GlBuffer GlBuffer::of(const void* data, std::size_t size) {
@@ -41,23 +43,14 @@ MipLevel halvedLevel(const std::uint8_t* rgba, int width, int height) {
     next.width = std::max(1, width / 2);
     next.height = std::max(1, height / 2);
     next.rgba.resize(static_cast<std::size_t>(next.width) * static_cast<std::size_t>(next.height) * 4);
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::uint8_t* out = next.rgba.data();
     if (width % 2 == 0 && height % 2 == 0) {
-        // Each texel's centre lies between four: their mean, rounded half up,
-        // as the weighted sum below gives it, in integers.
-        for (int y = 0; y < next.height; ++y) {
-            const std::uint8_t* top = rgba + static_cast<std::size_t>(2 * y) * stride;
-            const std::uint8_t* bottom = top + stride;
-            for (std::size_t x = 0; x < static_cast<std::size_t>(next.width) * 8; x += 8) {
-                for (std::size_t c = 0; c < 4; ++c) {
-                    const unsigned sum = top[x + c] + top[x + 4 + c] + bottom[x + c] + bottom[x + 4 + c];
-                    *out++ = static_cast<std::uint8_t>((sum + 2) / 4);
-                }
-            }
-        }
+        // Each texel's centre lies between four: their mean.
+        qor_editor::halveByBoxes(rgba, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                 next.rgba.data());
         return next;
     }
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::uint8_t* out = next.rgba.data();
     // Where the centre of each smaller texel falls among the larger ones, as
     // two neighbours and the weight of the second, clamped at the edges.
     struct Tap {
