@@ -10,10 +10,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "main/mapscreen/arrow_stepper.h"
 #include "main/mapscreen/commit_field.h"
 #include "main/mapscreen/flow_layout.h"
 #include "main/shell/editor_command.h"
@@ -130,23 +130,12 @@ void SelectionInspector::buildEditors(QFormLayout* form) {
     angle_->setFixedWidth(60);
     angleLine->addWidget(angle_);
     angleLine->addWidget(new QLabel(QStringLiteral("\u00b0"), angleRow));
-    // A stepper: it rests at 0, and each step is one turn of the selection.
-    angleStep_ = new QSpinBox(angleRow);
+    // Each step is one turn of the selection.
+    angleStep_ = new ArrowStepper(angleRow);
     angleStep_->setObjectName(QStringLiteral("inspector.angleStep"));
     angleStep_->setAccessibleName(QStringLiteral("Angle"));
-    angleStep_->setRange(-1, 1);
-    angleStep_->setValue(0);
-    angleStep_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    angleStep_->setFixedWidth(angleStep_->sizeHint().height() + 6);
-    angleStep_->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
-    connect(angleStep_, &QSpinBox::valueChanged, this, [this](int value) {
-        if (value == 0) {
-            return;
-        }
-        model_.send(value > 0 ? "edit.rotate\t15" : "edit.rotate\t-15");
-        QSignalBlocker quiet(angleStep_);
-        angleStep_->setValue(0);
-    });
+    connect(angleStep_, &ArrowStepper::stepped, this,
+            [this](int direction) { model_.send(direction > 0 ? "edit.rotate\t15" : "edit.rotate\t-15"); });
     angleLine->addWidget(angleStep_);
     angleLine->addStretch(1);
     form->addRow(QStringLiteral("Angle"), angleRow);

@@ -19,10 +19,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace qor_app {
 
+class ArrowStepper;
 class CommitField;
 class EditorModel;
 
@@ -60,7 +60,7 @@ private:
     QLabel* modelName_ = nullptr;
     QLabel* flags_ = nullptr;
     CommitField* angle_ = nullptr;
-    QSpinBox* angleStep_ = nullptr;
+    ArrowStepper* angleStep_ = nullptr;
     CommitField* height_ = nullptr;
     QComboBox* owner_ = nullptr;
     CommitField* name_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -240,6 +241,32 @@ TEST_F(InspectorOnCore, EditsSendOneLineEachAndACommaBecomesAPoint) {
     step->stepUp();
     step->stepDown();
     EXPECT_TRUE(waitUntil([&] { return core->sentLines().size() >= 2; }));
+    EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"edit.rotate\t15", "edit.rotate\t-15"}));
+    EXPECT_EQ(step->value(), 0);
+}
+
+// The angle stepper is two arrows, as the Mac draws one: no empty text box
+// beside them, and a press on each arrow turns the selection once.
+TEST_F(InspectorOnCore, TheAngleStepperIsTwoArrowsThatEachTurnTheSelection) {
+    ASSERT_TRUE(select({idOf("AmericaTankCrusader")}));
+    auto* step = child<QSpinBox>(inspector(), "inspector.angleStep");
+    ASSERT_TRUE(waitUntil([&] { return step->isVisible(); }));
+
+    // Columns of the middle row painted in the field colour: a text box would be
+    // a run of them; the frame's inside edge is a pixel or two.
+    const QImage drawn = step->grab().toImage();
+    const QColor field = step->palette().color(QPalette::Base);
+    int fieldColumns = 0;
+    for (int x = 0; x < drawn.width(); ++x) {
+        fieldColumns += drawn.pixelColor(x, drawn.height() / 2) == field ? 1 : 0;
+    }
+    EXPECT_LE(fieldColumns, 3) << "width " << drawn.width();
+
+    core->clearSent();
+    synthetic::click(step, {step->width() / 2, step->height() / 4});
+    ASSERT_TRUE(waitUntil([&] { return core->sentLines().size() >= 1; }));
+    synthetic::click(step, {step->width() / 2, step->height() * 3 / 4});
+    ASSERT_TRUE(waitUntil([&] { return core->sentLines().size() >= 2; }));
     EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"edit.rotate\t15", "edit.rotate\t-15"}));
     EXPECT_EQ(step->value(), 0);
 }
