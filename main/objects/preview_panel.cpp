@@ -84,11 +84,14 @@ ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint
     auto* layers = new QStackedLayout(area);
     layers->setStackingMode(QStackedLayout::StackAll);
     view_ = new PreviewView(*playback_, area);
-    auto* overlay = new QWidget(area);
-    overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* centre = new QVBoxLayout(overlay);
+    overlay_ = new QWidget(area);
+    overlay_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Shown only while the surface is hidden: one even ground for the message,
+    // not the last model's frame behind it.
+    overlay_->setAutoFillBackground(true);
+    auto* centre = new QVBoxLayout(overlay_);
     centre->setAlignment(Qt::AlignCenter);
-    loading_ = new QWidget(overlay);
+    loading_ = new QWidget(overlay_);
     loading_->setAutoFillBackground(true);
     auto* loadingColumn = new QVBoxLayout(loading_);
     loadingColumn->setContentsMargins(10, 10, 10, 10);
@@ -101,16 +104,16 @@ ModelPreviewPanel::ModelPreviewPanel(EditorModel& editor, float scale, Vec3 tint
     loadingText_ = caption({}, loading_);
     loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingColumn->addWidget(loadingText_, 0, Qt::AlignHCenter);
-    errorText_ = new QLabel(overlay);
+    errorText_ = new QLabel(overlay_);
     errorText_->setTextFormat(Qt::PlainText);
     errorText_->setForegroundRole(QPalette::PlaceholderText);
     errorText_->setWordWrap(true);
     errorText_->setMargin(8);
     centre->addWidget(loading_, 0, Qt::AlignCenter);
     centre->addWidget(errorText_, 0, Qt::AlignCenter);
-    layers->addWidget(overlay);
+    layers->addWidget(overlay_);
     layers->addWidget(view_);
-    overlay->raise();
+    overlay_->raise();
     column->addWidget(area);
     connect(view_, &PreviewView::unavailable, this, [this] { showModelState(); });
 
@@ -229,7 +232,12 @@ void ModelPreviewPanel::showModelState() {
     }
     modelMessage_->setText(message);
     // The loading panel and the error lie over the view; its surface would cover them.
-    view_->setSurfaceShown(loading_->isHidden() && errorText_->isHidden());
+    // Without either the overlay goes too: the view's native surface makes it a
+    // native window of its own, which would paint the window's background over
+    // the model on screen (a picture of the window would still show the model).
+    const bool over = !loading_->isHidden() || !errorText_->isHidden();
+    overlay_->setVisible(over);
+    view_->setSurfaceShown(!over);
 }
 
 void ModelPreviewPanel::showPlaying() {

@@ -67,6 +67,7 @@ private:
     std::shared_ptr<ExportState> exportState_;
 
     PreviewView* view_ = nullptr;
+    QWidget* overlay_ = nullptr;
     QWidget* loading_ = nullptr;
     QLabel* loadingText_ = nullptr;
     QLabel* errorText_ = nullptr;

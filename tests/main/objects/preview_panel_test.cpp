@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <filesystem>
@@ -138,6 +140,51 @@ TEST(ModelPreviewPanel, TheLiveViewDrawsOnlyWhileItsPictureChanges) {
     panel.playback().drag(20, 0);
     synthetic::wait(200);
     EXPECT_EQ(view->drawnFrames(), paused + 1);
+}
+
+// Share of the screen's pixels over a widget, as the display shows them (the
+// view's native surface included), that the test picks.
+template <class Pick>
+double shareOnScreen(QWidget* widget, Pick pick) {
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const QImage shown =
+        widget->screen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
+    int picked = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            picked += pick(shown.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return shown.isNull() ? 0.0 : static_cast<double>(picked) / (shown.width() * shown.height());
+}
+
+// What the display shows, not a picture of the window: a picture paints the
+// view's last frame itself, while on screen a widget over the view's surface
+// covers the model.
+TEST(ModelPreviewPanel, TheModelIsOnTheScreenAndAnErrorStandsOnAnEvenGround) {
+    EditorModel editor;
+    // Scrolled, as the object detail holds it.
+    QScrollArea area;
+    auto* panel = new ModelPreviewPanel(editor);
+    area.setWidgetResizable(true);
+    area.setWidget(panel);
+    editor.apply(modelBatch("ready", qor_app_test::twoBoneModel(), std::vector<std::string>{"TWOBONE.WAVE"}));
+    area.resize(420, 400);
+    area.show();
+    ASSERT_TRUE(synthetic::activate(&area));
+    auto* view = child<PreviewView>(*panel, "preview.view");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->isValid() && view->drawnFrames() > 1; }));
+    const auto dark = [](const QColor& colour) { return colour.lightness() < 90; };
+    // The view's ground is dark; the window behind it is light.
+    EXPECT_TRUE(qor_app_test::waitUntil([&] { return shareOnScreen(view, dark) > 0.5; }))
+        << "dark share " << shareOnScreen(view, dark);
+
+    editor.apply(modelBatch("error", std::nullopt, std::nullopt));
+    ASSERT_TRUE(qor_app_test::waitUntil([&] { return shareOnScreen(view, dark) < 0.01; }))
+        << "the last model's frame shows behind the message: dark share " << shareOnScreen(view, dark);
+    const QColor ground = panel->palette().color(QPalette::Window);
+    EXPECT_GT(shareOnScreen(view, [&](const QColor& colour) { return colour == ground; }), 0.9);
 }
 
 TEST(ModelPreviewPanel, AnExportReportsTheSavedFileUntilTheAnimationChanges) {
