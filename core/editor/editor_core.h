@@ -81,6 +81,8 @@ struct OpeningMap {
     bool texturesWritten = false;
     std::vector<std::array<int32_t, 2>> chunkOrigins;
     uint64_t chunkCursor = 0;
+    // What every chunk of this terrain and atlas reads (set with the atlas).
+    uint64_t chunkTables = 0;
     uint64_t objectCursor = 0;
     // The script publisher's progress, with the start-position count.
     MapScriptCursor scriptCursor;
@@ -327,6 +329,8 @@ private:
     bool finishOpen();
     void writeOpenProgress();
     void writeWaterAreas(const OpeningMap& open, TimeSlice& slice);
+    void writeChunkRow(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t x0, int32_t y0,
+                       uint64_t fingerprint, TimeSlice& slice);
     MapPropertiesSources propertiesSources() const;
     const TexturePalette& texturePalette() const;
     MapScriptPublisher scriptPublisher();
@@ -424,8 +428,17 @@ private:
     std::vector<MapTextureClass> atlasClasses;
     std::vector<std::array<float, 3>> tileColors;
     // The row of each stored chunk by its first cell (x, y): an edit
-    // rewrites its chunks by key instead of reading every chunk row to find them.
-    std::map<std::pair<int32_t, int32_t>, int64_t> chunkRowIds;
+    // rewrites its chunks by key instead of reading every chunk row to find
+    // them. The fingerprint of what the row was built from is known only
+    // while the row is exactly an open's build of it (an edit's refresh and
+    // a failed job forget it), so an open that finds the same fingerprint
+    // leaves the row as it is.
+    struct ChunkRow {
+        int64_t id = 0;
+        std::optional<uint64_t> fingerprint;
+    };
+    std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
+    void forgetChunkFingerprints();
     // Set while an open clears the map whose chunks lie where its own will:
     // their rows are written over in place, so a reopened map's unchanged
     // chunks cost the store no writes.

@@ -20,6 +20,8 @@ void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
     publishedSelection = -1;
     publishedDraft.reset();
     layerPublisher.rolledBackTo(before.layer);
+    // A rolled-back write may have been a chunk's: no row is taken as known.
+    forgetChunkFingerprints();
     // The models of another map were already dropped with it.
     if (document_.get() == before.document) {
         mapModels = std::move(before.models);

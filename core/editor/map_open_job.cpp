@@ -332,6 +332,8 @@ bool EditorCore::openStep(TimeSlice& slice) {
         open.notesWritten = true;
         if (!addSceneChunkNotes(open.scene, terrain)) {
             open.chunkOrigins.clear();
+        } else {
+            open.chunkTables = TerrainChunkBuilder::tablesFingerprint(terrain, open.scene.layout);
         }
         for (const std::string& warning : open.scene.notes) {
             store.insert(MapWarningRow{0, warning});
@@ -363,27 +365,12 @@ bool EditorCore::openStep(TimeSlice& slice) {
     if (open.chunkCursor < open.chunkOrigins.size()) {
         const auto [x0, y0] = open.chunkOrigins[open.chunkCursor];
         ++open.chunkCursor;
-        int32_t missing = 0;
-        const TerrainChunk chunk = TerrainChunkBuilder().build(terrain, open.scene.layout, x0, y0, missing);
-        slice.addBytes(static_cast<int64_t>(chunk.vertices.size() * sizeof(TerrainVertex) +
-                                            chunk.indices.size() * sizeof(uint32_t)));
-        const auto kept = chunkRowIds.find({chunk.x, chunk.y});
-        const bool written =
-            kept != chunkRowIds.end() &&
-            store.update<MapTerrainRow>({{"vertices", sql::Value(vertexBytes(chunk.vertices))},
-                                         {"indices", sql::Value(indexBytes(chunk.indices))},
-                                         {"revision", sql::Value(int64_t{0})},
-                                         {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))}},
-                                        sql::eq("id", sql::Value(kept->second)) &&
-                                            sql::eq("x", sql::Value(static_cast<int64_t>(chunk.x))) &&
-                                            sql::eq("y", sql::Value(static_cast<int64_t>(chunk.y)))) > 0;
-        if (!written) {
-            // The bytes are made here only: a new map's chunks have no rows
-            // to write over, and made twice they cost a copy of every mesh.
-            chunkRowIds[{chunk.x, chunk.y}] =
-                store.insert(MapTerrainRow{0, chunk.x, chunk.y, vertexBytes(chunk.vertices),
-                                           indexBytes(chunk.indices), 0, indexBytes(chunk.impassableIndices)});
+        const uint64_t fingerprint = TerrainChunkBuilder::fingerprint(terrain, x0, y0, open.chunkTables);
+        const auto kept = chunkRowIds.find({x0, y0});
+        if (kept == chunkRowIds.end() || kept->second.fingerprint != fingerprint) {
+            writeChunkRow(terrain, open.scene.layout, x0, y0, fingerprint, slice);
         }
+        // else: the row holds this very chunk already (a reopened map).
         if (open.chunkCursor == open.chunkOrigins.size()) {
             writeWaterAreas(open, slice);
         }
@@ -402,6 +389,38 @@ bool EditorCore::openStep(TimeSlice& slice) {
         return false;
     }
     return finishOpen();
+}
+
+void EditorCore::writeChunkRow(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t x0,
+                               int32_t y0, uint64_t fingerprint, TimeSlice& slice) {
+    int32_t missing = 0;
+    const TerrainChunk chunk = TerrainChunkBuilder().build(terrain, layout, x0, y0, missing);
+    slice.addBytes(static_cast<int64_t>(chunk.vertices.size() * sizeof(TerrainVertex) +
+                                        chunk.indices.size() * sizeof(uint32_t)));
+    ChunkRow& row = chunkRowIds[{chunk.x, chunk.y}];
+    const bool written =
+        row.id != 0 &&
+        store.update<MapTerrainRow>({{"vertices", sql::Value(vertexBytes(chunk.vertices))},
+                                     {"indices", sql::Value(indexBytes(chunk.indices))},
+                                     {"revision", sql::Value(int64_t{0})},
+                                     {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))}},
+                                    sql::eq("id", sql::Value(row.id)) &&
+                                        sql::eq("x", sql::Value(static_cast<int64_t>(chunk.x))) &&
+                                        sql::eq("y", sql::Value(static_cast<int64_t>(chunk.y)))) > 0;
+    if (!written) {
+        // The bytes are made here only: a new map's chunks have no rows
+        // to write over, and made twice they cost a copy of every mesh.
+        row.id =
+            store.insert(MapTerrainRow{0, chunk.x, chunk.y, vertexBytes(chunk.vertices),
+                                       indexBytes(chunk.indices), 0, indexBytes(chunk.impassableIndices)});
+    }
+    row.fingerprint = fingerprint;
+}
+
+void EditorCore::forgetChunkFingerprints() {
+    for (auto& [origin, row] : chunkRowIds) {
+        row.fingerprint.reset();
+    }
 }
 
 void EditorCore::writeWaterAreas(const OpeningMap& open, TimeSlice& slice) {

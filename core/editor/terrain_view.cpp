@@ -51,8 +51,13 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) 
         // holds (an open rolled back) finds nothing and the search by origin runs.
         const auto known = chunkRowIds.find({x0, y0});
         if (known == chunkRowIds.end() ||
-            store.update<MapTerrainRow>(columns, sql::eq("id", sql::Value(known->second)) && origin) == 0) {
+            store.update<MapTerrainRow>(columns, sql::eq("id", sql::Value(known->second.id)) && origin) ==
+                0) {
             store.update<MapTerrainRow>(columns, origin);
+        }
+        // The row now has a revision of its own: the next open writes it whole.
+        if (known != chunkRowIds.end()) {
+            known->second.fingerprint.reset();
         }
     }
     store.update<MapRow>({{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},

@@ -111,6 +111,30 @@ struct ChunkSamples {
 void addCellWith(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t& missing,
                  TerrainChunk& chunk, int32_t x, int32_t y, const ChunkSamples* samples);
 
+// A 64-bit digest of a sequence of words, for telling unchanged inputs apart
+// in memory (never stored): each step is a bijection of the state, so two
+// sequences differing in one word always differ before the final mix.
+class Digest {
+public:
+    void add(uint64_t word) {
+        state_ = std::rotl(state_ ^ (word * 0x9E3779B97F4A7C15ull), 31) * 0xBF58476D1CE4E5B9ull;
+    }
+    void add(float value) { add(static_cast<uint64_t>(std::bit_cast<uint32_t>(value))); }
+    uint64_t value() const {
+        uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+private:
+    uint64_t state_ = 0x6A09E667F3BCC909ull;
+};
+
+uint64_t word(int64_t value) {
+    return static_cast<uint64_t>(value);
+}
+
 }  // namespace
 
 void TerrainChunkBuilder::checkTables(const MapTerrain& terrain) {
@@ -401,6 +425,99 @@ TerrainChunk TerrainChunkBuilder::build(const MapTerrain& terrain, const Terrain
         }
     }
     return chunk;
+}
+
+uint64_t TerrainChunkBuilder::tablesFingerprint(const MapTerrain& terrain, const TerrainAtlasLayout& layout) {
+    Digest d;
+    for (int64_t value : {int64_t{terrain.width}, int64_t{terrain.height}, int64_t{terrain.border},
+                          int64_t{terrain.blendTileVersion}, static_cast<int64_t>(terrain.heights.size()),
+                          static_cast<int64_t>(terrain.tileIndexes.size()),
+                          static_cast<int64_t>(terrain.blendTileIndexes.size()),
+                          static_cast<int64_t>(terrain.extraBlendIndexes.size()),
+                          static_cast<int64_t>(terrain.cliffInfoIndexes.size()),
+                          static_cast<int64_t>(terrain.cellCliffState.size())}) {
+        d.add(word(value));
+    }
+    d.add(word(static_cast<int64_t>(terrain.blendTiles.size())));
+    for (const MapBlendTile& b : terrain.blendTiles) {
+        for (int64_t value : {int64_t{b.blendIndex}, int64_t{b.horizontal}, int64_t{b.vertical},
+                              int64_t{b.rightDiagonal}, int64_t{b.leftDiagonal}, int64_t{b.inverted},
+                              int64_t{b.longDiagonal}, int64_t{b.customEdgeClass}}) {
+            d.add(word(value));
+        }
+    }
+    d.add(word(static_cast<int64_t>(terrain.cliffInfos.size())));
+    for (const MapCliffInfo& c : terrain.cliffInfos) {
+        d.add(word(c.tileIndex));
+        for (float value : {c.u0, c.v0, c.u1, c.v1, c.u2, c.v2, c.u3, c.v3}) {
+            d.add(value);
+        }
+        d.add(word(c.diagonalFlip));
+        d.add(word(c.extraFlag));
+    }
+    d.add(word(static_cast<int64_t>(terrain.textureClasses.size())));
+    for (const MapTextureClass& c : terrain.textureClasses) {
+        d.add(word(c.firstTile));
+        d.add(word(c.numTiles));
+        d.add(word(c.width));
+    }
+    d.add(word(static_cast<int64_t>(layout.slots.size())));
+    for (const TerrainAtlasSlot& slot : layout.slots) {
+        d.add(word(slot.x));
+        d.add(word(slot.y));
+        d.add(word(slot.size));
+    }
+    d.add(word(static_cast<int64_t>(layout.tileClasses.size())));
+    for (int32_t c : layout.tileClasses) {
+        d.add(word(c));
+    }
+    d.add(word(layout.width));
+    d.add(word(layout.height));
+    return d.value();
+}
+
+uint64_t TerrainChunkBuilder::fingerprint(const MapTerrain& terrain, int32_t x0, int32_t y0,
+                                          uint64_t tables) {
+    checkTables(terrain);
+    Digest d;
+    d.add(tables);
+    d.add(word(x0));
+    d.add(word(y0));
+    // The same bounds as build(): its cells, and through the corners'
+    // normals one sample more on every side (clamped reads, as it makes them).
+    const int64_t xBegin = std::max<int64_t>(x0, 0);
+    const int64_t yBegin = std::max<int64_t>(y0, 0);
+    const int64_t xEnd = std::min<int64_t>(int64_t{x0} + chunkCells, int64_t{terrain.width} - 1);
+    const int64_t yEnd = std::min<int64_t>(int64_t{y0} + chunkCells, int64_t{terrain.height} - 1);
+    if (xBegin >= xEnd || yBegin >= yEnd) {
+        return d.value();
+    }
+    for (int64_t sy = yBegin - 1; sy <= yEnd + 1; ++sy) {
+        uint64_t packed = 0;
+        int filled = 0;
+        for (int64_t sx = xBegin - 1; sx <= xEnd + 1; ++sx) {
+            packed = (packed << 8) | height(terrain, static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+            if (++filled == 8) {
+                d.add(packed);
+                packed = 0;
+                filled = 0;
+            }
+        }
+        d.add(packed);
+    }
+    for (int64_t y = yBegin; y < yEnd; ++y) {
+        for (int64_t x = xBegin; x < xEnd; ++x) {
+            const int64_t cell = y * terrain.width + x;
+            // Four 16-bit entries in one word, the passability bit in another.
+            const uint64_t entries = (word(entry(terrain.tileIndexes, cell)) & 0xFFFF) |
+                                     ((word(entry(terrain.blendTileIndexes, cell)) & 0xFFFF) << 16) |
+                                     ((word(entry(terrain.extraBlendIndexes, cell)) & 0xFFFF) << 32) |
+                                     ((word(entry(terrain.cliffInfoIndexes, cell)) & 0xFFFF) << 48);
+            d.add(entries);
+            d.add(word(CliffBits::cliffState(terrain, static_cast<int32_t>(x), static_cast<int32_t>(y))));
+        }
+    }
+    return d.value();
 }
 
 static_assert(std::is_trivially_copyable_v<TerrainVertex> && std::is_standard_layout_v<TerrainVertex>);

@@ -62,6 +62,16 @@ public:
     static void blendCorners(const MapBlendTile& blendTile, std::array<float, 4>& alphas, bool& flip);
     // Throws TerrainError when the terrain's tables cannot be read safely.
     static void checkTables(const MapTerrain& terrain);
+
+    // What build() makes a chunk from, reduced to 64 bits, so that a stored
+    // chunk whose inputs are unchanged need not be built and written again.
+    // tablesFingerprint covers what every chunk reads (sizes, border, blend
+    // tiles, cliff infos, texture classes, the atlas layout), fingerprint
+    // the chunk's own cells and the samples around them. Whatever build()
+    // comes to read must be added to one of the two. fingerprint throws
+    // what build() would throw on tables that cannot be read.
+    static uint64_t tablesFingerprint(const MapTerrain& terrain, const TerrainAtlasLayout& layout);
+    static uint64_t fingerprint(const MapTerrain& terrain, int32_t x0, int32_t y0, uint64_t tables);
 };
 
 // The chunk's arrays as the store keeps them: little-endian, no header.

@@ -294,10 +294,20 @@ TEST_F(TexturedGame, AnOpenWritesOverTheChunkRowsOfAMapOfTheSameSize) {
         std::vector<std::string> edits;  // sent once the map is open
         bool sameRows;  // the rows of the map before
     };
+    // A row left alone because the chunk's inputs are those it was built
+    // from must still hold that chunk: after the same ground, and after an
+    // edit of the same ground, whose rewritten rows the next open must not keep.
     const std::vector<Opening> openings = {
         {"first map", 100, 70, 0, {"terrain.paint\tdisc:300,300,40\tTEGrass01\tnone"}, false},
         {"same size, other ground, after an edit", 100, 70, 3, {}, true},
         {"same size again", 100, 70, 0, {}, true},
+        {"the same ground again",
+         100,
+         70,
+         0,
+         {"terrain.paint\tdisc:300,300,40\tTEGrass01\tnone", "terrain.height\trect:100,100,400,300\tset\t30"},
+         true},
+        {"the same ground after its edits", 100, 70, 0, {}, true},
         {"another size", 140, 60, 5, {}, false},
         {"the first size again", 100, 70, 1, {}, false},
     };

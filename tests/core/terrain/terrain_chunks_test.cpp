@@ -504,3 +504,86 @@ TEST(TerrainChunkBuilder, HeightClampsIntoTheGrid) {
 
 }  // namespace
 }  // namespace qor_editor
+
+namespace qor_editor {
+namespace {
+
+// A stored chunk is left alone when its fingerprint is unchanged, so every
+// change that alters the chunk must alter its fingerprint, and a change
+// elsewhere (beyond the samples its normals read) must leave it, or a
+// reopened map would rewrite every chunk. Each row changes one input of
+// the chunk at (32, 0) of a 75 x 40 map, or one just outside it.
+TEST(TerrainChunkBuilder, FingerprintChangesExactlyWithTheChunksInputs) {
+    const MapTerrain base = qor_test::makeTerrain(75, 40, 2);
+    const TerrainAtlasLayout baseLayout = TerrainAtlasBuilder().build(base, GameFiles{}).layout;
+    struct Change {
+        const char* name;
+        bool changesChunk;
+        void (*apply)(MapTerrain&, TerrainAtlasLayout&);
+    };
+    static const auto at = [](const MapTerrain& t, int32_t x, int32_t y) {
+        return static_cast<std::size_t>(y * t.width + x);
+    };
+    const Change changes[] = {
+        {"a height inside", true, [](MapTerrain& t, TerrainAtlasLayout&) { t.heights[at(t, 40, 10)] ^= 1; }},
+        {"the height left of its first corner (a normal)", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.heights[at(t, 31, 10)] ^= 1; }},
+        {"the height right of its last corner", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.heights[at(t, 65, 10)] ^= 1; }},
+        {"a height two samples left", false,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.heights[at(t, 30, 10)] ^= 1; }},
+        {"a height of the next chunk row", false,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.heights[at(t, 40, 34)] ^= 1; }},
+        {"a tile", true, [](MapTerrain& t, TerrainAtlasLayout&) { t.tileIndexes[at(t, 33, 5)] ^= 1; }},
+        {"a tile of the chunk before", false,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.tileIndexes[at(t, 31, 5)] ^= 1; }},
+        {"a blend", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) {
+             t.blendTileIndexes[at(t, 50, 7)] = t.blendTileIndexes[at(t, 50, 7)] == 1 ? 2 : 1;
+         }},
+        {"an extra blend", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) {
+             t.extraBlendIndexes[at(t, 50, 7)] = t.extraBlendIndexes[at(t, 50, 7)] == 3 ? 2 : 3;
+         }},
+        {"a cliff info", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) {
+             t.cliffInfoIndexes[at(t, 50, 8)] = t.cliffInfoIndexes[at(t, 50, 8)] == 1 ? 2 : 1;
+         }},
+        {"a passability bit", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) {
+             t.cellCliffState[static_cast<std::size_t>(9 * ((t.width + 7) / 8) + 5)] ^= 0x10;
+         }},
+        {"a blend tile's flags", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.blendTiles[1].inverted ^= 1; }},
+        {"a cliff info's corner", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.cliffInfos[1].u1 += 0.125f; }},
+        {"a texture class's width", true,
+         [](MapTerrain& t, TerrainAtlasLayout&) { t.textureClasses[1].width = 1; }},
+        {"the border", true, [](MapTerrain& t, TerrainAtlasLayout&) { ++t.border; }},
+        {"an atlas slot", true, [](MapTerrain&, TerrainAtlasLayout& l) { l.slots[0].x += 8; }},
+        {"the atlas size", true, [](MapTerrain&, TerrainAtlasLayout& l) { l.height += 4; }},
+    };
+    int32_t missing = 0;
+    const TerrainChunk before = TerrainChunkBuilder().build(base, baseLayout, 32, 0, missing);
+    const uint64_t printBefore = TerrainChunkBuilder::fingerprint(
+        base, 32, 0, TerrainChunkBuilder::tablesFingerprint(base, baseLayout));
+    EXPECT_NE(printBefore, TerrainChunkBuilder::fingerprint(
+                               base, 0, 0, TerrainChunkBuilder::tablesFingerprint(base, baseLayout)));
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        MapTerrain terrain = base;
+        TerrainAtlasLayout layout = baseLayout;
+        change.apply(terrain, layout);
+        const TerrainChunk after = TerrainChunkBuilder().build(terrain, layout, 32, 0, missing);
+        const bool chunkChanged = vertexBytes(after.vertices) != vertexBytes(before.vertices) ||
+                                  after.indices != before.indices ||
+                                  after.impassableIndices != before.impassableIndices;
+        EXPECT_EQ(chunkChanged, change.changesChunk) << "the fixture no longer tries what the row says";
+        const uint64_t print = TerrainChunkBuilder::fingerprint(
+            terrain, 32, 0, TerrainChunkBuilder::tablesFingerprint(terrain, layout));
+        EXPECT_EQ(print != printBefore, change.changesChunk);
+    }
+}
+
+}  // namespace
+}  // namespace qor_editor
