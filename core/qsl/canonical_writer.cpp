@@ -13,73 +13,76 @@ struct Thresholds {
     int right;  // the right operand is parenthesised at or below this
 };
 
+// Indexed by BinaryOperator.
+constexpr std::array<int, 16> binaryPrecedence = {5, 5, 6, 5, 5, 6, 6, 6, 4, 4, 4, 4, 4, 4, 2, 1};
+
+// An operator outside the table binds like a comparison (its text then fails).
+int operatorPrecedence(BinaryOperator op) {
+    const auto index = static_cast<std::size_t>(op);
+    return index < binaryPrecedence.size() ? binaryPrecedence[index] : 4;
+}
+
 Thresholds thresholdsOf(BinaryOperator op) {
-    switch (op) {
-        case BinaryOperator::add:
-        case BinaryOperator::subtract:
-        case BinaryOperator::wrappingAdd:
-        case BinaryOperator::wrappingSubtract:
-            return {5, 5};
-        case BinaryOperator::multiply:
-        case BinaryOperator::wrappingMultiply:
-        case BinaryOperator::divide:
-        case BinaryOperator::remainder:
-            return {6, 6};
-        case BinaryOperator::logicalAnd:
-            return {2, 2};
-        case BinaryOperator::logicalOr:
-            return {1, 1};
-        default:
-            return {5, 4};  // comparisons
+    const int precedence = operatorPrecedence(op);
+    return precedence == 4 ? Thresholds{5, 4} : Thresholds{precedence, precedence};
+}
+
+constexpr std::string_view spaces = "                                                                ";
+
+}  // namespace
+
+// Only reached by an exception: what was written stays written, and a second
+// failure here gives way to the first.
+void CanonicalWriter::drainUnwinding() noexcept {
+    try {
+        drain();
+    } catch (...) {
+        used_ = 0;
     }
 }
 
-}  // namespace
+void CanonicalWriter::drain() {
+    output_.append(buffer_, used_);
+    used_ = 0;
+}
+
+void CanonicalWriter::putLong(std::string_view bytes) {
+    drain();
+    if (bytes.size() > bufferSize) {
+        output_.append(bytes);
+        return;
+    }
+    std::memcpy(buffer_, bytes.data(), bytes.size());
+    used_ = bytes.size();
+}
 
 int CanonicalWriter::precedenceOf(const Expression& expression) {
     if (const auto* unary = std::get_if<UnaryOperation>(&expression)) {
         return unary->op == UnaryOperator::negation ? 7 : 3;
     }
-    const auto* binary = std::get_if<BinaryOperation>(&expression);
-    if (!binary) {
-        return 8;
+    if (const auto* binary = std::get_if<BinaryOperation>(&expression)) {
+        return operatorPrecedence(binary->op);
     }
-    switch (binary->op) {
-        case BinaryOperator::multiply:
-        case BinaryOperator::wrappingMultiply:
-        case BinaryOperator::divide:
-        case BinaryOperator::remainder:
-            return 6;
-        case BinaryOperator::add:
-        case BinaryOperator::subtract:
-        case BinaryOperator::wrappingAdd:
-        case BinaryOperator::wrappingSubtract:
-            return 5;
-        case BinaryOperator::logicalAnd:
-            return 2;
-        case BinaryOperator::logicalOr:
-            return 1;
-        default:
-            return 4;
-    }
+    return 8;
 }
 
 void CanonicalWriter::write(const TriggerMap& set) {
-    output_ += "qsl ";
+    const Batch batch(*this);
+    put("qsl ");
     std::array<char, 16> digits{};
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), set.formatVersion);
-    output_.append(digits.data(), result.ptr);
-    output_ += '\n';
+    put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    put('\n');
     if (!set.categories.empty()) {
-        output_ += '\n';
+        put('\n');
         writeGroup(set.categories);
     }
     if (!set.variables.empty()) {
-        output_ += '\n';
+        put('\n');
         writeGroup(set.variables);
     }
     if (!set.initialValues.empty()) {
-        output_ += '\n';
+        put('\n');
         writeGroup(set.initialValues);
     }
     // Comments stick to the trigger after them; an empty line goes before
@@ -87,7 +90,7 @@ void CanonicalWriter::write(const TriggerMap& set) {
     bool afterComment = false;
     for (const TriggerEntry& entry : set.triggers) {
         if (!afterComment) {
-            output_ += '\n';
+            put('\n');
         }
         if (const auto* trigger = std::get_if<Spanned<Trigger>>(&entry)) {
             write(trigger->node);
@@ -97,29 +100,30 @@ void CanonicalWriter::write(const TriggerMap& set) {
             afterComment = true;
         }
     }
+    batch.done();
 }
 
 void CanonicalWriter::write(const Trigger& trigger) {
-    output_ += "trigger ";
+    const Batch batch(*this);
+    put("trigger ");
     writeQuoted(trigger.name);
     if (!trigger.category.empty()) {
-        output_ += " category ";
+        put(" category ");
         writeQuoted(trigger.category);
     }
     if (!trigger.enabled) {
-        output_ += " disabled";
+        put(" disabled");
     }
     if (!trigger.initiallyOn) {
-        output_ += " initially_off";
+        put(" initially_off");
     }
-    output_ += " {\n";
+    put(" {\n");
     for (const Spanned<Comment>& comment : trigger.comments) {
         indent(1);
         writeLine(comment.node);
     }
 
-    indent(1);
-    output_ += "events {\n";
+    put("  events {\n");
     for (const EventEntry& entry : trigger.events) {
         indent(2);
         if (const auto* event = std::get_if<Spanned<Event>>(&entry)) {
@@ -127,14 +131,12 @@ void CanonicalWriter::write(const Trigger& trigger) {
         } else {
             write(std::get<Spanned<Comment>>(entry).node);
         }
-        output_ += '\n';
+        put('\n');
     }
-    indent(1);
-    output_ += "}\n";
+    put("  }\n");
 
     if (!trigger.conditions.empty()) {
-        indent(1);
-        output_ += "conditions {\n";
+        put("  conditions {\n");
         for (const ConditionEntry& entry : trigger.conditions) {
             indent(2);
             if (const auto* condition = std::get_if<Spanned<Condition>>(&entry)) {
@@ -142,55 +144,62 @@ void CanonicalWriter::write(const Trigger& trigger) {
             } else {
                 write(std::get<Spanned<Comment>>(entry).node);
             }
-            output_ += '\n';
+            put('\n');
         }
-        indent(1);
-        output_ += "}\n";
+        put("  }\n");
     }
 
-    indent(1);
-    output_ += "actions {\n";
+    put("  actions {\n");
     writeActions(trigger.actions, 2);
-    indent(1);
-    output_ += "}\n";
-    output_ += "}\n";
+    put("  }\n}\n");
+    batch.done();
 }
 
 void CanonicalWriter::writeLine(const Category& category) {
-    output_ += "category ";
+    const Batch batch(*this);
+    put("category ");
     writeQuoted(category.name);
-    output_ += '\n';
+    put('\n');
+    batch.done();
 }
 
 void CanonicalWriter::writeLine(const Variable& variable) {
-    output_ += "variable ";
-    output_ += valueTypeNames.at(static_cast<std::size_t>(variable.type));
-    output_ += ' ';
-    output_ += variable.name;
-    output_ += " = ";
+    const Batch batch(*this);
+    put("variable ");
+    put(valueTypeNames.at(static_cast<std::size_t>(variable.type)));
+    put(' ');
+    put(variable.name);
+    put(" = ");
     write(variable.initialValue.node);
-    output_ += '\n';
+    put('\n');
+    batch.done();
 }
 
 void CanonicalWriter::writeLine(const PredefinedInitialValue& initial) {
-    output_ += "initial ";
+    const Batch batch(*this);
+    put("initial ");
     write(initial.variable.node);
-    output_ += " = ";
+    put(" = ");
     write(initial.value.node);
-    output_ += '\n';
+    put('\n');
+    batch.done();
 }
 
 void CanonicalWriter::writeLine(const Comment& comment) {
+    const Batch batch(*this);
     write(comment);
-    output_ += '\n';
+    put('\n');
+    batch.done();
 }
 
 void CanonicalWriter::writeActions(const TreeList<Spanned<Action>>& actions, int level) {
+    const Batch batch(*this);
     for (const Spanned<Action>& action : actions) {
         indent(level);
         writeAction(action.node, level);
-        output_ += '\n';
+        put('\n');
     }
+    batch.done();
 }
 
 void CanonicalWriter::writeAction(const Action& action, int level) {
@@ -202,25 +211,29 @@ void CanonicalWriter::writeAction(const Call& call, int) {
 }
 
 void CanonicalWriter::writeAction(const SetVariable& set, int) {
-    output_ += "set ";
+    const Batch batch(*this);
+    put("set ");
     write(set.variable.node);
-    output_ += " = ";
+    put(" = ");
     write(set.value.node);
+    batch.done();
 }
 
 void CanonicalWriter::writeAction(const IfThenElse& decision, int level) {
-    output_ += "if ";
+    const Batch batch(*this);
+    put("if ");
     write(decision.condition.node);
-    output_ += " {\n";
+    put(" {\n");
     writeActions(decision.thenActions, level + 1);
     indent(level);
-    output_ += '}';
+    put('}');
     if (!decision.elseActions.empty()) {
-        output_ += " else {\n";
+        put(" else {\n");
         writeActions(decision.elseActions, level + 1);
         indent(level);
-        output_ += '}';
+        put('}');
     }
+    batch.done();
 }
 
 void CanonicalWriter::writeAction(const Comment& comment, int) {
@@ -232,13 +245,17 @@ void CanonicalWriter::write(const Expression& expression) {
 }
 
 void CanonicalWriter::write(const IntegerLiteral& literal) {
+    const Batch batch(*this);
     std::array<char, 16> digits{};
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), literal.value);
-    output_.append(digits.data(), result.ptr);
+    put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    batch.done();
 }
 
 void CanonicalWriter::write(const BooleanLiteral& literal) {
-    output_ += literal.value ? "true" : "false";
+    const Batch batch(*this);
+    put(literal.value ? std::string_view("true") : std::string_view("false"));
+    batch.done();
 }
 
 void CanonicalWriter::write(const TextLiteral& literal) {
@@ -246,91 +263,111 @@ void CanonicalWriter::write(const TextLiteral& literal) {
 }
 
 void CanonicalWriter::write(const VariableReference& reference) {
-    output_ += reference.name;
+    const Batch batch(*this);
+    put(reference.name);
     if (!reference.keys.empty()) {
-        output_ += '[';
+        put('[');
         writeList(reference.keys);
-        output_ += ']';
+        put(']');
     }
+    batch.done();
 }
 
 void CanonicalWriter::write(const Call& call) {
-    output_ += table_.at(call.function).name;
-    output_ += '(';
+    const Batch batch(*this);
+    put(table_.at(call.function).name);
+    put('(');
     writeList(call.arguments);
-    output_ += ')';
+    put(')');
+    batch.done();
 }
 
 void CanonicalWriter::write(const UnaryOperation& operation) {
+    const Batch batch(*this);
     const Expression& operand = operation.operand->node;
     const int precedence = precedenceOf(operand);
     if (operation.op == UnaryOperator::negation) {
         // -(5) is the negation of 5; -5 is the literal itself.
-        output_ += '-';
+        put('-');
         writeOperand(operand, precedence != 8 || std::holds_alternative<IntegerLiteral>(operand));
     } else {
-        output_ += "not ";
+        put("not ");
         writeOperand(operand, precedence <= 2);
     }
+    batch.done();
 }
 
 void CanonicalWriter::write(const BinaryOperation& operation) {
+    const Batch batch(*this);
     const Thresholds thresholds = thresholdsOf(operation.op);
     writeOperand(operation.left->node, precedenceOf(operation.left->node) < thresholds.left);
-    output_ += ' ';
-    output_ += binaryOperatorTexts.at(static_cast<std::size_t>(operation.op));
-    output_ += ' ';
+    put(' ');
+    put(binaryOperatorTexts.at(static_cast<std::size_t>(operation.op)));
+    put(' ');
     writeOperand(operation.right->node, precedenceOf(operation.right->node) <= thresholds.right);
+    batch.done();
 }
 
 void CanonicalWriter::write(const Comment& comment) {
-    output_ += "//";
+    const Batch batch(*this);
+    put("//");
     if (!comment.text.empty()) {
-        output_ += ' ';
-        output_ += comment.text;
+        put(' ');
+        put(comment.text);
     }
+    batch.done();
 }
 
 void CanonicalWriter::writeList(const TreeList<Spanned<Expression>>& expressions) {
+    const Batch batch(*this);
     bool first = true;
     for (const Spanned<Expression>& expression : expressions) {
         if (!first) {
-            output_ += ", ";
+            put(", ");
         }
         first = false;
         write(expression.node);
     }
+    batch.done();
 }
 
 void CanonicalWriter::writeOperand(const Expression& expression, bool parenthesise) {
+    const Batch batch(*this);
     if (parenthesise) {
-        output_ += '(';
+        put('(');
     }
     write(expression);
     if (parenthesise) {
-        output_ += ')';
+        put(')');
     }
+    batch.done();
 }
 
 void CanonicalWriter::writeQuoted(std::string_view text) {
-    output_ += '"';
+    const Batch batch(*this);
+    put('"');
     // runs between the characters that take a backslash go in whole
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '"' || text[i] == '\\') {
-            output_.append(text.data() + plain, i - plain);
-            output_ += '\\';
+            put(text.substr(plain, i - plain));
+            put('\\');
             plain = i;
         }
     }
-    output_.append(text.data() + plain, text.size() - plain);
-    output_ += '"';
+    put(text.substr(plain));
+    put('"');
+    batch.done();
 }
 
 void CanonicalWriter::indent(int level) {
-    if (level > 0) {
-        output_.append(2 * static_cast<std::size_t>(level), ' ');
+    const Batch batch(*this);
+    for (std::size_t left = level > 0 ? 2 * static_cast<std::size_t>(level) : 0; left > 0;) {
+        const std::size_t run = left < spaces.size() ? left : spaces.size();
+        put(spaces.substr(0, run));
+        left -= run;
     }
+    batch.done();
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/qsl/syntax_tree.h"
@@ -17,6 +20,8 @@ class FunctionTable;
 class CanonicalWriter {
 public:
     CanonicalWriter(std::string& output, const FunctionTable& table) : output_(output), table_(table) {}
+    CanonicalWriter(const CanonicalWriter&) = delete;
+    CanonicalWriter& operator=(const CanonicalWriter&) = delete;
 
     void write(const TriggerMap& set);
     void write(const Trigger& trigger);  // "trigger ..." to the closing brace and its line feed
@@ -40,9 +45,11 @@ public:
 
     template <class Item>
     void writeGroup(const TreeList<std::variant<Spanned<Item>, Spanned<Comment>>>& group) {
+        const Batch batch(*this);
         for (const auto& entry : group) {
             std::visit([this](const auto& line) { writeLine(line.node); }, entry);
         }
+        batch.done();
     }
 
     void writeActions(const TreeList<Spanned<Action>>& actions, int level);
@@ -62,8 +69,77 @@ public:
     static int precedenceOf(const Expression& expression);
 
 private:
+    // Bytes gather in a buffer of the writer's own and reach the output in
+    // runs: a string append per token cost more than the rest of the write.
+    // Every public operation opens a batch, and the outermost one hands the
+    // buffer over when it ends, also when it ends by an exception, so the
+    // output holds everything written as soon as any operation returns.
+    class Batch {
+    public:
+        explicit Batch(CanonicalWriter& writer) : writer_(writer) { ++writer_.open_; }
+        ~Batch() {
+            if (--writer_.open_ == 0 && writer_.used_ != 0) {
+                writer_.drainUnwinding();
+            }
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // The normal end: a failing hand-over may throw here, not from the destructor.
+        void done() const {
+            if (writer_.open_ == 1) {
+                writer_.drain();
+            }
+        }
+
+    private:
+        CanonicalWriter& writer_;
+    };
+
+    void put(char byte) {
+        if (used_ == bufferSize) {
+            drain();
+        }
+        buffer_[used_++] = byte;
+    }
+    void put(std::string_view bytes) {
+        const std::size_t size = bytes.size();
+        if (size > bufferSize - used_) {
+            putLong(bytes);
+            return;
+        }
+        char* to = buffer_ + used_;
+        const char* from = bytes.data();
+        // Most pieces are a few bytes long: two overlapping fixed-size moves
+        // instead of a call into the library's memcpy for each.
+        if (size >= 16 && size <= 32) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + size - 16, from + size - 16, 16);
+        } else if (size >= 8 && size < 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = from[i];
+            }
+        } else {
+            std::memcpy(to, from, size);
+        }
+        used_ += size;
+    }
+    void putLong(std::string_view bytes);
+    void drain();
+    void drainUnwinding() noexcept;
+
+    static constexpr std::size_t bufferSize = 4096;
+
     std::string& output_;
     const FunctionTable& table_;
+    std::size_t used_ = 0;
+    int open_ = 0;
+    char buffer_[bufferSize];
 };
 
 // Convenience front: one new string per call, holding exactly what the writer

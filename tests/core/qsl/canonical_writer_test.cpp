@@ -262,6 +262,50 @@ TEST(CanonicalWriter, UnknownFunctionIdThrowsAndKeepsWhatWasWritten) {
     EXPECT_EQ(out, "1 + ");
 }
 
+// The writer gathers bytes before they reach the output; pieces of every
+// length around its gathering size must arrive whole and in order.
+TEST(CanonicalWriter, LongPiecesArriveWholeAndInOrder) {
+    for (const std::size_t length :
+         {std::size_t{4095}, std::size_t{4096}, std::size_t{4097}, std::size_t{9000}}) {
+        std::string text(length, 'a');
+        text[length / 2] = '"';
+        text[length - 1] = '\\';
+        std::string quoted = text.substr(0, length / 2) + "\\\"" +
+                             text.substr(length / 2 + 1, length - length / 2 - 2) + "\\\\";
+        quoted.insert(0, 1, '"');
+        quoted += '"';
+        Trigger trigger = emptyTrigger(std::string(length, 'n'));
+        trigger.comments.push_back(at0(Comment{std::string(length, 'c')}));
+        trigger.actions.push_back(
+            at0(Action{std::get<Call>(call(id("message.all"), qsl_test::expressions(textLiteral(text))))}));
+        EXPECT_EQ(Printer(table()).print(trigger),
+                  "trigger \"" + std::string(length, 'n') + "\" {\n  // " + std::string(length, 'c') +
+                      "\n  events {\n  }\n  actions {\n    message.all(" + quoted + ")\n  }\n}\n")
+            << length;
+    }
+}
+
+TEST(CanonicalWriter, AFailureLateInALongSetKeepsEverythingBeforeIt) {
+    TriggerMap good;
+    for (int i = 0; i < 300; ++i) {
+        Trigger trigger = emptyTrigger("t" + std::to_string(i));
+        trigger.actions.push_back(at0(Action{std::get<Call>(call(id("map.init"), {}))}));
+        good.triggers.emplace_back(at0(std::move(trigger)));
+    }
+    const std::string before = Printer(table()).print(good);
+    ASSERT_GT(before.size(), 3 * 4096u);
+    Trigger bad = emptyTrigger("bad");
+    bad.actions.push_back(at0(Action{std::get<Call>(call(999, {}))}));
+    good.triggers.emplace_back(at0(std::move(bad)));
+    std::string out = "kept:";
+    CanonicalWriter writer(out, table());
+    EXPECT_THROW(writer.write(good), std::out_of_range);
+    EXPECT_EQ(out, "kept:" + before + "\ntrigger \"bad\" {\n  events {\n  }\n  actions {\n    ");
+    // The writer goes on appending after the failure.
+    writer.write(integerLiteral(7));
+    EXPECT_EQ(out.substr(out.size() - 5), "    7");
+}
+
 TEST(CanonicalWriter, PrecedenceTable) {
     using B = BinaryOperator;
     EXPECT_EQ(CanonicalWriter::precedenceOf(integerLiteral(1)), 8);
