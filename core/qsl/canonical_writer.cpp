@@ -27,6 +27,13 @@ Thresholds thresholdsOf(BinaryOperator op) {
     return precedence == 4 ? Thresholds{5, 4} : Thresholds{precedence, precedence};
 }
 
+// A big set's text is reserved once, from what its first entries took,
+// instead of growing by doubling: every growth copied the text into memory
+// the system had to fault in anew. The average is capped, so a few huge first
+// entries cannot ask for absurd room; a text that needs more grows as before.
+constexpr std::size_t sampledEntries = 64;
+constexpr std::size_t largestSampledEntry = 16 * 1024;
+
 constexpr std::string_view spaces = "                                                                ";
 
 }  // namespace
@@ -44,6 +51,15 @@ void CanonicalWriter::drainUnwinding() noexcept {
 void CanonicalWriter::drain() {
     output_.append(buffer_, used_);
     used_ = 0;
+}
+
+void CanonicalWriter::putNumber(int32_t value) {
+    constexpr std::size_t longest = 11;  // "-2147483648"
+    if (bufferSize - used_ < longest) {
+        drain();
+    }
+    const auto result = std::to_chars(buffer_ + used_, buffer_ + used_ + longest, value);
+    used_ = static_cast<std::size_t>(result.ptr - buffer_);
 }
 
 void CanonicalWriter::putLong(std::string_view bytes) {
@@ -69,9 +85,7 @@ int CanonicalWriter::precedenceOf(const Expression& expression) {
 void CanonicalWriter::write(const TriggerMap& set) {
     const Batch batch(*this);
     put("qsl ");
-    std::array<char, 16> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), set.formatVersion);
-    put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    putNumber(set.formatVersion);
     put('\n');
     if (!set.categories.empty()) {
         put('\n');
@@ -88,7 +102,18 @@ void CanonicalWriter::write(const TriggerMap& set) {
     // Comments stick to the trigger after them; an empty line goes before
     // every entry that does not directly follow a comment.
     bool afterComment = false;
-    for (const TriggerEntry& entry : set.triggers) {
+    const std::size_t entries = set.triggers.size();
+    const std::size_t start = written();
+    for (std::size_t i = 0; i < entries; ++i) {
+        const TriggerEntry& entry = set.triggers[i];
+        if (i == sampledEntries && entries >= 4 * sampledEntries) {
+            std::size_t average = (written() - start) / sampledEntries;
+            if (average > largestSampledEntry) {
+                average = largestSampledEntry;
+            }
+            const std::size_t left = average * (entries - sampledEntries);
+            output_.reserve(written() + left + left / 8);
+        }
         if (!afterComment) {
             put('\n');
         }
@@ -246,9 +271,7 @@ void CanonicalWriter::write(const Expression& expression) {
 
 void CanonicalWriter::write(const IntegerLiteral& literal) {
     const Batch batch(*this);
-    std::array<char, 16> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), literal.value);
-    put(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    putNumber(literal.value);
     batch.done();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -129,6 +130,8 @@ private:
         }
         used_ += size;
     }
+    std::size_t written() const { return output_.size() + used_; }
+    void putNumber(int32_t value);
     void putLong(std::string_view bytes);
     void drain();
     void drainUnwinding() noexcept;

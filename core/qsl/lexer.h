@@ -77,6 +77,7 @@ public:
     void takeUtf8(std::string& out);
 
     std::size_t position() const { return position_; }
+    std::size_t size() const { return text_.size(); }
     uint32_t line() const { return line_; }
     uint32_t column() const { return column_; }
 

@@ -17,6 +17,22 @@ void movePending(std::vector<Spanned<Comment>>& pending, TreeList<Entry>& group)
     pending.clear();
 }
 
+// A big set's trigger list is reserved once, from the source bytes the first
+// entries took, instead of growing by doubling: every growth moved the whole
+// list into memory the system had to fault in anew. The average is floored,
+// so a run of tiny first entries cannot reserve far beyond what the text can
+// hold; a set that needs more grows from there as before.
+constexpr std::size_t sampledTriggerEntries = 64;
+constexpr std::size_t smallestSampledEntry = 64;
+
+std::size_t expectedTriggerEntries(std::size_t entries, std::size_t consumed, std::size_t remaining) {
+    std::size_t average = consumed / entries;
+    if (average < smallestSampledEntry) {
+        average = smallestSampledEntry;
+    }
+    return entries + remaining / average + remaining / average / 8;
+}
+
 }  // namespace
 
 Spanned<TriggerMap> RecursiveDescent::wholeTriggerMap() {
@@ -38,6 +54,8 @@ Spanned<TriggerMap> RecursiveDescent::wholeTriggerMap() {
     endOfStatement();
 
     std::vector<Spanned<Comment>> pending;
+    std::size_t firstTrigger = 0;
+    bool reserved = false;
     for (;;) {
         if (current_.kind == TokenKind::newline) {
             skip();
@@ -57,9 +75,18 @@ Spanned<TriggerMap> RecursiveDescent::wholeTriggerMap() {
             set.initialValues.emplace_back(predefinedInitialValue());
             endOfStatement();
         } else if (isWord("trigger")) {
+            if (set.triggers.empty()) {
+                firstTrigger = lexer_.position();
+            }
             movePending(pending, set.triggers);
             set.triggers.emplace_back(trigger());
             endOfStatement();
+            if (!reserved && set.triggers.size() >= sampledTriggerEntries) {
+                reserved = true;
+                const std::size_t at = lexer_.position();
+                set.triggers.reserve(
+                    expectedTriggerEntries(set.triggers.size(), at - firstTrigger, lexer_.size() - at));
+            }
         } else if (current_.kind == TokenKind::endOfText) {
             movePending(pending, set.triggers);
             return result;

@@ -237,4 +237,56 @@ TEST(Parser, ManyTriggersInRunOrder) {
     EXPECT_EQ(std::get<Spanned<Trigger>>(set.node.triggers[49]).node.name, "t49");
 }
 
+// Big sets reserve their trigger list, and the writer its text, from their
+// first entries; sets whose later entries differ wildly from the first must
+// still come through whole, in order and byte for byte.
+TEST(Parser, BigSetsWhoseEntriesChangeSizeReadAndWriteWhole) {
+    const auto bigTrigger = [](int i) {
+        std::string text = "trigger \"t" + std::to_string(i) + "\" {\n  events {\n  }\n  actions {\n";
+        for (int j = 0; j < 40; ++j) {
+            text += "    message.all(\"" + std::string(100, 'm') + "\")\n";
+        }
+        return text + "  }\n}\n";
+    };
+    const auto smallTrigger = [](int i) {
+        return "trigger \"s" + std::to_string(i) + "\" {\n  events {\n  }\n  actions {\n  }\n}\n";
+    };
+    struct Row {
+        const char* name;
+        int big;    // big triggers first
+        int small;  // then small ones
+        int tiny;   // then bare comments
+        bool bigLast;
+    };
+    const Row rows[] = {
+        {"big first, then many comments", 70, 0, 20000, false},
+        {"comments first, then big triggers", 0, 0, 100, true},
+        {"small first, then big triggers", 0, 300, 0, true},
+        {"big first, then small triggers", 100, 3000, 0, false},
+    };
+    for (const Row& row : rows) {
+        std::string text = "qsl 1\n";
+        std::size_t entries = 0;
+        for (int i = 0; i < row.big && !row.bigLast; ++i, ++entries) {
+            text += "\n" + bigTrigger(i);
+        }
+        for (int i = 0; i < row.small; ++i, ++entries) {
+            text += "\n" + smallTrigger(i);
+        }
+        if (row.tiny > 0) {
+            text += '\n';
+        }
+        for (int i = 0; i < row.tiny; ++i, ++entries) {
+            text += "//\n";
+        }
+        for (int i = 0; i < (row.bigLast ? 400 : 0); ++i, ++entries) {
+            // comments stick to the trigger after them
+            text += (i == 0 && row.tiny > 0 ? "" : "\n") + bigTrigger(i);
+        }
+        const Spanned<TriggerMap> set = parseMap(text);
+        ASSERT_EQ(set.node.triggers.size(), entries) << row.name;
+        EXPECT_TRUE(qsl_test::canonical(set.node) == text) << row.name;
+    }
+}
+
 }  // namespace
