@@ -60,7 +60,13 @@ Async<bool> runOrder(TriggersCheck& check) {
 
     // ---- The new action's help mark, and no errors.
     check.check("the action line has a \"?\"", TriggersCheck::visible(QStringLiteral("trigger.help.actions/0")));
-    check.check("no errors", model->mapTriggers().errorTotal == 0);
+    {
+        const int errors = model->mapTriggers().errorTotal;
+        if (errors != 0) {
+            UICheck::diagnostic = "  the map's trigger set has errors: " + std::to_string(errors);
+        }
+        check.check("no errors", errors == 0);
+    }
 
     // ---- A new category and a new trigger.
     co_await pressStep(check, "triggers.newCategory", "New Category\u2026 is pressed");
