@@ -9,6 +9,7 @@
 #include "core/editor/game_app.h"
 #include "core/editor/game_process.h"
 #include "core/editor/publish/map_cameo_source.h"
+#include "core/store/sql/buffered_log_vfs.h"
 #include "core/terrain/height_help.h"
 #include "core/terrain/new_map_help.h"
 #include "core/terrain/passability_help.h"
@@ -36,6 +37,8 @@ PlayRow defaultPlayRow() {
 sql::ConnectionSettings coreStoreSettings() {
     sql::ConnectionSettings settings;
     settings.oneThreadAtATime = true;
+    // A big map's meshes reach the store's log in a few large writes.
+    settings.vfs = sql::bufferedLogVfs();
     return settings;
 }
 

@@ -1,0 +1,351 @@
+#include "core/store/sql/buffered_log_vfs.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace qor_editor::sql {
+namespace {
+
+constexpr int kFrameHeaderBytes = 24;
+
+// One open file: ours in front, the system VFS's own right behind it (SQLite
+// gives each file szOsFile bytes, which covers both).
+struct ShimFile {
+    sqlite3_file base;  // first: SQLite sees this
+    sqlite3_file* real = nullptr;
+    bool isLog = false;
+    // A log: the gathered run, where it starts in the file, and whether the
+    // last write was the header of a commit frame (the next is its page).
+    unsigned char* run = nullptr;
+    int runBytes = 0;
+    sqlite3_int64 runStart = 0;
+    bool commitPage = false;
+    // A log's database, and a database's log (both of one connection).
+    ShimFile* database = nullptr;
+    ShimFile* log = nullptr;
+};
+
+sqlite3_vfs* root() {
+    static sqlite3_vfs* system = sqlite3_vfs_find("unix");
+    return system;
+}
+
+ShimFile* shim(sqlite3_file* file) {
+    return reinterpret_cast<ShimFile*>(file);
+}
+const sqlite3_io_methods* realMethods(ShimFile* f) {
+    return f->real->pMethods;
+}
+
+int flushRun(ShimFile* f) {
+    if (f == nullptr || f->runBytes == 0) {
+        return SQLITE_OK;
+    }
+    const int bytes = f->runBytes;
+    f->runBytes = 0;  // a failed run is not tried again: its transaction fails with it
+    return realMethods(f)->xWrite(f->real, f->run, bytes, f->runStart);
+}
+
+// A commit frame's header carries the database size after the commit (bytes
+// 4 to 7, big-endian); every other frame's is zero.
+bool isCommitHeader(const void* data, int bytes) {
+    if (bytes != kFrameHeaderBytes) {
+        return false;
+    }
+    const auto* header = static_cast<const unsigned char*>(data);
+    return (header[4] | header[5] | header[6] | header[7]) != 0;
+}
+
+int logWrite(ShimFile* f, const void* data, int bytes, sqlite3_int64 offset) {
+    const bool commitPage = f->commitPage;
+    f->commitPage = false;
+    const bool follows = f->runBytes > 0 && offset == f->runStart + f->runBytes;
+    if (f->runBytes > 0 && (!follows || f->runBytes + bytes > kLogRunBytes)) {
+        if (const int rc = flushRun(f); rc != SQLITE_OK) {
+            return rc;
+        }
+    }
+    if (bytes > kLogRunBytes) {
+        return realMethods(f)->xWrite(f->real, data, bytes, offset);
+    }
+    if (f->run == nullptr) {
+        f->run = static_cast<unsigned char*>(sqlite3_malloc(kLogRunBytes));
+        if (f->run == nullptr) {
+            return realMethods(f)->xWrite(f->real, data, bytes, offset);
+        }
+    }
+    if (f->runBytes == 0) {
+        f->runStart = offset;
+    }
+    std::memcpy(f->run + f->runBytes, data, static_cast<std::size_t>(bytes));
+    f->runBytes += bytes;
+    if (commitPage) {
+        return flushRun(f);
+    }
+    f->commitPage = isCommitHeader(data, bytes);
+    return SQLITE_OK;
+}
+
+int shimClose(sqlite3_file* file) {
+    ShimFile* f = shim(file);
+    int rc = flushRun(f);
+    if (f->database != nullptr && f->database->log == f) {
+        f->database->log = nullptr;
+    }
+    if (f->log != nullptr && f->log->database == f) {
+        f->log->database = nullptr;
+    }
+    sqlite3_free(f->run);
+    f->run = nullptr;
+    const int closed = realMethods(f)->xClose(f->real);
+    return rc != SQLITE_OK ? rc : closed;
+}
+
+int shimRead(sqlite3_file* file, void* data, int bytes, sqlite3_int64 offset) {
+    ShimFile* f = shim(file);
+    if (const int rc = flushRun(f); rc != SQLITE_OK) {
+        return rc;
+    }
+    return realMethods(f)->xRead(f->real, data, bytes, offset);
+}
+
+int shimWrite(sqlite3_file* file, const void* data, int bytes, sqlite3_int64 offset) {
+    ShimFile* f = shim(file);
+    if (f->isLog) {
+        return logWrite(f, data, bytes, offset);
+    }
+    return realMethods(f)->xWrite(f->real, data, bytes, offset);
+}
+
+int shimTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    ShimFile* f = shim(file);
+    if (const int rc = flushRun(f); rc != SQLITE_OK) {
+        return rc;
+    }
+    return realMethods(f)->xTruncate(f->real, size);
+}
+
+int shimSync(sqlite3_file* file, int flags) {
+    ShimFile* f = shim(file);
+    if (const int rc = flushRun(f); rc != SQLITE_OK) {
+        return rc;
+    }
+    return realMethods(f)->xSync(f->real, flags);
+}
+
+int shimFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    ShimFile* f = shim(file);
+    if (const int rc = flushRun(f); rc != SQLITE_OK) {
+        return rc;
+    }
+    return realMethods(f)->xFileSize(f->real, size);
+}
+
+int shimLock(sqlite3_file* file, int level) {
+    return realMethods(shim(file))->xLock(shim(file)->real, level);
+}
+int shimUnlock(sqlite3_file* file, int level) {
+    return realMethods(shim(file))->xUnlock(shim(file)->real, level);
+}
+int shimCheckReservedLock(sqlite3_file* file, int* out) {
+    return realMethods(shim(file))->xCheckReservedLock(shim(file)->real, out);
+}
+
+int shimFileControl(sqlite3_file* file, int op, void* arg) {
+    ShimFile* f = shim(file);
+    if (const int rc = flushRun(f); rc != SQLITE_OK) {
+        return rc;
+    }
+    return realMethods(f)->xFileControl(f->real, op, arg);
+}
+
+int shimSectorSize(sqlite3_file* file) {
+    return realMethods(shim(file))->xSectorSize(shim(file)->real);
+}
+int shimDeviceCharacteristics(sqlite3_file* file) {
+    return realMethods(shim(file))->xDeviceCharacteristics(shim(file)->real);
+}
+
+// The shared memory belongs to the database's file; its locks and barriers
+// are where other connections may come to read the log, so the log's run
+// is written first. (A commit has written it already; what can still wait
+// here is only a rolled-back transaction's frames, which nothing reads.)
+int shimShmMap(sqlite3_file* file, int page, int pageBytes, int extend, void volatile** out) {
+    ShimFile* f = shim(file);
+    if (const int rc = flushRun(f->log); rc != SQLITE_OK) {
+        return rc;
+    }
+    return realMethods(f)->xShmMap(f->real, page, pageBytes, extend, out);
+}
+
+int shimShmLock(sqlite3_file* file, int offset, int count, int flags) {
+    ShimFile* f = shim(file);
+    const int rc = flushRun(f->log);
+    if (rc != SQLITE_OK && (flags & SQLITE_SHM_LOCK) != 0) {
+        return rc;
+    }
+    return realMethods(f)->xShmLock(f->real, offset, count, flags);
+}
+
+void shimShmBarrier(sqlite3_file* file) {
+    ShimFile* f = shim(file);
+    (void)flushRun(f->log);
+    realMethods(f)->xShmBarrier(f->real);
+}
+
+int shimShmUnmap(sqlite3_file* file, int deleteFlag) {
+    ShimFile* f = shim(file);
+    (void)flushRun(f->log);
+    return realMethods(f)->xShmUnmap(f->real, deleteFlag);
+}
+
+int shimFetch(sqlite3_file* file, sqlite3_int64 offset, int bytes, void** out) {
+    ShimFile* f = shim(file);
+    if (const int rc = flushRun(f); rc != SQLITE_OK) {
+        return rc;
+    }
+    return realMethods(f)->xFetch(f->real, offset, bytes, out);
+}
+
+int shimUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
+    return realMethods(shim(file))->xUnfetch(shim(file)->real, offset, page);
+}
+
+const sqlite3_io_methods kMethods = {
+    3,
+    shimClose,
+    shimRead,
+    shimWrite,
+    shimTruncate,
+    shimSync,
+    shimFileSize,
+    shimLock,
+    shimUnlock,
+    shimCheckReservedLock,
+    shimFileControl,
+    shimSectorSize,
+    shimDeviceCharacteristics,
+    shimShmMap,
+    shimShmLock,
+    shimShmBarrier,
+    shimShmUnmap,
+    shimFetch,
+    shimUnfetch,
+};
+
+int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* f = new (file) ShimFile{};
+    f->base.pMethods = nullptr;  // until the system's open succeeds
+    f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<unsigned char*>(file) + sizeof(ShimFile));
+    const int rc = root()->xOpen(root(), name, f->real, flags, outFlags);
+    if (rc != SQLITE_OK || f->real->pMethods == nullptr) {
+        if (f->real->pMethods != nullptr) {
+            f->real->pMethods->xClose(f->real);
+        }
+        return rc != SQLITE_OK ? rc : SQLITE_CANTOPEN;
+    }
+    // Only the methods the system file has are offered (a version 3 unix file has all).
+    if (f->real->pMethods->iVersion < 3) {
+        f->real->pMethods->xClose(f->real);
+        return SQLITE_CANTOPEN;
+    }
+    f->base.pMethods = &kMethods;
+    if ((flags & SQLITE_OPEN_WAL) != 0 && name != nullptr) {
+        f->isLog = true;
+        sqlite3_file* database = sqlite3_database_file_object(name);
+        if (database != nullptr && database->pMethods == &kMethods) {
+            f->database = shim(database);
+            f->database->log = f;
+        }
+    }
+    return SQLITE_OK;
+}
+
+int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    return root()->xDelete(root(), name, syncDir);
+}
+int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return root()->xAccess(root(), name, flags, out);
+}
+int shimFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+    return root()->xFullPathname(root(), name, size, out);
+}
+void* shimDlOpen(sqlite3_vfs*, const char* name) {
+    return root()->xDlOpen(root(), name);
+}
+void shimDlError(sqlite3_vfs*, int size, char* out) {
+    root()->xDlError(root(), size, out);
+}
+void (*shimDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
+    return root()->xDlSym(root(), handle, symbol);
+}
+void shimDlClose(sqlite3_vfs*, void* handle) {
+    root()->xDlClose(root(), handle);
+}
+int shimRandomness(sqlite3_vfs*, int size, char* out) {
+    return root()->xRandomness(root(), size, out);
+}
+int shimSleep(sqlite3_vfs*, int micro) {
+    return root()->xSleep(root(), micro);
+}
+int shimCurrentTime(sqlite3_vfs*, double* out) {
+    return root()->xCurrentTime(root(), out);
+}
+int shimGetLastError(sqlite3_vfs*, int size, char* out) {
+    return root()->xGetLastError(root(), size, out);
+}
+int shimCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
+    return root()->xCurrentTimeInt64(root(), out);
+}
+int shimSetSystemCall(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr call) {
+    return root()->xSetSystemCall(root(), name, call);
+}
+sqlite3_syscall_ptr shimGetSystemCall(sqlite3_vfs*, const char* name) {
+    return root()->xGetSystemCall(root(), name);
+}
+const char* shimNextSystemCall(sqlite3_vfs*, const char* name) {
+    return root()->xNextSystemCall(root(), name);
+}
+
+}  // namespace
+
+const char* bufferedLogVfs() {
+    static constexpr const char* kName = "qor-unix-gathered-log";
+    static std::once_flag once;
+    static sqlite3_vfs vfs{};
+    std::call_once(once, [] {
+        sqlite3_vfs* system = root();
+        if (system == nullptr || system->iVersion < 3) {
+            return;
+        }
+        vfs.iVersion = 3;
+        vfs.szOsFile = static_cast<int>(sizeof(ShimFile)) + system->szOsFile;
+        vfs.mxPathname = system->mxPathname;
+        vfs.zName = kName;
+        vfs.xOpen = shimOpen;
+        vfs.xDelete = shimDelete;
+        vfs.xAccess = shimAccess;
+        vfs.xFullPathname = shimFullPathname;
+        vfs.xDlOpen = shimDlOpen;
+        vfs.xDlError = shimDlError;
+        vfs.xDlSym = shimDlSym;
+        vfs.xDlClose = shimDlClose;
+        vfs.xRandomness = shimRandomness;
+        vfs.xSleep = shimSleep;
+        vfs.xCurrentTime = shimCurrentTime;
+        vfs.xGetLastError = shimGetLastError;
+        vfs.xCurrentTimeInt64 = shimCurrentTimeInt64;
+        vfs.xSetSystemCall = shimSetSystemCall;
+        vfs.xGetSystemCall = shimGetSystemCall;
+        vfs.xNextSystemCall = shimNextSystemCall;
+        sqlite3_vfs_register(&vfs, 0);
+    });
+    // Without the system VFS the plain one is used: the store works, only slower.
+    return sqlite3_vfs_find(kName) != nullptr ? kName : "unix";
+}
+
+}  // namespace qor_editor::sql
