@@ -2,6 +2,7 @@
 // multiplicative, prefix minus, primary.
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,53 +14,57 @@
 namespace qsl {
 namespace {
 
-std::optional<BinaryOperator> comparisonOperator(TokenKind kind) {
-    switch (kind) {
-        case TokenKind::equal:
-            return BinaryOperator::equal;
-        case TokenKind::notEqual:
-            return BinaryOperator::notEqual;
-        case TokenKind::less:
-            return BinaryOperator::less;
-        case TokenKind::lessEqual:
-            return BinaryOperator::lessEqual;
-        case TokenKind::greater:
-            return BinaryOperator::greater;
-        case TokenKind::greaterEqual:
-            return BinaryOperator::greaterEqual;
-        default:
-            return std::nullopt;
+// The binary operator of a token and its level, loosest first: "or" 1, "and"
+// 2, comparisons 4, "+" family 5, "*" family 6 (3 is prefix "not", 7 prefix
+// "-"). The two words are names; every other operator is a token of its own.
+struct Infix {
+    BinaryOperator op = BinaryOperator::add;
+    int level = 0;  // 0: no binary operator
+};
+
+constexpr int orLevel = 1;
+constexpr int andLevel = 2;
+constexpr int notLevel = 3;
+constexpr int comparisonLevel = 4;
+
+constexpr std::array<Infix, 29> infixTokens = [] {
+    std::array<Infix, 29> table{};
+    const auto set = [&](TokenKind kind, BinaryOperator op, int level) {
+        table[static_cast<std::size_t>(kind)] = Infix{op, level};
+    };
+    set(TokenKind::plus, BinaryOperator::add, 5);
+    set(TokenKind::minus, BinaryOperator::subtract, 5);
+    set(TokenKind::wrappingPlus, BinaryOperator::wrappingAdd, 5);
+    set(TokenKind::wrappingMinus, BinaryOperator::wrappingSubtract, 5);
+    set(TokenKind::star, BinaryOperator::multiply, 6);
+    set(TokenKind::slash, BinaryOperator::divide, 6);
+    set(TokenKind::percent, BinaryOperator::remainder, 6);
+    set(TokenKind::wrappingStar, BinaryOperator::wrappingMultiply, 6);
+    set(TokenKind::equal, BinaryOperator::equal, comparisonLevel);
+    set(TokenKind::notEqual, BinaryOperator::notEqual, comparisonLevel);
+    set(TokenKind::less, BinaryOperator::less, comparisonLevel);
+    set(TokenKind::lessEqual, BinaryOperator::lessEqual, comparisonLevel);
+    set(TokenKind::greater, BinaryOperator::greater, comparisonLevel);
+    set(TokenKind::greaterEqual, BinaryOperator::greaterEqual, comparisonLevel);
+    return table;
+}();
+
+Infix infixOf(const Token& token) {
+    if (token.kind == TokenKind::name) {
+        if (token.lexeme == "or") {
+            return Infix{BinaryOperator::logicalOr, orLevel};
+        }
+        if (token.lexeme == "and") {
+            return Infix{BinaryOperator::logicalAnd, andLevel};
+        }
+        return Infix{};
     }
+    const auto index = static_cast<std::size_t>(token.kind);
+    return index < infixTokens.size() ? infixTokens[index] : Infix{};
 }
 
-std::optional<BinaryOperator> additiveOperator(TokenKind kind) {
-    switch (kind) {
-        case TokenKind::plus:
-            return BinaryOperator::add;
-        case TokenKind::minus:
-            return BinaryOperator::subtract;
-        case TokenKind::wrappingPlus:
-            return BinaryOperator::wrappingAdd;
-        case TokenKind::wrappingMinus:
-            return BinaryOperator::wrappingSubtract;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<BinaryOperator> multiplicativeOperator(TokenKind kind) {
-    switch (kind) {
-        case TokenKind::star:
-            return BinaryOperator::multiply;
-        case TokenKind::slash:
-            return BinaryOperator::divide;
-        case TokenKind::percent:
-            return BinaryOperator::remainder;
-        case TokenKind::wrappingStar:
-            return BinaryOperator::wrappingMultiply;
-        default:
-            return std::nullopt;
-    }
+bool isComparison(TokenKind kind) {
+    return kind >= TokenKind::equal && kind <= TokenKind::greaterEqual;
 }
 
 constexpr uint64_t largestInteger = 2147483647;
@@ -91,88 +96,46 @@ void RecursiveDescent::grow(uint32_t height, Position at) {
 }
 
 Spanned<Expression> RecursiveDescent::orExpression() {
-    Spanned<Expression> left = andExpression();
-    while (isWord("or")) {
+    return operatorLevel(orLevel);
+}
+
+// The binary levels share one loop: an operand, then every operator of this
+// level or a tighter one, each taking a right operand of the next tighter
+// level (so chains of one level lean left). Only prefix "not" and "-" and
+// whole expressions count towards the nesting limit, as with a rule per level.
+Spanned<Expression> RecursiveDescent::operatorLevel(int lowest) {
+    Spanned<Expression> left = lowest <= notLevel ? notExpression() : negation();
+    for (;;) {
+        const Infix infix = infixOf(current_);
+        if (infix.level < lowest || infix.level == 0) {
+            return left;
+        }
         const Position at = mark();
         const uint32_t leftHeight = height_;
         skip();
-        Spanned<Expression> right = andExpression();
-        left = binaryNode(BinaryOperator::logicalOr, std::move(left), std::move(right));
+        Spanned<Expression> right = operatorLevel(infix.level + 1);
+        left = binaryNode(infix.op, std::move(left), std::move(right));
         grow(std::max(leftHeight, height_) + 1, at);
+        if (infix.level == comparisonLevel && isComparison(current_.kind)) {
+            failParse(ErrorKind::chained_comparison, current_.line, current_.column,
+                      "comparisons cannot be chained; use parentheses");
+        }
     }
-    return left;
 }
 
-Spanned<Expression> RecursiveDescent::andExpression() {
-    Spanned<Expression> left = notExpression();
-    while (isWord("and")) {
-        const Position at = mark();
-        const uint32_t leftHeight = height_;
-        skip();
-        Spanned<Expression> right = notExpression();
-        left = binaryNode(BinaryOperator::logicalAnd, std::move(left), std::move(right));
-        grow(std::max(leftHeight, height_) + 1, at);
-    }
-    return left;
-}
-
+// The operand of "not" is a whole comparison: not a == b is not (a == b).
 Spanned<Expression> RecursiveDescent::notExpression() {
     if (!isWord("not")) {
-        return comparison();
+        return negation();
     }
     Level level(*this);
     const Position start = mark();
     skip();
-    Spanned<Expression> operand = notExpression();
+    Spanned<Expression> operand = operatorLevel(notLevel);
     grow(height_ + 1, start);
     return Spanned<Expression>{
         spanFrom(start),
         UnaryOperation{UnaryOperator::logicalNot, std::make_unique<Spanned<Expression>>(std::move(operand))}};
-}
-
-Spanned<Expression> RecursiveDescent::comparison() {
-    Spanned<Expression> left = additive();
-    const std::optional<BinaryOperator> op = comparisonOperator(current_.kind);
-    if (!op) {
-        return left;
-    }
-    const Position at = mark();
-    const uint32_t leftHeight = height_;
-    skip();
-    Spanned<Expression> right = additive();
-    Spanned<Expression> node = binaryNode(*op, std::move(left), std::move(right));
-    grow(std::max(leftHeight, height_) + 1, at);
-    if (comparisonOperator(current_.kind)) {
-        failParse(ErrorKind::chained_comparison, current_.line, current_.column,
-                  "comparisons cannot be chained; use parentheses");
-    }
-    return node;
-}
-
-Spanned<Expression> RecursiveDescent::additive() {
-    Spanned<Expression> left = multiplicative();
-    while (const std::optional<BinaryOperator> op = additiveOperator(current_.kind)) {
-        const Position at = mark();
-        const uint32_t leftHeight = height_;
-        skip();
-        Spanned<Expression> right = multiplicative();
-        left = binaryNode(*op, std::move(left), std::move(right));
-        grow(std::max(leftHeight, height_) + 1, at);
-    }
-    return left;
-}
-
-Spanned<Expression> RecursiveDescent::multiplicative() {
-    Spanned<Expression> left = negation();
-    while (const std::optional<BinaryOperator> op = multiplicativeOperator(current_.kind)) {
-        const Position at = mark();
-        const uint32_t leftHeight = height_;
-        skip();
-        Spanned<Expression> right = negation();
-        left = binaryNode(*op, std::move(left), std::move(right));
-        grow(std::max(leftHeight, height_) + 1, at);
-    }
-    return left;
 }
 
 Spanned<Expression> RecursiveDescent::negation() {

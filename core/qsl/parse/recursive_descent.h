@@ -99,11 +99,11 @@ private:
     // Expressions.
     Spanned<Expression> expression();
     Spanned<Expression> orExpression();
-    Spanned<Expression> andExpression();
+    // "and", comparisons, the "+" and "*" families: levels 2 to 6 from
+    // loosest to tightest, parsed from `lowest` down.
+    Spanned<Expression> operatorLevel(int lowest);
+    // Prefix "not" (level 3), whose operand is a whole comparison level.
     Spanned<Expression> notExpression();
-    Spanned<Expression> comparison();
-    Spanned<Expression> additive();
-    Spanned<Expression> multiplicative();
     Spanned<Expression> negation();
     Spanned<Expression> primary();
     Spanned<Expression> binaryNode(BinaryOperator op, Spanned<Expression> left,
