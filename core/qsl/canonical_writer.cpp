@@ -106,6 +106,12 @@ void CanonicalWriter::write(const TriggerMap& set) {
     const std::size_t start = written();
     for (std::size_t i = 0; i < entries; ++i) {
         const TriggerEntry& entry = set.triggers[i];
+        if (i + 1 < entries) {
+            // the next trigger's nodes arrive while this one is written
+            if (const auto* next = std::get_if<Spanned<Trigger>>(&set.triggers[i + 1])) {
+                prefetchNodes(next->node);
+            }
+        }
         if (i == sampledEntries && entries >= 4 * sampledEntries) {
             std::size_t average = (written() - start) / sampledEntries;
             if (average > largestSampledEntry) {

@@ -29,6 +29,13 @@ public:
     static constexpr std::size_t runAlignment = 8;
 };
 
+// What to do before an element of a tree list dies; see the specialisation
+// for the trigger list's entries.
+template <class T>
+struct BeforeTreeDestroy {
+    static void run(const T&) noexcept {}
+};
+
 // The tree's lists: short ones come from the arena, long ones from the heap,
 // chosen by size, so any thread may free any list.
 template <class T>
@@ -53,6 +60,12 @@ struct TreeAllocator {
         } else {
             ::operator delete(memory);
         }
+    }
+
+    template <class U>
+    void destroy(U* element) noexcept {
+        BeforeTreeDestroy<U>::run(*element);
+        element->~U();
     }
 
     template <class U>

@@ -1,5 +1,7 @@
 #include "core/qsl/syntax_tree.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace qsl {
@@ -19,6 +21,30 @@ std::unique_ptr<Spanned<Expression>> operand(Expression expression) {
 }
 
 }  // namespace
+
+void prefetchNodes(const Trigger& trigger) noexcept {
+    // Lists longer than the arena's runs live on the heap, elsewhere: a
+    // stretch that does not look like one trigger's is left alone.
+    constexpr std::uintptr_t longestStretch = 64 * 1024;
+    std::uintptr_t from = UINTPTR_MAX;
+    std::uintptr_t to = 0;
+    const auto take = [&](const auto& list) {
+        if (!list.empty()) {
+            from = std::min(from, reinterpret_cast<std::uintptr_t>(list.data()));
+            to = std::max(to, reinterpret_cast<std::uintptr_t>(list.data() + list.size()));
+        }
+    };
+    take(trigger.comments);
+    take(trigger.events);
+    take(trigger.conditions);
+    take(trigger.actions);
+    if (to <= from || to - from > longestStretch) {
+        return;
+    }
+    for (std::uintptr_t line = from; line < to; line += 64) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
+}
 
 Expression integerLiteral(int32_t value) {
     return IntegerLiteral{value};

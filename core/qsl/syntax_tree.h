@@ -174,11 +174,27 @@ struct Trigger {
     TreeList<Spanned<Action>> actions;
 };
 
+// A trigger's nodes lie together in the operand arena, between its first and
+// its last list; walking them (writing or freeing the tree) chases one
+// pointer after another through memory the cache no longer holds. Asking for
+// the whole stretch at once lets the loads overlap. Only a hint: it reads
+// nothing but the trigger's own list pointers.
+void prefetchNodes(const Trigger& trigger) noexcept;
+
+using TriggerEntry = std::variant<Spanned<Trigger>, Spanned<Comment>>;
+
+template <>
+struct BeforeTreeDestroy<TriggerEntry> {
+    static void run(const TriggerEntry& entry) noexcept {
+        if (const auto* trigger = std::get_if<Spanned<Trigger>>(&entry)) {
+            prefetchNodes(trigger->node);
+        }
+    }
+};
+
 using CategoryEntry = std::variant<Spanned<Category>, Spanned<Comment>>;
 using VariableEntry = std::variant<Spanned<Variable>, Spanned<Comment>>;
 using InitialValueEntry = std::variant<Spanned<PredefinedInitialValue>, Spanned<Comment>>;
-using TriggerEntry = std::variant<Spanned<Trigger>, Spanned<Comment>>;
-
 // A comment entry stands in the group of the declaration that followed it;
 // comments after the last declaration close `triggers`. Positions in
 // `triggers` count comment entries too (error and store positions use them).

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "qsl_test_support.h"
 
 namespace {
@@ -235,6 +239,22 @@ TEST(Parser, ManyTriggersInRunOrder) {
     const Spanned<TriggerMap> set = parseMap(text);
     ASSERT_EQ(set.node.triggers.size(), 50u);
     EXPECT_EQ(std::get<Spanned<Trigger>>(set.node.triggers[49]).node.name, "t49");
+}
+
+// The tree keeps no view into the text it was read from: names, texts and
+// comments stay right after the text is overwritten and freed.
+TEST(Parser, TheTreeOutlivesItsText) {
+    const std::string canonicalText =
+        "qsl 1\n\ncategory \"Economy of the long name\"\n\nvariable integer a_rather_long_variable_name = 1\n"
+        "\n// a comment long enough to leave the string's own room\ntrigger \"A trigger with a long name\" "
+        "category \"Economy of the long name\" {\n  events {\n    object.did_die()\n  }\n  actions {\n"
+        "    set a_rather_long_variable_name = a_rather_long_variable_name + 1\n"
+        "    message.all(label(\"MAP:a label long enough to be kept elsewhere\"))\n  }\n}\n";
+    auto text = std::make_unique<std::string>(canonicalText);
+    Spanned<TriggerMap> set = parseMap(*text);
+    std::fill(text->begin(), text->end(), 'x');
+    text.reset();
+    EXPECT_EQ(qsl_test::canonical(set.node), canonicalText);
 }
 
 // Big sets reserve their trigger list, and the writer its text, from their
