@@ -7,6 +7,13 @@
 // The first open of the run also builds what the renderer's first frame needs
 // (first_open_ms); later_opens_ms is the longest of the opens after it.
 //
+//
+// Beside it, the preview's pause: the Objects screen shows one template with
+// a model after another (each gets a new preview panel, with a GL context of
+// its own), timed from the choice until the model is loaded and drawn whole
+// and the frames after it are out; first_preview_ms is the first of the run,
+// later_previews_ms the longest of the others. Same idle baseline.
+//
 // Opens the maps of the scenario game (`ctest -R scenario_game` writes it):
 //   QOR_SCENARIO_GAME=build/tests/main/scenario-game build/bench/bench_app_map_pause
 // Needs DISPLAY (Xvfb will do); skips without one or without the game.
@@ -33,6 +40,8 @@
 #include "main/mapscreen/map_screen.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
+#include "main/objects/object_browser.h"
+#include "main/objects/preview_view.h"
 #include "main/shell/core_queue.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/store/store_reader.h"
@@ -135,21 +144,45 @@ struct EditorWindow {
     std::string error;
 };
 
-void mapOpenLongestPause(benchmark::State& state) {
+// The scenario game's folder, or none with the reason given to `state`.
+const char* scenarioGame(benchmark::State& state) {
     const char* game = std::getenv("QOR_SCENARIO_GAME");
     if (std::getenv("DISPLAY") == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb")) {
         state.SkipWithError("needs a display (DISPLAY, xcb)");
-        return;
+        return nullptr;
     }
     if (game == nullptr || !std::filesystem::is_directory(std::filesystem::path(game) / "ZeroHour")) {
         state.SkipWithError("needs QOR_SCENARIO_GAME, the scenario game's folder");
+        return nullptr;
+    }
+    return game;
+}
+
+// One core per process: both benchmarks share the window, which goes
+// before the application does.
+std::unique_ptr<EditorWindow> shared;
+
+EditorWindow* editorWindow(benchmark::State& state) {
+    const char* game = scenarioGame(state);
+    if (!game) {
+        return nullptr;
+    }
+    if (!shared) {
+        shared = std::make_unique<EditorWindow>(game);
+    }
+    if (!shared->error.empty()) {
+        state.SkipWithError(shared->error.c_str());
+        return nullptr;
+    }
+    return shared.get();
+}
+
+void mapOpenLongestPause(benchmark::State& state) {
+    EditorWindow* opened = editorWindow(state);
+    if (!opened) {
         return;
     }
-    EditorWindow window(game);
-    if (!window.error.empty()) {
-        state.SkipWithError(window.error.c_str());
-        return;
-    }
+    EditorWindow& window = *opened;
     runFor(kAfterMs);
     double first = 0;
     double later = 0;
@@ -194,6 +227,80 @@ void mapOpenLongestPause(benchmark::State& state) {
 }
 BENCHMARK(mapOpenLongestPause)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
+// Templates of the scenario game with models, shown in turn.
+const std::vector<std::string> kTemplates = {"AmericaJetSpectreGunship", "SpectreGunshipGattlingCannon"};
+
+void previewLongestPause(benchmark::State& state) {
+    EditorWindow* opened = editorWindow(state);
+    if (!opened) {
+        return;
+    }
+    EditorWindow& window = *opened;
+    qor_app::ObjectBrowser objects(window.model);
+    objects.resize(1280, 800);
+    if (!qor_app::synthetic::activate(&objects)) {
+        state.SkipWithError("the Objects window did not come up");
+        return;
+    }
+    runFor(kAfterMs);
+    auto shown = [&](const std::string& name) {
+        const qor_app::ObjectItem* item = nullptr;
+        for (const qor_app::ObjectItem& candidate : window.model.objects()) {
+            if (candidate.name == name) {
+                item = &candidate;
+            }
+        }
+        if (!item || window.model.modelState() != "ready" || window.model.preview().name != item->model) {
+            return false;
+        }
+        for (qor_app::PreviewView* view : objects.findChildren<qor_app::PreviewView*>()) {
+            if (view->isVisible() && view->modelDrawn()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    double first = 0;
+    double later = 0;
+    double longest = 0;
+    double idleLongest = 0;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const std::string& name = kTemplates[turn % kTemplates.size()];
+        QElapsedTimer took;
+        took.start();
+        qor_app::checks::Heartbeat meter;
+        objects.select(name);
+        const bool drawn = runUntil([&] { return shown(name); });
+        runFor(kAfterMs);
+        const double pause = meter.stop();
+        const int ms = static_cast<int>(took.elapsed());
+        if (!drawn) {
+            const std::string why = "the preview of " + name + " was not drawn: " + window.model.modelState() +
+                                    " " + window.model.modelMessage();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        if (turn == 0) {
+            first = pause;
+        } else {
+            later = std::max(later, pause);
+        }
+        longest = std::max(longest, pause);
+        qor_app::checks::Heartbeat idle;
+        runFor(ms);
+        idleLongest = std::max(idleLongest, idle.stop());
+        state.SetIterationTime(pause);
+        ++turn;
+    }
+    state.counters["first_preview_ms"] = first * 1e3;
+    state.counters["later_previews_ms"] = later * 1e3;
+    state.counters["longest_ms"] = longest * 1e3;
+    state.counters["idle_longest_ms"] = idleLongest * 1e3;
+    state.counters["ratio"] = idleLongest > 0 ? longest / idleLongest : 0;
+}
+BENCHMARK(previewLongestPause)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,5 +309,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shared.reset();
     return 0;
 }

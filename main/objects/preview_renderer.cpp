@@ -9,6 +9,7 @@
 #include "main/mapview/map_gpu.h"
 #include "main/objects/preview_frame.h"
 #include "main/objects/preview_playback.h"
+#include "main/objects/preview_warm_up.h"
 #include "main/shell/gl_api.h"
 #include "main/shell/model_shading.h"
 
@@ -145,6 +146,8 @@ bool PreviewRenderer::build() {
 }
 
 PreviewRenderer::~PreviewRenderer() {
+    // Draws under way on the warm up's thread end before what they use goes.
+    warmUp_.reset();
     releaseGeometry();
     if (program_) {
         glDeleteProgram(program_->model);
@@ -258,7 +261,126 @@ bool PreviewRenderer::stageSome(std::chrono::nanoseconds budget) {
     return true;
 }
 
+void PreviewRenderer::setWarmUp(std::unique_ptr<PreviewWarmUp> warmUp) { warmUp_ = std::move(warmUp); }
+
+bool PreviewRenderer::warming() const { return warmUp_ && warmUp_->busy(); }
+
+namespace {
+
+bool powerOfTwo(std::int64_t side) { return side > 0 && (side & (side - 1)) == 0; }
+
+// Draw states alike for the GL: modes 0 and 1, and every mode past 4.
+std::int64_t blendState(std::int64_t blend) {
+    if (blend >= 2 && blend <= 4) {
+        return blend;
+    }
+    return blend > 1 ? 5 : 0;
+}
+
+}  // namespace
+
+bool PreviewRenderer::startWarmUp(Staged& staged) {
+    struct Draw {
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        GLsizei count = 0;
+        GLuint texture = 0;
+        std::int64_t blend = 0;
+    };
+    std::vector<Draw> draws;
+    for (const GpuPart& gpu : staged.parts) {
+        const PreviewPart& part = staged.model.parts[gpu.source];
+        const auto texture = staged.model.textures.find(part.texture);
+        const bool sidesOfTwo = gpu.texture != 0 && texture != staged.model.textures.end() &&
+                                powerOfTwo(texture->second.width) && powerOfTwo(texture->second.height);
+        if (warmedStates_.insert(DrawState{blendState(part.blend), gpu.texture != 0, sidesOfTwo}).second) {
+            draws.push_back({gpu.vertices.id(), gpu.indices.id(), std::min<GLsizei>(gpu.indexCount, 3), gpu.texture,
+                             part.blend});
+        }
+    }
+    const bool grid = !gridWarmed_;
+    gridWarmed_ = true;
+    if (draws.empty() && !grid) {
+        return false;
+    }
+    const Program& p = *program_;
+    // What the other context draws with must be complete before it looks.
+    glFlush();
+    warmUp_->start([p, draws = std::move(draws), grid] {
+        const std::unique_ptr<GlTarget> target = GlTarget::create(1, 1, GL_DEPTH24_STENCIL8);
+        if (!target) {
+            return;
+        }
+        // The live view's states: its window draws into a framebuffer of
+        // these formats, cleared, depth tested, both faces.
+        glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer());
+        glViewport(0, 0, 1, 1);
+        glClearColor(kClear[0], kClear[1], kClear[2], kClear[3]);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        // A pose of one bone, of the live pose's format.
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const GlBuffer pose = GlBuffer::of(identity, sizeof identity);
+        GLuint poseTexture = 0;
+        glGenTextures(1, &poseTexture);
+        glBindTexture(GL_TEXTURE_BUFFER, poseTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, pose.id());
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        if (grid) {
+            const float line[6] = {0, 0, 0, 1, 1, 0};
+            const GlBuffer points = GlBuffer::of(line, sizeof line);
+            glUseProgram(p.grid);
+            glDisable(GL_BLEND);
+            glBindBuffer(GL_ARRAY_BUFFER, points.id());
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+            glDrawArrays(GL_LINES, 0, 2);
+            glDisableVertexAttribArray(0);
+        }
+        glUseProgram(p.model);
+        glUniform1i(p.image, 0);
+        glUniform1i(p.poses, 1);
+        glUniform1i(p.poseBase, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_BUFFER, poseTexture);
+        glActiveTexture(GL_TEXTURE0);
+        constexpr GLsizei stride = 36;
+        for (const Draw& draw : draws) {
+            glBindBuffer(GL_ARRAY_BUFFER, draw.vertices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
+            for (GLuint attribute = 0; attribute < 4; ++attribute) {
+                glEnableVertexAttribArray(attribute);
+            }
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
+            glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(32));
+            setModelPartBlend(draw.blend);
+            glDepthMask(draw.blend > 1 ? GL_FALSE : GL_TRUE);
+            glBindTexture(GL_TEXTURE_2D, draw.texture);
+            glDrawElements(GL_TRIANGLES, draw.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindVertexArray(0);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteTextures(1, &poseTexture);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    });
+    return true;
+}
+
 void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock, std::chrono::nanoseconds budget) {
+    if (warming()) {
+        return;
+    }
     if (model.geometryKey != geometryKey_) {
         geometryKey_ = model.geometryKey;
         if (staged_) {
@@ -271,6 +393,12 @@ void PreviewRenderer::show(const PreviewModel& model, PreviewPlayback* clock, st
         if (!stageSome(budget)) {
             // The model shown before stays whole on screen until this one is.
             return;
+        }
+        if (warmUp_ && !staged_->warmed) {
+            staged_->warmed = true;
+            if (startWarmUp(*staged_)) {
+                return;
+            }
         }
         Staged done = std::move(*staged_);
         staged_.reset();

@@ -14,7 +14,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "main/shell/store/preview_model.h"
@@ -24,6 +26,7 @@ namespace qor_app {
 class GlTarget;
 class GlTexture;
 class PreviewPlayback;
+class PreviewWarmUp;
 
 class PreviewRenderer {
 public:
@@ -44,6 +47,12 @@ public:
               std::chrono::nanoseconds budget = std::chrono::nanoseconds::max());
     // A geometry is still being uploaded: call show again to go on.
     bool uploading() const { return staged_.has_value(); }
+    // Where an uploaded geometry with drawing states not drawn before is
+    // drawn once before it is shown (the model before stays on meanwhile).
+    void setWarmUp(std::unique_ptr<PreviewWarmUp> warmUp);
+    // The warm up draws with this renderer's programs: until it is done no
+    // call may draw or upload, so a live frame skips its turn.
+    bool warming() const;
     // One live frame at the playback's clock into the bound framebuffer.
     void drawLive(int width, int height);
     // Frame `frame` offscreen at width x height, drawn at `supersample` times
@@ -66,7 +75,11 @@ private:
         std::vector<std::string> problems;
         std::size_t nextTexture = 0;
         std::size_t nextPart = 0;
+        bool warmed = false;
     };
+    // The drawing states a part's first draw builds code for: its blend, and
+    // whether it has a texture and of which sides (powers of two or not).
+    using DrawState = std::tuple<std::int64_t, bool, bool>;
 
     void releaseGeometry();
     static void releaseParts(std::vector<GpuPart>& parts);
@@ -74,6 +87,9 @@ private:
     void stagePart(Staged& staged, std::size_t i);
     // True when the staged geometry is complete.
     bool stageSome(std::chrono::nanoseconds budget);
+    // Starts the warm up of the staged geometry's states not warmed before;
+    // false when there are none.
+    bool startWarmUp(Staged& staged);
     void encode(float aspect, std::int64_t frame);
     // The frame's RGBA bytes, bottom row first, as GL reads them; empty on failure.
     std::vector<unsigned char> readAt(int width, int height, std::int64_t frame);
@@ -89,6 +105,9 @@ private:
     std::map<std::string, std::shared_ptr<GlTexture>> textures_;
     std::vector<std::string> problems_;
     std::optional<Staged> staged_;
+    std::unique_ptr<PreviewWarmUp> warmUp_;
+    std::set<DrawState> warmedStates_;
+    bool gridWarmed_ = false;
     unsigned poseBuffer_ = 0;
     unsigned poseTexture_ = 0;
     bool hasPose_ = false;

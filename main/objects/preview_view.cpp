@@ -11,6 +11,7 @@
 
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
+#include "main/objects/preview_warm_up.h"
 
 namespace qor_app {
 
@@ -48,6 +49,11 @@ void PreviewView::release() {
 void PreviewView::setModel(const PreviewModel& model) {
     model_ = model;
     update();
+}
+
+bool PreviewView::modelDrawn() const {
+    return renderer_ && !renderer_->uploading() && drawn_ && drawn_->geometryKey == model_.geometryKey &&
+           drawn_->revision == model_.revision;
 }
 
 PreviewFrameKey PreviewView::currentKey() const {
@@ -88,11 +94,15 @@ void PreviewView::initializeGL() {
         emit unavailable();
         return;
     }
+    // Without a second context the first frames build their code here.
+    renderer_->setWarmUp(PreviewWarmThread::create(context()));
     frames_.start();
 }
 
 void PreviewView::paintGL() {
-    if (!renderer_) {
+    // While the warm up draws with the renderer's programs, the frame waits
+    // for a later tick rather than the main thread for the warm up.
+    if (!renderer_ || renderer_->warming()) {
         return;
     }
     // A big model goes up over several frames: the window keeps answering.

@@ -34,6 +34,8 @@ public:
     bool available() const { return available_; }
     // Frames drawn since the view was made.
     int drawnFrames() const { return drawnFrames_; }
+    // The last frame drew the model of setModel whole (its upload is done).
+    bool modelDrawn() const;
 
 signals:
     void unavailable();

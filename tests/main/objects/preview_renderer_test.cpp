@@ -12,6 +12,8 @@
 
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_renderer.h"
+#include "main/objects/preview_warm_up.h"
+#include "main/shell/gl_api.h"
 #include "main/shell/headless_gl.h"
 #include "preview_model_builder.h"
 
@@ -212,6 +214,81 @@ TEST_F(PreviewRendererTest, ANewGeometryGoesUpInSlicesWhileTheOldOneStaysDrawn) 
         EXPECT_EQ(renderer->renderImage(160, 120, 0, 1), oneGo) << c.name;
         EXPECT_TRUE(renderer->uploadProblems().empty()) << c.name;
     }
+}
+
+// Draws at once on the test's own context, and stays busy until let go.
+struct HeldWarmUp : PreviewWarmUp {
+    void start(std::function<void()> draws) override {
+        draws();
+        errors += glGetError() != GL_NO_ERROR;
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        errors += bound != 0;
+        ++starts;
+        held = true;
+    }
+    bool busy() const override { return held; }
+    int starts = 0;
+    int errors = 0;
+    bool held = false;
+};
+
+// A geometry with drawing states not drawn before waits for its warm up:
+// meanwhile nothing goes up or is shown, the model before stays, and the
+// end picture is the one of a renderer without one. States drawn before
+// need no warm up again.
+TEST_F(PreviewRendererTest, AGeometryWithNewDrawingStatesIsShownOnlyAfterItsWarmUp) {
+    const PreviewModel before = twoBoneModel();
+    PreviewModel textured = twoBoneModel();
+    textured.geometryKey = "TEXTURED#1";
+    textured.textures["t"] = PreviewTexture{2, 2, Bytes(std::vector<std::uint8_t>(16, 200))};
+    textured.parts[0].texture = "t";
+    const QImage plain = draw(before, 0);
+    const QImage expected = draw(textured, 0);
+    ASSERT_NE(plain, expected);
+
+    renderer = PreviewRenderer::create(playback);
+    auto held = std::make_unique<HeldWarmUp>();
+    HeldWarmUp& warmUp = *held;
+    renderer->setWarmUp(std::move(held));
+    renderer->show(before);
+    EXPECT_EQ(warmUp.starts, 1);
+    EXPECT_TRUE(renderer->warming());
+    EXPECT_TRUE(renderer->uploading());
+    warmUp.held = false;
+    renderer->show(before);
+    EXPECT_FALSE(renderer->uploading());
+    EXPECT_EQ(renderer->renderImage(160, 120, 0, 1), plain);
+
+    struct Case {
+        const char* name;
+        PreviewModel model;
+        int starts;  // warm ups started by then
+        QImage picture;
+    };
+    PreviewModel sameStates = before;
+    sameStates.geometryKey = "SAME#1";
+    PreviewModel additive = before;
+    additive.geometryKey = "ADDITIVE#1";
+    additive.parts[0].blend = 3;
+    for (const Case& c : {Case{"a new texture", textured, 2, expected}, Case{"the same states", sameStates, 2, plain},
+                          Case{"additive", additive, 3, QImage()}}) {
+        renderer->show(c.model);
+        EXPECT_EQ(warmUp.starts, c.starts) << c.name;
+        if (renderer->warming()) {
+            // Asked again while it runs: nothing moves on.
+            renderer->show(c.model);
+            EXPECT_TRUE(renderer->uploading()) << c.name;
+            EXPECT_EQ(warmUp.starts, c.starts) << c.name;
+            warmUp.held = false;
+            renderer->show(c.model);
+        }
+        EXPECT_FALSE(renderer->uploading()) << c.name;
+        if (!c.picture.isNull()) {
+            EXPECT_EQ(renderer->renderImage(160, 120, 0, 1), c.picture) << c.name;
+        }
+    }
+    EXPECT_EQ(warmUp.errors, 0);
 }
 
 TEST_F(PreviewRendererTest, SupersampledPicturesHaveTheAskedSize) {
