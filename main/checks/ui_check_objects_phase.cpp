@@ -157,6 +157,8 @@ public:
     Async<bool> browser();
     Async<bool> preview();
     Async<bool> twoModels();
+    // A shown preview view drew its model whole.
+    bool previewDrawn() const;
     void gameFolderKept() {
         run_.check("the game folder is still the one opened", model_.status().gameDir == gameFolder_);
     }
@@ -412,6 +414,18 @@ Async<bool> ObjectsPhase::preview() {
     co_return true;
 }
 
+bool ObjectsPhase::previewDrawn() const {
+    if (!window_) {
+        return false;
+    }
+    for (const PreviewView* view : window_->findChildren<PreviewView*>()) {
+        if (view->isVisible() && view->modelDrawn()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Async<bool> ObjectsPhase::twoModels() {
     std::optional<ObjectItem> gunship = objectNamed(model_, kGunship);
     std::optional<ObjectItem> cannon = objectNamed(model_, kCannon);
@@ -460,7 +474,8 @@ Async<bool> ObjectsPhase::twoModels() {
         if (secondStarted && ready && shown == firstModel) {
             firstOnTheWay = true;
         }
-        return secondStarted && ready && shown == secondModel;
+        // and its picture is drawn: the shot shows what the user sees.
+        return secondStarted && ready && shown == secondModel && previewDrawn();
     });
     double longest = meter.stop();
     run_.check("the preview ends showing " + secondModel + ", not " + firstModel + " on the way",

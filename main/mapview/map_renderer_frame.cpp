@@ -546,6 +546,16 @@ void MapRenderer::warmUp(const UploadedScene* scene, const UploadedModels* model
                 glDrawArrays(blend == Blend::off ? GL_LINES : GL_TRIANGLES, 0, blend == Blend::off ? 2 : 3);
             }
         }
+        // Start and polygon labels: pictures of any sides, blended as drawn.
+        QImage picture(3, 3, QImage::Format_RGBA8888_Premultiplied);
+        picture.fill(Qt::transparent);
+        if (const std::shared_ptr<GlTexture> label = GlTexture::of(picture)) {
+            glUseProgram(gpu.program(MapProgram::label).id);
+            setDepth(Depth::always);
+            setBlend(Blend::premultiplied);
+            bindTexture(gpu.labelSampler, label);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
     }
     if (models && instance) {
         glUseProgram(gpu.program(MapProgram::model).id);
