@@ -177,6 +177,36 @@ EditorWindow* editorWindow(benchmark::State& state) {
     return shared.get();
 }
 
+// The longest pauses of a run's turns, beside the idle window's.
+struct Pauses {
+    double first = 0;
+    double later = 0;
+    double longest = 0;
+    double idleLongest = 0;
+
+    // One turn's pause, then the window left idle as long as the turn took.
+    void add(benchmark::State& state, std::size_t turn, double pause, int ms) {
+        if (turn == 0) {
+            first = pause;
+        } else {
+            later = std::max(later, pause);
+        }
+        longest = std::max(longest, pause);
+        qor_app::checks::Heartbeat idle;
+        runFor(ms);
+        idleLongest = std::max(idleLongest, idle.stop());
+        state.SetIterationTime(pause);
+    }
+
+    void report(benchmark::State& state, const char* firstName, const char* laterName) const {
+        state.counters[firstName] = first * 1e3;
+        state.counters[laterName] = later * 1e3;
+        state.counters["longest_ms"] = longest * 1e3;
+        state.counters["idle_longest_ms"] = idleLongest * 1e3;
+        state.counters["ratio"] = idleLongest > 0 ? longest / idleLongest : 0;
+    }
+};
+
 void mapOpenLongestPause(benchmark::State& state) {
     EditorWindow* opened = editorWindow(state);
     if (!opened) {
@@ -184,10 +214,7 @@ void mapOpenLongestPause(benchmark::State& state) {
     }
     EditorWindow& window = *opened;
     runFor(kAfterMs);
-    double first = 0;
-    double later = 0;
-    double longest = 0;
-    double idleLongest = 0;
+    Pauses pauses;
     std::size_t turn = 0;
     for (auto _ : state) {
         QElapsedTimer took;
@@ -207,23 +234,10 @@ void mapOpenLongestPause(benchmark::State& state) {
             state.SkipWithError(why.c_str());
             return;
         }
-        if (turn == 0) {
-            first = pause;
-        } else {
-            later = std::max(later, pause);
-        }
-        longest = std::max(longest, pause);
-        qor_app::checks::Heartbeat idle;
-        runFor(ms);
-        idleLongest = std::max(idleLongest, idle.stop());
-        state.SetIterationTime(pause);
+        pauses.add(state, turn, pause, ms);
         ++turn;
     }
-    state.counters["first_open_ms"] = first * 1e3;
-    state.counters["later_opens_ms"] = later * 1e3;
-    state.counters["longest_ms"] = longest * 1e3;
-    state.counters["idle_longest_ms"] = idleLongest * 1e3;
-    state.counters["ratio"] = idleLongest > 0 ? longest / idleLongest : 0;
+    pauses.report(state, "first_open_ms", "later_opens_ms");
 }
 BENCHMARK(mapOpenLongestPause)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
@@ -260,10 +274,7 @@ void previewLongestPause(benchmark::State& state) {
         }
         return false;
     };
-    double first = 0;
-    double later = 0;
-    double longest = 0;
-    double idleLongest = 0;
+    Pauses pauses;
     std::size_t turn = 0;
     for (auto _ : state) {
         const std::string& name = kTemplates[turn % kTemplates.size()];
@@ -281,23 +292,10 @@ void previewLongestPause(benchmark::State& state) {
             state.SkipWithError(why.c_str());
             return;
         }
-        if (turn == 0) {
-            first = pause;
-        } else {
-            later = std::max(later, pause);
-        }
-        longest = std::max(longest, pause);
-        qor_app::checks::Heartbeat idle;
-        runFor(ms);
-        idleLongest = std::max(idleLongest, idle.stop());
-        state.SetIterationTime(pause);
+        pauses.add(state, turn, pause, ms);
         ++turn;
     }
-    state.counters["first_preview_ms"] = first * 1e3;
-    state.counters["later_previews_ms"] = later * 1e3;
-    state.counters["longest_ms"] = longest * 1e3;
-    state.counters["idle_longest_ms"] = idleLongest * 1e3;
-    state.counters["ratio"] = idleLongest > 0 ? longest / idleLongest : 0;
+    pauses.report(state, "first_preview_ms", "later_previews_ms");
 }
 BENCHMARK(previewLongestPause)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 

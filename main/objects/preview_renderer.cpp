@@ -70,6 +70,18 @@ out vec4 fragment;
 void main() { fragment = vec4(0.36, 0.38, 0.42, 1.0); }
 )";
 
+// The vertex records of the bound array buffer into the bound vertex array.
+void partAttributes() {
+    constexpr GLsizei stride = 36;
+    for (GLuint attribute = 0; attribute < 4; ++attribute) {
+        glEnableVertexAttribArray(attribute);
+    }
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
+    glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(32));
+}
+
 void logShaderFailure(const std::string& why) {
     qWarning("QOR Editor: preview shaders failed: %s", why.c_str());
 }
@@ -218,14 +230,7 @@ void PreviewRenderer::stagePart(Staged& staged, std::size_t i) {
     glBindVertexArray(gpu.array);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.id());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.id());
-    constexpr GLsizei stride = 36;
-    for (GLuint attribute = 0; attribute < 4; ++attribute) {
-        glEnableVertexAttribArray(attribute);
-    }
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
-    glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(32));
+    partAttributes();
     glBindVertexArray(0);
     if (glGetError() != GL_NO_ERROR) {
         staged.problems.push_back(part.mesh + ": its buffers could not be made");
@@ -349,17 +354,10 @@ bool PreviewRenderer::startWarmUp(Staged& staged) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_BUFFER, poseTexture);
         glActiveTexture(GL_TEXTURE0);
-        constexpr GLsizei stride = 36;
         for (const Draw& draw : draws) {
             glBindBuffer(GL_ARRAY_BUFFER, draw.vertices);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, draw.indices);
-            for (GLuint attribute = 0; attribute < 4; ++attribute) {
-                glEnableVertexAttribArray(attribute);
-            }
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(12));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
-            glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<const void*>(32));
+            partAttributes();
             setModelPartBlend(draw.blend);
             glDepthMask(draw.blend > 1 ? GL_FALSE : GL_TRUE);
             glBindTexture(GL_TEXTURE_2D, draw.texture);
