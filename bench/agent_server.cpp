@@ -9,9 +9,11 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <uv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -121,12 +123,18 @@ public:
         port = core_.agentPort();
     }
     void turn() { core_.update(); }
+    // The size of the store's write-ahead log now, in bytes.
+    std::int64_t logBytes() const {
+        struct stat info {};
+        return ::stat(logPath_.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+    }
 
     std::uint16_t port = 0;
 
 private:
     qor_test::TempDir dir_;
     qor_editor::EditorCore core_{(dir_ / "bench.sqlite").string()};
+    std::string logPath_ = (dir_ / "bench.sqlite-wal").string();
 };
 
 // A libuv server that sends `answer` back for every request's worth of bytes
@@ -256,14 +264,21 @@ void roundTrip(benchmark::State& state, const std::string& request) {
     Socket toBare(bare.port);
     double agentSeconds = 0;
     double bareSeconds = 0;
+    std::int64_t logPeak = 0;
+    double worst = 0;
     for (auto _ : state) {
         const double took = roundTripSeconds(agent, toAgent, request);
         state.SetIterationTime(took);
         agentSeconds += took;
+        worst = std::max(worst, took);
         bareSeconds += roundTripSeconds(bare, toBare, request);
+        logPeak = std::max(logPeak, agent.logBytes());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["bare_us"] = bareSeconds / n * 1e6;
+    // Under a steady stream of commands the log must still stay bounded.
+    state.counters["log_peak_mb"] = static_cast<double>(logPeak) / (1 << 20);
+    state.counters["worst_us"] = worst * 1e6;
     state.counters["vs_bare"] = agentSeconds / bareSeconds;
 }
 

@@ -3,18 +3,50 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qor_editor {
 
-// Runs after every commit on the writer's thread, so it only passes word.
+// Runs after every commit on the writer's thread, so it mostly passes word.
 int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
     auto* self = static_cast<StoreCheckpointer*>(checkpointer);
     self->writerBusy();
-    if (pagesInLog >= StoreCheckpointer::kRequestPages) {
+    if (pagesInLog < self->catchUpPages_) {
+        self->catchUpAt_ = self->catchUpPages_;  // begun again
+    }
+    if (pagesInLog >= self->catchUpAt_) {
+        self->catchUp(pagesInLog);
+    } else if (pagesInLog >= StoreCheckpointer::kRequestPages) {
         self->request();
     }
     return SQLITE_OK;
+}
+
+// A log is begun again only by a write that starts once every frame in it is
+// copied; under a steady stream of commits each one comes while the pass for
+// the one before still copies or flushes, and the log would grow until the
+// stream pauses. So once the log is long, the writer's commit waits for a
+// pass that covers it, and its next write begins the log again: a short wait
+// while the passes are close behind (a stream of small commits), none while
+// they are far behind (a big map's rows, which a short wait would not see
+// copied), and from the hold mark on, as long as the pass takes. A reader
+// still on older pages leaves a pass short; the next try then comes a
+// request's worth of pages later.
+void StoreCheckpointer::catchUp(int pagesInLog) {
+    request();
+    int next = pagesInLog + kRequestPages;
+    if (pagesInLog >= holdPages_) {
+        drain();
+    } else {
+        const int copied = copiedPages_.load(std::memory_order_relaxed);
+        const int behind = copied <= pagesInLog ? pagesInLog - copied : pagesInLog;
+        if (behind <= kCatchUpBehindPages) {
+            drainWithin(std::chrono::milliseconds(kCatchUpWaitMs));
+        }
+        next = std::min(next, holdPages_);
+    }
+    catchUpAt_ = next;
 }
 
 namespace {
@@ -58,6 +90,12 @@ void StoreCheckpointer::watch(sqlite3* writer) {
     sqlite3_wal_hook(writer, afterCommit, this);
 }
 
+void StoreCheckpointer::setMarks(int catchUpPages, int holdPages) {
+    catchUpPages_ = catchUpPages;
+    holdPages_ = holdPages;
+    catchUpAt_ = catchUpPages;
+}
+
 void StoreCheckpointer::unwatch(sqlite3* writer) { sqlite3_wal_hook(writer, nullptr, nullptr); }
 
 void StoreCheckpointer::request() {
@@ -90,6 +128,12 @@ void StoreCheckpointer::drain() {
     done_.wait(lock, [&] { return served_ >= target || stopping_; });
 }
 
+void StoreCheckpointer::drainWithin(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    const int64_t target = asked_;
+    done_.wait_for(lock, limit, [&] { return served_ >= target || stopping_; });
+}
+
 int64_t StoreCheckpointer::runs() const {
     std::lock_guard lock(mutex_);
     return runs_;
@@ -105,6 +149,9 @@ bool StoreCheckpointer::checkpoint() {
     int pagesInLog = 0;
     int pagesCopied = 0;
     int result = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &pagesInLog, &pagesCopied);
+    if (result == SQLITE_OK) {
+        copiedPages_.store(pagesCopied, std::memory_order_relaxed);
+    }
     bool cutDue = false;
     if (result == SQLITE_OK && pagesInLog == pagesCopied) {
         struct stat log {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -26,8 +27,13 @@ namespace qor_editor {
 // the writer's lock while the kernel frees the file's pages, tens of ms after
 // a big map; a write that comes then waits for it instead of failing, and
 // the pause keeps that away from a stroke's drags) and tried again a little
-// later while a reader still reads the log. So the log
-// cannot grow without bound, and the cut never lands on the core's thread.
+// later while a reader still reads the log. A steady stream of commits
+// leaves no pass that copies the whole log, and only a write that starts
+// after one begins the log again: from kCatchUpPages on, a commit waits a
+// little for a pass to catch up, and from kHoldPages on, as long as it
+// takes. So the log cannot grow past kHoldPages and one commit whatever the
+// disk's speed, and neither the copy nor the cut ever lands on
+// the core's thread.
 // A checkpoint that fails (a full disk) leaves the log as it was, whole and
 // valid.
 class StoreCheckpointer {
@@ -56,12 +62,28 @@ public:
     // Waits until every checkpoint asked for before the call has run.
     void drain();
 
+    // Other lengths than kCatchUpPages and kHoldPages, set before the
+    // writer's first commit (tests use short ones).
+    void setMarks(int catchUpPages, int holdPages);
+
     // Checkpoints run, and SQLite's code of the last one (0 when it worked).
     int64_t runs() const;
     int lastResult() const;
 
     // About 8 MiB of 8 KiB pages, SQLite's own default step.
     static constexpr int kRequestPages = 1000;
+    // 64 MiB of 8 KiB pages: from this length on, a commit that finds the
+    // passes at most kCatchUpBehindPages behind waits up to kCatchUpWaitMs
+    // (half the core's slice) for a pass to copy the log whole, so that the
+    // next write begins it again; tried again every kRequestPages.
+    static constexpr int kCatchUpPages = 8192;
+    static constexpr int kCatchUpBehindPages = 512;
+    static constexpr int kCatchUpWaitMs = 20;
+    // 384 MiB, more than the 268 MiB a 1024 x 1024 new map writes at once
+    // (whose copy the writer would otherwise wait for): a commit that leaves
+    // the log this long waits for that pass however long it takes, so the
+    // log cannot grow much further whatever the disk's speed.
+    static constexpr int kHoldPages = 6 * kCatchUpPages;
     // A copied log whose file is larger than this is cut.
     static constexpr int64_t kCutLogBytes = int64_t{16} << 20;
     // How long the writer must have been idle before a cut.
@@ -75,6 +97,10 @@ private:
     // One PASSIVE checkpoint, then the cut when it is due and the writer
     // idle; true when the cut is still due.
     bool checkpoint();
+    // drain(), for at most `limit`.
+    void drainWithin(std::chrono::milliseconds limit);
+    // On the writer's thread, after a commit that leaves the log long.
+    void catchUp(int pagesInLog);
     void writerBusy() { writerIdle_.store(false, std::memory_order_relaxed); }
     friend int afterCommit(void*, sqlite3*, const char*, int);
 
@@ -91,6 +117,10 @@ private:
     bool cutDue_ = false;
     std::atomic<bool> writerIdle_{false};
     std::atomic<int64_t> idleSinceMs_{0};  // steady clock
+    int catchUpPages_ = kCatchUpPages;     // the marks, the writer's thread only
+    int holdPages_ = kHoldPages;
+    int catchUpAt_ = kCatchUpPages;
+    std::atomic<int> copiedPages_{0};      // of the log, by the last pass
     std::thread thread_;
 };
 

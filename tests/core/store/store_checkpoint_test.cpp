@@ -8,7 +8,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -25,7 +28,7 @@ using namespace qor_editor;
 
 // A VFS in front of "unix" that counts, per thread, a checkpoint's file work:
 // the writes and flushes that reach a main database file, and the cuts of a
-// log file.
+// log file. It can also make every flush slow, as a busy shared disk does.
 class RecordingVfs {
 public:
     static constexpr const char* kName = "store-test-recording";
@@ -39,6 +42,7 @@ public:
         std::lock_guard lock(mutex_);
         counts_.clear();
     }
+    void slowFlushes(std::chrono::milliseconds delay) { syncDelayMs_ = static_cast<int>(delay.count()); }
     int onThread(std::thread::id thread) {
         std::lock_guard lock(mutex_);
         return counts_[thread];
@@ -109,6 +113,7 @@ private:
         if (reinterpret_cast<File*>(f)->mainDb) {
             self().count();
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(self().syncDelayMs_.load()));
         return real(f)->pMethods->xSync(real(f), flags);
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -148,6 +153,7 @@ private:
     sqlite3_vfs vfs_{};
     std::mutex mutex_;
     std::map<std::thread::id, int> counts_;
+    std::atomic<int> syncDelayMs_{0};
 };
 
 sql::Blob bytes(std::size_t size, unsigned char fill) { return sql::Blob(size, fill); }
@@ -308,6 +314,86 @@ TEST(StoreCheckpoints, ACutOfTheLogNeverComesBetweenACommandsReadsAndItsWrite) {
     }
     sqlite3_close(cutter);
     EXPECT_EQ(rowsIn(file.path, nullptr), 21);
+}
+
+}  // namespace
+
+namespace {
+
+struct StreamCase {
+    const char* name;
+    std::size_t rowBytes;  // what each commit writes over
+    int flushMs;           // how long each flush of the disk takes
+};
+
+// How many times the log was begun again: its header's checkpoint sequence,
+// which each new beginning raises by one.
+int64_t logBeginnings(const std::string& log) {
+    unsigned char header[16] = {};
+    std::FILE* f = std::fopen(log.c_str(), "rb");
+    if (f == nullptr) {
+        return 0;
+    }
+    const std::size_t got = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return got == sizeof header ? (int64_t{header[12]} << 24 | header[13] << 16 | header[14] << 8 | header[15]) : 0;
+}
+
+// An agent client sending command after command leaves the checkpointer no
+// moment in which it has copied the whole log, and only a write that starts
+// then begins the log again. Whatever the disk's speed (here every flush is
+// slow, so each pass lasts many commits, or longer than the writer's short
+// wait), the log must stop growing at a length set by the marks and one
+// commit, not grow with the stream.
+TEST(StoreCheckpoints, AStreamOfCommitsKeepsTheLogBoundedHoweverSlowTheDisk) {
+    const StreamCase cases[] = {
+        {.name = "commands of a few pages", .rowBytes = 16 << 10, .flushMs = 5},
+        {.name = "commits of a megabyte", .rowBytes = 1 << 20, .flushMs = 5},
+        {.name = "a disk slower than the writer's short wait", .rowBytes = 16 << 10, .flushMs = 30},
+    };
+    // Marks shorter than the editor's, for a short test: 8 MiB and 32 MiB.
+    constexpr int kCatchUpPages = 1024;
+    constexpr int kHoldPages = 4096;
+    constexpr int64_t kFrameBytes = 8192 + 24;
+    const int64_t holdBytes = int64_t{kHoldPages} * kFrameBytes;
+    RecordingVfs& vfs = RecordingVfs::get();
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_test::StoreFile file;
+        Storage storage = makeStorage(file.path.string(), {.vfs = RecordingVfs::kName});
+        openStore(storage);
+        ASSERT_NE(storage.checkpointer(), nullptr);
+        storage.checkpointer()->setMarks(kCatchUpPages, kHoldPages);
+        vfs.slowFlushes(std::chrono::milliseconds(c.flushMs));
+        const std::string log = file.path.string() + "-wal";
+        // The log's header, and room for the commit that crosses the mark
+        // with the table pages it touches besides its row.
+        const int64_t commitBytes = (static_cast<int64_t>(c.rowBytes) / 8192 + 8) * kFrameBytes;
+        const int64_t bound = 32 + holdBytes + 2 * commitBytes;
+        const int64_t firstBeginning = logBeginnings(log);
+        int64_t longest = 0;
+        int64_t written = 0;
+        // Until the log has been begun again twice, or has grown past the
+        // bound, or taken the rows of three bounds without either.
+        for (int i = 0; logBeginnings(log) - firstBeginning < 2 && written < 3 * bound; ++i) {
+            storage.transaction([&] {
+                storage.removeAll<MapTextureRow>();
+                storage.insert(MapTextureRow{0, "terrain", 512, 512, bytes(c.rowBytes, static_cast<unsigned char>(i))});
+                return true;
+            });
+            written += static_cast<int64_t>(c.rowBytes);
+            longest = std::max(longest, fileBytes(log));
+            if (longest > bound) {
+                break;
+            }
+        }
+        vfs.slowFlushes(std::chrono::milliseconds(0));
+        EXPECT_LE(longest, bound) << "the log grew to " << (longest >> 20) << " MiB while " << (written >> 20)
+                                  << " MiB of rows were written; the bound is " << (bound >> 20) << " MiB";
+        EXPECT_GE(logBeginnings(log) - firstBeginning, 2) << "the log was not begun again";
+        EXPECT_EQ(storage.checkpointer()->lastResult(), SQLITE_OK);
+        EXPECT_EQ(rowsIn(file.path, nullptr), 1);
+    }
 }
 
 }  // namespace
