@@ -322,7 +322,16 @@ void ContentView::followSheetFlag(MapSheet sheet) {
         clearSheetFlag(sheet);
         return;
     }
-    connect(shown, &QDialog::finished, &model_, [this, sheet] { clearSheetFlag(sheet); });
+    // A finished sheet is deleted a turn later; a choice made before then
+    // makes a new one, and only the sheet on show clears the flag.
+    connect(shown, &QDialog::finished, this, [this, sheet, dialog = QPointer<QDialog>(shown)] {
+        QPointer<QDialog>& current = sheets_[static_cast<size_t>(sheet)];
+        if (current != dialog) {
+            return;
+        }
+        current.clear();
+        clearSheetFlag(sheet);
+    });
     window_modal::openSheet(shown);
 }
 

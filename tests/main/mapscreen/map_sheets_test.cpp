@@ -487,6 +487,30 @@ TEST_F(SheetsOnCore, NewMapCreatesAndOpensTheMapThenOffersReplaceOnTheSameName) 
     EXPECT_EQ(model().mapEdit().savedPath, file.string());
 }
 
+// A busy app takes a sheet's closing and the next New Map in one turn of its
+// loop: the closed sheet is not deleted yet when the choice comes, and the
+// choice must still bring a sheet, now and on every later choice.
+TEST_F(SheetsOnCore, NewMapChosenInTheTurnTheLastSheetClosesShowsANewSheet) {
+    QPointer<NewMapSheet> first = openNewMap();
+    ASSERT_NE(first, nullptr);
+    QMetaObject::invokeMethod(
+        window.get(),
+        [&] {
+            control<QPushButton>(first, "newMap.cancel")->click();
+            choose("menu.newMap");
+        },
+        Qt::QueuedConnection);
+    synthetic::flush();
+    QPointer<NewMapSheet> second = shownSheet<NewMapSheet>();
+    ASSERT_NE(second, nullptr) << "the choice made while the last sheet closed is lost";
+    EXPECT_TRUE(model().newMapSheetShown());
+
+    synthetic::click(control<QPushButton>(second, "newMap.cancel"));
+    EXPECT_TRUE(closed(second));
+    EXPECT_FALSE(model().newMapSheetShown());
+    EXPECT_NE(openNewMap(), nullptr) << "New Map still works afterwards";
+}
+
 TEST_F(SheetsOnCore, ARefusedCreateShowsTheCoresNoteAndKeepsTheSheetOpen) {
     QPointer<NewMapSheet> sheet = openNewMap();
     ASSERT_NE(sheet, nullptr);
