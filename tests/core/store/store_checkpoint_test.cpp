@@ -396,4 +396,50 @@ TEST(StoreCheckpoints, AStreamOfCommitsKeepsTheLogBoundedHoweverSlowTheDisk) {
     }
 }
 
+// An app reader that keeps an old view keeps the log's later pages from being
+// copied, so no pass can catch up: the writer's commits must still go on
+// (waiting at most once a request's worth of pages), and once the reader
+// lets go the log begins again at the next try.
+TEST(StoreCheckpoints, AReaderOnAnOldViewNeverStopsTheWriterAndTheLogBeginsAgainAfterIt) {
+    constexpr int kCatchUpPages = 1024;
+    constexpr int kHoldPages = 2048;
+    constexpr int64_t kFrameBytes = 8192 + 24;
+    store_test::StoreFile file;
+    Storage storage = file.open();
+    storage.checkpointer()->setMarks(kCatchUpPages, kHoldPages);
+    storage.insert(MapTextureRow{0, "first", 1, 1, bytes(4, 1)});
+    const std::string log = file.path.string() + "-wal";
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(rowsIn(file.path, reader), 1);
+    const auto write = [&](int i) {
+        storage.transaction([&] {
+            storage.removeAll<MapTextureRow>();
+            storage.insert(MapTextureRow{0, "terrain", 512, 512, bytes(16 << 10, static_cast<unsigned char>(i))});
+            return true;
+        });
+    };
+    // Three holds' worth of log behind the reader's view.
+    int i = 0;
+    while (fileBytes(log) < 3 * kHoldPages * kFrameBytes) {
+        write(i++);
+    }
+    EXPECT_EQ(rowsIn(file.path, reader), 1) << "the reader's view moved";
+    ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(reader);
+
+    const int64_t firstBeginning = logBeginnings(log);
+    const int64_t longest = fileBytes(log);
+    for (int more = 0; more < 4 * kHoldPages && logBeginnings(log) == firstBeginning; ++more) {
+        write(i++);
+    }
+    EXPECT_GT(logBeginnings(log), firstBeginning) << "the log was not begun again after the reader left";
+    // The next try comes at most a request's worth of pages (and a commit) on.
+    EXPECT_LE(fileBytes(log), longest + (StoreCheckpointer::kRequestPages + 16) * kFrameBytes)
+        << "the log went on growing after the reader left";
+    EXPECT_EQ(rowsIn(file.path, nullptr), 1);
+}
+
 }  // namespace
