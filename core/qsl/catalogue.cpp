@@ -37,50 +37,74 @@ public:
         slots_.resize(size);
         for (std::size_t i = 0; i < functions.size() && i < 65536; ++i) {
             const std::string_view name = functions[i].name;
-            std::size_t slot = hash(name) & (size - 1);
+            const Key key = keyOf(name);
+            std::size_t slot = hash(key, name.size()) & (size - 1);
             while (slots_[slot].used && slots_[slot].name != name) {
                 slot = (slot + 1) & (size - 1);
             }
             if (!slots_[slot].used) {  // the first of a name wins
-                slots_[slot] = Slot{name, static_cast<uint16_t>(i), true};
+                slots_[slot] = Slot{name, key, static_cast<uint16_t>(i), true};
             }
         }
     }
 
     std::optional<uint16_t> find(std::string_view name) const {
+        const Key key = keyOf(name);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = hash(name) & mask;; slot = (slot + 1) & mask) {
+        for (std::size_t slot = hash(key, name.size()) & mask;; slot = (slot + 1) & mask) {
             const Slot& entry = slots_[slot];
             if (!entry.used) {
                 return std::nullopt;
             }
-            if (entry.name == name) {
+            if (entry.key.head == key.head && entry.key.tail == key.tail &&
+                entry.name.size() == name.size() &&
+                (name.size() <= 16 ||
+                 std::memcmp(entry.name.data() + 8, name.data() + 8, name.size() - 16) == 0)) {
                 return entry.id;
             }
         }
     }
 
 private:
+    // The first and the last eight bytes (fewer for short names, the words
+    // then overlapping): with the length they are the whole of a name of up
+    // to 16 bytes, so most look-ups compare two words and call no memcmp.
+    struct Key {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+    };
+
+    static Key keyOf(std::string_view name) {
+        const std::size_t size = name.size();
+        const char* bytes = name.data();
+        Key key;
+        if (size >= 8) {
+            std::memcpy(&key.head, bytes, 8);
+            std::memcpy(&key.tail, bytes + size - 8, 8);
+        } else if (size >= 4) {
+            uint32_t low = 0;
+            uint32_t high = 0;
+            std::memcpy(&low, bytes, 4);
+            std::memcpy(&high, bytes + size - 4, 4);
+            key.head = low | (uint64_t{high} << 32);
+        } else {
+            for (std::size_t i = 0; i < size; ++i) {
+                key.head |= uint64_t{static_cast<uint8_t>(bytes[i])} << (8 * i);
+            }
+        }
+        return key;
+    }
+
     // The names sit in the slots, so a look-up reads no catalogue record.
     struct Slot {
         std::string_view name;
+        Key key;
         uint16_t id = 0;
         bool used = false;
     };
 
-    // The first and the last eight bytes and the length tell the catalogue's
-    // names apart well enough for a table at most half full.
-    static std::size_t hash(std::string_view name) {
-        const std::size_t size = name.size();
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        if (size >= 8) {
-            std::memcpy(&head, name.data(), 8);
-            std::memcpy(&tail, name.data() + size - 8, 8);
-        } else if (size > 0) {
-            std::memcpy(&head, name.data(), size);
-        }
-        uint64_t value = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ size;
+    static std::size_t hash(Key key, std::size_t size) {
+        uint64_t value = (key.head * 0x9E3779B97F4A7C15ull) ^ (key.tail * 0xC2B2AE3D27D4EB4Full) ^ size;
         value ^= value >> 31;
         value *= 0xBF58476D1CE4E5B9ull;
         return static_cast<std::size_t>(value ^ (value >> 29));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -170,6 +171,28 @@ TEST(Catalogue, RepresentativeFunctionsHaveTheirExactTexts) {
         EXPECT_EQ(f.title, row.title);
         EXPECT_EQ(f.phrase, row.phrase);
         EXPECT_EQ(f.summary, row.summary);
+    }
+}
+
+// The built-in table answers from an index that compares names by their
+// first and last bytes; every name must find itself, and a name changed in
+// any one byte (or cut short, or made longer) must find nothing else.
+TEST(Catalogue, EveryFunctionNameFindsItselfAndNoNeighbour) {
+    const auto functions = table().functions();
+    for (std::size_t i = 0; i < functions.size(); ++i) {
+        const std::string name(functions[i].name);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table().findFunction(name), std::optional<uint16_t>(static_cast<uint16_t>(i)));
+        for (std::size_t at = 0; at < name.size(); ++at) {
+            std::string changed = name;
+            changed[at] = changed[at] == 'q' ? 'z' : 'q';
+            const auto found = table().findFunction(changed);
+            EXPECT_TRUE(!found || table().at(*found).name == changed) << "byte " << at;
+        }
+        const std::string shorter = name.substr(0, name.size() - 1);
+        const auto cut = table().findFunction(shorter);
+        EXPECT_TRUE(!cut || table().at(*cut).name == shorter);
+        EXPECT_FALSE(table().findFunction(name + "_").has_value());
     }
 }
 
