@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <set>
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +17,15 @@
 #include "core/document/map_document.h"
 #include "core/document/map_editor.h"
 #include "core/document/map_scene.h"
+#include "core/editor/chunk_build_ahead.h"
+#include "core/editor/commands/command.h"
+#include "core/editor/file_identity.h"
+#include "core/editor/job_queue.h"
 #include "core/editor/publish/layer_publisher.h"
 #include "core/editor/publish/map_model_registry.h"
 #include "core/editor/publish/map_properties_publisher.h"
 #include "core/editor/publish/map_script_publisher.h"
+#include "core/editor/steady_clock.h"
 #include "core/gamedata/game_catalogue.h"
 #include "core/gamedata/game_files.h"
 #include "core/gamedata/game_tables.h"
@@ -28,20 +33,16 @@
 #include "core/layer/layer_types.h"
 #include "core/layer/map_layer.h"
 #include "core/model/model_loader.h"
-#include "core/editor/commands/command.h"
-#include "core/editor/file_identity.h"
-#include "core/editor/job_queue.h"
-#include "core/editor/steady_clock.h"
+#include "core/qsl/error.h"
 #include "core/store/rows.h"
 #include "core/store/storage.h"
 #include "core/store/store_lock.h"
+#include "core/store/store_state.h"
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
 #include "core/terrain/texture_palette.h"
-#include "core/qsl/error.h"
 #include "core/triggers/play_log_reader.h"
 #include "core/triggers/trigger_records.h"
-#include "core/store/store_state.h"
 
 namespace qsl {
 struct TriggerMap;
@@ -83,6 +84,14 @@ struct OpeningMap {
     uint64_t chunkCursor = 0;
     // What every chunk of this terrain and atlas reads (set with the atlas).
     uint64_t chunkTables = 0;
+    // Once the chunks begin: each chunk's fingerprint, and the chunks whose
+    // stored rows do not hold them, built ahead on other threads (a big map)
+    // as the steps take them, in order.
+    bool chunksPlanned = false;
+    std::vector<uint64_t> chunkPrints;
+    std::vector<bool> chunkBuilt;  // the chunk is among those built ahead
+    std::unique_ptr<ChunkBuildAhead> buildAhead;
+    std::size_t buildCursor = 0;
     uint64_t objectCursor = 0;
     // The script publisher's progress, with the start-position count.
     MapScriptCursor scriptCursor;
@@ -329,8 +338,8 @@ private:
     bool finishOpen();
     void writeOpenProgress();
     void writeWaterAreas(const OpeningMap& open, TimeSlice& slice);
-    void writeChunkRow(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t x0, int32_t y0,
-                       uint64_t fingerprint, TimeSlice& slice);
+    void planChunks(OpeningMap& open, const MapTerrain& terrain);
+    void writeChunkRow(const TerrainChunk& chunk, uint64_t fingerprint, TimeSlice& slice);
     MapPropertiesSources propertiesSources() const;
     const TexturePalette& texturePalette() const;
     MapScriptPublisher scriptPublisher();

@@ -363,15 +363,25 @@ bool EditorCore::openStep(TimeSlice& slice) {
         return false;
     }
     if (open.chunkCursor < open.chunkOrigins.size()) {
-        const auto [x0, y0] = open.chunkOrigins[open.chunkCursor];
+        if (!open.chunksPlanned) {
+            planChunks(open, terrain);  // with the first chunk: a step each, as before
+        }
+        const std::size_t at = open.chunkCursor;
+        const auto [x0, y0] = open.chunkOrigins[at];
         ++open.chunkCursor;
-        const uint64_t fingerprint = TerrainChunkBuilder::fingerprint(terrain, x0, y0, open.chunkTables);
-        const auto kept = chunkRowIds.find({x0, y0});
-        if (kept == chunkRowIds.end() || kept->second.fingerprint != fingerprint) {
-            writeChunkRow(terrain, open.scene.layout, x0, y0, fingerprint, slice);
+        const uint64_t fingerprint = open.chunkPrints[at];
+        if (open.chunkBuilt[at]) {
+            writeChunkRow(open.buildAhead->take(open.buildCursor++), fingerprint, slice);
+        } else if (const auto kept = chunkRowIds.find({x0, y0});
+                   kept == chunkRowIds.end() || kept->second.fingerprint != fingerprint) {
+            // Known when planned, forgotten since (a job that failed meanwhile).
+            int32_t missing = 0;
+            writeChunkRow(TerrainChunkBuilder().build(terrain, open.scene.layout, x0, y0, missing),
+                          fingerprint, slice);
         }
         // else: the row holds this very chunk already (a reopened map).
         if (open.chunkCursor == open.chunkOrigins.size()) {
+            open.buildAhead.reset();
             writeWaterAreas(open, slice);
         }
         return false;
@@ -391,10 +401,29 @@ bool EditorCore::openStep(TimeSlice& slice) {
     return finishOpen();
 }
 
-void EditorCore::writeChunkRow(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t x0,
-                               int32_t y0, uint64_t fingerprint, TimeSlice& slice) {
-    int32_t missing = 0;
-    const TerrainChunk chunk = TerrainChunkBuilder().build(terrain, layout, x0, y0, missing);
+void EditorCore::planChunks(OpeningMap& open, const MapTerrain& terrain) {
+    open.chunksPlanned = true;
+    open.chunkPrints.reserve(open.chunkOrigins.size());
+    open.chunkBuilt.reserve(open.chunkOrigins.size());
+    std::vector<std::array<int32_t, 2>> toBuild;
+    for (const auto& [x0, y0] : open.chunkOrigins) {
+        const uint64_t print = TerrainChunkBuilder::fingerprint(terrain, x0, y0, open.chunkTables);
+        open.chunkPrints.push_back(print);
+        const auto kept = chunkRowIds.find({x0, y0});
+        const bool build = kept == chunkRowIds.end() || kept->second.fingerprint != print;
+        open.chunkBuilt.push_back(build);
+        if (build) {
+            toBuild.push_back({x0, y0});
+        }
+    }
+    // A few chunks ahead at most: their meshes wait in memory for their step.
+    constexpr std::size_t kChunksAhead = 12;
+    const int threads = ChunkBuildAhead::threadsFor(toBuild.size());
+    open.buildAhead = std::make_unique<ChunkBuildAhead>(terrain, open.scene.layout, std::move(toBuild),
+                                                        threads, kChunksAhead);
+}
+
+void EditorCore::writeChunkRow(const TerrainChunk& chunk, uint64_t fingerprint, TimeSlice& slice) {
     slice.addBytes(static_cast<int64_t>(chunk.vertices.size() * sizeof(TerrainVertex) +
                                         chunk.indices.size() * sizeof(uint32_t)));
     ChunkRow& row = chunkRowIds[{chunk.x, chunk.y}];

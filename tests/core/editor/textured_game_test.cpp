@@ -309,6 +309,13 @@ TEST_F(TexturedGame, AnOpenWritesOverTheChunkRowsOfAMapOfTheSameSize) {
          true},
         {"the same ground after its edits", 100, 70, 0, {}, true},
         {"another size", 140, 60, 5, {}, false},
+        {"a map of many chunks, built ahead on other threads",
+         300,
+         240,
+         2,
+         {"terrain.height\trect:100,100,900,700\tset\t30"},
+         false},
+        {"the same many chunks after the edit: some left, some built ahead", 300, 240, 2, {}, true},
         {"the first size again", 100, 70, 1, {}, false},
     };
     std::vector<std::string> idsBefore;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/mapfile/map_terrain.h"
+#include "core/terrain/terrain_atlas.h"
+#include "core/terrain/terrain_chunks.h"
+
+namespace qor_editor {
+
+// Builds an open's render chunks a few steps ahead of the step that stores
+// each, on threads of its own: a big map's meshes are worked out beside the
+// core's thread, which still takes them in order and alone writes the store.
+// The terrain and the layout must stay unchanged and alive while it lives
+// (an open's edits wait for its last step; the open owns it).
+class ChunkBuildAhead {
+public:
+    ChunkBuildAhead(const MapTerrain& terrain, const TerrainAtlasLayout& layout,
+                    std::vector<std::array<int32_t, 2>> origins, int threads, std::size_t ahead);
+    // Stops the threads (each finishes the chunk it builds) and joins them.
+    ~ChunkBuildAhead();
+    ChunkBuildAhead(const ChunkBuildAhead&) = delete;
+    ChunkBuildAhead& operator=(const ChunkBuildAhead&) = delete;
+
+    // The chunk of origins[i], each i taken once and in rising order; waits
+    // while it is still being built. Throws what its build threw.
+    TerrainChunk take(std::size_t i);
+
+    // Threads worth starting for this many chunks: none for a small map.
+    static int threadsFor(std::size_t chunks);
+
+private:
+    struct Built {
+        std::optional<TerrainChunk> chunk;
+        std::exception_ptr failure;
+    };
+    void work();
+
+    const MapTerrain& terrain_;
+    const TerrainAtlasLayout& layout_;
+    const std::vector<std::array<int32_t, 2>> origins_;
+    const std::size_t ahead_;
+    std::vector<Built> built_;
+    std::vector<bool> done_;
+    std::size_t next_ = 0;   // the next index a thread starts
+    std::size_t taken_ = 0;  // indices below this were taken
+    bool stopping_ = false;
+    std::mutex mutex_;
+    std::condition_variable room_;   // a thread may start another chunk
+    std::condition_variable ready_;  // a chunk was finished
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace qor_editor
