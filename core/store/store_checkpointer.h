@@ -31,9 +31,9 @@ namespace qor_editor {
 // leaves no pass that copies the whole log, and only a write that starts
 // after one begins the log again: from kCatchUpPages on, a commit waits a
 // little for a pass to catch up, and from kHoldPages on, as long as it
-// takes. So the log cannot grow past kHoldPages and one commit whatever the
-// disk's speed, and neither the copy nor the cut ever lands on
-// the core's thread.
+// takes. So, but for a reader that keeps an old view, the log cannot grow
+// past kHoldPages and one commit whatever the disk's speed, and neither the
+// copy nor the cut ever lands on the core's thread.
 // A checkpoint that fails (a full disk) leaves the log as it was, whole and
 // valid.
 class StoreCheckpointer {
@@ -79,10 +79,10 @@ public:
     static constexpr int kCatchUpPages = 8192;
     static constexpr int kCatchUpBehindPages = 512;
     static constexpr int kCatchUpWaitMs = 20;
-    // 384 MiB, more than the 268 MiB a 1024 x 1024 new map writes at once
+    // 384 MiB, more than the 290 MiB a 1024 x 1024 new map writes at once
     // (whose copy the writer would otherwise wait for): a commit that leaves
     // the log this long waits for that pass however long it takes, so the
-    // log cannot grow much further whatever the disk's speed.
+    // log grows past it by one commit at most whatever the disk's speed.
     static constexpr int kHoldPages = 6 * kCatchUpPages;
     // A copied log whose file is larger than this is cut.
     static constexpr int64_t kCutLogBytes = int64_t{16} << 20;
