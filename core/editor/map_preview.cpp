@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <system_error>
+#include <thread>
 
 namespace qor_editor {
 
@@ -78,9 +80,40 @@ uint8_t channelByte(float value) {
     return static_cast<uint8_t>(std::round(255.0f * clampUnit(value)));
 }
 
+// Rows 0 to kMapPreviewSize - 1 in bands of about equal height, one band on
+// this thread and one on each other thread it can start (all on this one
+// when it can start none).
+template <class Draw>
+void drawInBands(Draw& draw, int threads) {
+    const uint32_t bands = static_cast<uint32_t>(std::clamp(threads, 1, 8));
+    const uint32_t rows = (kMapPreviewSize + bands - 1) / bands;
+    std::vector<std::thread> others;
+    uint32_t first = rows;
+    for (; first < kMapPreviewSize; first += rows) {
+        const uint32_t end = std::min(first + rows, kMapPreviewSize);
+        try {
+            others.emplace_back([&draw, first, end] { draw(first, end); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    draw(0, std::min(rows, kMapPreviewSize));
+    if (first < kMapPreviewSize) {
+        draw(first, kMapPreviewSize);  // the bands no thread took
+    }
+    for (std::thread& thread : others) {
+        thread.join();
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std::array<float, 3>>& tileColors) {
+    return renderMapPreview(map, tileColors, kPreviewThreads);
+}
+
+std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std::array<float, 3>>& tileColors,
+                                      int threads) {
     std::vector<uint8_t> picture(kPixels * 4, 255);
     const MapTerrain& terrain = map.terrain;
     const int32_t W = terrain.width;
@@ -147,73 +180,79 @@ std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std:
         return tile < tileColors.size() ? tileColors[tile] : Colour{0.0f, 0.0f, 0.0f};
     };
 
-    for (uint32_t r = 0; r < kMapPreviewSize; ++r) {
-        const float y = (static_cast<float>(r) + 0.5f) * sy + B;
-        for (uint32_t c = 0; c < kMapPreviewSize; ++c) {
-            const float x = (static_cast<float>(c) + 0.5f) * sx + B;
-            const float wx = (x - B) * 10.0f;
-            const float wy = (y - B) * 10.0f;
-            const float h = grid.at(x, y);
-            const bool up = h >= mean;
+    // Every pixel of this pass is worked out from the bands above and its own
+    // place alone, so rows drawn on other threads give the very same bytes.
+    auto drawRows = [&](uint32_t firstRow, uint32_t endRow) {
+        for (uint32_t r = firstRow; r < endRow; ++r) {
+            const float y = (static_cast<float>(r) + 0.5f) * sy + B;
+            for (uint32_t c = 0; c < kMapPreviewSize; ++c) {
+                const float x = (static_cast<float>(c) + 0.5f) * sx + B;
+                const float wx = (x - B) * 10.0f;
+                const float wy = (y - B) * 10.0f;
+                const float h = grid.at(x, y);
+                const bool up = h >= mean;
 
-            bool water = false;
-            for (const MapPolygon& polygon : map.polygons) {
-                if (!polygon.water || polygon.points.size() < 3 || !insidePolygon(polygon.points, wx, wy)) {
-                    continue;
+                bool water = false;
+                for (const MapPolygon& polygon : map.polygons) {
+                    if (!polygon.water || polygon.points.size() < 3 ||
+                        !insidePolygon(polygon.points, wx, wy)) {
+                        continue;
+                    }
+                    // The first water area holding the point decides, land or water.
+                    water = groundHeight(map, wx, wy) < static_cast<float>(polygon.points.front().z);
+                    break;
                 }
-                // The first water area holding the point decides, land or water.
-                water = groundHeight(map, wx, wy) < static_cast<float>(polygon.points.front().z);
-                break;
-            }
 
-            Colour colour;
-            if (water) {
-                if (up) {
-                    const float t = (h - mean) / (hiW - mean);
-                    colour[0] = colour[1] = clampUnit(0.55f + 0.135f * t);
-                    colour[2] = 1.0f;
+                Colour colour;
+                if (water) {
+                    if (up) {
+                        const float t = (h - mean) / (hiW - mean);
+                        colour[0] = colour[1] = clampUnit(0.55f + 0.135f * t);
+                        colour[2] = 1.0f;
+                    } else {
+                        const float t = (mean - h) / (mean - loW);
+                        colour[0] = colour[1] = clampUnit(0.55f - 0.33f * t);
+                        colour[2] = 1.0f - 0.6f * t;
+                    }
                 } else {
-                    const float t = (mean - h) / (mean - loW);
-                    colour[0] = colour[1] = clampUnit(0.55f - 0.33f * t);
-                    colour[2] = 1.0f - 0.6f * t;
-                }
-            } else {
-                const float fx0 = std::floor(x - 0.5f);
-                const float fy0 = std::floor(y - 0.5f);
-                const int32_t cx0 = grid.clampColumn(static_cast<int64_t>(fx0));
-                const int32_t cx1 = grid.clampColumn(static_cast<int64_t>(fx0) + 1);
-                const int32_t cy0 = grid.clampRow(static_cast<int64_t>(fy0));
-                const int32_t cy1 = grid.clampRow(static_cast<int64_t>(fy0) + 1);
-                const float wxBlend = (x - 0.5f) - fx0;
-                const float wyBlend = (y - 0.5f) - fy0;
-                const Colour c00 = tileColour(cx0, cy0);
-                const Colour c10 = tileColour(cx1, cy0);
-                const Colour c01 = tileColour(cx0, cy1);
-                const Colour c11 = tileColour(cx1, cy1);
+                    const float fx0 = std::floor(x - 0.5f);
+                    const float fy0 = std::floor(y - 0.5f);
+                    const int32_t cx0 = grid.clampColumn(static_cast<int64_t>(fx0));
+                    const int32_t cx1 = grid.clampColumn(static_cast<int64_t>(fx0) + 1);
+                    const int32_t cy0 = grid.clampRow(static_cast<int64_t>(fy0));
+                    const int32_t cy1 = grid.clampRow(static_cast<int64_t>(fy0) + 1);
+                    const float wxBlend = (x - 0.5f) - fx0;
+                    const float wyBlend = (y - 0.5f) - fy0;
+                    const Colour c00 = tileColour(cx0, cy0);
+                    const Colour c10 = tileColour(cx1, cy0);
+                    const Colour c01 = tileColour(cx0, cy1);
+                    const Colour c11 = tileColour(cx1, cy1);
 
-                const float gx = (grid.at(x + 0.5f, y) - grid.at(x - 0.5f, y)) * 0.625f / 10.0f;
-                const float gy = (grid.at(x, y + 0.5f) - grid.at(x, y - 0.5f)) * 0.625f / 10.0f;
-                const float light = std::clamp(((0.5f * gx - 0.5f * gy) + 0.70710677f) /
-                                                   std::sqrt(gx * gx + gy * gy + 1.0f) / 0.70710677f,
-                                               0.55f, 1.35f);
-                const float t = up ? (h - mean) / above : (mean - h) / below;
+                    const float gx = (grid.at(x + 0.5f, y) - grid.at(x - 0.5f, y)) * 0.625f / 10.0f;
+                    const float gy = (grid.at(x, y + 0.5f) - grid.at(x, y - 0.5f)) * 0.625f / 10.0f;
+                    const float light = std::clamp(((0.5f * gx - 0.5f * gy) + 0.70710677f) /
+                                                       std::sqrt(gx * gx + gy * gy + 1.0f) / 0.70710677f,
+                                                   0.55f, 1.35f);
+                    const float t = up ? (h - mean) / above : (mean - h) / below;
 
-                for (std::size_t k = 0; k < 3; ++k) {
-                    const float low = c00[k] + (c10[k] - c00[k]) * wxBlend;
-                    const float high = c01[k] + (c11[k] - c01[k]) * wxBlend;
-                    float channel = low + (high - low) * wyBlend;
-                    channel = up ? channel + 0.3f * t * (1.0f - channel) : channel - 0.6f * t * channel;
-                    colour[k] = clampUnit(clampUnit(channel) * light);
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const float low = c00[k] + (c10[k] - c00[k]) * wxBlend;
+                        const float high = c01[k] + (c11[k] - c01[k]) * wxBlend;
+                        float channel = low + (high - low) * wyBlend;
+                        channel = up ? channel + 0.3f * t * (1.0f - channel) : channel - 0.6f * t * channel;
+                        colour[k] = clampUnit(clampUnit(channel) * light);
+                    }
                 }
+
+                uint8_t* pixel = picture.data() + r * kRowBytes + std::size_t{c} * 4;
+                pixel[0] = channelByte(colour[0]);
+                pixel[1] = channelByte(colour[1]);
+                pixel[2] = channelByte(colour[2]);
+                pixel[3] = 255;
             }
-
-            uint8_t* pixel = picture.data() + r * kRowBytes + std::size_t{c} * 4;
-            pixel[0] = channelByte(colour[0]);
-            pixel[1] = channelByte(colour[1]);
-            pixel[2] = channelByte(colour[2]);
-            pixel[3] = 255;
         }
-    }
+    };
+    drawInBands(drawRows, threads);
     return picture;
 }
 

@@ -17,6 +17,11 @@ inline constexpr uint32_t kMapPreviewSize = 512;
 // its tiles (one colour per source tile number), water areas in blue. Reads
 // nothing but its arguments.
 std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std::array<float, 3>>& tileColors);
+// The same picture, its shading pass drawn in this many bands of rows, each
+// but the first on a thread of its own (1: all on the caller's thread).
+std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std::array<float, 3>>& tileColors,
+                                      int threads);
+inline constexpr int kPreviewThreads = 4;
 
 // An uncompressed 32-bit Targa file, bottom row first, with the version 2
 // footer. Every whole group of four RGBA bytes becomes one pixel.

@@ -520,4 +520,29 @@ TEST(MapPreview, SlopesAndHeightsShadeTheGround) {
     EXPECT_EQ(renderMapPreview(ramp, grey), picture);
 }
 
+// The shading pass is drawn in bands of rows on several threads: on rough
+// ground with tiles, a lake and land inside it, any number of bands gives
+// the picture the caller's thread alone draws, byte for byte.
+TEST(MapPreview, BandsOnOtherThreadsDrawTheSamePicture) {
+    MapFile map = flatMap(300, 220, 20, 0, 0);
+    for (std::size_t i = 0; i < map.terrain.heights.size(); ++i) {
+        map.terrain.heights[i] = static_cast<uint8_t>((i * 37 + i / 300 * 11) % 200);
+        map.terrain.tileIndexes[i] = static_cast<int16_t>((i % 13) * 4 + (i % 3));
+    }
+    MapPolygon lake;
+    lake.name = "Lake";
+    lake.water = true;
+    lake.points = {{100, 100, 60}, {1800, 150, 60}, {1500, 1600, 60}, {200, 1400, 60}};
+    map.polygons.push_back(lake);
+    std::vector<std::array<float, 3>> colours;
+    for (int i = 0; i < 13; ++i) {
+        colours.push_back({0.05f * static_cast<float>(i), 0.5f, 1.0f - 0.07f * static_cast<float>(i)});
+    }
+    const std::vector<uint8_t> alone = renderMapPreview(map, colours, 1);
+    for (int threads : {2, 3, kPreviewThreads, 7}) {
+        EXPECT_TRUE(renderMapPreview(map, colours, threads) == alone) << threads << " bands";
+    }
+    EXPECT_TRUE(renderMapPreview(map, colours) == alone);
+}
+
 }  // namespace
