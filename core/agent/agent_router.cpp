@@ -210,8 +210,9 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
                      textOf(Failure{"error:agent_command", std::nullopt, std::string(kGameProgramNote)})};
     }
     std::string result;
+    auto after = std::make_shared<StateAfterCommand>();
     const CommandBaseline baseline =
-        state_.baselineAround([&] { result = control_.runCommand(command.command); });
+        state_.baselineAround([&] { result = control_.runCommand(command.command); }, *after);
     if (!result.empty()) {
         const EditorState after = state_.editorState();
         Failure failure{result, std::nullopt, std::nullopt};
@@ -227,6 +228,9 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
     pending.until = command.timeout == 0 ? Until::none : command.until;
     pending.deadline = now + std::chrono::milliseconds(command.timeout);
     pending.baseline = baseline;
+    if (after->read) {
+        pending.after = std::move(after);
+    }
     return pending;
 }
 
@@ -250,7 +254,10 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
     StateFacts facts;
     {
         JsonWriter stateWriter(state);
-        state_.writeEditorState(stateWriter, static_cast<std::int64_t>(control_.pendingJobCount()), &facts);
+        const auto jobs = static_cast<std::int64_t>(control_.pendingJobCount());
+        if (!pending.after || !state_.writeStateAfterCommand(stateWriter, jobs, *pending.after, &facts)) {
+            state_.writeEditorState(stateWriter, jobs, &facts);
+        }
     }
     WaitAnswer answer;
     answer.done = done;

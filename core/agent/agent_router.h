@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -31,6 +32,9 @@ struct PendingAnswer {
     Until until = Until::work;
     Clock::time_point deadline{};
     std::optional<CommandBaseline> baseline;  // only for a command
+    // What the command's own commit left, for an answer decided before the
+    // store changes again (only for a command; may be empty).
+    std::shared_ptr<const StateAfterCommand> after;
 };
 
 using RouteResult = std::variant<Reply, PendingAnswer>;

@@ -46,7 +46,7 @@ void AgentService::handle(const HttpRequest& request) {
         return;
     }
     // the connection stays busy until this answer is written
-    waiting_.push_back({request.connection, std::get<PendingAnswer>(result)});
+    waiting_.push_back({request.connection, std::move(std::get<PendingAnswer>(result))});
 }
 
 void AgentService::send(std::uint32_t connection, const Reply& reply) {

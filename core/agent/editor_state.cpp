@@ -10,6 +10,10 @@
 
 namespace qor_editor::agent {
 
+// Room for the state's text (about 1.2 KB with a map open), so it is not
+// regrown on the way.
+constexpr std::size_t kStateReserve = 2048;
+
 // One field list per record drives the JSON writer, its reader and the copy
 // from the store row, so the three cannot drift.
 
@@ -388,7 +392,41 @@ void StateReader::writeEditorState(JsonWriter& w, std::int64_t pendingJobs, Stat
     }
 }
 
+CommandBaseline StateReader::baselineAround(const std::function<void()>& run, StateAfterCommand&) const {
+    return baselineAround(run);
+}
+
+bool StateReader::writeStateAfterCommand(JsonWriter&, std::int64_t, const StateAfterCommand&, StateFacts*) const {
+    return false;
+}
+
 void StoreStateReader::writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const {
+    w.beginObject();
+    writeMembers(w, facts);
+    w.field("pending_jobs", pendingJobs);
+    w.endObject();
+}
+
+bool StoreStateReader::writeStateAfterCommand(JsonWriter& w, std::int64_t pendingJobs,
+                                              const StateAfterCommand& after, StateFacts* facts) const {
+    // Only the core's own connection writes the store, so an unchanged count
+    // of its changes means the rows are what the read saw.
+    if (!after.read || storage_.totalChanges() != after.changes) {
+        return false;
+    }
+    w.beginObject();
+    if (!after.members.empty()) {
+        w.written(after.members);
+    }
+    w.field("pending_jobs", pendingJobs);
+    w.endObject();
+    if (facts != nullptr) {
+        *facts = after.facts;
+    }
+    return true;
+}
+
+void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
 #define QOR_MAP_POSITION(name) positionOf({QOR_MAP_FIELDS(QOR_NAME)}, name)
 #define QOR_EDITOR_POSITION(name) positionOf({QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_NAME)}, name)
     static const int objectRevision = QOR_MAP_POSITION("object_revision");
@@ -401,7 +439,6 @@ void StoreStateReader::writeEditorState(JsonWriter& w, std::int64_t pendingJobs,
 
     sql::Database::Lease c(storage_);
     sql::StatementUse stmt(c->cachedStable(stateSql()));
-    w.beginObject();
     if (stmt->step()) {  // the constant row always comes back
         int column = 0;
         streamPart(w, stmt, column, 0 QOR_STATUS_FIELDS(QOR_COUNT), "status", [&] {
@@ -459,8 +496,6 @@ void StoreStateReader::writeEditorState(JsonWriter& w, std::int64_t pendingJobs,
     } else if (facts != nullptr) {
         *facts = StateFacts{};
     }
-    w.field("pending_jobs", pendingJobs);
-    w.endObject();
 }
 
 EditorState StoreStateReader::editorState() const {
@@ -519,6 +554,33 @@ CommandBaseline StoreStateReader::baselineAround(const std::function<void()>& ru
     sql::ReadAhead ahead(storage_);
     const CommandBaseline baseline = commandBaseline();
     run();
+    ahead.finish();
+    return baseline;
+}
+
+CommandBaseline StoreStateReader::baselineAround(const std::function<void()>& run,
+                                                 StateAfterCommand& after) const {
+    sql::ReadAhead ahead(storage_);
+    const CommandBaseline baseline = commandBaseline();
+    after = StateAfterCommand{};
+    bool ran = false;
+    // What the command's first write commits, read at its commit: an answer
+    // decided before anything else writes needs no transaction of its own.
+    ahead.beforeCommit([&] {
+        std::string members;
+        members.reserve(kStateReserve);
+        StateFacts facts;
+        {
+            JsonWriter w(members);
+            writeMembers(w, &facts);
+        }
+        after.members = std::move(members);
+        after.facts = std::move(facts);
+        after.changes = storage_.totalChanges();
+        ran = true;
+    });
+    run();
+    after.read = ran && ahead.committed();
     ahead.finish();
     return baseline;
 }

@@ -145,6 +145,18 @@ struct StateFacts {
     std::int64_t last_polygon = 0;
 };
 
+// The state a taken command leaves, read inside the command's own
+// transaction just before its commit: its members as text (without
+// "pending_jobs", which is the core's, not the store's), its facts, and the
+// store's change count then. An answer decided while nothing has written the
+// store since shows exactly these bytes, as a fresh read would.
+struct StateAfterCommand {
+    bool read = false;  // the read ran and its commit went through
+    std::string members;
+    StateFacts facts;
+    std::int64_t changes = 0;
+};
+
 class StateReader {
 public:
     virtual ~StateReader() = default;
@@ -156,9 +168,18 @@ public:
     // The baseline, then `run` (the command): a store reader lets the
     // command's first write continue the transaction its baseline was read in.
     virtual CommandBaseline baselineAround(const std::function<void()>& run) const;
+    // The same; a store reader also reads into `after` the state that the
+    // command's first transaction commits, when that transaction took the
+    // baseline's over (the reader fills nothing otherwise).
+    virtual CommandBaseline baselineAround(const std::function<void()>& run, StateAfterCommand& after) const;
     // The state as writeJson writes it, with pending_jobs as given, and its
     // facts when asked; a reader may write it straight from what it reads.
     virtual void writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const;
+    // Writes the state from `after`, as writeEditorState would now, when
+    // the store provably holds what it was read from; false, and nothing
+    // written, when it may not.
+    virtual bool writeStateAfterCommand(JsonWriter& w, std::int64_t pendingJobs, const StateAfterCommand& after,
+                                        StateFacts* facts) const;
 };
 
 // Reads the five single-row tables afresh on every call; keeps nothing.
@@ -168,9 +189,15 @@ public:
     EditorState editorState() const override;
     CommandBaseline commandBaseline() const override;
     CommandBaseline baselineAround(const std::function<void()>& run) const override;
+    CommandBaseline baselineAround(const std::function<void()>& run, StateAfterCommand& after) const override;
     void writeEditorState(JsonWriter& w, std::int64_t pendingJobs, StateFacts* facts) const override;
+    bool writeStateAfterCommand(JsonWriter& w, std::int64_t pendingJobs, const StateAfterCommand& after,
+                                StateFacts* facts) const override;
 
 private:
+    // The five parts as members of the object the caller has begun.
+    void writeMembers(JsonWriter& w, StateFacts* facts) const;
+
     Storage& storage_;
 };
 

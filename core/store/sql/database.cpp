@@ -42,6 +42,11 @@ void Database::openForever() {
 
 bool Database::inTransaction() const { return conn_ != nullptr && conn_->inTransaction(); }
 
+std::int64_t Database::totalChanges() {
+    Lease c(*this);
+    return sqlite3_total_changes64(c->handle());
+}
+
 void Database::bindValues(Statement& stmt, const std::vector<const Value*>& values, int first) {
     // Bindings outlive a use (reset keeps them), so a placeholder left
     // unbound would read the bytes of an earlier call.
@@ -131,7 +136,9 @@ Transaction::Transaction(Database& db) : db_(db) {
     lease_.emplace(db_);
     const bool readAhead = db_.readAhead_;
     db_.readAhead_ = false;
+    std::shared_ptr<CommitHandover> handover = std::move(db_.handover_);
     if (readAhead && (*lease_)->inTransaction()) {
+        handover_ = std::move(handover);
         open_ = true;
         return;
     }
@@ -155,7 +162,17 @@ void Transaction::commit() {
     if (!open_) {
         throw Error(kMisuse, "the transaction is over");
     }
+    if (handover_ && handover_->last) {
+        try {
+            handover_->last();
+        } catch (...) {
+            // a read that failed tells the reader nothing; the writes still count
+        }
+    }
     (*lease_)->commit();
+    if (handover_) {
+        handover_->committed = true;
+    }
     finish();
 }
 
@@ -173,6 +190,7 @@ void Transaction::rollback() {
 void Transaction::finish() {
     open_ = false;
     lease_.reset();
+    handover_.reset();
 }
 
 ReadAhead::ReadAhead(Database& db) : db_(db) {
@@ -184,12 +202,23 @@ ReadAhead::ReadAhead(Database& db) : db_(db) {
     db_.readAhead_ = true;
 }
 
+void ReadAhead::beforeCommit(std::function<void()> last) {
+    // inside a transaction already open there is nothing to take over
+    if (!lease_ || !db_.readAhead_) {
+        return;
+    }
+    handover_ = std::make_shared<CommitHandover>();
+    handover_->last = std::move(last);
+    db_.handover_ = handover_;
+}
+
 void ReadAhead::finish() {
     if (!lease_) {
         return;
     }
     const bool ours = db_.readAhead_;
     db_.readAhead_ = false;
+    db_.handover_.reset();
     // a Transaction that took it over has ended it (or holds it still)
     if (ours && (*lease_)->inTransaction()) {
         try {

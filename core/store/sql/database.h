@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,14 @@ enum class SyncResult {
 struct SyncEntry {
     std::string name;  // table or index
     SyncResult result;
+};
+
+// What a ReadAhead hands to the Transaction that takes it over: a read to
+// run just before that transaction's COMMIT, and whether the commit then
+// went through.
+struct CommitHandover {
+    std::function<void()> last;
+    bool committed = false;
 };
 
 // One named column set to one bound value by an update.
@@ -66,6 +75,9 @@ public:
     void openForever();
     bool isOpenForever() const { return forever_; }
     bool inTransaction() const;
+    // Rows inserted, updated or deleted through the connection since it was
+    // opened, rolled-back ones included: unchanged means nothing was written.
+    std::int64_t totalChanges();
 
     // Creates missing tables and indexes and brings changed ones to the
     // schema: an extra column is dropped (the rows stay); a missing or
@@ -158,6 +170,7 @@ private:
     // The open transaction holds only what a ReadAhead read; the next
     // Transaction takes it over instead of beginning its own.
     bool readAhead_ = false;
+    std::shared_ptr<CommitHandover> handover_;
 };
 
 // Reads that a write may follow at once: the reads made while it lives share
@@ -169,6 +182,12 @@ private:
 class ReadAhead {
 public:
     explicit ReadAhead(Database& db);
+    // `last` runs inside the Transaction that takes this one over, after its
+    // writes and right before its COMMIT, so what it reads is what that
+    // commit makes visible. An exception from it is dropped: the commit goes on.
+    void beforeCommit(std::function<void()> last);
+    // Whether a Transaction took this one over, ran `last` and committed.
+    bool committed() const { return handover_ && handover_->committed; }
     // Ends the transaction unless a Transaction took it over; throws when the
     // store refuses to end it.
     void finish();
@@ -180,6 +199,7 @@ public:
 private:
     Database& db_;
     std::optional<Database::Lease> lease_;
+    std::shared_ptr<CommitHandover> handover_;
 };
 
 // A transaction on a database: BEGIN when made, ROLLBACK when it goes
@@ -201,6 +221,7 @@ private:
     Database& db_;
     std::optional<Database::Lease> lease_;
     bool open_ = false;
+    std::shared_ptr<CommitHandover> handover_;  // of the ReadAhead taken over
 };
 
 // ---- templates ----

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "agent_test_util.h"
@@ -372,6 +373,57 @@ TEST_F(RouterFixture, ACommandsOwnTransactionDecidesWhatItsAnswerShows) {
         // another connection reads what the command left
         auto reader = qor_editor::makeStorage(store.storage.path(), {.mode = qor_editor::sql::OpenMode::ReadOnly});
         EXPECT_EQ(reader.get<MapEditorRow>(1)->note_serial, c.storedSerial);
+    }
+}
+
+// A command's answer may come from what its own transaction read just before
+// committing, but only while nothing has written the store since: the bytes
+// are then those of a fresh read, and after any later write they are the
+// fresh read's.
+TEST_F(RouterFixture, ACommandsAnswerShowsTheStoreAsItIsWhenDecided) {
+    struct Case {
+        const char* what;
+        std::function<void()> afterCommit;  // inside the command, after its transaction
+        std::function<void()> beforeAnswer;  // between the command and its answer (a job)
+        std::int64_t serial;
+    };
+    const Case cases[] = {
+        {"nothing written since", {}, {}, 5},
+        {"a second write in the command", [&] { setNote(6, "info", "second"); }, {}, 6},
+        {"a job's write before the answer", {}, [&] { setNote(7, "info", "job"); }, 7},
+        {"a write rolled back before the answer", {},
+         [&] {
+             store.storage.transaction([&] {
+                 setNote(8, "info", "undone");
+                 return false;
+             });
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setNote(4, "info", "before");
+        control.onCommand = [&](std::string_view) {
+            store.storage.transaction([&] {
+                setNote(5, "info", "placed");
+                return true;
+            });
+            if (c.afterCommit) {
+                c.afterCommit();
+            }
+        };
+        auto pending = pendingCommand("/command", "a");
+        if (c.beforeAnswer) {
+            c.beforeAnswer();
+        }
+        auto reply = router.answer(pending, t0);
+        ASSERT_TRUE(reply);
+        const auto body = json::parse(reply->body);
+        EXPECT_EQ(body["state"]["editor"]["note_serial"], c.serial);
+        // byte for byte what a fresh read of the store gives now
+        agent::PendingAnswer fresh = pending;
+        fresh.after.reset();
+        EXPECT_EQ(reply->body, router.answer(fresh, t0)->body);
     }
 }
 

@@ -166,6 +166,86 @@ TEST_F(StoreTransactions, AWriteTakesOverTheReadsBeforeIt) {
     }
 }
 
+// The read handed to the transaction that takes a ReadAhead over runs after
+// that transaction's writes and before its commit, and is reported as
+// committed only when the commit went through.
+TEST_F(StoreTransactions, AReadBeforeTheCommitSeesTheWritesOfItsTransaction) {
+    struct Case {
+        const char* what;
+        std::function<void(Storage&)> inside;
+        std::int64_t seen;  // warnings the read found; -1: it never ran
+        bool committed;
+    };
+    auto insert = [](Storage& s) { s.insert(WarningRow{0, "w"}); };
+    const Case cases[] = {
+        {"committed",
+         [&](Storage& s) {
+             s.transaction([&] {
+                 insert(s);
+                 insert(s);
+                 return true;
+             });
+         },
+         2, true},
+        {"rolled back",
+         [&](Storage& s) {
+             s.transaction([&] {
+                 insert(s);
+                 return false;
+             });
+         },
+         -1, false},
+        {"thrown", [&](Storage& s) {
+             EXPECT_THROW(s.transaction([&]() -> bool {
+                 insert(s);
+                 throw std::runtime_error("x");
+             }),
+                          std::runtime_error);
+         },
+         -1, false},
+        {"no transaction", [](Storage&) {}, -1, false},
+        {"only the first transaction hands it on",
+         [&](Storage& s) {
+             s.transaction([&] {
+                 insert(s);
+                 return false;
+             });
+             s.transaction([&] {
+                 insert(s);
+                 return true;
+             });
+         },
+         -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage.removeAll<WarningRow>();
+        std::int64_t seen = -1;
+        sql::ReadAhead ahead(storage);
+        ahead.beforeCommit([&] {
+            EXPECT_TRUE(storage.inTransaction());
+            seen = warnings(storage);
+        });
+        c.inside(storage);
+        EXPECT_EQ(ahead.committed(), c.committed);
+        ahead.finish();
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_FALSE(storage.inTransaction());
+    }
+}
+
+TEST_F(StoreTransactions, AFailedReadBeforeTheCommitLosesNoWrite) {
+    sql::ReadAhead ahead(storage);
+    ahead.beforeCommit([] { throw std::runtime_error("read failed"); });
+    storage.transaction([&] {
+        storage.insert(WarningRow{0, "kept"});
+        return true;
+    });
+    ahead.finish();
+    EXPECT_TRUE(ahead.committed());
+    EXPECT_EQ(warnings(storage), 1);
+}
+
 TEST_F(StoreTransactions, ReadsAheadInsideATransactionChangeNothing) {
     {
         sql::Transaction outer(storage);
