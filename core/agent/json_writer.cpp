@@ -1,7 +1,9 @@
 #include "core/agent/json_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace qor_editor::agent {
 
@@ -23,13 +25,6 @@ Library& library() {
 }  // namespace
 
 JsonWriter::JsonWriter(std::string& out) : out_(out) {}
-
-void JsonWriter::separate() {
-    if (!first_) {
-        out_ += ',';
-    }
-    first_ = false;
-}
 
 void JsonWriter::beginObject() {
     separate();
@@ -58,12 +53,6 @@ void JsonWriter::key(std::string_view name) {
     escaped(name);
     out_ += ':';
     // the value that follows takes no comma
-    first_ = true;
-}
-
-void JsonWriter::literalKey(std::string_view quotedKey) {
-    separate();
-    out_.append(quotedKey);
     first_ = true;
 }
 
@@ -99,7 +88,14 @@ void JsonWriter::value(double number) {
         out_ += ".0";
         return;
     }
-    throughLibrary(json(number));
+    // what the library's serializer does with a real, without the document
+    if (!std::isfinite(number)) {
+        out_ += "null";
+        return;
+    }
+    std::array<char, 64> digits{};
+    char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), number);
+    out_.append(digits.data(), end);
 }
 
 void JsonWriter::null() {
@@ -136,9 +132,10 @@ void JsonWriter::escaped(std::string_view text) {
         ++clean;
     }
     if (clean == text.size()) {
-        out_ += '"';
-        out_.append(text);
-        out_ += '"';
+        // one growth of the text for the quotes and what they hold
+        const std::size_t at = out_.size();
+        out_.append(text.size() + 2, '"');
+        std::memcpy(out_.data() + at + 1, text.data(), text.size());
         return;
     }
     for (char c : text.substr(clean)) {

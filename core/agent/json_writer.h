@@ -13,9 +13,9 @@ namespace qor_editor::agent {
 // gives for the same value built as a json document: compact, keys in the
 // order written, UTF-8 kept, invalid UTF-8 replaced by U+FFFD. Answers
 // written often (the state, command answers, failures) go through it, so no
-// document is built only to be serialised. Reals, and texts that are not
-// plain ASCII, are handed to the JSON library's own serializer, so that they
-// cannot come out differently.
+// document is built only to be serialised. Reals are written by the JSON
+// library's own number writer, and texts that are not plain ASCII by its
+// serializer, so that they cannot come out differently.
 //
 //   JsonWriter w(out);
 //   w.beginObject();
@@ -34,7 +34,11 @@ public:
     void key(std::string_view name);
     // A key of the code's own that needs no escape, given as its whole text
     // with quotes and colon: "\"name\":" (field lists make it from literals).
-    void literalKey(std::string_view quotedKey);
+    void literalKey(std::string_view quotedKey) {
+        separate();
+        out_.append(quotedKey);
+        first_ = true;
+    }
 
     void value(std::string_view text);
     void value(const std::string& text) { value(std::string_view(text)); }
@@ -66,7 +70,13 @@ public:
     }
 
 private:
-    void separate();
+    // Inline: every member and value of every answer passes here.
+    void separate() {
+        if (!first_) {
+            out_.push_back(',');
+        }
+        first_ = false;
+    }
     void escaped(std::string_view text);
     void throughLibrary(const json& value);
 
