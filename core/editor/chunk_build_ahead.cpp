@@ -17,6 +17,17 @@ constexpr int kMostThreads = 3;
 
 }  // namespace
 
+ChunkBytes chunkBytes(const TerrainChunk& chunk) {
+    return ChunkBytes{chunk.x, chunk.y, vertexBytes(chunk.vertices), indexBytes(chunk.indices),
+                      indexBytes(chunk.impassableIndices)};
+}
+
+ChunkBytes ChunkBuildAhead::buildAt(std::size_t i) const {
+    int32_t missing = 0;
+    return chunkBytes(
+        TerrainChunkBuilder().build(terrain_, layout_, origins_.at(i)[0], origins_.at(i)[1], missing));
+}
+
 int ChunkBuildAhead::threadsFor(std::size_t chunks) {
     if (chunks < kChunksWorthThreads) {
         return 0;
@@ -68,9 +79,7 @@ void ChunkBuildAhead::work() {
         }
         Built result;
         try {
-            int32_t missing = 0;
-            result.chunk =
-                TerrainChunkBuilder().build(terrain_, layout_, origins_[i][0], origins_[i][1], missing);
+            result.chunk = buildAt(i);
         } catch (...) {
             result.failure = std::current_exception();
         }
@@ -83,15 +92,13 @@ void ChunkBuildAhead::work() {
     }
 }
 
-TerrainChunk ChunkBuildAhead::take(std::size_t i) {
+ChunkBytes ChunkBuildAhead::take(std::size_t i) {
     Built result;
     {
         std::unique_lock lock(mutex_);
         if (threads_.empty() || i >= origins_.size()) {
             lock.unlock();
-            int32_t missing = 0;
-            const auto& origin = origins_.at(i);
-            return TerrainChunkBuilder().build(terrain_, layout_, origin[0], origin[1], missing);
+            return buildAt(i);
         }
         taken_ = std::max(taken_, i + 1);
         room_.notify_all();
@@ -99,8 +106,7 @@ TerrainChunk ChunkBuildAhead::take(std::size_t i) {
         if (!done_[i] && i >= next_) {
             next_ = std::max(next_, i + 1);
             lock.unlock();
-            int32_t missing = 0;
-            return TerrainChunkBuilder().build(terrain_, layout_, origins_[i][0], origins_[i][1], missing);
+            return buildAt(i);
         }
         ready_.wait(lock, [&] { return static_cast<bool>(done_[i]); });
         result = std::move(built_[i]);

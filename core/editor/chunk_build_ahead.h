@@ -16,6 +16,16 @@
 
 namespace qor_editor {
 
+// A chunk as its map_terrain row stores it.
+struct ChunkBytes {
+    int32_t x = 0;
+    int32_t y = 0;
+    sql::Blob vertices;
+    sql::Blob indices;
+    sql::Blob impassableIndices;
+};
+ChunkBytes chunkBytes(const TerrainChunk& chunk);
+
 // Builds an open's render chunks a few steps ahead of the step that stores
 // each, on threads of its own: a big map's meshes are worked out beside the
 // core's thread, which still takes them in order and alone writes the store.
@@ -30,19 +40,21 @@ public:
     ChunkBuildAhead(const ChunkBuildAhead&) = delete;
     ChunkBuildAhead& operator=(const ChunkBuildAhead&) = delete;
 
-    // The chunk of origins[i], each i taken once and in rising order; waits
-    // while it is still being built. Throws what its build threw.
-    TerrainChunk take(std::size_t i);
+    // The chunk of origins[i] as stored bytes (made on the threads too), each
+    // i taken once and in rising order; waits while it is still being built.
+    // Throws what its build threw.
+    ChunkBytes take(std::size_t i);
 
     // Threads worth starting for this many chunks: none for a small map.
     static int threadsFor(std::size_t chunks);
 
 private:
     struct Built {
-        std::optional<TerrainChunk> chunk;
+        std::optional<ChunkBytes> chunk;
         std::exception_ptr failure;
     };
     void work();
+    ChunkBytes buildAt(std::size_t i) const;
 
     const MapTerrain& terrain_;
     const TerrainAtlasLayout& layout_;

@@ -339,7 +339,7 @@ private:
     void writeOpenProgress();
     void writeWaterAreas(const OpeningMap& open, TimeSlice& slice);
     void planChunks(OpeningMap& open, const MapTerrain& terrain);
-    void writeChunkRow(const TerrainChunk& chunk, uint64_t fingerprint, TimeSlice& slice);
+    void writeChunkRow(ChunkBytes&& chunk, uint64_t fingerprint, TimeSlice& slice);
     MapPropertiesSources propertiesSources() const;
     const TexturePalette& texturePalette() const;
     MapScriptPublisher scriptPublisher();

@@ -376,8 +376,9 @@ bool EditorCore::openStep(TimeSlice& slice) {
                    kept == chunkRowIds.end() || kept->second.fingerprint != fingerprint) {
             // Known when planned, forgotten since (a job that failed meanwhile).
             int32_t missing = 0;
-            writeChunkRow(TerrainChunkBuilder().build(terrain, open.scene.layout, x0, y0, missing),
-                          fingerprint, slice);
+            writeChunkRow(
+                chunkBytes(TerrainChunkBuilder().build(terrain, open.scene.layout, x0, y0, missing)),
+                fingerprint, slice);
         }
         // else: the row holds this very chunk already (a reopened map).
         if (open.chunkCursor == open.chunkOrigins.size()) {
@@ -423,25 +424,24 @@ void EditorCore::planChunks(OpeningMap& open, const MapTerrain& terrain) {
                                                         threads, kChunksAhead);
 }
 
-void EditorCore::writeChunkRow(const TerrainChunk& chunk, uint64_t fingerprint, TimeSlice& slice) {
-    slice.addBytes(static_cast<int64_t>(chunk.vertices.size() * sizeof(TerrainVertex) +
-                                        chunk.indices.size() * sizeof(uint32_t)));
+void EditorCore::writeChunkRow(ChunkBytes&& chunk, uint64_t fingerprint, TimeSlice& slice) {
+    slice.addBytes(static_cast<int64_t>(chunk.vertices.size() + chunk.indices.size()));
     ChunkRow& row = chunkRowIds[{chunk.x, chunk.y}];
-    const bool written =
-        row.id != 0 &&
-        store.update<MapTerrainRow>({{"vertices", sql::Value(vertexBytes(chunk.vertices))},
-                                     {"indices", sql::Value(indexBytes(chunk.indices))},
-                                     {"revision", sql::Value(int64_t{0})},
-                                     {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))}},
-                                    sql::eq("id", sql::Value(row.id)) &&
-                                        sql::eq("x", sql::Value(static_cast<int64_t>(chunk.x))) &&
-                                        sql::eq("y", sql::Value(static_cast<int64_t>(chunk.y)))) > 0;
+    // Copied into the update: a row id the store no longer holds falls back
+    // to the insert, which takes the bytes over.
+    const bool written = row.id != 0 && store.update<MapTerrainRow>(
+                                            {{"vertices", sql::Value(chunk.vertices)},
+                                             {"indices", sql::Value(chunk.indices)},
+                                             {"revision", sql::Value(int64_t{0})},
+                                             {"impassable_indices", sql::Value(chunk.impassableIndices)}},
+                                            sql::eq("id", sql::Value(row.id)) &&
+                                                sql::eq("x", sql::Value(static_cast<int64_t>(chunk.x))) &&
+                                                sql::eq("y", sql::Value(static_cast<int64_t>(chunk.y)))) > 0;
     if (!written) {
-        // The bytes are made here only: a new map's chunks have no rows
-        // to write over, and made twice they cost a copy of every mesh.
-        row.id =
-            store.insert(MapTerrainRow{0, chunk.x, chunk.y, vertexBytes(chunk.vertices),
-                                       indexBytes(chunk.indices), 0, indexBytes(chunk.impassableIndices)});
+        // The bytes were made once, beside the build (on its thread when
+        // built ahead); the row takes them over.
+        row.id = store.insert(MapTerrainRow{0, chunk.x, chunk.y, std::move(chunk.vertices),
+                                            std::move(chunk.indices), 0, std::move(chunk.impassableIndices)});
     }
     row.fingerprint = fingerprint;
 }

@@ -28,9 +28,9 @@ std::vector<std::array<int32_t, 2>> originsOf(const MapTerrain& terrain) {
     return origins;
 }
 
-bool sameChunk(const TerrainChunk& a, const TerrainChunk& b) {
-    return a.x == b.x && a.y == b.y && vertexBytes(a.vertices) == vertexBytes(b.vertices) &&
-           a.indices == b.indices && a.impassableIndices == b.impassableIndices;
+bool sameChunk(const ChunkBytes& a, const TerrainChunk& b) {
+    return a.x == b.x && a.y == b.y && a.vertices == vertexBytes(b.vertices) &&
+           a.indices == indexBytes(b.indices) && a.impassableIndices == indexBytes(b.impassableIndices);
 }
 
 TEST(ChunkBuildAhead, ChunksAreThoseBuiltOneByOneInTheOrderTaken) {
