@@ -106,9 +106,14 @@ protected:
         return box;
     }
 
+    // A user answers a question once it is drawn: until its window is exposed
+    // the window system may still report the size it was made with, and a
+    // press then lands beside the button.
     void answer(QMessageBox* box, const char* button) {
         auto* pressed = box->findChild<QAbstractButton*>(QString::fromLatin1(button));
         ASSERT_NE(pressed, nullptr) << button;
+        ASSERT_TRUE(synthetic::activate(box)) << "the question was never drawn";
+        ASSERT_TRUE(waitUntil([&] { return pressed->isVisible() && pressed->isEnabled(); })) << button;
         synthetic::click(pressed);
     }
 
