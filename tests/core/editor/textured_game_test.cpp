@@ -142,7 +142,17 @@ TEST_F(TexturedGame, ASwatchRunThatThrowsLeavesTheRestQueuedAndStampsAtTheEnd) {
         const std::string stamp = query("SELECT texture_swatch_revision FROM status");
 
         failWrites("BEFORE UPDATE ON terrain_textures WHEN OLD.name = '" + row.failing + "'");
-        EXPECT_THROW(core->update(), std::exception);
+        // A slow run (a sanitizer build on a busy machine) may end its slice
+        // before the failing swatch: the update that reaches it throws.
+        bool threw = false;
+        for (int update = 0; update < 100 && !threw && core->pendingJobCount() > 0; ++update) {
+            try {
+                core->update();
+            } catch (const std::exception&) {
+                threw = true;
+            }
+        }
+        EXPECT_TRUE(threw) << "the failing swatch's write throws out of the update";
         healWrites();
         if (row.textures.size() > 1) {
             EXPECT_EQ(core->pendingJobCount(), 1u) << "the others are read by the next run";
