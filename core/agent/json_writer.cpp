@@ -135,7 +135,10 @@ void JsonWriter::escaped(std::string_view text) {
         // one growth of the text for the quotes and what they hold
         const std::size_t at = out_.size();
         out_.append(text.size() + 2, '"');
-        std::memcpy(out_.data() + at + 1, text.data(), text.size());
+        // An empty view may hold no pointer at all, which memcpy must not get.
+        if (!text.empty()) {
+            std::memcpy(out_.data() + at + 1, text.data(), text.size());
+        }
         return;
     }
     for (char c : text.substr(clean)) {
