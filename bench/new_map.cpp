@@ -63,6 +63,19 @@ void settle(qor_editor::EditorCore& core) {
     }
 }
 
+// "map.save" of the open map to its own file until no job is pending: the
+// longest single update in ms, for the core's slice of 40 ms.
+double longestSaveUpdate(qor_editor::EditorCore& core, const std::string& path) {
+    core.send("map.save\t" + path);
+    double longest = 0;
+    while (core.pendingJobCount() > 0) {
+        const auto start = std::chrono::steady_clock::now();
+        core.update();
+        longest = std::max(longest, msSince(start));
+    }
+    return longest;
+}
+
 void newMap1024(benchmark::State& state) {
     qor_test::TempDir dir;
     qor_test::GameFolderBuilder game(dir / "Game");
@@ -81,6 +94,11 @@ void newMap1024(benchmark::State& state) {
     core.send("map.new\tSmall\t100\t100\t30\t10\tGrassLight\t2\treplace");
     settle(core);
     const double smallMb = statusMb("VmRSS");
+    const std::string smallSaved = (dir / "UserMaps" / "Small" / "Small.qormap").string();
+    double smallSave = 0;
+    for (int i = 0; i < 3; ++i) {
+        smallSave = std::max(smallSave, longestSaveUpdate(core, smallSaved));
+    }
 
     // The limit: the chunk file of the same map written and read back.
     qor_editor::NewMap settings;
@@ -115,6 +133,7 @@ void newMap1024(benchmark::State& state) {
     double createPeak = 0;
     double reopenPeak = 0;
     double heldAfter = 0;
+    double bigSave = 0;
     const std::string saved = (dir / "UserMaps" / "Big" / "Big.qormap").string();
     for (auto _ : state) {
         resetPeak();
@@ -127,6 +146,7 @@ void newMap1024(benchmark::State& state) {
         createCpu += cpuMs() - cpu;
         createCoreCpu += coreCpuMs() - coreCpu;
         createPeak = std::max(createPeak, statusMb("VmHWM"));
+        bigSave = std::max(bigSave, longestSaveUpdate(core, saved));
 
         resetPeak();
         start = std::chrono::steady_clock::now();
@@ -159,6 +179,10 @@ void newMap1024(benchmark::State& state) {
     state.counters["peak_vs_terrain"] = std::max(createPeak, reopenPeak) / terrainMb;
     state.counters["small_mb"] = smallMb;
     state.counters["held_after_small_mb"] = heldAfter - smallMb;
+    state.counters["slice_ms"] = 40;
+    state.counters["save_longest_update_ms"] = bigSave;
+    state.counters["small_save_longest_update_ms"] = smallSave;
+    state.counters["save_longest_vs_slice"] = bigSave / 40;
 }
 BENCHMARK(newMap1024)->Unit(benchmark::kMillisecond)->Iterations(2);
 
