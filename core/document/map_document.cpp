@@ -360,6 +360,9 @@ void MapDocument::record(Edit step) {
     if (undoSteps.size() < savedDepth) {
         savedReachable = false;
     }
+    if (undoSteps.size() < notedSaveDepth) {
+        notedSaveReachable = false;
+    }
     layerFiles = nullptr;
     undoSteps.push_back(std::move(step));
     redoSteps.clear();
@@ -431,8 +434,18 @@ bool MapDocument::redo() {
 }
 
 void MapDocument::markSaved() {
-    savedDepth = undoSteps.size();
-    savedReachable = true;
+    noteSavePoint();
+    markNotedSaved();
+}
+
+void MapDocument::noteSavePoint() {
+    notedSaveDepth = undoSteps.size();
+    notedSaveReachable = true;
+}
+
+void MapDocument::markNotedSaved() {
+    savedDepth = notedSaveDepth;
+    savedReachable = notedSaveReachable;
 }
 
 bool MapDocument::terrainEdited() const {

@@ -103,6 +103,11 @@ public:
     void apply(Edit& step, bool redoing);
     void pointAtLayer(Edit& step, bool after);
     void markSaved();
+    // A save takes its content at one undo depth and counts as saved only
+    // once its file is written: the depth is noted first, marked later (not
+    // reachable then if a step was recorded below it meanwhile).
+    void noteSavePoint();
+    void markNotedSaved();
     // The document holds the state it was last saved in.
     bool atSavedState() const { return savedReachable && undoSteps.size() == savedDepth; }
     bool terrainEdited() const;
@@ -184,6 +189,8 @@ public:
     Edit pending;
     std::size_t savedDepth = 0;
     bool savedReachable = true;
+    std::size_t notedSaveDepth = 0;
+    bool notedSaveReachable = true;
     std::vector<int64_t> changedObjects;
     bool linksChanged = false;
     bool polygonsChanged = false;

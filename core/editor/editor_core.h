@@ -21,6 +21,7 @@
 #include "core/editor/commands/command.h"
 #include "core/editor/file_identity.h"
 #include "core/editor/job_queue.h"
+#include "core/editor/map_file_write.h"
 #include "core/editor/publish/layer_publisher.h"
 #include "core/editor/publish/map_model_registry.h"
 #include "core/editor/publish/map_properties_publisher.h"
@@ -107,8 +108,9 @@ struct OpeningMap {
 
 // The editor core: the one object per process that owns the store, the game
 // data, the open map and the job queue. Everything runs on the thread that
-// calls it; it has no threads or locks of its own. Commands never run a job:
-// jobs run in update(), one working job per update.
+// calls it; its few threads of its own (a save's file write, an open's chunk
+// meshes) never touch the store. Commands never run a job: jobs run in
+// update(), one working job per update.
 class EditorCore : public agent::EditorControl {
 public:
     using ContinueOpenMap = jobs::ContinueOpenMap;
@@ -250,7 +252,8 @@ public:
     void runEditLayer(const LayerEdit& edit);
     // The layer rows, then the placed objects whose templates they touched.
     void publishLayer(const std::string& message);
-    // After a save: the document's undo depth and the layer count as saved.
+    // After a save: the document's undo depth noted when its content was
+    // taken counts as saved.
     void markMapSaved();
     void runLoadMapModels();
 
@@ -262,9 +265,19 @@ public:
     bool changedOnDisk(const std::string& target) const;
     std::string changedOnDiskMessage(const std::string& target) const;
     void refuseSave(const std::string& target, const std::string& message);
+    // The end of a save, written or not: the saved state, the note, the
+    // properties and the map list. `written` is the finished write.
+    void publishSave(const SaveMapTo& job, std::string message, const SaveInFlight* written);
+    // The "not saved" message for a path inside a game folder, else empty.
+    std::string gameFolderRefusal(const std::string& path) const;
     std::string writeMapFiles(const std::string& path);
     std::string writeQorMapFile(const std::string& path);
     std::string savedMapBytes() const;
+    // What the file is made of, taken from the open map (throws when the map
+    // cannot be encoded).
+    MapFileParts takeMapFileParts() const;
+    // Writes of saves and test plays go through this (a test holds or fails them).
+    void setMapFileWriter(MapFileWriter writer) { mapFileWriter = std::move(writer); }
 
     // New maps: the job's body, the game-open defaults and the terrain
     // type of a name, ASCII case ignored (the first of a name wins).
@@ -402,6 +415,7 @@ private:
         FileIdentity identity;
     };
     std::optional<SavedFile> savedFile_;
+    MapFileWriter mapFileWriter = defaultMapFileWriter();
     std::string storeFailure_;
     // The open map: its document, the state of an open in progress, its
     // object layer and side files, its trigger text and its models.

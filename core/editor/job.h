@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "core/editor/commands/command.h"
+
+namespace qor_editor {
+struct SaveInFlight;
+}
 
 namespace qor_editor::jobs {
 
@@ -18,6 +23,9 @@ struct SaveMapTo {
     bool intoUserMaps = false;
     bool replace = false;
     std::string label;
+    // Once its file is being written: the write and the map as it was when
+    // the content was taken. The job waits at the front of the queue meanwhile.
+    std::shared_ptr<SaveInFlight> writing;
 };
 struct ListMaps {};
 struct EditLayer {

@@ -256,6 +256,17 @@ std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std:
     return picture;
 }
 
+MapFile mapPreviewSource(const MapFile& map) {
+    MapFile source;
+    source.terrain.width = map.terrain.width;
+    source.terrain.height = map.terrain.height;
+    source.terrain.border = map.terrain.border;
+    source.terrain.heights = map.terrain.heights;
+    source.terrain.tileIndexes = map.terrain.tileIndexes;
+    source.polygons = map.polygons;
+    return source;
+}
+
 std::string encodeTga(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels) {
     static constexpr char kFooterSignature[] = "TRUEVISION-XFILE.";
     const std::size_t groups = pixels.size() / 4;

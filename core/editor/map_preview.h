@@ -22,6 +22,9 @@ std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std:
 std::vector<uint8_t> renderMapPreview(const MapFile& map, const std::vector<std::array<float, 3>>& tileColors,
                                       int threads);
 inline constexpr int kPreviewThreads = 4;
+// A copy of just the parts of the map the preview reads (the terrain's size,
+// heights and tiles, the polygons), for drawing it away from the map.
+MapFile mapPreviewSource(const MapFile& map);
 
 // An uncompressed 32-bit Targa file, bottom row first, with the version 2
 // footer. Every whole group of four RGBA bytes becomes one pixel.

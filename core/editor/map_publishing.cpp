@@ -102,7 +102,7 @@ uint64_t EditorCore::writeMapScriptStep() {
 
 void EditorCore::markMapSaved() {
     if (document_) {
-        document_->markSaved();
+        document_->markNotedSaved();
         mapSaveMarked = true;
     }
 }

@@ -2,6 +2,7 @@
 // or by name into the user Maps folder, with a fresh preview picture.
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -9,11 +10,7 @@
 #include "core/editor/folder_paths.h"
 #include "core/editor/map_preview.h"
 #include "core/editor/publish/start_position_publisher.h"
-#include "core/mapfile/map_folder_conversion.h"
-#include "core/mapfile/qormap/qor_map_writer.h"
-#include "core/qsl/catalogue.h"
 #include "core/terrain/tile_optimizer.h"
-#include "core/triggers/map_triggers.h"
 
 namespace qor_editor {
 
@@ -29,6 +26,16 @@ bool somethingAt(const std::string& path) {
 
 }  // namespace
 
+// A save whose file is being written, with the layer as it was when the
+// content was taken. The write goes first (joined) when this goes.
+struct SaveInFlight {
+    SaveInFlight(LayerFiles layerFiles, MapFileParts parts, const std::string& path, MapFileWriter writer)
+        : layerFiles(std::move(layerFiles)), write(std::move(parts), path, std::move(writer)) {}
+
+    LayerFiles layerFiles;
+    MapFileWrite write;
+};
+
 std::string EditorCore::accept(commands::SaveMap&& command) {
     if (!hasMap()) {
         return "error:no_map";
@@ -39,7 +46,7 @@ std::string EditorCore::accept(commands::SaveMap&& command) {
         changedOnDisk(command.path)) {
         return refuse("error:file_changed", changedOnDiskMessage(command.path));
     }
-    queueBeforeModelLoading(SaveMapTo{std::move(command.path), false, command.replace, {}});
+    queueBeforeModelLoading(SaveMapTo{std::move(command.path), false, command.replace, {}, {}});
     return {};
 }
 
@@ -50,7 +57,7 @@ std::string EditorCore::accept(commands::SaveMapAs&& command) {
     if (userMaps.empty()) {
         return refuse("error:no_user_maps", "No user Maps folder to save into (maps.user)");
     }
-    queueBeforeModelLoading(SaveMapTo{userMapPath(command.name), true, command.replace, {}});
+    queueBeforeModelLoading(SaveMapTo{userMapPath(command.name), true, command.replace, {}, {}});
     return {};
 }
 
@@ -58,7 +65,19 @@ std::string EditorCore::userMapPath(const std::string& name) const {
     return (std::filesystem::path(userMaps) / name / (name + ".qormap")).string();
 }
 
+// The content is taken from the map in one update; its file is written on a
+// thread of its own while the job waits at the front of the queue, asked once
+// per update, so the core never waits for the disk and the jobs behind the
+// save (an edit, another map) still run after it.
 void EditorCore::runSaveMap(const SaveMapTo& job) {
+    if (job.writing) {
+        if (!job.writing->write.done()) {
+            jobs.pushFront(job);
+            return;
+        }
+        publishSave(job, job.writing->write.message(), job.writing.get());
+        return;
+    }
     if (!document_) {
         // The open it waited for failed; the save was taken, so only the
         // note can tell whoever waits for it that nothing was written.
@@ -77,18 +96,36 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
         return;
     }
 
-    std::string message = writeMapFiles(target);
-    const bool saved = message.empty();
+    std::string refused = gameFolderRefusal(target);
+    if (refused.empty()) {
+        try {
+            MapFileParts parts = takeMapFileParts();
+            document_->noteSavePoint();
+            SaveMapTo writing = job;
+            writing.writing = std::make_shared<SaveInFlight>(layer.files, std::move(parts), target, mapFileWriter);
+            jobs.pushFront(std::move(writing));
+            return;
+        } catch (const std::runtime_error& failure) {
+            // The map cannot be encoded; the old file stays and the user is told.
+            refused = std::string("error: ") + failure.what();
+        }
+    }
+    publishSave(job, std::move(refused), nullptr);
+}
+
+void EditorCore::publishSave(const SaveMapTo& job, std::string message, const SaveInFlight* written) {
+    const std::string& target = job.path;
+    const bool saved = message.empty() && written != nullptr;
     store.transaction([&] {
         bool warned = false;
-        if (!message.empty()) {
+        if (!saved) {
             store.update<MapRow>({{"save_conflict", sql::Value(std::string())}}, sql::eq("id", sql::Value(1)));
         } else {
             markMapSaved();
-            if (std::optional<FileIdentity> written = fileIdentityOf(target)) {
-                savedFile_ = SavedFile{target, *written};
+            if (written->write.written()) {
+                savedFile_ = SavedFile{target, *written->write.written()};
             }
-            layer.savedFiles = layer.files;
+            layer.savedFiles = written->layerFiles;
             store.update<MapRow>({{"save_conflict", sql::Value(std::string())}, {"saved_path", sql::Value(target)}},
                                  sql::eq("id", sql::Value(1)));
             message = job.label.empty() ? "Saved " + target : job.label + ", saved as " + target;
@@ -143,68 +180,45 @@ void EditorCore::refuseSave(const std::string& target, const std::string& messag
     });
 }
 
-std::string EditorCore::writeMapFiles(const std::string& path) {
+std::string EditorCore::gameFolderRefusal(const std::string& path) const {
     for (const std::filesystem::path& folder : gameFolders) {
         if (isInsideFolder(path, folder)) {
             return "error: not saved, " + path + " is inside the game folder";
         }
     }
-    return writeQorMapFile(path);
+    return {};
 }
 
+std::string EditorCore::writeMapFiles(const std::string& path) {
+    std::string refused = gameFolderRefusal(path);
+    return refused.empty() ? writeQorMapFile(path) : refused;
+}
+
+// A test play's file, written while the core waits: the game starts from it next.
 std::string EditorCore::writeQorMapFile(const std::string& path) {
     if (!document_) {
         return "error: no map is open";
     }
-    qor_map::MapContent content;
+    MapFileParts parts;
     try {
-        const std::string mapBytes = savedMapBytes();
-        const std::string preview = encodeTga(kMapPreviewSize, kMapPreviewSize,
-                                              renderMapPreview(document_->file, tileColors));
-        const std::optional<std::string> mapIni = layer.iniText();
-        const std::optional<std::string> mapStr = layer.stringsText();
-
-        qor_map::EaMapSources sources;
-        sources.game = !userMaps.empty() && isBaseGameUserMaps(userMaps) ? 2 : 1;
-        sources.map = mapBytes;
-        if (mapIni) {
-            sources.mapIni = *mapIni;
-        }
-        if (sideFiles.soloIni) {
-            sources.soloIni = *sideFiles.soloIni;
-        }
-        if (mapStr) {
-            sources.mapStr = *mapStr;
-        }
-        sources.preview = preview;
-        if (sideFiles.readme) {
-            sources.readme = *sideFiles.readme;
-        }
-        if (sideFiles.assetUsage) {
-            sources.assetUsage = *sideFiles.assetUsage;
-        }
-        content = qor_map::EaMapConverter().convert(sources);
+        parts = takeMapFileParts();
     } catch (const std::runtime_error& failure) {
-        // The map cannot be encoded; the old file stays and the user is told.
         return std::string("error: ") + failure.what();
     }
+    return writeMapFileParts(parts, path, mapFileWriter);
+}
 
-    // The set is rebuilt from the open map's canonical text (empty for a map
-    // without triggers); a text that no longer reads would save the map
-    // without its triggers, so it is not saved.
-    MapTriggers triggers(qsl::builtInFunctionTable());
-    if (!mapTriggerText.empty()) {
-        const std::string triggerMessage = loadMapTriggers(triggers);
-        if (!triggerMessage.empty()) {
-            return "error: the triggers cannot be saved: " + triggerMessage;
-        }
-    }
-    triggers.writeContent(content);
-
-    if (std::optional<qor_map::WriteError> failure = qor_map::QorMapWriter().writeFile(content, path)) {
-        return "error: " + failure->message;
-    }
-    return {};
+MapFileParts EditorCore::takeMapFileParts() const {
+    MapFileParts parts;
+    parts.game = !userMaps.empty() && isBaseGameUserMaps(userMaps) ? 2 : 1;
+    parts.mapBytes = savedMapBytes();
+    parts.mapIni = layer.iniText();
+    parts.mapStr = layer.stringsText();
+    parts.sideFiles = sideFiles;
+    parts.previewMap = mapPreviewSource(document_->file);
+    parts.tileColors = tileColors;
+    parts.triggerText = mapTriggerText;
+    return parts;
 }
 
 std::string EditorCore::savedMapBytes() const {

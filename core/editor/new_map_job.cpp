@@ -202,7 +202,8 @@ void EditorCore::runNewMap(const NewMap& job) {
                                           "New map " + job.name + ": " + std::to_string(job.width) + " x " +
                                               std::to_string(job.height) + " cells, border " +
                                               std::to_string(job.border) + ", " +
-                                              std::to_string(job.startPositions) + " start positions"});
+                                              std::to_string(job.startPositions) + " start positions",
+                                          {}});
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/editor/editor_core.h"
+#include "fixtures/settle_core.h"
 #include "fixtures/temp_dir.h"
 #include "scenario_game.h"
 
@@ -35,11 +36,7 @@ protected:
         ASSERT_EQ(number("SELECT count(*) FROM status WHERE state = 'ready'"), 1);
     }
 
-    void settle() {
-        for (int i = 0; i < 100000 && core_->pendingJobCount() > 0; ++i) {
-            core_->update();
-        }
-    }
+    void settle() { qor_test::settleCore(*core_); }
     // The first column of the first row as a number, -1 without a row.
     long long number(const std::string& sql, const std::string& bound = {}) {
         sqlite3* db = nullptr;

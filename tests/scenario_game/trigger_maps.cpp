@@ -11,6 +11,7 @@
 #include "core/editor/editor_core.h"
 #include "core/editor/opened_map_core.h"
 #include "fixtures/map_builder.h"
+#include "fixtures/settle_core.h"
 #include "fixtures/temp_dir.h"
 #include "scenario_game.h"
 
@@ -23,9 +24,7 @@ void sendOrThrow(qor_editor::EditorCore& core, const std::string& line) {
     if (!answer.empty()) {
         throw std::runtime_error("edited map: " + line + ": " + answer);
     }
-    for (int i = 0; i < 100000 && core.pendingJobCount() > 0; ++i) {
-        core.update();
-    }
+    qor_test::settleCore(core);
 }
 
 }  // namespace

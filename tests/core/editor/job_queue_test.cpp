@@ -207,7 +207,7 @@ TEST(JobQueue, APreviewFirstRunsInTheSameUpdate) {
         }
         asked = true;
         queue.pushFront(jobs::ContinueOpenMap{});
-        queue.pushFront(jobs::SaveMapTo{"preview", false, false, ""});
+        queue.pushFront(jobs::SaveMapTo{"preview", false, false, "", {}});
         return true;
     };
     queue.pushFront(jobs::ContinueOpenMap{});

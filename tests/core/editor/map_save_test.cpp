@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -22,6 +27,7 @@
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
+#include "fixtures/settle_core.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/w3d_builder.h"
 
@@ -76,6 +82,39 @@ const qor_map::MapFileRow* fileRow(const qor_map::MapContent& content, const std
     return nullptr;
 }
 
+// Holds a save's file write until the test lets it go: at most a few seconds,
+// so a save that waits for its write within its update shows up as a slow
+// update instead of a hang.
+struct WriteGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    bool timedOut = false;
+
+    bool waitEntered() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return entered; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+MapFileWriter heldWriter(const std::shared_ptr<WriteGate>& gate) {
+    return [gate](const qor_map::MapContent& content, const std::filesystem::path& path) {
+        {
+            std::unique_lock lock(gate->mutex);
+            gate->entered = true;
+            gate->changed.notify_all();
+            gate->timedOut = !gate->changed.wait_for(lock, std::chrono::seconds(3), [&] { return gate->released; });
+        }
+        return defaultMapFileWriter()(content, path);
+    };
+}
+
 constexpr const char* kStartWarning =
     "Warning: 1 start position (the waypoints Player_1_Start, Player_2_Start...): with fewer than two the map "
     "is not in the game's skirmish and multiplayer lists";
@@ -97,11 +136,7 @@ protected:
         settle();
     }
 
-    void settle() {
-        for (int updates = 0; core->pendingJobCount() > 0 && updates < 1000; ++updates) {
-            core->update();
-        }
-    }
+    void settle() { qor_test::settleCore(*core); }
 
     // Opens a game map from outside the game folder; the fixture has one
     // start position unless asked for two.
@@ -402,6 +437,113 @@ TEST_F(MapSave, FailedWritesKeepTheOldFileAndTheSavedState) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Game" / "Maps" / "Mine.qormap"));
     EXPECT_FALSE(std::filesystem::exists(dir / "Taken.qormap.saving"));
     EXPECT_FALSE(readQorMapFile(good).chunks.bytes.empty());
+}
+
+// The file is written beside the core's thread: the update that takes the
+// content returns at once, later updates only look, and what was queued
+// behind the save runs after it is published.
+TEST_F(MapSave, AHeldWriteKeepsUpdatesShortAndTheEditsBehindItWaiting) {
+    openSample(true);
+    dir.write("Plain.txt", "a file, not a folder");
+    struct Case {
+        const char* name;
+        std::string target;
+        bool written;
+    };
+    const Case cases[] = {
+        {"written", (dir / "Held" / "Held.qormap").string(), true},
+        {"refused by the disk", (dir / "Plain.txt" / "X.qormap").string(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<WriteGate>();
+        core->setMapFileWriter(heldWriter(gate));
+        const std::string savedBefore = mapColumn("saved_path");
+        const std::string editedBefore = mapColumn("edited");
+        const std::string noteBefore = note();
+        const int64_t undoBefore = std::stoll(mapColumn("undo_count"));
+        const std::string expectedMap = core->document()->save();
+
+        ASSERT_EQ(core->send("map.save\t" + c.target), "");
+        const auto start = std::chrono::steady_clock::now();
+        core->update();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+            << "the update waited for the write";
+        ASSERT_TRUE(gate->waitEntered());
+        {
+            std::lock_guard lock(gate->mutex);
+            EXPECT_FALSE(gate->released);
+        }
+
+        ASSERT_EQ(core->send("map.move\t1\t" + std::to_string(11 + undoBefore) + "\t12"), "");
+        for (int i = 0; i < 20; ++i) {
+            core->update();
+        }
+        EXPECT_GT(core->pendingJobCount(), 0u);
+        EXPECT_EQ(mapColumn("saved_path"), savedBefore);
+        EXPECT_EQ(mapColumn("edited"), editedBefore);
+        EXPECT_EQ(std::stoll(mapColumn("undo_count")), undoBefore) << "the edit waits behind the save";
+        EXPECT_EQ(note(), noteBefore);
+
+        gate->release();
+        // The save is published first, the edit still waiting behind it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (note() == noteBefore && std::chrono::steady_clock::now() < deadline) {
+            core->update();
+        }
+        EXPECT_FALSE(gate->timedOut);
+        EXPECT_EQ(std::stoll(mapColumn("undo_count")), undoBefore);
+        EXPECT_GT(core->pendingJobCount(), 0u);
+        if (c.written) {
+            EXPECT_EQ(note(), "info: Saved " + c.target);
+            EXPECT_EQ(mapColumn("saved_path"), c.target);
+            EXPECT_EQ(mapColumn("edited"), "0");
+            const qor_map::MapContent content = readQorMapFile(c.target);
+            EXPECT_EQ(std::string(content.chunks.bytes.begin(), content.chunks.bytes.end()), expectedMap);
+            EXPECT_NE(fileRow(content, "preview.tga"), nullptr);
+        } else {
+            EXPECT_EQ(note().rfind("error: error: cannot write ", 0), 0u) << note();
+            EXPECT_EQ(mapColumn("saved_path"), savedBefore);
+            EXPECT_EQ(mapColumn("edited"), editedBefore);
+            EXPECT_EQ(readBytes(dir / "Plain.txt"), "a file, not a folder");
+        }
+
+        settle();
+        EXPECT_EQ(std::stoll(mapColumn("undo_count")), undoBefore + 1);
+        EXPECT_EQ(mapColumn("edited"), "1");
+        // Undoing the edit brings back the state the file was written from.
+        ASSERT_EQ(core->send("map.undo"), "");
+        settle();
+        EXPECT_EQ(mapColumn("edited"), c.written ? "0" : "1");
+        ASSERT_EQ(core->send("map.redo"), "");
+        settle();
+    }
+}
+
+// A core that goes, or a map that replaces the saved one, never cuts a write
+// short: the open waits behind the save, and the core's end waits for it.
+TEST_F(MapSave, AWriteRunningWhenTheCoreGoesFinishesItsFile) {
+    openSample();
+    const std::string other = dir.write("Work/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    core->setMapFileWriter([](const qor_map::MapContent& content, const std::filesystem::path& path) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return defaultMapFileWriter()(content, path);
+    });
+    const std::string expectedMap = core->document()->save();
+    const std::string target = (dir / "Late" / "Late.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + target), "");
+    core->update();
+    ASSERT_EQ(core->send("map.open\t" + other), "");
+    core->update();
+    EXPECT_EQ(mapColumn("state"), "loading") << "the open waits for the write";
+    core.reset();
+
+    const qor_map::MapContent content = readQorMapFile(target);
+    EXPECT_EQ(std::string(content.chunks.bytes.begin(), content.chunks.bytes.end()), expectedMap);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "Late"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file stays";
 }
 
 TEST_F(MapSave, GameOfTheFileFollowsTheUserMapsFolder) {

@@ -16,6 +16,7 @@
 #include "core/mapfile/qormap/qor_map_reader.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
+#include "fixtures/settle_core.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
 #include "fixtures/w3d_builder.h"
@@ -136,11 +137,7 @@ protected:
         settle();
     }
 
-    void settle() {
-        for (int updates = 0; core->pendingJobCount() > 0 && updates < 2000; ++updates) {
-            core->update();
-        }
-    }
+    void settle() { qor_test::settleCore(*core); }
     std::string query(const std::string& sql) { return StoreFile(storePath).text(sql); }
     std::vector<std::string> queryRows(const std::string& sql) { return StoreFile(storePath).rows(sql); }
     std::string note() { return query("SELECT note_kind, note FROM map_editor"); }

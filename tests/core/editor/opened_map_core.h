@@ -13,6 +13,7 @@
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
+#include "fixtures/settle_core.h"
 #include "fixtures/temp_dir.h"
 
 namespace editor_test {
@@ -46,11 +47,7 @@ protected:
         mapPath = dir.write("Maps/Sample/Sample.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
     }
 
-    void settle() {
-        for (int i = 0; i < 1000 && core->pendingJobCount() > 0; ++i) {
-            core->update();
-        }
-    }
+    void settle() { qor_test::settleCore(*core); }
 
     void openGameAndMap() {
         ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");

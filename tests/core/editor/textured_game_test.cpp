@@ -19,6 +19,7 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
+#include "fixtures/settle_core.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
 #include "opened_map_core.h"
@@ -71,11 +72,7 @@ protected:
         game.loose("Data/INI/Terrain.ini", terrainIni);
     }
 
-    void settle() {
-        for (int i = 0; i < 2000 && core->pendingJobCount() > 0; ++i) {
-            core->update();
-        }
-    }
+    void settle() { qor_test::settleCore(*core); }
 
     std::string query(const std::string& sql) { return editor_test::storeText(storePath, sql); }
 
