@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -259,6 +260,36 @@ TEST(MapDocument, SavedStateIsReachedOnlyThroughUndoAndRedo) {
         EXPECT_TRUE(doc->savedReachable);
         doc->undo();
         EXPECT_TRUE(doc->atSavedState());
+    }
+}
+
+// A save notes the depth its content was taken at and marks it once the file
+// is written: steps made meanwhile leave the map edited, and a step recorded
+// below the noted depth makes it unreachable.
+TEST(MapDocument, ANotedSavePointIsTheStateMarkedSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(MapDocument&)> meanwhile;
+        bool savedNow;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"nothing", [](MapDocument&) {}, true, true},
+        {"a step on top", [](MapDocument& doc) { doc.move(1, 7, 7); }, false, true},
+        {"an undo", [](MapDocument& doc) { doc.undo(); }, false, true},
+        {"an undo and a new step", [](MapDocument& doc) { doc.undo(); doc.move(4, 9, 9); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = openSample();
+        doc->move(1, 1, 1);
+        doc->move(1, 2, 2);
+        doc->noteSavePoint();
+        c.meanwhile(*doc);
+        doc->markNotedSaved();
+        EXPECT_EQ(doc->atSavedState(), c.savedNow);
+        EXPECT_EQ(doc->savedDepth, 2u);
+        EXPECT_EQ(doc->savedReachable, c.reachable);
     }
 }
 
