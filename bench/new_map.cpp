@@ -3,7 +3,8 @@
 // writing and parsing the same map's chunk file (the limit). Memory is the
 // process's resident size: its peak during each (beside the 1024 x 1024
 // terrain's own bytes) and what stays held once a small map replaces it,
-// beside what a small map alone holds.
+// beside what a small map alone holds; and the longest single update of
+// each, beside the core's 40 ms slice.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -57,10 +58,18 @@ double statusMb(const std::string& key) {
 }
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void settle(qor_editor::EditorCore& core) {
+// Runs the core until no job is pending; the longest single update so far
+// goes into `longest`.
+void settle(qor_editor::EditorCore& core, double& longest) {
     while (core.pendingJobCount() > 0) {
+        const auto step = std::chrono::steady_clock::now();
         core.update();
+        longest = std::max(longest, msSince(step));
     }
+}
+void settle(qor_editor::EditorCore& core) {
+    double ignored = 0;
+    settle(core, ignored);
 }
 
 // "map.save" of the open map to its own file until no job is pending: the
@@ -68,11 +77,7 @@ void settle(qor_editor::EditorCore& core) {
 double longestSaveUpdate(qor_editor::EditorCore& core, const std::string& path) {
     core.send("map.save\t" + path);
     double longest = 0;
-    while (core.pendingJobCount() > 0) {
-        const auto start = std::chrono::steady_clock::now();
-        core.update();
-        longest = std::max(longest, msSince(start));
-    }
+    settle(core, longest);
     return longest;
 }
 
@@ -134,6 +139,8 @@ void newMap1024(benchmark::State& state) {
     double reopenPeak = 0;
     double heldAfter = 0;
     double bigSave = 0;
+    double bigLongest = 0;     // the longest update of the big map's create and reopen
+    double switchLongest = 0;  // and of the small map replacing it
     const std::string saved = (dir / "UserMaps" / "Big" / "Big.qormap").string();
     for (auto _ : state) {
         resetPeak();
@@ -141,7 +148,7 @@ void newMap1024(benchmark::State& state) {
         double cpu = cpuMs();
         double coreCpu = coreCpuMs();
         core.send("map.new\tBig\t964\t964\t30\t10\tGrassLight\t2\treplace");
-        settle(core);
+        settle(core, bigLongest);
         create += msSince(start);
         createCpu += cpuMs() - cpu;
         createCoreCpu += coreCpuMs() - coreCpu;
@@ -153,14 +160,14 @@ void newMap1024(benchmark::State& state) {
         cpu = cpuMs();
         coreCpu = coreCpuMs();
         core.send("map.open\t" + saved);
-        settle(core);
+        settle(core, bigLongest);
         reopen += msSince(start);
         reopenCpu += cpuMs() - cpu;
         reopenCoreCpu += coreCpuMs() - coreCpu;
         reopenPeak = std::max(reopenPeak, statusMb("VmHWM"));
 
         core.send("map.new\tSmall\t100\t100\t30\t10\tGrassLight\t2\treplace");
-        settle(core);
+        settle(core, switchLongest);
         heldAfter = statusMb("VmRSS");
     }
     const auto n = static_cast<double>(state.iterations());
@@ -183,6 +190,10 @@ void newMap1024(benchmark::State& state) {
     state.counters["save_longest_update_ms"] = bigSave;
     state.counters["small_save_longest_update_ms"] = smallSave;
     state.counters["save_longest_vs_slice"] = bigSave / 40;
+    state.counters["switch_longest_update_ms"] = switchLongest;
+    state.counters["switch_longest_vs_slice"] = switchLongest / 40.0;
+    state.counters["big_longest_update_ms"] = bigLongest;
+    state.counters["big_longest_vs_slice"] = bigLongest / 40.0;
 }
 BENCHMARK(newMap1024)->Unit(benchmark::kMillisecond)->Iterations(2);
 

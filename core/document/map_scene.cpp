@@ -1,5 +1,6 @@
 #include "core/document/map_scene.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -50,7 +51,10 @@ MapScene& MapScene::operator=(MapScene&& other) noexcept {
 }
 
 void addSceneAtlas(MapScene& scene, const MapTerrain& terrain, const GameFiles& files) {
-    TerrainAtlas atlas = TerrainAtlasBuilder().build(terrain, files);
+    addSceneAtlas(scene, TerrainAtlasBuilder().build(terrain, files));
+}
+
+void addSceneAtlas(MapScene& scene, TerrainAtlas atlas) {
     scene.atlas = std::move(atlas.image);
     scene.layout = std::move(atlas.layout);
     scene.tileColors = std::move(atlas.tileColors);
@@ -77,18 +81,31 @@ std::vector<std::array<int32_t, 2>> sceneChunkOrigins(const MapTerrain& terrain)
 // instead: the reader normally drops such tables, so this only guards a
 // terrain that reached us another way.
 bool addSceneChunkNotes(MapScene& scene, const MapTerrain& terrain) {
+    SceneChunkCount count;
+    while (!countSceneChunks(scene, terrain, count, TerrainChunkBuilder::chunkRows(terrain))) {
+    }
+    return !count.failed;
+}
+
+bool countSceneChunks(MapScene& scene, const MapTerrain& terrain, SceneChunkCount& count, int32_t rows) {
     if (terrain.width < 2 || terrain.height < 2) {
         return true;
     }
-    int32_t missing = 0;
+    const int32_t total = TerrainChunkBuilder::chunkRows(terrain);
+    const int32_t now = std::min(std::max(rows, 1), total - count.nextRow);
     try {
-        missing = TerrainChunkBuilder::countMissing(terrain, scene.layout);
+        count.missing += TerrainChunkBuilder::countMissing(terrain, scene.layout, count.nextRow, now);
     } catch (const TerrainError& failure) {
         scene.notes.push_back(std::string("The terrain is not drawn: ") + failure.what());
+        count.failed = true;
+        return true;
+    }
+    count.nextRow += now;
+    if (count.nextRow < total) {
         return false;
     }
-    if (missing > 0) {
-        scene.notes.push_back(decimal(missing) + " cells use tiles of no texture class");
+    if (count.missing > 0) {
+        scene.notes.push_back(decimal(count.missing) + " cells use tiles of no texture class");
     }
     return true;
 }

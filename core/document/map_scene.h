@@ -47,8 +47,18 @@ MapScene buildMapScene(const MapFile& file, const GameFiles& files);
 // the chunks' first cells, row by row; the notes of the chunks (false when the
 // terrain cannot be drawn, then it has no chunks); the playable area and water.
 void addSceneAtlas(MapScene& scene, const MapTerrain& terrain, const GameFiles& files);
+// The same with an atlas built already (in steps).
+void addSceneAtlas(MapScene& scene, TerrainAtlas atlas);
 std::vector<std::array<int32_t, 2>> sceneChunkOrigins(const MapTerrain& terrain);
 bool addSceneChunkNotes(MapScene& scene, const MapTerrain& terrain);
+// The same in steps of `rows` rows of chunks (at least one): true once done,
+// the notes then added; `failed` says the terrain draws no chunk.
+struct SceneChunkCount {
+    int32_t nextRow = 0;
+    int32_t missing = 0;
+    bool failed = false;
+};
+bool countSceneChunks(MapScene& scene, const MapTerrain& terrain, SceneChunkCount& count, int32_t rows);
 void addSceneWater(MapScene& scene, const MapFile& file, const GameFiles& files);
 
 }  // namespace qor_editor

@@ -1,5 +1,6 @@
 #include "core/editor/editor_core.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -416,6 +417,11 @@ std::string EditorCore::checkNames(const MapEdit& edit) {
 }
 
 void EditorCore::update() {
+    if (StoreCheckpointer* checkpointer = store.checkpointer()) {
+        // A commit waits for the log's copy only within this update's slice.
+        checkpointer->setCatchUpDeadline(std::chrono::steady_clock::now() +
+                                         std::chrono::milliseconds(sliceMilliseconds));
+    }
     if (agent) {
         agent->serve();
     }

@@ -76,9 +76,13 @@ struct OpeningMap {
     std::vector<std::string> teams;
     uint64_t objectCount = 0;
     uint64_t warningCount = 0;
-    // The scene is built in steps too: the atlas and water, then the chunk
-    // notes, then one chunk per step as it is stored.
+    // The scene is built in steps too: the water, the atlas a texture class
+    // at a time, its row, the chunk notes, then one chunk per step as it is
+    // stored.
+    std::unique_ptr<TerrainAtlasSteps> atlasSteps;
     bool atlasBuilt = false;
+    bool waterBuilt = false;
+    SceneChunkCount chunkCount;  // the chunk notes' count, in steps
     bool notesWritten = false;
     bool texturesWritten = false;
     std::vector<std::array<int32_t, 2>> chunkOrigins;
@@ -101,8 +105,10 @@ struct OpeningMap {
     MapScene scene;
     bool isQorMap = false;
     // The last step's parts, each a step of its own: links, layer, editor,
-    // terrain rows, texture usage, then the map row with what follows it.
+    // terrain rows (worked out, then written), texture usage, then the map
+    // row with what follows it.
     int32_t finishStage = 0;
+    MapTerrainDataRow terrainData;  // between the two steps that publish it
     std::optional<FileIdentity> fileIdentity;
 };
 

@@ -32,6 +32,9 @@ namespace {
 // A game map is a few MiB; far beyond that the file is not one, and reading
 // it whole would only hold the editor up.
 constexpr uint64_t kMaxMapFileBytes = uint64_t{1} << 28;
+// The cells one step of the open reads where it walks the whole terrain
+// (the chunks' tile count, their fingerprints): a few ms.
+constexpr int64_t kCellsPerStep = int64_t{1} << 17;
 
 std::string decimal(uint64_t n) {
     char buffer[24];
@@ -322,23 +325,24 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
 bool EditorCore::openStep(TimeSlice& slice) {
     OpeningMap& open = *opening_;
     const MapTerrain& terrain = document_->file.terrain;
-    if (!open.atlasBuilt) {
-        open.atlasBuilt = true;
-        addSceneAtlas(open.scene, terrain, gameFiles);
+    if (!open.waterBuilt) {
+        open.waterBuilt = true;
         addSceneWater(open.scene, document_->file, gameFiles);
         return false;
     }
-    if (!open.notesWritten) {
-        open.notesWritten = true;
-        if (!addSceneChunkNotes(open.scene, terrain)) {
-            open.chunkOrigins.clear();
+    if (!open.atlasBuilt) {
+        if (!open.atlasSteps) {
+            open.atlasSteps = std::make_unique<TerrainAtlasSteps>(terrain, gameFiles);
+        } else if (!open.atlasSteps->done()) {
+            open.atlasSteps->addNextClass();
         } else {
-            open.chunkTables = TerrainChunkBuilder::tablesFingerprint(terrain, open.scene.layout);
+            addSceneAtlas(open.scene, open.atlasSteps->take());
+            open.atlasSteps.reset();
+            open.atlasBuilt = true;
+            // The pixels drawn count as written, so the slice ends here and
+            // their big row is the first step of the next one.
+            slice.addBytes(static_cast<int64_t>(open.scene.atlas.pixels.size()));
         }
-        for (const std::string& warning : open.scene.notes) {
-            store.insert(MapWarningRow{0, warning});
-        }
-        open.warningCount += open.scene.notes.size();
         return false;
     }
     if (!open.texturesWritten) {
@@ -356,15 +360,35 @@ bool EditorCore::openStep(TimeSlice& slice) {
         }
         atlas.pixels = {};
         waterImage = {};
+        return false;
+    }
+    if (!open.notesWritten) {
+        // A step counts about 128 K cells.
+        const int32_t rows = static_cast<int32_t>(
+            kCellsPerStep / (int64_t{TerrainChunkBuilder::chunkCells} * std::max<int32_t>(terrain.width, 1)));
+        if (!countSceneChunks(open.scene, terrain, open.chunkCount, rows)) {
+            return false;
+        }
+        open.notesWritten = true;
+        if (open.chunkCount.failed) {
+            open.chunkOrigins.clear();
+        } else {
+            open.chunkTables = TerrainChunkBuilder::tablesFingerprint(terrain, open.scene.layout);
+        }
+        for (const std::string& warning : open.scene.notes) {
+            store.insert(MapWarningRow{0, warning});
+        }
+        open.warningCount += open.scene.notes.size();
         if (open.chunkOrigins.empty()) {
-            // No chunk to follow: the water areas come with the textures.
+            // No chunk to follow: the water areas come with the notes.
             writeWaterAreas(open, slice);
         }
         return false;
     }
     if (open.chunkCursor < open.chunkOrigins.size()) {
         if (!open.chunksPlanned) {
-            planChunks(open, terrain);  // with the first chunk: a step each, as before
+            planChunks(open, terrain);  // a few steps ahead of the first chunk
+            return false;
         }
         const std::size_t at = open.chunkCursor;
         const auto [x0, y0] = open.chunkOrigins[at];
@@ -403,18 +427,27 @@ bool EditorCore::openStep(TimeSlice& slice) {
 }
 
 void EditorCore::planChunks(OpeningMap& open, const MapTerrain& terrain) {
-    open.chunksPlanned = true;
     open.chunkPrints.reserve(open.chunkOrigins.size());
     open.chunkBuilt.reserve(open.chunkOrigins.size());
-    std::vector<std::array<int32_t, 2>> toBuild;
-    for (const auto& [x0, y0] : open.chunkOrigins) {
+    // A step reads the cells of about 128 chunks.
+    constexpr auto kPrintsPerStep = static_cast<std::size_t>(
+        kCellsPerStep / (int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells));
+    const std::size_t end = std::min(open.chunkOrigins.size(), open.chunkPrints.size() + kPrintsPerStep);
+    for (std::size_t i = open.chunkPrints.size(); i < end; ++i) {
+        const auto [x0, y0] = open.chunkOrigins[i];
         const uint64_t print = TerrainChunkBuilder::fingerprint(terrain, x0, y0, open.chunkTables);
         open.chunkPrints.push_back(print);
         const auto kept = chunkRowIds.find({x0, y0});
-        const bool build = kept == chunkRowIds.end() || kept->second.fingerprint != print;
-        open.chunkBuilt.push_back(build);
-        if (build) {
-            toBuild.push_back({x0, y0});
+        open.chunkBuilt.push_back(kept == chunkRowIds.end() || kept->second.fingerprint != print);
+    }
+    if (open.chunkPrints.size() < open.chunkOrigins.size()) {
+        return;
+    }
+    open.chunksPlanned = true;
+    std::vector<std::array<int32_t, 2>> toBuild;
+    for (std::size_t i = 0; i < open.chunkOrigins.size(); ++i) {
+        if (open.chunkBuilt[i]) {
+            toBuild.push_back(open.chunkOrigins[i]);
         }
     }
     // A few chunks ahead at most: their meshes wait in memory for their step.
@@ -503,9 +536,14 @@ bool EditorCore::finishOpen() {
             return false;
         }
         case 3:
-            TerrainPublisher::publish(store, document_->file.terrain);
+            // Worked out a step before it is written: each is a few ms on a big map.
+            open.terrainData = TerrainPublisher::dataRow(document_->file.terrain);
             return false;
         case 4:
+            TerrainPublisher::publish(store, document_->file.terrain, open.terrainData);
+            open.terrainData = {};
+            return false;
+        case 5:
             TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
                                            storeState.takeRevision());
             return false;

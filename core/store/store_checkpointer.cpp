@@ -41,8 +41,11 @@ void StoreCheckpointer::catchUp(int pagesInLog) {
     } else {
         const int copied = copiedPages_.load(std::memory_order_relaxed);
         const int behind = copied <= pagesInLog ? pagesInLog - copied : pagesInLog;
-        if (behind <= kCatchUpBehindPages) {
-            drainWithin(std::chrono::milliseconds(kCatchUpWaitMs));
+        const auto now = std::chrono::steady_clock::now();
+        const auto until = std::min(now + std::chrono::milliseconds(kCatchUpWaitMs), catchUpDeadline_);
+        if (behind <= kCatchUpBehindPages && until > now) {
+            ++catchUpWaits_;
+            drainUntil(until);
         }
         next = std::min(next, holdPages_);
     }
@@ -128,10 +131,10 @@ void StoreCheckpointer::drain() {
     done_.wait(lock, [&] { return served_ >= target || stopping_; });
 }
 
-void StoreCheckpointer::drainWithin(std::chrono::milliseconds limit) {
+void StoreCheckpointer::drainUntil(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
     const int64_t target = asked_;
-    done_.wait_for(lock, limit, [&] { return served_ >= target || stopping_; });
+    done_.wait_until(lock, deadline, [&] { return served_ >= target || stopping_; });
 }
 
 int64_t StoreCheckpointer::runs() const {

@@ -61,6 +61,10 @@ public:
     void writerIdle();
     // Waits until every checkpoint asked for before the call has run.
     void drain();
+    // The short catch-up wait of a commit ends by this moment at the latest
+    // (the end of the writer's time slice) and is skipped once it has passed;
+    // the hold mark's wait is not bounded by it. Writer's thread only.
+    void setCatchUpDeadline(std::chrono::steady_clock::time_point deadline) { catchUpDeadline_ = deadline; }
 
     // Other lengths than kCatchUpPages and kHoldPages, set before the
     // writer's first commit (tests use short ones).
@@ -69,6 +73,8 @@ public:
     // Checkpoints run, and SQLite's code of the last one (0 when it worked).
     int64_t runs() const;
     int lastResult() const;
+    // The writer's short catch-up waits so far (writer's thread only).
+    int64_t catchUpWaits() const { return catchUpWaits_; }
 
     // About 8 MiB of 8 KiB pages, SQLite's own default step.
     static constexpr int kRequestPages = 1000;
@@ -97,8 +103,8 @@ private:
     // One PASSIVE checkpoint, then the cut when it is due and the writer
     // idle; true when the cut is still due.
     bool checkpoint();
-    // drain(), for at most `limit`.
-    void drainWithin(std::chrono::milliseconds limit);
+    // drain(), until `deadline` at the latest.
+    void drainUntil(std::chrono::steady_clock::time_point deadline);
     // On the writer's thread, after a commit that leaves the log long.
     void catchUp(int pagesInLog);
     void writerBusy() { writerIdle_.store(false, std::memory_order_relaxed); }
@@ -120,6 +126,8 @@ private:
     int catchUpPages_ = kCatchUpPages;     // the marks, the writer's thread only
     int holdPages_ = kHoldPages;
     int catchUpAt_ = kCatchUpPages;
+    std::chrono::steady_clock::time_point catchUpDeadline_ = std::chrono::steady_clock::time_point::max();
+    int64_t catchUpWaits_ = 0;
     std::atomic<int> copiedPages_{0};      // of the log, by the last pass
     std::thread thread_;
 };

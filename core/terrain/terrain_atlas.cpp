@@ -155,35 +155,43 @@ qor_model::Image TerrainAtlasBuilder::placeholder(int32_t size) {
 }
 
 TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFiles& files) const {
-    TerrainAtlas atlas;
-    const std::map<std::string, std::string> types = readTerrainTypes(files, atlas.errors);
+    TerrainAtlasSteps steps(terrain, files);
+    while (!steps.done()) {
+        steps.addNextClass();
+    }
+    return steps.take();
+}
+
+TerrainAtlasSteps::TerrainAtlasSteps(const MapTerrain& terrain, const GameFiles& files)
+    : terrain_(terrain), files_(files) {
+    types_ = readTerrainTypes(files, atlas_.errors);
 
     // The images in packing order: widest first, table order among equals;
     // the placeholder is the last image number.
     const std::size_t classCount = terrain.textureClasses.size();
-    std::vector<int32_t> sizes(classCount + 1);
+    sizes_.resize(classCount + 1);
     for (std::size_t i = 0; i < classCount; ++i) {
-        sizes[i] = imageSize(terrain.textureClasses[i].width);
+        sizes_[i] = TerrainAtlasBuilder::imageSize(terrain.textureClasses[i].width);
     }
-    sizes[classCount] = kPlaceholderSize;
+    sizes_[classCount] = kPlaceholderSize;
     std::vector<std::size_t> order(classCount + 1);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+                     [&](std::size_t a, std::size_t b) { return sizes_[a] > sizes_[b]; });
 
     int32_t width = 2048;
-    for (int32_t size : sizes) {
+    for (int32_t size : sizes_) {
         width = std::max(width, size + 2 * kBorder);
     }
 
     // Shelves: each image in a cell of its size plus the border on both sides.
-    std::vector<TerrainAtlasSlot> slots(classCount + 1);
-    std::vector<bool> placed(classCount + 1, false);
+    slots_.resize(classCount + 1);
+    placed_.assign(classCount + 1, false);
     int32_t used = 0;
     int32_t top = 0;
     int32_t shelf = 0;
     for (std::size_t n : order) {
-        const int32_t cellSize = sizes[n] + 2 * kBorder;
+        const int32_t cellSize = sizes_[n] + 2 * kBorder;
         int32_t e = used;
         int32_t d = top;
         int32_t f = shelf;
@@ -195,84 +203,87 @@ TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFil
         if (n != classCount && d + cellSize > kMaxAtlasHeight) {
             continue;  // no room: the class draws as the placeholder
         }
-        slots[n] = TerrainAtlasSlot{e + kBorder, d + kBorder, sizes[n]};
-        placed[n] = true;
+        slots_[n] = TerrainAtlasSlot{e + kBorder, d + kBorder, sizes_[n]};
+        placed_[n] = true;
         used = e + cellSize;
         top = d;
         shelf = std::max(f, cellSize);
     }
     const int32_t height = std::max(4, (top + shelf + 3) / 4 * 4);
 
-    atlas.layout.width = width;
-    atlas.layout.height = height;
-    atlas.image.width = static_cast<uint32_t>(width);
-    atlas.image.height = static_cast<uint32_t>(height);
-    atlas.image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-    atlas.layout.slots.resize(classCount + 1);
-    atlas.layout.slots[classCount] = slots[classCount];
-    copyWrapped(placeholder(kPlaceholderSize), slots[classCount], atlas.image);
+    atlas_.layout.width = width;
+    atlas_.layout.height = height;
+    atlas_.image.width = static_cast<uint32_t>(width);
+    atlas_.image.height = static_cast<uint32_t>(height);
+    atlas_.image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    atlas_.layout.slots.resize(classCount + 1);
+    atlas_.layout.slots[classCount] = slots_[classCount];
+    copyWrapped(TerrainAtlasBuilder::placeholder(kPlaceholderSize), slots_[classCount], atlas_.image);
+}
 
-    // Class by class in table order, so errors come in that order and a later
-    // class takes over the tiles it shares with an earlier one.
-    for (std::size_t i = 0; i < classCount; ++i) {
-        const MapTextureClass& textureClass = terrain.textureClasses[i];
-        const int32_t s = sizes[i];
-        if (!placed[i]) {
-            atlas.layout.slots[i] = slots[classCount];
-            atlas.errors.push_back("terrain " + textureClass.name + ": no room left in the terrain atlas");
-            continue;
-        }
-        atlas.layout.slots[i] = slots[i];
-        qor_model::Image read;
-        bool haveImage = false;
-        const auto type = types.find(lowerAscii(textureClass.name));
-        if (type == types.end()) {
-            atlas.errors.push_back("terrain " + textureClass.name + " is not in Terrain.ini");
+// Class by class in table order, so errors come in that order and a later
+// class takes over the tiles it shares with an earlier one.
+void TerrainAtlasSteps::addNextClass() {
+    if (done()) {
+        return;
+    }
+    const std::size_t i = next_++;
+    const std::size_t classCount = terrain_.textureClasses.size();
+    const MapTextureClass& textureClass = terrain_.textureClasses[i];
+    const int32_t s = sizes_[i];
+    if (!placed_[i]) {
+        atlas_.layout.slots[i] = slots_[classCount];
+        atlas_.errors.push_back("terrain " + textureClass.name + ": no room left in the terrain atlas");
+        return;
+    }
+    atlas_.layout.slots[i] = slots_[i];
+    qor_model::Image read;
+    bool haveImage = false;
+    const auto type = types_.find(lowerAscii(textureClass.name));
+    if (type == types_.end()) {
+        atlas_.errors.push_back("terrain " + textureClass.name + " is not in Terrain.ini");
+    } else {
+        std::string reason;
+        if (!readGameTexture(files_, "art/terrain/", type->second, read, reason)) {
+            atlas_.errors.push_back("terrain " + textureClass.name + ": " + reason);
+        } else if (read.width == 0 || read.height == 0) {
+            atlas_.errors.push_back("terrain " + textureClass.name + ": " + type->second + " has no pixels");
         } else {
-            std::string reason;
-            if (!readGameTexture(files, "art/terrain/", type->second, read, reason)) {
-                atlas.errors.push_back("terrain " + textureClass.name + ": " + reason);
-            } else if (read.width == 0 || read.height == 0) {
-                atlas.errors.push_back("terrain " + textureClass.name + ": " + type->second +
-                                       " has no pixels");
-            } else {
-                haveImage = true;
-            }
-        }
-        const qor_model::Image image = haveImage ? scaled(read, s) : placeholder(s);
-        read = {};
-        copyWrapped(image, slots[i], atlas.image);
-
-        if (textureClass.numTiles <= 0 || textureClass.firstTile < 0 ||
-            textureClass.firstTile >= maxSourceTiles) {
-            continue;
-        }
-        const int32_t g = std::clamp(textureClass.width, 1, 16);
-        // Each of the g x g tile squares is averaged once; tiles past g x g repeat them.
-        std::vector<std::array<float, 3>> squares(static_cast<std::size_t>(g) * static_cast<std::size_t>(g));
-        std::vector<bool> done(squares.size(), false);
-        const int64_t end =
-            std::min<int64_t>(int64_t{textureClass.firstTile} + textureClass.numTiles, maxSourceTiles);
-        if (atlas.layout.tileClasses.size() < static_cast<std::size_t>(end)) {
-            atlas.layout.tileClasses.resize(static_cast<std::size_t>(end), -1);
-            atlas.tileColors.resize(static_cast<std::size_t>(end), std::array<float, 3>{0, 0, 0});
-        }
-        for (int64_t t = textureClass.firstTile; t < end; ++t) {
-            const int64_t k = t - textureClass.firstTile;
-            const int32_t c = static_cast<int32_t>(k % g);
-            const int32_t r = static_cast<int32_t>((k / g) % g);
-            const std::size_t square =
-                static_cast<std::size_t>(r) * static_cast<std::size_t>(g) + static_cast<std::size_t>(c);
-            if (!done[square]) {
-                squares[square] = meanColor(image, 64 * c, std::min(64 * c + 64, s),
-                                            std::max(s - 64 * r - 64, 0), std::min(s, s - 64 * r));
-                done[square] = true;
-            }
-            atlas.layout.tileClasses[static_cast<std::size_t>(t)] = static_cast<int32_t>(i);
-            atlas.tileColors[static_cast<std::size_t>(t)] = squares[square];
+            haveImage = true;
         }
     }
-    return atlas;
+    const qor_model::Image image = haveImage ? scaled(read, s) : TerrainAtlasBuilder::placeholder(s);
+    read = {};
+    copyWrapped(image, slots_[i], atlas_.image);
+
+    if (textureClass.numTiles <= 0 || textureClass.firstTile < 0 ||
+        textureClass.firstTile >= TerrainAtlasBuilder::maxSourceTiles) {
+        return;
+    }
+    const int32_t g = std::clamp(textureClass.width, 1, 16);
+    // Each of the g x g tile squares is averaged once; tiles past g x g repeat them.
+    std::vector<std::array<float, 3>> squares(static_cast<std::size_t>(g) * static_cast<std::size_t>(g));
+    std::vector<bool> averaged(squares.size(), false);
+    const int64_t end = std::min<int64_t>(int64_t{textureClass.firstTile} + textureClass.numTiles,
+                                          TerrainAtlasBuilder::maxSourceTiles);
+    if (atlas_.layout.tileClasses.size() < static_cast<std::size_t>(end)) {
+        atlas_.layout.tileClasses.resize(static_cast<std::size_t>(end), -1);
+        atlas_.tileColors.resize(static_cast<std::size_t>(end), std::array<float, 3>{0, 0, 0});
+    }
+    for (int64_t t = textureClass.firstTile; t < end; ++t) {
+        const int64_t k = t - textureClass.firstTile;
+        const int32_t c = static_cast<int32_t>(k % g);
+        const int32_t r = static_cast<int32_t>((k / g) % g);
+        const std::size_t square =
+            static_cast<std::size_t>(r) * static_cast<std::size_t>(g) + static_cast<std::size_t>(c);
+        if (!averaged[square]) {
+            squares[square] = meanColor(image, 64 * c, std::min(64 * c + 64, s), std::max(s - 64 * r - 64, 0),
+                                        std::min(s, s - 64 * r));
+            averaged[square] = true;
+        }
+        atlas_.layout.tileClasses[static_cast<std::size_t>(t)] = static_cast<int32_t>(i);
+        atlas_.tileColors[static_cast<std::size_t>(t)] = squares[square];
+    }
 }
 
 }  // namespace qor_editor

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,30 @@ public:
     static qor_model::Image placeholder(int32_t size);
     // The side of a class image for a class of that width.
     static int32_t imageSize(int32_t classWidth);
+};
+
+// The same atlas a class at a time, so that a map's open can stop between
+// classes: each reads and scales one game texture. The terrain and the files
+// must outlive it and stay as they are.
+class TerrainAtlasSteps {
+public:
+    // Reads Terrain.ini, packs the slots and draws the placeholder.
+    TerrainAtlasSteps(const MapTerrain& terrain, const GameFiles& files);
+    bool done() const { return next_ >= terrain_.textureClasses.size(); }
+    // Draws the next class in table order.
+    void addNextClass();
+    // The atlas once done.
+    TerrainAtlas take() { return std::move(atlas_); }
+
+private:
+    const MapTerrain& terrain_;
+    const GameFiles& files_;
+    std::map<std::string, std::string> types_;
+    std::vector<int32_t> sizes_;
+    std::vector<TerrainAtlasSlot> slots_;
+    std::vector<bool> placed_;
+    std::size_t next_ = 0;
+    TerrainAtlas atlas_;
 };
 
 }  // namespace qor_editor

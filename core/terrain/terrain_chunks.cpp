@@ -351,10 +351,19 @@ void addCellWith(const MapTerrain& terrain, const TerrainAtlasLayout& layout, in
 
 }  // namespace
 
+int32_t TerrainChunkBuilder::chunkRows(const MapTerrain& terrain) {
+    return terrain.height < 2 ? 0 : (terrain.height - 1 + chunkCells - 1) / chunkCells;
+}
+
 int32_t TerrainChunkBuilder::countMissing(const MapTerrain& terrain, const TerrainAtlasLayout& layout) {
+    return countMissing(terrain, layout, 0, chunkRows(terrain));
+}
+
+int32_t TerrainChunkBuilder::countMissing(const MapTerrain& terrain, const TerrainAtlasLayout& layout,
+                                          int32_t first, int32_t count) {
     checkTables(terrain);
     int32_t missing = 0;
-    if (terrain.blendTileVersion == 0 || terrain.width < 2 || terrain.height < 2) {
+    if (terrain.blendTileVersion == 0 || terrain.width < 2 || terrain.height < 2 || count <= 0) {
         return missing;
     }
     // The lookups of tileCorners, in the order build makes them.
@@ -369,7 +378,8 @@ int32_t TerrainChunkBuilder::countMissing(const MapTerrain& terrain, const Terra
                                decimal(static_cast<int64_t>(terrain.cliffInfos.size())));
         }
     };
-    for (int64_t y0 = 0; y0 < terrain.height - 1; y0 += chunkCells) {
+    const int64_t yStop = std::min<int64_t>((int64_t{first} + count) * chunkCells, int64_t{terrain.height} - 1);
+    for (int64_t y0 = int64_t{first} * chunkCells; y0 < yStop; y0 += chunkCells) {
         for (int64_t x0 = 0; x0 < terrain.width - 1; x0 += chunkCells) {
             const int64_t xEnd = std::min<int64_t>(x0 + chunkCells, int64_t{terrain.width} - 1);
             const int64_t yEnd = std::min<int64_t>(y0 + chunkCells, int64_t{terrain.height} - 1);

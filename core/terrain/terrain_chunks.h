@@ -50,6 +50,12 @@ public:
     // `missing`, without building them; throws the TerrainError the first
     // such build would throw.
     static int32_t countMissing(const MapTerrain& terrain, const TerrainAtlasLayout& layout);
+    // The same for `count` rows of chunks from the row of chunks `first` on,
+    // so that a big terrain can be counted in steps.
+    static int32_t countMissing(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t first,
+                                int32_t count);
+    // How many rows of chunks the terrain has.
+    static int32_t chunkRows(const MapTerrain& terrain);
 
     static void addCell(const MapTerrain& terrain, const TerrainAtlasLayout& layout, int32_t& missing,
                         TerrainChunk& chunk, int32_t x, int32_t y);

@@ -187,9 +187,12 @@ std::vector<MapTerrainClassRow> TerrainPublisher::classRows(const MapTerrain& te
 }
 
 void TerrainPublisher::publish(Storage& storage, const MapTerrain& terrain) {
+    publish(storage, terrain, dataRow(terrain));
+}
+
+void TerrainPublisher::publish(Storage& storage, const MapTerrain& terrain, const MapTerrainDataRow& data) {
     // Everything is worked out before the old rows go, so a terrain that
     // cannot be published leaves them as they were.
-    const MapTerrainDataRow data = dataRow(terrain);
     const std::vector<MapTerrainClassRow> classes = classRows(terrain);
     // The data row is written over in place, not removed first: the store
     // then keeps every page of its tables that the edit left as it was.

@@ -16,6 +16,8 @@ namespace qor_editor {
 class TerrainPublisher {
 public:
     static void publish(Storage& storage, const MapTerrain& terrain);
+    // The same with the data row worked out already (a step before, by dataRow).
+    static void publish(Storage& storage, const MapTerrain& terrain, const MapTerrainDataRow& data);
     static void clear(Storage& storage);
 
     // The rows publish writes, for readers and tests that want them without a store.

@@ -406,20 +406,21 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
     // the parse counts as the first one of its update's slice.
     clock.setStepMilliseconds(15);
     ASSERT_EQ(core->send("map.open\t" + path), "");
-    core->update();
-    {
+    // The scene's steps (the atlas a texture class at a time, the water, the
+    // chunks' count and fingerprints, the chunk) come first, a few updates.
+    int updates = 0;
+    std::string message;
+    do {
+        core->update();
+        ++updates;
         StoreFile store(storePath);
         EXPECT_EQ(store.text("SELECT state FROM map"), "loading");
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Terrain 0 of 1");
         EXPECT_NE(core->document(), nullptr);
-    }
-    core->update();
-    {
-        StoreFile store(storePath);
-        EXPECT_EQ(store.text("SELECT state FROM map"), "loading");
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 1 of 34");
-        EXPECT_NE(core->document(), nullptr);
-    }
+        message = store.text("SELECT message FROM map");
+    } while (message.rfind("Terrain ", 0) == 0 && updates < 10);
+    ASSERT_EQ(message.rfind("Objects ", 0), 0u) << message;
+    const int objectsDone = std::stoi(message.substr(8));
+    ASSERT_LT(objectsDone, 34 - 3);
     EXPECT_TRUE(core->opening());
     // Edits wait for the open; a preview goes first.
     ASSERT_EQ(core->send("map.place\tTreePine01\t1\t2\t0\tteam"), "");
@@ -428,13 +429,15 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
     {
         StoreFile store(storePath);
         EXPECT_EQ(store.text("SELECT state FROM model"), "ready");
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 1 of 34");
+        EXPECT_EQ(store.text("SELECT message FROM map"), message);
     }
     core->update();
     {
+        // Three object steps a slice.
         StoreFile store(storePath);
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects 4 of 34");
-        EXPECT_NEAR(std::stod(store.text("SELECT progress FROM map")), 0.05 + 0.45 + 0.5 * 4.0 / 34.0, 1e-9);
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects " + std::to_string(objectsDone + 3) + " of 34");
+        EXPECT_NEAR(std::stod(store.text("SELECT progress FROM map")), 0.05 + 0.45 + 0.5 * (objectsDone + 3) / 34.0,
+                    1e-9);
     }
     settle();
     StoreFile store(storePath);
@@ -453,8 +456,11 @@ TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
     clock.setStepMilliseconds(15);
     ASSERT_EQ(core->send("map.open\t" + path), "");
     // Chunks start at cells 0, 32 and 64 across and 0 and 32 down: six. The
-    // first update parses, builds the atlas and counts the chunks' tiles.
-    const char* expected[] = {"Terrain 0 of 6", "Terrain 2 of 6", "Terrain 5 of 6", "Objects 2 of 4"};
+    // first three updates parse, build the atlas a texture class at a time,
+    // read the water, count the chunks' tiles and take their fingerprints;
+    // then three chunks a slice.
+    const char* expected[] = {"Terrain 0 of 6", "Terrain 0 of 6", "Terrain 0 of 6", "Terrain 3 of 6",
+                              "Objects 0 of 4"};
     for (const char* message : expected) {
         core->update();
         StoreFile store(storePath);

@@ -396,6 +396,36 @@ TEST(StoreCheckpoints, AStreamOfCommitsKeepsTheLogBoundedHoweverSlowTheDisk) {
     }
 }
 
+// The editor's update sets the end of its time slice as the latest moment a
+// commit may wait for the log's copy: a commit after it never waits (the
+// hold mark aside), one before it waits as before.
+TEST(StoreCheckpoints, ACommitWaitsForTheLogsCopyOnlyWithinTheWritersSlice) {
+    constexpr int kCatchUpPages = 256;
+    constexpr int kHoldPages = 1 << 20;  // never reached here
+    for (const bool sliceOver : {false, true}) {
+        SCOPED_TRACE(sliceOver ? "the slice is over" : "the slice goes on");
+        store_test::StoreFile file;
+        Storage storage = file.open();
+        StoreCheckpointer& checkpointer = *storage.checkpointer();
+        checkpointer.setMarks(kCatchUpPages, kHoldPages);
+        const auto now = std::chrono::steady_clock::now();
+        checkpointer.setCatchUpDeadline(sliceOver ? now - std::chrono::milliseconds(1) : now + std::chrono::hours(1));
+        // Commits of 64 KiB, about 8 MiB past the mark.
+        for (int i = 0; i < 160; ++i) {
+            storage.transaction([&] {
+                storage.insert(MapTextureRow{0, "t", 1, 1, bytes(64 << 10, static_cast<unsigned char>(i))});
+                return true;
+            });
+        }
+        if (sliceOver) {
+            EXPECT_EQ(checkpointer.catchUpWaits(), 0);
+        } else {
+            EXPECT_GT(checkpointer.catchUpWaits(), 0);
+        }
+        EXPECT_EQ(checkpointer.lastResult(), SQLITE_OK);
+    }
+}
+
 // An app reader that keeps an old view keeps the log's later pages from being
 // copied, so no pass can catch up: the writer's commits must still go on
 // (waiting at most once a request's worth of pages), and once the reader

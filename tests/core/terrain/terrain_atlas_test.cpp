@@ -194,6 +194,60 @@ TEST(TerrainAtlasBuilder, ClassImagesAreScaledCopiedAndWrapped) {
     }
 }
 
+// A map's open builds the atlas in steps: each step reads one class's
+// texture, so a map of many classes never reads them all in one update.
+TEST(TerrainAtlasSteps, EachStepDrawsTheNextClassOnlyAndTheLastGivesTheWholeAtlas) {
+    Game game;
+    const uint32_t colours[] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF};
+    qor_test::GameFolderBuilder folder(game.dir.path());
+    folder.loose("Data/INI/Terrain.ini",
+                 "Terrain A\n Texture = a.tga\nEnd\nTerrain B\n Texture = b.tga\nEnd\n"
+                 "Terrain C\n Texture = c.tga\nEnd\n");
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t colour = colours[i];
+        folder.loose(std::string("Art/Terrain/") + static_cast<char>('a' + i) + ".tga",
+                     qor_test::tgaFile(picture(64, 64, [colour](uint32_t, uint32_t) { return colour; })));
+    }
+    game.mount({game.dir.path()});
+    const MapTerrain t =
+        withClasses({{0, 1, 1, 0, "A"}, {1, 1, 1, 0, "Missing"}, {2, 1, 1, 0, "B"}, {3, 1, 1, 0, "C"}});
+    const TerrainAtlas whole = TerrainAtlasBuilder().build(t, game.files);
+    const uint32_t drawn[] = {colours[0], kPlaceholder, colours[1], colours[2]};
+
+    TerrainAtlasSteps steps(t, game.files);
+    auto atSlot = [&](const TerrainAtlas& atlas, size_t i) {
+        const TerrainAtlasSlot s = whole.layout.slots[i];
+        return qor_test::pixelAt(atlas.image, static_cast<uint32_t>(s.x) + 5, static_cast<uint32_t>(s.y) + 5);
+    };
+    for (size_t done = 0; done <= 4; ++done) {
+        ASSERT_EQ(steps.done(), done == 4) << done;
+        if (done == 4) {
+            break;
+        }
+        steps.addNextClass();
+    }
+    const TerrainAtlas stepped = steps.take();
+    EXPECT_EQ(stepped.image, whole.image);
+    EXPECT_EQ(stepped.layout, whole.layout);
+    EXPECT_EQ(stepped.errors, whole.errors);
+    EXPECT_EQ(stepped.tileColors.size(), whole.tileColors.size());
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(atSlot(stepped, i), drawn[i]) << "class " << i;
+    }
+
+    // Part way: the classes stepped through are drawn, the later ones not yet.
+    TerrainAtlasSteps partial(t, game.files);
+    partial.addNextClass();
+    partial.addNextClass();
+    partial.addNextClass();
+    const TerrainAtlas threeOfFour = partial.take();
+    EXPECT_EQ(atSlot(threeOfFour, 0), drawn[0]);
+    EXPECT_EQ(atSlot(threeOfFour, 1), drawn[1]);
+    EXPECT_EQ(atSlot(threeOfFour, 2), drawn[2]);
+    EXPECT_EQ(atSlot(threeOfFour, 3), 0u);
+    EXPECT_EQ(threeOfFour.errors, (std::vector<std::string>{"terrain Missing is not in Terrain.ini"}));
+}
+
 TEST(TerrainAtlasBuilder, TileTablesNameEachTilesClassAndMeanColour) {
     Game game;
     // Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/document/map_scene.h"
 #include "core/terrain/terrain_error.h"
 #include "core/terrain/terrain_atlas.h"
 #include "fixtures/map_builder.h"
@@ -444,6 +446,31 @@ TEST(TerrainChunkBuilder, CountingMissingTilesMatchesBuildingEveryChunk) {
     }
     EXPECT_FALSE(builtError.empty());
     EXPECT_EQ(countedError, builtError);
+
+    // In steps of rows of chunks, as the open counts: the same count, the
+    // same notes, and the broken row's error at its step.
+    ASSERT_EQ(TerrainChunkBuilder::chunkRows(whole), 2);
+    EXPECT_EQ(TerrainChunkBuilder::countMissing(whole, layout, 0, 1) +
+                  TerrainChunkBuilder::countMissing(whole, layout, 1, 1),
+              built);
+    EXPECT_EQ(TerrainChunkBuilder::countMissing(broken, layout, 0, 1),
+              TerrainChunkBuilder::countMissing(whole, layout, 0, 1));
+    for (const MapTerrain* terrain : std::initializer_list<const MapTerrain*>{&whole, &broken}) {
+        MapScene atOnce;
+        atOnce.layout = layout;
+        const bool drawn = addSceneChunkNotes(atOnce, *terrain);
+        MapScene stepped;
+        stepped.layout = layout;
+        SceneChunkCount count;
+        int steps = 1;
+        while (!countSceneChunks(stepped, *terrain, count, 1)) {
+            EXPECT_TRUE(stepped.notes.empty());
+            ++steps;
+        }
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(stepped.notes, atOnce.notes);
+        EXPECT_EQ(count.failed, !drawn);
+    }
 }
 
 // A chunk's samples are worked out once each for the cells that share
