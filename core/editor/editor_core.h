@@ -22,6 +22,7 @@
 #include "core/editor/file_identity.h"
 #include "core/editor/job_queue.h"
 #include "core/editor/map_file_write.h"
+#include "core/editor/new_map_thread.h"
 #include "core/editor/publish/layer_publisher.h"
 #include "core/editor/publish/map_model_registry.h"
 #include "core/editor/publish/map_properties_publisher.h"
@@ -427,6 +428,8 @@ private:
     // object layer and side files, its trigger text and its models.
     std::unique_ptr<MapDocument> document_;
     std::optional<OpeningMap> opening_;
+    // A big new map being made on a thread (its job waits at the front).
+    NewMapThread newMapThread_;
     MapLayer layer;
     // Kept for the life of the core: the names it published last time.
     LayerPublisher layerPublisher;

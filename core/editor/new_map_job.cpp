@@ -9,7 +9,6 @@
 #include <optional>
 #include <system_error>
 
-#include "core/document/new_map_builder.h"
 #include "core/editor/editor_core.h"
 #include "core/layer/map_strings.h"
 #include "core/terrain/new_map_game_data.h"
@@ -169,20 +168,26 @@ void EditorCore::runNewMap(const NewMap& job) {
     gameData.textureClass = MapTextureClass{0, width * width, width, 0, type->name};
     gameData.mapNameLabel = mapNameLabel(job.name);
 
-    std::string error;
-    std::string bytes;
-    try {
-        bytes = NewMapBuilder::build(job, gameData, error);
-    } catch (const std::exception& failure) {
-        // A writer's limit (a string past its 16-bit length, a size the
-        // parser let through) is a refusal like any other, not a lost job.
-        error = failure.what();
-        if (error.empty()) {
-            error = "the new map cannot be written";
+    BuiltNewMap built;
+    if (NewMapThread::worthAThread(job)) {
+        // The job waits at the front, each update only looking, until its
+        // thread has made the bytes.
+        if (!newMapThread_.buildsFor(job, gameData)) {
+            newMapThread_.start(job, gameData);
+            jobs.pushFront(job);
+            return;
         }
+        if (!newMapThread_.ready()) {
+            jobs.pushFront(job);
+            return;
+        }
+        built = newMapThread_.take();
+    } else {
+        built = buildNewMap(job, gameData);
     }
-    if (!error.empty()) {
-        failNewMap(path, "map.new: " + error);
+    // A writer's limit is a refusal like any other, not a lost job.
+    if (!built.error.empty()) {
+        failNewMap(path, "map.new: " + built.error);
         return;
     }
 
@@ -192,7 +197,7 @@ void EditorCore::runNewMap(const NewMap& job) {
     MapSources sources;
     sources.path = path;
     sources.name = job.name;
-    sources.mapBytes = std::move(bytes);
+    sources.mapBytes = std::move(built.bytes);
     sources.isQorMap = true;
     sources.mapStr = strings.render();
     openMapSources(std::move(sources), began);

@@ -52,6 +52,8 @@ struct NewMapGameData {
     std::vector<Faction> factions;  // playable ones, in file order
     MapTextureClass textureClass;
     std::string mapNameLabel;  // "MAP:..."
+
+    bool operator==(const NewMapGameData&) const = default;
 };
 
 // A new map's whole height map, border included, is at most 1024 x 1024 samples.

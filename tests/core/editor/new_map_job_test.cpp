@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/new_map_thread.h"
 #include "core/mapfile/qormap/qor_map_reader.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
@@ -335,6 +336,54 @@ TEST_F(NewMapJob, OnlyTheLastOfSeveralMapRequestsIsMade) {
     settle();
     EXPECT_FALSE(std::filesystem::exists(mapFile("Fourth")));
     EXPECT_EQ(query("SELECT path, state FROM map"), mapOnDisk + "|error");
+}
+
+// A big map is made on a thread of its own: the core's updates go on
+// meanwhile (each only looks), a newer request drops it, and what opens and
+// is saved is the map asked for.
+TEST_F(NewMapJob, ABigMapIsMadeOffTheCoresThreadWhileItsUpdatesGoOn) {
+    // 400 x 400 samples with the border: past what is made in an update.
+    const std::string big = "map.new\tWide\t380\t380\t10\t0\tGrassLight\t2";
+    NewMap wide;
+    wide.width = 380;
+    wide.height = 380;
+    wide.border = 10;
+    ASSERT_TRUE(NewMapThread::worthAThread(wide));
+    wide.width = wide.height = 40;
+    ASSERT_FALSE(NewMapThread::worthAThread(wide));
+
+    ASSERT_EQ(core->send(big), "");
+    core->update();
+    EXPECT_EQ(core->document(), nullptr) << "the first update only starts the thread";
+    EXPECT_GT(core->pendingJobCount(), 0u);
+    EXPECT_EQ(mapRow(), mapFile("Wide").string() + "|loading|Making the new map");
+    settle();
+    EXPECT_EQ(query("SELECT state FROM map"), "ready") << mapRow();
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_EQ(core->document()->file.terrain.width, 400);
+    EXPECT_EQ(core->document()->startPositions(), 2);
+    auto read = qor_map::QorMapReader().read(qor_test::readFile(mapFile("Wide").string()), qor_map::ReadLimits{});
+    ASSERT_TRUE(std::holds_alternative<qor_map::MapContent>(read));
+    const qor_map::MapContent& content = std::get<qor_map::MapContent>(read);
+    EXPECT_EQ(std::string(content.chunks.bytes.begin(), content.chunks.bytes.end()), core->document()->save());
+
+    // A newer request while one is being made: only the newer is made, and
+    // the same request sent again is made again.
+    ASSERT_EQ(core->send("map.new\tWider\t380\t380\t10\t0\tGrassLight\t2"), "");
+    core->update();
+    ASSERT_EQ(core->send("map.new\tSmall\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    EXPECT_EQ(query("SELECT path, state FROM map"), mapFile("Small").string() + "|ready");
+    EXPECT_FALSE(std::filesystem::exists(mapFile("Wider")));
+    ASSERT_EQ(core->send("map.new\tWider\t380\t380\t10\t0\tGrassLight\t2"), "");
+    settle();
+    EXPECT_EQ(query("SELECT path, state FROM map"), mapFile("Wider").string() + "|ready");
+    EXPECT_TRUE(std::filesystem::exists(mapFile("Wider")));
+
+    // The core can end while a map is being made.
+    ASSERT_EQ(core->send("map.new\tWidest\t380\t380\t10\t0\tGrassLight\t2\treplace"), "");
+    core->update();
+    core.reset();
 }
 
 TEST_F(NewMapJob, JobFailuresClearTheOpenMapAndLeaveError) {
