@@ -448,6 +448,9 @@ void EditorCore::runJobs() {
     if (!job) {
         return;
     }
+    if (StoreCheckpointer* checkpointer = store.checkpointer()) {
+        checkpointer->writerBusy();
+    }
     PublishedMemory before = publishedMemory();
     try {
         runJob(*job);

@@ -93,7 +93,16 @@ void MapFileWrite::run() {
         message_ = std::string("error: ") + failure.what();
         written_.reset();
     }
-    done_.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(doneMutex_);
+        done_.store(true, std::memory_order_release);
+    }
+    doneSignal_.notify_all();
+}
+
+bool MapFileWrite::doneWithin(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(doneMutex_);
+    return doneSignal_.wait_for(lock, limit, [this] { return done(); });
 }
 
 }  // namespace qor_editor

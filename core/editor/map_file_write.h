@@ -2,9 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -56,6 +59,9 @@ public:
     MapFileWrite& operator=(const MapFileWrite&) = delete;
 
     bool done() const { return done_.load(std::memory_order_acquire); }
+    // Waits at most `limit` for the write to end: an update loop that looks
+    // again and again then does not spin meanwhile.
+    bool doneWithin(std::chrono::milliseconds limit) const;
     // Once done: the message of writeMapFileParts, and the written file as it
     // was right after the write (none when it failed or cannot be read).
     const std::string& message() const { return message_; }
@@ -70,6 +76,8 @@ private:
     std::string message_;
     std::optional<FileIdentity> written_;
     std::atomic<bool> done_{false};
+    mutable std::mutex doneMutex_;
+    mutable std::condition_variable doneSignal_;
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 // "map.save" and "map.save_as": the open map written as a .qormap, to a path
 // or by name into the user Maps folder, with a fresh preview picture.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -66,12 +67,12 @@ std::string EditorCore::userMapPath(const std::string& name) const {
 }
 
 // The content is taken from the map in one update; its file is written on a
-// thread of its own while the job waits at the front of the queue, asked once
-// per update, so the core never waits for the disk and the jobs behind the
+// thread of its own while the job waits at the front of the queue, looked at
+// for a few ms per update, so the core never waits long for the disk and the jobs behind the
 // save (an edit, another map) still run after it.
 void EditorCore::runSaveMap(const SaveMapTo& job) {
     if (job.writing) {
-        if (!job.writing->write.done()) {
+        if (!job.writing->write.doneWithin(std::chrono::milliseconds(5))) {
             jobs.pushFront(job);
             return;
         }

@@ -59,6 +59,10 @@ public:
     // The writer has nothing more to do for now: a cut of the log that is
     // due may run. Any commit ends that.
     void writerIdle();
+    // The writer has work under way, a job that may write only updates later
+    // (a save whose file is written meanwhile): no cut starts until it is idle
+    // again, so the write it comes to does not wait for one. Any commit says so too.
+    void writerBusy() { writerIdle_.store(false, std::memory_order_relaxed); }
     // Waits until every checkpoint asked for before the call has run.
     void drain();
     // The short catch-up wait of a commit ends by this moment at the latest
@@ -107,7 +111,6 @@ private:
     void drainUntil(std::chrono::steady_clock::time_point deadline);
     // On the writer's thread, after a commit that leaves the log long.
     void catchUp(int pagesInLog);
-    void writerBusy() { writerIdle_.store(false, std::memory_order_relaxed); }
     friend int afterCommit(void*, sqlite3*, const char*, int);
 
     std::string logPath_;

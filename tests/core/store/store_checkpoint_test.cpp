@@ -247,6 +247,31 @@ TEST(StoreCheckpoints, TheLogShrinksOnceCopiedAndAReaderIsNeverHeldUp) {
     sqlite3_close(reader);
 }
 
+// A job of the editor that spans updates (a save whose file is written on a
+// thread) commits nothing for a while; it says it is busy, so no cut of the
+// log starts then, to hold up the write it comes to. Idle again, the cut comes.
+TEST(StoreCheckpoints, AWriterThatSaysItIsBusyKeepsTheCutAwayUntilItIsIdleAgain) {
+    store_test::StoreFile file;
+    Storage storage = file.open();
+    const std::string log = file.path.string() + "-wal";
+    writeMegabytes(storage, 24);
+    storage.checkpointer()->drain();
+    ASSERT_GT(fileBytes(log), StoreCheckpointer::kCutLogBytes);
+
+    storage.checkpointer()->writerIdle();
+    storage.checkpointer()->writerBusy();
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * StoreCheckpointer::kQuietMs));
+    EXPECT_GT(fileBytes(log), StoreCheckpointer::kCutLogBytes) << "the log was cut while the writer was busy";
+
+    storage.checkpointer()->writerIdle();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fileBytes(log) > StoreCheckpointer::kCutLogBytes && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LE(fileBytes(log), StoreCheckpointer::kCutLogBytes);
+    EXPECT_EQ(rowsIn(file.path, nullptr), 24);
+}
+
 struct CloseCase {
     const char* name;
     bool readerOpen;
