@@ -70,15 +70,15 @@ std::string writeMapFileParts(const MapFileParts& parts, const std::filesystem::
 MapFileWrite::MapFileWrite(MapFileParts parts, std::filesystem::path path, MapFileWriter writer)
     : parts_(std::move(parts)), path_(std::move(path)), writer_(std::move(writer)) {
     try {
-        thread_ = std::thread([this] { run(); });
+        finished_ = std::async(std::launch::async, [this] { run(); });
     } catch (const std::system_error&) {
         run();  // no thread to be had: written here and now, as before
     }
 }
 
 MapFileWrite::~MapFileWrite() {
-    if (thread_.joinable()) {
-        thread_.join();
+    if (finished_.valid()) {
+        finished_.wait();
     }
 }
 
@@ -93,16 +93,10 @@ void MapFileWrite::run() {
         message_ = std::string("error: ") + failure.what();
         written_.reset();
     }
-    {
-        std::lock_guard lock(doneMutex_);
-        done_.store(true, std::memory_order_release);
-    }
-    doneSignal_.notify_all();
 }
 
 bool MapFileWrite::doneWithin(std::chrono::milliseconds limit) const {
-    std::unique_lock lock(doneMutex_);
-    return doneSignal_.wait_for(lock, limit, [this] { return done(); });
+    return !finished_.valid() || finished_.wait_for(limit) == std::future_status::ready;
 }
 
 }  // namespace qor_editor

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <mutex>
+#include <future>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/editor/file_identity.h"
@@ -48,9 +45,9 @@ struct MapFileParts {
 std::string writeMapFileParts(const MapFileParts& parts, const std::filesystem::path& path,
                               const MapFileWriter& writer);
 
-// One save's writeMapFileParts on a thread of its own, asked without waiting
-// whether it is done. Destroying it waits for the write, so a file being
-// written is always finished, never torn off halfway.
+// One save's writeMapFileParts on a thread of its own, looked at without
+// waiting long whether it is done. Destroying it waits for the write, so a
+// file being written is always finished, never torn off halfway.
 class MapFileWrite {
 public:
     MapFileWrite(MapFileParts parts, std::filesystem::path path, MapFileWriter writer);
@@ -58,7 +55,6 @@ public:
     MapFileWrite(const MapFileWrite&) = delete;
     MapFileWrite& operator=(const MapFileWrite&) = delete;
 
-    bool done() const { return done_.load(std::memory_order_acquire); }
     // Waits at most `limit` for the write to end: an update loop that looks
     // again and again then does not spin meanwhile.
     bool doneWithin(std::chrono::milliseconds limit) const;
@@ -75,10 +71,8 @@ private:
     const MapFileWriter writer_;
     std::string message_;
     std::optional<FileIdentity> written_;
-    std::atomic<bool> done_{false};
-    mutable std::mutex doneMutex_;
-    mutable std::condition_variable doneSignal_;
-    std::thread thread_;
+    // std::async's: none when the write ran at once, for want of a thread.
+    std::future<void> finished_;
 };
 
 }  // namespace qor_editor

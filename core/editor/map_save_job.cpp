@@ -68,8 +68,8 @@ std::string EditorCore::userMapPath(const std::string& name) const {
 
 // The content is taken from the map in one update; its file is written on a
 // thread of its own while the job waits at the front of the queue, looked at
-// for a few ms per update, so the core never waits long for the disk and the jobs behind the
-// save (an edit, another map) still run after it.
+// for a few ms per update, so the core never waits long for the disk and the
+// jobs behind the save (an edit, another map) still run after it.
 void EditorCore::runSaveMap(const SaveMapTo& job) {
     if (job.writing) {
         if (!job.writing->write.doneWithin(std::chrono::milliseconds(5))) {

@@ -125,11 +125,7 @@ void StoreCheckpointer::writerIdle() {
     wake_.notify_one();
 }
 
-void StoreCheckpointer::drain() {
-    std::unique_lock lock(mutex_);
-    const int64_t target = asked_;
-    done_.wait(lock, [&] { return served_ >= target || stopping_; });
-}
+void StoreCheckpointer::drain() { drainUntil(std::chrono::steady_clock::time_point::max()); }
 
 void StoreCheckpointer::drainUntil(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
