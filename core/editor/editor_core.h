@@ -60,6 +60,9 @@ struct MapSources {
     std::string name;
     std::string mapBytes;
     bool isQorMap = false;
+    // A new map's own file: written, on a thread of its own, as soon as the
+    // open knows the preview's colours rather than after the whole open.
+    std::string saveAheadTo;
     std::optional<std::string> mapIni;
     std::optional<std::string> mapStr;
     MapSideFiles sideFiles;
@@ -111,6 +114,7 @@ struct OpeningMap {
     int32_t finishStage = 0;
     MapTerrainDataRow terrainData;  // between the two steps that publish it
     std::optional<FileIdentity> fileIdentity;
+    std::string saveAheadTo;  // until its write begins, the step after the atlas
 };
 
 // The editor core: the one object per process that owns the store, the game
@@ -283,6 +287,9 @@ public:
     // What the file is made of, taken from the open map (throws when the map
     // cannot be encoded).
     MapFileParts takeMapFileParts() const;
+    // A new map's save begun while it opens, and the save job taking it up.
+    void startSaveAhead(OpeningMap& open);
+    std::shared_ptr<SaveInFlight> takeSaveAhead(const std::string& path);
     // Writes of saves and test plays go through this (a test holds or fails them).
     void setMapFileWriter(MapFileWriter writer) { mapFileWriter = std::move(writer); }
 
@@ -355,7 +362,7 @@ private:
     // One step of the open; true once the open is finished.
     bool openStep(TimeSlice& slice);
     // One part of the last step; true after the last part.
-    bool finishOpen();
+    bool finishOpen(TimeSlice& slice);
     void writeOpenProgress();
     void writeWaterAreas(const OpeningMap& open, TimeSlice& slice);
     void planChunks(OpeningMap& open, const MapTerrain& terrain);
@@ -427,7 +434,10 @@ private:
     // The open map: its document, the state of an open in progress, its
     // object layer and side files, its trigger text and its models.
     std::unique_ptr<MapDocument> document_;
+    uint64_t documentSerial_ = 0;  // a new one for every document made
     std::optional<OpeningMap> opening_;
+    // The new map's save begun during its open, until its save job's turn.
+    std::shared_ptr<SaveInFlight> saveAhead_;
     // A big new map being made on a thread (its job waits at the front).
     NewMapThread newMapThread_;
     MapLayer layer;

@@ -266,10 +266,12 @@ void EditorCore::openMapSources(MapSources sources, int64_t began) {
         open.name = std::move(sources.name);
         open.isQorMap = sources.isQorMap;
         open.fileIdentity = sources.fileIdentity;
+        open.saveAheadTo = std::move(sources.saveAheadTo);
         open.objectCount = map.objects.size();
         open.warningCount = map.notes.size();
 
         document_ = std::make_unique<MapDocument>(std::move(map));
+        ++documentSerial_;
         open.scriptCursor.startPositionCount = startPositions;
         open.players = display::mapPlayers(document_->file, startPositions);
         open.teams = display::mapTeams(document_->file, startPositions);
@@ -343,6 +345,10 @@ bool EditorCore::openStep(TimeSlice& slice) {
             // their big row is the first step of the next one.
             slice.addBytes(static_cast<int64_t>(open.scene.atlas.pixels.size()));
         }
+        return false;
+    }
+    if (!open.saveAheadTo.empty()) {
+        startSaveAhead(open);  // the preview's colours are known from here
         return false;
     }
     if (!open.texturesWritten) {
@@ -423,7 +429,7 @@ bool EditorCore::openStep(TimeSlice& slice) {
         slice.addBytes(static_cast<int64_t>(writeMapScriptStep()));
         return false;
     }
-    return finishOpen();
+    return finishOpen(slice);
 }
 
 void EditorCore::planChunks(OpeningMap& open, const MapTerrain& terrain) {
@@ -514,7 +520,7 @@ void EditorCore::writeOpenProgress() {
                          sql::eq("id", sql::Value(1)));
 }
 
-bool EditorCore::finishOpen() {
+bool EditorCore::finishOpen(TimeSlice& slice) {
     OpeningMap& open = *opening_;
     switch (open.finishStage++) {
         case 0:
@@ -536,8 +542,10 @@ bool EditorCore::finishOpen() {
             return false;
         }
         case 3:
-            // Worked out a step before it is written: each is a few ms on a big map.
+            // Worked out a step before it is written, the first of the next
+            // slice: each is a few ms on a big map.
             open.terrainData = TerrainPublisher::dataRow(document_->file.terrain);
+            slice.endAfterThisStep();
             return false;
         case 4:
             TerrainPublisher::publish(store, document_->file.terrain, open.terrainData);

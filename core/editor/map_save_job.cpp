@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "core/editor/editor_core.h"
 #include "core/editor/folder_paths.h"
@@ -35,6 +36,15 @@ struct SaveInFlight {
 
     LayerFiles layerFiles;
     MapFileWrite write;
+    // For a write begun before its job's turn: its target, and the map it
+    // was taken from as it was then, so the job can tell whether it still is.
+    struct Ahead {
+        std::string path;
+        uint64_t document = 0;
+        uint64_t revision = 0;
+        std::string triggerText;
+    };
+    std::optional<Ahead> ahead;
 };
 
 std::string EditorCore::accept(commands::SaveMap&& command) {
@@ -71,13 +81,32 @@ std::string EditorCore::userMapPath(const std::string& name) const {
 // for a few ms per update, so the core never waits long for the disk and the
 // jobs behind the save (an edit, another map) still run after it.
 void EditorCore::runSaveMap(const SaveMapTo& job) {
-    if (job.writing) {
-        if (!job.writing->write.doneWithin(std::chrono::milliseconds(5))) {
-            jobs.pushFront(job);
+    const std::shared_ptr<SaveInFlight> writing = job.writing ? job.writing : takeSaveAhead(job.path);
+    if (writing) {
+        if (!writing->write.doneWithin(std::chrono::milliseconds(5))) {
+            SaveMapTo waiting = job;
+            waiting.writing = writing;
+            jobs.pushFront(std::move(waiting));
             return;
         }
-        publishSave(job, job.writing->write.message(), job.writing.get());
-        return;
+        const std::optional<SaveInFlight::Ahead>& ahead = writing->ahead;
+        // Begun ahead, it stands only for the map as it still is, in the file
+        // as it was written.
+        const bool written = writing->write.message().empty();
+        const bool asTaken = !ahead || (document_ && ahead->document == documentSerial_ &&
+                                        ahead->revision == document_->revision &&
+                                        writing->layerFiles == layer.files && ahead->triggerText == mapTriggerText &&
+                                        (!written || fileIdentityOf(job.path) == writing->write.written()));
+        if (asTaken) {
+            publishSave(job, writing->write.message(), writing.get());
+            return;
+        }
+        // The map changed after its file was begun (an edit that ran before
+        // this job), or another program wrote the file since: written again
+        // below, with the checks of any save (the file is ours till then).
+        if (written && writing->write.written() && ahead->document == documentSerial_) {
+            savedFile_ = SavedFile{job.path, *writing->write.written()};
+        }
     }
     if (!document_) {
         // The open it waited for failed; the save was taken, so only the
@@ -102,9 +131,9 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
         try {
             MapFileParts parts = takeMapFileParts();
             document_->noteSavePoint();
-            SaveMapTo writing = job;
-            writing.writing = std::make_shared<SaveInFlight>(layer.files, std::move(parts), target, mapFileWriter);
-            jobs.pushFront(std::move(writing));
+            SaveMapTo started = job;
+            started.writing = std::make_shared<SaveInFlight>(layer.files, std::move(parts), target, mapFileWriter);
+            jobs.pushFront(std::move(started));
             return;
         } catch (const std::runtime_error& failure) {
             // The map cannot be encoded; the old file stays and the user is told.
@@ -112,6 +141,33 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
         }
     }
     publishSave(job, std::move(refused), nullptr);
+}
+
+// The checks a new map's save job makes at its turn, made now; when one
+// refuses, the write waits for the job, which tells why.
+void EditorCore::startSaveAhead(OpeningMap& open) {
+    const std::string target = std::exchange(open.saveAheadTo, {});
+    if (changedOnDisk(target) || !gameFolderRefusal(target).empty()) {
+        return;
+    }
+    try {
+        MapFileParts parts = takeMapFileParts();
+        parts.tileColors = open.scene.tileColors;  // the open's last step keeps them
+        document_->noteSavePoint();
+        saveAhead_ = std::make_shared<SaveInFlight>(layer.files, std::move(parts), target, mapFileWriter);
+        saveAhead_->ahead = SaveInFlight::Ahead{target, documentSerial_, document_->revision, mapTriggerText};
+    } catch (const std::runtime_error&) {
+        // The map cannot be encoded: the job's own turn says so.
+    }
+}
+
+// The save job of the same file takes a save begun ahead out; another
+// file's save leaves it waiting for its own job.
+std::shared_ptr<SaveInFlight> EditorCore::takeSaveAhead(const std::string& path) {
+    if (!saveAhead_ || saveAhead_->ahead->path != path) {
+        return nullptr;
+    }
+    return std::exchange(saveAhead_, nullptr);
 }
 
 void EditorCore::publishSave(const SaveMapTo& job, std::string message, const SaveInFlight* written) {

@@ -200,6 +200,7 @@ void EditorCore::runNewMap(const NewMap& job) {
     sources.mapBytes = std::move(built.bytes);
     sources.isQorMap = true;
     sources.mapStr = strings.render();
+    sources.saveAheadTo = path;
     openMapSources(std::move(sources), began);
 
     if (document_) {

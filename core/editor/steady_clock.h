@@ -33,26 +33,44 @@ private:
 };
 
 // The budget of one run of a sliced job: it stops before its next step once
-// the slice's time has passed or more than the byte budget was written, and
-// always runs at least one step.
+// the slice's time has passed, or would pass within that step (taken to be
+// as long as the slice's longest step so far), or more than the byte budget
+// was written, and always runs at least one step.
 class TimeSlice {
 public:
     static constexpr int64_t kMaxBytes = 4194303;
 
     TimeSlice(const SteadyClock& clock, int64_t sliceMilliseconds)
-        : clock_(clock), start_(clock.nanoseconds()), limit_(sliceMilliseconds * 1000000) {}
+        : clock_(clock), start_(clock.nanoseconds()), limit_(sliceMilliseconds * 1000000), lastLook_(start_) {}
     // A slice that began earlier (at `startNanoseconds`) with work that counts
     // as its first step, so it may stop before running any step of its own.
+    // Its first step is taken to be kFirstStepGuess long: nothing is known of
+    // its steps yet, and most of it may be gone.
     TimeSlice(const SteadyClock& clock, int64_t sliceMilliseconds, int64_t startNanoseconds)
-        : clock_(clock), start_(startNanoseconds), limit_(sliceMilliseconds * 1000000), steps_(1) {}
+        : clock_(clock),
+          start_(startNanoseconds),
+          limit_(sliceMilliseconds * 1000000),
+          steps_(1),
+          longestStep_(kFirstStepGuess) {}
+
+    static constexpr int64_t kFirstStepGuess = 4 * 1000000;
 
     void addBytes(int64_t bytes) { bytes_ += bytes; }
     void stepDone() { ++steps_; }
-    bool shouldStop() const {
+    // The step just run ends the slice: the next one is a big write, begun
+    // better at the start of a slice than at its end.
+    void endAfterThisStep() { ended_ = true; }
+    // Asked before each step: the time since the last look is the step just run.
+    bool shouldStop() {
         if (steps_ == 0) {
             return false;
         }
-        return clock_.nanoseconds() - start_ >= limit_ || bytes_ > kMaxBytes;
+        const int64_t now = clock_.nanoseconds();
+        if (lastLook_ >= 0 && now - lastLook_ > longestStep_) {
+            longestStep_ = now - lastLook_;
+        }
+        lastLook_ = now;
+        return ended_ || now - start_ + longestStep_ >= limit_ || bytes_ > kMaxBytes;
     }
     int64_t bytes() const { return bytes_; }
 
@@ -62,6 +80,9 @@ private:
     int64_t limit_;
     int64_t bytes_ = 0;
     int64_t steps_ = 0;
+    int64_t lastLook_ = -1;  // none yet for a slice that began earlier
+    int64_t longestStep_ = 0;
+    bool ended_ = false;
 };
 
 }  // namespace qor_editor

@@ -240,6 +240,16 @@ std::uint64_t MapScriptPublisher::writeStep(const MapFile& map, MapScriptCursor&
     }
     const std::vector<ScriptList>& lists = map.scripts.lists;
     const std::size_t shared = std::min({map.sides.size(), lists.size(), cursor.playerIds.size()});
+    if (cursor.groupId != 0) {
+        // Moved past before the write, so a failed write is not tried again.
+        const auto& group = std::get<ScriptGroup>(lists[cursor.player].items[cursor.groupItem]);
+        const std::int64_t groupId = cursor.groupId;
+        const std::size_t at = cursor.groupScript++;
+        if (cursor.groupScript >= group.scripts.size()) {
+            cursor.groupId = 0;
+        }
+        return 256 + writeScript(group.scripts[at], cursor.playerIds[cursor.player], groupId, count32(at));
+    }
     while (cursor.player < shared) {
         const ScriptList& list = lists[cursor.player];
         if (cursor.item >= list.items.size()) {
@@ -263,7 +273,13 @@ std::uint64_t MapScriptPublisher::writeStep(const MapFile& map, MapScriptCursor&
             return 256 + writeScript(*script, playerId, 0, cursor.nextItemPosition++);
         }
         if (const auto* group = std::get_if<ScriptGroup>(&item)) {
-            return 256 + writeGroup(*group, playerId, cursor.nextGroupPosition++);
+            const std::int64_t groupId = writeGroupRow(*group, playerId, cursor.nextGroupPosition++);
+            if (!group->scripts.empty()) {
+                cursor.groupItem = cursor.item - 1;
+                cursor.groupId = groupId;
+                cursor.groupScript = 0;
+            }
+            return 256;
         }
         writeUnreadable(std::get<UnknownScriptChunk>(item), playerId, cursor.nextItemPosition++);
         return 256;

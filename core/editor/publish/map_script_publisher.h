@@ -23,6 +23,11 @@ struct MapScriptCursor {
     std::int32_t nextItemPosition = 0;
     // map_script_players ids, one per side in side order.
     std::vector<std::int64_t> playerIds;
+    // While a group's scripts are written, a step each: the group's item in
+    // the player's list, its row id (0 when none is under way) and its next script.
+    std::size_t groupItem = 0;
+    std::int64_t groupId = 0;
+    std::size_t groupScript = 0;
 };
 
 // Publishes a map's sides and script lists into map_script_players,
@@ -39,7 +44,8 @@ public:
     // The map-level hints and one player row per side.
     void begin(const MapFile& map, MapScriptCursor& cursor);
     // One step of the open: the beginning (1024), then one top-level item per
-    // call (a group with all its scripts), then 0 once everything is written.
+    // call (a group's row, then each of its scripts a call of its own: a big
+    // group is no long step), then 0 once everything is written.
     // The result estimates the bytes written, for the open's time slices.
     std::uint64_t writeStep(const MapFile& map, MapScriptCursor& cursor);
     // Clears the tables and publishes everything again in one go.
@@ -50,6 +56,8 @@ public:
                               std::int32_t position);
     // The group row, its hints, then its scripts; returns the sum of the scripts' costs.
     std::uint64_t writeGroup(const ScriptGroup& group, std::int64_t playerId, std::int32_t position);
+    // The group row and its hints alone; returns the row's id.
+    std::int64_t writeGroupRow(const ScriptGroup& group, std::int64_t playerId, std::int32_t position);
     // The row of a list entry that is no script or group.
     void writeUnreadable(const UnknownScriptChunk& chunk, std::int64_t playerId, std::int32_t position);
 

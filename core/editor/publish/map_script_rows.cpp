@@ -92,6 +92,16 @@ void MapScriptPublisher::writeHint(std::int64_t scriptId, std::string topic, std
 
 std::uint64_t MapScriptPublisher::writeGroup(const ScriptGroup& group, std::int64_t playerId,
                                              std::int32_t position) {
+    const std::int64_t groupId = writeGroupRow(group, playerId, position);
+    std::uint64_t cost = 0;
+    for (std::size_t i = 0; i < group.scripts.size(); ++i) {
+        cost += writeScript(group.scripts[i], playerId, groupId, count32(i));
+    }
+    return cost;
+}
+
+std::int64_t MapScriptPublisher::writeGroupRow(const ScriptGroup& group, std::int64_t playerId,
+                                               std::int32_t position) {
     MapScriptRow row;
     row.player_id = playerId;
     row.group_id = 0;
@@ -126,11 +136,7 @@ std::uint64_t MapScriptPublisher::writeGroup(const ScriptGroup& group, std::int6
             "names the group; then those of them that are not subroutines themselves run.",
             "ScriptEngine::callSubroutine");
     }
-    std::uint64_t cost = 0;
-    for (std::size_t i = 0; i < group.scripts.size(); ++i) {
-        cost += writeScript(group.scripts[i], playerId, groupId, count32(i));
-    }
-    return cost;
+    return groupId;
 }
 
 void MapScriptPublisher::writeUnreadable(const UnknownScriptChunk& chunk, std::int64_t playerId,

@@ -230,7 +230,7 @@ TEST(JobQueue, ConsecutiveEditsAreTakenTogether) {
     EXPECT_EQ(kinds(queue), (std::vector<std::string>{"Save", "Edit"}));
 }
 
-TEST(TimeSlice, EndsAfterFortyMillisecondsOrFourMebibytesButRunsOneStep) {
+TEST(TimeSlice, EndsBeforeAStepThatWouldPassFortyMillisecondsOrAfterFourMebibytesButRunsOneStep) {
     ManualClock clock;
     TimeSlice slice(clock, 40);
     clock.advanceMilliseconds(100);
@@ -238,12 +238,15 @@ TEST(TimeSlice, EndsAfterFortyMillisecondsOrFourMebibytesButRunsOneStep) {
     slice.stepDone();
     EXPECT_TRUE(slice.shouldStop());
 
+    // Steps of 1 ms: the one that would reach 40 ms waits.
     TimeSlice timed(clock, 40);
-    timed.stepDone();
-    clock.advanceMilliseconds(39);
-    EXPECT_FALSE(timed.shouldStop());
-    clock.advanceMilliseconds(1);
-    EXPECT_TRUE(timed.shouldStop());
+    int steps = 0;
+    while (!timed.shouldStop() && steps < 100) {
+        clock.advanceMilliseconds(1);
+        timed.stepDone();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 39);
 
     TimeSlice sized(clock, 40);
     sized.stepDone();
@@ -251,6 +254,37 @@ TEST(TimeSlice, EndsAfterFortyMillisecondsOrFourMebibytesButRunsOneStep) {
     EXPECT_FALSE(sized.shouldStop());
     sized.addBytes(1);
     EXPECT_TRUE(sized.shouldStop());
+
+    // The next step is taken to be as long as the slice's longest so far.
+    struct Case {
+        const char* what;
+        std::vector<int64_t> steps;
+        bool stops;
+    };
+    const std::vector<Case> cases = {
+        {"34 ms gone, steps of up to 20 ms", {2, 12, 20}, true},
+        {"29 ms gone, steps of up to 19 ms", {10, 19}, true},
+        {"27 ms gone, steps of up to 9 ms", {9, 9, 9}, false},
+        {"a step alone longer than the slice", {45}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimeSlice predicted(clock, 40);
+        bool stopped = false;
+        for (int64_t ms : c.steps) {
+            ASSERT_FALSE(stopped) << "stopped early";
+            stopped = predicted.shouldStop();
+            clock.advanceMilliseconds(ms);
+            predicted.stepDone();
+        }
+        EXPECT_EQ(predicted.shouldStop(), c.stops);
+    }
+    // Work done before a slice that began earlier is no step to expect again.
+    TimeSlice began(clock, 40, clock.nanoseconds() - 30 * 1000000);
+    EXPECT_FALSE(began.shouldStop());
+    clock.advanceMilliseconds(2);
+    began.stepDone();
+    EXPECT_FALSE(began.shouldStop()) << "32 ms gone, steps of up to 2 ms";
 }
 
 }  // namespace

@@ -402,9 +402,10 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
         spec.objects.push_back(tree);
     }
     const std::string path = writeMap("Maps/Big/Big.map", spec);
-    // Every reading of the clock is 15 ms on: a slice runs three steps, and
-    // the parse counts as the first one of its update's slice.
-    clock.setStepMilliseconds(15);
+    // Every reading of the clock is 12 ms on: a slice runs three steps (a
+    // fourth would end past its 40 ms), and the parse counts as the first
+    // one of its update's slice.
+    clock.setStepMilliseconds(12);
     ASSERT_EQ(core->send("map.open\t" + path), "");
     // The scene's steps (the atlas a texture class at a time, the water, the
     // chunks' count and fingerprints, the chunk) come first, a few updates.
@@ -453,7 +454,7 @@ TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
     spec.terrain = qor_test::makeTerrain(70, 40, 2);
     const std::string path = writeMap("Maps/Wide/Wide.map", spec);
-    clock.setStepMilliseconds(15);
+    clock.setStepMilliseconds(12);
     ASSERT_EQ(core->send("map.open\t" + path), "");
     // Chunks start at cells 0, 32 and 64 across and 0 and 32 down: six. The
     // first three updates parse, build the atlas a texture class at a time,

@@ -334,15 +334,18 @@ TEST(MapScriptRows, StepsWriteOneItemAtATime) {
         costs.push_back(publisher.writeStep(map, cursor));
         return true;
     });
-    ASSERT_EQ(costs.size(), 8u);  // begin, four items, one item, end, again
+    // begin, a group's row and its two scripts, three items, one item, end, again
+    ASSERT_EQ(costs.size(), 10u);
     EXPECT_EQ(costs[0], 1024u);
-    EXPECT_GT(costs[1], 256u + 2 * 200u) << "a group carries its scripts' costs";
-    EXPECT_GT(costs[2], 256u);
-    EXPECT_EQ(costs[3], 256u) << "an empty group";
-    EXPECT_EQ(costs[4], 256u) << "an unreadable entry";
-    EXPECT_GT(costs[5], 256u);
-    EXPECT_EQ(costs[6], 0u);
-    EXPECT_EQ(costs[7], 0u);
+    EXPECT_EQ(costs[1], 256u) << "a group's row is a step of its own";
+    EXPECT_GT(costs[2], 256u + 200u) << "and so is each of its scripts";
+    EXPECT_GT(costs[3], 256u + 200u);
+    EXPECT_GT(costs[4], 256u);
+    EXPECT_EQ(costs[5], 256u) << "an empty group";
+    EXPECT_EQ(costs[6], 256u) << "an unreadable entry";
+    EXPECT_GT(costs[7], 256u);
+    EXPECT_EQ(costs[8], 0u);
+    EXPECT_EQ(costs[9], 0u);
     EXPECT_EQ(store.storage.count("map_scripts"), 7);
 
     const auto players = store.players();

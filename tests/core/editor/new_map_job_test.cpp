@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -384,6 +385,71 @@ TEST_F(NewMapJob, ABigMapIsMadeOffTheCoresThreadWhileItsUpdatesGoOn) {
     ASSERT_EQ(core->send("map.new\tWidest\t380\t380\t10\t0\tGrassLight\t2\treplace"), "");
     core->update();
     core.reset();
+}
+
+// The new map's file is begun on its own thread while the map opens, not
+// after the whole open; it stands for the save only when nothing changed the
+// map before the save's turn, else the map is written again as it is then.
+TEST_F(NewMapJob, TheFileIsWrittenWhileTheMapOpensAndAgainAfterAnEditThatCameFirst) {
+    auto writes = std::make_shared<std::atomic<int>>(0);
+    core->setMapFileWriter([writes](const qor_map::MapContent& content, const std::filesystem::path& path) {
+        ++*writes;
+        return defaultMapFileWriter()(content, path);
+    });
+    auto savedContent = [&](const std::filesystem::path& file) {
+        auto read = qor_map::QorMapReader().read(qor_test::readFile(file), qor_map::ReadLimits{});
+        EXPECT_TRUE(std::holds_alternative<qor_map::MapContent>(read));
+        return std::holds_alternative<qor_map::MapContent>(read) ? std::get<qor_map::MapContent>(read)
+                                                                  : qor_map::MapContent{};
+    };
+    auto chunksOf = [](const qor_map::MapContent& content) {
+        return std::string(content.chunks.bytes.begin(), content.chunks.bytes.end());
+    };
+    auto previewOf = [](const qor_map::MapContent& content) {
+        for (const qor_map::MapFileRow& row : content.mapFiles) {
+            if (row.name == "preview.tga") {
+                return std::string(row.bytes.begin(), row.bytes.end());
+            }
+        }
+        return std::string();
+    };
+
+    // 400 x 400 samples: the open takes many updates. Above the water, so
+    // the preview shows the ground's colours.
+    ASSERT_EQ(core->send("map.new\tWide\t380\t380\t10\t20\tGrassLight\t2"), "");
+    for (int i = 0; i < 2000 && writes->load() == 0; ++i) {
+        core->update();
+    }
+    ASSERT_EQ(writes->load(), 1);
+    EXPECT_EQ(query("SELECT state FROM map"), "loading") << "the file is begun before the open ends";
+    settle();
+    EXPECT_EQ(writes->load(), 1);
+    const std::string wide = mapFile("Wide").string();
+    EXPECT_EQ(note(), "info|New map Wide: 380 x 380 cells, border 10, 2 start positions, saved as " + wide);
+    EXPECT_EQ(query("SELECT saved_path, edited FROM map"), wide + "|0");
+    const qor_map::MapContent early = savedContent(wide);
+    EXPECT_TRUE(chunksOf(early) == core->document()->save()) << "the saved map is not the open one";
+    // The same picture as a save made after the open, with the atlas's colours.
+    const std::filesystem::path later = dir / "Later" / "Later.qormap";
+    ASSERT_EQ(core->send("map.save\t" + later.string()), "");
+    settle();
+    ASSERT_EQ(writes->load(), 2);
+    EXPECT_FALSE(previewOf(early).empty());
+    EXPECT_TRUE(previewOf(early) == previewOf(savedContent(later))) << "the previews differ";
+
+    // An edit sent while the last map was open runs before the new map's save.
+    const std::size_t objectsBefore = core->document()->objects.size();
+    *writes = 0;
+    ASSERT_EQ(core->send("map.new\tSmall\t40\t40\t5\t0\tGrassLight\t2"), "");
+    ASSERT_EQ(core->send("map.place\tAmericaTankCrusader\t30\t40\t0\t"), "");
+    settle();
+    EXPECT_EQ(writes->load(), 2) << "written ahead, then again with the edit";
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_EQ(core->document()->objects.size(), objectsBefore + 1) << note();
+    EXPECT_TRUE(chunksOf(savedContent(mapFile("Small"))) == core->document()->save())
+        << "the saved map is not the edited one";
+    EXPECT_EQ(query("SELECT saved_path, edited FROM map"), mapFile("Small").string() + "|0");
+    EXPECT_EQ(note().rfind("info|New map Small: 40 x 40 cells", 0), 0u) << note();
 }
 
 TEST_F(NewMapJob, JobFailuresClearTheOpenMapAndLeaveError) {
