@@ -248,6 +248,7 @@ bool EditorCore::hasMap() const { return document_ != nullptr || jobs.holds<comm
 
 std::string EditorCore::accept(commands::OpenGame&& command) {
     setStatus("loading", "Reading game data", command.gameFolder, 0);
+    forgetMapParse();  // an open waiting for its parse is dropped by this one
     jobs.append(std::move(command));
     return {};
 }
@@ -276,6 +277,7 @@ std::string EditorCore::accept(commands::OpenMap&& command) {
     setMapState(command.path, "loading", "Reading the map");
     // The new open owns the map row now; it clears the rows a failed one left.
     failedOpen_.reset();
+    forgetMapParse();  // an open waiting for its parse is dropped by this one
     jobs.append(std::move(command));
     return {};
 }

@@ -21,6 +21,7 @@
 #include "core/editor/commands/command.h"
 #include "core/editor/file_identity.h"
 #include "core/editor/job_queue.h"
+#include "core/editor/map_parse_thread.h"
 #include "core/editor/map_file_write.h"
 #include "core/editor/new_map_thread.h"
 #include "core/editor/publish/layer_publisher.h"
@@ -224,6 +225,12 @@ public:
     // `began` is when the job started (the clock's nanoseconds): the first
     // slice of steps runs in the parse's update and its time counts.
     void openMapSources(MapSources sources, int64_t began);
+    // The same with the map parsed already (on a thread).
+    void openParsedMap(MapSources sources, ParsedMap parsed, int64_t began);
+    // The open waiting for its map's parse on a thread goes on: false when
+    // no parse of this path is under way.
+    bool continueMapParse(const std::string& path);
+    void forgetMapParse();
     void continueOpenMap(std::optional<int64_t> began = std::nullopt);
     bool previewFirst();
     std::string readQorMap(std::string bytes, std::string& mapBytes, std::optional<std::string>& mapIni,
@@ -440,6 +447,10 @@ private:
     std::shared_ptr<SaveInFlight> saveAhead_;
     // A big new map being made on a thread (its job waits at the front).
     NewMapThread newMapThread_;
+    // A big map's parse on a thread, with the rest of what its open read
+    // (its job waits at the front).
+    MapParseThread mapParse_;
+    std::optional<MapSources> parsingSources_;
     MapLayer layer;
     // Kept for the life of the core: the names it published last time.
     LayerPublisher layerPublisher;

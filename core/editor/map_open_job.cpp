@@ -5,6 +5,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -132,6 +133,9 @@ void EditorCore::failOpen(const std::string& path, const std::string& message) {
 }
 
 void EditorCore::runOpenMap(const std::string& path) {
+    if (continueMapParse(path)) {
+        return;
+    }
     const int64_t began = clock.nanoseconds();
     MapSources sources;
     sources.path = path;
@@ -170,7 +174,38 @@ void EditorCore::runOpenMap(const std::string& path) {
             return;
         }
     }
+    // A .qormap's map (a big new map's above all) is parsed here still: what
+    // a thread's parse of a 1024 x 1024 map took stayed with the process
+    // after the map closed (twice the memory held).
+    if (!sources.isQorMap && sources.mapBytes.size() > MapParseThread::kThreadBytes) {
+        // The job waits at the front, each update only looking, until the
+        // thread has read the map; a newer request forgets the parse.
+        mapParse_.start(std::move(sources.mapBytes));
+        sources.mapBytes.clear();
+        parsingSources_ = std::move(sources);
+        jobs.pushFront(commands::OpenMap{path});
+        return;
+    }
     openMapSources(std::move(sources), began);
+}
+
+bool EditorCore::continueMapParse(const std::string& path) {
+    if (!mapParse_.running() || !parsingSources_ || parsingSources_->path != path) {
+        return false;
+    }
+    if (!mapParse_.readyWithin(std::chrono::milliseconds(5))) {
+        jobs.pushFront(commands::OpenMap{path});
+        return true;
+    }
+    MapSources sources = std::move(*parsingSources_);
+    parsingSources_.reset();
+    openParsedMap(std::move(sources), mapParse_.take(), clock.nanoseconds());
+    return true;
+}
+
+void EditorCore::forgetMapParse() {
+    mapParse_.forget();
+    parsingSources_.reset();
 }
 
 std::string EditorCore::readQorMap(std::string bytes, std::string& mapBytes,
@@ -230,20 +265,18 @@ void EditorCore::setLayerGame() {
 }
 
 void EditorCore::openMapSources(MapSources sources, int64_t began) {
-    MapFile map;
-    std::string message;
-    bool parsed = false;
-    try {
-        parsed = parseMap(sources.mapBytes, map, message);
-    } catch (const ChunkError& failure) {
-        message = failure.what();
-    }
-    if (!parsed) {
-        failOpen(sources.path, message.empty() ? std::string("the map cannot be read") : message);
-        return;
-    }
+    ParsedMap parsed = parseMapBytes(sources.mapBytes);
     sources.mapBytes.clear();
     sources.mapBytes.shrink_to_fit();
+    openParsedMap(std::move(sources), std::move(parsed), began);
+}
+
+void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t began) {
+    if (!parsed.parsed) {
+        failOpen(sources.path, parsed.message.empty() ? std::string("the map cannot be read") : parsed.message);
+        return;
+    }
+    MapFile& map = parsed.map;
 
     // The whole-map scene (terrain atlas and chunks, water, playable area) is
     // built by the open's steps, a chunk at a time as each is stored: built

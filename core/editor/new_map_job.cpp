@@ -129,6 +129,7 @@ std::string EditorCore::accept(NewMap&& command) {
     }
     setMapState(path, "loading", "Making the new map");
     failedOpen_.reset();
+    forgetMapParse();  // an open waiting for its parse is dropped by this one
     command.path = path;
     jobs.append(std::move(command));
     return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/map_parse_thread.h"
 #include "core/mapfile/map_folder_conversion.h"
 #include "core/mapfile/qormap/qor_map_writer.h"
 #include "fixtures/game_folder_builder.h"
@@ -389,6 +390,57 @@ TEST_F(MapOpen, TheLastOfTwoOpensWins) {
     settle();
     StoreFile store(storePath);
     EXPECT_EQ(store.text("SELECT state || ':' || name FROM map"), "ready:Second");
+}
+
+// A big game map's file is parsed on a thread: the update that reads it
+// only starts the parse, later ones look; a newer open forgets it, and the
+// core can end while it runs.
+TEST_F(MapOpen, ABigMapIsParsedOnAThreadWhileTheUpdatesGoOn) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(400, 400, 2);
+    const std::string big = writeMap("Maps/Huge/Huge.map", spec);
+    ASSERT_GT(std::filesystem::file_size(big), MapParseThread::kThreadBytes);
+    const std::string small = writeMap("Maps/Small/Small.map", qor_test::sampleMapSpec());
+    auto mapState = [&] { return StoreFile(storePath).text("SELECT state || ':' || name FROM map"); };
+
+    ASSERT_EQ(core->send("map.open\t" + big), "");
+    core->update();
+    EXPECT_EQ(core->document(), nullptr) << "the first update only starts the parse";
+    EXPECT_GT(core->pendingJobCount(), 0u);
+    EXPECT_EQ(mapState(), "loading:");
+    settle();
+    EXPECT_EQ(mapState(), "ready:Huge");
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_EQ(core->document()->file.terrain.width, 400);
+
+    ASSERT_EQ(core->send("map.open\t" + big), "");
+    core->update();
+    ASSERT_EQ(core->send("map.open\t" + small), "");
+    settle();
+    EXPECT_EQ(mapState(), "ready:Small");
+    ASSERT_EQ(core->send("map.open\t" + big), "");
+    settle();
+    EXPECT_EQ(mapState(), "ready:Huge");
+    EXPECT_EQ(StoreFile(storePath).number("SELECT count(*) FROM map_terrain"), 13 * 13);
+
+    // A .qormap's map is read in its update, as before.
+    const std::string own = (dir / "Maps" / "Own" / "Own.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + own), "");
+    settle();
+    ASSERT_EQ(core->send("map.open\t" + small), "");
+    settle();
+    ASSERT_EQ(core->send("map.open\t" + own), "");
+    core->update();
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_EQ(core->document()->file.terrain.width, 400);
+    settle();
+
+    ASSERT_EQ(core->send("map.open\t" + small), "");
+    core->update();
+    ASSERT_EQ(core->send("map.open\t" + big), "");
+    core->update();
+    core.reset();
 }
 
 TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
