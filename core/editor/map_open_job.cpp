@@ -193,13 +193,14 @@ bool EditorCore::continueMapParse(const std::string& path) {
     if (!mapParse_.running() || !parsingSources_ || parsingSources_->path != path) {
         return false;
     }
+    const int64_t began = clock.nanoseconds();  // the look's wait counts in the slice
     if (!mapParse_.readyWithin(std::chrono::milliseconds(5))) {
         jobs.pushFront(commands::OpenMap{path});
         return true;
     }
     MapSources sources = std::move(*parsingSources_);
     parsingSources_.reset();
-    openParsedMap(std::move(sources), mapParse_.take(), clock.nanoseconds());
+    openParsedMap(std::move(sources), mapParse_.take(), began);
     return true;
 }
 
@@ -460,6 +461,13 @@ bool EditorCore::openStep(TimeSlice& slice) {
     }
     if (!open.scriptCursor.scriptsDone) {
         slice.addBytes(static_cast<int64_t>(writeMapScriptStep()));
+        return false;
+    }
+    if (!open.finishBegun) {
+        // The last step's parts begin a slice of their own: the first of
+        // them is several ms on a big map, too long for a slice's end.
+        open.finishBegun = true;
+        slice.endAfterThisStep();
         return false;
     }
     return finishOpen(slice);
