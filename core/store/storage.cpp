@@ -171,6 +171,11 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         // half the pages, frames and system calls; larger pages made each
         // small commit (a command) dearer. An existing store keeps its size.
         storage.pragma("page_size", "8192");
+        // With a pointer map SQLite frees a row's overflow chain without
+        // reading each page of it: removing a 1024 x 1024 map's 260 MB of
+        // chunk rows read all 32,000 pages back, 100-150 ms in one update.
+        // Nothing is vacuumed; an existing store keeps its mode.
+        storage.pragma("auto_vacuum", "INCREMENTAL");
         const std::string journal = storage.pragma("journal_mode", "WAL");
         storage.pragma("synchronous", "1");
         const bool writer = mode == sql::OpenMode::ReadWriteCreate || mode == sql::OpenMode::ReadWrite;

@@ -93,19 +93,21 @@ TEST(StoreReaders, ConnectionPerCallUntilOpenForever) {
 }
 
 // A new store takes pages of 8 KiB (a big map's meshes need half the pages
-// and writes); a store made before keeps its page size and its rows.
+// and writes) and a pointer map (its rows are freed without reading them); a
+// store made before keeps its page size, its mode and its rows.
 TEST(StoreFiles, NewStoresTakeBigPagesAndOldOnesKeepTheirs) {
     struct Case {
         const char* name;
         std::vector<std::string> before;  // made by an older editor
         int64_t pageSize;
+        int64_t autoVacuum;  // 2: incremental, 0: none
     };
     const std::vector<Case> cases = {
-        {"new store", {}, 8192},
+        {"new store", {}, 8192, 2},
         {"store of 4 KiB pages with a row",
          {"PRAGMA page_size = 4096", "PRAGMA journal_mode = WAL", "CREATE TABLE keep (v TEXT)",
           "INSERT INTO keep VALUES ('kept')"},
-         4096},
+         4096, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,12 +115,56 @@ TEST(StoreFiles, NewStoresTakeBigPagesAndOldOnesKeepTheirs) {
         file.exec(c.before);
         auto storage = file.open();
         EXPECT_EQ(storage.selectColumn<int64_t>("pragma_page_size", "page_size"), std::vector<int64_t>{c.pageSize});
+        EXPECT_EQ(storage.selectColumn<int64_t>("pragma_auto_vacuum", "auto_vacuum"), std::vector<int64_t>{c.autoVacuum});
         EXPECT_EQ(storage.selectColumn<std::string>("pragma_journal_mode", "journal_mode"),
                   std::vector<std::string>{"wal"});
         if (!c.before.empty()) {
             EXPECT_EQ(storage.selectColumn<std::string>("keep", "v"), std::vector<std::string>{"kept"});
         }
     }
+}
+
+// A map's chunk rows go when another map opens, in the open's one
+// transaction: their overflow pages are freed without being read back (a
+// 1024 x 1024 map's 32,000 pages took 100-150 ms), and the freed pages take
+// the next map's rows.
+TEST(StoreFiles, RemovingBigRowsReadsNoneOfTheirPagesAndTheirPagesAreUsedAgain) {
+    store_test::StoreFile file;
+    constexpr int kRows = 48;
+    const sql::Blob mesh(256 * 1024, 0x5a);  // 32 pages of 8 KiB each
+    const auto fill = [&](Storage& storage) {
+        sql::Transaction tx(storage);
+        for (int i = 0; i < kRows; ++i) {
+            storage.insert(MapTerrainRow{0, i, 0, mesh, {1, 2, 3}, 1, {}});
+        }
+        tx.commit();
+    };
+    {
+        auto storage = file.open();
+        fill(storage);
+    }
+    const auto pageCount = [&](Storage& storage) {
+        return storage.selectColumn<int64_t>("pragma_page_count", "page_count").at(0);
+    };
+    int64_t filled = 0;
+    {
+        auto storage = file.open();
+        filled = pageCount(storage);
+    }
+    {
+        // A connection of its own: none of the rows' pages are in its cache.
+        sql::Connection writer(file.path.string(), {});
+        writer.execute("DELETE FROM map_terrain");
+        int misses = 0;
+        int highest = 0;
+        ASSERT_EQ(sqlite3_db_status(writer.handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0), SQLITE_OK);
+        EXPECT_LT(misses, 32) << "the rows spanned " << kRows * 32 << " pages";
+    }
+    auto storage = file.open();
+    EXPECT_EQ(storage.count("map_terrain"), 0);
+    fill(storage);
+    EXPECT_EQ(storage.count("map_terrain"), kRows);
+    EXPECT_EQ(pageCount(storage), filled);
 }
 
 TEST(StoreBadInput, NotAnSqliteFileIsRefusedAndLeftAsItWas) {
