@@ -14,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/document/new_map_writer.h"
 #include "core/editor/editor_core.h"
@@ -130,6 +131,7 @@ void newMap1024(benchmark::State& state) {
         static_cast<double>(qor_editor::NewMapSize::terrainBytes(964, 964, 30)) / (1024.0 * 1024.0);
 
     double create = 0;
+    std::vector<double> creates;  // each: the second follows the first with no pause
     double reopen = 0;
     double createCpu = 0;
     double reopenCpu = 0;
@@ -149,7 +151,8 @@ void newMap1024(benchmark::State& state) {
         double coreCpu = coreCpuMs();
         core.send("map.new\tBig\t964\t964\t30\t10\tGrassLight\t2\treplace");
         settle(core, bigLongest);
-        create += msSince(start);
+        creates.push_back(msSince(start));
+        create += creates.back();
         createCpu += cpuMs() - cpu;
         createCoreCpu += coreCpuMs() - coreCpu;
         createPeak = std::max(createPeak, statusMb("VmHWM"));
@@ -172,6 +175,10 @@ void newMap1024(benchmark::State& state) {
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["create_ms"] = create / n;
+    // Back to back, the second create waits, in short turns, for the store's
+    // log to be copied (the first one's 290 MiB) before it writes its own.
+    state.counters["create_first_ms"] = creates.front();
+    state.counters["create_back_to_back_ms"] = creates.back();
     state.counters["reopen_ms"] = reopen / n;
     state.counters["create_cpu_ms"] = createCpu / n;
     state.counters["reopen_cpu_ms"] = reopenCpu / n;

@@ -7,6 +7,7 @@
 
 #include "core/editor/commands/command_parser.h"
 #include "core/editor/editor_term_help.h"
+#include "core/editor/freed_memory.h"
 #include "core/editor/game_app.h"
 #include "core/editor/game_process.h"
 #include "core/editor/publish/map_cameo_source.h"
@@ -94,6 +95,7 @@ EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
           },
           [this] { return clock.milliseconds(); }}) {
 
+    keepFreedMemoryReturnable();
     openStore(store);
     store.transaction([&] {
         writePolygonTerms();

@@ -55,23 +55,6 @@ namespace qor_editor {
 
 class MapTriggers;
 
-// What an open hands to the map parser and publisher; moved, never shared.
-struct MapSources {
-    std::string path;
-    std::string name;
-    std::string mapBytes;
-    bool isQorMap = false;
-    // A new map's own file: written, on a thread of its own, as soon as the
-    // open knows the preview's colours rather than after the whole open.
-    std::string saveAheadTo;
-    std::optional<std::string> mapIni;
-    std::optional<std::string> mapStr;
-    MapSideFiles sideFiles;
-    std::string triggerText;
-    // The file as it was when read, for a .qormap read from disk.
-    std::optional<FileIdentity> fileIdentity;
-};
-
 // A map being opened step by step, from the open's first transaction to its
 // last step.
 struct OpeningMap {
@@ -225,8 +208,6 @@ public:
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
     // `began` is when the job started (the clock's nanoseconds): the first
     // slice of steps runs in the parse's update and its time counts.
-    void openMapSources(MapSources sources, int64_t began);
-    // The same with the map parsed already (on a thread).
     void openParsedMap(MapSources sources, ParsedMap parsed, int64_t began);
     // The open waiting for its map's parse on a thread goes on: false when
     // no parse of this path is under way.
@@ -234,8 +215,6 @@ public:
     void forgetMapParse();
     void continueOpenMap(std::optional<int64_t> began = std::nullopt);
     bool previewFirst();
-    std::string readQorMap(std::string bytes, std::string& mapBytes, std::optional<std::string>& mapIni,
-                           std::optional<std::string>& mapStr, MapSideFiles& side, std::string& triggerText);
     void loadMapLayer(const std::string& mapPath);
     void writeMapObject(int64_t id, bool fresh);
     void writeMapLinks();
@@ -448,10 +427,8 @@ private:
     std::shared_ptr<SaveInFlight> saveAhead_;
     // A big new map being made on a thread (its job waits at the front).
     NewMapThread newMapThread_;
-    // A big map's parse on a thread, with the rest of what its open read
-    // (its job waits at the front).
+    // A big map's read on a thread (its job waits at the front).
     MapParseThread mapParse_;
-    std::optional<MapSources> parsingSources_;
     MapLayer layer;
     // Kept for the life of the core: the names it published last time.
     LayerPublisher layerPublisher;

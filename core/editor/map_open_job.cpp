@@ -2,9 +2,6 @@
 // document and publishes it in time slices; and clearing the open map.
 
 #include <charconv>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -13,17 +10,15 @@
 #include "core/editor/commands/command_parser.h"
 #include "core/editor/editor_core.h"
 #include "core/editor/folder_paths.h"
+#include "core/editor/freed_memory.h"
 #include "core/editor/publish/polygon_publisher.h"
 #include "core/editor/publish/start_position_publisher.h"
 #include "core/gamedata/big_archive.h"
 #include "core/gamedata/file_reader.h"
 #include "core/mapfile/data_chunk.h"
-#include "core/mapfile/qormap/map_string_file.h"
-#include "core/mapfile/qormap/qor_map_reader.h"
 #include "core/qsl/catalogue.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
-#include "core/triggers/map_triggers.h"
 #include "core/triggers/trigger_publisher.h"
 
 namespace qor_editor {
@@ -109,15 +104,6 @@ sql::Blob lightingBlob(const MapFile& map) {
     return blob;
 }
 
-// A big map's terrain, undo steps and meshes are freed in many pieces that
-// glibc keeps for later use; a closed map's memory is given back to the
-// system instead of staying with the process for good.
-void giveBackFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
 uint64_t documentObjectCount(const MapDocument& document) {
     return document.objects.size();
 }
@@ -163,34 +149,21 @@ void EditorCore::runOpenMap(const std::string& path) {
         }
         sources.name = stemOf(path);
     }
-    if (commands::mapFileFormatOf(path) == commands::MapFileFormat::Own) {
-        sources.isQorMap = true;
-        std::string bytes = std::move(sources.mapBytes);
-        sources.mapBytes.clear();
-        std::string message = readQorMap(std::move(bytes), sources.mapBytes, sources.mapIni, sources.mapStr,
-                                         sources.sideFiles, sources.triggerText);
-        if (!message.empty()) {
-            failOpen(path, message);
-            return;
-        }
-    }
-    // A .qormap's map (a big new map's above all) is parsed here still: what
-    // a thread's parse of a 1024 x 1024 map took stayed with the process
-    // after the map closed (twice the memory held).
-    if (!sources.isQorMap && sources.mapBytes.size() > MapParseThread::kThreadBytes) {
+    // A .qormap's whole file; its rows are unpacked with the parse.
+    sources.isQorMap = commands::mapFileFormatOf(path) == commands::MapFileFormat::Own;
+    if (sources.mapBytes.size() > MapParseThread::kThreadBytes) {
         // The job waits at the front, each update only looking, until the
-        // thread has read the map; a newer request forgets the parse.
-        mapParse_.start(std::move(sources.mapBytes));
-        sources.mapBytes.clear();
-        parsingSources_ = std::move(sources);
+        // thread has read the map; a newer request forgets the read.
+        mapParse_.start(std::move(sources));
         jobs.pushFront(commands::OpenMap{path});
         return;
     }
-    openMapSources(std::move(sources), began);
+    ReadMap read = readMapSources(std::move(sources));
+    openParsedMap(std::move(read.sources), std::move(read.parsed), began);
 }
 
 bool EditorCore::continueMapParse(const std::string& path) {
-    if (!mapParse_.running() || !parsingSources_ || parsingSources_->path != path) {
+    if (!mapParse_.readsFor(path)) {
         return false;
     }
     const int64_t began = clock.nanoseconds();  // the look's wait counts in the slice
@@ -198,61 +171,12 @@ bool EditorCore::continueMapParse(const std::string& path) {
         jobs.pushFront(commands::OpenMap{path});
         return true;
     }
-    MapSources sources = std::move(*parsingSources_);
-    parsingSources_.reset();
-    openParsedMap(std::move(sources), mapParse_.take(), began);
+    ReadMap read = mapParse_.take();
+    openParsedMap(std::move(read.sources), std::move(read.parsed), began);
     return true;
 }
 
-void EditorCore::forgetMapParse() {
-    mapParse_.forget();
-    parsingSources_.reset();
-}
-
-std::string EditorCore::readQorMap(std::string bytes, std::string& mapBytes,
-                                   std::optional<std::string>& mapIni, std::optional<std::string>& mapStr,
-                                   MapSideFiles& side, std::string& triggerText) {
-    std::variant<qor_map::MapContent, qor_map::ReadError> read =
-        qor_map::QorMapReader().read(std::move(bytes), qor_map::ReadLimits{});
-    if (auto* error = std::get_if<qor_map::ReadError>(&read)) {
-        return "not an QOR map this editor reads: " + error->message;
-    }
-    qor_map::MapContent& content = std::get<qor_map::MapContent>(read);
-
-    // The rows pass the trigger set's own gate (printed, read back, compared):
-    // a set with no text form would open with no triggers, and every trigger
-    // edit and the save would then fail.
-    MapTriggers triggers(qsl::builtInFunctionTable());
-    if (std::string message = triggers.readContent(content); !message.empty()) {
-        return "the triggers of this QOR map cannot be read: " + message;
-    }
-    triggerText = triggers.text();
-
-    mapBytes.assign(content.chunks.bytes.begin(), content.chunks.bytes.end());
-    for (const qor_map::MapIniRow& row : content.mapIni) {
-        std::string rowText(row.text.begin(), row.text.end());
-        if (row.name == "map.ini") {
-            mapIni = std::move(rowText);
-        } else if (row.name == "solo.ini") {
-            side.soloIni = std::move(rowText);
-        }
-    }
-    if (!content.mapStrings.empty()) {
-        try {
-            mapStr = qor_map::MapStringFile().render(content.mapStrings);
-        } catch (const qor_map::MapStringError& failure) {
-            return std::string("the map strings of this QOR map cannot be read: ") + failure.what();
-        }
-    }
-    for (const qor_map::MapFileRow& row : content.mapFiles) {
-        if (row.name == "readme.txt") {
-            side.readme = std::string(row.bytes.begin(), row.bytes.end());
-        } else if (row.name == "assetusage.txt") {
-            side.assetUsage = std::string(row.bytes.begin(), row.bytes.end());
-        }
-    }
-    return {};
-}
+void EditorCore::forgetMapParse() { mapParse_.forget(); }
 
 void EditorCore::setLayerGame() {
     MapLayer::Game access;
@@ -263,13 +187,6 @@ void EditorCore::setLayerGame() {
         access.gameObjects = &objects;
     }
     layer.setGame(std::move(access));
-}
-
-void EditorCore::openMapSources(MapSources sources, int64_t began) {
-    ParsedMap parsed = parseMapBytes(sources.mapBytes);
-    sources.mapBytes.clear();
-    sources.mapBytes.shrink_to_fit();
-    openParsedMap(std::move(sources), std::move(parsed), began);
 }
 
 void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t began) {
@@ -332,6 +249,13 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
 
 void EditorCore::continueOpenMap(std::optional<int64_t> began) {
     if (!opening_) {
+        return;
+    }
+    if (StoreCheckpointer* checkpointer = store.checkpointer();
+        checkpointer != nullptr && !checkpointer->roomToWrite(std::chrono::milliseconds(5))) {
+        // The store's log is being copied before it can begin again: the
+        // open waits at the front, and the updates go on meanwhile.
+        jobs.pushFront(ContinueOpenMap{});
         return;
     }
     bool finished = false;

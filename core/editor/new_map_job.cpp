@@ -198,11 +198,10 @@ void EditorCore::runNewMap(const NewMap& job) {
     MapSources sources;
     sources.path = path;
     sources.name = job.name;
-    sources.mapBytes = std::move(built.bytes);
     sources.isQorMap = true;
     sources.mapStr = strings.render();
     sources.saveAheadTo = path;
-    openMapSources(std::move(sources), began);
+    openParsedMap(std::move(sources), std::move(built.map), began);
 
     if (document_) {
         queueBeforeModelLoading(SaveMapTo{path, false, false,

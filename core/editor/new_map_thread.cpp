@@ -9,14 +9,18 @@ namespace qor_editor {
 
 BuiltNewMap buildNewMap(const NewMap& job, const NewMapGameData& gameData) {
     BuiltNewMap built;
+    std::string bytes;
     try {
-        built.bytes = NewMapBuilder::build(job, gameData, built.error);
+        bytes = NewMapBuilder::build(job, gameData, built.error);
     } catch (const std::exception& failure) {
-        built.bytes.clear();
         built.error = failure.what();
         if (built.error.empty()) {
             built.error = "the new map cannot be written";
         }
+        return built;
+    }
+    if (built.error.empty()) {
+        built.map = parseMapBytes(bytes);
     }
     return built;
 }

@@ -3,23 +3,26 @@
 #include <future>
 #include <string>
 
+#include "core/editor/map_parse_thread.h"
 #include "core/terrain/new_map.h"
 
 namespace qor_editor {
 
-// A new map's file bytes, or why they cannot be made.
+// A new map's file, made and parsed as an open parses it, or why it cannot
+// be made.
 struct BuiltNewMap {
-    std::string bytes;
+    ParsedMap map;
     std::string error;
 };
 
-// NewMapBuilder's bytes; a writer's limit that throws (a string past its
-// 16-bit length, a size the parser let through) becomes the error.
+// NewMapBuilder's bytes, parsed; a writer's limit that throws (a string past
+// its 16-bit length, a size the parser let through) becomes the error.
 BuiltNewMap buildNewMap(const NewMap& job, const NewMapGameData& gameData);
 
-// A big new map is made on a thread of its own (a 1024 x 1024 map takes
-// about 100 ms), so the core's updates go on meanwhile. The thread reads
-// only the settings and game data it was given.
+// A big new map is made and parsed on a thread of its own (a 1024 x 1024
+// map takes about 100 ms and its parse 20-40 ms more), so the core's updates
+// go on meanwhile. The thread reads only the settings and game data it was
+// given.
 class NewMapThread {
 public:
     // Maps of more cells than this (about 10 ms of work) are made on the thread.

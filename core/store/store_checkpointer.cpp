@@ -12,6 +12,7 @@ namespace qor_editor {
 int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
     auto* self = static_cast<StoreCheckpointer*>(checkpointer);
     self->writerBusy();
+    self->logPagesAtCommit_ = pagesInLog;
     if (pagesInLog < self->catchUpPages_) {
         self->catchUpAt_ = self->catchUpPages_;  // begun again
     }
@@ -131,6 +132,26 @@ void StoreCheckpointer::drainUntil(std::chrono::steady_clock::time_point deadlin
     std::unique_lock lock(mutex_);
     const int64_t target = asked_;
     done_.wait_until(lock, deadline, [&] { return served_ >= target || stopping_; });
+}
+
+bool StoreCheckpointer::roomToWrite(std::chrono::milliseconds limit) {
+    if (logPagesAtCommit_ < holdPages_ - std::min(kHoldRoomPages, holdPages_ / 4)) {
+        return true;
+    }
+    std::unique_lock lock(mutex_);
+    if (roomAsked_ == 0) {
+        roomAsked_ = ++asked_;
+        wake_.notify_one();
+    }
+    const int64_t target = roomAsked_;
+    if (!done_.wait_for(lock, limit, [&] { return served_ >= target || stopping_; })) {
+        return false;
+    }
+    // The pass ran: the log is copied (or a reader on an old view keeps it,
+    // which no wait mends), and the next write may begin it again.
+    roomAsked_ = 0;
+    logPagesAtCommit_ = 0;
+    return true;
 }
 
 int64_t StoreCheckpointer::runs() const {

@@ -70,6 +70,14 @@ public:
     // the hold mark's wait is not bounded by it. Writer's thread only.
     void setCatchUpDeadline(std::chrono::steady_clock::time_point deadline) { catchUpDeadline_ = deadline; }
 
+    // A writer of many slices (a big map's open, megabytes each) asks before
+    // each: false while the last commit left the log within kHoldRoomPages of
+    // the hold mark and the pass asked for then has not run, after waiting at
+    // most `limit` for it. The writer then goes on in a later update instead
+    // of a commit waiting at the mark for the whole pass (half a second after
+    // a 1024 x 1024 map), and the log, copied, begins again. Writer's thread.
+    bool roomToWrite(std::chrono::milliseconds limit);
+
     // Other lengths than kCatchUpPages and kHoldPages, set before the
     // writer's first commit (tests use short ones).
     void setMarks(int catchUpPages, int holdPages);
@@ -94,6 +102,8 @@ public:
     // the log this long waits for that pass however long it takes, so the
     // log grows past it by one commit at most whatever the disk's speed.
     static constexpr int kHoldPages = 6 * kCatchUpPages;
+    // 16 MiB: more than a slice of a bulk writer commits (4 MiB).
+    static constexpr int kHoldRoomPages = 2048;
     // A copied log whose file is larger than this is cut.
     static constexpr int64_t kCutLogBytes = int64_t{16} << 20;
     // How long the writer must have been idle before a cut.
@@ -129,6 +139,8 @@ private:
     int catchUpPages_ = kCatchUpPages;     // the marks, the writer's thread only
     int holdPages_ = kHoldPages;
     int catchUpAt_ = kCatchUpPages;
+    int logPagesAtCommit_ = 0;
+    int64_t roomAsked_ = 0;  // the request roomToWrite waits for, or 0
     std::chrono::steady_clock::time_point catchUpDeadline_ = std::chrono::steady_clock::time_point::max();
     int64_t catchUpWaits_ = 0;
     std::atomic<int> copiedPages_{0};      // of the log, by the last pass

@@ -261,6 +261,11 @@ TEST_F(MapOpen, FailuresLeaveAnErrorRowAndNoMap) {
     const std::string garbage = dir.write("Maps/Garbage/Garbage.map", "this is no map at all").string();
     const std::string empty = dir.write("Maps/Empty/Empty.map", "").string();
     const std::string badQor = dir.write("Maps/Bad/Bad.qormap", "SQLite format 3 but not really").string();
+    // Big enough to be read on a thread of its own.
+    const std::string bigGarbage =
+        dir.write("Maps/BigGarbage/BigGarbage.map", std::string(300 << 10, 'x')).string();
+    const std::string bigBadQor =
+        dir.write("Maps/BigBad/BigBad.qormap", "SQLite format 3" + std::string(300 << 10, '\0')).string();
     const std::string truncated =
         dir.write("Maps/Cut/Cut.map", qor_test::buildMap(qor_test::sampleMapSpec()).substr(0, 200)).string();
     const Row rows[] = {
@@ -270,6 +275,8 @@ TEST_F(MapOpen, FailuresLeaveAnErrorRowAndNoMap) {
         {"empty file", empty, ""},
         {"truncated map", truncated, ""},
         {"broken qormap", badQor, "not an QOR map this editor reads: "},
+        {"big file that is not a map", bigGarbage, ""},
+        {"big broken qormap", bigBadQor, "not an QOR map this editor reads: "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -392,9 +399,9 @@ TEST_F(MapOpen, TheLastOfTwoOpensWins) {
     EXPECT_EQ(store.text("SELECT state || ':' || name FROM map"), "ready:Second");
 }
 
-// A big game map's file is parsed on a thread: the update that reads it
-// only starts the parse, later ones look; a newer open forgets it, and the
-// core can end while it runs.
+// A big map's file is parsed on a thread: the update that reads it only
+// starts the parse, later ones look; a newer open forgets it, and the core
+// can end while it runs.
 TEST_F(MapOpen, ABigMapIsParsedOnAThreadWhileTheUpdatesGoOn) {
     openGame();
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
@@ -424,17 +431,20 @@ TEST_F(MapOpen, ABigMapIsParsedOnAThreadWhileTheUpdatesGoOn) {
     EXPECT_EQ(mapState(), "ready:Huge");
     EXPECT_EQ(StoreFile(storePath).number("SELECT count(*) FROM map_terrain"), 13 * 13);
 
-    // A .qormap's map is read in its update, as before.
+    // A big .qormap's rows are unpacked on the thread too.
     const std::string own = (dir / "Maps" / "Own" / "Own.qormap").string();
     ASSERT_EQ(core->send("map.save\t" + own), "");
     settle();
+    ASSERT_GT(std::filesystem::file_size(own), MapParseThread::kThreadBytes);
     ASSERT_EQ(core->send("map.open\t" + small), "");
     settle();
     ASSERT_EQ(core->send("map.open\t" + own), "");
     core->update();
+    EXPECT_EQ(mapState(), "loading:") << "the first update only starts the read";
+    settle();
+    EXPECT_EQ(mapState(), "ready:Own");
     ASSERT_NE(core->document(), nullptr);
     EXPECT_EQ(core->document()->file.terrain.width, 400);
-    settle();
 
     ASSERT_EQ(core->send("map.open\t" + small), "");
     core->update();

@@ -421,6 +421,58 @@ TEST(StoreCheckpoints, AStreamOfCommitsKeepsTheLogBoundedHoweverSlowTheDisk) {
     }
 }
 
+// A big map's open writes megabytes a slice and asks before each whether
+// the log has room: near the hold mark it is told to wait, a few ms at a
+// time, until the pass has copied the log, so no commit of it waits at the
+// mark for a whole pass (here every flush takes 150 ms), and the log begins
+// again and stays bounded.
+TEST(StoreCheckpoints, ABulkWriterNearTheHoldMarkWaitsInShortTurnsAndNoCommitWaitsAtTheMark) {
+    constexpr int kCatchUpPages = 1024;
+    constexpr int kHoldPages = 4096;  // 32 MiB
+    constexpr int64_t kFrameBytes = 8192 + 24;
+    RecordingVfs& vfs = RecordingVfs::get();
+    store_test::StoreFile file;
+    Storage storage = makeStorage(file.path.string(), {.vfs = RecordingVfs::kName});
+    openStore(storage);
+    StoreCheckpointer& checkpointer = *storage.checkpointer();
+    checkpointer.setMarks(kCatchUpPages, kHoldPages);
+    vfs.slowFlushes(std::chrono::milliseconds(150));
+    const std::string log = file.path.string() + "-wal";
+    const int64_t firstBeginning = logBeginnings(log);
+    double longestCommitMs = 0;
+    double longestTurnMs = 0;
+    int turnsWaited = 0;
+    int64_t longestLog = 0;
+    for (int slice = 0; slice < 96; ++slice) {  // three holds' worth, a MiB a slice
+        for (;;) {
+            const auto asked = std::chrono::steady_clock::now();
+            const bool room = checkpointer.roomToWrite(std::chrono::milliseconds(5));
+            longestTurnMs = std::max(longestTurnMs, std::chrono::duration<double, std::milli>(
+                                                        std::chrono::steady_clock::now() - asked)
+                                                        .count());
+            if (room) {
+                break;
+            }
+            ++turnsWaited;
+        }
+        const auto began = std::chrono::steady_clock::now();
+        checkpointer.setCatchUpDeadline(began + std::chrono::milliseconds(40));
+        writeMegabytes(storage, 1);
+        longestCommitMs = std::max(
+            longestCommitMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        longestLog = std::max(longestLog, fileBytes(log));
+    }
+    vfs.slowFlushes(std::chrono::milliseconds(0));
+    EXPECT_GT(turnsWaited, 0) << "the writer was never asked to wait";
+    EXPECT_LT(longestTurnMs, 100) << "a turn waited for the whole pass";
+    // A pass flushes twice (the log, then the file); the commit that begins
+    // the log again flushes its header once.
+    EXPECT_LT(longestCommitMs, 250) << "a commit waited at the hold mark for the whole pass";
+    EXPECT_GE(logBeginnings(log) - firstBeginning, 2) << "the log was not begun again";
+    EXPECT_LE(longestLog, 32 + int64_t{kHoldPages} * kFrameBytes) << "the log passed the hold mark";
+    EXPECT_EQ(rowsIn(file.path, nullptr), 96);
+}
+
 // The editor's update sets the end of its time slice as the latest moment a
 // commit may wait for the log's copy: a commit after it never waits (the
 // hold mark aside), one before it waits as before.

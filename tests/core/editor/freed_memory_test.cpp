@@ -1,0 +1,67 @@
+#include "core/editor/freed_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qor_editor;
+
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+bool underAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// A big map read on a thread: its file's bytes (one big block, freed at
+// once) and then its tables (blocks of a MiB), freed later on the core's
+// thread when another map replaces it. What they took goes back to the
+// system; with glibc's own thresholds 17 MB of these stayed with the
+// process, and 40-55 MB of a 1024 x 1024 map.
+TEST(FreedMemory, WhatAMapReadOnAThreadTookGoesBackOnceFreed) {
+    if (underAddressSanitizer()) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
+    }
+    keepFreedMemoryReturnable();
+    giveBackFreedMemory();
+    const double before = residentMb();
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> tables;
+    std::thread([&] {
+        auto file = std::make_unique<char[]>(30 * kMiB);
+        std::memset(file.get(), 1, 30 * kMiB);
+        file.reset();
+        for (int i = 0; i < 50; ++i) {
+            tables.emplace_back(new char[kMiB]);
+            std::memset(tables.back().get(), 2, kMiB);
+        }
+    }).join();
+    EXPECT_GT(residentMb(), before + 40);
+    tables.clear();
+    giveBackFreedMemory();
+    EXPECT_LT(residentMb(), before + 3);
+}
+
+}  // namespace
