@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QtGlobal>
 
+#include "core/editor/freed_memory.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_renderer_impl.h"
 #include "main/mapview/map_upload_context.h"
@@ -174,6 +175,9 @@ void MapRenderer::installNew(const MapScene& scene, UploadedScene built) {
     models_.clear();
     failedModels_.clear();
     modelBounds_.clear();
+    // The last map's meshes, their copies and its buffers are freed by now:
+    // after a 1024 x 1024 map the app kept 250 MB of them until it ended.
+    qor_editor::giveBackFreedMemory();
     markChanged();
 }
 

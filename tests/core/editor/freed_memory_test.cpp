@@ -3,37 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
+
+#include "fixtures/process_memory.h"
 
 namespace {
 
 using namespace qor_editor;
-
-double residentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-bool underAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
+using qor_test::residentMb;
 
 // A big map read on a thread: its file's bytes (one big block, freed at
 // once) and then its tables (blocks of a MiB), freed later on the core's
@@ -41,7 +20,7 @@ bool underAddressSanitizer() {
 // system; with glibc's own thresholds 17 MB of these stayed with the
 // process, and 40-55 MB of a 1024 x 1024 map.
 TEST(FreedMemory, WhatAMapReadOnAThreadTookGoesBackOnceFreed) {
-    if (underAddressSanitizer()) {
+    if (qor_test::underAddressSanitizer()) {
         GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
     }
     keepFreedMemoryReturnable();

@@ -4,12 +4,17 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "main/mapview/map_gpu.h"
+#include "core/editor/freed_memory.h"
+#include "fixtures/process_memory.h"
 #include "main/shell/headless_gl.h"
 #include "render_fixture.h"
 
@@ -572,6 +577,47 @@ TEST_F(MapRender, ChangesOfTheShownKeyRebuildWhatChanged) {
     renderer->show(recoloured);
     EXPECT_EQ(renderer->atlasUploads(), 1);
     EXPECT_PRED3(near, at(picture(), {25, 50, 0}), (Rgb{0, 0, 255}), 2);
+}
+
+// Showing the next map gives the last one's meshes, their copies and its
+// buffers back to the system: after a 1024 x 1024 map the app kept 250 MB
+// of them until it ended. The meshes come as the store's reader makes them,
+// on a thread of its own, between small blocks that stay, with the
+// allocator's thresholds as the core in the same process sets them.
+TEST_F(MapRender, TheLastMapsMeshesGoBackWhenTheNextMapIsShown) {
+    if (qor_test::underAddressSanitizer()) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on purpose";
+    }
+    qor_editor::keepFreedMemoryReturnable();
+    showScene(baseScene("small#1"));
+    picture();
+    const double before = qor_test::residentMb();
+    std::vector<std::string> kept;
+    {
+        // 256 chunks of 256 KiB: the quad and 4,676 vertices it never draws.
+        MapScene big = baseScene("big#1");
+        big.terrain.clear();
+        big.terrainIds.clear();
+        big.terrainRevisions.clear();
+        std::thread([&] {
+            for (int i = 0; i < 256; ++i) {
+                qor_app::TerrainChunk chunk = quadChunk(-10, -10, 110, 110, kSlateUv);
+                std::vector<std::uint8_t> vertices(std::size_t{14 * 4} * 4680, 0);
+                std::copy(chunk.vertices.data(), chunk.vertices.data() + chunk.vertices.size(), vertices.begin());
+                chunk.vertices = qor_app::Bytes(std::move(vertices));
+                big.terrain.push_back(std::move(chunk));
+                big.terrainIds.push_back(i + 1);
+                big.terrainRevisions.push_back(1);
+                kept.emplace_back(200, 'k');
+            }
+        }).join();
+        showScene(big);
+        EXPECT_PRED3(near, at(picture(), {50, 50, 0}), kSlate, 2);
+    }
+    EXPECT_GT(qor_test::residentMb(), before + 50);
+    showScene(baseScene("small#2"));
+    EXPECT_PRED3(near, at(picture(), {50, 50, 0}), kSlate, 2);
+    EXPECT_LT(qor_test::residentMb(), before + 12);
 }
 
 }  // namespace
