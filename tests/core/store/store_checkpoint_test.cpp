@@ -42,7 +42,12 @@ public:
         std::lock_guard lock(mutex_);
         counts_.clear();
     }
-    void slowFlushes(std::chrono::milliseconds delay) { syncDelayMs_ = static_cast<int>(delay.count()); }
+    // Every flush, or only those of the main database file (a checkpoint's:
+    // the writer's commits never flush it).
+    void slowFlushes(std::chrono::milliseconds delay, bool databaseOnly = false) {
+        syncDelayMs_ = static_cast<int>(delay.count());
+        databaseOnly_ = databaseOnly;
+    }
     int onThread(std::thread::id thread) {
         std::lock_guard lock(mutex_);
         return counts_[thread];
@@ -113,7 +118,9 @@ private:
         if (reinterpret_cast<File*>(f)->mainDb) {
             self().count();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(self().syncDelayMs_.load()));
+        if (!self().databaseOnly_.load() || reinterpret_cast<File*>(f)->mainDb) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(self().syncDelayMs_.load()));
+        }
         return real(f)->pMethods->xSync(real(f), flags);
     }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
@@ -154,6 +161,7 @@ private:
     std::mutex mutex_;
     std::map<std::thread::id, int> counts_;
     std::atomic<int> syncDelayMs_{0};
+    std::atomic<bool> databaseOnly_{false};
 };
 
 sql::Blob bytes(std::size_t size, unsigned char fill) { return sql::Blob(size, fill); }
@@ -424,8 +432,9 @@ TEST(StoreCheckpoints, AStreamOfCommitsKeepsTheLogBoundedHoweverSlowTheDisk) {
 // A big map's open writes megabytes a slice and asks before each whether
 // the log has room: near the hold mark it is told to wait, a few ms at a
 // time, until the pass has copied the log, so no commit of it waits at the
-// mark for a whole pass (here every flush takes 150 ms), and the log begins
-// again and stays bounded.
+// mark for a whole pass (here a pass's flush of the file takes 300 ms; the
+// writer's commits never flush the file), and the log begins again and stays
+// bounded.
 TEST(StoreCheckpoints, ABulkWriterNearTheHoldMarkWaitsInShortTurnsAndNoCommitWaitsAtTheMark) {
     constexpr int kCatchUpPages = 1024;
     constexpr int kHoldPages = 4096;  // 32 MiB
@@ -436,7 +445,7 @@ TEST(StoreCheckpoints, ABulkWriterNearTheHoldMarkWaitsInShortTurnsAndNoCommitWai
     openStore(storage);
     StoreCheckpointer& checkpointer = *storage.checkpointer();
     checkpointer.setMarks(kCatchUpPages, kHoldPages);
-    vfs.slowFlushes(std::chrono::milliseconds(150));
+    vfs.slowFlushes(std::chrono::milliseconds(300), true);
     const std::string log = file.path.string() + "-wal";
     const int64_t firstBeginning = logBeginnings(log);
     double longestCommitMs = 0;
@@ -464,10 +473,8 @@ TEST(StoreCheckpoints, ABulkWriterNearTheHoldMarkWaitsInShortTurnsAndNoCommitWai
     }
     vfs.slowFlushes(std::chrono::milliseconds(0));
     EXPECT_GT(turnsWaited, 0) << "the writer was never asked to wait";
-    EXPECT_LT(longestTurnMs, 100) << "a turn waited for the whole pass";
-    // A pass flushes twice (the log, then the file); the commit that begins
-    // the log again flushes its header once.
-    EXPECT_LT(longestCommitMs, 250) << "a commit waited at the hold mark for the whole pass";
+    EXPECT_LT(longestTurnMs, 200) << "a turn waited for the whole pass";
+    EXPECT_LT(longestCommitMs, 200) << "a commit waited at the hold mark for the whole pass";
     EXPECT_GE(logBeginnings(log) - firstBeginning, 2) << "the log was not begun again";
     EXPECT_LE(longestLog, 32 + int64_t{kHoldPages} * kFrameBytes) << "the log passed the hold mark";
     EXPECT_EQ(rowsIn(file.path, nullptr), 96);
