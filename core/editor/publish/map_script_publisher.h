@@ -54,8 +54,6 @@ public:
     // One script with its lines, parts and hints; returns its cost estimate.
     std::uint64_t writeScript(const Script& script, std::int64_t playerId, std::int64_t groupId,
                               std::int32_t position);
-    // The group row, its hints, then its scripts; returns the sum of the scripts' costs.
-    std::uint64_t writeGroup(const ScriptGroup& group, std::int64_t playerId, std::int32_t position);
     // The group row and its hints alone; returns the row's id.
     std::int64_t writeGroupRow(const ScriptGroup& group, std::int64_t playerId, std::int32_t position);
     // The row of a list entry that is no script or group.

@@ -90,16 +90,6 @@ void MapScriptPublisher::writeHint(std::int64_t scriptId, std::string topic, std
     storage_.insert(MapScriptHintRow{0, 0, scriptId, std::move(topic), std::move(text), std::move(source)});
 }
 
-std::uint64_t MapScriptPublisher::writeGroup(const ScriptGroup& group, std::int64_t playerId,
-                                             std::int32_t position) {
-    const std::int64_t groupId = writeGroupRow(group, playerId, position);
-    std::uint64_t cost = 0;
-    for (std::size_t i = 0; i < group.scripts.size(); ++i) {
-        cost += writeScript(group.scripts[i], playerId, groupId, count32(i));
-    }
-    return cost;
-}
-
 std::int64_t MapScriptPublisher::writeGroupRow(const ScriptGroup& group, std::int64_t playerId,
                                                std::int32_t position) {
     MapScriptRow row;

@@ -262,7 +262,13 @@ TEST(MapScriptItems, GroupRowHintsAndScripts) {
         group.scripts = {inner, inner};
         group.unknownChunks = {{"GroupNote", 1, 0}, {"More", 1, 0}};
         group.readErrors = "short";
-        const std::uint64_t cost = store.publisher().writeGroup(group, 4, 1);
+        // As the publisher's steps write it: the group's row, then each script.
+        MapScriptPublisher publisher = store.publisher();
+        const std::int64_t groupId = publisher.writeGroupRow(group, 4, 1);
+        std::uint64_t cost = 0;
+        for (std::size_t i = 0; i < group.scripts.size(); ++i) {
+            cost += publisher.writeScript(group.scripts[i], 4, groupId, static_cast<std::int32_t>(i));
+        }
         const auto rows = store.storage.getAll<MapScriptRow>(sql::Query().orderBy("id"));
         ASSERT_EQ(rows.size(), 3u);
         const MapScriptRow& g = rows[0];
