@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,6 @@ void newMap1024(benchmark::State& state) {
     const double terrainMb =
         static_cast<double>(qor_editor::NewMapSize::terrainBytes(964, 964, 30)) / (1024.0 * 1024.0);
 
-    double create = 0;
     std::vector<double> creates;  // each: the second follows the first with no pause
     double reopen = 0;
     double createCpu = 0;
@@ -152,7 +152,6 @@ void newMap1024(benchmark::State& state) {
         core.send("map.new\tBig\t964\t964\t30\t10\tGrassLight\t2\treplace");
         settle(core, bigLongest);
         creates.push_back(msSince(start));
-        create += creates.back();
         createCpu += cpuMs() - cpu;
         createCoreCpu += coreCpuMs() - coreCpu;
         createPeak = std::max(createPeak, statusMb("VmHWM"));
@@ -174,6 +173,7 @@ void newMap1024(benchmark::State& state) {
         heldAfter = statusMb("VmRSS");
     }
     const auto n = static_cast<double>(state.iterations());
+    const double create = std::accumulate(creates.begin(), creates.end(), 0.0);
     state.counters["create_ms"] = create / n;
     // Back to back, the second create waits, in short turns, for the store's
     // log to be copied (the first one's 290 MiB) before it writes its own.
