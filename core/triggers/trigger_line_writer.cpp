@@ -161,9 +161,11 @@ void LineWriter::line(const LinePath& path, std::string_view kind, std::string t
     pathsByLine_.emplace(lineNumber, row.path);
     const int64_t id = store_.insert(row);
     idsByPath_.emplace(row.path, id);
+    std::vector<MapTriggerPartRow> partRows;
+    partRows.reserve(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         PhrasePart& part = parts[i];
-        MapTriggerPartRow partRow;
+        MapTriggerPartRow& partRow = partRows.emplace_back();
         partRow.line_id = id;
         partRow.position = static_cast<int32_t>(i);
         partRow.help = typeHelp(part.valueType);
@@ -173,8 +175,8 @@ void LineWriter::line(const LinePath& path, std::string_view kind, std::string t
         partRow.slot = std::move(part.slot);
         partRow.text_form = std::move(part.textForm);
         partRow.depth = part.depth;
-        store_.insert(partRow);
     }
+    store_.insertAll(partRows);
 }
 
 void LineWriter::comment(const LinePath& path, const qsl::Comment& note, uint32_t lineNumber, int32_t depth) {

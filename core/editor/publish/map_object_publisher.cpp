@@ -89,10 +89,12 @@ bool MapObjectPublisher::writeObject(const MapDocument* document, std::int64_t i
         row.model_id = found->second;
     }
     store_.replace(row);
-    // insert() keeps its prepared statement, so the entries share one.
+    std::vector<MapPropertyRow> properties;
+    properties.reserve(object.properties.size());
     for (const DictValue& entry : object.properties) {
-        store_.insert(MapPropertyRow{0, id, entry.name, dictTypeName(entry), entry.toString()});
+        properties.push_back(MapPropertyRow{0, id, entry.name, dictTypeName(entry), entry.toString()});
     }
+    store_.insertAll(properties);
     return queueLoad;
 }
 
@@ -101,11 +103,12 @@ void MapObjectPublisher::writeLinks(const MapDocument* document) {
     if (document == nullptr) {
         return;
     }
+    std::vector<MapLinkRow> links;
     for (const WaypointLink& link : document->links) {
         const std::int64_t from = document->waypointObject(link.first);
         const std::int64_t to = document->waypointObject(link.second);
         if (from != 0 && to != 0) {
-            store_.insert(MapLinkRow{0, "waypoint", from, to});
+            links.push_back(MapLinkRow{0, "waypoint", from, to});
         }
     }
     for (const MapDocument::Object& record : document->objects) {
@@ -114,9 +117,10 @@ void MapObjectPublisher::writeLinks(const MapDocument* document) {
         }
         if (const std::int64_t partner = document->roadPartner(record.id); partner != 0) {
             const char* kind = (record.object.flags & 0x10) != 0 ? "bridge" : "road";
-            store_.insert(MapLinkRow{0, kind, record.id, partner});
+            links.push_back(MapLinkRow{0, kind, record.id, partner});
         }
     }
+    store_.insertAll(links);
 }
 
 }  // namespace qor_editor

@@ -199,30 +199,32 @@ std::uint64_t MapScriptPublisher::writeScript(const Script& script, std::int64_t
     const std::string& searchText = phrases.searchText();
     storage_.update<MapScriptRow>({{"search_text", sql::Value(searchText)}}, sql::eq("id", scriptId));
 
+    // a script's hints go to the store together
+    std::vector<MapScriptHintRow> hints;
+    const auto hint = [&](std::string topic, std::string text, std::string source) {
+        hints.push_back(
+            MapScriptHintRow{0, 0, scriptId, std::move(topic), std::move(text), std::move(source)});
+    };
     if (!script.active) {
-        writeHint(scriptId, "inactive", "Inactive: it does not run until an Enable Script action enables it.",
-                  "");
+        hint("inactive", "Inactive: it does not run until an Enable Script action enables it.", "");
     }
     if (script.subroutine) {
-        writeHint(
-            scriptId, "subroutine",
-            "Subroutine: it does not run on its own, only when a Run subroutine script action calls it.",
-            "ScriptEngine::callSubroutine");
+        hint("subroutine",
+             "Subroutine: it does not run on its own, only when a Run subroutine script action calls it.",
+             "ScriptEngine::callSubroutine");
     }
     if (script.oneShot) {
-        writeHint(
-            scriptId, "one_shot",
-            "Deactivate upon success: once its conditions are true (and its actions have run), it becomes "
-            "inactive.",
-            "");
+        hint("one_shot",
+             "Deactivate upon success: once its conditions are true (and its actions have run), it becomes "
+             "inactive.",
+             "");
     }
     if (script.delaySeconds >= 1) {
-        writeHint(
-            scriptId, "delay",
-            "Evaluate every " + decimal(script.delaySeconds) +
-                " seconds: its conditions are checked that often (the first time within 2 seconds of the "
-                "start), not every frame.",
-            "");
+        hint("delay",
+             "Evaluate every " + decimal(script.delaySeconds) +
+                 " seconds: its conditions are checked that often (the first time within 2 seconds of the "
+                 "start), not every frame.",
+             "");
     }
     if (!(script.easy && script.normal && script.hard)) {
         std::string text;
@@ -240,21 +242,22 @@ std::uint64_t MapScriptPublisher::writeScript(const Script& script, std::int64_t
             text = "Runs only at " + levels +
                    ": the game's difficulty in a mission, an AI player's own in a skirmish.";
         }
-        writeHint(scriptId, "difficulty", std::move(text), "ScriptEngine::executeScript");
+        hint("difficulty", std::move(text), "ScriptEngine::executeScript");
     }
     if (conditions == 0) {
-        writeHint(scriptId, "no_conditions",
-                  "No conditions: the game counts that as false, so its Then actions never run and its Else "
-                  "actions "
-                  "run every time it is checked.",
-                  "ScriptEngine::evaluateConditions");
+        hint("no_conditions",
+             "No conditions: the game counts that as false, so its Then actions never run and its Else "
+             "actions "
+             "run every time it is checked.",
+             "ScriptEngine::evaluateConditions");
     }
     for (std::size_t i = 0; i < specialNameCount; ++i) {
         if (phrases.specialNamesMet()[i]) {
-            writeHint(scriptId, "special", std::string(specialNames()[i].text),
-                      std::string(specialNames()[i].source));
+            hint("special", std::string(specialNames()[i].text), std::string(specialNames()[i].source));
         }
     }
+
+    storage_.insertAll(hints);
 
     return static_cast<std::uint64_t>(row.name.size()) + row.comment.size() + 200 + phrases.cost() +
            searchText.size();

@@ -78,11 +78,14 @@ void PolygonPublisher::publish(const MapDocument* document, bool withWater) {
             flat.push_back({static_cast<float>(point.x), static_cast<float>(point.y)});
         }
         row.indices = indexBlob(display::triangulatePolygon(flat));
+        std::vector<MapPolygonPointRow> points;
+        points.reserve(polygon.points.size());
         for (std::size_t i = 0; i < polygon.points.size(); ++i) {
             const MapPolygonPoint& point = polygon.points[i];
-            store.insert(
+            points.push_back(
                 MapPolygonPointRow{0, polygon.id, static_cast<std::int32_t>(i), point.x, point.y, point.z});
         }
+        store.insertAll(points);
         store.insert(row);
         if (withWater) {
             if (const auto area = display::waterAreaOf(polygon)) {

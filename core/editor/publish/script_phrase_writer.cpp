@@ -137,11 +137,7 @@ std::string scriptLineNote(const ScriptLine& line, ScriptLineKind kind) {
 }
 
 ScriptPhraseWriter::ScriptPhraseWriter(Storage& storage, const ScriptNameTables& names, std::int64_t scriptId)
-    : storage_(storage),
-      names_(names),
-      scriptId_(scriptId),
-      lease_(storage),
-      partInsert_(lease_->cachedStable(sql::tableFor<MapScriptPartRow>().insertSql())) {}
+    : storage_(storage), names_(names), scriptId_(scriptId) {}
 
 void ScriptPhraseWriter::writeLine(const ScriptLine& line, ScriptLineKind kind, std::string_view section,
                                    std::int32_t clause, std::int32_t position) {
@@ -205,17 +201,19 @@ void ScriptPhraseWriter::writeLine(const ScriptLine& line, ScriptLineKind kind, 
     searchText_ += '\n';
     searchText_ += lowerAscii(lineRow.text);
 
-    std::int32_t partPosition = 0;
+    parts_.clear();
     for (const Piece& piece : pieces) {
-        writePart(lineId, partPosition, piece.text, piece.parameter);
+        parts_.push_back(
+            partRow(lineId, static_cast<std::int32_t>(parts_.size()), piece.text, piece.parameter));
     }
+    storage_.insertAll(parts_);
 }
 
-void ScriptPhraseWriter::writePart(std::int64_t lineId, std::int32_t& position, const std::string& text,
-                                   const ScriptParameter* parameter) {
+MapScriptPartRow ScriptPhraseWriter::partRow(std::int64_t lineId, std::int32_t position,
+                                             const std::string& text, const ScriptParameter* parameter) {
     MapScriptPartRow part;
     part.line_id = lineId;
-    part.position = position++;
+    part.position = position;
     part.value = parameter != nullptr;
     part.text = text;
     if (parameter != nullptr) {
@@ -231,9 +229,7 @@ void ScriptPhraseWriter::writePart(std::int64_t lineId, std::int32_t& position, 
             part.raw = text;
         }
     }
-    sql::StatementUse use(partInsert_);
-    sql::tableFor<MapScriptPartRow>().bindInsert(partInsert_, part);
-    partInsert_.run();
+    return part;
 }
 
 }  // namespace qor_editor

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/mapfile/script_model.h"
 #include "core/store/storage.h"
@@ -46,8 +47,8 @@ std::string scriptLineNote(const ScriptLine& line, ScriptLineKind kind);
 std::string lowerAscii(std::string_view text);
 
 // Writes the line and part rows of one script. It lives for one script: the
-// part insert is prepared once in the constructor and re-bound for every part,
-// and the script's cost, search text and special names grow line by line.
+// script's cost, search text and special names grow line by line, and a
+// line's parts go to the store together, after the line that they point to.
 class ScriptPhraseWriter {
 public:
     ScriptPhraseWriter(Storage& storage, const ScriptNameTables& names, std::int64_t scriptId);
@@ -65,14 +66,13 @@ public:
     const std::array<bool, specialNameCount>& specialNamesMet() const { return specialMet_; }
 
 private:
-    void writePart(std::int64_t lineId, std::int32_t& position, const std::string& text,
-                   const ScriptParameter* parameter);
+    MapScriptPartRow partRow(std::int64_t lineId, std::int32_t position, const std::string& text,
+                             const ScriptParameter* parameter);
 
     Storage& storage_;
     const ScriptNameTables& names_;
     std::int64_t scriptId_;
-    Storage::Lease lease_;
-    sql::Statement& partInsert_;
+    std::vector<MapScriptPartRow> parts_;  // of the line being written
     std::uint64_t cost_ = 0;
     std::string searchText_;
     std::array<bool, specialNameCount> specialMet_{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +94,13 @@ public:
 
     template <class Row>
     std::int64_t insert(const Row& row);
+    // Inserts the rows in their order, up to kInsertRowsAtOnce to a
+    // statement, all in one transaction (the caller's, or one of its own);
+    // SQLite assigns their ids in that order, as one insert each would. For
+    // lists of many rows: each statement costs the sequence table's read and
+    // write once.
+    template <class Row>
+    void insertAll(const std::vector<Row>& rows);
     template <class Row>
     void replace(const Row& row);
     // Every column of the row with the row's key.
@@ -234,6 +242,28 @@ std::int64_t Database::insert(const Row& row) {
     table.bindInsert(*stmt, row);
     stmt->run();
     return c->lastInsertRowid();
+}
+
+template <class Row>
+void Database::insertAll(const std::vector<Row>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const auto& table = tableFor<Row>();
+    // All or none: a statement of several rows does not undo its own rows
+    // when it fails (see insertRowsSql), the transaction does.
+    joinTransaction([&] {
+        Lease c(*this);
+        for (std::size_t from = 0; from < rows.size(); from += kInsertRowsAtOnce) {
+            const std::size_t count = std::min(kInsertRowsAtOnce, rows.size() - from);
+            StatementUse stmt(c->cachedStable(table.insertRowsSql(count)));
+            int parameter = 1;
+            for (std::size_t i = from; i < from + count; ++i) {
+                parameter = table.bindInsert(*stmt, rows[i], parameter);
+            }
+            stmt->run();
+        }
+    });
 }
 
 template <class Row>

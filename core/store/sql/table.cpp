@@ -121,5 +121,22 @@ TableSql buildTableSql(const TableSchema& table) {
     return sql;
 }
 
+// A statement that writes several rows and may stop halfway would copy every
+// page it touches into a statement journal first, to undo only itself; OR
+// FAIL stops without undoing, and the caller's transaction undoes it all.
+std::vector<std::string> buildInsertRowsSql(const TableSchema& table) {
+    const std::string one = buildTableSql(table).insert;
+    const std::string values = one.substr(one.rfind(" ("));
+    const std::string several = "INSERT OR FAIL" + one.substr(std::string_view("INSERT").size());
+    std::vector<std::string> sql;
+    sql.reserve(kInsertRowsAtOnce);
+    sql.push_back(one);
+    sql.push_back(several + "," + values);
+    for (std::size_t rows = 3; rows <= kInsertRowsAtOnce; ++rows) {
+        sql.push_back(sql.back() + "," + values);
+    }
+    return sql;
+}
+
 }  // namespace detail
 }  // namespace qor_editor::sql

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -117,10 +118,14 @@ public:
     const std::string& updateByKeySql() const { return updateByKeySql_; }
     const std::string& selectByKeySql() const { return selectByKeySql_; }
     const std::string& removeByKeySql() const { return removeByKeySql_; }
+    // The insert of `rows` rows in one statement, 1 to kInsertRowsAtOnce;
+    // the text lives as long as the table.
+    const std::string& insertRowsSql(std::size_t rows) const;
 
-    // Binds the row's columns from parameter 1 on; the insert leaves out
-    // the autoincrement key, the update by key binds the key last.
-    void bindInsert(Statement& stmt, const Row& row) const;
+    // Binds the row's columns from parameter `first` on; the insert leaves
+    // out the autoincrement key, the update by key binds the key last.
+    // Returns the parameter after the last one bound.
+    int bindInsert(Statement& stmt, const Row& row, int first = 1) const;
     void bindReplace(Statement& stmt, const Row& row) const;
     void bindUpdateByKey(Statement& stmt, const Row& row) const;
     Row read(const Statement& stmt) const;
@@ -136,6 +141,9 @@ private:
 
     std::vector<Member<Row>> members_;
     std::string insertSql_, replaceSql_, selectSql_, updateByKeySql_, selectByKeySql_, removeByKeySql_;
+    // Made at the first insert of several rows: most tables never need them.
+    mutable std::once_flag insertRowsMade_;
+    mutable std::vector<std::string> insertRowsSql_;
 };
 
 // Found by argument-dependent lookup: each row type's namespace declares
@@ -148,11 +156,18 @@ const Table<Row>& tableFor() {
     return tableOf(RowTag<Row>{});
 }
 
+// The most rows one insert statement takes. AUTOINCREMENT reads and writes
+// the sequence table once per statement, which is as dear as the row's own
+// insert; past 16 rows a statement saves little more.
+inline constexpr std::size_t kInsertRowsAtOnce = 16;
+
 namespace detail {
 struct TableSql {
     std::string insert, replace, select, updateByKey, selectByKey, removeByKey;
 };
 TableSql buildTableSql(const TableSchema& table);
+// The inserts of 1 to kInsertRowsAtOnce rows, each at [rows - 1].
+std::vector<std::string> buildInsertRowsSql(const TableSchema& table);
 }  // namespace detail
 
 template <class Row>
@@ -230,13 +245,20 @@ void Table<Row>::readOne(const Statement& stmt, int index, const Member<Row>& me
 }
 
 template <class Row>
-void Table<Row>::bindInsert(Statement& stmt, const Row& row) const {
-    int p = 1;
+const std::string& Table<Row>::insertRowsSql(std::size_t rows) const {
+    std::call_once(insertRowsMade_, [this] { insertRowsSql_ = detail::buildInsertRowsSql(*this); });
+    return insertRowsSql_.at(rows - 1);
+}
+
+template <class Row>
+int Table<Row>::bindInsert(Statement& stmt, const Row& row, int first) const {
+    int p = first;
     for (std::size_t i = 0; i < members_.size(); ++i) {
         if (!columns_[i].autoincrement) {
             bindOne(stmt, p++, members_[i], row);
         }
     }
+    return p;
 }
 
 template <class Row>

@@ -165,6 +165,56 @@ TEST_F(TableLayer, BoundValuesAreStoredVerbatim) {
     EXPECT_EQ(db.count("items"), 11);
 }
 
+// A list goes in several rows to a statement: the rows, their order and
+// their ids must be those of one insert each, whatever the list's length.
+TEST_F(TableLayer, InsertAllStoresEveryRowInOrderWithRisingIds) {
+    db.removeAll<Item>();  // ids go on after the highest ever: 5
+    std::int64_t next = 6;
+    for (const std::size_t length : {0, 1, 2, 15, 16, 17, 40}) {
+        std::vector<Item> list;
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto n = static_cast<std::int32_t>(i);
+            list.push_back({0, "row " + std::to_string(i), i % 2 == 0 ? "" : "odd", n, 0.5 * n, i % 3 == 0,
+                            sql::Blob(i % 4, static_cast<unsigned char>(i))});
+        }
+        db.insertAll(list);
+        const auto stored = db.getAll<Item>(sql::Query(sql::ge("id", next)).orderBy("id"));
+        ASSERT_EQ(stored.size(), length);
+        for (std::size_t i = 0; i < length; ++i) {
+            EXPECT_EQ(stored[i].id, next + static_cast<std::int64_t>(i)) << length;
+            EXPECT_EQ(stored[i].name, list[i].name);
+            EXPECT_EQ(stored[i].group, list[i].group);
+            EXPECT_EQ(stored[i].rank, list[i].rank);
+            EXPECT_EQ(stored[i].weight, list[i].weight);
+            EXPECT_EQ(stored[i].flag, list[i].flag);
+            EXPECT_EQ(stored[i].data, list[i].data);
+        }
+        next += static_cast<std::int64_t>(length);
+    }
+}
+
+// A row refused in the middle of a list leaves none of the list, though a
+// statement of several rows does not undo its own rows.
+TEST_F(TableLayer, InsertAllRefusedHalfwayLeavesNoneOfTheList) {
+    db.execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON items WHEN NEW.name = 'refused' "
+        "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+    std::vector<Item> list(20, Item{0, "fine", "g", 1, 1.0, false, {}});
+    list[18].name = "refused";  // in the second statement, after two rows of it
+    EXPECT_THROW(db.insertAll(list), sql::Error);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.count("items"), 5);
+
+    // in the caller's transaction, which then undoes it
+    EXPECT_THROW(db.transaction([&] {
+        db.insert(Item{0, "before", "g", 1, 1.0, false, {}});
+        db.insertAll(list);
+        return true;
+    }),
+                 sql::Error);
+    EXPECT_EQ(db.count("items"), 5);
+}
+
 struct Odd {
     std::int64_t id = 0;
     std::string text;
