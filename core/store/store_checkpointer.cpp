@@ -38,6 +38,7 @@ void StoreCheckpointer::catchUp(int pagesInLog) {
     request();
     int next = pagesInLog + kRequestPages;
     if (pagesInLog >= holdPages_) {
+        ++holdWaits_;
         drain();
     } else {
         const int copied = copiedPages_.load(std::memory_order_relaxed);

@@ -85,8 +85,10 @@ public:
     // Checkpoints run, and SQLite's code of the last one (0 when it worked).
     int64_t runs() const;
     int lastResult() const;
-    // The writer's short catch-up waits so far (writer's thread only).
+    // The writer's short catch-up waits so far, and its waits at the hold
+    // mark for a whole pass (writer's thread only).
     int64_t catchUpWaits() const { return catchUpWaits_; }
+    int64_t holdWaits() const { return holdWaits_; }
 
     // About 8 MiB of 8 KiB pages, SQLite's own default step.
     static constexpr int kRequestPages = 1000;
@@ -143,6 +145,7 @@ private:
     int64_t roomAsked_ = 0;  // the request roomToWrite waits for, or 0
     std::chrono::steady_clock::time_point catchUpDeadline_ = std::chrono::steady_clock::time_point::max();
     int64_t catchUpWaits_ = 0;
+    int64_t holdWaits_ = 0;
     std::atomic<int> copiedPages_{0};      // of the log, by the last pass
     std::thread thread_;
 };

@@ -474,7 +474,10 @@ TEST(StoreCheckpoints, ABulkWriterNearTheHoldMarkWaitsInShortTurnsAndNoCommitWai
     vfs.slowFlushes(std::chrono::milliseconds(0));
     EXPECT_GT(turnsWaited, 0) << "the writer was never asked to wait";
     EXPECT_LT(longestTurnMs, 200) << "a turn waited for the whole pass";
-    EXPECT_LT(longestCommitMs, 200) << "a commit waited at the hold mark for the whole pass";
+    // counted, not timed: a machine busy with other writes can hold a commit as long
+    EXPECT_EQ(checkpointer.holdWaits(), 0)
+        << "a commit waited at the hold mark for the whole pass (longest commit " << longestCommitMs
+        << " ms)";
     EXPECT_GE(logBeginnings(log) - firstBeginning, 2) << "the log was not begun again";
     EXPECT_LE(longestLog, 32 + int64_t{kHoldPages} * kFrameBytes) << "the log passed the hold mark";
     EXPECT_EQ(rowsIn(file.path, nullptr), 96);
