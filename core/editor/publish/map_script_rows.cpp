@@ -196,6 +196,7 @@ std::uint64_t MapScriptPublisher::writeScript(const Script& script, std::int64_t
     for (std::size_t p = 0; p < script.falseActions.size(); ++p) {
         phrases.writeLine(script.falseActions[p], ScriptLineKind::action, "else", 0, count32(p));
     }
+    phrases.finish();
     const std::string& searchText = phrases.searchText();
     storage_.update<MapScriptRow>({{"search_text", sql::Value(searchText)}}, sql::eq("id", scriptId));
 

@@ -1,11 +1,12 @@
 #include "core/editor/publish/script_phrase_writer.h"
 
 #include <charconv>
+#include <stdexcept>
 #include <variant>
 
+#include "core/editor/publish/row_numbers.h"
 #include "core/mapfile/script_templates.h"
 #include "core/mapfile/script_texts.h"
-#include "core/editor/publish/row_numbers.h"
 #include "core/store/rows_scripts.h"
 
 namespace qor_editor {
@@ -195,18 +196,33 @@ void ScriptPhraseWriter::writeLine(const ScriptLine& line, ScriptLineKind kind, 
     for (const Piece& piece : pieces) {
         lineRow.text += piece.text;
     }
-    const std::int64_t lineId = storage_.insert(lineRow);
-
     cost_ += 3 * static_cast<std::uint64_t>(lineRow.text.size()) + 100;
     searchText_ += '\n';
     searchText_ += lowerAscii(lineRow.text);
 
-    parts_.clear();
-    for (const Piece& piece : pieces) {
+    const auto lineIndex = static_cast<std::int64_t>(lines_.size());
+    lines_.push_back(std::move(lineRow));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
         parts_.push_back(
-            partRow(lineId, static_cast<std::int32_t>(parts_.size()), piece.text, piece.parameter));
+            partRow(lineIndex, static_cast<std::int32_t>(i), pieces[i].text, pieces[i].parameter));
+    }
+}
+
+void ScriptPhraseWriter::finish() {
+    storage_.insertAll(lines_);
+    // The script is new, so its lines are just these, and ids rise in the
+    // order of insertion.
+    const std::vector<std::int64_t> ids = storage_.selectColumn<std::int64_t>(
+        "map_script_lines", "id", sql::Query(sql::eq("script_id", scriptId_)).orderBy("id"));
+    if (ids.size() != lines_.size()) {
+        throw std::logic_error("a new script's lines are not the ones written");
+    }
+    for (MapScriptPartRow& part : parts_) {
+        part.line_id = ids[static_cast<std::size_t>(part.line_id)];
     }
     storage_.insertAll(parts_);
+    lines_.clear();
+    parts_.clear();
 }
 
 MapScriptPartRow ScriptPhraseWriter::partRow(std::int64_t lineId, std::int32_t position,

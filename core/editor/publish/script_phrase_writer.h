@@ -47,8 +47,8 @@ std::string scriptLineNote(const ScriptLine& line, ScriptLineKind kind);
 std::string lowerAscii(std::string_view text);
 
 // Writes the line and part rows of one script. It lives for one script: the
-// script's cost, search text and special names grow line by line, and a
-// line's parts go to the store together, after the line that they point to.
+// script's cost, search text and special names grow line by line, and
+// finish() writes the lines together and then their parts.
 class ScriptPhraseWriter {
 public:
     ScriptPhraseWriter(Storage& storage, const ScriptNameTables& names, std::int64_t scriptId);
@@ -58,6 +58,8 @@ public:
     // section is "if", "then" or "else".
     void writeLine(const ScriptLine& line, ScriptLineKind kind, std::string_view section, std::int32_t clause,
                    std::int32_t position);
+    // The rows of the lines written; nothing is in the store before it.
+    void finish();
 
     std::uint64_t cost() const { return cost_; }
     // Starts with what the caller seeds (the script's own name and comment).
@@ -72,7 +74,8 @@ private:
     Storage& storage_;
     const ScriptNameTables& names_;
     std::int64_t scriptId_;
-    std::vector<MapScriptPartRow> parts_;  // of the line being written
+    std::vector<MapScriptLineRow> lines_;
+    std::vector<MapScriptPartRow> parts_;  // line_id: the index into lines_ until finish()
     std::uint64_t cost_ = 0;
     std::string searchText_;
     std::array<bool, specialNameCount> specialMet_{};
