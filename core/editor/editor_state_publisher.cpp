@@ -1,6 +1,8 @@
 // The map editor's state in the store: the map_editor row, the selection
 // rows and the polygon draft, written only when something changed.
 
+#include <vector>
+
 #include "core/editor/editor_core.h"
 
 namespace qor_editor {
@@ -78,9 +80,12 @@ void EditorCore::publishEditor() {
     }
     if (state.selectionRevision != publishedSelection) {
         store.removeAll<MapSelectionRow>();
+        std::vector<MapSelectionRow> selection;
+        selection.reserve(state.selection.size());
         for (int64_t id : state.selection) {
-            store.insert(MapSelectionRow{0, id});
+            selection.push_back(MapSelectionRow{0, id});
         }
+        store.insertAll(selection);
         publishedSelection = state.selectionRevision;
     }
     MapEditorRow row = editorRow(state);
@@ -96,9 +101,12 @@ void EditorCore::publishPolygonDraft() {
         return;
     }
     store.removeAll<MapPolygonDraftRow>();
+    std::vector<MapPolygonDraftRow> points;
+    points.reserve(draft.size());
     for (const PolygonPoint& point : draft) {
-        store.insert(MapPolygonDraftRow{0, point.x, point.y});
+        points.push_back(MapPolygonDraftRow{0, point.x, point.y});
     }
+    store.insertAll(points);
     publishedDraft = draft;
 }
 

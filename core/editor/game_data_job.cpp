@@ -2,6 +2,7 @@
 // publishes the game's catalogue in one store transaction.
 
 #include <algorithm>
+#include <vector>
 
 #include "core/editor/editor_core.h"
 #include "core/editor/publish/layer_publisher.h"
@@ -118,26 +119,35 @@ void EditorCore::publishCatalogue(const commands::OpenGame& job, const GameDataS
         store.insert(WarningRow{0, problem});
     }
 
+    std::vector<ObjectRow> objectRows;
+    objectRows.reserve(scan.objects.size());
     for (const ObjectInfo& info : scan.objects) {
         const std::string* text = catalog.strings.find(info.displayName);
-        store.insert(objectRow(info, "", text ? std::string_view(*text) : std::string_view()));
+        objectRows.push_back(objectRow(info, "", text ? std::string_view(*text) : std::string_view()));
     }
+    store.insertAll(objectRows);
 
     store.removeAll<CommandSetSlotRow>();
+    std::vector<CommandSetSlotRow> slotRows;
     for (const auto& [name, set] : catalog.commandSets) {
         for (std::size_t slot = 0; slot < set.slots.size(); ++slot) {
             if (!set.slots[slot].empty()) {
-                store.insert(CommandSetSlotRow{0, name, static_cast<int32_t>(slot + 1), set.slots[slot], "game"});
+                slotRows.push_back(
+                    CommandSetSlotRow{0, name, static_cast<int32_t>(slot + 1), set.slots[slot], "game"});
             }
         }
     }
+    store.insertAll(slotRows);
     store.removeAll<CommandButtonRow>();
+    std::vector<CommandButtonRow> buttonRows;
+    buttonRows.reserve(catalog.buttons.size());
     for (const auto& [name, button] : catalog.buttons) {
         const std::string* text = catalog.strings.find(button.textLabel);
-        store.insert(CommandButtonRow{0, name, button.command, button.object, button.weaponSlot,
-                                      button.specialPower, button.textLabel, text ? *text : std::string(),
-                                      button.buttonImage, "game"});
+        buttonRows.push_back(CommandButtonRow{0, name, button.command, button.object, button.weaponSlot,
+                                              button.specialPower, button.textLabel,
+                                              text ? *text : std::string(), button.buttonImage, "game"});
     }
+    store.insertAll(buttonRows);
     store.removeAll<ArmorRow>();
     for (const std::string& armor : catalog.armors) {
         store.insert(ArmorRow{0, armor});
