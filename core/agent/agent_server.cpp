@@ -159,7 +159,9 @@ void AgentServer::poll() {
             guard.emplace();
         }
         uv_run(&loop_, UV_RUN_NOWAIT);
-        if (events_ == before) {
+        // A pass that brings a whole request ends it too: the request is
+        // answered now, and whatever comes meanwhile waits for the next update.
+        if (events_ == before || !queue_.empty()) {
             break;
         }
     }

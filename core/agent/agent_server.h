@@ -29,7 +29,8 @@ public:
     AgentServer& operator=(const AgentServer&) = delete;
 
     std::uint16_t port() const { return port_; }
-    // Runs the loop without waiting, then closes the connections past their deadline.
+    // Runs the loop without waiting, again while a pass brings events but no
+    // whole request, then closes the connections past their deadline.
     void poll();
     std::optional<HttpRequest> next();
     bool connected(std::uint32_t id) const;
