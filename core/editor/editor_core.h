@@ -277,6 +277,9 @@ public:
     // A new map's save begun while it opens, and the save job taking it up.
     void startSaveAhead(OpeningMap& open);
     std::shared_ptr<SaveInFlight> takeSaveAhead(const std::string& path);
+    // True from the open's step that hands the file to its thread until the
+    // save job takes it up.
+    bool savingAhead() const { return saveAhead_ != nullptr; }
     // Writes of saves and test plays go through this (a test holds or fails them).
     void setMapFileWriter(MapFileWriter writer) { mapFileWriter = std::move(writer); }
 

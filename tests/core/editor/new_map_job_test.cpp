@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -416,11 +417,15 @@ TEST_F(NewMapJob, TheFileIsWrittenWhileTheMapOpensAndAgainAfterAnEditThatCameFir
 
     // 400 x 400 samples: the open takes many updates. Above the water, so
     // the preview shows the ground's colours.
+    // Looked at between updates: when the write reaches its own thread is
+    // up to the scheduler, when it is handed there is the open's.
     ASSERT_EQ(core->send("map.new\tWide\t380\t380\t10\t20\tGrassLight\t2"), "");
-    for (int i = 0; i < 2000 && writes->load() == 0; ++i) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!core->savingAhead() && query("SELECT state FROM map") != "ready" &&
+           std::chrono::steady_clock::now() < limit) {
         core->update();
     }
-    ASSERT_EQ(writes->load(), 1);
+    ASSERT_TRUE(core->savingAhead()) << "the file is begun before the open ends";
     EXPECT_EQ(query("SELECT state FROM map"), "loading") << "the file is begun before the open ends";
     settle();
     EXPECT_EQ(writes->load(), 1);

@@ -808,6 +808,14 @@ TEST_F(MapObjectSectionTest, ARefusedValueBecomesTheRedNoteAndTheFieldKeepsIt) {
 TEST_F(MapObjectSectionTest, TheShownObjectIsChosenAgainOnlyWhenItsValuesChange) {
     ASSERT_TRUE(openMap());
     ASSERT_TRUE(editedForTheMap("SampleTank"));
+    // The override gave the shown tank new values: it is chosen again once
+    // they come back, and that line belongs to no case below.
+    ASSERT_TRUE(waitUntil([] {
+        const std::vector<std::string> lines = app().sentLines();
+        const auto overridden = std::find(lines.rbegin(), lines.rend(), "mapobj.override\tSampleTank");
+        return overridden != lines.rend() &&
+               std::find(lines.rbegin(), overridden, "placement.template\tSampleTank") != overridden;
+    }, 10000));
     auto health = [] { return find("SampleTank")->maxHealth; };
     // The map opened afresh: the tank has the game's health, the tree no layer.
     const double gameHealth = health();
@@ -841,14 +849,19 @@ TEST_F(MapObjectSectionTest, TheShownObjectIsChosenAgainOnlyWhenItsValuesChange)
         const std::string& line = c.line;
         model().send(line);
         ASSERT_TRUE(waitUntil(c.done, 10000)) << "note: " << model().mapEditor().note;
-        qor_app::synthetic::wait(150);  // later batches of the same edit
-        auto lines = app().sentLines();
-        std::vector<std::string> sent(lines.begin() + static_cast<long>(from), lines.end());
         std::vector<std::string> expected{line};
         if (c.chosenAgain) {
             expected.push_back("placement.template\tSampleTank");
         }
-        EXPECT_EQ(sent, expected);
+        auto sent = [&] {
+            const std::vector<std::string> lines = app().sentLines();
+            return std::vector<std::string>(lines.begin() + static_cast<long>(from), lines.end());
+        };
+        // The template line follows the values on the core's queue, however
+        // busy; later batches of the same edit must send nothing more.
+        waitUntil([&] { return sent() == expected; }, 10000);
+        qor_app::synthetic::wait(150);
+        EXPECT_EQ(sent(), expected);
         EXPECT_EQ(model().mapEditor().templateName, "SampleTank");
     }
 

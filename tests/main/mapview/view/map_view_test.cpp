@@ -154,20 +154,23 @@ TEST_F(MapViewTest, HoldingRaiseStillBuildsAHill) {
     const float before = model.mapScene().groundHeight((*ground)[0], (*ground)[1]);
     const int undo = model.mapEdit().undoCount;
     app().clearSent();
+    auto drags = [&] {
+        int count = 0;
+        for (const std::string& line : app().sentLines()) {
+            count += line.rfind("map.drag\t", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    auto height = [&] { return model.mapScene().groundHeight((*ground)[0], (*ground)[1]); };
+    // Strength 3 steps (1.875) an application: the press and five repeats,
+    // though the mouse never moved. Held until the ground shows them, however
+    // long a busy machine takes to send and apply them.
     synthetic::press(view, down);
-    synthetic::wait(700);
+    const bool risen = waitUntil([&] { return height() >= before + 6 * 1.875f - 0.01f; });
     synthetic::release(view, down);
+    EXPECT_TRUE(risen) << height() << " from " << before << " after " << drags() << " repeats";
     ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undo + 1; }));
-    int drags = 0;
-    for (const std::string& line : app().sentLines()) {
-        drags += line.rfind("map.drag\t", 0) == 0 ? 1 : 0;
-    }
-    EXPECT_GE(drags, 5);
-    // Strength 3 steps (1.875) an application: the press and at least five
-    // repeats in 0.7 s, though the mouse never moved.
-    ASSERT_TRUE(waitUntil([&] {
-        return model.mapScene().groundHeight((*ground)[0], (*ground)[1]) >= before + 6 * 1.875f - 0.01f;
-    })) << model.mapScene().groundHeight((*ground)[0], (*ground)[1]) << " from " << before;
+    EXPECT_GE(drags(), 5);
     model.send("map.undo");
     ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undo; }));
     EXPECT_TRUE(waitUntil([&] {
