@@ -56,6 +56,10 @@ bool PreviewView::modelDrawn() const {
            drawn_->revision == model_.revision;
 }
 
+bool PreviewView::pictureCurrent() const {
+    return renderer_ && !renderer_->uploading() && drawn_ == currentKey();
+}
+
 PreviewFrameKey PreviewView::currentKey() const {
     const qreal ratio = devicePixelRatioF();
     return previewFrameKey(model_, playback_, static_cast<int>(std::lround(width() * ratio)),
@@ -68,7 +72,7 @@ void PreviewView::tick() {
         frames_.stop();
         return;
     }
-    if (renderer_ && (renderer_->uploading() || drawn_ != currentKey())) {
+    if (renderer_ && !pictureCurrent()) {
         update();
     }
 }

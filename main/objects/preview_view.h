@@ -36,6 +36,9 @@ public:
     int drawnFrames() const { return drawnFrames_; }
     // The last frame drew the model of setModel whole (its upload is done).
     bool modelDrawn() const;
+    // The picture on screen is the one the model, the playback and the size
+    // ask for now: the view draws nothing more until one of them changes.
+    bool pictureCurrent() const;
 
 signals:
     void unavailable();

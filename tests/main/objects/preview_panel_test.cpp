@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QScreen>
@@ -122,22 +123,25 @@ TEST(ModelPreviewPanel, TheLiveViewDrawsOnlyWhileItsPictureChanges) {
     ASSERT_TRUE(view);
     ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->isValid() && view->drawnFrames() > 0; }));
     ASSERT_TRUE(panel.playback().playing());
-    synthetic::wait(200);
     // Two frames at 15 a second: 15 pictures a second at most, though the
-    // view looks 60 times a second.
+    // view looks 60 times a second. A busy machine draws fewer, never more.
     const int playing = view->drawnFrames();
-    synthetic::wait(1000);
+    QElapsedTimer playingFor;
+    playingFor.start();
+    EXPECT_TRUE(qor_app_test::waitUntil(
+        [&] { return view->drawnFrames() - playing >= 5 && playingFor.elapsed() >= 1000; }))
+        << view->drawnFrames() - playing << " frames while playing";
     const int drawn = view->drawnFrames() - playing;
-    EXPECT_GE(drawn, 5);
-    EXPECT_LE(drawn, 20);
+    EXPECT_LE(drawn, 15 * playingFor.elapsed() / 1000 + 5);
 
     panel.playback().togglePlaying(2, 15);
-    synthetic::wait(100);
+    ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->pictureCurrent(); }));
     const int paused = view->drawnFrames();
     synthetic::wait(500);
     EXPECT_EQ(view->drawnFrames(), paused) << "a paused model is not drawn again";
     // A turn of the camera is drawn once.
     panel.playback().drag(20, 0);
+    EXPECT_TRUE(qor_app_test::waitUntil([&] { return view->drawnFrames() > paused && view->pictureCurrent(); }));
     synthetic::wait(200);
     EXPECT_EQ(view->drawnFrames(), paused + 1);
 }
