@@ -13,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/mapfile/write_target.h"
+
 namespace qor_map {
 
 namespace sql = qor_editor::sql;
@@ -220,33 +222,41 @@ std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
 
     const auto folder = path.parent_path();
     if (!folder.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        if (made) {
+            // Told now: the temporary's open would only find no folder.
+            return WriteError{"cannot write " + path.string() + ": " + made.message()};
+        }
     }
-    removeStaleTemporaries(path, saveStart);
+    const WriteTarget target = writeTargetOf(path);
+    if (!target.refusal.empty()) {
+        return WriteError{target.refusal};
+    }
+    removeStaleTemporaries(target.file, saveStart);
     std::filesystem::path temporary;
-    const int fd = createTemporary(path, temporary);
+    const int fd = createTemporary(target.file, temporary);
     if (fd < 0) {
-        return WriteError{"cannot write " + path.string() + ": " + std::generic_category().message(errno)};
+        return WriteError{"cannot write " + target.name + ": " + std::generic_category().message(errno)};
     }
     // A file written over keeps the mode its owner gave it (a private map
     // stays private); a new one gets the usual mode under the umask.
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (::stat(target.file.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         ::fchmod(fd, existing.st_mode & 0777);
     }
     std::error_code ignored;
     if (!writeDurably(fd, bytes)) {
         std::string reason = std::generic_category().message(errno);
         std::filesystem::remove(temporary, ignored);
-        return WriteError{"cannot write " + path.string() + ": " + reason};
+        return WriteError{"cannot write " + target.name + ": " + reason};
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.file.c_str()) != 0) {
         std::string reason = std::generic_category().message(errno);
         std::filesystem::remove(temporary, ignored);
-        return WriteError{"cannot write " + path.string() + ": " + reason};
+        return WriteError{"cannot write " + target.name + ": " + reason};
     }
-    syncFolder(folder);
+    syncFolder(target.file.parent_path());
     return std::nullopt;
 }
 

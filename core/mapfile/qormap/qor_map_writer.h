@@ -21,7 +21,8 @@ public:
     // The file's bytes; touches no file.
     std::variant<std::string, WriteError> write(const MapContent& content) const;
     // Replaces the file at `path` only once the new bytes are on disk, so a
-    // crash leaves the old file or the new one, never a torn one.
+    // crash leaves the old file or the new one, never a torn one. A path
+    // that is the user's link writes the file the link names (writeTargetOf).
     std::optional<WriteError> writeFile(const MapContent& content, const std::filesystem::path& path) const;
 };
 

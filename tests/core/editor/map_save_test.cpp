@@ -439,6 +439,89 @@ TEST_F(MapSave, FailedWritesKeepTheOldFileAndTheSavedState) {
     EXPECT_FALSE(readQorMapFile(good).chunks.bytes.empty());
 }
 
+// A map in the Maps folder that is the user's link to a file elsewhere: each
+// save writes that file and the link stays, and the file the save wrote is
+// the map's own, so the next save through the link is not taken for another
+// program's change.
+TEST_F(MapSave, SavesThroughALinkWriteTheLinkedFileAndKeepTheLink) {
+    openSample();
+    const std::filesystem::path user = dir / "User";
+    ASSERT_EQ(core->send("maps.user\t" + user.string()), "");
+    const std::filesystem::path real = dir / "Shared" / "Real.qormap";
+    ASSERT_EQ(core->send("map.save\t" + real.string()), "");
+    settle();
+    ASSERT_EQ(mapColumn("saved_path"), real.string()) << note();
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    const std::filesystem::path link = user / "Hills" / "Hills.qormap";
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink("../../Shared/Real.qormap", link);
+    ASSERT_EQ(core->send("map.open\t" + link.string()), "");
+    settle();
+    ASSERT_EQ(mapColumn("saved_path"), link.string()) << mapColumn("message");
+
+    struct Step {
+        const char* name;
+        std::string command;
+    };
+    const Step steps[] = {
+        {"map.save over the link", "map.save\t" + link.string()},
+        {"map.save over the link again", "map.save\t" + link.string()},
+        {"map.save_as of its own name", "map.save_as\tHills"},
+        {"map.save_as with replace", "map.save_as\tHills\treplace"},
+    };
+    int64_t x = 5;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(core->send("map.move\t1\t" + std::to_string(x++) + "\t6"), "");
+        settle();
+        const std::string expectedMap = core->document()->save();
+        ASSERT_EQ(core->send(step.command), "");
+        settle();
+        EXPECT_EQ(note(), "warning: Saved " + link.string() + ". " + kStartWarning);
+        EXPECT_EQ(mapColumn("saved_path"), link.string());
+        EXPECT_EQ(mapColumn("edited"), "0");
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
+        const qor_map::MapContent content = readQorMapFile(real);
+        EXPECT_TRUE(std::string(content.chunks.bytes.begin(), content.chunks.bytes.end()) == expectedMap)
+            << "the linked file does not hold the saved map";
+        struct stat info {};
+        ASSERT_EQ(::stat(real.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(real.parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "a temporary was left beside the linked file";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(link.parent_path()),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "a file was left beside the link";
+    }
+}
+
+// Root makes folders in a read-only folder, so this needs another user; the
+// writer's own test runs the case as one.
+TEST_F(MapSave, SaveAsIntoAMapsFolderThatCannotBeWrittenSaysWhy) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    openSample();
+    const std::filesystem::path user = dir / "User";
+    std::filesystem::create_directories(user);
+    ASSERT_EQ(core->send("maps.user\t" + user.string()), "");
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    const std::string savedBefore = mapColumn("saved_path");
+    ::chmod(user.c_str(), 0555);
+    ASSERT_EQ(core->send("map.save_as\tHills"), "");
+    settle();
+    ::chmod(user.c_str(), 0755);
+    const std::string target = (user / "Hills" / "Hills.qormap").string();
+    EXPECT_EQ(note(), "error: error: cannot write " + target + ": Permission denied");
+    EXPECT_EQ(mapColumn("saved_path"), savedBefore);
+    EXPECT_EQ(mapColumn("edited"), "1");
+    EXPECT_FALSE(std::filesystem::exists(user / "Hills"));
+}
+
 // The file is written beside the core's thread: the update that takes the
 // content returns at once, later updates only look, and what was queued
 // behind the save runs after it is published.

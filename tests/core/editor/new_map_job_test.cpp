@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -318,6 +320,38 @@ TEST_F(NewMapJob, ReplaceWritesOverAnExistingMap) {
     ASSERT_NE(core->document(), nullptr);
     EXPECT_EQ(core->document()->file.terrain.width, 70);
     EXPECT_EQ(core->document()->startPositions(), 4);
+}
+
+// A map in the Maps folder that is the user's link to a file elsewhere: the
+// new map is written to that file, whose mode stays, and the link stays.
+TEST_F(NewMapJob, ReplaceOverALinkedMapWritesTheLinkedFile) {
+    const std::filesystem::path real = dir / "Shared" / "Real.qormap";
+    std::filesystem::create_directories(real.parent_path());
+    { std::ofstream(real) << "an older map"; }
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_directories(mapFile("Hills").parent_path());
+    std::filesystem::create_symlink(real, mapFile("Hills"));
+
+    ASSERT_EQ(core->send("map.new\tHills\t60\t50\t5\t0\tGrassLight\t4\treplace"), "");
+    settle();
+    EXPECT_EQ(query("SELECT state, saved_path FROM map"), "ready|" + mapFile("Hills").string()) << note();
+    EXPECT_EQ(note().rfind("info|New map Hills: 60 x 50 cells", 0), 0u) << note();
+    EXPECT_TRUE(std::filesystem::is_symlink(mapFile("Hills"))) << "the link was replaced by a file";
+    auto read = qor_map::QorMapReader().read(qor_test::readFile(real), qor_map::ReadLimits{});
+    ASSERT_TRUE(std::holds_alternative<qor_map::MapContent>(read)) << "the linked file was not written";
+    ASSERT_NE(core->document(), nullptr);
+    const qor_map::MapContent& content = std::get<qor_map::MapContent>(read);
+    EXPECT_TRUE(std::string(content.chunks.bytes.begin(), content.chunks.bytes.end()) ==
+                core->document()->save());
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // The written file is the new map's own: a save through the link goes on.
+    ASSERT_EQ(core->send("map.save\t" + mapFile("Hills").string()), "");
+    settle();
+    EXPECT_EQ(note().rfind("info|Saved " + mapFile("Hills").string(), 0), 0u) << note();
+    EXPECT_TRUE(std::filesystem::is_symlink(mapFile("Hills")));
 }
 
 TEST_F(NewMapJob, OnlyTheLastOfSeveralMapRequestsIsMade) {
