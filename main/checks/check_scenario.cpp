@@ -11,13 +11,18 @@ Scenario::Scenario(std::filesystem::path reportPath, CheckReport::Form form, int
     : report_(std::move(reportPath), form), pollMilliseconds_(pollMilliseconds) {}
 
 Async<bool> Scenario::wait(std::string what, double seconds, std::function<bool()> condition) {
+    return wait(std::move(what), seconds, std::move(condition), {});
+}
+
+Async<bool> Scenario::wait(std::string what, double seconds, std::function<bool()> condition,
+                           std::function<bool()> lost) {
     QElapsedTimer clock;
     clock.start();
     while (true) {
         if (condition()) {
             co_return true;
         }
-        if (static_cast<double>(clock.nsecsElapsed()) / 1e9 > seconds) {
+        if (static_cast<double>(clock.nsecsElapsed()) / 1e9 > seconds || (lost && lost())) {
             report_.timedOut(what);
             co_return false;
         }

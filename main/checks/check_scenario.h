@@ -25,6 +25,11 @@ public:
     // Polls until the condition holds (true) or more than `seconds` have
     // passed (a timeout line, false). The condition is tested before the time.
     Async<bool> wait(std::string what, double seconds, std::function<bool()> condition);
+    // The same, but `lost` tells when the condition can no longer come (the
+    // core refused what is waited for): the timeout line then comes at once,
+    // so a run that fails there does not sit out the whole limit.
+    Async<bool> wait(std::string what, double seconds, std::function<bool()> condition,
+                     std::function<bool()> lost);
     static Pause settle(double seconds) { return pause(static_cast<int>(seconds * 1000.0)); }
     // "SHOT " and the name (and the note, when there is one); the window's
     // picture goes beside the report as <name>.png.

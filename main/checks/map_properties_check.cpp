@@ -273,14 +273,20 @@ Async<bool> MapPropertiesCheck::saveAndReopen() {
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(saved, ignored))) {
         std::filesystem::remove(saved, ignored);
     }
+    const std::int64_t noteBefore = model_.mapEditor().noteSerial;
     model_.saveMapTo(std::filesystem::path(saved));
-    co_await run_.wait("saved", 30,
-                       [&] { return model_.mapEdit().savedPath == saved && !model_.mapEdit().edited; });
+    // A save or an open the core refused ends its wait at once: nothing more will come.
+    co_await run_.wait(
+        "saved", 30, [&] { return model_.mapEdit().savedPath == saved && !model_.mapEdit().edited; },
+        [&] { return model_.mapEditor().noteSerial > noteBefore && model_.mapEditor().noteKind == "error"; });
     model_.openMap(saved);
-    co_await run_.wait("the saved map", 120, [&] {
-        return model_.mapState() == "ready" && startsWith(model_.mapScene().key, saved + "#") &&
-               name().mapName == kName;
-    });
+    co_await run_.wait(
+        "the saved map", 120,
+        [&] {
+            return model_.mapState() == "ready" && startsWith(model_.mapScene().key, saved + "#") &&
+                   name().mapName == kName;
+        },
+        [&] { return model_.mapState() == "error"; });
     run_.check("opened again: mapName MAP:UICheckName, the list shows " + name().listName,
                name().mapName == kName && startsWith(name().listName, "UI check map") &&
                    stringLines() == std::vector<std::string>{kNameLine});

@@ -349,10 +349,17 @@ Async<bool> NewMapCheck::fields() {
 }
 
 Async<bool> NewMapCheck::created() {
+    const std::int64_t noteBefore = model_.mapEditor().noteSerial;
     run_.check("Create is clicked", UICheck::press(QStringLiteral("newMap.create")));
-    co_await run_.wait("the new map", 120, [this] {
-        return model_.mapState() == "ready" && model_.mapEdit().savedPath == mapFileText();
-    });
+    // A map.new the core refused makes no map: nothing more will come.
+    auto refused = [this, noteBefore] {
+        const MapEditorState& editor = model_.mapEditor();
+        return editor.noteSerial > noteBefore && editor.noteKind == "error" &&
+               editor.note.rfind("map.new: ", 0) == 0;
+    };
+    co_await run_.wait(
+        "the new map", 120,
+        [this] { return model_.mapState() == "ready" && model_.mapEdit().savedPath == mapFileText(); }, refused);
     co_await run_.wait("the sheet to close", 5, [this] { return !sheetShown(); });
     run_.check("the new map is made and opened, the sheet closed: " + model_.mapEditor().note,
                !sheetShown() && model_.mapEdit().savedPath == mapFileText() && !model_.mapEdit().edited);
@@ -360,7 +367,7 @@ Async<bool> NewMapCheck::created() {
     QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(15) : QByteArray();
     run_.check("saved in the game's Maps folder as " + request_.name + "/" + request_.name + ".qormap",
                header == QByteArrayLiteral("SQLite format 3"));
-    co_await run_.wait("the new map's scene", 20, [this] { return model_.mapScene().width == 160; });
+    co_await run_.wait("the new map's scene", 20, [this] { return model_.mapScene().width == 160; }, refused);
     const MapScene& scene = model_.mapScene();
     float ground = scene.groundHeight(600.0f, 500.0f);
     run_.check("the map is 160 \u00d7 140 samples (120 \u00d7 100 cells, border 20) at 12.5: " +
