@@ -336,9 +336,11 @@ protected:
     bool openMap(const std::string& name) {
         for (const qor_app::MapListItem& map : model().maps()) {
             if (map.name == name) {
-                model().openMap(map.path);
+                // Copied: the list may be read again while the map opens.
+                const std::string path = map.path;
+                model().openMap(path);
                 return waitUntil([&] {
-                    return model().mapState() == "ready" && model().appliedMapPath() == map.path &&
+                    return model().mapState() == "ready" && model().appliedMapPath() == path &&
                            model().mapProperties().revision >= 0 &&
                            !model().mapProperties().worldInfo.empty();
                 });
