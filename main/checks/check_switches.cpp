@@ -151,9 +151,7 @@ CheckRunners checkRunners() {
             applyPresets(request);
         },
         startUiCheck};
-    // The recorder marks busy passes by the loop's wake-up and wait; Qt's glib
-    // loop announces only the wait, its own loop both.
-    runners["--perf"] = CheckRunner{applyPresets, startPerf, {{"QT_NO_GLIB", "1"}}};
+    runners["--perf"] = CheckRunner{applyPresets, startPerf};
     runners["--ui-check-scripts"] = CheckRunner{applyPresets, startScriptsCheck};
     runners["--ui-check-mapobjects"] = CheckRunner{prepareMapObjectsCheck, startMapObjectsCheck};
     runners["--ui-check-new-map"] = CheckRunner{applyPresets, startNewMapCheck};

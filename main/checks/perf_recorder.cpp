@@ -111,10 +111,29 @@ void PerfRecorder::attach(QWidget* view, std::function<int()> encodedFrames) {
         connect(gl, &GlSurfaceHost::frameStarting, this, [this] { paintStart_ = Heartbeat::now(); });
         connect(gl, &GlSurfaceHost::frameSwapped, this, &PerfRecorder::frameShown);
     }
+    // A busy pass runs from the loop's wake-up after its wait to its next
+    // sleep. Neither dispatcher announces that wake-up: Qt's own one says
+    // `awake` before its posted events and runs timers, socket notifiers and
+    // window-system events after its wait but before the next `awake`; the
+    // glib one, when it waits, says only `aboutToBlock`. All of that work
+    // reaches objects through the application's notify, so the first event
+    // after the sleep marks the wake-up.
     if (auto* dispatcher = QCoreApplication::eventDispatcher()) {
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, &PerfRecorder::awake);
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &PerfRecorder::aboutToBlock);
     }
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
+
+bool PerfRecorder::eventFilter(QObject*, QEvent*) {
+    // Runs for every event of the main thread: one flag test while awake.
+    if (sleeping_) {
+        sleeping_ = false;
+        busyStart_ = Heartbeat::now();
+    }
+    return false;
 }
 
 void PerfRecorder::frameShown() {
@@ -141,27 +160,35 @@ void PerfRecorder::mapFrame(double encodeSeconds) {
 }
 
 void PerfRecorder::awake() {
-    if (recording_) {
+    // A pass opened by the first event after the wait goes on.
+    sleeping_ = false;
+    if (recording_ && busyStart_ < 0) {
         busyStart_ = Heartbeat::now();
     }
 }
 
 void PerfRecorder::aboutToBlock() {
-    if (recording_ && busyStart_ >= 0) {
+    if (!recording_) {
+        return;
+    }
+    if (busyStart_ >= 0) {
         samples_.busy.push_back(Heartbeat::now() - busyStart_);
         busyStart_ = -1;
     }
+    sleeping_ = true;
 }
 
 void PerfRecorder::start() {
     samples_ = PerfSamples{};
     busyStart_ = -1;
+    sleeping_ = false;
     cpuStart_ = threadCpuNanoseconds();
     recording_ = true;
 }
 
 std::string PerfRecorder::stop(const std::string& name, double seconds, double refresh) {
     recording_ = false;
+    sleeping_ = false;
     std::uint64_t cpuEnd = threadCpuNanoseconds();
     samples_.cpuNanoseconds = cpuEnd - cpuStart_;
     return perfReport(name, seconds, refresh, samples_);

@@ -45,8 +45,8 @@ public:
     static PerfRecorder* shared;
 
     // Once: a timer at the view's screen refresh stands in for a display
-    // link (there is no vsync under Xvfb), and the event dispatcher's wake
-    // and sleep mark the busy passes. Later calls are ignored.
+    // link (there is no vsync under Xvfb), and the main loop's wake-ups and
+    // sleeps mark the busy passes. Later calls are ignored.
     // `encodedFrames` counts the frames the view really drew; a repaint that
     // drew nothing new is not a map frame.
     void attach(QWidget* view, std::function<int()> encodedFrames = {});
@@ -63,6 +63,10 @@ public:
     bool recording() const { return recording_; }
     const PerfSamples& samples() const { return samples_; }
 
+protected:
+    // The first event delivered after the loop went to sleep is its wake-up.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void frameShown();
     void awake();
@@ -71,6 +75,8 @@ private:
     bool recording_ = false;
     PerfSamples samples_;
     double busyStart_ = -1;
+    // Set when the loop goes to sleep while recording; the next event ends it.
+    bool sleeping_ = false;
     std::uint64_t cpuStart_ = 0;
     double refresh_ = 60;
     QTimer* displayTimer_ = nullptr;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -36,6 +38,8 @@ namespace {
 
 // Half a point of slack wherever a layout edge is compared.
 constexpr double kSlack = 0.5;
+// The narrowest inspector column a narrow window may leave.
+constexpr double kInspectorLeast = 280;
 
 std::string whole(double value) { return std::to_string(static_cast<long long>(std::llround(value))); }
 
@@ -287,11 +291,22 @@ Async<bool> WaterCheck::barShown() {
 
     if (auto* inspector = window->findChild<QWidget*>(QStringLiteral("map.inspectorArea"));
         inspector && inspector->isVisible()) {
+        // The map screen fixes the column's width, so its minimum always
+        // equals it: judge it against the least a column may have and the
+        // width the shown form needs. The form scrolls only downwards, so
+        // what its scroll area's viewport cannot hold is cut off.
         const double width = inspector->width();
-        const double least = inspector->minimumWidth();
+        double least = kInspectorLeast;
+        if (auto* forms = inspector->findChild<QStackedWidget*>(QStringLiteral("map.inspectorContent"))) {
+            auto* area = qobject_cast<QScrollArea*>(forms->currentWidget());
+            if (QWidget* form = area ? area->widget() : nullptr) {
+                const int needs = std::max(form->minimumSizeHint().width(), form->minimumWidth());
+                least = std::max(least, width - area->viewport()->width() + needs);
+            }
+        }
         frame_.check(situation_ + ": the inspector column keeps its width (" + whole(width) + ", at least " +
                          whole(least) + "; the map column " + whole(w.width()) + ")",
-                     width >= std::min(least, 280.0) - kSlack);
+                     width >= least - kSlack);
     }
 
     for (const char* name : {"placement.undo", "placement.redo", "placement.saveAs"}) {

@@ -4,7 +4,12 @@
 # fail lines, and one entry for each phase, in order and timed: its heading
 # gives at least the phase's length and it counted display frames. The map
 # list and the object table phases scrolled: more than 0 points, at most the
-# total their "scrolled" line gives.
+# total their "scrolled" line gives. The moving phases (pan, brush, paint)
+# kept the main thread busy: more than 0 ms/s, at most the phase's length
+# (1000 ms/s, a little over for rounding), and at least half its CPU time
+# (the thread's CPU time falls inside the busy passes but for the little the
+# loop spends between its sleeps and the events), so a drawing regression or
+# a pass that misses the frames shows.
 # STILL is "none", or the scrolling phases (comma-separated) that must have
 # scrolled nothing, their total below 0 (the list is shorter than its view):
 # the negative control on a game whose lists fit, the rest judged as above.
@@ -31,6 +36,9 @@ problems=$(awk -v still="$still" '
     for (i = 1; i <= phases; i++) seconds_of[order[i]] = lasting[i]
     scrolling["map list"] = 1
     scrolling["object table"] = 1
+    moving["pan"] = 1
+    moving["brush"] = 1
+    moving["paint"] = 1
     if (still != "none") {
       named = split(still, list, ",")
       for (i = 1; i <= named; i++) {
@@ -48,6 +56,8 @@ problems=$(awk -v still="$still" '
   }
   /^  display frames: / { if (phase != "" && $3 ~ /^n=[1-9]/) framed[phase] = 1; next }
   /^  scrolled / { if (phase != "") { moved[phase] = $2 + 0; total[phase] = $5 + 0 }; next }
+  /^  main thread busy: / { if (phase != "") busy[phase] = $4 + 0; next }
+  /^  main thread CPU: / { if (phase != "") cpu[phase] = $4 + 0; next }
   END {
     last = 0
     for (i = 1; i <= phases; i++) {
@@ -57,6 +67,17 @@ problems=$(awk -v still="$still" '
       last = entry[p]
       if (took[p] < seconds_of[p]) print "the phase " p " was timed over " took[p] " s, not its " seconds_of[p] " s"
       if (!(p in framed)) print "the phase " p " counted no display frames"
+      if (p in moving) {
+        if (!(p in busy) || !(p in cpu)) {
+          print "the phase " p " has no main thread busy or CPU line"
+        } else if (busy[p] <= 0) {
+          print "the phase " p " kept the main thread busy 0 ms/s (CPU " cpu[p] " ms/s)"
+        } else if (busy[p] > 1010) {
+          print "the phase " p " kept the main thread busy " busy[p] " ms/s, more than the time that went by"
+        } else if (busy[p] < cpu[p] / 2) {
+          print "the phase " p " kept the main thread busy " busy[p] " ms/s, less than half its CPU " cpu[p] " ms/s"
+        }
+      }
       if (!(p in scrolling)) continue
       if (!(p in moved)) { print "the phase " p " has no scrolled line"; continue }
       if (p in quiet) {
@@ -73,8 +94,14 @@ if [ -n "$problems" ]; then
   echo "$problems"
   exit 1
 fi
+busy=$(awk '
+  /^\[(pan|brush|paint)\] / { phase = substr($0, 2, index($0, "]") - 2); next }
+  /^\[/ { phase = ""; next }
+  /^  main thread busy: / && phase != "" { line = line sep phase " " $4; sep = ", " }
+  /^  main thread CPU: / && phase != "" { line = line "/" $4 }
+  END { print line }' "$report")
 if [ "$still" = none ]; then
-  echo "every phase timed, both lists scrolled"
+  echo "every phase timed, both lists scrolled; main thread busy/CPU ms/s: $busy"
 else
-  echo "every phase timed; $still scrolled nothing, as expected"
+  echo "every phase timed; $still scrolled nothing, as expected; main thread busy/CPU ms/s: $busy"
 fi

@@ -74,5 +74,11 @@ map list|s/^  scrolled 2880 pt (of 6120)/  scrolled 0 pt (of -300)/|pass|0
 map list|s/^  scrolled 2880 pt (of [0-9]*)/  scrolled 0 pt (of -300)/|fail|0
 map list|s/^  scrolled 2880 pt (of 6120)/  scrolled 0 pt (of -300)/;s/^\[idle\] 3.0/[idle] 1.0/|fail|0
 pan|s/^  scrolled 2880 pt (of 6120)/  scrolled 0 pt (of -300)/|fail|0
+none|/^\[idle\]/,/^  main thread CPU/s/^  main thread busy: 120 ms/  main thread busy: 0 ms/|pass|0
+none|/^\[pan\]/,/^  main thread CPU/s/^  main thread busy: 120 ms/  main thread busy: 0 ms/|fail|0
+none|/^\[brush\]/,/^  main thread CPU/s/^  main thread busy: 120 ms/  main thread busy: 20 ms/|fail|0
+none|/^\[paint\]/,/^  main thread CPU/s/^  main thread busy: 120 ms/  main thread busy: 1500 ms/|fail|0
+none|/^\[paint\]/,/^  main thread CPU/s/^  main thread busy: 120 ms/  main thread busy: 75 ms/|pass|0
+none|/^\[pan\]/,/^  main thread CPU/{/^  main thread CPU/d}|fail|0
 EOF
 exit $failed
