@@ -151,9 +151,15 @@ TEST_F(TexturedGame, ASwatchRunThatThrowsLeavesTheRestQueuedAndStampsAtTheEnd) {
         }
         EXPECT_TRUE(threw) << "the failing swatch's write throws out of the update";
         healWrites();
-        if (row.textures.size() > 1) {
-            EXPECT_EQ(core->pendingJobCount(), 1u) << "the others are read by the next run";
+        // What the failed run rolled back, or a slice before it left, is read
+        // by the next run; how much that is depends on where the slices ended.
+        bool othersUnread = false;
+        for (const std::string& texture : row.textures) {
+            othersUnread = othersUnread ||
+                           (texture != row.failing &&
+                            query("SELECT color FROM terrain_textures WHERE name = '" + texture + "'") == "-1");
         }
+        EXPECT_EQ(core->pendingJobCount(), othersUnread ? 1u : 0u) << "the others are read by the next run";
         settle();
         for (const std::string& texture : row.textures) {
             SCOPED_TRACE(texture);
