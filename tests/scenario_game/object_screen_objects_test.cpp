@@ -13,6 +13,7 @@
 #include "core/editor/editor_core.h"
 #include "core/editor/opened_map_core.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/settle_core.h"
 #include "object_screen_objects.h"
 
 namespace {
@@ -34,9 +35,7 @@ protected:
         ASSERT_EQ(query("SELECT state FROM status"), "ready") << query("SELECT message FROM status");
     }
     void settle() {
-        for (int i = 0; i < 100000 && core_->pendingJobCount() > 0; ++i) {
-            core_->update();
-        }
+        qor_test::settleCore(*core_);
     }
     std::string query(const std::string& sql) { return storeText(store_, sql); }
     long long number(const std::string& sql) { return std::stoll("0" + query(sql)); }

@@ -23,6 +23,7 @@
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/settle_core.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ protected:
     }
 
     void settle() {
-        for (int i = 0; i < 100000 && core->pendingJobCount() > 0; ++i) {
-            core->update();
-        }
+        qor_test::settleCore(*core);
     }
     std::string query(const std::string& sql) { return storeText(storePath, sql); }
 

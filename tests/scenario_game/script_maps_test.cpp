@@ -13,6 +13,7 @@
 #include "core/editor/editor_core.h"
 #include "core/editor/opened_map_core.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/settle_core.h"
 #include "script_maps.h"
 
 namespace {
@@ -33,9 +34,7 @@ protected:
         settle();
     }
     void settle() {
-        for (int i = 0; i < 100000 && core_->pendingJobCount() > 0; ++i) {
-            core_->update();
-        }
+        qor_test::settleCore(*core_);
     }
     void open(const char* name) {
         ASSERT_EQ(core_->send("map.open\t" + qor_scenario::scriptMapPath(game_, name).string()), "");

@@ -30,17 +30,7 @@ protected:
     void failWrites(const std::string& when) { editor_test::failStoreWrites(storePath, when); }
     void healWrites() { editor_test::healStoreWrites(storePath); }
     // Runs the queue to its end, counting the updates that threw.
-    int settleCountingFailures() {
-        int failures = 0;
-        for (int i = 0; i < 1000 && core->pendingJobCount() > 0; ++i) {
-            try {
-                core->update();
-            } catch (const std::exception&) {
-                ++failures;
-            }
-        }
-        return failures;
-    }
+    int settleCountingFailures() { return qor_test::settleCoreThroughFailures(*core); }
     void run(const std::string& line) {
         ASSERT_EQ(core->send(line), "") << line;
         settle();

@@ -13,6 +13,7 @@
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/temp_dir.h"
+#include "fixtures/settle_core.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ std::string one(const std::string& path, const std::string& sql) {
     return rows.empty() ? "<none>" : rows.front();
 }
 
-void settle() {
-    for (int i = 0; i < 100 && qor_editor_pending_work() > 0; ++i) {
-        qor_editor_update();
-    }
-}
+void settle() { qor_test::settleCoreC(); }
 
 class GameOpen : public ::testing::Test {
 protected:

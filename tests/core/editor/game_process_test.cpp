@@ -20,34 +20,31 @@ namespace {
 using namespace qor_editor;
 namespace fs = std::filesystem;
 
-// Polls until the process ends; none after about two seconds.
+// Polls every 5 ms until `look` gives a value; none after a minute, which
+// only a fault or a machine far busier than any seen needs.
+template <class Look>
+auto pollFor(Look look) -> decltype(look()) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+        if (auto found = look()) {
+            return found;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return look();
+}
+
 std::optional<int32_t> waitForExit(int64_t pid) {
-    for (int i = 0; i < 400; ++i) {
-        if (std::optional<int32_t> code = pollProcess(pid)) {
-            return code;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::nullopt;
+    return pollFor([pid] { return pollProcess(pid); });
 }
 
-// Waits for a fake game's record; none after about two seconds.
 std::optional<qor_test::FakeGameRecord> waitForRecord(const qor_test::FakeGame& game) {
-    for (int i = 0; i < 400; ++i) {
-        if (auto record = game.record()) {
-            return record;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return std::nullopt;
+    return pollFor([&game] { return game.record(); });
 }
 
-// Whether a process that is not this one's child ends within about two seconds.
+// Whether a process that is not this one's child ends.
 bool childEnds(int64_t pid) {
-    for (int i = 0; i < 400 && !qor_test::processEnded(pid); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return qor_test::processEnded(pid);
+    return pollFor([pid] { return qor_test::processEnded(pid); });
 }
 
 TEST(LaunchEnvironment, RequestPairsReplaceInheritedNamesAndComeLast) {

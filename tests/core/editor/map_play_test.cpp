@@ -19,6 +19,7 @@
 #include "core/editor/editor_core.h"
 #include "core/editor_core_c.h"
 #include "fixtures/fake_game_builder.h"
+#include "fixtures/settle_core.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -100,11 +101,7 @@ protected:
     }
 
     std::string send(const std::string& line) { return qor_editor_send(line.c_str()); }
-    void settle() {
-        for (int i = 0; i < 1000 && qor_editor_pending_work() > 0; ++i) {
-            qor_editor_update();
-        }
-    }
+    void settle() { qor_test::settleCoreC(); }
     bool updateUntil(const std::function<bool()>& done) {
         return ::updateUntil([] { qor_editor_update(); }, done);
     }
@@ -434,11 +431,7 @@ protected:
     }
     void TearDown() override { killGame(world.query("SELECT pid FROM play")); }
 
-    void settle() {
-        for (int i = 0; i < 1000 && core->pendingJobCount() > 0; ++i) {
-            core->update();
-        }
-    }
+    void settle() { qor_test::settleCore(*core); }
     bool updateUntil(const std::function<bool()>& done) {
         return ::updateUntil([&] { core->update(); }, done);
     }

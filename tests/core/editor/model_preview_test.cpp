@@ -10,6 +10,7 @@
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/w3d_builder.h"
+#include "fixtures/settle_core.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ std::string one(const std::string& path, const std::string& sql) {
     return out;
 }
 
-void settle() {
-    for (int i = 0; i < 100 && qor_editor_pending_work() > 0; ++i) {
-        qor_editor_update();
-    }
-}
+void settle() { qor_test::settleCoreC(); }
 
 class ModelPreview : public ::testing::Test {
 protected:
