@@ -221,7 +221,8 @@ void AgentServer::onAccept(uv_stream_t* listener, int status) {
     int peerLength = sizeof peer;
     if (uv_tcp_getsockname(&handle->tcp, reinterpret_cast<sockaddr*>(&ours), &oursLength) != 0 ||
         uv_tcp_getpeername(&handle->tcp, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
-        !peerIsOwnUser(reinterpret_cast<const sockaddr&>(ours), reinterpret_cast<const sockaddr&>(peer))) {
+        !server->peerOwners_.isOwnUser(reinterpret_cast<const sockaddr&>(ours),
+                                       reinterpret_cast<const sockaddr&>(peer))) {
         closeSocket(handle);
         return;
     }

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "core/agent/agent_limits.h"
+#include "core/agent/peer_owner.h"
 #include "core/agent/request.h"
 
 namespace qor_editor::agent {
@@ -102,6 +103,7 @@ private:
     bool evictIdle();
 
     AgentLimits limits_;
+    PeerOwners peerOwners_;
     uv_loop_t loop_{};
     uv_tcp_t listener_{};
     std::uint16_t port_ = 0;
