@@ -4,7 +4,10 @@
 // for the same request bytes, measured interleaved in the same run; the
 // counter "vs_bare" is what the HTTP layer, the parser, the router and the
 // store reads add to plain socket traffic. Then requests per second with 32
-// clients kept busy at once, again beside the bare server.
+// clients kept busy at once, again beside the bare server. Last the cost of
+// refusing: clients gone before the server can tell whose they were, as in a
+// flood of connections from another user, beside the bare server's accept and
+// close, with the machine's TCP tables small or holding thousands of sockets.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -34,6 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kBusyClients = 32;
 constexpr int kRequestsPerClient = 50;
+// below the smallest listen backlog, so that no connect waits for the server
+constexpr int kRefusedClients = 100;
 
 const std::string kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
 // a play setting: parsed, one row written, answered in the same update
@@ -349,6 +354,89 @@ void busyClients(benchmark::State& state) {
     state.counters["vs_bare"] = agentSeconds / bareSeconds;
 }
 BENCHMARK(busyClients)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Loopback connections held open for the run, so that the kernel's TCP tables
+// list as many sockets as on a busy machine.
+class IdleSockets {
+public:
+    explicit IdleSockets(int pairs) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 4096) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("the idle sockets cannot listen");
+        }
+        for (int i = 0; i < pairs; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(client);
+                throw std::runtime_error("an idle socket cannot connect");
+            }
+            fds_.push_back(client);
+            fds_.push_back(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+        }
+    }
+    ~IdleSockets() {
+        for (int fd : fds_) {
+            ::close(fd);
+        }
+        ::close(listener_);
+    }
+    IdleSockets(const IdleSockets&) = delete;
+    IdleSockets& operator=(const IdleSockets&) = delete;
+
+private:
+    int listener_ = -1;
+    std::vector<int> fds_;
+};
+
+// Clients that connect and close at once wait in the listen backlog ahead of
+// one plain client; the seconds of server turns until that client's answer is
+// in. The agent server must refuse them all: their sockets are gone, so
+// nobody can be told as their owner.
+template <class End>
+double refusedSeconds(End& end) {
+    for (int i = 0; i < 20; ++i) {
+        end.turn();
+    }
+    for (int i = 0; i < kRefusedClients; ++i) {
+        Socket gone(end.port);
+    }
+    Socket plain(end.port);
+    const auto start = Clock::now();
+    plain.send(kGetState);
+    benchmark::DoNotOptimize(plain.receive([&] { end.turn(); }));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void refusedConnections(benchmark::State& state) {
+    IdleSockets busyMachine(static_cast<int>(state.range(0)));
+    AgentEnd agent;
+    BareEnd bare(kGetState.size(), agentAnswer(agent, kGetState));
+    double agentSeconds = 0;
+    double bareSeconds = 0;
+    for (auto _ : state) {
+        const double took = refusedSeconds(agent);
+        state.SetIterationTime(took);
+        agentSeconds += took;
+        bareSeconds += refusedSeconds(bare);
+    }
+    const double refused = static_cast<double>(state.iterations()) * kRefusedClients;
+    state.counters["us_per_refusal"] = agentSeconds / refused * 1e6;
+    state.counters["bare_us"] = bareSeconds / refused * 1e6;
+    state.counters["vs_bare"] = agentSeconds / bareSeconds;
+}
+// few iterations: each leaves its clients' sockets in the tables for a minute
+BENCHMARK(refusedConnections)
+    ->Arg(0)
+    ->Arg(5000)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,6 +30,10 @@ struct AgentLimits {
     // once the budget is spent: about half of the app's 20 ms update tick.
     std::size_t requestsPerServe = 64;
     std::chrono::microseconds serveBudget{8000};
+    // One poll takes at most this many new connections; the rest wait in the
+    // listen backlog. A flood of connections to refuse cannot hold the update
+    // longer than refusing these few costs.
+    std::size_t acceptsPerPoll = 512;
     // Where connection ids start; tests start near the top to see them wrap.
     std::uint32_t firstConnectionId = 1;
     // The steady clock; empty means Clock::now.

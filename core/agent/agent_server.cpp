@@ -1,6 +1,7 @@
 #include "core/agent/agent_server.h"
 
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/agent/http_reader.h"
@@ -20,6 +22,9 @@ namespace qor_editor::agent {
 namespace {
 
 constexpr std::size_t kReadChunk = 65536;
+// Clients wait in the backlog while every place is taken, so it holds many;
+// the kernel lowers it to net.core.somaxconn.
+constexpr int kListenBacklog = 4096;
 
 // libuv writes to sockets with plain writev, so a peer that reset the
 // connection raises SIGPIPE, which by default ends the whole editor. The core
@@ -68,6 +73,15 @@ uv_stream_t* streamOf(AgentServer::Handle* handle) {
     return reinterpret_cast<uv_stream_t*>(&handle->tcp);
 }
 
+// Whether the client has sent bytes that the loop has not read yet: a
+// connection taken in this pass looks idle until its request is read.
+bool unreadBytes(AgentServer::Handle* handle) {
+    uv_os_fd_t fd = -1;
+    int waiting = 0;
+    return uv_fileno(reinterpret_cast<uv_handle_t*>(&handle->tcp), &fd) == 0 &&
+           ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0;
+}
+
 }  // namespace
 
 AgentServer::AgentServer(std::uint16_t port, AgentLimits limits)
@@ -83,7 +97,7 @@ AgentServer::AgentServer(std::uint16_t port, AgentLimits limits)
         listener_.data = this;
         // libuv opens its sockets close-on-exec, so a started game does not inherit them
         listening = uv_tcp_bind(&listener_, reinterpret_cast<const sockaddr*>(&address), 0) == 0 &&
-                    uv_listen(reinterpret_cast<uv_stream_t*>(&listener_), 128, onAccept) == 0;
+                    uv_listen(reinterpret_cast<uv_stream_t*>(&listener_), kListenBacklog, onAccept) == 0;
         sockaddr_storage bound{};
         int length = sizeof bound;
         if (listening && uv_tcp_getsockname(&listener_, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
@@ -108,6 +122,9 @@ AgentServer::~AgentServer() {
         closeSocket(connection.handle);
     }
     connections_.clear();
+    if (waiting_ != nullptr) {
+        closeSocket(std::exchange(waiting_, nullptr));
+    }
     queue_.clear();
     owed_.clear();
     uv_close(reinterpret_cast<uv_handle_t*>(&listener_), nullptr);
@@ -151,6 +168,8 @@ void AgentServer::onShutdown(uv_shutdown_t* req, int) {
 }
 
 void AgentServer::poll() {
+    acceptsLeft_ = limits_.acceptsPerPoll;
+    admit();
     for (int pass = 0; pass < 3; ++pass) {
         const int before = events_;
         std::optional<SigpipeGuard> guard;
@@ -159,6 +178,7 @@ void AgentServer::poll() {
             guard.emplace();
         }
         uv_run(&loop_, UV_RUN_NOWAIT);
+        admit();
         // A pass that brings a whole request ends it too: the request is
         // answered now, and whatever comes meanwhile waits for the next update.
         if (events_ == before || !queue_.empty()) {
@@ -166,6 +186,7 @@ void AgentServer::poll() {
         }
     }
     expire();
+    admit();
 }
 
 std::optional<HttpRequest> AgentServer::next() {
@@ -196,58 +217,92 @@ std::size_t AgentServer::unsentBytes() const {
     return total;
 }
 
+bool AgentServer::full() const {
+    // A socket still sending its last answer holds its place too, so that
+    // clients that never read cannot pile up answers outside the limit.
+    return connections_.size() + closing_.size() >= kMaxConnections;
+}
+
 void AgentServer::onAccept(uv_stream_t* listener, int status) {
     auto* server = static_cast<AgentServer*>(listener->data);
     ++server->events_;
     if (status < 0) {
         return;
     }
+    if (server->waiting_ != nullptr || server->acceptsLeft_ == 0) {
+        // Not taken, the connection stays with libuv, which then stops
+        // watching the listener until admit() takes it.
+        server->acceptHeld_ = true;
+        return;
+    }
+    server->acceptOne();
+}
+
+void AgentServer::acceptOne() {
+    --acceptsLeft_;
     auto* handle = new Handle;
-    handle->server = server;
-    if (uv_tcp_init(&server->loop_, &handle->tcp) != 0) {
+    handle->server = this;
+    if (uv_tcp_init(&loop_, &handle->tcp) != 0) {
         delete handle;
+        acceptHeld_ = true;
         return;
     }
     handle->tcp.data = handle;
-    if (uv_accept(listener, streamOf(handle)) != 0) {
+    if (uv_accept(reinterpret_cast<uv_stream_t*>(&listener_), streamOf(handle)) != 0) {
         closeSocket(handle);
         return;
     }
     // Only the user running the editor may drive it: another local user's
-    // client could open, overwrite or drop that user's maps.
+    // client could open, overwrite or drop that user's maps. Those are
+    // refused also while every place is taken, so that they do not fill the
+    // backlog ahead of the user's own clients.
     sockaddr_storage ours{};
     sockaddr_storage peer{};
     int oursLength = sizeof ours;
     int peerLength = sizeof peer;
     if (uv_tcp_getsockname(&handle->tcp, reinterpret_cast<sockaddr*>(&ours), &oursLength) != 0 ||
         uv_tcp_getpeername(&handle->tcp, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
-        !peerIsOwnUser(reinterpret_cast<const sockaddr&>(ours), reinterpret_cast<const sockaddr&>(peer))) {
+        !peerOwners_.isOwnUser(reinterpret_cast<const sockaddr&>(ours),
+                               reinterpret_cast<const sockaddr&>(peer))) {
         closeSocket(handle);
         return;
     }
-    // A socket still sending its last answer holds its place too, so that
-    // clients that never read cannot pile up answers outside the limit.
-    auto full = [server] { return server->connections_.size() + server->closing_.size() >= kMaxConnections; };
     if (full()) {
         // places held past their deadline go to the newcomer
-        server->expire();
+        expire();
     }
-    if (full() && !server->evictIdle()) {
-        closeSocket(handle);
+    if (full() && !evictIdle()) {
+        // it waits, connected and unread, until a place frees
+        waiting_ = handle;
         return;
     }
+    open(handle);
+}
+
+void AgentServer::admit() {
+    if (waiting_ != nullptr && (!full() || evictIdle())) {
+        open(std::exchange(waiting_, nullptr));
+        ++events_;
+    }
+    if (waiting_ == nullptr && acceptHeld_ && acceptsLeft_ > 0) {
+        acceptHeld_ = false;
+        acceptOne();
+        ++events_;
+    }
+}
+
+void AgentServer::open(Handle* handle) {
     // ids are unique among open connections and those whose answer is still
     // owed; 0 is never given out
     do {
-        handle->id = server->nextId_++;
-    } while (handle->id == 0 || server->connections_.count(handle->id) != 0 ||
-             server->owed_.count(handle->id) != 0);
+        handle->id = nextId_++;
+    } while (handle->id == 0 || connections_.count(handle->id) != 0 || owed_.count(handle->id) != 0);
     Connection connection;
     connection.handle = handle;
-    connection.since = server->limits_.now();
-    server->connections_.emplace(handle->id, std::move(connection));
+    connection.since = limits_.now();
+    connections_.emplace(handle->id, std::move(connection));
     if (uv_read_start(streamOf(handle), onAlloc, onRead) != 0) {
-        server->drop(handle->id);
+        drop(handle->id);
     }
 }
 
@@ -518,7 +573,8 @@ bool AgentServer::evictIdle() {
     const Connection* idlest = nullptr;
     std::uint32_t idlestId = 0;
     for (const auto& [id, connection] : connections_) {
-        if (connection.busy || !connection.buffer.empty() || connection.handle->unsent != 0) {
+        if (connection.busy || !connection.buffer.empty() || connection.handle->unsent != 0 ||
+            unreadBytes(connection.handle)) {
             continue;
         }
         if (idlest == nullptr || connection.since < idlest->since) {

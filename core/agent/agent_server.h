@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "core/agent/agent_limits.h"
+#include "core/agent/peer_owner.h"
 #include "core/agent/request.h"
 
 namespace qor_editor::agent {
@@ -30,7 +31,8 @@ public:
 
     std::uint16_t port() const { return port_; }
     // Runs the loop without waiting, again while a pass brings events but no
-    // whole request, then closes the connections past their deadline.
+    // whole request, then closes the connections past their deadline. Places
+    // that free go to the clients waiting for one, in the order they came.
     void poll();
     std::optional<HttpRequest> next();
     bool connected(std::uint32_t id) const;
@@ -70,6 +72,13 @@ private:
     };
 
     static void onAccept(uv_stream_t* listener, int status);
+    // Takes the connection libuv has accepted: refuses another user's, gives
+    // it a place, or keeps it unread until one frees.
+    void acceptOne();
+    // Gives free places to the waiting client, then lets libuv go on accepting.
+    void admit();
+    void open(Handle* handle);
+    bool full() const;
     static void onAlloc(uv_handle_t* handle, std::size_t suggested, uv_buf_t* buf);
     static void onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t* buf);
     static void onWritten(uv_write_t* req, int status);
@@ -97,11 +106,12 @@ private:
     // without a request in hand, and closing ones whose client does not read.
     void expire();
     // Closes the connection idle the longest among those that owe no answer
-    // (no request with the service, nothing unsent, nothing half received);
-    // false when there is none.
+    // (no request with the service, nothing unsent, nothing half received or
+    // still unread); false when there is none.
     bool evictIdle();
 
     AgentLimits limits_;
+    PeerOwners peerOwners_;
     uv_loop_t loop_{};
     uv_tcp_t listener_{};
     std::uint16_t port_ = 0;
@@ -115,6 +125,14 @@ private:
     // Sockets that wait for their last bytes to go out, and since when.
     std::unordered_map<Handle*, Clock::time_point> closing_;
     std::deque<HttpRequest> queue_;
+    // While every place is taken the server stops accepting, so that nobody
+    // is turned away: one client of this user's, accepted and not yet read,
+    // waits here for a place; the next stays with libuv, which stops
+    // watching the listener while it holds one, and the rest wait in the
+    // listen backlog.
+    Handle* waiting_ = nullptr;
+    bool acceptHeld_ = false;      // libuv holds an accepted connection for us
+    std::size_t acceptsLeft_ = 0;  // connections this poll may still take
     std::unique_ptr<char[]> readBuffer_;
 };
 

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace qor_editor::agent {
 
@@ -139,7 +140,9 @@ std::optional<std::uint32_t> ownerIn(std::string_view table, std::string_view lo
     return owner;
 }
 
-std::optional<std::string> readProcFile(const char* path) {
+}  // namespace
+
+std::optional<std::string> readProcTable(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
@@ -166,8 +169,6 @@ std::optional<std::string> readProcFile(const char* path) {
     return text;
 }
 
-}  // namespace
-
 std::optional<std::uint32_t> socketOwnerInTable(std::string_view table, const sockaddr& ours,
                                                 const sockaddr& peer) {
     const EndForms local = formsOf(peer);
@@ -187,104 +188,75 @@ std::optional<std::uint32_t> socketOwnerInTable(std::string_view table, const so
 #ifdef __linux__
 namespace {
 
-// The kernel's socket diagnostics answer for exactly one socket, by its
-// address pair, with the owner the tables list: the tables are read in full
-// (milliseconds on a machine with thousands of sockets), this is one request.
-// Empty when the answer is not there or not clear; the tables decide then.
-std::optional<std::uint32_t> diagnosedOwner(const sockaddr& ours, const sockaddr& peer) {
-    struct Request {
-        nlmsghdr header;
-        inet_diag_req_v2 body;
-    };
-    // the sought socket is bound to the peer's address and connected to ours
-    auto fill = [](inet_diag_sockid& id, const sockaddr& local, const sockaddr& remote, int family) {
-        auto place = [family](const sockaddr& address, __be16& port, __be32* words) {
-            if (address.sa_family == AF_INET) {
-                sockaddr_in in{};
-                std::memcpy(&in, &address, sizeof in);
-                port = in.sin_port;
-                if (family == AF_INET) {
-                    std::memcpy(words, &in.sin_addr, 4);
-                } else {
-                    const unsigned char prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-                    std::memcpy(words, prefix, 12);
-                    std::memcpy(reinterpret_cast<unsigned char*>(words) + 12, &in.sin_addr, 4);
-                }
-                return true;
-            }
-            if (address.sa_family == AF_INET6 && family == AF_INET6) {
-                sockaddr_in6 in6{};
-                std::memcpy(&in6, &address, sizeof in6);
-                port = in6.sin6_port;
-                std::memcpy(words, &in6.sin6_addr, 16);
-                return true;
-            }
-            return false;
-        };
-        return place(local, id.idiag_sport, id.idiag_src) && place(remote, id.idiag_dport, id.idiag_dst);
-    };
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (fd < 0) {
-        return std::nullopt;
+// Places an address in a diagnostics socket id as `family` lists it: an IPv4
+// address also in its mapped IPv6 form; false when the family cannot hold it.
+bool place(const sockaddr& address, int family, __be16& port, __be32* words) {
+    if (address.sa_family == AF_INET) {
+        sockaddr_in in{};
+        std::memcpy(&in, &address, sizeof in);
+        port = in.sin_port;
+        if (family == AF_INET) {
+            std::memcpy(words, &in.sin_addr, 4);
+        } else {
+            const unsigned char prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+            std::memcpy(words, prefix, 12);
+            std::memcpy(reinterpret_cast<unsigned char*>(words) + 12, &in.sin_addr, 4);
+        }
+        return true;
     }
-    std::optional<std::uint32_t> owner;
-    for (int family : {AF_INET, AF_INET6}) {
-        Request request{};
-        request.header.nlmsg_len = sizeof request;
-        request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-        request.header.nlmsg_flags = NLM_F_REQUEST;
-        request.body.sdiag_family = static_cast<__u8>(family);
-        request.body.sdiag_protocol = IPPROTO_TCP;
-        request.body.idiag_states = ~0u;
-        request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
-        request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
-        if (!fill(request.body.id, peer, ours, family)) {
-            continue;
-        }
-        if (::send(fd, &request, sizeof request, 0) != static_cast<ssize_t>(sizeof request)) {
-            break;
-        }
-        alignas(nlmsghdr) char answer[8192];
-        const ssize_t length = ::recv(fd, answer, sizeof answer, 0);
-        if (length < static_cast<ssize_t>(sizeof(nlmsghdr))) {
-            break;
-        }
-        const auto* message = reinterpret_cast<const nlmsghdr*>(answer);
-        if (message->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
-            message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)) ||
-            message->nlmsg_len > static_cast<std::size_t>(length)) {
-            continue;  // not found in this family (an error answer), try the next
-        }
-        inet_diag_msg found{};
-        std::memcpy(&found, NLMSG_DATA(message), sizeof found);
-        // no inode: nobody holds the socket any more, and a time-wait entry's uid is 0
-        if (found.idiag_inode != 0) {
-            owner = found.idiag_uid;
-        }
-        break;
+    if (address.sa_family == AF_INET6 && family == AF_INET6) {
+        sockaddr_in6 in6{};
+        std::memcpy(&in6, &address, sizeof in6);
+        port = in6.sin6_port;
+        std::memcpy(words, &in6.sin6_addr, 16);
+        return true;
     }
-    ::close(fd);
-    return owner;
+    return false;
 }
 
 }  // namespace
 #endif
 
-std::optional<std::uint32_t> peerSocketOwner(const sockaddr& ours, const sockaddr& peer) {
-#ifdef __linux__
-    if (auto owner = diagnosedOwner(ours, peer)) {
-        return owner;
-    }
-#endif
-    return tableSocketOwner(ours, peer);
+PeerOwners::PeerOwners(TableReader tables) : tables_(std::move(tables)) {}
+
+PeerOwners::~PeerOwners() {
+    closeNetlink();
 }
 
-std::optional<std::uint32_t> tableSocketOwner(const sockaddr& ours, const sockaddr& peer) {
+void PeerOwners::closeNetlink() {
+    if (netlink_ >= 0) {
+        ::close(netlink_);
+        netlink_ = -1;
+    }
+}
+
+std::optional<std::uint32_t> PeerOwners::owner(const sockaddr& ours, const sockaddr& peer) {
+    // the sought socket is bound to the peer's address and connected to ours
+    const Diagnosis diagnosis = diagnose(peer, ours);
+    switch (diagnosis.found) {
+        case Found::owner:
+            return diagnosis.uid;
+        case Found::noOwner:
+            return std::nullopt;
+        case Found::unlisted:
+            // Our own end of the connection is listed while we hold it, so
+            // it tells whether the diagnostics can look at all.
+            if (diagnosticsWork_ || diagnose(ours, peer).found == Found::owner) {
+                return std::nullopt;
+            }
+            break;
+        case Found::failed:
+            break;
+    }
+    return tableOwner(ours, peer);
+}
+
+std::optional<std::uint32_t> PeerOwners::tableOwner(const sockaddr& ours, const sockaddr& peer) const {
 #ifdef __linux__
     for (const char* path : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        if (auto table = readProcFile(path)) {
-            if (auto owner = socketOwnerInTable(*table, ours, peer)) {
-                return owner;
+        if (auto table = tables_(path)) {
+            if (auto found = socketOwnerInTable(*table, ours, peer)) {
+                return found;
             }
         }
     }
@@ -295,11 +267,98 @@ std::optional<std::uint32_t> tableSocketOwner(const sockaddr& ours, const sockad
     return std::nullopt;
 }
 
-bool peerIsOwnUser(const sockaddr& ours, const sockaddr& peer) {
+bool PeerOwners::isOwnUser(const sockaddr& ours, const sockaddr& peer) {
     // A socket belongs to the fsuid of the process that made it, which is the
     // effective uid unless a process changes it on purpose.
-    const auto owner = peerSocketOwner(ours, peer);
-    return owner && *owner == static_cast<std::uint32_t>(::geteuid());
+    const auto found = owner(ours, peer);
+    return found && *found == static_cast<std::uint32_t>(::geteuid());
+}
+
+PeerOwners::Diagnosis PeerOwners::diagnose(const sockaddr& local, const sockaddr& remote) {
+    for (int family : {AF_INET, AF_INET6}) {
+        const Diagnosis diagnosis = ask(family, local, remote);
+        if (diagnosis.found != Found::unlisted) {
+            if (diagnosis.found != Found::failed) {
+                diagnosticsWork_ = true;
+            }
+            return diagnosis;
+        }
+    }
+    return {Found::unlisted};
+}
+
+PeerOwners::Diagnosis PeerOwners::ask(int family, const sockaddr& local, const sockaddr& remote) {
+#ifdef __linux__
+    struct Request {
+        nlmsghdr header;
+        inet_diag_req_v2 body;
+    };
+    Request request{};
+    if (!place(local, family, request.body.id.idiag_sport, request.body.id.idiag_src) ||
+        !place(remote, family, request.body.id.idiag_dport, request.body.id.idiag_dst)) {
+        return {Found::unlisted};
+    }
+    if (netlink_ < 0) {
+        netlink_ = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_SOCK_DIAG);
+        if (netlink_ < 0) {
+            return {Found::failed};
+        }
+    }
+    const std::uint32_t sequence = ++sequence_;
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.header.nlmsg_seq = sequence;
+    request.body.sdiag_family = static_cast<__u8>(family);
+    request.body.sdiag_protocol = IPPROTO_TCP;
+    request.body.idiag_states = ~0u;
+    request.body.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+    request.body.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+    if (::send(netlink_, &request, sizeof request, 0) != static_cast<ssize_t>(sizeof request)) {
+        closeNetlink();
+        return {Found::failed};
+    }
+    // The kernel answers while it takes the request, so the answer is queued
+    // by now; one left over from an earlier request is passed by its number.
+    for (;;) {
+        alignas(nlmsghdr) char answer[8192];
+        const ssize_t length = ::recv(netlink_, answer, sizeof answer, 0);
+        if (length < 0 && errno == EINTR) {
+            continue;
+        }
+        if (length < static_cast<ssize_t>(sizeof(nlmsghdr))) {
+            closeNetlink();
+            return {Found::failed};
+        }
+        const auto* message = reinterpret_cast<const nlmsghdr*>(answer);
+        if (message->nlmsg_len > static_cast<std::size_t>(length) || message->nlmsg_seq != sequence) {
+            continue;
+        }
+        if (message->nlmsg_type == NLMSG_ERROR && message->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {
+            nlmsgerr error{};
+            std::memcpy(&error, NLMSG_DATA(message), sizeof error);
+            // ENOENT is also what a kernel without TCP diagnostics says; the
+            // caller tells the two apart
+            return {error.error == -ENOENT ? Found::unlisted : Found::failed};
+        }
+        if (message->nlmsg_type != SOCK_DIAG_BY_FAMILY ||
+            message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+            return {Found::failed};
+        }
+        inet_diag_msg found{};
+        std::memcpy(&found, NLMSG_DATA(message), sizeof found);
+        // no inode: nobody holds the socket any more, and a time-wait entry's uid is 0
+        if (found.idiag_inode == 0) {
+            return {Found::noOwner};
+        }
+        return {Found::owner, found.idiag_uid};
+    }
+#else
+    (void)family;
+    (void)local;
+    (void)remote;
+    return {Found::failed};
+#endif
 }
 
 }  // namespace qor_editor::agent

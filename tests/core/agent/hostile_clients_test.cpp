@@ -160,20 +160,123 @@ TEST_F(HostileClients, HalfSentRequestsLoseTheirPlacesAtTheDeadline) {
     for (int i = 0; i < 10; ++i) {
         update();
     }
-    {
-        Client shutOut(service->port());
-        EXPECT_TRUE(closedByServer(shutOut)) << "the 33rd connection was taken";
+    // the 33rd waits for a place: neither answered nor turned away
+    Client newcomer(service->port());
+    newcomer.send(kGetState);
+    for (int i = 0; i < 5; ++i) {
+        update();
+        ASSERT_TRUE(newcomer.pump()) << "the 33rd connection was turned away";
     }
     now += limits.headDeadline - 1ms;
-    {
-        Client shutOut(service->port());
-        EXPECT_TRUE(closedByServer(shutOut)) << "closed before the deadline";
+    for (int i = 0; i < 5; ++i) {
+        update();
+        ASSERT_TRUE(newcomer.pump()) << "turned away before the deadline";
     }
+    EXPECT_TRUE(newcomer.pending().empty()) << "answered while every place was taken";
     now += 2ms;
+    auto response = exchange(newcomer, 5);
+    ASSERT_TRUE(response) << "the places freed at the deadline did not go to the one waiting";
+    EXPECT_EQ(responseBody(*response), kStateBody);
     plainClientIsServed("after the deadline");
     for (auto& holder : holders) {
         EXPECT_TRUE(closedByServer(*holder, 5));
     }
+}
+
+// No client of the user is ever turned away: while every place is taken the
+// newcomers wait in the listen backlog, and each is answered once the
+// half-sent requests that hold the places are cut.
+TEST_F(HostileClients, ClientsWaitForAPlaceInsteadOfBeingTurnedAway) {
+    std::vector<std::unique_ptr<Client>> holders;
+    for (std::size_t i = 0; i < agent::kMaxConnections; ++i) {
+        holders.push_back(std::make_unique<Client>(service->port()));
+        holders.back()->send("GET /state HTTP/1.1\r\nHost: localhost\r\n");
+    }
+    for (int i = 0; i < 5; ++i) {
+        update();
+    }
+    // five clients one after another, then fifty at once
+    std::vector<std::unique_ptr<Client>> clients;
+    auto arrive = [&] {
+        clients.push_back(std::make_unique<Client>(service->port()));
+        ASSERT_TRUE(clients.back()->connected());
+        clients.back()->send(kGetState);
+    };
+    for (int i = 0; i < 5; ++i) {
+        arrive();
+        for (int turn = 0; turn < 3; ++turn) {
+            update();
+        }
+    }
+    for (int i = 0; i < 50; ++i) {
+        arrive();
+    }
+    for (int turn = 0; turn < 5; ++turn) {
+        update();
+    }
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        clients[i]->drain();
+        ASSERT_FALSE(clients[i]->closed())
+            << "client " << i << " was turned away while every place was taken";
+        ASSERT_TRUE(clients[i]->pending().empty())
+            << "client " << i << " was answered while every place was taken";
+    }
+
+    now += limits.headDeadline + 1ms;
+    std::vector<bool> done(clients.size(), false);
+    std::size_t answered = 0;
+    std::size_t finished = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (finished < clients.size() && std::chrono::steady_clock::now() < giveUp) {
+        update();
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            if (done[i]) {
+                continue;
+            }
+            clients[i]->drain();
+            if (auto response = clients[i]->take()) {
+                EXPECT_EQ(responseBody(*response), kStateBody) << "client " << i;
+                ++answered;
+            } else if (clients[i]->closed()) {
+                ADD_FAILURE() << "client " << i << " was closed without an answer";
+            } else {
+                continue;
+            }
+            done[i] = true;
+            ++finished;
+        }
+    }
+    EXPECT_EQ(answered, clients.size());
+    for (auto& holder : holders) {
+        EXPECT_TRUE(closedByServer(*holder, 5));
+    }
+    plainClientIsServed("after the crowd");
+}
+
+// Each update takes only a few new connections, so a flood of connections to
+// refuse (here clients gone before they are taken, whose owner nobody can
+// tell) holds no update for long; the client behind them is served in turn.
+TEST_F(HostileClients, AFloodOfConnectionsToRefuseIsTakenAFewAnUpdate) {
+    limits.acceptsPerPoll = 4;
+    start();
+    constexpr int kGone = 40;
+    for (int i = 0; i < kGone; ++i) {
+        Client gone(service->port());
+        ASSERT_TRUE(gone.connected());
+    }
+    Client plain(service->port());
+    plain.send(kGetState);
+    // the listen backlog hands the connections over in the order they came
+    for (int i = 0; i < kGone / 4; ++i) {
+        update();
+        plain.drain();
+        ASSERT_TRUE(plain.pending().empty())
+            << "update " << i << " took more than its share of new connections";
+    }
+    auto response = exchange(plain, 5);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(responseBody(*response), kStateBody);
+    plainClientIsServed("after the flood");
 }
 
 TEST_F(HostileClients, TheDeadlineCountsFromTheRequestsFirstByte) {
@@ -316,12 +419,14 @@ TEST_F(HostileClients, NoPlaceIsFreedWhenEveryConnectionOwesAnAnswer) {
     for (int i = 0; i < 3; ++i) {
         update();
     }
-    {
-        Client shutOut(service->port());
-        shutOut.send(kGetState);
-        EXPECT_TRUE(closedByServer(shutOut)) << "a connection that owes an answer was closed for it";
-        EXPECT_TRUE(shutOut.pending().empty());
+    // the newcomer waits for a place instead
+    Client newcomer(service->port());
+    newcomer.send(kGetState);
+    for (int i = 0; i < 10; ++i) {
+        update();
+        ASSERT_TRUE(newcomer.pump()) << "the newcomer was turned away";
     }
+    EXPECT_TRUE(newcomer.pending().empty()) << "a connection that owes an answer was closed for it";
     for (auto& client : waiting) {
         EXPECT_TRUE(client->pump());
     }
@@ -329,6 +434,10 @@ TEST_F(HostileClients, NoPlaceIsFreedWhenEveryConnectionOwesAnAnswer) {
     for (auto& client : waiting) {
         ASSERT_TRUE(exchange(*client, 3));
     }
+    // answered, the others are idle, and the longest idle makes room
+    auto response = exchange(newcomer, 5);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(responseBody(*response), kStateBody);
 }
 
 TEST_F(HostileClients, ADeferredAnswerKeepsItsConnectionPastTheDeadline) {

@@ -106,34 +106,108 @@ TEST(PeerOwner, FindsTheClientSocketInATable) {
     }
 }
 
-TEST(PeerOwner, ARealClientOfThisUserIsItsOwn) {
-    // a listener and a client of this process: the kernel lists the client as ours
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    auto bound = v4("127.0.0.1", 0);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof(sockaddr_in)), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t length = sizeof bound;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
-    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&bound), sizeof(sockaddr_in)), 0);
-    const int accepted = ::accept(listener, nullptr, nullptr);
-    ASSERT_GE(accepted, 0);
+// A client of this process and the end the listener accepted for it, with
+// the accepted end's own and peer addresses.
+struct LoopbackPair {
+    int listener = -1;
+    int client = -1;
+    int accepted = -1;
     sockaddr_storage ours{};
     sockaddr_storage peer{};
-    length = sizeof ours;
-    ::getsockname(accepted, reinterpret_cast<sockaddr*>(&ours), &length);
-    length = sizeof peer;
-    ::getpeername(accepted, reinterpret_cast<sockaddr*>(&peer), &length);
-    EXPECT_EQ(agent::peerSocketOwner(raw(ours), raw(peer)), std::optional<std::uint32_t>(::geteuid()));
+
+    LoopbackPair() {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        auto bound = v4("127.0.0.1", 0);
+        socklen_t length = sizeof bound;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof(sockaddr_in)) != 0 ||
+            ::listen(listener, 1) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+            return;
+        }
+        client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(client, reinterpret_cast<sockaddr*>(&bound), sizeof(sockaddr_in)) != 0) {
+            return;
+        }
+        accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        length = sizeof ours;
+        ::getsockname(accepted, reinterpret_cast<sockaddr*>(&ours), &length);
+        length = sizeof peer;
+        ::getpeername(accepted, reinterpret_cast<sockaddr*>(&peer), &length);
+    }
+    ~LoopbackPair() {
+        for (int fd : {client, accepted, listener}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    LoopbackPair(const LoopbackPair&) = delete;
+    LoopbackPair& operator=(const LoopbackPair&) = delete;
+
+    bool ok() const { return accepted >= 0; }
+    // Ends the client, with an orderly close or a reset, and waits until the
+    // accepted end has seen it.
+    bool endClient(bool reset) {
+        if (reset) {
+            linger hard{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        }
+        ::close(client);
+        client = -1;
+        pollfd p{accepted, POLLIN, 0};
+        return ::poll(&p, 1, 10000) == 1;
+    }
+};
+
+TEST(PeerOwner, ARealClientOfThisUserIsItsOwn) {
+    // a listener and a client of this process: the kernel lists the client as ours
+    LoopbackPair pair;
+    ASSERT_TRUE(pair.ok());
+    agent::PeerOwners owners;
+    EXPECT_EQ(owners.owner(raw(pair.ours), raw(pair.peer)), std::optional<std::uint32_t>(::geteuid()));
     // the tables, read whole, say the same as the kernel's answer for the one socket
-    EXPECT_EQ(agent::tableSocketOwner(raw(ours), raw(peer)), std::optional<std::uint32_t>(::geteuid()));
-    EXPECT_TRUE(agent::peerIsOwnUser(raw(ours), raw(peer)));
+    EXPECT_EQ(owners.tableOwner(raw(pair.ours), raw(pair.peer)), std::optional<std::uint32_t>(::geteuid()));
+    EXPECT_TRUE(owners.isOwnUser(raw(pair.ours), raw(pair.peer)));
     // a peer that no table lists cannot be told, so it is not ours
-    EXPECT_FALSE(agent::peerIsOwnUser(raw(ours), raw(v4("127.0.0.1", 1))));
-    ::close(client);
-    ::close(accepted);
-    ::close(listener);
+    EXPECT_FALSE(owners.isOwnUser(raw(pair.ours), raw(v4("127.0.0.1", 1))));
+}
+
+// A flood of clients gone before they are accepted must not cost a read of
+// the machine's whole TCP tables each: once the kernel's diagnostics have
+// answered, their answer stands, and it is the tables' answer too.
+TEST(PeerOwner, TheTablesAreNotReadWhileTheKernelAnswers) {
+    int tableReads = 0;
+    agent::PeerOwners owners([&](const char* path) {
+        ++tableReads;
+        return agent::readProcTable(path);
+    });
+    agent::PeerOwners tablesOnly;
+    enum class End { open, closed, reset, neverThere };
+    struct Row {
+        const char* name;
+        End end;
+        bool ours;
+    };
+    // the first row is the diagnostics' first answer
+    const Row rows[] = {
+        {"a client that is still connected", End::open, true},
+        {"a client that closed before it was looked up", End::closed, false},
+        {"a client that reset the connection", End::reset, false},
+        {"a peer that was never there", End::neverThere, false},
+    };
+    for (const auto& row : rows) {
+        LoopbackPair pair;
+        ASSERT_TRUE(pair.ok()) << row.name;
+        if (row.end == End::closed || row.end == End::reset) {
+            ASSERT_TRUE(pair.endClient(row.end == End::reset)) << row.name;
+        }
+        const sockaddr_storage peer = row.end == End::neverThere ? v4("127.0.0.1", 1) : pair.peer;
+        const auto expected = row.ours ? std::optional<std::uint32_t>(::geteuid()) : std::nullopt;
+        EXPECT_EQ(owners.owner(raw(pair.ours), raw(peer)), expected) << row.name;
+        EXPECT_EQ(tableReads, 0) << row.name << ": the tables were read";
+        EXPECT_EQ(tablesOnly.tableOwner(raw(pair.ours), raw(peer)), expected)
+            << row.name << ": the tables disagree";
+    }
 }
 
 // What a client running as another user gets: nothing, then the end.

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -89,7 +90,8 @@ public:
         char buf[65536];
         for (;;) {
             auto n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-            if (n == 0) {
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                // an end or a reset
                 closed_ = true;
             }
             if (n <= 0) {
