@@ -1,13 +1,17 @@
 // The map screen of the whole window judged on real geometry at the three
 // window sizes the checks use: the inspector's form inside its column, the
-// placement bar's controls apart from one another and whole, and the map view
-// keeping its place while the inspector comes and goes.
+// placement bar's controls apart from one another, whole and still whatever
+// the tool and the note, and the map view keeping its place while the
+// inspector comes and goes.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
+#include <functional>
 
 #include "main/mapscreen/map_screen.h"
 #include "main/shell/editor_model.h"
@@ -88,6 +92,104 @@ TEST_F(MapScreenLayout, ThePlacementBarsControlsNeitherOverlapNorAreCut) {
                 EXPECT_EQ(note->text().toStdString(), core->model().mapEditor().note);
                 EXPECT_TRUE(drawn::textWhole(note)) << note->width() << "x" << note->height() << " for \""
                                                     << note->text().toStdString() << "\"";
+                EXPECT_TRUE(drawn::shownWhole(bar)) << "the bar lies in the window";
+            }
+        }
+    }
+}
+
+// Another tool, another note or the first edit moves none of the bar's
+// controls while the window keeps its size: Undo, Redo, Save As and every
+// tool segment stay where they were, whole, and the map keeps its height.
+TEST_F(MapScreenLayout, ThePlacementBarsControlsStayPutWhateverTheToolAndTheNote) {
+    auto* bar = find<QWidget>(QStringLiteral("placement.bar"));
+    auto* picker = find<QWidget>(QStringLiteral("placement.tool"));
+    auto* map = find<QWidget>(QStringLiteral("map.viewSlot"));
+    ASSERT_TRUE(bar && picker && map);
+    qor_app::EditorModel& model = core->model();
+    auto places = [&] {
+        std::vector<std::pair<std::string, QRect>> shown;
+        for (const char* name : {"placement.undo", "placement.redo", "placement.saveAs"}) {
+            shown.emplace_back(name, drawn::inWindow(find<QWidget>(QString::fromLatin1(name))));
+        }
+        for (auto* segment : picker->findChildren<QToolButton*>()) {
+            if (segment->isVisible()) {
+                shown.emplace_back("the tool " + segment->text().toStdString(), drawn::inWindow(segment));
+            }
+        }
+        shown.emplace_back("the map", drawn::inWindow(map));
+        return shown;
+    };
+    struct Change {
+        std::string label;
+        std::vector<std::string> lines;
+        std::function<bool()> arrived;
+    };
+    std::vector<Change> changes;
+    // The placement tools by their own word, the terrain tools through "terrain.tool".
+    const std::pair<const char*, bool> tools[] = {
+        {"waypoint", true},    {"road", true},   {"bridge", true},         {"polygon", true},
+        {"water", false},      {"raise", false}, {"lower", false},         {"plateau", false},
+        {"smooth", false},     {"ramp", false},  {"paint", false},         {"fill", false},
+        {"eyedropper", false}, {"blend", false}, {"cliff_texture", false}, {"passability", false},
+        {"object", true},
+    };
+    for (const auto& entry : tools) {
+        const char* tool = entry.first;
+        changes.push_back({std::string("the tool ") + tool,
+                           {(entry.second ? "placement." : "terrain.tool\t") + std::string(tool)},
+                           [&model, tool] { return model.mapEditor().tool == tool; }});
+        if (std::string_view(tool) == "water") {
+            changes.push_back({"the water tool's fill mode", {"water.mode\tfill"}, [&model] {
+                                   return model.polygonTriggerEditor().waterMode == "fill";
+                               }});
+            changes.push_back({"the water tool's area mode", {"water.mode\tarea"}, [&model] {
+                                   return model.polygonTriggerEditor().waterMode == "area";
+                               }});
+        }
+    }
+    std::string longName;
+    for (int word = 0; word < 40; ++word) {
+        longName += "Unheard" + std::to_string(word) + " ";
+    }
+    const std::string longNote = "No object " + longName + " in this game";
+    changes.push_back({"a long note", {"placement.template\t" + longName}, [&model, longNote] {
+                           return model.mapEditor().note == longNote;
+                       }});
+    changes.push_back({"the first edit", {"edit.select_all", "edit.duplicate"}, [&model] {
+                           return model.mapEdit().edited;
+                       }});
+    changes.push_back({"its undo", {"map.undo"}, [&model] { return model.mapEdit().undoCount == 0; }});
+
+    for (bool list : {false, true}) {
+        showMapList(list);
+        for (const QSize& size : drawn::kWindowSizes) {
+            const std::string where = drawn::sizeText(size) + (list ? " with the map list" : "");
+            resize(size);
+            model.send("placement.object");
+            ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "object"; }));
+            settle();
+            const auto before = places();
+            for (const Change& change : changes) {
+                SCOPED_TRACE(where + ", " + change.label);
+                for (const std::string& line : change.lines) {
+                    model.send(line);
+                }
+                ASSERT_TRUE(waitUntil(change.arrived)) << model.mapEditor().note;
+                settle();
+                settle();
+                const auto after = places();
+                ASSERT_EQ(after.size(), before.size());
+                for (std::size_t i = 0; i < after.size(); ++i) {
+                    const QRect& was = before[i].second;
+                    const QRect& is = after[i].second;
+                    EXPECT_EQ(is, was) << after[i].first << " moved from " << was.x() << "," << was.y() << " "
+                                       << was.width() << "x" << was.height() << " to " << is.x() << ","
+                                       << is.y() << " " << is.width() << "x" << is.height();
+                }
+                std::vector<QWidget*> controls = drawn::controls(bar);
+                EXPECT_TRUE(drawn::overlaps(controls).empty()) << joined(drawn::overlaps(controls));
+                EXPECT_TRUE(drawn::cut(controls).empty()) << joined(drawn::cut(controls));
                 EXPECT_TRUE(drawn::shownWhole(bar)) << "the bar lies in the window";
             }
         }
