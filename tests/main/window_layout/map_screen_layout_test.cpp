@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <map>
 
 #include "main/mapscreen/map_screen.h"
 #include "main/shell/editor_model.h"
@@ -235,6 +238,61 @@ TEST_F(MapScreenLayout, TheMapViewKeepsItsPlaceWhenTheInspectorComesAndGoes) {
         screen->closeInspector();
         settle();
         EXPECT_EQ(drawn::inWindow(view), before) << "closing the inspector moved the map";
+    }
+}
+
+// The map view's most common colour and the share of it drawn in others.
+struct Drawn {
+    QColor background;
+    double otherShare = 1;
+};
+Drawn drawnOf(QWidget* view) {
+    const QImage picture = view->grab().toImage();
+    std::map<QRgb, int> counts;
+    int all = 0;
+    for (int y = 0; y < picture.height(); y += 3) {
+        for (int x = 0; x < picture.width(); x += 3) {
+            ++counts[picture.pixel(x, y)];
+            ++all;
+        }
+    }
+    if (all == 0) {
+        return {};
+    }
+    auto most = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {QColor(most->first), 1.0 - static_cast<double>(most->second) / all};
+}
+
+// A map that cannot be opened leaves the map view empty under its error
+// text: the map open before is not drawn there any more.
+TEST_F(MapScreenLayout, AFailedOpenLeavesTheMapViewEmpty) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string garbled = folder.filePath(QStringLiteral("Garbled.map")).toStdString();
+    std::ofstream(garbled, std::ios::binary) << "CkMp, and nothing a map holds";
+    const std::string missing = folder.filePath(QStringLiteral("Missing.map")).toStdString();
+    auto* view = find<QWidget>(QStringLiteral("map.view"));
+    auto* state = find<QLabel>(QStringLiteral("map.stateText"));
+    ASSERT_TRUE(view && state);
+    for (const std::string& path : {garbled, missing}) {
+        SCOPED_TRACE(path);
+        if (core->model().mapState() != "ready") {
+            core->model().openMap(mapPath());
+        }
+        ASSERT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
+        // The map drawn: most of the view is terrain, in many shades.
+        EXPECT_TRUE(waitUntil([&] { return drawnOf(view).otherShare > 0.3; })) << drawnOf(view).otherShare;
+        core->model().openMap(path);
+        ASSERT_TRUE(waitUntil([&] { return core->model().mapState() == "error"; }));
+        settle(300);
+        EXPECT_TRUE(state->isVisible());
+        EXPECT_EQ(state->text().toStdString(), core->model().mapMessage());
+        // Only the error text lies on the view's plain background.
+        const Drawn after = drawnOf(view);
+        EXPECT_LT(after.otherShare, 0.05) << "the last map still shows";
+        EXPECT_EQ(after.background.name().toStdString(),
+                  QColor::fromRgbF(0.12f, 0.13f, 0.15f).name().toStdString());
     }
 }
 
