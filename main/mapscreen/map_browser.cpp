@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "main/mapscreen/map_list_model.h"
 #include "main/mapscreen/map_properties_sheet.h"
@@ -128,6 +129,8 @@ MapBrowser::MapBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), m
     connect(&model_, &EditorModel::mapsChanged, this, &MapBrowser::refill);
     connect(&model_, &EditorModel::mapStateChanged, this, &MapBrowser::followOpenMap);
     connect(&model_, &EditorModel::mapSceneChanged, this, &MapBrowser::followOpenMap);
+    connect(&model_, &EditorModel::mapEditChanged, this, &MapBrowser::followOpenMap);
+    connect(&model_, &EditorModel::newMapsMadeChanged, this, [this] { newMapAsked_ = true; });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (refilling_) {
             return;
@@ -158,22 +161,33 @@ void MapBrowser::refill() {
 }
 
 void MapBrowser::followOpenMap() {
-    // The open map chosen here keeps its highlight when it gets a new path
-    // (Save As) or another map replaces it (the agent); a refused open keeps
-    // the chosen row, and before any choice no row is highlighted.
-    const std::string& open = model_.appliedMapPath();
-    if (model_.mapState() != "ready" || open.empty() || open == followedPath_) {
+    // The open map's file is the one it was last saved to (Save As gives it a
+    // new one), else the one it was read from. The highlight goes with that
+    // file once a row was chosen here, and whenever the file was made here
+    // (Save As, New Map); a map another program opened before any choice
+    // highlights nothing, and a refused open keeps the chosen row.
+    const std::string& state = model_.mapState();
+    if (state == "error") {
+        newMapAsked_ = false;
+    }
+    const std::string& map = model_.appliedMapPath();
+    const std::string& saved = model_.mapEdit().savedPath;
+    const std::string& file = saved.empty() ? map : saved;
+    if (state != "ready" || file.empty() || file == followedPath_) {
         return;
     }
-    followedPath_ = open;
-    if (selectedPath_.empty() || open == selectedPath_) {
+    const bool savedAnew = !saved.empty() && map == followedMap_;
+    const bool made = savedAnew || std::exchange(newMapAsked_, false);
+    followedPath_ = file;
+    followedMap_ = map;
+    if ((selectedPath_.empty() && !made) || file == selectedPath_) {
         return;
     }
-    selectedPath_ = open;
+    selectedPath_ = file;
     refilling_ = true;
-    for (const MapListItem& map : model_.maps()) {
-        if (map.path == open) {
-            selection_ = map.id;
+    for (const MapListItem& item : model_.maps()) {
+        if (item.path == file) {
+            selection_ = item.id;
             break;
         }
     }

@@ -54,6 +54,8 @@ private:
     // The chosen row's file: ids are renumbered whenever the core relists.
     std::string selectedPath_;
     std::string followedPath_;
+    std::string followedMap_;  // the map row's own path when followedPath_ was followed
+    bool newMapAsked_ = false;
     bool refilling_ = false;
 };
 

@@ -2,8 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,8 +23,34 @@ namespace qor_app {
 
 namespace {
 
-// The editor's note: whole, wrapped over as many lines as the bar gives it;
-// the tooltip holds it too.
+// The note's lines in a box `width` wide that holds at most `most` lines:
+// wrapped at words (anywhere inside a word longer than a line); a note that
+// needs more keeps its start and its end, cut in the middle of the last line.
+QStringList noteLines(const QString& text, const QFont& font, int width, int most) {
+    QStringList lines;
+    if (text.isEmpty() || width <= 0 || most <= 0) {
+        return lines;
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int end = line.textStart() + line.textLength();
+        if (static_cast<int>(lines.size()) + 1 == most && end < text.size()) {
+            lines << QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideMiddle, width);
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The editor's note, wrapped over the lines the bar's room for it holds; the
+// text, the tooltip and the accessible name are always the whole note.
 class NoteLabel : public QLabel {
 public:
     explicit NoteLabel(QWidget* parent) : QLabel(parent) {
@@ -46,6 +75,23 @@ public:
         return {fontMetrics().horizontalAdvance(text()), fontMetrics().height()};
     }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const int step = fontMetrics().lineSpacing();
+        const QStringList lines = noteLines(text(), font(), area.width(), std::max(area.height() / step, 1));
+        int y = area.top() + (area.height() - static_cast<int>(lines.size()) * step) / 2;
+        // Unclipped: an underscore reaches below a line's descent.
+        const int flags = static_cast<int>(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter |
+                          Qt::TextDontClip;
+        for (const QString& line : lines) {
+            style()->drawItemText(&painter, QRect(area.left(), y, area.width(), step), flags, palette(),
+                                  isEnabled(), line, foregroundRole());
+            y += step;
+        }
+    }
 };
 
 QToolButton* actionButton(const QString& symbol, const char* identifier, const QString& tip,
@@ -92,6 +138,12 @@ QLayoutItem* PlacementToolRowLayout::takeAt(int index) {
     return item;
 }
 
+int PlacementToolRowLayout::noteRoom() const {
+    const QWidget* note = items_.size() == 3 ? items_[1]->widget() : nullptr;
+    const QFontMetrics metrics = note != nullptr ? note->fontMetrics() : QFontMetrics(QFont());
+    return kNoteLines * metrics.lineSpacing();
+}
+
 PlacementToolRowLayout::Lines PlacementToolRowLayout::arrange(const QRect& rect) const {
     Lines lines;
     if (items_.size() != 3) {
@@ -99,51 +151,42 @@ PlacementToolRowLayout::Lines PlacementToolRowLayout::arrange(const QRect& rect)
     }
     const QSize picker = items_[0]->sizeHint();
     const QSize actions = items_[2]->sizeHint();
-    QLayoutItem* note = items_[1];
-    auto noteHeight = [note](int width) {
-        return note->hasHeightForWidth() ? note->heightForWidth(width) : note->sizeHint().height();
-    };
+    const int room = noteRoom();
     const int width = rect.width();
     const int tools = picker.width() + kSpacing + actions.width();
-    const int noteWidth = note->sizeHint().width();
     const int left = rect.left();
     const int right = rect.left() + width;
     const int top = rect.top();
-    if (tools + kSpacing + noteWidth <= width) {
+    if (tools + kSpacing + kNoteLeast <= width) {
         // All on one line, the note right-aligned against the actions.
-        const int space = std::max(width - tools - kSpacing, 0);
-        const int height = std::max({picker.height(), actions.height(), noteHeight(space)});
+        const int space = width - tools - kSpacing;
+        const int height = std::max({picker.height(), actions.height(), room});
         const int middle = top + height / 2;
         lines.picker = QRect(left, middle - picker.height() / 2, picker.width(), picker.height());
         lines.actions =
             QRect(right - actions.width(), middle - actions.height() / 2, actions.width(), actions.height());
-        const int shownHeight = noteHeight(space);
-        lines.note =
-            QRect(right - actions.width() - kSpacing - space, middle - shownHeight / 2, space, shownHeight);
+        lines.note = QRect(right - actions.width() - kSpacing - space, top, space, height);
         lines.height = height;
         lines.noteAlignment = Qt::AlignRight | Qt::AlignVCenter;
     } else if (tools <= width) {
-        // The tools on the first line, the whole note wrapped on the next.
+        // The tools on the first line, the note on the next.
         const int first = std::max(picker.height(), actions.height());
         lines.picker = QRect(left, top + (first - picker.height()) / 2, picker.width(), picker.height());
         lines.actions = QRect(right - actions.width(), top + (first - actions.height()) / 2, actions.width(),
                               actions.height());
-        const int shownHeight = noteHeight(width);
-        lines.note = QRect(left, top + first + kLineSpacing, width, shownHeight);
-        lines.height = first + kLineSpacing + shownHeight;
+        lines.note = QRect(left, top + first + kLineSpacing, width, room);
+        lines.height = first + kLineSpacing + room;
         lines.noteAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     } else {
         // The picker alone on the first line; the actions at the right of the
-        // second with the note wrapped just left of them.
+        // second with the note just left of them.
         lines.picker = QRect(left, top, std::min(picker.width(), width), picker.height());
         const int second = top + picker.height() + kLineSpacing;
         const int space = std::max(width - actions.width() - kSpacing, 0);
-        const int shownHeight = noteHeight(space);
-        const int height = std::max(actions.height(), shownHeight);
+        const int height = std::max(actions.height(), room);
         lines.actions = QRect(right - actions.width(), second + (height - actions.height()) / 2,
                               actions.width(), actions.height());
-        lines.note = QRect(right - actions.width() - kSpacing - space, second + (height - shownHeight) / 2,
-                           space, shownHeight);
+        lines.note = QRect(right - actions.width() - kSpacing - space, second, space, height);
         lines.height = picker.height() + kLineSpacing + height;
         lines.noteAlignment = Qt::AlignRight | Qt::AlignVCenter;
     }
@@ -245,6 +288,11 @@ PlacementBar::PlacementBar(EditorModel& model, QWidget* parent) : QWidget(parent
     QPalette orange = edited_->palette();
     orange.setColor(QPalette::WindowText, text_colors::warningOrange());
     edited_->setPalette(orange);
+    // Its room stays while it is hidden: the first edit must not push Undo,
+    // Redo and Save As aside.
+    QSizePolicy keep = edited_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    edited_->setSizePolicy(keep);
     for (QWidget* widget : std::initializer_list<QWidget*>{undo_, redo_, saveAs_, edited_}) {
         actionLine->addWidget(widget);
     }

@@ -20,11 +20,12 @@ class EditorModel;
 class SegmentedPicker;
 class ToolOptions;
 
-// The tool picker, the note and the actions on one line when they all fit
-// side by side; else the picker and the actions on the first line and the
-// whole note wrapped under them; else the picker alone on the first line and
-// the actions at the right of the second with the note wrapped just left of
-// them. The note is never cut.
+// The tool picker, the note and the actions on one line when the note keeps
+// at least kNoteLeast beside them; else the picker and the actions on the
+// first line and the note under them; else the picker alone on the first line
+// and the actions at the right of the second with the note just left of them.
+// Only the width decides, and the note always has room for kNoteLines lines,
+// so a new note never moves the picker or the actions.
 class PlacementToolRowLayout : public QLayout {
 public:
     explicit PlacementToolRowLayout(QWidget* parent = nullptr);
@@ -42,6 +43,8 @@ public:
 
     static constexpr int kSpacing = 10;
     static constexpr int kLineSpacing = 4;
+    static constexpr int kNoteLines = 2;
+    static constexpr int kNoteLeast = 200;
 
 private:
     struct Lines {
@@ -50,6 +53,8 @@ private:
         Qt::Alignment noteAlignment;
     };
     Lines arrange(const QRect& rect) const;
+    // The height kNoteLines lines of the note take.
+    int noteRoom() const;
 
     std::vector<QLayoutItem*> items_;  // picker, note, actions
 };

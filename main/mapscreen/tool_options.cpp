@@ -2,11 +2,15 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "main/mapscreen/commit_field.h"
 #include "main/mapscreen/flow_layout.h"
@@ -149,7 +153,9 @@ private:
 
 class ObjectOptions : public QWidget {
 public:
-    explicit ObjectOptions(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // A sample is only measured: it never opens the template picker.
+    ObjectOptions(EditorModel& model, QWidget* parent, bool sample = false)
+        : QWidget(parent), model_(model), sample_(sample) {
         FlowLayout* line = lineOf(this);
         template_ = new QPushButton(this);
         template_->setObjectName(QStringLiteral("placement.template"));
@@ -187,6 +193,9 @@ private:
         }
         owner_->show(players, editor.team);
         angle_->show(editor.angle);
+        if (sample_) {
+            return;
+        }
         // The popover is open exactly while the core's picker flag is up.
         if (editor.picker && !popover_) {
             auto* picker = new TemplatePicker(model_);
@@ -208,6 +217,7 @@ private:
     }
 
     EditorModel& model_;
+    bool sample_;
     QPushButton* template_ = nullptr;
     PublishedPicker* owner_ = nullptr;
     AngleStepper* angle_ = nullptr;
@@ -285,7 +295,9 @@ private:
 
 class WaterOptions : public QWidget {
 public:
-    WaterOptions(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // A pinned mode shows that mode's controls whatever the published one.
+    WaterOptions(EditorModel& model, QWidget* parent, std::string pinnedMode = {})
+        : QWidget(parent), model_(model), pinnedMode_(std::move(pinnedMode)) {
         FlowLayout* line = lineOf(this);
         line->addWidget(polygonHelp(model_, "water_tool", "water.help.tool", this));
         line->addWidget(new QLabel(QStringLiteral("Water"), this));
@@ -327,7 +339,7 @@ public:
 private:
     void refresh() {
         const PolygonTriggerEditorState& polygons = model_.polygonTriggerEditor();
-        bool fill = polygons.waterMode == "fill";
+        bool fill = (pinnedMode_.empty() ? polygons.waterMode : pinnedMode_) == "fill";
         int points = static_cast<int>(polygons.draft.size());
         mode_->setSelected(polygons.waterMode);
         fillHelp_->setVisible(fill);
@@ -340,6 +352,7 @@ private:
     }
 
     EditorModel& model_;
+    std::string pinnedMode_;
     SegmentedPicker* mode_ = nullptr;
     HelpMark* fillHelp_ = nullptr;
     CommitField* height_ = nullptr;
@@ -359,16 +372,140 @@ QWidget* waypointHint(QWidget* parent) {
     return branch;
 }
 
+// The current tool's options at the top of the line, which is as high at a
+// width as the tallest that `tallest` gives there: the line keeps its height
+// from tool to tool.
+class OptionsLine : public QLayout {
+public:
+    OptionsLine(QWidget* parent, std::function<int(int)> tallest)
+        : QLayout(parent), tallest_(std::move(tallest)) {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~OptionsLine() override { delete item_; }
+
+    void addItem(QLayoutItem* item) override {
+        delete item_;
+        item_ = item;
+    }
+    int count() const override { return item_ != nullptr ? 1 : 0; }
+    QLayoutItem* itemAt(int index) const override { return index == 0 ? item_ : nullptr; }
+    QLayoutItem* takeAt(int index) override { return index == 0 ? std::exchange(item_, nullptr) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return std::max(ownHeight(width), tallest_(width)); }
+    QSize sizeHint() const override {
+        const int width = item_ != nullptr ? item_->sizeHint().width() : 0;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSize() const override { return item_ != nullptr ? item_->minimumSize() : QSize(0, 0); }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        if (item_ != nullptr) {
+            const int height = std::min(ownHeight(rect.width()), rect.height());
+            item_->setGeometry(QRect(rect.topLeft(), QSize(rect.width(), height)));
+        }
+    }
+
+private:
+    int ownHeight(int width) const {
+        if (item_ == nullptr || item_->isEmpty()) {
+            return 0;
+        }
+        return item_->hasHeightForWidth() ? item_->heightForWidth(width) : item_->sizeHint().height();
+    }
+
+    std::function<int(int)> tallest_;
+    QLayoutItem* item_ = nullptr;
+};
+
+// The options of a tool word; a sample is built only to be measured.
+QWidget* makeBranch(EditorModel& model, const std::string& tool, QWidget* parent, bool sample = false,
+                    const std::string& waterMode = {}) {
+    switch (toolBranch(tool)) {
+        case ToolBranch::object:
+            return new ObjectOptions(model, parent, sample);
+        case ToolBranch::road:
+        case ToolBranch::bridge:
+            return new RoadOptions(model, tool == "bridge", parent);
+        case ToolBranch::polygon:
+            return new PolygonOptions(model, parent);
+        case ToolBranch::water:
+            return new WaterOptions(model, parent, waterMode);
+        case ToolBranch::heights:
+            return new HeightToolOptions(model, tool, parent);
+        case ToolBranch::textures:
+            return new TextureToolOptions(model, tool, parent);
+        case ToolBranch::waypoint:
+            break;
+    }
+    return waypointHint(parent);
+}
+
 }  // namespace
 
 ToolOptions::ToolOptions(EditorModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName(QStringLiteral("placement.options"));
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    line->addStretch(1);
+    new OptionsLine(this, [this](int width) {
+        int tallest = 0;
+        for (const QWidget* row : sampleRows_) {
+            tallest = row != nullptr ? std::max(tallest, row->heightForWidth(width)) : tallest;
+        }
+        return tallest;
+    });
     connect(&model_, &EditorModel::mapEditorChanged, this, &ToolOptions::follow);
+    connect(&model_, &EditorModel::mapEditorChanged, this, [this] {
+        const MapEditorState& editor = model_.mapEditor();
+        if (editor.templateName != sampledTemplate_) {
+            buildSamples({"object"});
+        }
+        if (editor.texture != sampledTexture_) {
+            buildSamples({"paint", "fill", "eyedropper"});
+        }
+    });
+    connect(&model_, &EditorModel::mapPlayersChanged, this, [this] { buildSamples({"object"}); });
+    connect(&model_, &EditorModel::roadTypesChanged, this, [this] { buildSamples({"road", "bridge"}); });
+    buildSamples({});
     follow();
+}
+
+void ToolOptions::buildSamples(std::initializer_list<std::string_view> tools) {
+    // Lower is Raise with another sign; Water's two modes show different controls.
+    static const std::pair<const char*, const char*> kSamples[] = {
+        {"object", ""},        {"waypoint", ""},    {"road", ""},  {"bridge", ""},     {"polygon", ""},
+        {"water", "area"},     {"water", "fill"},   {"raise", ""}, {"plateau", ""},    {"smooth", ""},
+        {"ramp", ""},          {"paint", ""},       {"fill", ""},  {"eyedropper", ""}, {"blend", ""},
+        {"cliff_texture", ""}, {"passability", ""},
+    };
+    if (!samples_) {
+        samples_ = std::make_unique<QWidget>();
+        sampleRows_.assign(std::size(kSamples), nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(kSamples); ++i) {
+        const auto& [tool, waterMode] = kSamples[i];
+        if (tools.size() != 0 && std::find(tools.begin(), tools.end(), tool) == tools.end()) {
+            continue;
+        }
+        delete sampleRows_[i];
+        QWidget* row = makeBranch(model_, tool, samples_.get(), true, waterMode);
+        // Shown state without a screen: the layouts count only controls that
+        // are not hidden. Nameless and deaf, so no lookup finds a copy and no
+        // publication refreshes one.
+        QList<QObject*> parts = row->findChildren<QObject*>();
+        parts.prepend(row);
+        for (QObject* part : parts) {
+            QObject::disconnect(&model_, nullptr, part, nullptr);
+            part->setObjectName(QString());
+            auto* widget = qobject_cast<QWidget*>(part);
+            if (widget != nullptr && !widget->isWindow() &&
+                !widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                widget->show();
+            }
+        }
+        sampleRows_[i] = row;
+    }
+    sampledTemplate_ = model_.mapEditor().templateName;
+    sampledTexture_ = model_.mapEditor().texture;
+    updateGeometry();
 }
 
 void ToolOptions::follow() {
@@ -386,31 +523,8 @@ void ToolOptions::follow() {
         branch_->setParent(nullptr);
         branch_->deleteLater();
     }
-    switch (toolBranch(tool)) {
-        case ToolBranch::object:
-            branch_ = new ObjectOptions(model_, this);
-            break;
-        case ToolBranch::road:
-        case ToolBranch::bridge:
-            branch_ = new RoadOptions(model_, tool == "bridge", this);
-            break;
-        case ToolBranch::polygon:
-            branch_ = new PolygonOptions(model_, this);
-            break;
-        case ToolBranch::water:
-            branch_ = new WaterOptions(model_, this);
-            break;
-        case ToolBranch::heights:
-            branch_ = new HeightToolOptions(model_, tool, this);
-            break;
-        case ToolBranch::textures:
-            branch_ = new TextureToolOptions(model_, tool, this);
-            break;
-        case ToolBranch::waypoint:
-            branch_ = waypointHint(this);
-            break;
-    }
-    static_cast<QHBoxLayout*>(layout())->insertWidget(0, branch_);
+    branch_ = makeBranch(model_, tool, this);
+    layout()->addWidget(branch_);
 }
 
 }  // namespace qor_app

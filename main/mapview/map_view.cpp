@@ -152,14 +152,18 @@ void MapView::paintGL() {
 }
 
 void MapView::paintEvent(QPaintEvent* event) {
-    if (!failed_) {
+    if (!failed_ && model_.mapState() == "ready") {
         GlSurfaceHost::paintEvent(event);
         return;
     }
+    // Loading, failed or no map: the last frame is the map shown before, and
+    // none is open now.
     QPainter painter(this);
     painter.fillRect(rect(), emptyMapColour());
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, tr("OpenGL is not available"));
+    if (failed_) {
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, tr("OpenGL is not available"));
+    }
 }
 
 void MapView::tick() {

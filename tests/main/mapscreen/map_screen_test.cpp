@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,7 @@
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapscreen/play_controls.h"
 #include "main/shell/accessibility_lookup.h"
+#include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 #include "main/shell/synthetic_input.h"
@@ -374,6 +376,73 @@ TEST_F(MapScreenOnCore, ClosingTheInspectorClearsTheSelectionAndThePolygonLayer)
     EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"selection.set\t", "polygon.show\t0"}));
     synthetic::wait(200);
     EXPECT_FALSE(screen->inspectorColumn()->isVisible());
+}
+
+// The list highlights the file that is open now: the saved file after Save
+// As (the map was read from another), the new map after New Map; whether the
+// map was chosen in the list or opened another way. Highlighting opens nothing.
+TEST_F(MapScreenOnCore, TheListHighlightsTheFileNowOpenAfterSaveAsAndNewMap) {
+    auto* list = child<QListView>(browser.get(), "maps.list");
+    ASSERT_NE(list, nullptr);
+    auto highlighted = [&list] {
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.front().data(qor_app::MapListModel::pathRole).toString().toStdString()
+                                : std::string("(") + std::to_string(rows.size()) + " rows)";
+    };
+    struct Case {
+        const char* label;
+        bool chosenInTheList;
+        bool newMap;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Save As of a chosen map", true, false, "Highlight Saved"},
+        {"Save As of a map opened elsewhere", false, false, "Highlight Elsewhere"},
+        {"New Map", true, true, "Highlight New"},
+    };
+    qor_app::EditorModel& model = core->model();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path file =
+            model.userMapsFolder() / c.name / (std::string(c.name) + ".qormap");
+        std::error_code ignored;
+        std::filesystem::remove_all(file.parent_path(), ignored);
+        // Each case from a browser that has chosen nothing yet.
+        browser = std::make_unique<MapBrowser>(model);
+        browser->resize(1200, 760);
+        ASSERT_TRUE(synthetic::activate(browser.get()));
+        list = child<QListView>(browser.get(), "maps.list");
+        if (c.chosenInTheList) {
+            ASSERT_TRUE(openByRow("Tournament Desert"));
+            ASSERT_EQ(highlighted(), pathOf("Tournament Desert"));
+        } else {
+            model.openMap(pathOf("Tournament Desert"));
+            ASSERT_TRUE(
+                waitUntil([&] { return model.mapState() == "ready" && model.mapEditor().revision >= 0; }));
+        }
+        core->clearSent();
+        if (c.newMap) {
+            model.createMap(c.name, "40", "30", "10", "10", "SampleGrass", 2, false);
+        } else {
+            model.send(qor_app::editorCommand("map.save_as", {c.name}));  // what the Save As sheet sends
+        }
+        EXPECT_TRUE(waitUntil([&] { return highlighted() == file.string(); }, 30000))
+            << "highlighted " << highlighted() << "; " << model.mapEditor().note;
+        EXPECT_EQ(model.mapEdit().savedPath, file.string());
+        std::optional<std::int64_t> listed;
+        for (const MapListItem& map : model.maps()) {
+            if (map.path == file.string()) {
+                listed = map.id;
+            }
+        }
+        EXPECT_EQ(browser->selection(), listed);
+        synthetic::wait(200);
+        for (const std::string& line : core->sentLines()) {
+            EXPECT_NE(line.rfind("map.open", 0), 0u) << "the highlight opened a map: " << line;
+        }
+        std::filesystem::remove_all(file.parent_path(), ignored);
+    }
+    model.send(qor_app::editorCommand("maps.user", {model.userMapsFolder().string()}));
 }
 
 // The tool bar's rows follow its width; the window growing back in both

@@ -821,8 +821,9 @@ TEST_F(ToolOptionsOnCore, TheToolRowsAndTheToolLineFollowTheBarsWidth) {
         EXPECT_EQ(note->toolTip(), whole);
         EXPECT_EQ(note->text(), whole);
         EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "no line of the note is cut";
-        auto* saveAs = find<QWidget>("placement.saveAs");
-        EXPECT_NEAR(saveAs->mapTo(bar, QPoint(0, 0)).x() + saveAs->width(), bar->width() - 10, 2)
+        // The actions end at the right edge, with the edited mark's room, shown or not, last.
+        auto* actions = find<QWidget>("placement.saveAs")->parentWidget();
+        EXPECT_NEAR(actions->mapTo(bar, QPoint(0, 0)).x() + actions->width(), bar->width() - 10, 2)
             << "at the right edge";
     }
     bar->resize(1500, 200);

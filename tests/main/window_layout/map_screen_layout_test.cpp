@@ -1,13 +1,20 @@
 // The map screen of the whole window judged on real geometry at the three
 // window sizes the checks use: the inspector's form inside its column, the
-// placement bar's controls apart from one another and whole, and the map view
-// keeping its place while the inspector comes and goes.
+// placement bar's controls apart from one another, whole and still whatever
+// the tool and the note, and the map view keeping its place while the
+// inspector comes and goes.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <map>
 
 #include "main/mapscreen/map_screen.h"
 #include "main/shell/editor_model.h"
@@ -94,6 +101,104 @@ TEST_F(MapScreenLayout, ThePlacementBarsControlsNeitherOverlapNorAreCut) {
     }
 }
 
+// Another tool, another note or the first edit moves none of the bar's
+// controls while the window keeps its size: Undo, Redo, Save As and every
+// tool segment stay where they were, whole, and the map keeps its height.
+TEST_F(MapScreenLayout, ThePlacementBarsControlsStayPutWhateverTheToolAndTheNote) {
+    auto* bar = find<QWidget>(QStringLiteral("placement.bar"));
+    auto* picker = find<QWidget>(QStringLiteral("placement.tool"));
+    auto* map = find<QWidget>(QStringLiteral("map.viewSlot"));
+    ASSERT_TRUE(bar && picker && map);
+    qor_app::EditorModel& model = core->model();
+    auto places = [&] {
+        std::vector<std::pair<std::string, QRect>> shown;
+        for (const char* name : {"placement.undo", "placement.redo", "placement.saveAs"}) {
+            shown.emplace_back(name, drawn::inWindow(find<QWidget>(QString::fromLatin1(name))));
+        }
+        for (auto* segment : picker->findChildren<QToolButton*>()) {
+            if (segment->isVisible()) {
+                shown.emplace_back("the tool " + segment->text().toStdString(), drawn::inWindow(segment));
+            }
+        }
+        shown.emplace_back("the map", drawn::inWindow(map));
+        return shown;
+    };
+    struct Change {
+        std::string label;
+        std::vector<std::string> lines;
+        std::function<bool()> arrived;
+    };
+    std::vector<Change> changes;
+    // The placement tools by their own word, the terrain tools through "terrain.tool".
+    const std::pair<const char*, bool> tools[] = {
+        {"waypoint", true},    {"road", true},   {"bridge", true},         {"polygon", true},
+        {"water", false},      {"raise", false}, {"lower", false},         {"plateau", false},
+        {"smooth", false},     {"ramp", false},  {"paint", false},         {"fill", false},
+        {"eyedropper", false}, {"blend", false}, {"cliff_texture", false}, {"passability", false},
+        {"object", true},
+    };
+    for (const auto& entry : tools) {
+        const char* tool = entry.first;
+        changes.push_back({std::string("the tool ") + tool,
+                           {(entry.second ? "placement." : "terrain.tool\t") + std::string(tool)},
+                           [&model, tool] { return model.mapEditor().tool == tool; }});
+        if (std::string_view(tool) == "water") {
+            changes.push_back({"the water tool's fill mode", {"water.mode\tfill"}, [&model] {
+                                   return model.polygonTriggerEditor().waterMode == "fill";
+                               }});
+            changes.push_back({"the water tool's area mode", {"water.mode\tarea"}, [&model] {
+                                   return model.polygonTriggerEditor().waterMode == "area";
+                               }});
+        }
+    }
+    std::string longName;
+    for (int word = 0; word < 40; ++word) {
+        longName += "Unheard" + std::to_string(word) + " ";
+    }
+    const std::string longNote = "No object " + longName + " in this game";
+    changes.push_back({"a long note", {"placement.template\t" + longName}, [&model, longNote] {
+                           return model.mapEditor().note == longNote;
+                       }});
+    changes.push_back({"the first edit", {"edit.select_all", "edit.duplicate"}, [&model] {
+                           return model.mapEdit().edited;
+                       }});
+    changes.push_back({"its undo", {"map.undo"}, [&model] { return model.mapEdit().undoCount == 0; }});
+
+    for (bool list : {false, true}) {
+        showMapList(list);
+        for (const QSize& size : drawn::kWindowSizes) {
+            const std::string where = drawn::sizeText(size) + (list ? " with the map list" : "");
+            resize(size);
+            model.send("placement.object");
+            ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "object"; }));
+            settle();
+            const auto before = places();
+            for (const Change& change : changes) {
+                SCOPED_TRACE(where + ", " + change.label);
+                for (const std::string& line : change.lines) {
+                    model.send(line);
+                }
+                ASSERT_TRUE(waitUntil(change.arrived)) << model.mapEditor().note;
+                settle();
+                settle();
+                const auto after = places();
+                ASSERT_EQ(after.size(), before.size());
+                for (std::size_t i = 0; i < after.size(); ++i) {
+                    const QRect& was = before[i].second;
+                    const QRect& is = after[i].second;
+                    EXPECT_EQ(is, was) << after[i].first << " moved from " << was.x() << "," << was.y() << " "
+                                       << was.width() << "x" << was.height() << " to " << is.x() << ","
+                                       << is.y() << " " << is.width() << "x" << is.height();
+                }
+                std::vector<QWidget*> controls = drawn::controls(bar);
+                EXPECT_TRUE(drawn::overlaps(controls).empty()) << joined(drawn::overlaps(controls));
+                EXPECT_TRUE(drawn::cut(controls).empty()) << joined(drawn::cut(controls));
+                EXPECT_TRUE(drawn::shownWhole(bar)) << "the bar lies in the window";
+            }
+        }
+    }
+}
+
 // The layer row's switches and the map's message (its size and counts) show
 // whole at every size.
 TEST_F(MapScreenLayout, TheLayerRowShowsTheMapsMessageWhole) {
@@ -133,6 +238,61 @@ TEST_F(MapScreenLayout, TheMapViewKeepsItsPlaceWhenTheInspectorComesAndGoes) {
         screen->closeInspector();
         settle();
         EXPECT_EQ(drawn::inWindow(view), before) << "closing the inspector moved the map";
+    }
+}
+
+// The map view's most common colour and the share of it drawn in others.
+struct Drawn {
+    QColor background;
+    double otherShare = 1;
+};
+Drawn drawnOf(QWidget* view) {
+    const QImage picture = view->grab().toImage();
+    std::map<QRgb, int> counts;
+    int all = 0;
+    for (int y = 0; y < picture.height(); y += 3) {
+        for (int x = 0; x < picture.width(); x += 3) {
+            ++counts[picture.pixel(x, y)];
+            ++all;
+        }
+    }
+    if (all == 0) {
+        return {};
+    }
+    auto most = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {QColor(most->first), 1.0 - static_cast<double>(most->second) / all};
+}
+
+// A map that cannot be opened leaves the map view empty under its error
+// text: the map open before is not drawn there any more.
+TEST_F(MapScreenLayout, AFailedOpenLeavesTheMapViewEmpty) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string garbled = folder.filePath(QStringLiteral("Garbled.map")).toStdString();
+    std::ofstream(garbled, std::ios::binary) << "CkMp, and nothing a map holds";
+    const std::string missing = folder.filePath(QStringLiteral("Missing.map")).toStdString();
+    auto* view = find<QWidget>(QStringLiteral("map.view"));
+    auto* state = find<QLabel>(QStringLiteral("map.stateText"));
+    ASSERT_TRUE(view && state);
+    for (const std::string& path : {garbled, missing}) {
+        SCOPED_TRACE(path);
+        if (core->model().mapState() != "ready") {
+            core->model().openMap(mapPath());
+        }
+        ASSERT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
+        // The map drawn: most of the view is terrain, in many shades.
+        EXPECT_TRUE(waitUntil([&] { return drawnOf(view).otherShare > 0.3; })) << drawnOf(view).otherShare;
+        core->model().openMap(path);
+        ASSERT_TRUE(waitUntil([&] { return core->model().mapState() == "error"; }));
+        settle(300);
+        EXPECT_TRUE(state->isVisible());
+        EXPECT_EQ(state->text().toStdString(), core->model().mapMessage());
+        // Only the error text lies on the view's plain background.
+        const Drawn after = drawnOf(view);
+        EXPECT_LT(after.otherShare, 0.05) << "the last map still shows";
+        EXPECT_EQ(after.background.name().toStdString(),
+                  QColor::fromRgbF(0.12f, 0.13f, 0.15f).name().toStdString());
     }
 }
 
