@@ -202,7 +202,8 @@ TEST(ModelPreviewPanel, AnExportReportsTheSavedFileUntilTheAnimationChanges) {
     panel.show();
     auto* view = child<qor_app::PreviewView>(panel, "preview.view");
     ASSERT_TRUE(view);
-    ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->isValid(); }));
+    // Drawn once its warm up on another thread is over, however long that takes.
+    ASSERT_TRUE(qor_app_test::waitUntil([view] { return view->isValid() && view->modelDrawn(); }));
     const QImage live = view->grabFramebuffer();
     EXPECT_NE(live.pixel(live.width() / 2, live.height() / 2), live.pixel(2, 2)) << "the model is drawn";
     int finished = 0;
