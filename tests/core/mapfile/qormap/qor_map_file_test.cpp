@@ -14,6 +14,7 @@
 #include "core/mapfile/qormap/qor_map_reader.h"
 #include "core/mapfile/qormap/qor_map_writer.h"
 #include "core/mapfile/qormap/utf8.h"
+#include "fixtures/file_times.h"
 #include "fixtures/temp_dir.h"
 #include "tests/core/mapfile/qormap/sample_content.h"
 
@@ -341,15 +342,6 @@ TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
         << "a temporary was left behind";
 }
 
-// Moves a file's (or a link's own) modification time by `seconds` from now.
-void ageBy(const std::filesystem::path& path, long seconds) {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    struct timespec times[2] = {now, now};
-    times[1].tv_sec += seconds;
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
 // A save killed midway leaves "<name>.<random>.saving" beside its target; the
 // next save of that target takes such files away, and nothing else.
 TEST(QorMapFile, ASaveTakesAwayOnlyStaleTemporariesOfItsOwnTarget) {
@@ -368,18 +360,18 @@ TEST(QorMapFile, ASaveTakesAwayOnlyStaleTemporariesOfItsOwnTarget) {
     };
     for (const std::string& name : stale) {
         dir.write("maps/" + name, "half a map");
-        ageBy(maps / name, -3600);
+        qor_test::ageBy(maps / name, -3600);
     }
     for (const std::string& name : kept) {
         dir.write("maps/" + name, "not ours to take");
-        ageBy(maps / name, name == "Hills.qormap.5.saving" ? 3600 : -3600);
+        qor_test::ageBy(maps / name, name == "Hills.qormap.5.saving" ? 3600 : -3600);
     }
     // A link and a folder of the pattern are not regular files.
     const auto victim = dir.write("victim.txt", "keep");
     std::filesystem::create_symlink(victim, maps / "Hills.qormap.abc.saving");
-    ageBy(maps / "Hills.qormap.abc.saving", -3600);
+    qor_test::ageBy(maps / "Hills.qormap.abc.saving", -3600);
     std::filesystem::create_directories(maps / "Hills.qormap.abcd.saving");
-    ageBy(maps / "Hills.qormap.abcd.saving", -3600);
+    qor_test::ageBy(maps / "Hills.qormap.abcd.saving", -3600);
 
     ASSERT_FALSE(QorMapWriter().writeFile(sampleContent(), maps / "Hills.qormap").has_value());
     std::vector<std::string> expected = kept;
@@ -422,7 +414,7 @@ TEST(QorMapFile, ANameNearTheLongestSavesAndFindsItsStaleTemporaries) {
         const std::string stale = c.head + ".1a2b.saving";
         ASSERT_LE(stale.size(), 255u);
         dir.write(stale, "half a map");
-        ageBy(dir / stale, -3600);
+        qor_test::ageBy(dir / stale, -3600);
         const auto path = dir / file;
         const auto failed = QorMapWriter().writeFile(sampleContent(), path);
         ASSERT_FALSE(failed.has_value()) << failed->message;

@@ -20,6 +20,7 @@
 #include "core/mapfile/qormap/qor_map_reader.h"
 #include "core/mapfile/qormap/qor_map_writer.h"
 #include "fixtures/child_process.h"
+#include "fixtures/file_times.h"
 #include "fixtures/temp_dir.h"
 #include "tests/core/mapfile/qormap/sample_content.h"
 
@@ -61,14 +62,6 @@ mode_t modeOf(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
 }
 
-void ageBy(const std::filesystem::path& path, long seconds) {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    struct timespec times[2] = {now, now};
-    times[1].tv_sec += seconds;
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
 TEST(QorMapLinkedFile, AWriteThroughTheUsersLinkReplacesTheLinkedFileBesideItself) {
     struct Case {
         const char* name;
@@ -97,7 +90,7 @@ TEST(QorMapLinkedFile, AWriteThroughTheUsersLinkReplacesTheLinkedFileBesideItsel
         }
         // A temporary a killed save of the real file left behind.
         dir.write("Shared/Real.qormap.1a2b.saving", "half a map");
-        ageBy(shared / "Real.qormap.1a2b.saving", -3600);
+        qor_test::ageBy(shared / "Real.qormap.1a2b.saving", -3600);
 
         const auto path = maps / "Hills.qormap";
         std::vector<std::string> expectedMaps = {"Hills.qormap"};
