@@ -204,6 +204,9 @@ public:
     // The open map.
     const MapDocument* document() const { return document_.get(); }
     bool opening() const { return opening_.has_value(); }
+    // Where the published atlas holds each texture class: what the stored
+    // chunks were built with.
+    const TerrainAtlasLayout& terrainAtlasLayout() const { return atlasLayout; }
     const MapLayer& mapLayer() const { return layer; }
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
     // `began` is when the job started (the clock's nanoseconds): the first
@@ -242,8 +245,15 @@ public:
     const ObjectInfo* findObject(std::string_view name) const;
     std::string loadMapTriggers(MapTriggers& triggers) const;
     void refreshTerrainView(const TerrainRectangle& rectangle);
-    // One refresh of the chunks near any of the areas, each chunk built once.
-    void refreshTerrainView(const std::vector<TerrainRectangle>& areas);
+    // One refresh of the chunks near any of the areas and of the chunks
+    // given by their first cells, each chunk built once; the objects near
+    // the areas are written again.
+    void refreshTerrainView(const std::vector<TerrainRectangle>& areas,
+                            const std::vector<std::array<int32_t, 2>>& chunks = {});
+    // After the texture classes changed: the atlas drawn over with the old
+    // classes kept in place where it can, and only the chunks that draw
+    // differently; else rebuildTerrainAtlas.
+    void updateTerrainAtlas();
     void rebuildTerrainAtlas();
     void restoreLayer(bool undone);
     // One layer edit: rolled back when refused, else one undo step; published either way.

@@ -1,12 +1,15 @@
-// The terrain view after an edit: the render chunks near the changed cells,
-// or the atlas and every chunk when the texture classes changed.
+// The terrain view after an edit: the render chunks near the changed cells;
+// when the texture classes changed, the atlas first and the chunks that
+// draw differently with it (every chunk when the atlas had to be packed anew).
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/terrain/terrain_atlas_redraw.h"
 
 namespace qor_editor {
 
@@ -14,8 +17,9 @@ void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     refreshTerrainView(std::vector<TerrainRectangle>{rectangle});
 }
 
-void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) {
-    if (!document_ || areas.empty()) {
+void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
+                                    const std::vector<std::array<int32_t, 2>>& more) {
+    if (!document_ || (areas.empty() && more.empty())) {
         return;
     }
     const MapTerrain& terrain = document_->file.terrain;
@@ -36,6 +40,9 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) 
                 chunks.insert({y0, x0});
             }
         }
+    }
+    for (const auto& [x0, y0] : more) {
+        chunks.insert({y0, x0});
     }
     int32_t missing = 0;
     for (const auto& [y0, x0] : chunks) {
@@ -90,6 +97,38 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) 
         store.update<MapRow>({{"object_revision", sql::Value(storeState.takeRevision())}},
                              sql::eq("id", sql::Value(1)));
     }
+}
+
+void EditorCore::updateTerrainAtlas() {
+    if (!document_) {
+        return;
+    }
+    const MapTerrain& terrain = document_->file.terrain;
+    std::optional<TerrainAtlasRedraw> redraw;
+    std::vector<MapTextureRow> drawn =
+        store.getAll<MapTextureRow>(sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
+    if (drawn.size() == 1) {
+        qor_model::Image image;
+        image.width = static_cast<uint32_t>(std::max(drawn[0].width, 0));
+        image.height = static_cast<uint32_t>(std::max(drawn[0].height, 0));
+        image.pixels = std::move(drawn[0].rgba);
+        redraw =
+            redrawTerrainAtlas(terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(image)});
+    }
+    if (!redraw) {
+        rebuildTerrainAtlas();
+        return;
+    }
+    TerrainAtlas& atlas = redraw->atlas;
+    store.update<MapTextureRow>({{"rgba", sql::Value(std::move(atlas.image.pixels))}},
+                                sql::eq("name", sql::Value(std::string("terrain"))));
+    atlasLayout = std::move(atlas.layout);
+    tileColors = std::move(atlas.tileColors);
+    atlasClasses = terrain.textureClasses;
+    store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())}},
+                         sql::eq("id", sql::Value(1)));
+    // Every other chunk draws its tiles at the corners it has.
+    refreshTerrainView(document_->takeChangedTerrainAreas(), chunksShowingTiles(terrain, redraw->movedTiles));
 }
 
 void EditorCore::rebuildTerrainAtlas() {
