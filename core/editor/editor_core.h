@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -110,6 +111,7 @@ struct OpeningMap {
 class EditorCore : public agent::EditorControl {
 public:
     using ContinueOpenMap = jobs::ContinueOpenMap;
+    using ContinueTerrainView = jobs::ContinueTerrainView;
     using LoadMapModels = jobs::LoadMapModels;
     using EditMap = jobs::EditMap;
     using ReadTextureSwatches = jobs::ReadTextureSwatches;
@@ -255,6 +257,14 @@ public:
     // differently; else rebuildTerrainAtlas.
     void updateTerrainAtlas();
     void rebuildTerrainAtlas();
+    // One slice of the chunks of an atlas that grew; the last one publishes
+    // the atlas with them.
+    void continueTerrainView();
+    bool terrainViewSwitching() const { return terrainSwitch_.has_value(); }
+    // Builds and stores one chunk for the current layout; the bytes written.
+    int64_t storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing);
+    void rewriteObjectsNear(const std::vector<TerrainRectangle>& areas);
+    void publishSwitchedAtlas();
     void restoreLayer(bool undone);
     // One layer edit: rolled back when refused, else one undo step; published either way.
     void runEditLayer(const LayerEdit& edit);
@@ -468,6 +478,17 @@ private:
     TerrainAtlasLayout atlasLayout;
     std::vector<MapTextureClass> atlasClasses;
     std::vector<std::array<float, 3>> tileColors;
+    // An atlas that grew changes every chunk's corners: its chunks are
+    // stored a slice at a time by a job that waits at the front of the
+    // queue, and only the last slice publishes the atlas with the atlas and
+    // terrain revisions of the map row. Until then readers keep drawing the
+    // atlas and chunks of those revisions, never a chunk for an atlas they
+    // do not have. The layout above is already the new one.
+    struct TerrainSwitch {
+        qor_model::Image atlas;
+        std::deque<std::array<int32_t, 2>> chunks;  // still to store, in order
+    };
+    std::optional<TerrainSwitch> terrainSwitch_;
     // The row of each stored chunk by its first cell (x, y): an edit
     // rewrites its chunks by key instead of reading every chunk row to find
     // them. The fingerprint of what the row was built from is known only

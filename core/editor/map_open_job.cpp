@@ -670,6 +670,7 @@ bool EditorCore::forgetMap() {
     tileColors.clear();
     atlasLayout = {};
     atlasClasses.clear();
+    terrainSwitch_.reset();
     if (hadDocument) {
         giveBackFreedMemory();
     }

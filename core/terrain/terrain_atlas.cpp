@@ -13,9 +13,7 @@ namespace {
 
 constexpr const char* kTerrainIni = "data/ini/terrain.ini";
 constexpr uint32_t kMaxIniBytes = 16u * 1024u * 1024u;
-// Packing stops here: a map that claims thousands of classes must not make
-// the atlas run to gigabytes. Maps the game accepts stay far below it.
-constexpr int32_t kMaxAtlasHeight = 8192;
+constexpr int32_t kMaxAtlasHeight = TerrainAtlasBuilder::maxHeight;
 constexpr int32_t kPlaceholderSize = 64;
 constexpr int32_t kBorder = TerrainAtlasBuilder::border;
 

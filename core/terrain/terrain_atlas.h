@@ -49,6 +49,9 @@ public:
     // A 16-bit tile index names at most this many source tiles, so the tile
     // tables never grow past it whatever a class claims.
     static constexpr int32_t maxSourceTiles = 8192;
+    // The atlas grows no taller: a map that claims thousands of classes must
+    // not make it run to gigabytes. Maps the game accepts stay far below it.
+    static constexpr int32_t maxHeight = 8192;
 
     // The pixels of wrapped picture around each class image: a slot's cell
     // in the atlas is its image with this many pixels on every side.

@@ -139,14 +139,26 @@ std::optional<TerrainAtlasRedraw> redrawTerrainAtlas(const MapTerrain& terrain, 
         }
         TerrainAtlasBuilder::clearSlot(slot, atlas.image);
     }
+    int64_t grownHeight = height;
     for (std::size_t added = kept; added < after.size(); ++added) {
-        const std::optional<TerrainAtlasSlot> slot =
-            freeSlot(cells, TerrainAtlasBuilder::imageSize(after[added].width), width, height);
+        const int32_t size = TerrainAtlasBuilder::imageSize(after[added].width);
+        std::optional<TerrainAtlasSlot> slot = freeSlot(cells, size, width, grownHeight);
         if (!slot) {
-            return std::nullopt;
+            // Room below the pictures there: as little more height as holds it.
+            slot = freeSlot(cells, size, width, TerrainAtlasBuilder::maxHeight);
+            if (!slot) {
+                return std::nullopt;
+            }
+            grownHeight = (int64_t{slot->y} + size + kBorder + 3) / 4 * 4;
         }
         cells.push_back(cellOf(*slot));
         slots.push_back(*slot);
+    }
+    if (grownHeight != height) {
+        redraw.grew = true;
+        atlas.layout.height = static_cast<int32_t>(grownHeight);
+        atlas.image.height = static_cast<uint32_t>(grownHeight);
+        atlas.image.pixels.resize(static_cast<std::size_t>(width * grownHeight * 4), 0);
     }
     atlas.layout.slots = slots;
     atlas.layout.slots.push_back(placeholder);
@@ -170,7 +182,7 @@ std::optional<TerrainAtlasRedraw> redrawTerrainAtlas(const MapTerrain& terrain, 
     for (std::size_t t = 0; t < redraw.movedTiles.size(); ++t) {
         const int32_t was = ownerOf(layout.tileClasses, t);
         const int32_t is = ownerOf(atlas.layout.tileClasses, t);
-        redraw.movedTiles[t] = was != is || changedClass(was) || changedClass(is);
+        redraw.movedTiles[t] = redraw.grew || was != is || changedClass(was) || changedClass(is);
     }
     return redraw;
 }

@@ -27,6 +27,9 @@ struct TerrainAtlasRedraw {
     // tables: the tile now names another picture or place, or none where
     // it named one, so the cells that show it draw differently.
     std::vector<bool> movedTiles;
+    // The atlas had to grow taller for a new class: the pictures there keep
+    // their pixels, but every corner (a fraction of the atlas's height) moved.
+    bool grew = false;
 };
 
 // The atlas of a terrain whose class table changed at its end only (a paint
@@ -35,9 +38,11 @@ struct TerrainAtlasRedraw {
 // and its tiles, a class that went leaves its cell empty, and a new class
 // goes into room the picture has free. So the atlas keeps its size and every
 // tile of those classes its corners, and only the cells that show a moved
-// tile must be built again. Empty when that cannot be: the shared classes
-// differ from the start of the table, a new or gone class shares tiles with
-// a shared one, or a new class finds no room; the atlas is then built anew.
+// tile must be built again. A new class that finds no room makes the atlas
+// taller (`grew`): no picture is read again, but every cell must be built
+// again. Empty when none of that can be: the shared classes differ from the
+// start of the table, a new or gone class shares tiles with a shared one, or
+// the atlas would pass its greatest height; the atlas is then built anew.
 std::optional<TerrainAtlasRedraw> redrawTerrainAtlas(const MapTerrain& terrain, const GameFiles& files,
                                                      DrawnTerrainAtlas drawn);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/steady_clock.h"
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
 #include "fixtures/map_builder.h"
@@ -31,8 +32,8 @@ namespace {
 
 using namespace qor_editor;
 
-qor_model::Image solidPicture(uint8_t red, uint8_t green, uint8_t blue) {
-    qor_model::Image image = qor_test::makeImage(128, 128, {});
+qor_model::Image solidPicture(uint8_t red, uint8_t green, uint8_t blue, uint32_t side = 128) {
+    qor_model::Image image = qor_test::makeImage(side, side, {});
     for (std::size_t at = 0; at < image.pixels.size(); at += 4) {
         image.pixels[at] = red;
         image.pixels[at + 1] = green;
@@ -56,8 +57,10 @@ protected:
         core = std::make_unique<EditorCore>(storePath);
     }
 
-    // A game whose Terrain.ini names the textures, each a readable 128 x 128 picture.
-    void makeGame(const std::vector<std::string>& textures) {
+    // A game whose Terrain.ini names the textures, each a readable 128 x 128
+    // picture but those given another side; red 40 for the first, 40 more
+    // for each next one.
+    void makeGame(const std::vector<std::string>& textures, const std::map<std::string, uint32_t>& sides = {}) {
         qor_test::GameFolderBuilder game(dir / "Game");
         qor_test::IniWriter ini;
         ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
@@ -68,7 +71,9 @@ protected:
         uint8_t shade = 40;
         for (const std::string& name : textures) {
             terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
-            game.loose("Art/Terrain/" + name + ".tga", qor_test::tgaFile(solidPicture(shade, 100, 200)));
+            const auto side = sides.find(name);
+            game.loose("Art/Terrain/" + name + ".tga",
+                       qor_test::tgaFile(solidPicture(shade, 100, 200, side == sides.end() ? 128 : side->second)));
             shade = static_cast<uint8_t>(shade + 40);
         }
         game.loose("Data/INI/Terrain.ini", terrainIni);
@@ -426,6 +431,95 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
         step({"map.redo"}, 3, before, true);
         EXPECT_TRUE(storedTerrain() == paintedRows) << "the rows of the paint again";
     }
+}
+
+// A first paint whose texture the atlas has no room for makes the atlas
+// taller, and every chunk's corners change: the edit's own update stores
+// none, and the chunks follow over the next updates, a slice's bytes each
+// (the clock stands still here, so only bytes end a slice). Until the last
+// slice the map row's atlas and terrain revisions stay, so a reader that
+// follows them draws the atlas it has with the chunks stored for it; the
+// last slice publishes the taller atlas with both revisions. Edits sent
+// meanwhile wait for it.
+TEST_F(TexturedGame, AnAtlasThatGrowsForANewTextureStoresItsChunksOverSeveralUpdates) {
+    ManualClock still;
+    core.reset();
+    core = std::make_unique<EditorCore>(storePath, still);
+    makeGame({"TEDesert1", "TEGrass01", "TEWide"}, {{"TEWide", 512}});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    const std::string path = dir.write("Maps/Wide/Wide.map", qor_test::buildMap(spec)).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    const StoredTerrain opened = storedTerrain();
+    const std::string revisions = "SELECT atlas_revision || '/' || terrain_revision FROM map";
+    const std::string shown = query(revisions);
+    const int64_t terrainRevision = std::stoll(query("SELECT terrain_revision FROM map"));
+
+    for (const std::string& line : {std::string("terrain.tool\tpaint"), std::string("terrain.texture\tTEWide"),
+                                    std::string("terrain.brush\tround\t30\t0")}) {
+        ASSERT_EQ(core->send(line), "") << line;
+    }
+    settle();
+    ASSERT_EQ(core->send("map.press\t300\t300\t\t\t10"), "");
+    core->update();
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u) << query("SELECT note FROM map_editor");
+    ASSERT_TRUE(core->terrainViewSwitching());
+    EXPECT_EQ(chunksAbove(storePath, terrainRevision).size(), 0u) << "the edit's own update stores no chunk";
+    ASSERT_EQ(core->send("map.drag\t400\t350"), "");
+    ASSERT_EQ(core->send("map.release\t"), "");
+    const std::string undoCount = query("SELECT undo_count FROM map");
+
+    std::size_t stored = 0;
+    int slices = 0;
+    for (int updates = 0; core->terrainViewSwitching() && updates < 500; ++updates) {
+        core->update();
+        const std::size_t now = chunksAbove(storePath, terrainRevision).size();
+        EXPECT_GE(now, stored);
+        slices += now > stored ? 1 : 0;
+        stored = now;
+        if (!core->terrainViewSwitching()) {
+            break;
+        }
+        SCOPED_TRACE(std::to_string(stored) + " chunks stored");
+        EXPECT_EQ(query(revisions), shown);
+        const StoredTerrain partway = storedTerrain();
+        EXPECT_EQ(partway.atlasHeight, opened.atlasHeight);
+        EXPECT_TRUE(partway.atlas == opened.atlas) << "the atlas readers have";
+        EXPECT_EQ(query("SELECT undo_count FROM map"), undoCount) << "the release waits";
+    }
+    ASSERT_FALSE(core->terrainViewSwitching());
+    EXPECT_EQ(stored, 49u);
+    EXPECT_GE(slices, 3) << "49 chunks of about 254 KB, 4 MiB a slice";
+    EXPECT_NE(query("SELECT atlas_revision FROM map"), shown.substr(0, shown.find('/')));
+    EXPECT_NE(query("SELECT terrain_revision FROM map"), shown.substr(shown.find('/') + 1));
+    EXPECT_GE(std::stoll(query("SELECT terrain_revision FROM map")),
+              std::stoll(query("SELECT max(revision) FROM map_terrain")));
+    const StoredTerrain grown = storedTerrain();
+    EXPECT_EQ(grown.atlasWidth, opened.atlasWidth);
+    EXPECT_GT(grown.atlasHeight, opened.atlasHeight);
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+    const std::vector<TerrainAtlasSlot>& slots = core->terrainAtlasLayout().slots;
+    ASSERT_EQ(slots.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t at = (static_cast<std::size_t>(slots[i].y + 10) * static_cast<std::size_t>(grown.atlasWidth) +
+                                static_cast<std::size_t>(slots[i].x + 10)) * 4;
+        ASSERT_LT(at, grown.atlas.size());
+        EXPECT_EQ(grown.atlas[at], 40 + 40 * i) << core->document()->file.terrain.textureClasses[i].name;
+    }
+
+    // The edits sent meanwhile ran after it: the stroke is one undo step.
+    settle();
+    EXPECT_EQ(std::stoll(query("SELECT undo_count FROM map")), std::stoll(undoCount) + 1);
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+    ASSERT_EQ(core->send("map.undo"), "");
+    settle();
+    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 2u);
+    EXPECT_FALSE(core->terrainViewSwitching()) << "a class that goes leaves the taller atlas as it is";
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
 }
 
 // A map opened over one of the same size writes over the chunk rows in

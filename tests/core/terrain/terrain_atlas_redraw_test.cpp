@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -121,8 +122,55 @@ TEST(TerrainAtlasRedraw, AClassAddedAtTheEndFindsRoomAndEverythingElseStays) {
     EXPECT_EQ(removed->movedTiles, added->movedTiles);
 }
 
-// When the table changes otherwise, or the new class has no room, the
-// answer is empty and the atlas is packed anew.
+// A new class too big for the room there makes the atlas taller, by as
+// little as holds it: no picture moves or is read again, but every tile's
+// corners (fractions of the height) did.
+TEST(TerrainAtlasRedraw, AClassWithoutRoomMakesTheAtlasTaller) {
+    Game game;
+    const MapTerrain two = withClasses({{0, 4, 2, 0, "Red"}, {4, 4, 2, 0, "Green"}});
+    const TerrainAtlas drawn = TerrainAtlasBuilder().build(two, game.files);
+    const MapTerrain wide = withClasses({{0, 4, 2, 0, "Red"}, {4, 4, 2, 0, "Green"}, {8, 64, 8, 0, "Wide"}});
+    const std::optional<TerrainAtlasRedraw> result = redraw(game, drawn, two, wide);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->grew);
+    const TerrainAtlas& atlas = result->atlas;
+    EXPECT_EQ(atlas.layout.width, 2048);
+    // Right of the shelf's last cell, from the top: 4 + 512 + 4 rows.
+    EXPECT_EQ(atlas.layout.height, 520);
+    EXPECT_EQ(atlas.image.height, 520u);
+    ASSERT_EQ(atlas.layout.slots.size(), 4u);
+    EXPECT_EQ(atlas.layout.slots[2], (TerrainAtlasSlot{348, 4, 512}));
+    EXPECT_EQ(atlas.layout.slots[0], drawn.layout.slots[0]);
+    EXPECT_EQ(atlas.layout.slots[3], drawn.layout.slots[2]);
+    EXPECT_EQ(atSlot(atlas.image, atlas.layout.slots[2]), 0x00FFFFFFu);
+    for (uint32_t y = 0; y < 136; y += 3) {
+        for (uint32_t x = 0; x < 344; x += 3) {
+            ASSERT_EQ(qor_test::pixelAt(atlas.image, x, y), qor_test::pixelAt(drawn.image, x, y))
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(qor_test::pixelAt(atlas.image, 100, 300), 0u) << "the new rows start empty";
+    ASSERT_EQ(result->movedTiles.size(), 72u);
+    EXPECT_EQ(std::count(result->movedTiles.begin(), result->movedTiles.end(), true), 72);
+
+    // Taking it away again keeps the taller atlas and moves only its tiles.
+    const std::optional<TerrainAtlasRedraw> removed = redraw(game, atlas, wide, two);
+    ASSERT_TRUE(removed.has_value());
+    EXPECT_FALSE(removed->grew);
+    EXPECT_EQ(removed->atlas.layout.height, 520);
+    EXPECT_EQ(removed->atlas.layout.slots, drawn.layout.slots);
+    EXPECT_EQ(std::count(removed->movedTiles.begin(), removed->movedTiles.end(), true), 64);
+    // A class that would make it taller than the atlas may grow is refused.
+    // Sixteen pictures of 1024 pixels, one to a shelf, pass 8192 rows.
+    MapTerrain many = two;
+    for (int32_t i = 0; i < 16; ++i) {
+        many.textureClasses.push_back({8 + 256 * i, 256, 16, 0, "Wide"});
+    }
+    EXPECT_FALSE(redraw(game, drawn, two, many).has_value());
+}
+
+// When the table changes otherwise, or the atlas cannot grow, the answer is
+// empty and the atlas is packed anew.
 TEST(TerrainAtlasRedraw, WhatCannotKeepThePlacesIsRefused) {
     Game game;
     const MapTerrain two = withClasses({{0, 4, 2, 0, "Red"}, {4, 4, 2, 0, "Green"}});
@@ -133,9 +181,6 @@ TEST(TerrainAtlasRedraw, WhatCannotKeepThePlacesIsRefused) {
         bool kept;
     };
     const Row rows[] = {
-        {"a class of width 8 needs a shelf of 520 pixels",
-         {{0, 4, 2, 0, "Red"}, {4, 4, 2, 0, "Green"}, {8, 64, 8, 0, "Wide"}},
-         false},
         {"the new class takes tiles of one kept",
          {{0, 4, 2, 0, "Red"}, {4, 4, 2, 0, "Green"}, {6, 4, 2, 0, "Blue"}},
          false},
