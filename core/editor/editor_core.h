@@ -94,8 +94,8 @@ struct OpeningMap {
     MapScene scene;
     bool isQorMap = false;
     // The last step's parts, each a step of its own: links, layer, editor,
-    // terrain rows (worked out, then written), texture usage, then the map
-    // row with what follows it.
+    // terrain rows (worked out, then written, each ending its slice), texture
+    // usage, then the map row with what follows it.
     bool finishBegun = false;  // at the start of a slice of its own
     int32_t finishStage = 0;
     MapTerrainDataRow terrainData;  // between the two steps that publish it
