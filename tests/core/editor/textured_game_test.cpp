@@ -522,6 +522,41 @@ TEST_F(TexturedGame, AnAtlasThatGrowsForANewTextureStoresItsChunksOverSeveralUpd
     EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
 }
 
+// A slice of a grown atlas's chunks that the store refuses loses nothing:
+// the map's terrain view is published again, whole, once the store takes
+// writes again, and every chunk then matches the atlas published with it.
+TEST_F(TexturedGame, AChunkSliceTheStoreRefusesLeavesTheTerrainViewToBePublishedWhole) {
+    ManualClock still;
+    core.reset();
+    core = std::make_unique<EditorCore>(storePath, still);
+    makeGame({"TEDesert1", "TEGrass01", "TEWide"}, {{"TEWide", 512}});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    const std::string path = dir.write("Maps/Full/Full.map", qor_test::buildMap(spec)).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    settle();
+    const std::string atlasRevision = query("SELECT atlas_revision FROM map");
+    for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tTEWide", "terrain.brush\tround\t30\t0",
+                             "map.press\t300\t300\t\t\t10", "map.release\t"}) {
+        ASSERT_EQ(core->send(line), "") << line;
+    }
+    core->update();  // the press
+    ASSERT_TRUE(core->terrainViewSwitching());
+    failWrites("BEFORE UPDATE ON map_terrain");
+    EXPECT_THROW(core->update(), std::exception);
+    EXPECT_FALSE(core->terrainViewSwitching());
+    EXPECT_EQ(query("SELECT atlas_revision FROM map"), atlasRevision) << "nothing of it reached the store";
+    healWrites();
+    settle();
+    EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision);
+    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 3u);
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "1");
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+    EXPECT_EQ(compareStoredChunks(), 49) << "the atlas packed anew";
+}
+
 // A map opened over one of the same size writes over the chunk rows in
 // place (the same rows, so unchanged chunks cost the store nothing); what is
 // stored is always the chunks of the map now open, and a map of another
