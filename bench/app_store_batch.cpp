@@ -1,11 +1,16 @@
 // The app's store read of a whole 1024 x 1024 map as one change batch (every
 // section, as after start-up or a map switch), beside stepping the same rows
 // with bare SQLite statements that copy each column once (the limit), and the
-// read that finds nothing changed, which runs on every idle poll.
+// read that finds nothing changed, which runs on every idle poll; and the
+// app's core-queue turns (an update and the read after it) while a big map
+// opens.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +112,69 @@ void unchangedRead(benchmark::State& state) {
     }
 }
 BENCHMARK(unchangedRead)->Unit(benchmark::kMicrosecond);
+
+// The app's core-queue turns while a 710 x 710 map with 6,660 objects opens:
+// a turn is an update and the store read after it (the app's worker reads
+// after an update once its last read is 100 ms old, and when no work is
+// left; here after every update). The reader takes the whole scene once,
+// when the map row says "ready", so the longest turn is the open's last
+// update with the read of the whole map behind it, on the same thread.
+void openTurns710(benchmark::State& state) {
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(710, 710, 8);
+    for (int i = 0; i < 6660; ++i) {
+        qor_editor::MapObject object;
+        object.x = static_cast<float>(i % 345) * 20.0f;
+        object.y = static_cast<float>(i / 345) * 20.0f;
+        object.templateName = "BenchTank";
+        object.properties = {{"originalOwner", qor_editor::AsciiText{"teamPlyrUSA"}}};
+        spec.objects.push_back(object);
+    }
+    qor_test::TempDir dir;
+    qor_test::GameFolderBuilder game(dir / "Game");
+    qor_test::IniWriter ini;
+    ini.object({.name = "BenchTank", .model = "TANK"});
+    game.loose("Data/INI/Object/Bench.ini", ini.text());
+    const std::string path = dir.write("Maps/Big/Big.map", qor_test::buildMap(spec)).string();
+    const std::string storePath = (dir / "bench.sqlite").string();
+    qor_editor::EditorCore core(storePath);
+    core.send("game.open\t" + (dir / "Game").string());
+    while (core.pendingJobCount() > 0) {
+        core.update();
+    }
+    std::unique_ptr<qor_app::StoreReader> reader = qor_app::StoreReader::open(storePath);
+    qor_app::StoreReadMarks marks;
+    qor_app::readStoreChanges(*reader, marks);
+    auto msSince = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    double longestUpdate = 0;
+    double longestTurn = 0;
+    double readyRead = 0;
+    double readyTurn = 0;
+    for (auto _ : state) {
+        core.send("map.open\t" + path);
+        while (core.pendingJobCount() > 0) {
+            const auto start = std::chrono::steady_clock::now();
+            core.update();
+            const double update = msSince(start);
+            const auto read = std::chrono::steady_clock::now();
+            qor_app::StoreChanges batch = qor_app::readStoreChanges(*reader, marks);
+            const double reading = msSince(read);
+            longestUpdate = std::max(longestUpdate, update);
+            longestTurn = std::max(longestTurn, update + reading);
+            if (batch.map && batch.map->state == "ready") {
+                readyRead = std::max(readyRead, reading);
+                readyTurn = std::max(readyTurn, update + reading);
+            }
+        }
+    }
+    state.counters["longest_update_ms"] = longestUpdate;
+    state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["ready_turn_ms"] = readyTurn;
+    state.counters["ready_read_ms"] = readyRead;
+}
+BENCHMARK(openTurns710)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -3,12 +3,16 @@
 // 710 x 710 map with 6,660 objects (529 chunks) and the real maps MD_USA01
 // and Timber Line [SHW] in a game made of the real INI tree. The longest
 // single update is reported too, beside the core's 40 ms slice: the open
-// works in steps so that no update holds the editor up for long.
+// works in steps so that no update holds the editor up for long; so is the
+// longest of each part of the open, by the message the map row shows.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/editor/editor_core.h"
 #include "core/gamedata/compressed_data.h"
@@ -85,29 +89,103 @@ double parseMs(const std::string& fileBytes) {
     return best;
 }
 
+// The map row's state and message as a reader of the store sees them
+// between two updates.
+class MapRowReader {
+public:
+    explicit MapRowReader(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(db_, "SELECT state, message FROM map WHERE id = 1", -1, &stmt_, nullptr);
+    }
+    ~MapRowReader() {
+        sqlite3_finalize(stmt_);
+        sqlite3_close(db_);
+    }
+    MapRowReader(const MapRowReader&) = delete;
+    MapRowReader& operator=(const MapRowReader&) = delete;
+    // "ready", or the open's progress message while it loads.
+    std::string phase() {
+        std::string phase;
+        if (sqlite3_step(stmt_) == SQLITE_ROW) {
+            const auto* state = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, 0));
+            const auto* message = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, 1));
+            phase = state != nullptr && std::string(state) == "ready" ? "ready"
+                    : message != nullptr                              ? message
+                                                                      : "";
+        }
+        sqlite3_reset(stmt_);
+        return phase;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The longest update of each part of the open, by the message the map row
+// showed before it (as the loading panel shows it): the parse and first
+// slice ("Reading the map"), the chunks ("Terrain"), the objects, the
+// scripts with the open's last parts ("Scripts of player"), and the models
+// that load once the map is ready; and the longest of the updates after the
+// last scripts message, which run the open's last parts.
+struct PhaseLongest {
+    double parse = 0, terrain = 0, objects = 0, scripts = 0, models = 0, afterScripts = 0;
+
+    void add(const std::vector<std::pair<std::string, double>>& updates) {
+        std::string lastScripts;
+        for (const auto& [phase, ms] : updates) {
+            double& longest = phase == "ready"                            ? models
+                              : phase.rfind("Terrain ", 0) == 0           ? terrain
+                              : phase.rfind("Objects ", 0) == 0           ? objects
+                              : phase.rfind("Scripts of player ", 0) == 0 ? scripts
+                                                                          : parse;
+            longest = std::max(longest, ms);
+            if (phase.rfind("Scripts of player ", 0) == 0) {
+                lastScripts = phase;
+            }
+        }
+        for (const auto& [phase, ms] : updates) {
+            if (!lastScripts.empty() && phase == lastScripts) {
+                afterScripts = std::max(afterScripts, ms);
+            }
+        }
+    }
+};
+
 // Opens the map once per iteration, updating until no job is left.
 void openUntilSettled(benchmark::State& state, const std::filesystem::path& gameRoot, const std::string& path,
                       const std::string& fileBytes) {
     qor_test::TempDir storeDir;
-    qor_editor::EditorCore core((storeDir / "bench.sqlite").string());
+    const std::string store = (storeDir / "bench.sqlite").string();
+    qor_editor::EditorCore core(store);
     core.send("game.open\t" + gameRoot.string());
     while (core.pendingJobCount() > 0) {
         core.update();
     }
+    MapRowReader mapRow(store);
     const double parse = parseMs(fileBytes);
     double longest = 0;
     double total = 0;
     int64_t updates = 0;
+    PhaseLongest phases;
     for (auto _ : state) {
         const auto open = std::chrono::steady_clock::now();
+        double reading = 0;  // the map row's reads between the updates
+        std::vector<std::pair<std::string, double>> timed;
         core.send("map.open\t" + path);
         while (core.pendingJobCount() > 0) {
+            const auto read = std::chrono::steady_clock::now();
+            std::string phase = mapRow.phase();
+            reading += msSince(read);
             const auto start = std::chrono::steady_clock::now();
             core.update();
-            longest = std::max(longest, msSince(start));
+            const double ms = msSince(start);
+            longest = std::max(longest, ms);
+            timed.emplace_back(std::move(phase), ms);
             ++updates;
         }
-        total += msSince(open);
+        total += msSince(open) - reading;
+        phases.add(timed);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["open_ms"] = total / n;
@@ -116,6 +194,12 @@ void openUntilSettled(benchmark::State& state, const std::filesystem::path& game
     state.counters["longest_update_ms"] = longest;
     state.counters["longest_vs_slice"] = longest / kSliceMs;
     state.counters["updates"] = static_cast<double>(updates) / n;
+    state.counters["longest_parse_ms"] = phases.parse;
+    state.counters["longest_terrain_ms"] = phases.terrain;
+    state.counters["longest_objects_ms"] = phases.objects;
+    state.counters["longest_scripts_ms"] = phases.scripts;
+    state.counters["longest_after_scripts_ms"] = phases.afterScripts;
+    state.counters["longest_models_ms"] = phases.models;
 }
 
 void openGenerated256(benchmark::State& state) {

@@ -2,7 +2,9 @@
 // objects: the release (the stroke's blending, its undo step and the chunks
 // it republishes) until no job is pending, beside building all 529 chunks
 // once (what a stroke cost when it rebuilt every chunk). Also the chunks the
-// stroke republished.
+// stroke republished and its longest single update (press, drags and
+// release), beside the core's 40 ms slice; the same for the first stroke
+// with a texture the map does not use yet.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -11,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/editor/editor_core.h"
 #include "core/terrain/terrain_atlas.h"
@@ -73,84 +77,183 @@ int64_t topRevision(const std::string& store) {
     return top;
 }
 
-void textureStroke710(benchmark::State& state) {
-    qor_test::TempDir dir;
-    qor_test::GameFolderBuilder game(dir / "Game");
-    qor_test::IniWriter ini;
-    ini.object({.name = "BenchTank", .model = "TANK"});
-    game.loose("Data/INI/Object/Bench.ini", ini.text());
-    std::string terrainIni;
-    for (const char* name : {"TEDesert1", "TEGrass01"}) {
-        terrainIni += std::string("Terrain ") + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
-        game.loose(std::string("Art/Terrain/") + name + ".tga", qor_test::tgaFile(qor_test::makeImage(128, 128, {})));
-    }
-    game.loose("Data/INI/Terrain.ini", terrainIni);
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(710, 710, 8);
-    for (int i = 0; i < 6000; ++i) {
-        qor_editor::MapObject object;
-        object.x = static_cast<float>(i % 80) * 80.0f;
-        object.y = static_cast<float>(i / 80) * 80.0f;
-        object.templateName = "BenchTank";
-        spec.objects.push_back(object);
-    }
-    const std::string path = dir.write("Maps/Big/Big.map", qor_test::buildMap(spec)).string();
-    const std::string store = (dir / "bench.sqlite").string();
-    qor_editor::EditorCore core(store);
-    core.send("game.open\t" + (dir / "Game").string());
-    settle(core);
-    core.send("map.open\t" + path);
-    settle(core);
-
-    // The limit: every chunk of the map built once.
-    const qor_editor::MapTerrain& terrain = core.document()->file.terrain;
-    qor_editor::GameFiles noFiles;
-    const qor_editor::TerrainAtlasLayout layout = qor_editor::TerrainAtlasBuilder().build(terrain, noFiles).layout;
-    const auto start = std::chrono::steady_clock::now();
-    int32_t missing = 0;
-    for (int32_t y0 = 0; y0 < terrain.height - 1; y0 += 32) {
-        for (int32_t x0 = 0; x0 < terrain.width - 1; x0 += 32) {
-            benchmark::DoNotOptimize(qor_editor::TerrainChunkBuilder().build(terrain, layout, x0, y0, missing));
+// A game with two textures the map uses and two it does not: one as small
+// as they are (its place fits beside theirs in the atlas) and one of 512 x
+// 512 pixels (the atlas must grow to hold it); a 710 x 710 map with 6,000
+// objects, open.
+struct StrokeWorld {
+    StrokeWorld() {
+        qor_test::GameFolderBuilder game(dir / "Game");
+        qor_test::IniWriter ini;
+        ini.object({.name = "BenchTank", .model = "TANK"});
+        game.loose("Data/INI/Object/Bench.ini", ini.text());
+        std::string terrainIni;
+        for (const auto& [name, side] : {std::pair<const char*, int>{"TEDesert1", 128},
+                                         {"TEGrass01", 128}, {"TEGrass02", 128}, {"TERockWide", 512}}) {
+            terrainIni += std::string("Terrain ") + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
+            game.loose(std::string("Art/Terrain/") + name + ".tga",
+                       qor_test::tgaFile(qor_test::makeImage(side, side, {})));
         }
-    }
-    const double allChunks = msSince(start);
+        game.loose("Data/INI/Terrain.ini", terrainIni);
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(710, 710, 8);
+        for (int i = 0; i < 6000; ++i) {
+            qor_editor::MapObject object;
+            object.x = static_cast<float>(i % 80) * 80.0f;
+            object.y = static_cast<float>(i / 80) * 80.0f;
+            object.templateName = "BenchTank";
+            spec.objects.push_back(object);
+        }
+        const std::string path = dir.write("Maps/Big/Big.map", qor_test::buildMap(spec)).string();
+        store = (dir / "bench.sqlite").string();
+        core = std::make_unique<qor_editor::EditorCore>(store);
+        core->send("game.open\t" + (dir / "Game").string());
+        settle(*core);
+        core->send("map.open\t" + path);
+        settle(*core);
 
-    core.send("terrain.tool\tpaint");
-    core.send("terrain.brush\tround\t40\t0");
-    double release = 0;
-    double releaseCpu = 0;
-    double releaseCoreCpu = 0;
+        // The limit: every chunk of the map built once.
+        const qor_editor::MapTerrain& terrain = core->document()->file.terrain;
+        qor_editor::GameFiles noFiles;
+        const qor_editor::TerrainAtlasLayout layout =
+            qor_editor::TerrainAtlasBuilder().build(terrain, noFiles).layout;
+        const auto start = std::chrono::steady_clock::now();
+        int32_t missing = 0;
+        for (int32_t y0 = 0; y0 < terrain.height - 1; y0 += 32) {
+            for (int32_t x0 = 0; x0 < terrain.width - 1; x0 += 32) {
+                benchmark::DoNotOptimize(qor_editor::TerrainChunkBuilder().build(terrain, layout, x0, y0, missing));
+            }
+        }
+        allChunksMs = msSince(start);
+        core->send("terrain.tool\tpaint");
+        core->send("terrain.brush\tround\t40\t0");
+        settle(*core);
+    }
+
+    qor_test::TempDir dir;
+    std::string store;
+    std::unique_ptr<qor_editor::EditorCore> core;
+    double allChunksMs = 0;
+};
+
+StrokeWorld& strokeWorld() {
+    static StrokeWorld world;
+    return world;
+}
+
+// Runs the core's jobs to the end; the longest single update in ms.
+double settleTimed(qor_editor::EditorCore& core) {
+    double longest = 0;
+    while (core.pendingJobCount() > 0) {
+        const auto start = std::chrono::steady_clock::now();
+        core.update();
+        longest = std::max(longest, msSince(start));
+    }
+    return longest;
+}
+
+struct StrokeFigures {
+    double releaseMs = 0;  // the release until no job is pending
+    double releaseCpuMs = 0;
+    double releaseCoreCpuMs = 0;
+    double longestUpdateMs = 0;  // of the whole stroke, press to settled release
+    int64_t republished = 0;     // chunk rows the whole stroke wrote
+};
+
+// About 1,200 cells: a 4-cell brush along 300 cells of a diagonal.
+StrokeFigures stroke(StrokeWorld& world) {
+    qor_editor::EditorCore& core = *world.core;
+    StrokeFigures figures;
+    const int64_t before = topRevision(world.store);
+    core.send("map.press\t500\t500\t\t\t10");
+    figures.longestUpdateMs = settleTimed(core);
+    for (int step = 1; step <= 30; ++step) {
+        core.send("map.drag\t" + std::to_string(500 + step * 100) + "\t" + std::to_string(500 + step * 100));
+        figures.longestUpdateMs = std::max(figures.longestUpdateMs, settleTimed(core));
+    }
+    const auto released = std::chrono::steady_clock::now();
+    const double cpu = cpuMs();
+    const double coreCpu = coreCpuMs();
+    core.send("map.release\t");
+    figures.longestUpdateMs = std::max(figures.longestUpdateMs, settleTimed(core));
+    figures.releaseMs = msSince(released);
+    figures.releaseCpuMs = cpuMs() - cpu;
+    figures.releaseCoreCpuMs = coreCpuMs() - coreCpu;
+    figures.republished = chunksAbove(world.store, before);
+    return figures;
+}
+
+void report(benchmark::State& state, const StrokeFigures& sum, int64_t republished, double allChunksMs) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["release_ms"] = sum.releaseMs / n;
+    state.counters["release_cpu_ms"] = sum.releaseCpuMs / n;
+    state.counters["release_core_cpu_ms"] = sum.releaseCoreCpuMs / n;
+    state.counters["all_chunks_ms"] = allChunksMs;
+    state.counters["release_vs_all_chunks"] = sum.releaseMs / n / allChunksMs;
+    state.counters["longest_update_ms"] = sum.longestUpdateMs;
+    state.counters["longest_vs_slice"] = sum.longestUpdateMs / 40.0;
+    state.counters["chunks_republished"] = static_cast<double>(republished);
+}
+
+// Strokes with the two textures the map uses, in turn.
+void textureStroke710(benchmark::State& state) {
+    StrokeWorld& world = strokeWorld();
+    StrokeFigures sum;
     int64_t republished = 0;
     int texture = 0;
     for (auto _ : state) {
-        core.send(std::string("terrain.texture\t") + (texture++ % 2 == 0 ? "TEGrass01" : "TEDesert1"));
-        settle(core);
-        // About 1,200 cells: a 4-cell brush along 300 cells of a diagonal.
-        core.send("map.press\t500\t500\t\t\t10");
-        for (int step = 1; step <= 30; ++step) {
-            core.send("map.drag\t" + std::to_string(500 + step * 100) + "\t" + std::to_string(500 + step * 100));
-            settle(core);
-        }
-        const int64_t before = topRevision(store);
-        const auto released = std::chrono::steady_clock::now();
-        const double cpu = cpuMs();
-        const double coreCpu = coreCpuMs();
-        core.send("map.release\t");
-        settle(core);
-        release += msSince(released);
-        releaseCpu += cpuMs() - cpu;
-        releaseCoreCpu += coreCpuMs() - coreCpu;
-        republished = chunksAbove(store, before);
+        world.core->send(std::string("terrain.texture\t") + (texture++ % 2 == 0 ? "TEGrass01" : "TEDesert1"));
+        settle(*world.core);
+        const StrokeFigures figures = stroke(world);
+        sum.releaseMs += figures.releaseMs;
+        sum.releaseCpuMs += figures.releaseCpuMs;
+        sum.releaseCoreCpuMs += figures.releaseCoreCpuMs;
+        sum.longestUpdateMs = std::max(sum.longestUpdateMs, figures.longestUpdateMs);
+        republished = figures.republished;
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["release_ms"] = release / n;
-    state.counters["release_cpu_ms"] = releaseCpu / n;
-    state.counters["release_core_cpu_ms"] = releaseCoreCpu / n;
-    state.counters["all_chunks_ms"] = allChunks;
-    state.counters["release_vs_all_chunks"] = release / n / allChunks;
-    state.counters["chunks_republished"] = static_cast<double>(republished);
+    report(state, sum, republished, world.allChunksMs);
 }
 BENCHMARK(textureStroke710)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The first stroke with a texture the map does not use yet: its press adds
+// the texture's class and so draws the atlas again. Each iteration undoes
+// its stroke afterwards (outside the figures; the undo's longest update is
+// reported on its own), so the texture is new to the map again. The atlas
+// that grew for the wide texture keeps its size after the undo, so that case
+// opens a map of its own and runs once.
+void firstStrokeWithNewTexture(benchmark::State& state, const std::string& texture, bool ownMap) {
+    std::unique_ptr<StrokeWorld> own = ownMap ? std::make_unique<StrokeWorld>() : nullptr;
+    StrokeWorld& world = ownMap ? *own : strokeWorld();
+    StrokeFigures sum;
+    int64_t republished = 0;
+    double undoLongest = 0;
+    int64_t undoRepublished = 0;
+    for (auto _ : state) {
+        world.core->send("terrain.texture\t" + texture);
+        settle(*world.core);
+        const StrokeFigures figures = stroke(world);
+        sum.releaseMs += figures.releaseMs;
+        sum.releaseCpuMs += figures.releaseCpuMs;
+        sum.releaseCoreCpuMs += figures.releaseCoreCpuMs;
+        sum.longestUpdateMs = std::max(sum.longestUpdateMs, figures.longestUpdateMs);
+        republished = std::max(republished, figures.republished);
+        state.PauseTiming();
+        const int64_t before = topRevision(world.store);
+        world.core->send("map.undo");
+        undoLongest = std::max(undoLongest, settleTimed(*world.core));
+        undoRepublished = std::max(undoRepublished, chunksAbove(world.store, before));
+        state.ResumeTiming();
+    }
+    report(state, sum, republished, world.allChunksMs);
+    state.counters["undo_longest_update_ms"] = undoLongest;
+    state.counters["undo_chunks_republished"] = static_cast<double>(undoRepublished);
+}
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, roomInAtlas, std::string("TEGrass02"), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, atlasGrows, std::string("TERockWide"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -141,11 +141,9 @@ void MapDocument::applyTerrain(TerrainChange& change, bool redoing) {
         copier.restore(file.terrain, block);
         addChangedTerrain(copier.rectangleOf(file.terrain, block));
     }
+    // A change of the texture classes marks no cells of its own: which cells
+    // draw differently with the classes is the terrain view's to find.
     if (change.tablesBefore && change.tablesAfter) {
-        if (change.tablesBefore->textureClasses != change.tablesAfter->textureClasses &&
-            file.terrain.width > 0 && file.terrain.height > 0) {
-            addChangedTerrain({0, 0, file.terrain.width, file.terrain.height});
-        }
         copier.restoreTables(file.terrain, redoing ? *change.tablesAfter : *change.tablesBefore);
     }
 }

@@ -463,8 +463,10 @@ void EditorCore::runJobs() {
         // its command left "loading" must not stay so.
         restorePublishedMemory(std::move(before));
         reportFailedJob(*job, failure);
+        // What the document holds is written again (a chunk slice that failed
+        // leaves the terrain view to be published whole).
         if (std::holds_alternative<EditMap>(*job) || std::holds_alternative<EditLayer>(*job) ||
-            std::holds_alternative<EditTriggers>(*job)) {
+            std::holds_alternative<EditTriggers>(*job) || std::holds_alternative<ContinueTerrainView>(*job)) {
             republishPending = true;
             republishIfPending();
         }
@@ -517,6 +519,8 @@ void EditorCore::runJob(Job& job) {
         runNewMap(*made);
     } else if (std::holds_alternative<ContinueOpenMap>(job)) {
         continueOpenMap();
+    } else if (std::holds_alternative<ContinueTerrainView>(job)) {
+        continueTerrainView();
     } else if (std::holds_alternative<LoadMapModels>(job)) {
         runLoadMapModels();
     } else if (auto* edit = std::get_if<EditMap>(&job)) {

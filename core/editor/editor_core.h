@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -93,8 +94,8 @@ struct OpeningMap {
     MapScene scene;
     bool isQorMap = false;
     // The last step's parts, each a step of its own: links, layer, editor,
-    // terrain rows (worked out, then written), texture usage, then the map
-    // row with what follows it.
+    // terrain rows (worked out, then written, each ending its slice), texture
+    // usage, then the map row with what follows it.
     bool finishBegun = false;  // at the start of a slice of its own
     int32_t finishStage = 0;
     MapTerrainDataRow terrainData;  // between the two steps that publish it
@@ -110,6 +111,7 @@ struct OpeningMap {
 class EditorCore : public agent::EditorControl {
 public:
     using ContinueOpenMap = jobs::ContinueOpenMap;
+    using ContinueTerrainView = jobs::ContinueTerrainView;
     using LoadMapModels = jobs::LoadMapModels;
     using EditMap = jobs::EditMap;
     using ReadTextureSwatches = jobs::ReadTextureSwatches;
@@ -204,6 +206,9 @@ public:
     // The open map.
     const MapDocument* document() const { return document_.get(); }
     bool opening() const { return opening_.has_value(); }
+    // Where the published atlas holds each texture class: what the stored
+    // chunks were built with.
+    const TerrainAtlasLayout& terrainAtlasLayout() const { return atlasLayout; }
     const MapLayer& mapLayer() const { return layer; }
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
     // `began` is when the job started (the clock's nanoseconds): the first
@@ -242,9 +247,24 @@ public:
     const ObjectInfo* findObject(std::string_view name) const;
     std::string loadMapTriggers(MapTriggers& triggers) const;
     void refreshTerrainView(const TerrainRectangle& rectangle);
-    // One refresh of the chunks near any of the areas, each chunk built once.
-    void refreshTerrainView(const std::vector<TerrainRectangle>& areas);
+    // One refresh of the chunks near any of the areas and of the chunks
+    // given by their first cells, each chunk built once; the objects near
+    // the areas are written again.
+    void refreshTerrainView(const std::vector<TerrainRectangle>& areas,
+                            const std::vector<std::array<int32_t, 2>>& chunks = {});
+    // After the texture classes changed: the atlas drawn over with the old
+    // classes kept in place where it can, and only the chunks that draw
+    // differently; else rebuildTerrainAtlas.
+    void updateTerrainAtlas();
     void rebuildTerrainAtlas();
+    // One slice of the chunks of an atlas that grew; the last one publishes
+    // the atlas with them.
+    void continueTerrainView();
+    bool terrainViewSwitching() const { return terrainSwitch_.has_value(); }
+    // Builds and stores one chunk for the current layout; the bytes written.
+    int64_t storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing);
+    void rewriteObjectsNear(const std::vector<TerrainRectangle>& areas);
+    void publishSwitchedAtlas();
     void restoreLayer(bool undone);
     // One layer edit: rolled back when refused, else one undo step; published either way.
     void runEditLayer(const LayerEdit& edit);
@@ -461,6 +481,17 @@ private:
     TerrainAtlasLayout atlasLayout;
     std::vector<MapTextureClass> atlasClasses;
     std::vector<std::array<float, 3>> tileColors;
+    // An atlas that grew changes every chunk's corners: its chunks are
+    // stored a slice at a time by a job that waits at the front of the
+    // queue, and only the last slice publishes the atlas with the atlas and
+    // terrain revisions of the map row. Until then readers keep drawing the
+    // atlas and chunks of those revisions, never a chunk for an atlas they
+    // do not have. The layout above is already the new one.
+    struct TerrainSwitch {
+        qor_model::Image atlas;
+        std::deque<std::array<int32_t, 2>> chunks;  // still to store, in order
+    };
+    std::optional<TerrainSwitch> terrainSwitch_;
     // The row of each stored chunk by its first cell (x, y): an edit
     // rewrites its chunks by key instead of reading every chunk row to find
     // them. The fingerprint of what the row was built from is known only

@@ -13,6 +13,8 @@ struct SaveInFlight;
 namespace qor_editor::jobs {
 
 struct ContinueOpenMap {};
+// The next chunks of an atlas that grew, stored over several updates.
+struct ContinueTerrainView {};
 struct LoadMapModels {};
 struct EditMap {
     MapEdit edit;
@@ -43,6 +45,6 @@ namespace qor_editor {
 using Job = std::variant<commands::OpenGame, commands::OpenModel, commands::PlayAnimation, commands::OpenMap,
                          NewMap, jobs::ContinueOpenMap, jobs::LoadMapModels, jobs::EditMap,
                          jobs::ReadTextureSwatches, jobs::SaveMapTo, jobs::ListMaps, jobs::EditLayer,
-                         commands::PlayMap, commands::ReadPlayLog, jobs::EditTriggers>;
+                         commands::PlayMap, commands::ReadPlayLog, jobs::EditTriggers, jobs::ContinueTerrainView>;
 
 }  // namespace qor_editor

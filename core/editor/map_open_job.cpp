@@ -513,8 +513,12 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
             slice.endAfterThisStep();
             return false;
         case 4:
+            // The per-cell tables, about 10 bytes a cell (5 MiB on a 710 x 710
+            // map), end their slice: its commit is theirs alone, and the
+            // texture usage and the map row with its heights begin the next.
             TerrainPublisher::publish(store, document_->file.terrain, open.terrainData);
             open.terrainData = {};
+            slice.endAfterThisStep();
             return false;
         case 5:
             TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
@@ -670,6 +674,7 @@ bool EditorCore::forgetMap() {
     tileColors.clear();
     atlasLayout = {};
     atlasClasses.clear();
+    terrainSwitch_.reset();
     if (hadDocument) {
         giveBackFreedMemory();
     }

@@ -171,7 +171,7 @@ void EditorCore::runEditMap(const MapEdit& edit) {
     editor.run(edit);
     if (document_) {
         if (document_->file.terrain.textureClasses != atlasClasses) {
-            rebuildTerrainAtlas();
+            updateTerrainAtlas();
         } else if (const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas();
                    !areas.empty()) {
             refreshTerrainView(areas);

@@ -1,12 +1,18 @@
-// The terrain view after an edit: the render chunks near the changed cells,
-// or the atlas and every chunk when the texture classes changed.
+// The terrain view after an edit: the render chunks near the changed cells;
+// when the texture classes changed, the atlas first and the chunks that
+// draw differently with it (every chunk when the atlas had to be packed anew
+// or grew, the latter over several updates).
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/terrain/terrain_atlas_redraw.h"
 
 namespace qor_editor {
 
@@ -14,14 +20,14 @@ void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     refreshTerrainView(std::vector<TerrainRectangle>{rectangle});
 }
 
-void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) {
-    if (!document_ || areas.empty()) {
+void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
+                                    const std::vector<std::array<int32_t, 2>>& more) {
+    if (!document_ || (areas.empty() && more.empty())) {
         return;
     }
     const MapTerrain& terrain = document_->file.terrain;
     const int32_t width = terrain.width;
     const int32_t height = terrain.height;
-    const int64_t revision = storeState.takeRevision();
     const int32_t step = TerrainChunkBuilder::chunkCells;
     // Two cells around each change: a cell's corners and normals reach that
     // far. Each chunk near any of the changes is built once, row by row.
@@ -37,34 +43,58 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) 
             }
         }
     }
+    for (const auto& [x0, y0] : more) {
+        chunks.insert({y0, x0});
+    }
+    if (terrainSwitch_) {
+        // Built for the atlas still to come, by the switch's slices.
+        std::deque<std::array<int32_t, 2>>& waiting = terrainSwitch_->chunks;
+        for (const auto& [y0, x0] : chunks) {
+            if (std::find(waiting.begin(), waiting.end(), std::array<int32_t, 2>{x0, y0}) == waiting.end()) {
+                waiting.push_back({x0, y0});
+            }
+        }
+        rewriteObjectsNear(areas);
+        return;
+    }
+    const int64_t revision = storeState.takeRevision();
     int32_t missing = 0;
     for (const auto& [y0, x0] : chunks) {
-        TerrainChunk chunk = TerrainChunkBuilder().build(terrain, atlasLayout, x0, y0, missing);
-        const std::vector<sql::Assignment> columns = {
-            {"vertices", sql::Value(vertexBytes(chunk.vertices))},
-            {"indices", sql::Value(indexBytes(chunk.indices))},
-            {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
-            {"revision", sql::Value(revision)}};
-        const sql::Condition origin =
-            sql::eq("x", sql::Value(static_cast<int64_t>(x0))) && sql::eq("y", sql::Value(static_cast<int64_t>(y0)));
-        // The origin is tested with the key, so a row id the store no longer
-        // holds (an open rolled back) finds nothing and the search by origin runs.
-        const auto known = chunkRowIds.find({x0, y0});
-        if (known == chunkRowIds.end() ||
-            store.update<MapTerrainRow>(columns, sql::eq("id", sql::Value(known->second.id)) && origin) ==
-                0) {
-            store.update<MapTerrainRow>(columns, origin);
-        }
-        // The row now has a revision of its own: the next open writes it whole.
-        if (known != chunkRowIds.end()) {
-            known->second.fingerprint.reset();
-        }
+        storeChunk(x0, y0, revision, missing);
     }
     store.update<MapRow>({{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
                           {"terrain_revision", sql::Value(revision)}},
                          sql::eq("id", sql::Value(1)));
+    rewriteObjectsNear(areas);
+}
 
+int64_t EditorCore::storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing) {
+    TerrainChunk chunk = TerrainChunkBuilder().build(document_->file.terrain, atlasLayout, x0, y0, missing);
+    const std::vector<sql::Assignment> columns = {
+        {"vertices", sql::Value(vertexBytes(chunk.vertices))},
+        {"indices", sql::Value(indexBytes(chunk.indices))},
+        {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
+        {"revision", sql::Value(revision)}};
+    const sql::Condition origin = sql::eq("x", sql::Value(static_cast<int64_t>(x0))) &&
+                                  sql::eq("y", sql::Value(static_cast<int64_t>(y0)));
+    // The origin is tested with the key, so a row id the store no longer
+    // holds (an open rolled back) finds nothing and the search by origin runs.
+    const auto known = chunkRowIds.find({x0, y0});
+    if (known == chunkRowIds.end() ||
+        store.update<MapTerrainRow>(columns, sql::eq("id", sql::Value(known->second.id)) && origin) == 0) {
+        store.update<MapTerrainRow>(columns, origin);
+    }
+    // The row now has a revision of its own: the next open writes it whole.
+    if (known != chunkRowIds.end()) {
+        known->second.fingerprint.reset();
+    }
+    return static_cast<int64_t>((chunk.vertices.size() * sizeof(TerrainVertex)) +
+                                (chunk.indices.size() + chunk.impassableIndices.size()) * 4);
+}
+
+void EditorCore::rewriteObjectsNear(const std::vector<TerrainRectangle>& areas) {
     // Objects within a cell of a change stand on ground that may have moved.
+    const MapTerrain& terrain = document_->file.terrain;
     auto near = [&](const TerrainRectangle& rectangle, double x, double y) {
         const double xLow = (static_cast<double>(rectangle.x0) - terrain.border - 1) * 10.0;
         const double xHigh = (static_cast<double>(rectangle.x1) - terrain.border + 1) * 10.0;
@@ -79,7 +109,8 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) 
         }
         const double x = record.object.x;
         const double y = record.object.y;
-        if (std::any_of(areas.begin(), areas.end(), [&](const TerrainRectangle& r) { return near(r, x, y); })) {
+        if (std::any_of(areas.begin(), areas.end(),
+                        [&](const TerrainRectangle& r) { return near(r, x, y); })) {
             standing.push_back(record.id);
         }
     }
@@ -92,7 +123,56 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas) 
     }
 }
 
+void EditorCore::updateTerrainAtlas() {
+    if (!document_) {
+        return;
+    }
+    if (terrainSwitch_) {
+        // Edits wait behind the switch; should one come first all the same,
+        // the atlas and every chunk are published at once.
+        rebuildTerrainAtlas();
+        return;
+    }
+    const MapTerrain& terrain = document_->file.terrain;
+    std::optional<TerrainAtlasRedraw> redraw;
+    std::vector<MapTextureRow> drawn =
+        store.getAll<MapTextureRow>(sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
+    if (drawn.size() == 1) {
+        qor_model::Image image;
+        image.width = static_cast<uint32_t>(std::max(drawn[0].width, 0));
+        image.height = static_cast<uint32_t>(std::max(drawn[0].height, 0));
+        image.pixels = std::move(drawn[0].rgba);
+        redraw =
+            redrawTerrainAtlas(terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(image)});
+    }
+    if (!redraw) {
+        rebuildTerrainAtlas();
+        return;
+    }
+    TerrainAtlas& atlas = redraw->atlas;
+    atlasLayout = std::move(atlas.layout);
+    tileColors = std::move(atlas.tileColors);
+    atlasClasses = terrain.textureClasses;
+    if (redraw->grew) {
+        // Every chunk's corners moved: they are stored over the next updates,
+        // and the atlas with the last of them.
+        const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas();
+        const std::vector<std::array<int32_t, 2>> every = sceneChunkOrigins(terrain);
+        terrainSwitch_ = TerrainSwitch{std::move(atlas.image), {every.begin(), every.end()}};
+        rewriteObjectsNear(areas);
+        jobs.pushFront(ContinueTerrainView{});
+        return;
+    }
+    store.update<MapTextureRow>({{"rgba", sql::Value(std::move(atlas.image.pixels))}},
+                                sql::eq("name", sql::Value(std::string("terrain"))));
+    store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())}},
+                         sql::eq("id", sql::Value(1)));
+    // Every other chunk draws its tiles at the corners it has.
+    refreshTerrainView(document_->takeChangedTerrainAreas(), chunksShowingTiles(terrain, redraw->movedTiles));
+}
+
 void EditorCore::rebuildTerrainAtlas() {
+    terrainSwitch_.reset();  // what it would have published comes now, whole
     if (!document_) {
         return;
     }
@@ -110,6 +190,63 @@ void EditorCore::rebuildTerrainAtlas() {
                          sql::eq("id", sql::Value(1)));
     document_->takeChangedTerrain();
     refreshTerrainView(TerrainRectangle{0, 0, terrain.width, terrain.height});
+}
+
+void EditorCore::continueTerrainView() {
+    if (!terrainSwitch_ || !document_) {
+        terrainSwitch_.reset();
+        return;
+    }
+    if (StoreCheckpointer* checkpointer = store.checkpointer();
+        checkpointer != nullptr && !checkpointer->roomToWrite(std::chrono::milliseconds(5))) {
+        jobs.pushFront(ContinueTerrainView{});  // the store's log is being copied
+        return;
+    }
+    bool done = false;
+    store.transaction([&] {
+        TerrainSwitch& view = *terrainSwitch_;
+        TimeSlice slice(clock, sliceMilliseconds);
+        const int64_t revision = storeState.takeRevision();
+        int32_t missing = 0;
+        while (!slice.shouldStop()) {
+            if (view.chunks.empty()) {
+                // The atlas is a big row: it begins a slice rather than
+                // passing the budget of one.
+                if (slice.bytes() > 0 &&
+                    slice.bytes() + static_cast<int64_t>(view.atlas.pixels.size()) > TimeSlice::kMaxBytes) {
+                    break;
+                }
+                publishSwitchedAtlas();
+                done = true;
+                break;
+            }
+            const auto [x0, y0] = view.chunks.front();
+            view.chunks.pop_front();
+            slice.addBytes(storeChunk(x0, y0, revision, missing));
+            slice.stepDone();
+        }
+        return true;
+    });
+    if (done) {
+        terrainSwitch_.reset();
+    } else {
+        jobs.pushFront(ContinueTerrainView{});
+    }
+}
+
+void EditorCore::publishSwitchedAtlas() {
+    const MapTerrain& terrain = document_->file.terrain;
+    qor_model::Image& atlas = terrainSwitch_->atlas;
+    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlas.width))},
+                                 {"height", sql::Value(static_cast<int64_t>(atlas.height))},
+                                 {"rgba", sql::Value(std::move(atlas.pixels))}},
+                                sql::eq("name", sql::Value(std::string("terrain"))));
+    // Both revisions in one write: a reader takes the atlas and the chunks
+    // stored for it together.
+    store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())},
+                          {"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
+                          {"terrain_revision", sql::Value(storeState.takeRevision())}},
+                         sql::eq("id", sql::Value(1)));
 }
 
 }  // namespace qor_editor

@@ -13,11 +13,9 @@ namespace {
 
 constexpr const char* kTerrainIni = "data/ini/terrain.ini";
 constexpr uint32_t kMaxIniBytes = 16u * 1024u * 1024u;
-// Packing stops here: a map that claims thousands of classes must not make
-// the atlas run to gigabytes. Maps the game accepts stay far below it.
-constexpr int32_t kMaxAtlasHeight = 8192;
+constexpr int32_t kMaxAtlasHeight = TerrainAtlasBuilder::maxHeight;
 constexpr int32_t kPlaceholderSize = 64;
-constexpr int32_t kBorder = 4;
+constexpr int32_t kBorder = TerrainAtlasBuilder::border;
 
 std::string decimal(int64_t value) {
     char digits[24];
@@ -34,10 +32,12 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
+}  // namespace
+
 // Every copy of Terrain.ini the index holds, the one the game loads first; a
 // type name keeps the first definition met.
-std::map<std::string, std::string> readTerrainTypes(const GameFiles& files,
-                                                    std::vector<std::string>& errors) {
+std::map<std::string, std::string> TerrainAtlasBuilder::terrainTypes(const GameFiles& files,
+                                                                     std::vector<std::string>& errors) {
     std::map<std::string, std::string> types;
     bool any = false;
     auto merge = [&](const std::string& text) {
@@ -70,6 +70,8 @@ std::map<std::string, std::string> readTerrainTypes(const GameFiles& files,
     }
     return types;
 }
+
+namespace {
 
 qor_model::Image scaled(const qor_model::Image& source, int32_t size) {
     const auto s = static_cast<uint32_t>(size);
@@ -154,6 +156,18 @@ qor_model::Image TerrainAtlasBuilder::placeholder(int32_t size) {
     return image;
 }
 
+void TerrainAtlasBuilder::clearSlot(const TerrainAtlasSlot& slot, qor_model::Image& atlas) {
+    const int64_t width = atlas.width;
+    const int64_t height = atlas.height;
+    const int64_t x0 = std::max<int64_t>(0, int64_t{slot.x} - kBorder);
+    const int64_t x1 = std::min<int64_t>(width, int64_t{slot.x} + slot.size + kBorder);
+    for (int64_t y = std::max<int64_t>(0, int64_t{slot.y} - kBorder);
+         y < std::min<int64_t>(height, int64_t{slot.y} + slot.size + kBorder) && x0 < x1; ++y) {
+        uint8_t* row = &atlas.pixels[static_cast<std::size_t>(y * width + x0) * 4];
+        std::fill(row, row + static_cast<std::size_t>(x1 - x0) * 4, uint8_t{0});
+    }
+}
+
 TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFiles& files) const {
     TerrainAtlasSteps steps(terrain, files);
     while (!steps.done()) {
@@ -164,7 +178,7 @@ TerrainAtlas TerrainAtlasBuilder::build(const MapTerrain& terrain, const GameFil
 
 TerrainAtlasSteps::TerrainAtlasSteps(const MapTerrain& terrain, const GameFiles& files)
     : terrain_(terrain), files_(files) {
-    types_ = readTerrainTypes(files, atlas_.errors);
+    types_ = TerrainAtlasBuilder::terrainTypes(files, atlas_.errors);
 
     // The images in packing order: widest first, table order among equals;
     // the placeholder is the last image number.
@@ -229,32 +243,41 @@ void TerrainAtlasSteps::addNextClass() {
     }
     const std::size_t i = next_++;
     const std::size_t classCount = terrain_.textureClasses.size();
-    const MapTextureClass& textureClass = terrain_.textureClasses[i];
-    const int32_t s = sizes_[i];
     if (!placed_[i]) {
+        const MapTextureClass& textureClass = terrain_.textureClasses[i];
         atlas_.layout.slots[i] = slots_[classCount];
         atlas_.errors.push_back("terrain " + textureClass.name + ": no room left in the terrain atlas");
         return;
     }
     atlas_.layout.slots[i] = slots_[i];
+    TerrainAtlasBuilder::drawClass(terrain_, files_, types_, i, slots_[i], atlas_);
+}
+
+// The picture is read once and scaled once; it is dropped again before the
+// next class is read.
+void TerrainAtlasBuilder::drawClass(const MapTerrain& terrain, const GameFiles& files,
+                                    const std::map<std::string, std::string>& types, std::size_t index,
+                                    const TerrainAtlasSlot& slot, TerrainAtlas& atlas) {
+    const MapTextureClass& textureClass = terrain.textureClasses[index];
+    const int32_t s = slot.size;
     qor_model::Image read;
     bool haveImage = false;
-    const auto type = types_.find(lowerAscii(textureClass.name));
-    if (type == types_.end()) {
-        atlas_.errors.push_back("terrain " + textureClass.name + " is not in Terrain.ini");
+    const auto type = types.find(lowerAscii(textureClass.name));
+    if (type == types.end()) {
+        atlas.errors.push_back("terrain " + textureClass.name + " is not in Terrain.ini");
     } else {
         std::string reason;
-        if (!readGameTexture(files_, "art/terrain/", type->second, read, reason)) {
-            atlas_.errors.push_back("terrain " + textureClass.name + ": " + reason);
+        if (!readGameTexture(files, "art/terrain/", type->second, read, reason)) {
+            atlas.errors.push_back("terrain " + textureClass.name + ": " + reason);
         } else if (read.width == 0 || read.height == 0) {
-            atlas_.errors.push_back("terrain " + textureClass.name + ": " + type->second + " has no pixels");
+            atlas.errors.push_back("terrain " + textureClass.name + ": " + type->second + " has no pixels");
         } else {
             haveImage = true;
         }
     }
     const qor_model::Image image = haveImage ? scaled(read, s) : TerrainAtlasBuilder::placeholder(s);
     read = {};
-    copyWrapped(image, slots_[i], atlas_.image);
+    copyWrapped(image, slot, atlas.image);
 
     if (textureClass.numTiles <= 0 || textureClass.firstTile < 0 ||
         textureClass.firstTile >= TerrainAtlasBuilder::maxSourceTiles) {
@@ -266,9 +289,9 @@ void TerrainAtlasSteps::addNextClass() {
     std::vector<bool> averaged(squares.size(), false);
     const int64_t end = std::min<int64_t>(int64_t{textureClass.firstTile} + textureClass.numTiles,
                                           TerrainAtlasBuilder::maxSourceTiles);
-    if (atlas_.layout.tileClasses.size() < static_cast<std::size_t>(end)) {
-        atlas_.layout.tileClasses.resize(static_cast<std::size_t>(end), -1);
-        atlas_.tileColors.resize(static_cast<std::size_t>(end), std::array<float, 3>{0, 0, 0});
+    if (atlas.layout.tileClasses.size() < static_cast<std::size_t>(end)) {
+        atlas.layout.tileClasses.resize(static_cast<std::size_t>(end), -1);
+        atlas.tileColors.resize(static_cast<std::size_t>(end), std::array<float, 3>{0, 0, 0});
     }
     for (int64_t t = textureClass.firstTile; t < end; ++t) {
         const int64_t k = t - textureClass.firstTile;
@@ -281,8 +304,8 @@ void TerrainAtlasSteps::addNextClass() {
                                         std::min(s, s - 64 * r));
             averaged[square] = true;
         }
-        atlas_.layout.tileClasses[static_cast<std::size_t>(t)] = static_cast<int32_t>(i);
-        atlas_.tileColors[static_cast<std::size_t>(t)] = squares[square];
+        atlas.layout.tileClasses[static_cast<std::size_t>(t)] = static_cast<int32_t>(index);
+        atlas.tileColors[static_cast<std::size_t>(t)] = squares[square];
     }
 }
 

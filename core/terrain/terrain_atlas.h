@@ -49,11 +49,31 @@ public:
     // A 16-bit tile index names at most this many source tiles, so the tile
     // tables never grow past it whatever a class claims.
     static constexpr int32_t maxSourceTiles = 8192;
+    // The atlas grows no taller: a map that claims thousands of classes must
+    // not make it run to gigabytes. Maps the game accepts stay far below it.
+    static constexpr int32_t maxHeight = 8192;
+
+    // The pixels of wrapped picture around each class image: a slot's cell
+    // in the atlas is its image with this many pixels on every side.
+    static constexpr int32_t border = 4;
 
     TerrainAtlas build(const MapTerrain& terrain, const GameFiles& files) const;
     static qor_model::Image placeholder(int32_t size);
     // The side of a class image for a class of that width.
     static int32_t imageSize(int32_t classWidth);
+
+    // The texture file of each Terrain.ini type by its name in lower case,
+    // from every copy of Terrain.ini the game holds; none found is an error.
+    static std::map<std::string, std::string> terrainTypes(const GameFiles& files,
+                                                           std::vector<std::string>& errors);
+    // Draws class `index` of the terrain into `slot` of the atlas (a picture
+    // the game lacks in the placeholder colour, with an error) and gives its
+    // source tiles their class and colour, over any class that had them.
+    static void drawClass(const MapTerrain& terrain, const GameFiles& files,
+                          const std::map<std::string, std::string>& types, std::size_t index,
+                          const TerrainAtlasSlot& slot, TerrainAtlas& atlas);
+    // Makes the slot's cell (its image and border) transparent black again.
+    static void clearSlot(const TerrainAtlasSlot& slot, qor_model::Image& atlas);
 };
 
 // The same atlas a class at a time, so that a map's open can stop between

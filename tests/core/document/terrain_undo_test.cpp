@@ -199,7 +199,10 @@ TEST(TerrainUndo, ChangedBackWithinAStepLeavesNoStep) {
     EXPECT_EQ(doc->revision, 0u);
 }
 
-TEST(TerrainUndo, TablesAreCopiedOncePerStepAndNewClassesMarkTheWholeMap) {
+// A step that changed only the tables puts back no cells: which cells draw
+// differently with other texture classes is the terrain view's to find, so
+// the undo of a class marks no cells of its own.
+TEST(TerrainUndo, TablesAreCopiedOncePerStepAndNewClassesMarkNoCellsOfTheirOwn) {
     auto doc = openWithTerrain(64, 64);
     const MapTerrain initial = doc->file.terrain;
     doc->takeChangedTerrain();
@@ -214,7 +217,7 @@ TEST(TerrainUndo, TablesAreCopiedOncePerStepAndNewClassesMarkTheWholeMap) {
     doc->takeChangedTerrain();
     doc->undo();
     EXPECT_TRUE(doc->file.terrain == initial) << "tables copied before the first change";
-    EXPECT_EQ(doc->takeChangedTerrain(), (TerrainRectangle{0, 0, 64, 64}));
+    EXPECT_FALSE(doc->takeChangedTerrain().has_value());
     EXPECT_FALSE(doc->texturesEdited());
     doc->redo();
     EXPECT_TRUE(doc->texturesEdited());

@@ -648,6 +648,50 @@ TEST_F(MapOpen, EveryStepOfABigOpenRunsInAnUpdateOfItsOwn) {
     EXPECT_EQ(store.column("SELECT text FROM map_warnings ORDER BY id"), warnings);
 }
 
+// The open's last parts on a clock that stands still, so that only the
+// bytes written and the steps that end their slice end one: the terrain
+// rows (about 10 bytes a cell) are committed in an update of their own,
+// after the one that works them out and before the one that writes the
+// texture usage and the finished map row with its heights.
+TEST_F(MapOpen, TheTerrainRowsOfAnOpensLastPartsAreAnUpdateOfTheirOwn) {
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(100, 70, 4);
+    const std::string path = writeMap("Maps/Last/Last.map", spec);
+    clock.setStepMilliseconds(0);
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    struct Seen {
+        int64_t links, terrainData, usage;
+        std::string state;
+    };
+    std::vector<Seen> seen;
+    for (int updates = 0; updates < 1000 && core->pendingJobCount() > 0; ++updates) {
+        core->update();
+        StoreFile store(storePath);
+        seen.push_back({store.number("SELECT count(*) FROM map_links"),
+                        store.number("SELECT count(*) FROM map_terrain_data"),
+                        store.number("SELECT count(*) FROM map_texture_usage"),
+                        store.text("SELECT state FROM map")});
+    }
+    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen.back().state, "ready");
+    auto firstWith = [&](auto has) {
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (has(seen[i])) {
+                return i;
+            }
+        }
+        return seen.size();
+    };
+    const std::size_t links = firstWith([](const Seen& s) { return s.links > 0; });
+    const std::size_t data = firstWith([](const Seen& s) { return s.terrainData > 0; });
+    const std::size_t usage = firstWith([](const Seen& s) { return s.usage > 0; });
+    const std::size_t ready = firstWith([](const Seen& s) { return s.state == "ready"; });
+    EXPECT_LT(links, data) << "worked out in the links' update, written in the next";
+    EXPECT_EQ(data + 1, usage);
+    EXPECT_EQ(usage, ready);
+}
+
 TEST_F(MapOpen, AHeightEditRebuildsOnlyTheChunksNearIt) {
     openGame();
     qor_test::MapSpec spec = qor_test::sampleMapSpec();

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/steady_clock.h"
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
 #include "fixtures/map_builder.h"
@@ -29,8 +32,8 @@ namespace {
 
 using namespace qor_editor;
 
-qor_model::Image solidPicture(uint8_t red, uint8_t green, uint8_t blue) {
-    qor_model::Image image = qor_test::makeImage(128, 128, {});
+qor_model::Image solidPicture(uint8_t red, uint8_t green, uint8_t blue, uint32_t side = 128) {
+    qor_model::Image image = qor_test::makeImage(side, side, {});
     for (std::size_t at = 0; at < image.pixels.size(); at += 4) {
         image.pixels[at] = red;
         image.pixels[at + 1] = green;
@@ -54,8 +57,10 @@ protected:
         core = std::make_unique<EditorCore>(storePath);
     }
 
-    // A game whose Terrain.ini names the textures, each a readable 128 x 128 picture.
-    void makeGame(const std::vector<std::string>& textures) {
+    // A game whose Terrain.ini names the textures, each a readable 128 x 128
+    // picture but those given another side; red 40 for the first, 40 more
+    // for each next one.
+    void makeGame(const std::vector<std::string>& textures, const std::map<std::string, uint32_t>& sides = {}) {
         qor_test::GameFolderBuilder game(dir / "Game");
         qor_test::IniWriter ini;
         ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
@@ -66,7 +71,9 @@ protected:
         uint8_t shade = 40;
         for (const std::string& name : textures) {
             terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
-            game.loose("Art/Terrain/" + name + ".tga", qor_test::tgaFile(solidPicture(shade, 100, 200)));
+            const auto side = sides.find(name);
+            game.loose("Art/Terrain/" + name + ".tga",
+                       qor_test::tgaFile(solidPicture(shade, 100, 200, side == sides.end() ? 128 : side->second)));
             shade = static_cast<uint8_t>(shade + 40);
         }
         game.loose("Data/INI/Terrain.ini", terrainIni);
@@ -86,8 +93,15 @@ protected:
             ADD_FAILURE() << "no game or no map: " << mountError;
             return -1;
         }
+        return compareStoredChunks(TerrainAtlasBuilder().build(core->document()->file.terrain, files).layout);
+    }
+    // The same with the chunks built for that atlas layout.
+    int64_t compareStoredChunks(const TerrainAtlasLayout& layout) {
+        if (core->document() == nullptr) {
+            ADD_FAILURE() << "no map";
+            return -1;
+        }
         const MapTerrain& terrain = core->document()->file.terrain;
-        const TerrainAtlasLayout layout = TerrainAtlasBuilder().build(terrain, files).layout;
         sqlite3* db = nullptr;
         sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* stmt = nullptr;
@@ -107,6 +121,40 @@ protected:
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         return compared;
+    }
+
+    // Each stored chunk's vertices and indices by its first cell, and the
+    // atlas picture as its rows hold them.
+    struct StoredTerrain {
+        std::map<std::pair<int32_t, int32_t>, sql::Blob> chunks;
+        sql::Blob atlas;
+        int32_t atlasWidth = 0;
+        int32_t atlasHeight = 0;
+        bool operator==(const StoredTerrain&) const = default;
+    };
+    StoredTerrain storedTerrain() {
+        StoredTerrain stored;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT x, y, vertices || indices FROM map_terrain", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
+            stored.chunks[{sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)}] =
+                sql::Blob(bytes, bytes + sqlite3_column_bytes(stmt, 2));
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_prepare_v2(db, "SELECT width, height, rgba FROM map_textures WHERE name = 'terrain'", -1, &stmt,
+                           nullptr);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            stored.atlasWidth = sqlite3_column_int(stmt, 0);
+            stored.atlasHeight = sqlite3_column_int(stmt, 1);
+            const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
+            stored.atlas = sql::Blob(bytes, bytes + sqlite3_column_bytes(stmt, 2));
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return stored;
     }
 
     void failWrites(const std::string& when) { editor_test::failStoreWrites(storePath, when); }
@@ -289,6 +337,230 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
 
     // Every stored chunk is the chunk built afresh from the edited terrain.
     EXPECT_EQ(compareStoredChunks(), chunkCount);
+}
+
+std::set<std::pair<int32_t, int32_t>> chunksAbove(const std::string& storePath, int64_t revision) {
+    std::set<std::pair<int32_t, int32_t>> chunks;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT x, y FROM map_terrain WHERE revision > ?", -1, &stmt, nullptr);
+    sqlite3_bind_int64(stmt, 1, revision);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        chunks.insert({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)});
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return chunks;
+}
+
+// The first paint with a texture the map does not use yet adds its class,
+// and the atlas draws it in room it has free: the classes there keep their
+// places, so the stroke republishes only the chunks near its cells, as a
+// stroke with a texture the map has does. Its undo takes the class away and
+// gives back the very rows of the open; its redo those of the paint. Every
+// stored chunk is what building it for the published atlas gives, and the
+// atlas shows each class's picture where the chunks look for it.
+TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
+    makeGame({"TEDesert1", "TEGrass01", "TEGrass02"});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    const std::string path = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_EQ(query("SELECT count(*) FROM map_terrain"), "49");
+    const StoredTerrain opened = storedTerrain();
+    const MapTerrain before = core->document()->file.terrain;
+    ASSERT_EQ(before.textureClasses.size(), 2u);
+
+    // Each step: the lines, the classes after it and the terrain it compares
+    // with. An undo or redo puts back whole blocks of cells and rebuilds the
+    // chunks near each block, as it does for any stroke.
+    auto step = [&](const std::vector<std::string>& lines, std::size_t classes, const MapTerrain& from,
+                    bool byBlocks) {
+        const int64_t revision = std::stoll(query("SELECT max(revision) FROM map"));
+        const std::string atlasRevision = query("SELECT atlas_revision FROM map");
+        for (const std::string& line : lines) {
+            ASSERT_EQ(core->send(line), "") << line;
+            settle();
+        }
+        const MapTerrain& now = core->document()->file.terrain;
+        ASSERT_EQ(now.textureClasses.size(), classes) << query("SELECT note FROM map_editor");
+        EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision);
+        const std::set<std::pair<int32_t, int32_t>> needed = chunksNear(from, now, 2);
+        const std::set<std::pair<int32_t, int32_t>> allowed = chunksNear(from, now, 6);
+        const std::set<std::pair<int32_t, int32_t>> rebuilt = chunksAbove(storePath, revision);
+        ASSERT_FALSE(needed.empty());
+        ASSERT_LT(allowed.size(), 12u);
+        EXPECT_TRUE(std::includes(rebuilt.begin(), rebuilt.end(), needed.begin(), needed.end()));
+        if (byBlocks) {
+            EXPECT_LE(rebuilt.size(), 9u) << "the chunks around the stroke's one block";
+        } else {
+            EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), rebuilt.begin(), rebuilt.end()))
+                << rebuilt.size() << " chunks rebuilt, " << allowed.size() << " near the change";
+        }
+        EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+        const StoredTerrain stored = storedTerrain();
+        EXPECT_EQ(stored.atlasWidth, opened.atlasWidth);
+        EXPECT_EQ(stored.atlasHeight, opened.atlasHeight);
+        // The pictures are one colour each, red 40 a step from the first texture on.
+        const std::vector<TerrainAtlasSlot>& slots = core->terrainAtlasLayout().slots;
+        ASSERT_EQ(slots.size(), classes + 1);
+        for (std::size_t i = 0; i < classes; ++i) {
+            const std::size_t at =
+                (static_cast<std::size_t>(slots[i].y + 10) * static_cast<std::size_t>(stored.atlasWidth) +
+                 static_cast<std::size_t>(slots[i].x + 10)) * 4;
+            ASSERT_LT(at + 2, stored.atlas.size());
+            const std::string name = now.textureClasses[i].name;
+            const int red = name == "TEDesert1" ? 40 : name == "TEGrass01" ? 80 : 120;
+            EXPECT_EQ(stored.atlas[at], red) << name;
+            EXPECT_EQ(stored.atlas[at + 2], 200) << name;
+        }
+    };
+
+    SCOPED_TRACE("paint");
+    step({"terrain.tool\tpaint", "terrain.texture\tTEGrass02", "terrain.brush\tround\t30\t0",
+          "map.press\t300\t300\t\t\t10", "map.drag\t400\t350", "map.drag\t500\t380", "map.release\t"},
+         3, before, false);
+    const MapTerrain painted = core->document()->file.terrain;
+    const StoredTerrain paintedRows = storedTerrain();
+    {
+        SCOPED_TRACE("undo");
+        step({"map.undo"}, 2, painted, true);
+        EXPECT_TRUE(storedTerrain() == opened) << "the rows of the open again";
+    }
+    {
+        SCOPED_TRACE("redo");
+        step({"map.redo"}, 3, before, true);
+        EXPECT_TRUE(storedTerrain() == paintedRows) << "the rows of the paint again";
+    }
+}
+
+// A first paint whose texture the atlas has no room for makes the atlas
+// taller, and every chunk's corners change: the edit's own update stores
+// none, and the chunks follow over the next updates, a slice's bytes each
+// (the clock stands still here, so only bytes end a slice). Until the last
+// slice the map row's atlas and terrain revisions stay, so a reader that
+// follows them draws the atlas it has with the chunks stored for it; the
+// last slice publishes the taller atlas with both revisions. Edits sent
+// meanwhile wait for it.
+TEST_F(TexturedGame, AnAtlasThatGrowsForANewTextureStoresItsChunksOverSeveralUpdates) {
+    ManualClock still;
+    core.reset();
+    core = std::make_unique<EditorCore>(storePath, still);
+    makeGame({"TEDesert1", "TEGrass01", "TEWide"}, {{"TEWide", 512}});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    const std::string path = dir.write("Maps/Wide/Wide.map", qor_test::buildMap(spec)).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    const StoredTerrain opened = storedTerrain();
+    const std::string revisions = "SELECT atlas_revision || '/' || terrain_revision FROM map";
+    const std::string shown = query(revisions);
+    const int64_t terrainRevision = std::stoll(query("SELECT terrain_revision FROM map"));
+
+    for (const std::string& line : {std::string("terrain.tool\tpaint"), std::string("terrain.texture\tTEWide"),
+                                    std::string("terrain.brush\tround\t30\t0")}) {
+        ASSERT_EQ(core->send(line), "") << line;
+    }
+    settle();
+    ASSERT_EQ(core->send("map.press\t300\t300\t\t\t10"), "");
+    core->update();
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u) << query("SELECT note FROM map_editor");
+    ASSERT_TRUE(core->terrainViewSwitching());
+    EXPECT_EQ(chunksAbove(storePath, terrainRevision).size(), 0u) << "the edit's own update stores no chunk";
+    ASSERT_EQ(core->send("map.drag\t400\t350"), "");
+    ASSERT_EQ(core->send("map.release\t"), "");
+    const std::string undoCount = query("SELECT undo_count FROM map");
+
+    std::size_t stored = 0;
+    int slices = 0;
+    for (int updates = 0; core->terrainViewSwitching() && updates < 500; ++updates) {
+        core->update();
+        const std::size_t now = chunksAbove(storePath, terrainRevision).size();
+        EXPECT_GE(now, stored);
+        slices += now > stored ? 1 : 0;
+        stored = now;
+        if (!core->terrainViewSwitching()) {
+            break;
+        }
+        SCOPED_TRACE(std::to_string(stored) + " chunks stored");
+        EXPECT_EQ(query(revisions), shown);
+        const StoredTerrain partway = storedTerrain();
+        EXPECT_EQ(partway.atlasHeight, opened.atlasHeight);
+        EXPECT_TRUE(partway.atlas == opened.atlas) << "the atlas readers have";
+        EXPECT_EQ(query("SELECT undo_count FROM map"), undoCount) << "the release waits";
+    }
+    ASSERT_FALSE(core->terrainViewSwitching());
+    EXPECT_EQ(stored, 49u);
+    EXPECT_GE(slices, 3) << "49 chunks of about 254 KB, 4 MiB a slice";
+    EXPECT_NE(query("SELECT atlas_revision FROM map"), shown.substr(0, shown.find('/')));
+    EXPECT_NE(query("SELECT terrain_revision FROM map"), shown.substr(shown.find('/') + 1));
+    EXPECT_GE(std::stoll(query("SELECT terrain_revision FROM map")),
+              std::stoll(query("SELECT max(revision) FROM map_terrain")));
+    const StoredTerrain grown = storedTerrain();
+    EXPECT_EQ(grown.atlasWidth, opened.atlasWidth);
+    EXPECT_GT(grown.atlasHeight, opened.atlasHeight);
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+    const std::vector<TerrainAtlasSlot>& slots = core->terrainAtlasLayout().slots;
+    ASSERT_EQ(slots.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t at = (static_cast<std::size_t>(slots[i].y + 10) * static_cast<std::size_t>(grown.atlasWidth) +
+                                static_cast<std::size_t>(slots[i].x + 10)) * 4;
+        ASSERT_LT(at, grown.atlas.size());
+        EXPECT_EQ(grown.atlas[at], 40 + 40 * i) << core->document()->file.terrain.textureClasses[i].name;
+    }
+
+    // The edits sent meanwhile ran after it: the stroke is one undo step.
+    settle();
+    EXPECT_EQ(std::stoll(query("SELECT undo_count FROM map")), std::stoll(undoCount) + 1);
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+    ASSERT_EQ(core->send("map.undo"), "");
+    settle();
+    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 2u);
+    EXPECT_FALSE(core->terrainViewSwitching()) << "a class that goes leaves the taller atlas as it is";
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+}
+
+// A slice of a grown atlas's chunks that the store refuses loses nothing:
+// the map's terrain view is published again, whole, once the store takes
+// writes again, and every chunk then matches the atlas published with it.
+TEST_F(TexturedGame, AChunkSliceTheStoreRefusesLeavesTheTerrainViewToBePublishedWhole) {
+    ManualClock still;
+    core.reset();
+    core = std::make_unique<EditorCore>(storePath, still);
+    makeGame({"TEDesert1", "TEGrass01", "TEWide"}, {{"TEWide", 512}});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    const std::string path = dir.write("Maps/Full/Full.map", qor_test::buildMap(spec)).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    settle();
+    const std::string atlasRevision = query("SELECT atlas_revision FROM map");
+    for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tTEWide", "terrain.brush\tround\t30\t0",
+                             "map.press\t300\t300\t\t\t10", "map.release\t"}) {
+        ASSERT_EQ(core->send(line), "") << line;
+    }
+    core->update();  // the press
+    ASSERT_TRUE(core->terrainViewSwitching());
+    failWrites("BEFORE UPDATE ON map_terrain");
+    EXPECT_THROW(core->update(), std::exception);
+    EXPECT_FALSE(core->terrainViewSwitching());
+    EXPECT_EQ(query("SELECT atlas_revision FROM map"), atlasRevision) << "nothing of it reached the store";
+    healWrites();
+    settle();
+    EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision);
+    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 3u);
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "1");
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
+    EXPECT_EQ(compareStoredChunks(), 49) << "the atlas packed anew";
 }
 
 // A map opened over one of the same size writes over the chunk rows in
