@@ -43,6 +43,12 @@ int qor_editor_store_in_use(void);
 const char* qor_editor_send(const char* line);
 void qor_editor_update(void);
 int qor_editor_pending_work(void);
+/* Why the store could not be written, where the store itself cannot say so:
+   while it cannot take even the error row of a map open or new map that
+   failed (its map row still reads "loading"), and else after a command one
+   of whose writes it refused, until the next command. "cannot write the
+   store <path>: <reason>", or empty; valid until the next call. */
+const char* qor_editor_store_failure(void);
 const char* qor_editor_db_path(void);
 void qor_editor_shutdown(void);
 int qor_editor_agent_port(void);

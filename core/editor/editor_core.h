@@ -130,6 +130,10 @@ public:
     std::string refuse(std::string code, std::string message);
     // Why the store refused a write of the last command, empty when it did not.
     std::string storeFailure() const override { return storeFailure_; }
+    // A store failure the store's rows cannot show: why it could not take
+    // even the error row of an open that failed (its map row still says
+    // "loading"), until it takes it; else the last command's storeFailure.
+    std::string unshownStoreFailure() const;
     void update();
     void runJobs();
     bool hasMap() const;
@@ -343,6 +347,8 @@ private:
         std::string path;
         std::string message;
         bool errorRowWritten = false;
+        // Why the store did not take the error row; empty once it did.
+        std::string rowFailure;
     };
     void failOpenAfterThrow(const std::string& path, const std::string& message);
     void writeFailedOpen();

@@ -23,6 +23,7 @@ std::string replyText;
 // The problems of the last trigger text check; their messages are handed out.
 std::vector<qor_editor::TriggerTextProblem> checkedProblems;
 std::string startError;
+std::string storeFailureText;
 bool storeInUse = false;
 
 const char* const kTokenKindNames[] = {
@@ -131,6 +132,11 @@ void qor_editor_update(void) {
 
 int qor_editor_pending_work(void) {
     return coreSlot ? static_cast<int>(coreSlot->pendingJobCount()) : 0;
+}
+
+const char* qor_editor_store_failure(void) {
+    storeFailureText = coreSlot ? coreSlot->unshownStoreFailure() : std::string();
+    return storeFailureText.c_str();
 }
 
 const char* qor_editor_start_error(void) { return startError.c_str(); }

@@ -2,7 +2,10 @@
 // publishers remember having written is put back in line with the store, and
 // edits that stay in the document are written again. An open that throws
 // (most often a full disk under the store) ends as an error row with the
-// reason, never as a map left "loading".
+// reason, never as a map left "loading"; while the store cannot take even
+// that row, the core gives the reason itself.
+
+#include <cstdio>
 
 #include "core/editor/editor_core.h"
 #include "core/terrain/terrain_publisher.h"
@@ -77,7 +80,7 @@ void EditorCore::failOpenAfterThrow(const std::string& path, const std::string& 
     // for edits to reach, and no open step is left to run.
     forgetMap();
     editor.setNote(message, "error");
-    failedOpen_ = FailedOpen{path, message, false};
+    failedOpen_ = FailedOpen{path, message, false, {}};
     writeFailedOpen();
 }
 
@@ -109,9 +112,23 @@ void EditorCore::writeFailedOpen() {
             return true;
         });
         failed.errorRowWritten = true;
-    } catch (const std::exception&) {
-        // Not even that: the next update tries again.
+        failed.rowFailure.clear();
+    } catch (const std::exception& failure) {
+        // Not even that: readers of the store still see the open "loading",
+        // so the core says why itself (unshownStoreFailure); the next update
+        // tries again.
+        if (failed.rowFailure.empty()) {
+            std::fprintf(stderr, "QOR Editor: %s\n", failureText(failure).c_str());
+        }
+        failed.rowFailure = failureText(failure);
     }
+}
+
+std::string EditorCore::unshownStoreFailure() const {
+    if (failedOpen_ && !failedOpen_->rowFailure.empty()) {
+        return failedOpen_->rowFailure;
+    }
+    return storeFailure_;
 }
 
 void EditorCore::retryFailedOpen() {

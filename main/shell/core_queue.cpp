@@ -18,6 +18,10 @@ CoreCalls CoreCalls::editorCore() {
     };
     calls.update = [] { qor_editor_update(); };
     calls.pendingWork = [] { return qor_editor_pending_work(); };
+    calls.storeFailure = [] {
+        const char* failure = qor_editor_store_failure();
+        return std::string(failure != nullptr ? failure : "");
+    };
     calls.agentPort = [] { return qor_editor_agent_port(); };
     calls.nanoseconds = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -126,12 +130,22 @@ private:
         calls_.update();
         int pending = calls_.pendingWork();
         std::uint64_t now = calls_.nanoseconds();
+        StoreChanges batch;
         if (forceRead || pending < 1 || now - lastRead_ >= kReadFloorNanoseconds) {
             lastRead_ = now;
-            StoreChanges batch = calls_.readStore(reader_.get(), marks_);
-            if (!batch.isEmpty()) {
-                publish_(std::move(batch));
+            batch = calls_.readStore(reader_.get(), marks_);
+        }
+        // Asked every turn: where the store cannot take an open's end, the
+        // store goes on saying "loading" and only the core can tell.
+        if (calls_.storeFailure) {
+            std::string failure = calls_.storeFailure();
+            if (failure != storeFailure_) {
+                storeFailure_ = failure;
+                batch.storeFailure = std::move(failure);
             }
+        }
+        if (!batch.isEmpty()) {
+            publish_(std::move(batch));
         }
         if (pending < 1 || continuing_) {
             return;
@@ -152,6 +166,7 @@ private:
     StoreReadMarks marks_;
     bool continuing_ = false;
     std::uint64_t lastRead_ = 0;
+    std::string storeFailure_;  // as last published
     QTimer* agentTimer_ = nullptr;
 };
 

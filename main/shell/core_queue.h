@@ -26,6 +26,8 @@ struct CoreCalls {
     std::function<std::string(const std::string&)> send;  // reply copied at once
     std::function<void()> update;
     std::function<int()> pendingWork;
+    // Why the store could not be written where it cannot say so itself.
+    std::function<std::string()> storeFailure;
     std::function<int()> agentPort;
     std::function<std::uint64_t()> nanoseconds;   // monotonic clock
     std::function<void(const std::string&)> log;  // one line, written literally

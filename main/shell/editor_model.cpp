@@ -100,6 +100,20 @@ void EditorModel::send(const std::string& line, Done done) {
     }
 }
 
+void EditorModel::sendOpen(const std::string& line, Done done) {
+    if (!core_) {
+        return;
+    }
+    ++openRepliesDue_;
+    core_->send(
+        line,
+        [this, done = std::move(done)](const std::string& reply) {
+            --openRepliesDue_;
+            done(reply);
+        },
+        this);
+}
+
 void EditorModel::checkTriggerText(const std::string& name, const std::string& text, Checked done,
                                    QObject* context) {
     if (core_) {

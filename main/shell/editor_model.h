@@ -337,6 +337,13 @@ private:
     template <typename T>
     void replace(T& field, T value, void (EditorModel::*changed)());
     void applyMap(StoreChanges& batch);
+    void applyOpenedMap(StoreChanges::OpenedMap map);
+    // Ends an open the window waits for when the core says the store cannot
+    // be written: the store could not take the open's end and goes on
+    // saying "loading".
+    void endOpenForStore();
+    // Sends "map.open" or "map.new", counting its reply as due until it comes.
+    void sendOpen(const std::string& line, Done done);
     void applyEditor(StoreChanges::Editor& editor);
     void applyModel(StoreChanges::Model& model);
     void rememberOpenedGame();
@@ -406,6 +413,11 @@ private:
     std::optional<Vec2> cursorGround_;
     std::optional<std::string> mapRequest_;
     std::string appliedMapPath_;
+    // The core's word on a store write that failed, as last published; and
+    // the "map.open" and "map.new" replies still to come, which explain a
+    // failure of their own line first.
+    std::string storeFailure_;
+    int openRepliesDue_ = 0;
     // The folder of the last "game.open" the core took, remembered as
     // "lastGameDir" once the status row reports it ready.
     std::optional<std::string> openingGameDir_;

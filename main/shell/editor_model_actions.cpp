@@ -86,11 +86,18 @@ void EditorModel::openMap(const std::string& path) {
     setMapState("loading");
     setMapMessage("Reading the map");
     setMapProgress(0);
-    send(editorCommand("map.open", {path}), [this, path](const std::string& reply) {
-        if (!reply.empty() && mapRequest_ == path) {
+    sendOpen(editorCommand("map.open", {path}), [this, path](const std::string& reply) {
+        if (mapRequest_ != path) {
+            return;
+        }
+        if (!reply.empty()) {
             mapRequest_.reset();
             setMapState("error");
-            setMapMessage("map.open: " + reply);
+            // The store's reason arrived with the batch read after the line.
+            const bool why = reply == "error:store_write" && !storeFailure_.empty();
+            setMapMessage("map.open: " + reply + (why ? ": " + storeFailure_ : std::string()));
+        } else {
+            endOpenForStore();  // taken, and failed at once
         }
     });
 }
@@ -186,9 +193,14 @@ void EditorModel::createMap(const std::string& name, const std::string& width, c
     if (replace) {
         arguments.push_back("replace");
     }
-    send(editorCommand("map.new", arguments), [this, target](const std::string& reply) {
-        if (!reply.empty() && mapRequest_ == target) {
+    sendOpen(editorCommand("map.new", arguments), [this, target](const std::string& reply) {
+        if (mapRequest_ != target) {
+            return;
+        }
+        if (!reply.empty()) {
             mapRequest_.reset();  // the core's note says why
+        } else {
+            endOpenForStore();  // taken, and failed at once
         }
     });
 }

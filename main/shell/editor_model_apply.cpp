@@ -52,6 +52,12 @@ void EditorModel::apply(StoreChanges batch) {
         setTextureSwatches(std::move(batch.terrainTextures->swatches));
     }
     applyMap(batch);
+    if (batch.storeFailure) {
+        storeFailure_ = std::move(*batch.storeFailure);
+        if (openRepliesDue_ == 0) {
+            endOpenForStore();
+        }
+    }
     if (batch.editor) {
         applyEditor(*batch.editor);
     }
@@ -61,6 +67,34 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.model) {
         applyModel(*batch.model);
     }
+}
+
+void EditorModel::applyOpenedMap(StoreChanges::OpenedMap map) {
+    setMapState(std::move(map.state));
+    setMapMessage(std::move(map.message));
+    setMapProgress(map.progress);
+    setMapModels({});
+    setMapModelTextures({});
+    setMapModelCount(map.modelCount);
+    setMapModelsLoaded(0);
+    setMapScene(std::move(map.scene));
+    setMapWarnings(std::move(map.warnings));
+    setMapEdit(std::move(map.edit));
+    setMapPlayers(std::move(map.players));
+    setMapScripts(std::move(map.scripts));
+}
+
+void EditorModel::endOpenForStore() {
+    if (storeFailure_.empty() || mapState_ != "loading") {
+        return;
+    }
+    mapRequest_.reset();
+    // As the error row the core writes once the store takes it: the core
+    // holds no map any more, the one shown before included.
+    StoreChanges::OpenedMap failed;
+    failed.state = "error";
+    failed.message = "error: " + storeFailure_;
+    applyOpenedMap(std::move(failed));
 }
 
 void EditorModel::applyMap(StoreChanges& batch) {
@@ -79,18 +113,7 @@ void EditorModel::applyMap(StoreChanges& batch) {
         if (map.state != "loading") {
             mapRequest_.reset();
         }
-        setMapState(std::move(map.state));
-        setMapMessage(std::move(map.message));
-        setMapProgress(map.progress);
-        setMapModels({});
-        setMapModelTextures({});
-        setMapModelCount(map.modelCount);
-        setMapModelsLoaded(0);
-        setMapScene(std::move(map.scene));
-        setMapWarnings(std::move(map.warnings));
-        setMapEdit(std::move(map.edit));
-        setMapPlayers(std::move(map.players));
-        setMapScripts(std::move(map.scripts));
+        applyOpenedMap(std::move(map));
     }
     if (batch.mapProgress) {
         setMapProgress(batch.mapProgress->progress);

@@ -209,7 +209,7 @@ bool StoreChanges::isEmpty() const {
     return !status && !game && !objectsData && !maps && !map && !mapProgress && !mapEdit && !mapObjects &&
            !polygonTriggers && !terrain && !terrainAtlas && !terrainTextures && !textureUsage &&
            !polygonTriggerTerms && !mapModels && !editor && !play && !triggers && !mapProperties &&
-           !editorTerms && !model;
+           !editorTerms && !model && !storeFailure;
 }
 
 StoreChanges readStoreChanges(const StoreReader& reader, StoreReadMarks& marks) {

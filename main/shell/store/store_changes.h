@@ -103,6 +103,9 @@ struct StoreChanges {
     std::optional<MapPropertiesData> mapProperties;
     std::optional<std::map<std::string, EditorTerm>> editorTerms;
     std::optional<Model> model;
+    // Not a store row: the core's own word on a store write that failed where
+    // the store cannot show it (qor_editor_store_failure), when it changed.
+    std::optional<std::string> storeFailure;
 
     // True when every optional section is absent; mapPath does not count.
     bool isEmpty() const;

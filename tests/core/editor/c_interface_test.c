@@ -35,6 +35,7 @@ int main(void) {
     CHECK(strcmp(qor_editor_send("map.open\tx"), "error:not_initialized") == 0);
     CHECK(qor_editor_pending_work() == 0);
     CHECK(strcmp(qor_editor_db_path(), "") == 0);
+    CHECK(strcmp(qor_editor_store_failure(), "") == 0);
     CHECK(strcmp(qor_editor_get_version(), "0.1.0") == 0);
     CHECK(strcmp(qor_editor_sqlite_version(), "3.54.1") == 0);
 
@@ -57,6 +58,7 @@ int main(void) {
     CHECK(qor_editor_pending_work() == 1);
     qor_editor_update();
     CHECK(qor_editor_pending_work() == 0);
+    CHECK(strcmp(qor_editor_store_failure(), "") == 0);
 
     CHECK(strcmp(qor_editor_trigger_token_kind_name(13), "error") == 0);
     CHECK(strcmp(qor_editor_trigger_token_kind_name(14), "") == 0);

@@ -7,9 +7,9 @@
 #include <exception>
 #include <string>
 
+#include "fixtures/store_failure.h"
 #include "fixtures/w3d_builder.h"
 #include "opened_map_core.h"
-#include "store_failure.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ protected:
         game.loose("Data/INI/Object/Test.ini", ini.text());
     }
 
-    void failWrites(const std::string& when) { editor_test::failStoreWrites(storePath, when); }
-    void healWrites() { editor_test::healStoreWrites(storePath); }
+    void failWrites(const std::string& when) { qor_test::failStoreWrites(storePath, when); }
+    void healWrites() { qor_test::healStoreWrites(storePath); }
     // Runs the queue to its end, counting the updates that threw.
     int settleCountingFailures() { return qor_test::settleCoreThroughFailures(*core); }
     void run(const std::string& line) {

@@ -1,5 +1,6 @@
 // A store that cannot take writes, as on a full disk: an open that fails ends
-// with the reason instead of staying "loading", commands say it was the store
+// with the reason instead of staying "loading" (told by the core itself where
+// the store cannot take even the error row), commands say it was the store
 // (not only "error:exception"), and once there is room again the editor
 // works as before. The full disk is a file-size limit in a child process, so
 // no real disk fills; the store's own refusal is a trigger that aborts writes.
@@ -14,9 +15,11 @@
 #include <string>
 
 #include "core/editor/editor_core.h"
+#include "core/editor_core_c.h"
 #include "fixtures/child_process.h"
+#include "fixtures/settle_core.h"
+#include "fixtures/store_failure.h"
 #include "opened_map_core.h"
-#include "store_failure.h"
 
 namespace {
 
@@ -91,24 +94,71 @@ TEST_F(FullDisk, AnOpenThatFillsTheDiskFailsWithTheReasonAndWorksOnceThereIsRoom
     EXPECT_EQ(report, "reply \n" + prefix + reason + "\ndocument none\nagain told\nmap error\nreply \nmap ready\n");
 }
 
+// The disk fills to its last page right after the open's "loading" row: the
+// store takes nothing more, not even the open's error row, so readers of the
+// store would wait on "loading" for as long as the disk stays full. The core
+// says why itself, through the C interface the app polls, until the store
+// has taken the error row; the next open works once there is room.
+TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface) {
+    ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+    struct Shutdown {
+        ~Shutdown() { qor_editor_shutdown(); }
+    } shutdown;
+    auto q = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+    const std::string why = "cannot write the store " + storePath + ": the disk is full";
+    ASSERT_STREQ(qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str()), "");
+    ASSERT_TRUE(qor_test::settleCoreC());
+    ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
+    ASSERT_TRUE(qor_test::settleCoreC());
+    ASSERT_EQ(q("SELECT state FROM map"), "ready");
+    EXPECT_STREQ(qor_editor_store_failure(), "");
+
+    for (const std::string& map : {bigMap, mapPath}) {
+        SCOPED_TRACE(map);
+        ASSERT_STREQ(qor_editor_send(("map.open\t" + map).c_str()), "");
+        qor_test::failMapRowWrites(storePath);
+        ASSERT_TRUE(qor_test::settleCoreC());
+        EXPECT_EQ(q("SELECT state FROM map"), "loading") << "what the store still says";
+        EXPECT_EQ(qor_editor_store_failure(), why);
+        // Updates that try the row again, and a command meanwhile, keep it said.
+        qor_editor_update();
+        EXPECT_STREQ(qor_editor_send("play.ai\t2"), "");
+        qor_editor_update();
+        EXPECT_EQ(qor_editor_store_failure(), why);
+        EXPECT_EQ(qor_editor_pending_work(), 0) << "nothing queued that would end the open";
+
+        qor_test::healStoreWrites(storePath);
+        qor_editor_update();
+        EXPECT_STREQ(qor_editor_store_failure(), "") << "the store says it now";
+        EXPECT_EQ(q("SELECT state || '|' || message FROM map"), "error|error: " + why);
+        EXPECT_EQ(q("SELECT count(*) FROM map_terrain"), "0") << "no half-open map stays";
+    }
+    ASSERT_STREQ(qor_editor_send(("map.open\t" + bigMap).c_str()), "");
+    ASSERT_TRUE(qor_test::settleCoreC());
+    EXPECT_EQ(q("SELECT state FROM map"), "ready");
+    EXPECT_STREQ(qor_editor_store_failure(), "");
+}
+
 TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {
     core = std::make_unique<qor_editor::EditorCore>(storePath);
     openGameAndMap();
-    editor_test::failStoreWrites(storePath, "BEFORE INSERT ON map");
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map");
     // Through the agent's road, which used to answer only "error:exception".
     EXPECT_EQ(core->runCommand("map.open\t" + mapPath), "error:store_write");
     EXPECT_EQ(core->storeFailure(), "cannot write the store " + storePath + ": the disk is full");
+    EXPECT_EQ(core->unshownStoreFailure(), core->storeFailure()) << "the app asks the core for it too";
     EXPECT_EQ(core->pendingJobCount(), 0u) << "nothing queued";
-    editor_test::healStoreWrites(storePath);
+    qor_test::healStoreWrites(storePath);
 
     // A refusal whose note cannot be stored keeps its own code.
-    editor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
     EXPECT_EQ(core->send("map.place\tNoSuchThing\t1\t2\t0\tteam"), "error:unknown_template");
     EXPECT_EQ(core->storeFailure(), "cannot write the store " + storePath + ": the disk is full");
-    editor_test::healStoreWrites(storePath);
+    qor_test::healStoreWrites(storePath);
 
     EXPECT_EQ(core->send("map.open\t" + mapPath), "");
     EXPECT_EQ(core->storeFailure(), "");
+    EXPECT_EQ(core->unshownStoreFailure(), "");
     settle();
     EXPECT_EQ(query("SELECT state FROM map"), "ready");
 }

@@ -19,14 +19,14 @@
 #include "core/editor/steady_clock.h"
 #include "core/terrain/terrain_atlas.h"
 #include "core/terrain/terrain_chunks.h"
-#include "fixtures/map_builder.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
 #include "fixtures/settle_core.h"
+#include "fixtures/store_failure.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
 #include "opened_map_core.h"
-#include "store_failure.h"
 
 namespace {
 
@@ -157,8 +157,8 @@ protected:
         return stored;
     }
 
-    void failWrites(const std::string& when) { editor_test::failStoreWrites(storePath, when); }
-    void healWrites() { editor_test::healStoreWrites(storePath); }
+    void failWrites(const std::string& when) { qor_test::failStoreWrites(storePath, when); }
+    void healWrites() { qor_test::healStoreWrites(storePath); }
 
     qor_test::TempDir dir;
     std::string storePath;

@@ -1,8 +1,9 @@
 // The map screen and the map browser on the real core: the list, opening a
-// map from a row, the pane switch, the layer switches, the inspector column and
-// the map's height as the window narrows and widens.
+// map from a row (on a full store too), the pane switch, the layer switches,
+// the inspector column and the map's height as the window narrows and widens.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -20,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/editor_core_c.h"
+#include "fixtures/store_failure.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_list_model.h"
@@ -73,6 +76,21 @@ QModelIndex row(QListView* list, const QString& identifier) {
 }
 
 int count(QListView* list) { return list->model()->rowCount(); }
+
+// The first column of the first row, read on a connection of its own.
+std::string storeValue(const std::string& store, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::string value = "<none>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr) {
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
 
 void clickRow(QListView* list, const QModelIndex& index) {
     list->scrollTo(index);
@@ -265,6 +283,51 @@ TEST_F(MapScreenOnCore, TheLoadingPanelShowsTheMapsNameAsListed) {
         return label->text() == QStringLiteral("Opening Alpine Assault\u2026");
     })) << "the panel's title";
     EXPECT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
+}
+
+// A store on a disk full to its last page. An open the store refuses at once
+// says why, and the map open before stays the core's, edits and all. An open
+// whose "loading" row fits but nothing after it, not even its error row,
+// leaves the store saying "loading"; the window leaves "Opening..." at once
+// all the same and says why. Once there is room the next open works.
+TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
+    const std::string store = qor_editor_db_path();
+    struct Room {
+        AppOnCore* core;
+        std::string store;
+        ~Room() {
+            core->afterTaken({}, {});
+            qor_test::healStoreWrites(store);
+        }
+    } room{core, store};
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Kept"}));
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().edited; }));
+    const std::string why = "cannot write the store " + store + ": the disk is full";
+    auto* list = child<QListView>(browser.get(), "maps.list");
+    auto* stateText = child<QLabel>(browser.get(), "map.stateText");
+    auto* loading = child<QWidget>(browser.get(), "map.loading");
+    auto shows = [&](const std::string& text) {
+        return waitUntil([&] { return stateText->isVisible() && stateText->text().toStdString() == text; });
+    };
+
+    qor_test::failMapRowWrites(store);
+    clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
+    EXPECT_TRUE(shows("map.open: error:store_write: " + why)) << stateText->text().toStdString();
+    EXPECT_EQ(storeValue(store, "SELECT name || '|' || state || '|' || edited FROM map"),
+              "Alpine Assault|ready|1");
+    qor_test::healStoreWrites(store);
+
+    core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
+    clickRow(list, row(list, QStringLiteral("maps.item.Alpine Assault")));
+    EXPECT_TRUE(shows("error: " + why)) << stateText->text().toStdString();
+    EXPECT_EQ(model.mapState(), "error");
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_EQ(storeValue(store, "SELECT state FROM map"), "loading") << "what the store itself still says";
+
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(openByRow("Tournament Desert"));
 }
 
 TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {

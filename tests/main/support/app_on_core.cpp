@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/editor_core_c.h"
 #include "fixtures/ini_builder.h"
@@ -28,6 +29,8 @@ struct State {
     mutable std::mutex mutex;  // lines arrive on the core queue's thread
     std::vector<std::string> lines;
     std::string refused;
+    std::string takenPrefix;
+    std::function<void()> afterTaken;
 };
 
 // Never destroyed: the core lives to the end of the process, as in the app.
@@ -57,7 +60,18 @@ void start(const AppOnCore::GameWriter& writeGame) {
                 return "error:refused_by_test";
             }
         }
-        return real(line);
+        std::string reply = real(line);
+        std::function<void()> after;
+        {
+            std::lock_guard lock(state->mutex);
+            if (reply.empty() && state->afterTaken && line.rfind(state->takenPrefix, 0) == 0) {
+                after = std::exchange(state->afterTaken, {});
+            }
+        }
+        if (after) {
+            after();
+        }
+        return reply;
     };
     auto* model = new qor_app::EditorModel;
     // Like a scripted run: the tests of the save question turn it on.
@@ -115,6 +129,12 @@ bool AppOnCore::sent(const std::string& word) const {
 void AppOnCore::refuse(const std::string& prefix) {
     std::lock_guard lock(state->mutex);
     state->refused = prefix;
+}
+
+void AppOnCore::afterTaken(const std::string& prefix, std::function<void()> run) {
+    std::lock_guard lock(state->mutex);
+    state->takenPrefix = prefix;
+    state->afterTaken = std::move(run);
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {

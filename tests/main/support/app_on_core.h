@@ -33,6 +33,10 @@ public:
     bool sent(const std::string& word) const;
     // Makes the core refuse lines starting with `prefix` (empty: refuse none).
     void refuse(const std::string& prefix);
+    // Runs `run` once, on the core queue's thread, right after the core took
+    // the next line starting with `prefix` and before the core goes on (its
+    // update runs the work the line queued).
+    void afterTaken(const std::string& prefix, std::function<void()> run);
 };
 
 // Runs the event loop until the condition holds or the time is up.

@@ -146,6 +146,41 @@ TEST_F(QueueTest, PollsDuringAChainDoNotStartASecondOne) {
     EXPECT_EQ(core.updates, 3);
 }
 
+// Where the store cannot take an open's end it goes on saying "loading", so
+// the core's own word on why rides in a batch of its own, once each time it
+// changes, whether or not that turn read the store.
+TEST_F(QueueTest, TheCoresStoreFailureIsPublishedOnceEachTimeItChanges) {
+    std::vector<std::string> said;
+    CoreQueue queue(
+        nullptr,
+        [&](StoreChanges batch) {
+            if (batch.storeFailure) {
+                QMetaObject::invokeMethod(
+                    &receiver, [&said, why = *batch.storeFailure] { said.push_back(why); },
+                    Qt::QueuedConnection);
+            }
+        },
+        core.calls());
+    queue.poll();
+    ASSERT_TRUE(shell_test::drain(queue));
+    EXPECT_TRUE(said.empty()) << "nothing to say yet";
+
+    const std::string why = "cannot write the store /s/editor.sqlite: no space left on device";
+    core.setStoreFailure(why);
+    core.drainPerUpdate = true;
+    core.pending = 3;  // a chain of turns; the clock stands still, so they read nothing
+    queue.poll();
+    ASSERT_TRUE(shell_test::spinUntil([&] { return core.pending == 0; }));
+    queue.poll();
+    ASSERT_TRUE(shell_test::drain(queue));
+    EXPECT_EQ(said, std::vector<std::string>{why});
+
+    core.setStoreFailure("");
+    queue.poll();
+    ASSERT_TRUE(shell_test::drain(queue));
+    EXPECT_EQ(said, (std::vector<std::string>{why, ""}));
+}
+
 TEST_F(QueueTest, AgentTicksStartOnlyWhileTheAgentListensAndOnlyOnce) {
     auto queue = makeQueue();
     queue->startAgentTicks();

@@ -46,6 +46,10 @@ public:
             }
         };
         c.pendingWork = [this] { return pending.load(); };
+        c.storeFailure = [this] {
+            std::lock_guard lock(mutex);
+            return storeFailure;
+        };
         c.agentPort = [this] { return agentPort.load(); };
         c.nanoseconds = [this] { return now.fetch_add(step.load()) + step.load(); };
         c.log = [this](const std::string& text) {
@@ -96,6 +100,11 @@ public:
         std::lock_guard lock(mutex);
         replies[word] = text;
     }
+    // What the core says when asked why the store could not be written.
+    void setStoreFailure(const std::string& why) {
+        std::lock_guard lock(mutex);
+        storeFailure = why;
+    }
     // A reply for one whole line, ahead of the reply for its word.
     void replyToLine(const std::string& line, const std::string& text) {
         std::lock_guard lock(mutex);
@@ -125,6 +134,7 @@ private:
     std::vector<std::string> logs;
     std::map<std::string, std::string> replies;
     std::map<std::string, std::string> lineReplies;
+    std::string storeFailure;
 };
 
 // Runs the main thread's events until done() holds or the time is up.

@@ -1,0 +1,103 @@
+// A store the core cannot write, as the model meets it on a fake core: where
+// the store could not take an open's end it goes on saying "loading", and
+// only the core's own word (qor_editor_store_failure) ends the open.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "fake_core.h"
+#include "fake_home.h"
+#include "main/shell/core_queue.h"
+#include "main/shell/editor_model.h"
+
+namespace {
+
+using qor_app::EditorModel;
+using qor_app::StoreChanges;
+
+const std::string kWhy = "cannot write the store /s/editor.sqlite: no space left on device";
+
+// Batches reach the model as the app's publish hands them over.
+class StoreFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        model = std::make_unique<EditorModel>();
+        EditorModel* m = model.get();
+        model->attachCore(std::make_unique<qor_app::CoreQueue>(
+            nullptr,
+            [m](StoreChanges batch) {
+                auto shared = std::make_shared<StoreChanges>(std::move(batch));
+                QMetaObject::invokeMethod(
+                    m, [m, shared] { m->apply(std::move(*shared)); }, Qt::QueuedConnection);
+            },
+            core.calls()));
+        // A map is open, with edits.
+        StoreChanges batch;
+        batch.mapPath = "/maps/Old.map";
+        batch.map = StoreChanges::OpenedMap{};
+        batch.map->state = "ready";
+        batch.map->message = "64x64";
+        batch.map->scene.key = "/maps/Old.map#1";
+        batch.map->edit.edited = true;
+        model->apply(std::move(batch));
+    }
+
+    bool settles() { return shell_test::drain(*model->core()); }
+
+    shell_test::FakeHome home;
+    shell_test::FakeCore core;
+    std::unique_ptr<EditorModel> model;
+};
+
+TEST_F(StoreFailure, AnOpenTakenThatFailsInItsOwnTurnEndsWithTheReasonAtOnce) {
+    core.holdUpdates();  // the line is taken; its job fails in the update after it
+    model->openMap("/maps/New.map");
+    EXPECT_EQ(model->mapState(), "loading");
+    core.setStoreFailure(kWhy);
+    core.release();
+    ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "loading"; }));
+    EXPECT_EQ(model->mapState(), "error");
+    EXPECT_EQ(model->mapMessage(), "error: " + kWhy);
+    EXPECT_FALSE(model->mapRequest().has_value());
+    // As the error row would say: the core holds no map, the old one included.
+    EXPECT_EQ(model->mapScene().key, "");
+    EXPECT_FALSE(model->mapEdit().edited);
+}
+
+TEST_F(StoreFailure, AnOpenThatFailsInALaterTurnEndsWhenTheCoreSaysWhy) {
+    model->openMap("/maps/New.map");
+    ASSERT_TRUE(settles());
+    ASSERT_EQ(model->mapState(), "loading");
+    core.setStoreFailure(kWhy);
+    model->core()->poll();
+    ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "loading"; }));
+    EXPECT_EQ(model->mapState(), "error");
+    EXPECT_EQ(model->mapMessage(), "error: " + kWhy);
+}
+
+TEST_F(StoreFailure, AnOpenTheStoreRefusesSaysWhyAndLeavesTheOpenMapAlone) {
+    core.reply("map.open", "error:store_write");
+    core.setStoreFailure(kWhy);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the second finds the same reason already told
+        SCOPED_TRACE(attempt);
+        model->openMap("/maps/New.map");
+        ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "loading"; }));
+        EXPECT_EQ(model->mapState(), "error");
+        EXPECT_EQ(model->mapMessage(), "map.open: error:store_write: " + kWhy);
+        EXPECT_EQ(model->mapScene().key, "/maps/Old.map#1") << "the core still holds it";
+        EXPECT_TRUE(model->mapEdit().edited);
+    }
+}
+
+TEST_F(StoreFailure, ARefusalWhileNoOpenIsAwaitedChangesNoMap) {
+    core.setStoreFailure(kWhy);
+    model->core()->poll();
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(model->mapState(), "ready");
+    EXPECT_EQ(model->mapMessage(), "64x64");
+    EXPECT_EQ(model->mapScene().key, "/maps/Old.map#1");
+}
+
+}  // namespace
