@@ -157,6 +157,28 @@ protected:
         return stored;
     }
 
+    // A core on a clock that stands still (only bytes end a slice) over a
+    // game whose TEWide picture the open's atlas has no room for, with a
+    // 200 x 200 map open.
+    bool openedWhereTheAtlasHasNoRoom(const std::string& name) {
+        static ManualClock still;
+        core.reset();
+        core = std::make_unique<EditorCore>(storePath, still);
+        makeGame({"TEDesert1", "TEGrass01", "TEWide"}, {{"TEWide", 512}});
+        if (core->send("game.open\t" + (dir / "Game").string()) != "") {
+            return false;
+        }
+        settle();
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(200, 200, 4);
+        const std::string path = dir.write("Maps/" + name + "/" + name + ".map", qor_test::buildMap(spec)).string();
+        if (core->send("map.open\t" + path) != "") {
+            return false;
+        }
+        settle();
+        return true;
+    }
+
     void failWrites(const std::string& when) { qor_test::failStoreWrites(storePath, when); }
     void healWrites() { qor_test::healStoreWrites(storePath); }
 
@@ -448,17 +470,7 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
 // last slice publishes the taller atlas with both revisions. Edits sent
 // meanwhile wait for it.
 TEST_F(TexturedGame, AnAtlasThatGrowsForANewTextureStoresItsChunksOverSeveralUpdates) {
-    ManualClock still;
-    core.reset();
-    core = std::make_unique<EditorCore>(storePath, still);
-    makeGame({"TEDesert1", "TEGrass01", "TEWide"}, {{"TEWide", 512}});
-    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-    settle();
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(200, 200, 4);
-    const std::string path = dir.write("Maps/Wide/Wide.map", qor_test::buildMap(spec)).string();
-    ASSERT_EQ(core->send("map.open\t" + path), "");
-    settle();
+    ASSERT_TRUE(openedWhereTheAtlasHasNoRoom("Wide"));
     ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
     const StoredTerrain opened = storedTerrain();
     const std::string revisions = "SELECT atlas_revision || '/' || terrain_revision FROM map";
@@ -532,17 +544,7 @@ TEST_F(TexturedGame, AnAtlasThatGrowsForANewTextureStoresItsChunksOverSeveralUpd
 // the map's terrain view is published again, whole, once the store takes
 // writes again, and every chunk then matches the atlas published with it.
 TEST_F(TexturedGame, AChunkSliceTheStoreRefusesLeavesTheTerrainViewToBePublishedWhole) {
-    ManualClock still;
-    core.reset();
-    core = std::make_unique<EditorCore>(storePath, still);
-    makeGame({"TEDesert1", "TEGrass01", "TEWide"}, {{"TEWide", 512}});
-    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-    settle();
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(200, 200, 4);
-    const std::string path = dir.write("Maps/Full/Full.map", qor_test::buildMap(spec)).string();
-    ASSERT_EQ(core->send("map.open\t" + path), "");
-    settle();
+    ASSERT_TRUE(openedWhereTheAtlasHasNoRoom("Full"));
     const std::string atlasRevision = query("SELECT atlas_revision FROM map");
     for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tTEWide", "terrain.brush\tround\t30\t0",
                              "map.press\t300\t300\t\t\t10", "map.release\t"}) {
