@@ -158,6 +158,14 @@ struct StrokeFigures {
     double releaseCoreCpuMs = 0;
     double longestUpdateMs = 0;  // of the whole stroke, press to settled release
     int64_t republished = 0;     // chunk rows the whole stroke wrote
+
+    // Times add up over strokes; the longest update is the longest of them.
+    void add(const StrokeFigures& more) {
+        releaseMs += more.releaseMs;
+        releaseCpuMs += more.releaseCpuMs;
+        releaseCoreCpuMs += more.releaseCoreCpuMs;
+        longestUpdateMs = std::max(longestUpdateMs, more.longestUpdateMs);
+    }
 };
 
 // About 1,200 cells: a 4-cell brush along 300 cells of a diagonal.
@@ -205,10 +213,7 @@ void textureStroke710(benchmark::State& state) {
         world.core->send(std::string("terrain.texture\t") + (texture++ % 2 == 0 ? "TEGrass01" : "TEDesert1"));
         settle(*world.core);
         const StrokeFigures figures = stroke(world);
-        sum.releaseMs += figures.releaseMs;
-        sum.releaseCpuMs += figures.releaseCpuMs;
-        sum.releaseCoreCpuMs += figures.releaseCoreCpuMs;
-        sum.longestUpdateMs = std::max(sum.longestUpdateMs, figures.longestUpdateMs);
+        sum.add(figures);
         republished = figures.republished;
     }
     report(state, sum, republished, world.allChunksMs);
@@ -232,10 +237,7 @@ void firstStrokeWithNewTexture(benchmark::State& state, const std::string& textu
         world.core->send("terrain.texture\t" + texture);
         settle(*world.core);
         const StrokeFigures figures = stroke(world);
-        sum.releaseMs += figures.releaseMs;
-        sum.releaseCpuMs += figures.releaseCpuMs;
-        sum.releaseCoreCpuMs += figures.releaseCoreCpuMs;
-        sum.longestUpdateMs = std::max(sum.longestUpdateMs, figures.longestUpdateMs);
+        sum.add(figures);
         republished = std::max(republished, figures.republished);
         state.PauseTiming();
         const int64_t before = topRevision(world.store);
