@@ -187,6 +187,22 @@ protected:
     std::unique_ptr<EditorCore> core;
 };
 
+// The chunks stored with a revision after `revision`.
+std::set<std::pair<int32_t, int32_t>> chunksAbove(const std::string& storePath, int64_t revision) {
+    std::set<std::pair<int32_t, int32_t>> chunks;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT x, y FROM map_terrain WHERE revision > ?", -1, &stmt, nullptr);
+    sqlite3_bind_int64(stmt, 1, revision);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        chunks.insert({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)});
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return chunks;
+}
+
 TEST_F(TexturedGame, ASwatchRunThatThrowsLeavesTheRestQueuedAndStampsAtTheEnd) {
     struct Row {
         const char* name;
@@ -341,17 +357,7 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
         const std::set<std::pair<int32_t, int32_t>> allowed = chunksNear(before, after, 6);
         ASSERT_FALSE(needed.empty()) << query("SELECT note FROM map_editor");
         ASSERT_LT(static_cast<int64_t>(allowed.size()), chunkCount / 2);
-        std::set<std::pair<int32_t, int32_t>> rebuilt;
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT x, y FROM map_terrain WHERE revision > ?", -1, &stmt, nullptr);
-        sqlite3_bind_int64(stmt, 1, revision);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            rebuilt.insert({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)});
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
+        const std::set<std::pair<int32_t, int32_t>> rebuilt = chunksAbove(storePath, revision);
         EXPECT_TRUE(std::includes(rebuilt.begin(), rebuilt.end(), needed.begin(), needed.end()));
         EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), rebuilt.begin(), rebuilt.end()))
             << rebuilt.size() << " chunks rebuilt, " << allowed.size() << " near the change";
@@ -359,21 +365,6 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
 
     // Every stored chunk is the chunk built afresh from the edited terrain.
     EXPECT_EQ(compareStoredChunks(), chunkCount);
-}
-
-std::set<std::pair<int32_t, int32_t>> chunksAbove(const std::string& storePath, int64_t revision) {
-    std::set<std::pair<int32_t, int32_t>> chunks;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT x, y FROM map_terrain WHERE revision > ?", -1, &stmt, nullptr);
-    sqlite3_bind_int64(stmt, 1, revision);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        chunks.insert({sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)});
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return chunks;
 }
 
 // The first paint with a texture the map does not use yet adds its class,
