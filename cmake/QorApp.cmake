@@ -1,4 +1,5 @@
-# The app's targets: one static library per app folder (main/shell -> app_shell),
+# The app's targets: one library per app folder (static, or shared under
+# QOR_SHARED_LIBS) (main/shell -> app_shell),
 # linked into the one program qor-editor. Only these targets see Qt.
 # qor_app_library(app_mapview DEPS app_shell Qt6::OpenGL [EXCLUDE path/prefix ...])
 function(qor_app_library name)
@@ -14,7 +15,7 @@ function(qor_app_library name)
     file(WRITE ${empty} "// no sources yet\n")
     set(srcs ${empty})
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${QOR_LIBRARY_KIND} ${srcs})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

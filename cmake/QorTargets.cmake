@@ -1,4 +1,4 @@
-# One static library per core subsystem: every .cpp under its folder.
+# One library per core subsystem (static, or shared under QOR_SHARED_LIBS): every .cpp under its folder.
 # qor_core_library(core_qsl DEPS core_store ... [EXCLUDE path/prefix ...])
 function(qor_core_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
@@ -12,7 +12,7 @@ function(qor_core_library name)
     file(WRITE ${empty} "// no sources yet\n")
     set(srcs ${empty})
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${QOR_LIBRARY_KIND} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY QOR_CORE_LIBS ${name})

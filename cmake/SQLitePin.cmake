@@ -47,7 +47,8 @@ if(NOT _sqlite_ok)
   endif()
 endif()
 
-add_library(qor_sqlite STATIC ${_sqlite_c})
+# Shared beside shared subsystem libraries, so that one copy serves them all.
+add_library(qor_sqlite ${QOR_LIBRARY_KIND} ${_sqlite_c})
 target_include_directories(qor_sqlite SYSTEM PUBLIC ${_sqlite_dir}/package/deps/sqlite3)
 target_compile_definitions(qor_sqlite PRIVATE
   SQLITE_DQS=0 SQLITE_DEFAULT_FOREIGN_KEYS=1 SQLITE_OMIT_LOAD_EXTENSION SQLITE_THREADSAFE=1
