@@ -15,6 +15,7 @@
 #include "core/mapfile/qormap/qor_map_writer.h"
 #include "core/mapfile/qormap/utf8.h"
 #include "fixtures/file_times.h"
+#include "fixtures/folder_entries.h"
 #include "fixtures/temp_dir.h"
 #include "tests/core/mapfile/qormap/sample_content.h"
 
@@ -275,15 +276,6 @@ TEST(QorMapFile, WriteFileReplacesTheTargetAndLeavesNoTemporary) {
     EXPECT_FALSE(std::filesystem::exists(dir / "deep/er/Hills.qormap.saving"));
 }
 
-std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Whatever stands in the folder under a name the writer might pick (a link
 // to another file, a file of that name) is never written through or kept
 // open: the temporary is the writer's own new file.
@@ -298,7 +290,8 @@ TEST(QorMapFile, WriteFileNeverWritesThroughWhatItFindsInTheFolder) {
     EXPECT_TRUE(qor_test::readFile(victim) == "keep me") << "written through the link";
     EXPECT_EQ(readBack(qor_test::readFile(path)), content);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "maps/Hills.qormap.saving"));
-    EXPECT_EQ(entriesOf(dir / "maps"), (std::vector<std::string>{"Hills.qormap", "Hills.qormap.saving"}))
+    EXPECT_EQ(qor_test::entriesOf(dir / "maps"),
+              (std::vector<std::string>{"Hills.qormap", "Hills.qormap.saving"}))
         << "a temporary was left behind";
 
     // Saved again over the first: still the only new entry is the map.
@@ -306,7 +299,8 @@ TEST(QorMapFile, WriteFileNeverWritesThroughWhatItFindsInTheFolder) {
     ASSERT_FALSE(QorMapWriter().writeFile(content, path).has_value());
     EXPECT_EQ(readBack(qor_test::readFile(path)), content);
     EXPECT_TRUE(qor_test::readFile(victim) == "keep me") << "written through the link";
-    EXPECT_EQ(entriesOf(dir / "maps"), (std::vector<std::string>{"Hills.qormap", "Hills.qormap.saving"}));
+    EXPECT_EQ(qor_test::entriesOf(dir / "maps"),
+              (std::vector<std::string>{"Hills.qormap", "Hills.qormap.saving"}));
 }
 
 TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
@@ -338,7 +332,8 @@ TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
         << notRenamed->message;
     EXPECT_FALSE(std::filesystem::exists(dir / "taken.qormap.saving"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.qormap/inside"));
-    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"Hills.qormap", "blocker", "taken.qormap"}))
+    EXPECT_EQ(qor_test::entriesOf(dir.path()),
+              (std::vector<std::string>{"Hills.qormap", "blocker", "taken.qormap"}))
         << "a temporary was left behind";
 }
 
@@ -347,16 +342,16 @@ TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
 TEST(QorMapFile, ASaveTakesAwayOnlyStaleTemporariesOfItsOwnTarget) {
     qor_test::TempDir dir;
     const auto maps = dir / "maps";
-    const std::vector<std::string> stale = {"Hills.qormap.1a2b.saving", "Hills.qormap.ffffffffffffffff.saving",
-                                            "Hills.qormap.0.saving"};
+    const std::vector<std::string> stale = {"Hills.qormap.1a2b.saving",
+                                            "Hills.qormap.ffffffffffffffff.saving", "Hills.qormap.0.saving"};
     const std::vector<std::string> kept = {
-        "Hills.qormap.abcd.saving.bak",        // another name
-        "Hills.qormap.1A2B.saving",            // not a name the writer gives
-        "Hills.qormap.xyz.saving",             // not hex
-        "Hills.qormap..saving",                // no random part
+        "Hills.qormap.abcd.saving.bak",           // another name
+        "Hills.qormap.1A2B.saving",               // not a name the writer gives
+        "Hills.qormap.xyz.saving",                // not hex
+        "Hills.qormap..saving",                   // no random part
         "Hills.qormap.11111111111111111.saving",  // longer than the writer's
-        "Other.qormap.1a2b.saving",            // another map's
-        "Hills.qormap.5.saving",               // newer than the save: one still running
+        "Other.qormap.1a2b.saving",               // another map's
+        "Hills.qormap.5.saving",                  // newer than the save: one still running
     };
     for (const std::string& name : stale) {
         dir.write("maps/" + name, "half a map");
@@ -377,7 +372,7 @@ TEST(QorMapFile, ASaveTakesAwayOnlyStaleTemporariesOfItsOwnTarget) {
     std::vector<std::string> expected = kept;
     expected.insert(expected.end(), {"Hills.qormap", "Hills.qormap.abc.saving", "Hills.qormap.abcd.saving"});
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(entriesOf(maps), expected);
+    EXPECT_EQ(qor_test::entriesOf(maps), expected);
     EXPECT_EQ(qor_test::readFile(victim), "keep");
 }
 
@@ -394,15 +389,19 @@ TEST(QorMapFile, ANameNearTheLongestSavesAndFindsItsStaleTemporaries) {
     const std::vector<Case> cases = {
         {"248 bytes", std::string(248, 'a'), std::string(231, 'a')},
         {"225 bytes, the tail fits", std::string(224, 'b'), std::string(224, 'b') + ".qormap"},
-        {"a character across the cut", std::string(230, 'c') + euro + std::string(15, 'c'), std::string(230, 'c')},
-        {"two-byte characters", [] {
+        {"a character across the cut", std::string(230, 'c') + euro + std::string(15, 'c'),
+         std::string(230, 'c')},
+        {"two-byte characters",
+         [] {
              std::string name;
-             for (int i = 0; i < 124; ++i) name += "\xC3\xA9";
+             for (int i = 0; i < 124; ++i)
+                 name += "\xC3\xA9";
              return name;
          }(),
          [] {
              std::string head;
-             for (int i = 0; i < 115; ++i) head += "\xC3\xA9";
+             for (int i = 0; i < 115; ++i)
+                 head += "\xC3\xA9";
              return head;
          }()},
     };
@@ -419,7 +418,8 @@ TEST(QorMapFile, ANameNearTheLongestSavesAndFindsItsStaleTemporaries) {
         const auto failed = QorMapWriter().writeFile(sampleContent(), path);
         ASSERT_FALSE(failed.has_value()) << failed->message;
         EXPECT_EQ(readBack(qor_test::readFile(path)), sampleContent());
-        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{file}) << "a temporary was left behind";
+        EXPECT_EQ(qor_test::entriesOf(dir.path()), std::vector<std::string>{file})
+            << "a temporary was left behind";
     }
 }
 

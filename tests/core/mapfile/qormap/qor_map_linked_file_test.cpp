@@ -21,6 +21,7 @@
 #include "core/mapfile/qormap/qor_map_writer.h"
 #include "fixtures/child_process.h"
 #include "fixtures/file_times.h"
+#include "fixtures/folder_entries.h"
 #include "fixtures/temp_dir.h"
 #include "tests/core/mapfile/qormap/sample_content.h"
 
@@ -32,15 +33,6 @@ using qormap_test::sampleContent;
 // The uid the refusals run as where the test runs as root, which writes
 // anything anywhere.
 constexpr uid_t kOtherUser = 65534;
-
-std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string chunkText(const std::filesystem::path& path) {
     auto read = QorMapReader().read(qor_test::readFile(path), ReadLimits{});
@@ -115,8 +107,8 @@ TEST(QorMapLinkedFile, AWriteThroughTheUsersLinkReplacesTheLinkedFileBesideItsel
             std::error_code unread;
             EXPECT_EQ(std::filesystem::read_symlink(path, unread).string(), linkText);
             EXPECT_EQ(chunkText(real), text) << "the linked file was not written";
-            EXPECT_EQ(entriesOf(maps), expectedMaps) << "something was left in the link's folder";
-            EXPECT_EQ(entriesOf(shared), std::vector<std::string>{"Real.qormap"})
+            EXPECT_EQ(qor_test::entriesOf(maps), expectedMaps) << "something was left in the link's folder";
+            EXPECT_EQ(qor_test::entriesOf(shared), std::vector<std::string>{"Real.qormap"})
                 << "a temporary was left beside the linked file";
         }
         if (c.realExists) {
@@ -227,11 +219,12 @@ TEST(QorMapLinkedFile, RefusedWritesSayWhyAndLeaveEverythingAsItWas) {
          {"ReadOnly.qormap", "Kept.qormap", "Theirs.qormap", "Planted.qormap", "Loop.qormap"}) {
         EXPECT_TRUE(std::filesystem::is_symlink(maps / link)) << link;
     }
-    EXPECT_EQ(entriesOf(maps), (std::vector<std::string>{"Kept.qormap", "Loop.qormap", "Planted.qormap",
-                                                         "ReadOnly.qormap", "Theirs.qormap"}));
-    EXPECT_EQ(entriesOf(own), (std::vector<std::string>{"Planted.qormap", "ReadOnly.qormap"}));
-    EXPECT_EQ(entriesOf(theirs), std::vector<std::string>{"Theirs.qormap"});
-    EXPECT_EQ(entriesOf(closedMaps), std::vector<std::string>{});
+    EXPECT_EQ(qor_test::entriesOf(maps),
+              (std::vector<std::string>{"Kept.qormap", "Loop.qormap", "Planted.qormap", "ReadOnly.qormap",
+                                        "Theirs.qormap"}));
+    EXPECT_EQ(qor_test::entriesOf(own), (std::vector<std::string>{"Planted.qormap", "ReadOnly.qormap"}));
+    EXPECT_EQ(qor_test::entriesOf(theirs), std::vector<std::string>{"Theirs.qormap"});
+    EXPECT_EQ(qor_test::entriesOf(closedMaps), std::vector<std::string>{});
 }
 
 }  // namespace
