@@ -23,7 +23,8 @@ Async<bool> sheetStep(TriggersCheck& check, const char* identifier) {
     co_return up;
 }
 
-Async<bool> waitShown(TriggersCheck& check, const char* label, const char* identifier, double seconds, bool shown) {
+Async<bool> waitShown(TriggersCheck& check, const char* label, const char* identifier, double seconds,
+                      bool shown) {
     std::string text = label;
     std::function<bool()> condition = [identifier, shown] {
         return TriggersCheck::visible(QString::fromUtf8(identifier)) == shown;
@@ -32,7 +33,7 @@ Async<bool> waitShown(TriggersCheck& check, const char* label, const char* ident
     co_return held;
 }
 
-Async<bool> fillStep(TriggersCheck& check, const char* label, const char* identifier, const char* text,
+Async<bool> fillStep(TriggersCheck&, const char* label, const char* identifier, const char* text,
                      bool returnKey) {
     QString name = QString::fromUtf8(label);
     QString id = QString::fromUtf8(identifier);

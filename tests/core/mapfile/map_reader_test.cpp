@@ -21,10 +21,6 @@ MapFile parsed(const std::string& bytes) {
     return map;
 }
 
-std::vector<std::string> notesOf(const MapSpec& spec) {
-    return parsed(qor_test::buildMap(spec)).notes;
-}
-
 TEST(MapReader, SampleMapReadsInEveryStorage) {
     const MapSpec spec = qor_test::sampleMapSpec();
     const std::string plain = qor_test::buildMap(spec);
