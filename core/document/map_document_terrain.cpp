@@ -138,8 +138,11 @@ void MapDocument::commitTerrain(Edit& step) {
 void MapDocument::applyTerrain(TerrainChange& change, bool redoing) {
     const TerrainBlockCopier copier;
     for (const TerrainBlock& block : redoing ? change.after : change.before) {
+        // Only the samples the step puts back are marked: a whole 32 x 32
+        // block would have the terrain view rebuild chunks the edit never touched.
+        const TerrainRectangle changed = copier.differingFrom(file.terrain, block);
         copier.restore(file.terrain, block);
-        addChangedTerrain(copier.rectangleOf(file.terrain, block));
+        addChangedTerrain(changed);
     }
     // A change of the texture classes marks no cells of its own: which cells
     // draw differently with the classes is the terrain view's to find.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/document/document_error.h"
@@ -63,6 +64,53 @@ void putRows(std::vector<T>& target, int64_t stride, int64_t x0, int64_t y0, int
         std::memcpy(target.data() + y * stride + x0, in, rowLength * sizeof(T));
         in += rowLength;
     }
+}
+
+// Entries of a block's rows, x0 and y0 the first, x1 and y1 past the last.
+struct EntryBox {
+    int64_t x0 = INT64_MAX;
+    int64_t y0 = INT64_MAX;
+    int64_t x1 = 0;
+    int64_t y1 = 0;
+
+    void add(int64_t x, int64_t y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+    }
+    bool empty() const { return x1 <= x0; }
+};
+
+// Two copies of the same rows; false when they are not the same shape.
+template <class T>
+bool addDifferences(const std::vector<T>& a, const std::vector<T>& b, int64_t rowLength, EntryBox& box) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            box.add(static_cast<int64_t>(i) % rowLength, static_cast<int64_t>(i) / rowLength);
+        }
+    }
+    return true;
+}
+
+// Rows of cell bits, eight cells a byte with the first in the lowest bit.
+bool addBitDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int64_t rowBytes,
+                       EntryBox& box) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const unsigned differing = a[i] ^ b[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            if (differing & (1u << bit)) {
+                box.add(static_cast<int64_t>(i) % rowBytes * 8 + bit, static_cast<int64_t>(i) / rowBytes);
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -157,6 +205,37 @@ TerrainRectangle TerrainBlockCopier::rectangleOf(const MapTerrain& terrain, cons
     TerrainRectangle r{block.x * terrainBlockSize, block.y * terrainBlockSize,
                        block.x * terrainBlockSize + terrainBlockSize,
                        block.y * terrainBlockSize + terrainBlockSize};
+    return r.clamped(terrain);
+}
+
+TerrainRectangle TerrainBlockCopier::differingFrom(const MapTerrain& terrain,
+                                                   const TerrainBlock& block) const {
+    TerrainBlock now;
+    now.x = block.x;
+    now.y = block.y;
+    copy(terrain, now);
+    const BlockBounds b = boundsOf(terrain, block);
+    const int64_t rowLength = b.xe - b.xs;
+    if (rowLength <= 0 || b.ye <= b.ys) {
+        return {};
+    }
+    EntryBox box;
+    // Blocks start on a multiple of 32, so the bit rows' first bit is the block's first column.
+    const bool sameShape =
+        addDifferences(now.heights, block.heights, rowLength, box) &&
+        addDifferences(now.tileIndexes, block.tileIndexes, rowLength, box) &&
+        addDifferences(now.blendTileIndexes, block.blendTileIndexes, rowLength, box) &&
+        addDifferences(now.extraBlendIndexes, block.extraBlendIndexes, rowLength, box) &&
+        addDifferences(now.cliffInfoIndexes, block.cliffInfoIndexes, rowLength, box) &&
+        addBitDifferences(now.cellCliffState, block.cellCliffState, (b.xe + 7) / 8 - b.xs / 8, box);
+    if (!sameShape) {
+        return rectangleOf(terrain, block);
+    }
+    if (box.empty()) {
+        return {};
+    }
+    const TerrainRectangle r{static_cast<int32_t>(b.xs + box.x0), static_cast<int32_t>(b.ys + box.y0),
+                             static_cast<int32_t>(b.xs + box.x1), static_cast<int32_t>(b.ys + box.y1)};
     return r.clamped(terrain);
 }
 

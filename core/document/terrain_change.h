@@ -63,6 +63,10 @@ public:
 
     // The samples a block stands for, clamped to the terrain.
     TerrainRectangle rectangleOf(const MapTerrain& terrain, const TerrainBlock& block) const;
+    // The samples of the block's rectangle where the terrain differs from the
+    // block (what restoring it changes); empty when nothing does, the whole
+    // rectangle when the block was taken from another grid.
+    TerrainRectangle differingFrom(const MapTerrain& terrain, const TerrainBlock& block) const;
 };
 
 }  // namespace qor_editor

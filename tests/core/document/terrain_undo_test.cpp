@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -139,16 +141,69 @@ TEST(TerrainUndo, BrushSizedChangeIsOneStepWithItsRectangle) {
     EXPECT_EQ(change.before[0].x, 1);
     EXPECT_EQ(change.before[0].y, 1);
     EXPECT_TRUE(change.texturesChanged);
-    // Undo and redo mark the whole blocks they put back.
-    EXPECT_EQ(doc->takeChangedTerrain(), (TerrainRectangle{32, 32, 64, 64}));
+    // Undo and redo mark the samples they put back, not the blocks they copy.
+    EXPECT_EQ(doc->takeChangedTerrain(), brush);
     const MapTerrain edited = doc->file.terrain;
     doc->undo();
     EXPECT_TRUE(doc->file.terrain == initial);
-    EXPECT_EQ(doc->takeChangedTerrain(), (TerrainRectangle{32, 32, 64, 64}));
+    EXPECT_EQ(doc->takeChangedTerrain(), brush);
     EXPECT_FALSE(doc->terrainEdited());
     doc->redo();
     EXPECT_TRUE(doc->file.terrain == edited);
     EXPECT_TRUE(doc->texturesEdited());
+}
+
+// What an undo marks is where its step changed the terrain, whichever
+// layer, across block edges and at the bit rows' byte edges.
+TEST(TerrainUndo, UndoMarksTheSamplesItsStepChanged) {
+    struct Case {
+        const char* name;
+        TerrainRectangle edited;  // what the step copies
+        std::function<void(MapTerrain&)> change;
+        std::optional<TerrainRectangle> marked;
+    };
+    const auto at = [](int32_t x, int32_t y) { return static_cast<std::size_t>(y) * 100 + x; };
+    const Case cases[] = {
+        {"one tile in a wide copy",
+         {0, 0, 60, 60},
+         [&](MapTerrain& t) { t.tileIndexes[at(20, 7)] ^= 1; },
+         TerrainRectangle{20, 7, 21, 8}},
+        {"heights across four blocks",
+         {28, 28, 36, 36},
+         [&](MapTerrain& t) {
+             ++t.heights[at(30, 31)];
+             ++t.heights[at(33, 34)];
+         },
+         TerrainRectangle{30, 31, 34, 35}},
+        {"blend, extra blend and cliff info indexes",
+         {60, 40, 70, 50},
+         [&](MapTerrain& t) {
+             ++t.blendTileIndexes[at(61, 41)];
+             ++t.extraBlendIndexes[at(65, 45)];
+             ++t.cliffInfoIndexes[at(68, 48)];
+         },
+         TerrainRectangle{61, 41, 69, 49}},
+        {"a cliff bit at a byte's last cell",
+         {40, 50, 48, 52},
+         [&](MapTerrain& t) { t.cellCliffState[50 * CliffRule::rowBytes(t) + 5] ^= 0x80; },
+         TerrainRectangle{47, 50, 48, 51}},
+        {"the terrain's last column",
+         {96, 60, 100, 70},
+         [&](MapTerrain& t) { t.tileIndexes[at(99, 69)] ^= 2; },
+         TerrainRectangle{99, 69, 100, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = openWithTerrain(100, 70);
+        doc->begin();
+        doc->changeTerrain(c.edited, c.change);
+        doc->commit();
+        doc->takeChangedTerrain();
+        doc->undo();
+        EXPECT_EQ(doc->takeChangedTerrain(), c.marked);
+        doc->redo();
+        EXPECT_EQ(doc->takeChangedTerrain(), c.marked);
+    }
 }
 
 TEST(TerrainUndo, WholeMapChangeRestoresEverySampleAndMarksTheWholeMap) {
@@ -222,7 +277,7 @@ TEST(TerrainUndo, TablesAreCopiedOncePerStepAndNewClassesMarkNoCellsOfTheirOwn) 
     doc->redo();
     EXPECT_TRUE(doc->texturesEdited());
 
-    // Blend tiles alone change no class: only the step's blocks are marked.
+    // Blend tiles alone change no class: only the step's samples are marked.
     doc->takeChangedTerrain();
     doc->begin();
     doc->changeTerrainTables([](MapTerrain& t) { t.blendTiles.push_back(MapBlendTile{}); });
@@ -230,7 +285,7 @@ TEST(TerrainUndo, TablesAreCopiedOncePerStepAndNewClassesMarkNoCellsOfTheirOwn) 
     doc->commit();
     doc->takeChangedTerrain();
     doc->undo();
-    EXPECT_EQ(doc->takeChangedTerrain(), (TerrainRectangle{0, 0, 32, 32}));
+    EXPECT_EQ(doc->takeChangedTerrain(), (TerrainRectangle{3, 3, 4, 4}));
 }
 
 TEST(TerrainUndo, RevertOpenTerrainPutsBackTheOpenStepsTerrain) {
