@@ -1,7 +1,7 @@
 // A 1000 x 1000 map (940 x 940 cells and the border of 30, made by
 // "map.new") in the editor's window: opened after a small map and reopened
-// over itself, each timed from the open until the map is ready in the model
-// and until it is on the GPU and drawn; the process's peak resident size and
+// over itself, each timed from the open until the map is ready in the model,
+// on the GPU and drawn; the process's peak resident size and
 // the main thread's longest stall meanwhile; and what the process still
 // holds once the small map replaced the big one, beside what it held with
 // the small map before. The baseline, in the same run and process: the same
@@ -151,11 +151,10 @@ struct EditorWindow {
     bool ready(const std::string& name) const {
         return model.mapState() == "ready" && model.mapScene().name == name;
     }
-    // ... and on the GPU, with a frame drawn since `frames`.
-    bool drawn(const std::string& name, int frames) const {
+    // ... and on the GPU.
+    bool shown(const std::string& name) const {
         qor_app::MapRenderer* renderer = view->renderer();
-        return ready(name) && renderer && renderer->shownSceneKey() == model.mapScene().key &&
-               renderer->encodedFrames() > frames;
+        return ready(name) && renderer && renderer->shownSceneKey() == model.mapScene().key;
     }
     int frames() const { return view->renderer() ? view->renderer()->encodedFrames() : 0; }
 
@@ -166,17 +165,20 @@ struct EditorWindow {
     std::string error;
 };
 
-// One open in the window: until the map is ready in the model, then until it
-// is on the GPU and drawn; the peak resident size from the open until the
-// frames after it are out.
+// One open in the window: until the map is ready in the model, until it is
+// on the GPU, and until a frame of it is drawn (on software GL a frame of
+// the whole big map is itself 0.25-0.4 s); the peak resident size from the
+// open until the frames after it are out.
 struct Open {
     double readyMs = 0;
+    double shownMs = 0;
     double drawnMs = 0;
     double peakMb = 0;
     double pauseMs = 0;
 
     void add(const Open& o) {
         readyMs = std::max(readyMs, o.readyMs);
+        shownMs = std::max(shownMs, o.shownMs);
         drawnMs = std::max(drawnMs, o.drawnMs);
         peakMb = std::max(peakMb, o.peakMb);
         pauseMs = std::max(pauseMs, o.pauseMs);
@@ -185,17 +187,31 @@ struct Open {
 
 std::optional<Open> openInWindow(EditorWindow& window, const std::string& path, const std::string& name) {
     resetPeak();
-    const int frames = window.frames();
     qor_app::checks::Heartbeat meter;
     QElapsedTimer took;
     took.start();
     window.model.openMap(path);
     Open open;
-    if (!runUntil([&] { return window.ready(name); })) {
-        return std::nullopt;
-    }
-    open.readyMs = msSince(took);
-    if (!runUntil([&] { return window.drawn(name, frames); })) {
+    int framesWhenShown = 0;
+    auto seeShown = [&] {
+        if (open.shownMs == 0 && window.shown(name)) {
+            open.shownMs = msSince(took);
+            framesWhenShown = window.frames();
+        }
+    };
+    // A merge and the frame it asks for can come in one run of the event
+    // loop: the frame's start is where the map is first seen on the GPU.
+    const QMetaObject::Connection starting =
+        QObject::connect(window.view, &qor_app::MapView::frameStarting, seeShown);
+    const bool drawn = runUntil([&] {
+        if (open.readyMs == 0 && window.ready(name)) {
+            open.readyMs = msSince(took);
+        }
+        seeShown();
+        return open.shownMs > 0 && window.frames() > framesWhenShown;
+    });
+    QObject::disconnect(starting);
+    if (!drawn) {
         return std::nullopt;
     }
     open.drawnMs = msSince(took);
@@ -212,16 +228,17 @@ Open openOnCore(const std::string& path) {
     took.start();
     run("map.open\t" + path);
     Open open;
-    open.readyMs = open.drawnMs = msSince(took);
+    open.readyMs = open.shownMs = open.drawnMs = msSince(took);
     open.peakMb = statusMb("VmHWM");
     return open;
 }
 
 void report(benchmark::State& state, const std::string& name, const Open& app, const Open& core) {
     state.counters[name + "_ready_ms"] = app.readyMs;
+    state.counters[name + "_shown_ms"] = app.shownMs;
     state.counters[name + "_drawn_ms"] = app.drawnMs;
     state.counters[name + "_core_ms"] = core.drawnMs;
-    state.counters[name + "_vs_core"] = app.drawnMs / core.drawnMs;
+    state.counters[name + "_shown_vs_core"] = app.shownMs / core.drawnMs;
     state.counters[name + "_peak_mb"] = app.peakMb;
     state.counters[name + "_core_peak_mb"] = core.peakMb;
     state.counters[name + "_pause_ms"] = app.pauseMs;
