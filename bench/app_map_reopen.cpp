@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/editor_window.h"
 #include "bench/offscreen.h"
 #include "core/editor_core_c.h"
 #include "fixtures/game_folder_builder.h"
@@ -119,25 +120,7 @@ Maps makeMaps(const qor_test::TempDir& dir) {
 // the C interface holds.
 struct EditorWindow {
     explicit EditorWindow(const std::filesystem::path& game) {
-        const std::string path = qor_editor_db_path();
-        auto queue = std::make_unique<qor_app::CoreQueue>(
-            qor_app::StoreReader::open(path),
-            [this](qor_app::StoreChanges batch) {
-                auto shared = std::make_shared<qor_app::StoreChanges>(std::move(batch));
-                QMetaObject::invokeMethod(
-                    &model, [this, shared] { model.apply(std::move(*shared)); }, Qt::QueuedConnection);
-            },
-            qor_app::CoreCalls::editorCore());
-        model.setAsksToSaveChanges(false);
-        model.attachCore(std::move(queue), qor_app::StoreReader::open(path));
-        poll.setInterval(100);
-        QObject::connect(&poll, &QTimer::timeout, &model, [this] { model.core()->poll(); });
-        poll.start();
-        browser = std::make_unique<qor_app::MapBrowser>(model);
-        view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
-        qor_app::followViewSwitches(view, browser->mapScreen());
-        browser->resize(1280, 800);
-        if (!qor_app::synthetic::activate(browser.get())) {
+        if (!qor_bench::attachEditorWindow(model, poll, browser, view)) {
             error = "the window did not come up";
             return;
         }

@@ -53,6 +53,17 @@ void readStatus(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& 
     }
 }
 
+// The map row's own part of an opened map.
+StoreChanges::OpenedMap openedFrom(const StoreReader::MapHeader& h) {
+    StoreChanges::OpenedMap opened;
+    opened.state = h.state;
+    opened.message = h.message;
+    opened.progress = h.progress;
+    opened.modelCount = h.modelCount;
+    opened.edit = h.edit;
+    return opened;
+}
+
 // Reads on from where the ready map's read stands, part by part, while the
 // read has time; the map is published whole once its last part is read.
 void continueOpenedMap(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& batch) {
@@ -84,13 +95,7 @@ void continueOpenedMap(const StoreReader& reader, StoreReadMarks& marks, StoreCh
             return;
         }
     }
-    const StoreReader::MapHeader& h = read.header;
-    StoreChanges::OpenedMap opened;
-    opened.state = h.state;
-    opened.message = h.message;
-    opened.progress = h.progress;
-    opened.modelCount = h.modelCount;
-    opened.edit = h.edit;
+    StoreChanges::OpenedMap opened = openedFrom(read.header);
     opened.scene = std::move(read.scene);
     batch.polygonTriggerTerms = reader.polygonTriggerTerms();
     batch.editorTerms = reader.editorTerms();
@@ -120,13 +125,7 @@ void readOpenedMap(const StoreReader& reader, StoreReadMarks& marks, StoreChange
         continueOpenedMap(reader, marks, batch);
         return;
     }
-    StoreChanges::OpenedMap opened;
-    opened.state = h.state;
-    opened.message = h.message;
-    opened.progress = h.progress;
-    opened.modelCount = h.modelCount;
-    opened.edit = h.edit;
-    batch.map = std::move(opened);
+    batch.map = openedFrom(h);
 }
 
 void readEdits(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& batch,
