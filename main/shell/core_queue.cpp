@@ -76,9 +76,7 @@ std::string CoreQueue::commandWord(const std::string& line) {
 class CoreQueue::Worker : public QObject {
 public:
     Worker(std::unique_ptr<StoreReader> reader, Publish publish, CoreCalls calls)
-        : reader_(std::move(reader)), publish_(std::move(publish)), calls_(std::move(calls)) {
-        marks_.outOfTime = [this] { return calls_.nanoseconds() - turnBegan_ >= kTurnNanoseconds; };
-    }
+        : reader_(std::move(reader)), publish_(std::move(publish)), calls_(std::move(calls)) {}
 
     void send(const std::string& line, std::string& reply) {
         reply = calls_.send(line);
@@ -129,17 +127,11 @@ private:
     }
 
     void tick(bool forceRead) {
-        const std::uint64_t now = calls_.nanoseconds();
-        turnBegan_ = now;
-        // While a ready map is read in parts, the core waits: its updates
-        // would take the turns the read needs, and it has nothing to show
-        // that the map's read would not bring.
-        if (forceRead || !marks_.readingMap()) {
-            calls_.update();
-        }
+        calls_.update();
         int pending = calls_.pendingWork();
+        std::uint64_t now = calls_.nanoseconds();
         StoreChanges batch;
-        if (forceRead || pending < 1 || marks_.readingMap() || now - lastRead_ >= kReadFloorNanoseconds) {
+        if (forceRead || pending < 1 || now - lastRead_ >= kReadFloorNanoseconds) {
             lastRead_ = now;
             batch = calls_.readStore(reader_.get(), marks_);
         }
@@ -155,7 +147,7 @@ private:
         if (!batch.isEmpty()) {
             publish_(std::move(batch));
         }
-        if ((pending < 1 && !marks_.readingMap()) || continuing_) {
+        if (pending < 1 || continuing_) {
             return;
         }
         continuing_ = true;
@@ -174,7 +166,6 @@ private:
     StoreReadMarks marks_;
     bool continuing_ = false;
     std::uint64_t lastRead_ = 0;
-    std::uint64_t turnBegan_ = 0;
     std::string storeFailure_;  // as last published
     QTimer* agentTimer_ = nullptr;
 };
