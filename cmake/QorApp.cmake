@@ -1,6 +1,6 @@
-# The app's targets: one library per app folder (static, or shared under
-# QOR_SHARED_LIBS) (main/shell -> app_shell),
-# linked into the one program qor-editor. Only these targets see Qt.
+# The app's targets: one library per app folder (main/shell -> app_shell),
+# static or, under QOR_SHARED_LIBS, shared, linked into the one program
+# qor-editor. Only these targets see Qt.
 # qor_app_library(app_mapview DEPS app_shell Qt6::OpenGL [EXCLUDE path/prefix ...])
 function(qor_app_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
