@@ -24,7 +24,6 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/editor_window.h"
 #include "bench/offscreen.h"
 #include "core/editor_core_c.h"
 #include "fixtures/temp_dir.h"
@@ -80,25 +80,7 @@ struct EditorWindow {
             error = "the editor core did not start";
             return;
         }
-        const std::string path = qor_editor_db_path();
-        auto queue = std::make_unique<qor_app::CoreQueue>(
-            qor_app::StoreReader::open(path),
-            [this](qor_app::StoreChanges batch) {
-                auto shared = std::make_shared<qor_app::StoreChanges>(std::move(batch));
-                QMetaObject::invokeMethod(
-                    &model, [this, shared] { model.apply(std::move(*shared)); }, Qt::QueuedConnection);
-            },
-            qor_app::CoreCalls::editorCore());
-        model.setAsksToSaveChanges(false);
-        model.attachCore(std::move(queue), qor_app::StoreReader::open(path));
-        poll.setInterval(100);
-        QObject::connect(&poll, &QTimer::timeout, &model, [this] { model.core()->poll(); });
-        poll.start();
-        browser = std::make_unique<qor_app::MapBrowser>(model);
-        view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
-        qor_app::followViewSwitches(view, browser->mapScreen());
-        browser->resize(1280, 800);
-        if (!qor_app::synthetic::activate(browser.get())) {
+        if (!qor_bench::attachEditorWindow(model, poll, browser, view)) {
             error = "the window did not come up";
             return;
         }
@@ -287,8 +269,9 @@ void previewLongestPause(benchmark::State& state) {
         const double pause = meter.stop();
         const int ms = static_cast<int>(took.elapsed());
         if (!drawn) {
-            const std::string why = "the preview of " + name + " was not drawn: " + window.model.modelState() +
-                                    " " + window.model.modelMessage();
+            const std::string why = "the preview of " + name +
+                                    " was not drawn: " + window.model.modelState() + " " +
+                                    window.model.modelMessage();
             state.SkipWithError(why.c_str());
             return;
         }

@@ -116,9 +116,10 @@ BENCHMARK(unchangedRead)->Unit(benchmark::kMicrosecond);
 // The app's core-queue turns while a 710 x 710 map with 6,660 objects opens:
 // a turn is an update and the store read after it (the app's worker reads
 // after an update once its last read is 100 ms old, and when no work is
-// left; here after every update). The reader takes the whole scene once,
-// when the map row says "ready", so the longest turn is the open's last
-// update with the read of the whole map behind it, on the same thread.
+// left; here after every update). As on the worker, a read stops once its
+// turn is 40 ms old, and a ready map that it leaves unfinished is read on by
+// the turns after it, which run no update. The longest turn is the open's
+// last update with the first part of the read of the whole map behind it.
 void openTurns710(benchmark::State& state) {
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
     spec.terrain = qor_test::makeTerrain(710, 710, 8);
@@ -145,34 +146,61 @@ void openTurns710(benchmark::State& state) {
     std::unique_ptr<qor_app::StoreReader> reader = qor_app::StoreReader::open(storePath);
     qor_app::StoreReadMarks marks;
     qor_app::readStoreChanges(*reader, marks);
-    auto msSince = [](std::chrono::steady_clock::time_point start) {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    using Clock = std::chrono::steady_clock;
+    auto msSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
+    Clock::time_point turnBegan;
+    marks.outOfTime = [&] { return msSince(turnBegan) >= 40.0; };
     double longestUpdate = 0;
     double longestTurn = 0;
     double readyRead = 0;
     double readyTurn = 0;
+    double mapRead = 0;  // from the first read of the ready map until it is whole
+    int mapReadTurns = 0;
     for (auto _ : state) {
         core.send("map.open\t" + path);
-        while (core.pendingJobCount() > 0) {
-            const auto start = std::chrono::steady_clock::now();
-            core.update();
-            const double update = msSince(start);
-            const auto read = std::chrono::steady_clock::now();
+        bool ready = false;
+        Clock::time_point readBegan;
+        while (core.pendingJobCount() > 0 || marks.readingMap()) {
+            turnBegan = Clock::now();
+            double update = 0;
+            if (!marks.readingMap()) {
+                core.update();
+                update = msSince(turnBegan);
+            }
+            const auto read = Clock::now();
+            const bool readingBefore = marks.readingMap();
             qor_app::StoreChanges batch = qor_app::readStoreChanges(*reader, marks);
             const double reading = msSince(read);
             longestUpdate = std::max(longestUpdate, update);
             longestTurn = std::max(longestTurn, update + reading);
+            if (!readingBefore && marks.readingMap()) {
+                readBegan = read;
+                mapReadTurns = 0;
+            }
+            if (readingBefore || marks.readingMap()) {
+                ++mapReadTurns;
+            }
             if (batch.map && batch.map->state == "ready") {
+                ready = true;
                 readyRead = std::max(readyRead, reading);
                 readyTurn = std::max(readyTurn, update + reading);
+                mapRead = std::max(mapRead, msSince(readingBefore ? readBegan : read));
             }
+        }
+        if (!ready) {
+            state.SkipWithError("the map was never read ready");
+            break;
         }
     }
     state.counters["longest_update_ms"] = longestUpdate;
     state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["longest_vs_slice"] = longestTurn / 40.0;
     state.counters["ready_turn_ms"] = readyTurn;
     state.counters["ready_read_ms"] = readyRead;
+    state.counters["map_read_ms"] = mapRead;
+    state.counters["map_read_turns"] = mapReadTurns;
 }
 BENCHMARK(openTurns710)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -33,6 +33,7 @@ class GlTexture;
 class MapUploadContext;
 struct GpuModel;
 struct SceneChecks;
+struct RetiredObjects;
 struct UploadedModels;
 struct UploadedScene;
 
@@ -73,8 +74,14 @@ public:
     // The interactive path: a scene of a new key is checked on the upload
     // thread and merged by the event loop; the same key applies its changes
     // at once. Models and textures not yet handed over for the key follow.
-    void present(const MapScene& scene);
+    // The scene is taken over: once its chunks are on the GPU, their bytes
+    // are let go, and the renderer's own scene keeps their slots, ids and
+    // revisions only.
+    void present(MapScene scene);
     void present(const std::vector<MapModelData>& models, const std::map<std::string, PreviewTexture>& textures);
+    // Whether presenting a scene of this key uploads it whole (a key neither
+    // on screen nor uploading), so that it needs every chunk's bytes.
+    bool needsWholeScene(const std::string& key) const { return uploads_.needsWhole(key); }
     // Synchronous counterparts (headless pictures, tests).
     void show(const MapScene& scene);
     void add(const std::vector<MapModelData>& models, const std::map<std::string, PreviewTexture>& textures);
@@ -117,8 +124,10 @@ private:
                      const std::map<std::string, PreviewTexture>& textures,
                      const std::vector<std::vector<bool>>& drawable, std::shared_ptr<UploadedModels> built);
     void storeModel(const MapModelData& model, std::optional<GpuModel> built);
-    void applyChanges(const MapScene& next);
+    void applyChanges(MapScene next);
     void installNew(const MapScene& scene, UploadedScene built);
+    // Deletes GPU objects no longer drawn, with the context that made them.
+    void retire(std::shared_ptr<RetiredObjects> objects);
     void uploadAtlas(const std::optional<PreviewTexture>& atlas);
     void rebuildBatches();
     void encode(ViewSize points, double scale, float aspect, bool recordLabels);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -111,13 +112,23 @@ struct UploadedModels {
     std::vector<std::optional<GpuModel>> models;  // parallel to the models handed over
 };
 
+// What a map that is no longer drawn had on the GPU.
+struct RetiredObjects {
+    UploadedScene scene;
+    std::map<std::int64_t, GpuModel> models;
+    std::map<std::string, std::shared_ptr<GlTexture>> textures;
+};
+
 // Logs and refuses a list that reaches past its vertices.
 bool meshDrawable(const char* what, std::size_t at, const Bytes& vertices, std::size_t vertexSize,
                   const Bytes& indices);
 SceneChecks checkScene(const MapScene& scene);
 std::optional<GpuChunk> makeChunk(const TerrainChunk& chunk, bool drawable, bool impassableDrawable);
 std::optional<GpuMesh> makeMesh(const Bytes& vertices, const Bytes& indices);
-UploadedScene uploadScene(const MapScene& scene, const SceneChecks& checks);
+// uploaded(i), when given, runs once chunk i's buffers are made, so that a
+// caller holding the only copy of its bytes can let them go at once.
+UploadedScene uploadScene(const MapScene& scene, const SceneChecks& checks,
+                          const std::function<void(std::size_t)>& uploaded = {});
 std::vector<std::vector<bool>> checkModels(const std::vector<MapModelData>& models);
 // None when the model cannot be drawn: not ready, or no part could be made.
 std::optional<GpuModel> makeModel(const MapModelData& model, const std::vector<bool>& drawable,

@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QtGlobal>
 
+#include <utility>
+
 #include "core/editor/freed_memory.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_renderer_impl.h"
@@ -70,14 +72,17 @@ std::optional<GpuChunk> makeChunk(const TerrainChunk& chunk, bool drawable, bool
     return made;
 }
 
-
-UploadedScene uploadScene(const MapScene& scene, const SceneChecks& checks) {
+UploadedScene uploadScene(const MapScene& scene, const SceneChecks& checks,
+                          const std::function<void(std::size_t)>& uploaded) {
     UploadedScene built;
     built.atlas = scene.atlas ? GlTexture::of(*scene.atlas, true) : nullptr;
     built.waterTexture = scene.waterTexture ? GlTexture::of(*scene.waterTexture, true) : nullptr;
     // Slot i always belongs to chunk i, drawable or not.
     for (std::size_t i = 0; i < scene.terrain.size(); ++i) {
         built.terrain.push_back(makeChunk(scene.terrain[i], checks.chunks[i], checks.impassable[i]));
+        if (uploaded) {
+            uploaded(i);
+        }
     }
     for (std::size_t i = 0; i < scene.water.size(); ++i) {
         if (checks.water[i]) {
@@ -165,23 +170,46 @@ void MapRenderer::uploadAtlas(const std::optional<PreviewTexture>& atlas) {
 void MapRenderer::installNew(const MapScene& scene, UploadedScene built) {
     Impl& gpu = *gpu_;
     scene_ = scene;
+    scene_.dropTerrainBytes();
+    auto retired = std::make_shared<RetiredObjects>();
+    retired->scene = UploadedScene{std::move(gpu.atlas), std::move(gpu.waterTexture), std::move(gpu.terrain),
+                                   std::move(gpu.water)};
+    retired->models = std::exchange(gpu.models, {});
+    retired->textures = std::exchange(gpu.modelTextures, {});
     gpu.atlas = std::move(built.atlas);
     gpu.waterTexture = std::move(built.waterTexture);
     gpu.terrain = std::move(built.terrain);
     gpu.water = std::move(built.water);
     atlasUploads_ = 0;
-    gpu.models.clear();
-    gpu.modelTextures.clear();
     models_.clear();
     failedModels_.clear();
     modelBounds_.clear();
-    // The last map's meshes, their copies and its buffers are freed by now:
-    // after a 1024 x 1024 map the app kept 250 MB of them until it ended.
-    qor_editor::giveBackFreedMemory();
+    retire(std::move(retired));
     markChanged();
 }
 
-void MapRenderer::applyChanges(const MapScene& next) {
+void MapRenderer::retire(std::shared_ptr<RetiredObjects> objects) {
+    if (!uploadContext_) {
+        objects.reset();  // made with this thread's context, which is current
+        qor_editor::giveBackFreedMemory();
+        return;
+    }
+    // The upload thread made them, and only its context releases their
+    // storage: deleted by another context, a buffer waits for the next delete
+    // in its own, and a 1000 x 1000 map's 250 MB stayed until the next map
+    // had loaded beside them. Then the freed memory goes back to the system
+    // (after a 1024 x 1024 map the app kept 250 MB until it ended); glibc's
+    // trim walks every arena, 20-55 ms after a big map, off the main thread.
+    runUpload([this, objects = std::move(objects)]() mutable {
+        if (uploadContext_->makeCurrent()) {
+            objects.reset();
+            uploadContext_->doneCurrent();
+        }
+        qor_editor::giveBackFreedMemory();
+    });
+}
+
+void MapRenderer::applyChanges(MapScene next) {
     Impl& gpu = *gpu_;
     const SceneDiff diff = diffScenes(scene_, next, gpu.terrain.size());
     if (diff.objects) {
@@ -212,7 +240,8 @@ void MapRenderer::applyChanges(const MapScene& next) {
     if (diff.atlas) {
         uploadAtlas(next.atlas);
     }
-    scene_ = next;
+    scene_ = std::move(next);
+    scene_.dropTerrainBytes();
 }
 
 void MapRenderer::show(const MapScene& scene) {
@@ -228,17 +257,19 @@ void MapRenderer::show(const MapScene& scene) {
     state_.frame(scene_, false);
 }
 
-void MapRenderer::present(const MapScene& scene) {
+void MapRenderer::present(MapScene scene) {
     if (scene.key.empty() && uploads_.sceneKey().empty() && uploads_.uploadKey().empty()) {
         // No map open yet: nothing to upload.
         show(scene);
         return;
     }
     switch (uploads_.present(scene)) {
-    case SceneUploads::Present::Show:
-        applyChanges(scene);
-        uploads_.shown(scene.key);
+    case SceneUploads::Present::Show: {
+        const std::string key = scene.key;
+        applyChanges(std::move(scene));
+        uploads_.shown(key);
         return;
+    }
     case SceneUploads::Present::Wait:
         return;
     case SceneUploads::Present::Upload:
@@ -247,12 +278,16 @@ void MapRenderer::present(const MapScene& scene) {
     uploadingModels_.clear();
     uploadingTextures_.clear();
     const std::string key = scene.key;
-    runUpload([this, key, scene] {
+    runUpload([this, key, scene = std::move(scene)]() mutable {
         SceneChecks checks = checkScene(scene);
         std::shared_ptr<UploadedScene> built;
         if (uploadContext_ && uploadContext_->makeCurrent()) {
             uploadedTextures_.clear();
-            built = std::make_shared<UploadedScene>(uploadScene(scene, checks));
+            // This copy is the last one of the chunks' bytes: each goes as
+            // soon as its buffers hold it, so the meshes are not in memory
+            // twice while the map uploads.
+            built = std::make_shared<UploadedScene>(
+                uploadScene(scene, checks, [&scene](std::size_t i) { scene.terrain[i] = TerrainChunk(); }));
             warmUp(built.get(), nullptr);
             // Complete before the main thread's context draws from them.
             glFinish();
@@ -260,7 +295,8 @@ void MapRenderer::present(const MapScene& scene) {
         }
         QMetaObject::invokeMethod(
             &receiver_,
-            [this, key, scene, checks = std::move(checks), built = std::move(built)]() mutable {
+            [this, key, scene = std::move(scene), checks = std::move(checks),
+             built = std::move(built)]() mutable {
                 inContext([&] { mergeScene(key, scene, checks, std::move(built)); });
             },
             Qt::QueuedConnection);
@@ -279,7 +315,7 @@ void MapRenderer::mergeScene(const std::string& key, const MapScene& uploaded, c
     installNew(merge->uploaded, std::move(*built));
     // The newest scene of the key follows as a change of the installed one.
     if (merge->newer) {
-        applyChanges(*merge->newer);
+        applyChanges(std::move(*merge->newer));
     }
     state_.frame(scene_, false);
 }

@@ -132,7 +132,7 @@ void MapView::initializeGL() {
         work();
         doneCurrent();
     };
-    renderer_->present(model_.mapScene());
+    renderer_->present(model_.handOverMapScene(true));
     renderer_->present(model_.mapModels(), model_.mapModelTextures());
 }
 
@@ -196,7 +196,8 @@ void MapView::presentScene() {
         return;
     }
     makeCurrent();
-    renderer_->present(model_.mapScene());
+    // The chunks' bytes go to the renderer, which keeps them on the GPU only.
+    renderer_->present(model_.handOverMapScene(renderer_->needsWholeScene(model_.mapScene().key)));
     doneCurrent();
 }
 

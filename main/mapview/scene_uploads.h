@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ SceneDiff diffScenes(const MapScene& shown, const MapScene& next, std::size_t sl
 // of an older upload is installed whole with the scene it was built from; the
 // newer scene then goes through the same-key path, so terrain or water built
 // from an older scene never stays on screen under a newer one.
+//
+// The waiting scene keeps the bytes of those chunks only whose revision
+// differs from the upload's (the ones its merge rebuilds), the upload itself
+// holding the rest; a scene that arrives without a chunk's bytes (handed over
+// before) takes them from the scene it replaces when the revision is the same.
 class SceneUploads {
 public:
     enum class Present { Show, Wait, Upload };
@@ -36,6 +42,9 @@ public:
     // Show: same key on screen, apply the changes now. Wait: its upload is
     // running, the scene waits for it. Upload: start an upload of the scene.
     Present present(const MapScene& scene);
+    // Whether present would start an upload of a scene of this key, which
+    // then needs every chunk's bytes.
+    bool needsWhole(const std::string& key) const;
 
     struct Merge {
         MapScene uploaded;              // install the results with this scene
@@ -52,6 +61,7 @@ public:
 private:
     std::string sceneKey_;
     std::string uploadKey_;
+    std::vector<std::int64_t> uploadRevisions_;  // the uploading scene's chunk revisions
     std::optional<MapScene> pending_;
 };
 

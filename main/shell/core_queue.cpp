@@ -76,7 +76,9 @@ std::string CoreQueue::commandWord(const std::string& line) {
 class CoreQueue::Worker : public QObject {
 public:
     Worker(std::unique_ptr<StoreReader> reader, Publish publish, CoreCalls calls)
-        : reader_(std::move(reader)), publish_(std::move(publish)), calls_(std::move(calls)) {}
+        : reader_(std::move(reader)), publish_(std::move(publish)), calls_(std::move(calls)) {
+        marks_.outOfTime = [this] { return calls_.nanoseconds() - turnBegan_ >= kTurnNanoseconds; };
+    }
 
     void send(const std::string& line, std::string& reply) {
         reply = calls_.send(line);
@@ -127,11 +129,17 @@ private:
     }
 
     void tick(bool forceRead) {
-        calls_.update();
+        const std::uint64_t now = calls_.nanoseconds();
+        turnBegan_ = now;
+        // While a ready map is read in parts, the core waits: its updates
+        // would take the turns the read needs, and it has nothing to show
+        // that the map's read would not bring.
+        if (forceRead || !marks_.readingMap()) {
+            calls_.update();
+        }
         int pending = calls_.pendingWork();
-        std::uint64_t now = calls_.nanoseconds();
         StoreChanges batch;
-        if (forceRead || pending < 1 || now - lastRead_ >= kReadFloorNanoseconds) {
+        if (forceRead || pending < 1 || marks_.readingMap() || now - lastRead_ >= kReadFloorNanoseconds) {
             lastRead_ = now;
             batch = calls_.readStore(reader_.get(), marks_);
         }
@@ -147,7 +155,7 @@ private:
         if (!batch.isEmpty()) {
             publish_(std::move(batch));
         }
-        if (pending < 1 || continuing_) {
+        if ((pending < 1 && !marks_.readingMap()) || continuing_) {
             return;
         }
         continuing_ = true;
@@ -166,6 +174,7 @@ private:
     StoreReadMarks marks_;
     bool continuing_ = false;
     std::uint64_t lastRead_ = 0;
+    std::uint64_t turnBegan_ = 0;
     std::string storeFailure_;  // as last published
     QTimer* agentTimer_ = nullptr;
 };

@@ -72,6 +72,11 @@ public:
 
     // The minimum time between store reads while the core has pending work.
     static constexpr std::uint64_t kReadFloorNanoseconds = 100'000'000;
+    // A turn's share of a ready map read over several turns: its read stops
+    // once this much passed since the turn began (the core's own slice), and
+    // the turns that follow read the rest without a core update between
+    // them, unless a line was sent.
+    static constexpr std::uint64_t kTurnNanoseconds = 40'000'000;
     static constexpr int kAgentTickMilliseconds = 20;
 
     // The first non-empty field of a line between TABs.

@@ -185,6 +185,12 @@ public:
     void setMaps(std::vector<MapListItem> value);
     const MapScene& mapScene() const { return mapScene_; }
     void setMapScene(MapScene value);
+    // The scene for the map view's renderer, which keeps the chunk meshes on
+    // the GPU: the chunks' bytes go with it and the model keeps only their
+    // slots, ids and revisions, so no second copy of the meshes stays in
+    // memory. whole: for a renderer that has nothing of this map yet; chunk
+    // bytes handed over before are read from the store again. Quiet.
+    MapScene handOverMapScene(bool whole);
     const std::vector<MapModelData>& mapModels() const { return mapModels_; }
     void setMapModels(std::vector<MapModelData> value);
     const std::map<std::string, PreviewTexture>& mapModelTextures() const { return mapModelTextures_; }
@@ -337,6 +343,7 @@ private:
     template <typename T>
     void replace(T& field, T value, void (EditorModel::*changed)());
     void applyMap(StoreChanges& batch);
+    void readTerrainBytesAgain();
     void applyOpenedMap(StoreChanges::OpenedMap map);
     // Ends an open the window waits for when the core says the store cannot
     // be written: the store could not take the open's end and goes on
@@ -372,6 +379,7 @@ private:
     std::string modelMessage_;
     std::vector<MapListItem> maps_;
     MapScene mapScene_;
+    bool terrainHandedOver_ = false;  // some chunk bytes went with handOverMapScene
     std::vector<MapModelData> mapModels_;
     std::map<std::string, PreviewTexture> mapModelTextures_;
     std::string mapState_{"idle"};

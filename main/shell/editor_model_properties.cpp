@@ -69,6 +69,7 @@ void EditorModel::setMaps(std::vector<MapListItem> value) {
     assign(maps_, std::move(value), &EditorModel::mapsChanged);
 }
 void EditorModel::setMapScene(MapScene value) {
+    terrainHandedOver_ = false;
     replace(mapScene_, std::move(value), &EditorModel::mapSceneChanged);
 }
 void EditorModel::setMapModels(std::vector<MapModelData> value) {

@@ -37,6 +37,12 @@ const std::vector<std::string>& MapEditorState::textureTools() {
     return words;
 }
 
+void MapScene::dropTerrainBytes() {
+    for (TerrainChunk& chunk : terrain) {
+        chunk = TerrainChunk();
+    }
+}
+
 bool MapEditorState::heightTool() const {
     return std::ranges::find(HeightToolSettings::tools(), tool) != HeightToolSettings::tools().end();
 }

@@ -212,6 +212,9 @@ struct MapScene {
     std::int64_t polygonRevision = -1;
 
     bool isEmpty() const { return heights.empty(); }
+    // Lets the chunks' bytes go; their slots, ids and revisions stay. Once a
+    // renderer has a chunk on the GPU, no other copy of its mesh is needed.
+    void dropTerrainBytes();
     // (-border*10, -border*10, (width-border-1)*10, (height-border-1)*10)
     Vec4 extent() const;
     // Bilinear height in world units; the nearest edge off the map; 0 when the

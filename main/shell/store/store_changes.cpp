@@ -1,5 +1,7 @@
 #include "main/shell/store/store_changes.h"
 
+#include <limits>
+
 namespace qor_app {
 
 namespace {
@@ -51,8 +53,63 @@ void readStatus(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& 
     }
 }
 
+// The map row's own part of an opened map.
+StoreChanges::OpenedMap openedFrom(const StoreReader::MapHeader& h) {
+    StoreChanges::OpenedMap opened;
+    opened.state = h.state;
+    opened.message = h.message;
+    opened.progress = h.progress;
+    opened.modelCount = h.modelCount;
+    opened.edit = h.edit;
+    return opened;
+}
+
+// Reads on from where the ready map's read stands, part by part, while the
+// read has time; the map is published whole once its last part is read.
+void continueOpenedMap(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& batch) {
+    OpenedMapRead& read = *marks.openedMap;
+    auto more = [&marks] { return !marks.outOfTime || !marks.outOfTime(); };
+    using Step = OpenedMapRead::Step;
+    if (read.step == Step::mapRow) {
+        read.scene = reader.sceneOfMapRow();
+        read.step = Step::chunks;
+        if (!more()) {
+            return;
+        }
+    }
+    if (read.step == Step::chunks) {
+        const std::int64_t after = read.scene.terrainIds.empty() ? std::numeric_limits<std::int64_t>::min()
+                                                                 : read.scene.terrainIds.back();
+        if (!reader.appendTerrainChunks(read.scene, after, more)) {
+            return;
+        }
+        read.step = Step::lists;
+        if (!more()) {
+            return;
+        }
+    }
+    if (read.step == Step::lists) {
+        reader.addSceneLists(read.scene);
+        read.step = Step::rest;
+        if (!more()) {
+            return;
+        }
+    }
+    StoreChanges::OpenedMap opened = openedFrom(read.header);
+    opened.scene = std::move(read.scene);
+    batch.polygonTriggerTerms = reader.polygonTriggerTerms();
+    batch.editorTerms = reader.editorTerms();
+    opened.warnings = reader.mapWarnings();
+    opened.players = reader.mapPlayers();
+    opened.scripts = reader.mapScripts();
+    batch.map = std::move(opened);
+    marks.openedMap.reset();
+}
+
 // A new map row revision is a different map (or a reload): the whole scene
 // and the map's models are read anew. Edits only raise the topic revisions.
+// A ready map is read in parts (continueOpenedMap); its edits, models and
+// the rest follow once it is read whole, from the marks set here.
 void readOpenedMap(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& batch,
                    const StoreReader::MapHeader& h) {
     marks.mapRevision = h.revision;
@@ -62,21 +119,13 @@ void readOpenedMap(const StoreReader& reader, StoreReadMarks& marks, StoreChange
     marks.mapEdit = h.edit;
     marks.mapProgress = h.progress;
     marks.mapProgressMessage = h.message;
-    StoreChanges::OpenedMap opened;
-    opened.state = h.state;
-    opened.message = h.message;
-    opened.progress = h.progress;
-    opened.modelCount = h.modelCount;
-    opened.edit = h.edit;
+    marks.openedMap.reset();
     if (h.state == "ready") {
-        opened.scene = reader.mapScene();
-        batch.polygonTriggerTerms = reader.polygonTriggerTerms();
-        batch.editorTerms = reader.editorTerms();
-        opened.warnings = reader.mapWarnings();
-        opened.players = reader.mapPlayers();
-        opened.scripts = reader.mapScripts();
+        marks.openedMap = OpenedMapRead{h, OpenedMapRead::Step::mapRow, MapScene()};
+        continueOpenedMap(reader, marks, batch);
+        return;
     }
-    batch.map = std::move(opened);
+    batch.map = openedFrom(h);
 }
 
 void readEdits(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& batch,
@@ -117,12 +166,17 @@ void readMapRow(const StoreReader& reader, StoreReadMarks& marks, StoreChanges& 
     batch.mapPath = h.path;
     if (h.revision != marks.mapRevision) {
         readOpenedMap(reader, marks, batch, h);
+    } else if (marks.openedMap) {
+        continueOpenedMap(reader, marks, batch);
     } else if ((h.state == "loading" || ready) &&
                (h.progress != marks.mapProgress || h.message != marks.mapProgressMessage)) {
         // An open map's counts line follows its edits without a new revision.
         marks.mapProgress = h.progress;
         marks.mapProgressMessage = h.message;
         batch.mapProgress = StoreChanges::MapProgress{h.progress, h.message};
+    }
+    if (marks.openedMap) {
+        return;
     }
     readEdits(reader, marks, batch, h);
 

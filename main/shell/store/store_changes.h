@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -111,6 +112,16 @@ struct StoreChanges {
     bool isEmpty() const;
 };
 
+// A ready map whose rows are read over several reads (a big map's chunk rows
+// take longer than a turn of the core queue): what was read so far. Nothing
+// of it is published until the whole map was read.
+struct OpenedMapRead {
+    enum class Step { mapRow, chunks, lists, rest };
+    StoreReader::MapHeader header;  // the map row as the read began
+    Step step = Step::mapRow;
+    MapScene scene;
+};
+
 // What the reader saw last, kept by its owner (the core queue) between reads.
 // The starting values differ from every revision the core writes (its
 // revisions start above zero), so the first read publishes every section that
@@ -137,11 +148,22 @@ struct StoreReadMarks {
     bool geometryRequested = false;
     // The previewed model last read, kept so its geometry can be reused.
     PreviewModel preview;
+    // A ready map read in parts; while it lasts, the map's other sections
+    // (edits, properties, texture usage, triggers, models) wait and come in
+    // the batch that brings the map.
+    std::optional<OpenedMapRead> openedMap;
+    // Asked between the parts of a ready map's read (after every chunk row):
+    // true when this read has had its time, and the rest of the map is read
+    // by the next one. None: the map is read whole.
+    std::function<bool()> outOfTime;
+
+    bool readingMap() const { return openedMap.has_value(); }
 };
 
 // One read of the store: compares the revisions found with those in marks,
 // reads only what changed, advances marks and returns the batch (possibly
-// empty). No Qt and no event loop: callable on any one thread that owns the
+// empty); a ready map that the read cannot finish in its time is carried on
+// by the next reads (marks.readingMap()). No Qt and no event loop: callable on any one thread that owns the
 // reader and the marks.
 StoreChanges readStoreChanges(const StoreReader& reader, StoreReadMarks& marks);
 

@@ -92,7 +92,7 @@ void StoreReader::checkPinnedSqlite() {
 }
 
 void StoreReader::runRows(const char* sql, std::initializer_list<std::int64_t> binds, void* action,
-                          void (*call)(void*, sqlite3_stmt*)) const {
+                          bool (*call)(void*, sqlite3_stmt*)) const {
     sqlite3_stmt* statement = nullptr;
     ++statements_;
     if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK || statement == nullptr) {
@@ -104,7 +104,9 @@ void StoreReader::runRows(const char* sql, std::initializer_list<std::int64_t> b
         sqlite3_bind_int64(statement, index++, value);
     }
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        call(action, statement);
+        if (!call(action, statement)) {
+            break;
+        }
     }
     sqlite3_finalize(statement);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -99,12 +100,20 @@ public:
     static std::string pinnedSqliteMismatch();
 
     // Runs one fixed statement with its values bound as parameters (?1, ?2...)
-    // and calls action(statement) for every row. Stops at the last row or the
-    // first step error; the rows before it stay handled.
+    // and calls action(statement) for every row. Stops at the last row, the
+    // first step error, or when an action that answers a bool answers false;
+    // the rows before it stay handled.
     template <class Action>
     void rows(const char* sql, std::initializer_list<std::int64_t> binds, Action&& action) const {
         using Fn = std::remove_reference_t<Action>;
-        runRows(sql, binds, &action, [](void* f, sqlite3_stmt* s) { (*static_cast<Fn*>(f))(s); });
+        runRows(sql, binds, &action, [](void* f, sqlite3_stmt* s) {
+            if constexpr (std::is_same_v<std::invoke_result_t<Fn&, sqlite3_stmt*>, bool>) {
+                return (*static_cast<Fn*>(f))(s);
+            } else {
+                (*static_cast<Fn*>(f))(s);
+                return true;
+            }
+        });
     }
     template <class Action>
     void rows(const char* sql, Action&& action) const {
@@ -138,7 +147,16 @@ public:
 
     // The open map.
     std::optional<MapHeader> mapHeader() const;
+    // The whole scene: sceneOfMapRow, then every chunk, then sceneLists.
     MapScene mapScene() const;
+    // The scene's parts, for a read spread over several calls: the map row
+    // and the textures (no chunks, no lists); the chunk rows with an id above
+    // afterId, in id order, appended to the scene until more() answers false
+    // (asked after each row), true once the last row was read; and the lists
+    // that follow the chunks (water, objects, links, polygon triggers).
+    MapScene sceneOfMapRow() const;
+    bool appendTerrainChunks(MapScene& scene, std::int64_t afterId, const std::function<bool()>& more) const;
+    void addSceneLists(MapScene& scene) const;
     TerrainChanges terrainChanges(std::int64_t afterRevision) const;
     std::optional<PreviewTexture> terrainAtlas() const;
     std::vector<MapPlayer> mapPlayers() const;
@@ -181,7 +199,7 @@ public:
 private:
     explicit StoreReader(sqlite3* db) : db_(db) {}
     void runRows(const char* sql, std::initializer_list<std::int64_t> binds, void* action,
-                 void (*call)(void*, sqlite3_stmt*)) const;
+                 bool (*call)(void*, sqlite3_stmt*)) const;
 
     sqlite3* db_ = nullptr;
     mutable std::uint64_t statements_ = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "main/shell/store/store_reader.h"
@@ -28,7 +29,7 @@ const char* const kSceneMapQuery =
 
 const char* const kSceneTexturesQuery = "SELECT name, width, height, rgba FROM map_textures";
 const char* const kSceneTerrainQuery =
-    "SELECT vertices, indices, id, revision, impassable_indices FROM map_terrain ORDER BY id";
+    "SELECT vertices, indices, id, revision, impassable_indices FROM map_terrain WHERE id > ?1 ORDER BY id";
 const char* const kWaterQuery = "SELECT vertices, indices FROM map_water ORDER BY id";
 const char* const kHeightsQuery = "SELECT heights FROM map WHERE id = 1";
 const char* const kTerrainChangesQuery =
@@ -148,6 +149,13 @@ std::optional<StoreReader::MapHeader> StoreReader::mapHeader() const {
 }
 
 MapScene StoreReader::mapScene() const {
+    MapScene scene = sceneOfMapRow();
+    appendTerrainChunks(scene, std::numeric_limits<std::int64_t>::min(), [] { return true; });
+    addSceneLists(scene);
+    return scene;
+}
+
+MapScene StoreReader::sceneOfMapRow() const {
     MapScene scene;
     rows(kSceneMapQuery, [&](sqlite3_stmt* s) {
         scene.key = text(s, 0) + "#" + decimal(integer64(s, 1));
@@ -171,16 +179,27 @@ MapScene StoreReader::mapScene() const {
             scene.waterTexture = PreviewTexture{integer64(s, 1), integer64(s, 2), blob(s, 3)};
         }
     });
-    rows(kSceneTerrainQuery, [&](sqlite3_stmt* s) {
+    return scene;
+}
+
+bool StoreReader::appendTerrainChunks(MapScene& scene, std::int64_t afterId,
+                                      const std::function<bool()>& more) const {
+    bool stopped = false;
+    rows(kSceneTerrainQuery, {afterId}, [&](sqlite3_stmt* s) {
         scene.terrain.push_back(TerrainChunk{blob(s, 0), blob(s, 1), blob(s, 4)});
         scene.terrainIds.push_back(integer64(s, 2));
         scene.terrainRevisions.push_back(integer64(s, 3));
+        stopped = !more();
+        return !stopped;
     });
+    return !stopped;
+}
+
+void StoreReader::addSceneLists(MapScene& scene) const {
     scene.water = mapWater();
     scene.objects = mapObjects();
     scene.links = mapLinks();
     scene.polygonTriggers = mapPolygonTriggers();
-    return scene;
 }
 
 StoreReader::TerrainChanges StoreReader::terrainChanges(std::int64_t afterRevision) const {

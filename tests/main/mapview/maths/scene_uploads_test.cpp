@@ -50,6 +50,60 @@ TEST(SceneUploadsTest, StaleResultsAreDropped) {
     EXPECT_EQ(uploads.uploadKey(), "b#1");
 }
 
+// Chunk i's bytes: a vertex buffer that names the chunk and its revision.
+qor_app::TerrainChunk chunkBytes(std::uint8_t chunk, std::uint8_t revision) {
+    return qor_app::TerrainChunk{qor_app::Bytes(std::vector<std::uint8_t>{chunk, revision}), {}, {}};
+}
+
+MapScene withBytes(MapScene scene) {
+    for (std::size_t i = 0; i < scene.terrain.size(); ++i) {
+        scene.terrain[i] =
+            chunkBytes(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(scene.terrainRevisions[i]));
+    }
+    return scene;
+}
+
+// The upload holds the uploading scene's bytes; what waits for it keeps
+// those its merge rebuilds and nothing else, so no chunk is held twice, and
+// a scene handed over without bytes it had handed over before finds them.
+TEST(SceneUploadsTest, TheWaitingSceneKeepsOnlyTheChunksItsMergeRebuilds) {
+    SceneUploads uploads;
+    const MapScene first = withBytes(sceneOf("a#1", 1));
+    ASSERT_EQ(uploads.present(first), SceneUploads::Present::Upload);
+    EXPECT_EQ(first.terrain[0].vertices.holders(), 1) << "the waiting copy holds no chunk";
+
+    MapScene edited = sceneOf("a#1", 2);
+    edited.terrainRevisions = {1, 7, 1};
+    edited.terrain[1] = chunkBytes(1, 7);  // the only chunk the edit brought
+    ASSERT_EQ(uploads.present(edited), SceneUploads::Present::Wait);
+    // Then a scene of another change, with no chunk bytes of its own.
+    MapScene later = sceneOf("a#1", 2);
+    later.terrainRevisions = {1, 7, 1};
+    later.objectsRevision = 3;
+    ASSERT_EQ(uploads.present(later), SceneUploads::Present::Wait);
+
+    const auto merge = uploads.merge("a#1", first);
+    ASSERT_TRUE(merge && merge->newer);
+    const MapScene& newer = *merge->newer;
+    EXPECT_EQ(newer.objectsRevision, 3);
+    EXPECT_TRUE(newer.terrain[0].vertices.empty());
+    EXPECT_EQ(newer.terrain[1].vertices, chunkBytes(1, 7).vertices);
+    EXPECT_TRUE(newer.terrain[2].vertices.empty());
+    EXPECT_EQ(qor_app::diffScenes(merge->uploaded, newer, 3).chunks, (std::vector<std::size_t>{1}));
+}
+
+TEST(SceneUploadsTest, OnlyAnUploadNeedsTheWholeScene) {
+    SceneUploads uploads;
+    EXPECT_TRUE(uploads.needsWhole("a#1"));
+    uploads.present(sceneOf("a#1", 1));
+    EXPECT_FALSE(uploads.needsWhole("a#1")) << "it waits for its upload";
+    EXPECT_TRUE(uploads.needsWhole("b#1"));
+    uploads.merge("a#1", sceneOf("a#1", 1));
+    EXPECT_FALSE(uploads.needsWhole("a#1")) << "on screen: its changes apply";
+    uploads.present(sceneOf("b#1", 1));
+    EXPECT_TRUE(uploads.needsWhole("a#1")) << "on screen while another uploads: afresh";
+}
+
 TEST(SceneUploadsTest, DiffRebuildsOnlyChangedSlots) {
     const MapScene shown = sceneOf("a#1", 1);
     MapScene next = shown;

@@ -579,6 +579,38 @@ TEST_F(MapRender, ChangesOfTheShownKeyRebuildWhatChanged) {
     EXPECT_PRED3(near, at(picture(), {25, 50, 0}), (Rgb{0, 0, 255}), 2);
 }
 
+// The scene handed to the renderer is its last copy of the chunks' bytes:
+// once they are on the GPU none stays in memory, the renderer's own scene
+// keeping the slots only, whether the scene was uploaded, changed or shown.
+TEST_F(MapRender, NoCopyOfAChunksBytesOutlivesItsUpload) {
+    MapScene scene = baseScene("held#1");
+    const Bytes uploaded = scene.terrain[0].vertices;
+    renderer->present(std::move(scene));
+    renderer->finishUploads();
+    ASSERT_EQ(renderer->shownSceneKey(), "held#1");
+    EXPECT_EQ(uploaded.holders(), 1);
+    ASSERT_EQ(renderer->scene().terrain.size(), 1u);
+    EXPECT_TRUE(renderer->scene().terrain[0].vertices.empty());
+    EXPECT_EQ(renderer->scene().terrainRevisions, (std::vector<std::int64_t>{1}));
+    topView();
+    EXPECT_PRED3(near, at(picture(), {50, 50, 0}), kSlate, 2);
+
+    MapScene edited = renderer->scene();
+    edited.terrain[0] = quadChunk(-10, -10, 110, 110, kRedUv);
+    edited.terrainRevisions = {2};
+    edited.terrainRevision = 2;
+    const Bytes rebuilt = edited.terrain[0].vertices;
+    renderer->present(std::move(edited));
+    EXPECT_EQ(rebuilt.holders(), 1);
+    EXPECT_PRED3(near, at(picture(), {50, 50, 0}), kRed, 2);
+
+    const MapScene shown = baseScene("held#2");
+    renderer->show(shown);
+    EXPECT_EQ(shown.terrain[0].vertices.holders(), 1);
+    topView();
+    EXPECT_PRED3(near, at(picture(), {50, 50, 0}), kSlate, 2);
+}
+
 // Showing the next map gives the last one's meshes, their copies and its
 // buffers back to the system: after a 1024 x 1024 map the app kept 250 MB
 // of them until it ended. The meshes come as the store's reader makes them,

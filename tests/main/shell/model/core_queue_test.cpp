@@ -146,6 +146,45 @@ TEST_F(QueueTest, PollsDuringAChainDoNotStartASecondOne) {
     EXPECT_EQ(core.updates, 3);
 }
 
+// A big map's read spans several turns: they follow one another without
+// pending work and without core updates, except where a line is sent.
+TEST_F(QueueTest, AMapReadInPartsGoesOnInTurnsOfItsOwn) {
+    auto queue = makeQueue();
+    core.mapParts = 3;
+    queue->poll();
+    // The poll's turn updates and begins the read; three turns read on, the
+    // last finding it whole. An update runs before its turn's read, so the
+    // count is known once the fourth read began.
+    ASSERT_TRUE(shell_test::spinUntil([&] { return core.reads >= 4; }));
+    EXPECT_EQ(core.updates, 1);
+    ASSERT_TRUE(shell_test::drain(*queue));
+    EXPECT_EQ(core.reads, 5) << "the chain ended with the read";
+
+    const int reads = core.reads;
+    const int updates = core.updates;
+    core.mapParts = 2;
+    core.holdUpdates();
+    queue->poll();
+    queue->send("map.undo");
+    core.release();
+    // The sent line's turn updates the core even while the read goes on;
+    // the turn after it reads on alone.
+    ASSERT_TRUE(shell_test::spinUntil([&] { return core.reads >= reads + 3; }));
+    EXPECT_EQ(core.updates, updates + 2);
+    ASSERT_TRUE(shell_test::drain(*queue));
+}
+
+TEST_F(QueueTest, AReadsTimeIsUpFortyMillisecondsAfterItsTurnBegan) {
+    core.step = 10'000'000;  // every reading of the clock moves it 10 ms
+    core.countsTime = true;
+    auto queue = makeQueue();
+    queue->poll();
+    ASSERT_TRUE(shell_test::drain(*queue));
+    // The turn's own reading is its start; 10, 20 and 30 ms after it there
+    // is time left, at 40 ms there is none.
+    EXPECT_EQ(core.readingsUntilOutOfTime, 3);
+}
+
 // Where the store cannot take an open's end it goes on saying "loading", so
 // the core's own word on why rides in a batch of its own, once each time it
 // changes, whether or not that turn read the store.

@@ -167,6 +167,44 @@ TEST_F(ModelOnCore, AnOpenedMapArrivesWholeAndTheToolStateFollowsTheCore) {
     EXPECT_EQ(model->externalMapOpens(), 0);
 }
 
+// The map view's renderer takes the chunks' bytes over: the model keeps
+// their places only, so the meshes are not kept twice, and reads them from
+// the store again for a renderer that has none of them.
+TEST_F(ModelOnCore, TheSceneHandedToTheRendererTakesTheChunkBytesAlong) {
+    qor_app::userDefaults()->setValue(qor_app::kLastGameDirKey, QString::fromStdString(gameDir));
+    startModel();
+    ASSERT_TRUE(gameReady());
+    model->openMap(mapPath);
+    ASSERT_TRUE(spinUntil([&] { return model->mapState() == "ready" || model->mapState() == "error"; }));
+    ASSERT_EQ(model->mapState(), "ready") << model->mapMessage();
+    const qor_app::MapScene whole = model->mapScene();
+    ASSERT_FALSE(whole.terrain.empty());
+    ASSERT_FALSE(whole.terrain[0].vertices.empty());
+
+    shell_test::SignalCounter counter(model.get());
+    const qor_app::MapScene given = model->handOverMapScene(false);
+    EXPECT_EQ(counter.total(), 0) << "handing over changes nothing that is shown";
+    ASSERT_EQ(given.terrain.size(), whole.terrain.size());
+    EXPECT_EQ(given.terrain[0].vertices, whole.terrain[0].vertices);
+    const qor_app::MapScene& kept = model->mapScene();
+    EXPECT_EQ(kept.key, whole.key);
+    EXPECT_EQ(kept.terrainIds, whole.terrainIds);
+    EXPECT_EQ(kept.terrainRevisions, whole.terrainRevisions);
+    for (const qor_app::TerrainChunk& chunk : kept.terrain) {
+        EXPECT_TRUE(chunk.vertices.empty() && chunk.indices.empty() && chunk.impassable.empty());
+    }
+    EXPECT_TRUE(model->handOverMapScene(false).terrain[0].vertices.empty()) << "given once";
+
+    // A renderer that has nothing of the map gets every chunk, from the store.
+    const qor_app::MapScene again = model->handOverMapScene(true);
+    ASSERT_EQ(again.terrain.size(), whole.terrain.size());
+    for (std::size_t i = 0; i < whole.terrain.size(); ++i) {
+        EXPECT_EQ(again.terrain[i].vertices, whole.terrain[i].vertices) << "chunk " << i;
+        EXPECT_EQ(again.terrain[i].indices, whole.terrain[i].indices) << "chunk " << i;
+    }
+    EXPECT_TRUE(model->mapScene().terrain[0].vertices.empty());
+}
+
 TEST_F(ModelOnCore, WithNoFolderKnownAnInteractiveRunAsksAfterHalfASecond) {
     startModel(false);
     EXPECT_EQ(folderQuestion(), nullptr);

@@ -62,6 +62,21 @@ public:
                 ++geometryReads;
             }
             marks.geometryRequested = false;
+            // A map read in parts: it lasts as many reads as mapParts says.
+            if (mapParts > 0) {
+                --mapParts;
+                marks.openedMap = qor_app::OpenedMapRead{};
+            } else {
+                marks.openedMap.reset();
+            }
+            if (countsTime && marks.outOfTime) {
+                // How many clock readings pass before the read's time is up.
+                int readings = 0;
+                while (!marks.outOfTime() && readings < 1000) {
+                    ++readings;
+                }
+                readingsUntilOutOfTime = readings;
+            }
             qor_app::StoreChanges batch;
             if (batches) {
                 // A status row whose revision numbers the read, so the
@@ -120,6 +135,10 @@ public:
     std::atomic<int> reads{0};
     std::atomic<bool> batches{false};   // reads give a batch with a status section
     std::atomic<int> geometryReads{0};  // reads that were asked for the model's geometry
+    std::atomic<int> mapParts{0};       // reads left of a map read in parts
+    // Set: each read counts the clock's readings until its time is up.
+    std::atomic<bool> countsTime{false};
+    std::atomic<int> readingsUntilOutOfTime{-1};
 
 private:
     void waitWhileHeld() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "main/shell/store/core_status.h"
@@ -67,6 +68,33 @@ TEST(MapSceneValues, CopiesShareTheirBuffers) {
     EXPECT_EQ(Bytes(std::vector<std::uint8_t>{1, 2}), Bytes(std::vector<std::uint8_t>{1, 2}));
     EXPECT_FALSE(Bytes(std::vector<std::uint8_t>{1, 2}) == Bytes(std::vector<std::uint8_t>{1, 3}));
     EXPECT_EQ(Bytes(), Bytes(std::vector<std::uint8_t>{}));
+}
+
+// Big copies live in pages of their own; every size reads back the same and
+// compares by content with a buffer made from a vector.
+TEST(MapSceneValues, ACopyOfAnySizeHoldsItsBytes) {
+    for (const std::size_t size :
+         {std::size_t{1}, Bytes::kOwnPagesFrom - 1, Bytes::kOwnPagesFrom, 3 * Bytes::kOwnPagesFrom + 5}) {
+        std::vector<std::uint8_t> source(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            source[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        }
+        const Bytes copied(source.data(), source.size());
+        ASSERT_EQ(copied.size(), size);
+        EXPECT_NE(copied.data(), source.data());
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), copied.data())) << size;
+        EXPECT_EQ(copied[size - 1], source.back());
+        EXPECT_EQ(copied, Bytes(source)) << size;
+        source.back() ^= 1;
+        EXPECT_FALSE(copied == Bytes(source)) << size;
+        Bytes shared = copied;
+        EXPECT_EQ(shared.data(), copied.data());
+        EXPECT_EQ(copied.holders(), 2);
+        shared = Bytes();
+        EXPECT_EQ(copied.holders(), 1);
+    }
+    EXPECT_TRUE(Bytes(nullptr, 5).empty());
+    EXPECT_EQ(Bytes().holders(), 0);
 }
 
 TEST(MapSceneValues, PlayerLabels) {
