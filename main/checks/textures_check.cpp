@@ -6,6 +6,7 @@
 // back from the store's cells.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QMainWindow>
 #include <cmath>
 #include <set>
@@ -207,10 +208,21 @@ Async<bool> TexturesCheck::toolAndPalette() {
 
     usage_ = frame_.store()->textureUsage();
     expectedLine_ = QStringLiteral("Terrain texture: %1% used").arg(usage_.atlasPercent);
-    co_await frame_.wait("the line", 5, [this] {
+    const bool lineShown = co_await frame_.wait("the line", 5, [this] {
         return UICheck::exists(QStringLiteral("textures.usage")) &&
                UICheck::shown(QStringLiteral("textures.usage")) == expectedLine_;
     });
+    if (!lineShown) {
+        // What took the palette away, if it went: a failure here is rare and
+        // the report is all a later reader has.
+        const QWidget* popup = QApplication::activePopupWidget();
+        const QWidget* active = QApplication::activeWindow();
+        frame_.log("  the palette is " + std::string(UICheck::exists(QStringLiteral("textures.help.class")) ? "open" : "closed") +
+                   "; the line reads \"" + UICheck::shown(QStringLiteral("textures.usage")).toStdString() +
+                   "\"; the model's usage revision " + std::to_string(model_.textureUsage().revision) +
+                   "; popup " + (popup ? popup->objectName().toStdString() : std::string("none")) +
+                   "; active window " + (active ? active->objectName().toStdString() : std::string("none")));
+    }
     std::int64_t slotCount = atlasSlots();
     frame_.check("the palette's line reads \"" + expectedLine_.toStdString() + "\" (map_texture_usage, " +
                      std::to_string(slotCount) + " slots)",
