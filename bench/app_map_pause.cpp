@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/editor_window.h"
+#include "bench/event_loop.h"
 #include "bench/offscreen.h"
 #include "core/editor_core_c.h"
 #include "fixtures/temp_dir.h"
@@ -54,23 +55,9 @@ const std::vector<std::string> kMaps = {"ScenarioMain", "MD_GLA04_INTRO_NEXT"};
 constexpr int kAfterMs = 500;
 constexpr int kTimeoutMs = 120000;
 
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using qor_bench::runFor;
 
-bool runUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > kTimeoutMs) {
-            return false;
-        }
-        runFor(5);
-    }
-    return true;
-}
+bool runUntil(const std::function<bool()>& condition) { return qor_bench::runUntil(condition, kTimeoutMs, 5); }
 
 // The window as a user has it, on a core with the scenario game open.
 struct EditorWindow {

@@ -27,7 +27,9 @@
 #include <string>
 
 #include "bench/editor_window.h"
+#include "bench/event_loop.h"
 #include "bench/offscreen.h"
+#include "bench/process_memory.h"
 #include "core/editor_core_c.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
@@ -48,37 +50,11 @@ namespace {
 constexpr int kTimeoutMs = 120000;
 constexpr int kSettleMs = 500;
 
-// Resident and peak resident size in MB, from /proc (Linux).
-double statusMb(const std::string& key) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::stod(line.substr(key.size() + 1)) / 1024.0;
-        }
-    }
-    return 0;
-}
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using qor_bench::resetPeak;
+using qor_bench::runFor;
+using qor_bench::statusMb;
 
-void runFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool runUntil(const std::function<bool()>& condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > kTimeoutMs) {
-            return false;
-        }
-        runFor(2);
-    }
-    return true;
-}
+bool runUntil(const std::function<bool()>& condition) { return qor_bench::runUntil(condition, kTimeoutMs, 2); }
 
 // The core alone, on the thread that calls it: until no job is pending.
 void run(const std::string& line) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_memory.h"
 #include "core/document/new_map_writer.h"
 #include "core/editor/editor_core.h"
 #include "core/mapfile/map_file.h"
@@ -48,17 +49,8 @@ double coreCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Resident and peak resident size in MB, from /proc (Linux).
-double statusMb(const std::string& key) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::stod(line.substr(key.size() + 1)) / 1024.0;
-        }
-    }
-    return 0;
-}
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using qor_bench::resetPeak;
+using qor_bench::statusMb;
 
 // Runs the core until no job is pending; the longest single update so far
 // goes into `longest`.
