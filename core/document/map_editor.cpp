@@ -97,6 +97,11 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
     heightStroke_.reset();
     textureStroke_.reset();
     passabilityStroke_.reset();
+    // An error said before (an open that failed, a refusal without a map)
+    // is not the news of the map now open; a tool's hint still fits it.
+    if (document != nullptr && state_.noteKind == "error") {
+        setNote("", "info");
+    }
     setTeams(std::move(teams), defaultOwner);
 }
 

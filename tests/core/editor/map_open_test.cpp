@@ -282,6 +282,8 @@ TEST_F(MapOpen, FailuresLeaveAnErrorRowAndNoMap) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(openMap(good), "");
         ASSERT_NE(core->document(), nullptr);
+        // The last row's failure and its refused place are not this map's news.
+        EXPECT_EQ(StoreFile(storePath).text("SELECT note FROM map_editor"), "");
         EXPECT_EQ(openMap(row.path), "");
         EXPECT_EQ(core->document(), nullptr);
         StoreFile store(storePath);
