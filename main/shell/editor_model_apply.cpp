@@ -3,8 +3,6 @@
 // model holds updates no view; the scene is replaced only by an opened map and
 // otherwise patched in place with its revisions.
 
-#include <unordered_map>
-
 #include "main/shell/editor_model.h"
 
 namespace qor_app {
@@ -146,12 +144,7 @@ void EditorModel::applyMap(StoreChanges& batch) {
             StoreChanges::Terrain& terrain = *batch.terrain;
             scene.heights = std::move(terrain.heights);
             if (!terrain.chunks.empty()) {
-                // First position of each id, as a scan from the front finds it.
-                std::unordered_map<std::int64_t, std::size_t> positions;
-                positions.reserve(scene.terrainIds.size());
-                for (std::size_t i = 0; i < scene.terrainIds.size(); ++i) {
-                    positions.emplace(scene.terrainIds[i], i);
-                }
+                const auto positions = scene.terrainSlots();
                 for (auto& change : terrain.chunks) {
                     auto found = positions.find(change.id);
                     // The section never adds chunks: an id the scene lacks is dropped.

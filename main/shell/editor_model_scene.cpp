@@ -3,7 +3,6 @@
 // only for a renderer that has none of them.
 
 #include <limits>
-#include <unordered_map>
 
 #include "main/shell/editor_model.h"
 
@@ -24,15 +23,12 @@ void EditorModel::readTerrainBytesAgain() {
     if (!reader_) {
         return;
     }
-    std::unordered_map<std::int64_t, std::size_t> slotOf;
-    for (std::size_t i = 0; i < mapScene_.terrainIds.size() && i < mapScene_.terrain.size(); ++i) {
-        slotOf.emplace(mapScene_.terrainIds[i], i);
-    }
+    const auto slotOf = mapScene_.terrainSlots();
     // A row the core rewrote since is newer than the slot's revision says;
     // the batch that brings it patches the same slot with the same bytes.
     StoreReader::TerrainChanges stored = reader_->terrainChanges(std::numeric_limits<std::int64_t>::min());
     for (StoreReader::TerrainChunkChange& row : stored.chunks) {
-        if (const auto slot = slotOf.find(row.id); slot != slotOf.end()) {
+        if (const auto slot = slotOf.find(row.id); slot != slotOf.end() && slot->second < mapScene_.terrain.size()) {
             mapScene_.terrain[slot->second] = std::move(row.chunk);
         }
     }

@@ -43,6 +43,15 @@ void MapScene::dropTerrainBytes() {
     }
 }
 
+std::unordered_map<std::int64_t, std::size_t> MapScene::terrainSlots() const {
+    std::unordered_map<std::int64_t, std::size_t> slots;
+    slots.reserve(terrainIds.size());
+    for (std::size_t i = 0; i < terrainIds.size(); ++i) {
+        slots.emplace(terrainIds[i], i);
+    }
+    return slots;
+}
+
 bool MapEditorState::heightTool() const {
     return std::ranges::find(HeightToolSettings::tools(), tool) != HeightToolSettings::tools().end();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "main/shell/store/bytes.h"
@@ -215,6 +216,10 @@ struct MapScene {
     // Lets the chunks' bytes go; their slots, ids and revisions stay. Once a
     // renderer has a chunk on the GPU, no other copy of its mesh is needed.
     void dropTerrainBytes();
+    // The slot of each chunk id, the first where an id comes twice, as a scan
+    // from the front finds it; callers still check the slot against the lists
+    // they index.
+    std::unordered_map<std::int64_t, std::size_t> terrainSlots() const;
     // (-border*10, -border*10, (width-border-1)*10, (height-border-1)*10)
     Vec4 extent() const;
     // Bilinear height in world units; the nearest edge off the map; 0 when the

@@ -163,8 +163,8 @@ struct StoreReadMarks {
 // One read of the store: compares the revisions found with those in marks,
 // reads only what changed, advances marks and returns the batch (possibly
 // empty); a ready map that the read cannot finish in its time is carried on
-// by the next reads (marks.readingMap()). No Qt and no event loop: callable on any one thread that owns the
-// reader and the marks.
+// by the next reads (marks.readingMap()). No Qt and no event loop: callable
+// on any one thread that owns the reader and the marks.
 StoreChanges readStoreChanges(const StoreReader& reader, StoreReadMarks& marks);
 
 }  // namespace qor_app
