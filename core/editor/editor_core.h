@@ -479,8 +479,6 @@ private:
     int64_t triggerApplySerial = 0;
     MapModelRegistry mapModels;
     std::size_t modelCursor = 0;
-    // Whether the open map was ever marked as saved; until then it counts as edited.
-    bool mapSaveMarked = false;
     std::set<std::string> storedModelTextures;
     // The terrain view: the atlas layout, the texture classes it was built
     // for, and one colour per source tile for the map preview.

@@ -223,6 +223,9 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
 
         document_ = std::make_unique<MapDocument>(std::move(map));
         ++documentSerial_;
+        // The map as opened or made is the state it is unedited in: undoing
+        // back to it reads unedited, though no save wrote it.
+        document_->markSaved();
         open.scriptCursor.startPositionCount = startPositions;
         open.players = display::mapPlayers(document_->file, startPositions);
         open.teams = display::mapTeams(document_->file, startPositions);
@@ -662,7 +665,6 @@ bool EditorCore::forgetMap() {
     // The run errors were of the map that goes; the next one starts clean.
     playLog.stop();
     playErrors.clear();
-    mapSaveMarked = false;
     savedFile_.reset();
     mapModels.clear();
     modelCursor = 0;

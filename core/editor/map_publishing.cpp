@@ -103,7 +103,6 @@ uint64_t EditorCore::writeMapScriptStep() {
 void EditorCore::markMapSaved() {
     if (document_) {
         document_->markNotedSaved();
-        mapSaveMarked = true;
     }
 }
 
@@ -116,8 +115,7 @@ void EditorCore::updateMapEditState(const std::string& message) {
     for (const MapDocument::Object& record : document.objects) {
         objectCount += record.id != 0 && !record.deleted ? 1 : 0;
     }
-    // Never marked as saved counts as edited, whatever the undo depth.
-    const bool clean = mapSaveMarked && document.atSavedState() && layer.files == layer.savedFiles;
+    const bool clean = document.atSavedState() && layer.files == layer.savedFiles;
     const int64_t lastObject = document.changedObjects.empty() ? 0 : document.changedObjects.back();
     uint64_t waterAreas = 0;
     for (const MapPolygon& polygon : document.file.polygons) {

@@ -439,6 +439,81 @@ TEST_F(MapSave, FailedWritesKeepTheOldFileAndTheSavedState) {
     EXPECT_FALSE(readQorMapFile(good).chunks.bytes.empty());
 }
 
+// A save that fails tells nothing about whether the map differs from its
+// file: an unedited map stays unedited and an edited one edited.
+TEST_F(MapSave, AFailedSaveLeavesEditedAsItWas) {
+    dir.write("Plain.txt", "a file, not a folder");
+    std::filesystem::create_directories(dir / "Taken.qormap" / "inside");
+    struct State {
+        const char* name;
+        std::vector<std::string> lines;  // sent after the open, each settled
+        const char* edited;
+    };
+    const State states[] = {
+        {"just opened", {}, "0"},
+        {"edited", {"map.move\t1\t5\t6"}, "1"},
+        {"saved", {"map.move\t1\t5\t6", "map.save\t" + (dir / "Good.qormap").string()}, "0"},
+        {"edited after its save", {"map.save\t" + (dir / "Good.qormap").string(), "map.move\t1\t5\t6"}, "1"},
+    };
+    const std::string targets[] = {(dir / "Plain.txt" / "X.qormap").string(), (dir / "Taken.qormap").string()};
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        openSample();
+        for (const std::string& line : state.lines) {
+            ASSERT_EQ(core->send(line), "");
+            settle();
+        }
+        ASSERT_EQ(mapColumn("edited"), state.edited);
+        for (const std::string& target : targets) {
+            SCOPED_TRACE(target);
+            ASSERT_EQ(core->send("map.save\t" + target), "");
+            settle();
+            EXPECT_EQ(note().rfind("error: error: cannot write ", 0), 0u) << note();
+            EXPECT_EQ(mapColumn("edited"), state.edited);
+        }
+    }
+}
+
+// Unedited means as the map was last opened or saved: undoing back to that
+// state reads unedited, and redoing reads edited again, for an object's step
+// and for a layer's alike.
+TEST_F(MapSave, UndoingBackToTheOpenedOrSavedStateReadsUnedited) {
+    struct Case {
+        const char* name;
+        bool saveFirst;
+        std::string edit;
+    };
+    const Case cases[] = {
+        {"opened, an object moved", false, "map.move\t1\t5\t6"},
+        {"opened, a map.str entry set", false, "map.str.set\tMAP:Own\tOwn name"},
+        {"saved, an object moved", true, "map.move\t1\t7\t8"},
+        {"saved, a map.str entry set", true, "map.str.set\tMAP:Own\tOwn name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSample();
+        if (c.saveFirst) {
+            ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+            ASSERT_EQ(core->send("map.save\t" + (dir / "Undo.qormap").string()), "");
+            settle();
+            ASSERT_EQ(mapColumn("saved_path"), (dir / "Undo.qormap").string()) << note();
+        }
+        ASSERT_EQ(mapColumn("edited"), "0");
+        ASSERT_EQ(core->send(c.edit), "");
+        settle();
+        EXPECT_EQ(mapColumn("edited"), "1");
+        const std::string undoCount = mapColumn("undo_count");
+        ASSERT_EQ(core->send("map.undo"), "");
+        settle();
+        ASSERT_NE(mapColumn("undo_count"), undoCount) << "nothing was undone";
+        EXPECT_EQ(mapColumn("edited"), "0");
+        EXPECT_EQ(StoreFile(storePath).text("SELECT edited FROM layer"), "0");
+        ASSERT_EQ(core->send("map.redo"), "");
+        settle();
+        EXPECT_EQ(mapColumn("edited"), "1");
+    }
+}
+
 // A map in the Maps folder that is the user's link to a file elsewhere: each
 // save writes that file and the link stays, and the file the save wrote is
 // the map's own, so the next save through the link is not taken for another
