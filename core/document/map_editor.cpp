@@ -97,9 +97,10 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
     heightStroke_.reset();
     textureStroke_.reset();
     passabilityStroke_.reset();
-    // An error said before (an open that failed, a refusal without a map)
-    // is not the news of the map now open; a tool's hint still fits it.
-    if (document != nullptr && state_.noteKind == "error") {
+    // An error or a warning said before (an open that failed, a refusal
+    // without a map) and the news of another map's save are not the news of
+    // the map now open; a tool's hint still fits it.
+    if (document != nullptr && (mapNote_ || state_.noteKind == "error" || state_.noteKind == "warning")) {
         setNote("", "info");
     }
     setTeams(std::move(teams), defaultOwner);
@@ -130,6 +131,12 @@ void MapEditor::setNote(const std::string& text, const std::string& level) {
     state_.noteKind = text.empty() ? std::string() : level;
     ++state_.noteSerial;
     leftNote_ = true;
+    mapNote_ = false;
+}
+
+void MapEditor::setMapNote(const std::string& text, const std::string& level) {
+    setNote(text, level);
+    mapNote_ = true;
 }
 
 bool MapEditor::notedAsTexture(bool ok, const std::string& text, bool error) {

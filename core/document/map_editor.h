@@ -98,7 +98,8 @@ public:
     std::optional<int64_t> clockTime() const;
 
     // Attaches a map (or none) and resets the interaction; the tool, its
-    // settings, the placement settings, the clipboard and the note carry over.
+    // settings, the placement settings, the clipboard and a tool's note carry
+    // over.
     void open(MapDocument* document, std::vector<std::string> teams, const std::string& defaultOwner,
               float centreX, float centreY);
     // After the map's sides changed.
@@ -112,6 +113,9 @@ public:
     // repeated refusal still reads as new. An empty text has no level.
     void setNote(const std::string& text, const std::string& level);
     void clearNote() { setNote("", "info"); }
+    // A note that tells of the open map itself (its save, its creation),
+    // which the next map's open clears, as it clears errors and warnings.
+    void setMapNote(const std::string& text, const std::string& level);
 
     // The two ways a tool's outcome (ok, text, error) becomes the note; both
     // return the ok flag. Brushes and textures leave the note alone without a
@@ -280,6 +284,7 @@ private:
     std::optional<PolygonPoint> pressPoint_;
     std::vector<int64_t> pressedIds_;
     bool leftNote_ = false;
+    bool mapNote_ = false;
 };
 
 template <class Body>

@@ -337,6 +337,42 @@ TEST_F(MapEditorTest, OpenResetsTheInteractionAndKeepsTheSettings) {
     EXPECT_EQ(editor.state().team, "") << "no team list: the default owner";
 }
 
+// The map that opens starts without what was said of the one before (an
+// error, a warning, its save); a tool's hint carries over.
+TEST_F(MapEditorTest, OpenClearsTheNotesOfTheMapBeforeAndKeepsAToolsHint) {
+    struct Row {
+        const char* name;
+        std::function<void(MapEditor&)> say;
+        bool mapOpens;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"a tool's hint", [](MapEditor& e) { e.setNote("Right-click where the bridge ends", "info"); }, true, true},
+        {"an error", [](MapEditor& e) { e.setNote("No such object", "error"); }, true, false},
+        {"a warning", [](MapEditor& e) { e.setNote("Started. Warning: no AI", "warning"); }, true, false},
+        {"a save", [](MapEditor& e) { e.setMapNote("Saved /m/A.qormap", "info"); }, true, false},
+        {"a save's warning", [](MapEditor& e) { e.setMapNote("Saved /m/A.qormap. Warning: 1", "warning"); }, true,
+         false},
+        {"a hint after a save",
+         [](MapEditor& e) {
+             e.setMapNote("Saved /m/A.qormap", "info");
+             e.useHeightTool(0);
+         },
+         true, true},
+        {"a save, then no map", [](MapEditor& e) { e.setMapNote("Saved /m/A.qormap", "info"); }, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        openSampleMap();
+        row.say(editor);
+        const std::string note = editor.state().note;
+        auto other = openSample();
+        editor.open(row.mapOpens ? other.get() : nullptr, {"team"}, "team", 7, 8);
+        EXPECT_EQ(editor.state().note, row.kept ? note : "");
+        EXPECT_EQ(editor.state().noteKind.empty(), !row.kept);
+    }
+}
+
 TEST_F(MapEditorTest, TheOwnerFallsBackToTheDefaultWhenTheMapLacksIt) {
     struct Row {
         const char* name;

@@ -514,6 +514,41 @@ TEST_F(MapSave, UndoingBackToTheOpenedOrSavedStateReadsUnedited) {
     }
 }
 
+// A note of an earlier map's save (its warning included) is not news of the
+// map that opens next; a tool's hint still fits the next map.
+TEST_F(MapSave, ANoteOfAnEarlierMapsSaveGoesWhenAnotherMapOpens) {
+    const std::string target = (dir / "Noted.qormap").string();
+    const std::string other = dir.write("Work/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    const std::string hint = "info: Press and drag on the ground; the whole stroke is one undo step";
+    struct Case {
+        const char* name;
+        bool twoStarts;
+        std::vector<std::string> lines;
+        std::string noteBefore;  // after the lines
+        std::string noteAfter;   // once the other map is open
+    };
+    const Case cases[] = {
+        {"saved with a warning", false, {"map.save\t" + target},
+         "warning: Saved " + target + ". " + kStartWarning, ": "},
+        {"saved", true, {"map.save\t" + target}, "info: Saved " + target, ": "},
+        {"a tool's hint", false, {"terrain.tool\traise"}, hint, hint},
+        {"a tool's hint after a save", false, {"map.save\t" + target, "terrain.tool\traise"}, hint, hint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSample(c.twoStarts);
+        for (const std::string& line : c.lines) {
+            ASSERT_EQ(core->send(line), "");
+            settle();
+        }
+        ASSERT_EQ(note(), c.noteBefore);
+        ASSERT_EQ(core->send("map.open\t" + other), "");
+        settle();
+        ASSERT_EQ(mapColumn("path"), other);
+        EXPECT_EQ(note(), c.noteAfter);
+    }
+}
+
 // A map in the Maps folder that is the user's link to a file elsewhere: each
 // save writes that file and the link stays, and the file the save wrote is
 // the map's own, so the next save through the link is not taken for another

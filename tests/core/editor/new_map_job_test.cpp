@@ -279,6 +279,45 @@ TEST_F(NewMapJob, MadeMapIsOpenedAndSavedIntoTheUserMaps) {
               1);
 }
 
+// A made map is unedited as made: undoing back to it reads unedited. Its
+// creation note is its own; the next map that opens clears it, and the next
+// map made shows its own.
+TEST_F(NewMapJob, AMadeMapReadsUneditedAsMadeAndItsNoteGoesWithIt) {
+    auto creation = [&](const std::string& name) {
+        return "info|New map " + name + ": 40 x 40 cells, border 5, 2 start positions, saved as " +
+               mapFile(name).string();
+    };
+    ASSERT_EQ(core->send("map.new\tFirst\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << mapRow();
+    EXPECT_EQ(note(), creation("First"));
+    EXPECT_EQ(query("SELECT edited FROM map"), "0");
+    struct Step {
+        const char* line;
+        const char* edited;
+    };
+    const Step steps[] = {{"map.move\t1\t5\t6", "1"}, {"map.undo", "0"}, {"map.redo", "1"}, {"map.undo", "0"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        const std::string undoCount = query("SELECT undo_count FROM map");
+        ASSERT_EQ(core->send(step.line), "");
+        settle();
+        ASSERT_NE(query("SELECT undo_count FROM map"), undoCount) << "the step did nothing";
+        EXPECT_EQ(query("SELECT edited FROM map"), step.edited);
+    }
+
+    ASSERT_EQ(core->send("map.new\tSecond\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    EXPECT_EQ(note(), creation("Second"));
+    ASSERT_EQ(core->send("map.open\t" + mapFile("First").string()), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << mapRow();
+    EXPECT_EQ(note(), "|") << "the note of the map made before";
+    ASSERT_EQ(core->send("map.new\tThird\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    EXPECT_EQ(note(), creation("Third"));
+}
+
 TEST_F(NewMapJob, MapNameLabels) {
     struct Case {
         std::string name;
