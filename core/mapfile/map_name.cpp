@@ -27,4 +27,6 @@ MapNameFault mapNameFault(std::string_view name) {
     return MapNameFault::none;
 }
 
+bool mapNameTooLong(std::string_view name) { return name.size() > kMostMapNameBytes; }
+
 }  // namespace qor_editor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace qor_editor {
@@ -16,5 +17,14 @@ enum class MapNameFault {
 };
 
 MapNameFault mapNameFault(std::string_view name);
+
+// The name is a folder's name and, with ".qormap", a file's: a file name is
+// at most 255 bytes. That also keeps its name label inside the map well
+// within the 65535 bytes of a chunk string.
+inline constexpr std::size_t kMostMapNameBytes = 255 - std::string_view(".qormap").size();
+bool mapNameTooLong(std::string_view name);
+// Why a longer name is refused, after the word of the command that got it.
+inline constexpr std::string_view kMapNameTooLong =
+    "a map name is at most 248 bytes (the map's folder and its file, the name and .qormap, are named after it)";
 
 }  // namespace qor_editor

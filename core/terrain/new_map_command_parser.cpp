@@ -11,10 +11,6 @@ namespace qor_editor {
 namespace {
 
 constexpr double kHighest = 159.375;
-// The name is a folder's name and, with ".qormap", a file's: a file name is
-// at most 255 bytes. That also keeps its name label inside the map well
-// within the 65535 bytes of a chunk string.
-constexpr std::size_t kMostMapNameBytes = 255 - std::string_view(".qormap").size();
 
 }  // namespace
 
@@ -58,10 +54,8 @@ std::variant<NewMap, commands::Error> NewMapCommandParser::parseNewMap(
         case MapNameFault::none:
             break;
     }
-    if (name.size() > kMostMapNameBytes) {
-        return commands::badArgument(word,
-                                     "a map name is at most 248 bytes (the map's folder and its file, the name "
-                                     "and .qormap, are named after it)");
+    if (mapNameTooLong(name)) {
+        return commands::badArgument(word, kMapNameTooLong);
     }
     map.name = std::string(name);
 

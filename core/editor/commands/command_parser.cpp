@@ -85,6 +85,9 @@ ParseResult parseSaveAs(const CommandArguments& args) {
         case MapNameFault::none:
             break;
     }
+    if (mapNameTooLong(name)) {
+        return fail(asText(kBadArgument), "map.save_as: " + asText(kMapNameTooLong));
+    }
     if (!args[1].empty() && args[1] != "replace") {
         return fail(asText(kBadArgument), "map.save_as: the second argument is \"replace\" or nothing");
     }

@@ -12,6 +12,7 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "core/mapfile/write_target.h"
 
@@ -208,6 +209,42 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// The folders a save into `folder` has to make, innermost first.
+std::vector<std::filesystem::path> missingFolders(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(at, error).type() != std::filesystem::file_type::not_found) {
+            break;
+        }
+        missing.push_back(at);
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    return missing;
+}
+
+// A save that fails takes away the folders it made for its file, as long as
+// nothing else was put in them meanwhile (removing a folder that is not
+// empty fails and leaves it).
+struct MadeFolders {
+    std::vector<std::filesystem::path> folders;
+    bool kept = false;
+
+    ~MadeFolders() {
+        if (kept) {
+            return;
+        }
+        for (const std::filesystem::path& folder : folders) {
+            std::error_code error;
+            if (std::filesystem::symlink_status(folder, error).type() == std::filesystem::file_type::directory) {
+                std::filesystem::remove(folder, error);
+            }
+        }
+    }
+};
+
 }  // namespace
 
 std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
@@ -221,6 +258,7 @@ std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
     const auto& bytes = std::get<std::string>(result);
 
     const auto folder = path.parent_path();
+    MadeFolders madeFolders{missingFolders(folder)};
     if (!folder.empty()) {
         std::error_code made;
         std::filesystem::create_directories(folder, made);
@@ -256,6 +294,7 @@ std::optional<WriteError> QorMapWriter::writeFile(const MapContent& content,
         std::filesystem::remove(temporary, ignored);
         return WriteError{"cannot write " + target.name + ": " + reason};
     }
+    madeFolders.kept = true;
     syncFolder(target.file.parent_path());
     return std::nullopt;
 }

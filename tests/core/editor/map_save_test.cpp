@@ -514,6 +514,36 @@ TEST_F(MapSave, UndoingBackToTheOpenedOrSavedStateReadsUnedited) {
     }
 }
 
+// A map name's folder and file are checked before anything is made; a save
+// into folders it made that then fails takes them away again, and leaves a
+// folder that was there before.
+TEST_F(MapSave, ASaveThatFailsLeavesNoFolderItMade) {
+    openSample();
+    const std::filesystem::path user = dir / "User";
+    std::filesystem::create_directories(user);
+    ASSERT_EQ(core->send("maps.user\t" + user.string()), "");
+    settle();
+    EXPECT_EQ(core->send("map.save_as\t" + std::string(249, 'n')), "error:bad_argument");
+    EXPECT_EQ(core->pendingJobCount(), 0u);
+    EXPECT_EQ(note(),
+              "error: map.save_as: a map name is at most 248 bytes (the map's folder and its file, the name and "
+              ".qormap, are named after it)");
+    EXPECT_TRUE(std::filesystem::is_empty(user));
+
+    // A file name too long for the folder: the folders on the way are new.
+    const std::string tooLong = std::string(250, 'f') + ".qormap";
+    ASSERT_EQ(core->send("map.save\t" + (user / "New" / "Deeper" / tooLong).string()), "");
+    settle();
+    EXPECT_EQ(note().rfind("error: error: cannot write ", 0), 0u) << note();
+    EXPECT_TRUE(std::filesystem::is_empty(user));
+
+    std::filesystem::create_directories(user / "Old");
+    ASSERT_EQ(core->send("map.save\t" + (user / "Old" / tooLong).string()), "");
+    settle();
+    EXPECT_EQ(note().rfind("error: error: cannot write ", 0), 0u) << note();
+    EXPECT_TRUE(std::filesystem::is_directory(user / "Old"));
+}
+
 // A note of an earlier map's save (its warning included) is not news of the
 // map that opens next; a tool's hint still fits the next map.
 TEST_F(MapSave, ANoteOfAnEarlierMapsSaveGoesWhenAnotherMapOpens) {

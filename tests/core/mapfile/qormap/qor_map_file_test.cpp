@@ -337,6 +337,39 @@ TEST(QorMapFile, WriteFileFailuresLeaveTheOldFileAndNothingElse) {
         << "a temporary was left behind";
 }
 
+// A write that fails takes away the folders it made for its file and keeps
+// those that were there; a file name too long for any folder fails after
+// the folders are made, whoever runs the test.
+TEST(QorMapFile, AFailedWriteTakesAwayTheFoldersItMadeOnly) {
+    const std::string tooLong = std::string(250, 'f') + ".qormap";
+    struct Case {
+        const char* what;
+        std::filesystem::path folder;  // below the test's folder
+        std::filesystem::path existing;
+        std::vector<std::string> left;  // in the test's folder afterwards
+    };
+    const std::vector<Case> cases = {
+        {"one new folder", "New", "", {}},
+        {"new folders in a new folder", "New/Deeper/Deepest", "", {}},
+        {"a new folder in one that was there", "Old/New", "Old", {"Old"}},
+        {"a folder that was there", "Old", "Old", {"Old"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qor_test::TempDir dir;
+        if (!c.existing.empty()) {
+            std::filesystem::create_directories(dir.path() / c.existing);
+        }
+        const auto failed = QorMapWriter().writeFile(sampleContent(), dir.path() / c.folder / tooLong);
+        ASSERT_TRUE(failed.has_value());
+        EXPECT_EQ(failed->message.rfind("cannot write ", 0), 0u) << failed->message;
+        EXPECT_EQ(qor_test::entriesOf(dir.path()), c.left);
+        if (!c.existing.empty()) {
+            EXPECT_TRUE(std::filesystem::is_empty(dir.path() / c.existing));
+        }
+    }
+}
+
 // A save killed midway leaves "<name>.<random>.saving" beside its target; the
 // next save of that target takes such files away, and nothing else.
 TEST(QorMapFile, ASaveTakesAwayOnlyStaleTemporariesOfItsOwnTarget) {
