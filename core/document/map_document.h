@@ -108,6 +108,8 @@ public:
     // reachable then if a step was recorded below it meanwhile).
     void noteSavePoint();
     void markNotedSaved();
+    // A map made in memory has no state on disk until its save marks one.
+    void markNeverSaved() { savedReachable = false; }
     // The document holds the state it was last saved in.
     bool atSavedState() const { return savedReachable && undoSteps.size() == savedDepth; }
     bool terrainEdited() const;

@@ -223,9 +223,14 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
 
         document_ = std::make_unique<MapDocument>(std::move(map));
         ++documentSerial_;
-        // The map as opened or made is the state it is unedited in: undoing
-        // back to it reads unedited, though no save wrote it.
-        document_->markSaved();
+        // The map as opened is the state it is unedited in: undoing back to
+        // it reads unedited. A made map is marked by its own save, so one
+        // whose file could not be written still asks to be saved.
+        if (open.saveAheadTo.empty()) {
+            document_->markSaved();
+        } else {
+            document_->markNeverSaved();
+        }
         open.scriptCursor.startPositionCount = startPositions;
         open.players = display::mapPlayers(document_->file, startPositions);
         open.teams = display::mapTeams(document_->file, startPositions);

@@ -318,6 +318,19 @@ TEST_F(NewMapJob, AMadeMapReadsUneditedAsMadeAndItsNoteGoesWithIt) {
     EXPECT_EQ(note(), creation("Third"));
 }
 
+// A made map whose file cannot be written is on no disk: it reads edited, so
+// switching maps still asks to save it.
+TEST_F(NewMapJob, AMadeMapWhoseFileCannotBeWrittenReadsEdited) {
+    const std::filesystem::path blocker = dir.write("NotAFolder", "a file where the Maps folder's parent should be");
+    ASSERT_EQ(core->send("maps.user\t" + (blocker / "Maps").string()), "");
+    settle();
+    ASSERT_EQ(core->send("map.new\tLost\t40\t40\t5\t0\tGrassLight\t2"), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << mapRow();
+    EXPECT_EQ(note().rfind("error|", 0), 0u) << note();
+    EXPECT_EQ(query("SELECT edited FROM map"), "1");
+}
+
 TEST_F(NewMapJob, MapNameLabels) {
     struct Case {
         std::string name;
