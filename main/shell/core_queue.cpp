@@ -80,7 +80,8 @@ public:
         marks_.outOfTime = [this] { return calls_.nanoseconds() - turnBegan_ >= kTurnNanoseconds; };
     }
 
-    void send(const std::string& line, std::string& reply) {
+    void send(std::uint64_t number, const std::string& line, std::string& reply) {
+        linesSent_ = number;
         reply = calls_.send(line);
         if (!reply.empty()) {
             calls_.log("QOR Editor: " + commandWord(line) + ": " + reply);
@@ -142,6 +143,7 @@ private:
         if (forceRead || pending < 1 || marks_.readingMap() || now - lastRead_ >= kReadFloorNanoseconds) {
             lastRead_ = now;
             batch = calls_.readStore(reader_.get(), marks_);
+            batch.linesSent = linesSent_;
         }
         // Asked every turn: where the store cannot take an open's end, the
         // store goes on saying "loading" and only the core can tell.
@@ -175,6 +177,7 @@ private:
     bool continuing_ = false;
     std::uint64_t lastRead_ = 0;
     std::uint64_t turnBegan_ = 0;
+    std::uint64_t linesSent_ = 0;
     std::string storeFailure_;  // as last published
     QTimer* agentTimer_ = nullptr;
 };
@@ -197,18 +200,19 @@ CoreQueue::~CoreQueue() {
     delete thread_;
 }
 
-void CoreQueue::send(std::string line, Done done, QObject* context) {
+std::uint64_t CoreQueue::send(std::string line, Done done, QObject* context) {
     // The guard is made and tested on the main thread only; the worker just
     // carries it. The queue outlives every item its worker runs.
     QPointer<QObject> guard(context);
     bool guarded = context != nullptr;
     Worker* worker = worker_;
+    const std::uint64_t number = ++linesQueued_;
     QMetaObject::invokeMethod(
         worker,
-        [this, worker, line = std::move(line), done = std::move(done), guard = std::move(guard),
+        [this, worker, number, line = std::move(line), done = std::move(done), guard = std::move(guard),
          guarded]() mutable {
             std::string reply;
-            worker->send(line, reply);
+            worker->send(number, line, reply);
             if (!done) {
                 return;
             }
@@ -224,6 +228,7 @@ void CoreQueue::send(std::string line, Done done, QObject* context) {
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+    return number;
 }
 
 void CoreQueue::checkTriggerText(std::string name, std::string text, Checked done, QObject* context) {

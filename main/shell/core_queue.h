@@ -60,7 +60,9 @@ public:
     // Sends the line on the worker, logs a refusal, reads the store (forced),
     // then runs done with the reply on the main thread after that read's batch
     // was handed to publish. done is dropped when context is gone by then.
-    void send(std::string line, Done done = {}, QObject* context = nullptr);
+    // Returns the line's number, 1 for the first line this queue sends: a
+    // batch whose linesSent is at least that was read after the core had it.
+    std::uint64_t send(std::string line, Done done = {}, QObject* context = nullptr);
     using Checked = std::function<void(std::optional<std::vector<TriggerTextProblemItem>>)>;
     // Checks a trigger text on the worker behind what is queued, reading no
     // store; done runs on the main thread unless context is gone by then.
@@ -84,6 +86,7 @@ public:
 
 private:
     class Worker;
+    std::uint64_t linesQueued_ = 0;  // main thread only
     QThread* thread_ = nullptr;
     Worker* worker_ = nullptr;
 };

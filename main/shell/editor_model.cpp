@@ -100,12 +100,12 @@ void EditorModel::send(const std::string& line, Done done) {
     }
 }
 
-void EditorModel::sendOpen(const std::string& line, Done done) {
+std::uint64_t EditorModel::sendOpen(const std::string& line, Done done) {
     if (!core_) {
-        return;
+        return 0;
     }
     ++openRepliesDue_;
-    core_->send(
+    return core_->send(
         line,
         [this, done = std::move(done)](const std::string& reply) {
             --openRepliesDue_;

@@ -349,8 +349,12 @@ private:
     // be written: the store could not take the open's end and goes on
     // saying "loading".
     void endOpenForStore();
-    // Sends "map.open" or "map.new", counting its reply as due until it comes.
-    void sendOpen(const std::string& line, Done done);
+    // Sends "map.open" or "map.new", counting its reply as due until it comes;
+    // the line's number in the core queue, 0 without one.
+    std::uint64_t sendOpen(const std::string& line, Done done);
+    // The name the loading panel shows for a map path: the map list's, or
+    // the file name without its extension.
+    std::string mapNameOf(const std::string& path) const;
     void applyEditor(StoreChanges::Editor& editor);
     void applyModel(StoreChanges::Model& model);
     void rememberOpenedGame();
@@ -420,6 +424,8 @@ private:
     MapGesture mapGesture_;
     std::optional<Vec2> cursorGround_;
     std::optional<std::string> mapRequest_;
+    // The core queue's number of the request's line, 0 when none went out.
+    std::uint64_t mapRequestLine_ = 0;
     std::string appliedMapPath_;
     // The core's word on a store write that failed, as last published; and
     // the "map.open" and "map.new" replies still to come, which explain a

@@ -72,21 +72,23 @@ void EditorModel::playAnimation(const std::string& name) {
     send(editorCommand("model.animation", {name}));
 }
 
-void EditorModel::openMap(const std::string& path) {
-    mapRequest_ = path;
+std::string EditorModel::mapNameOf(const std::string& path) const {
     // The name as the map list shows it: the game's paths are lower-cased.
-    std::string name = std::filesystem::path(path).stem().string();
     for (const MapListItem& map : maps_) {
         if (map.path == path) {
-            name = map.name;
-            break;
+            return map.name;
         }
     }
-    setMapLoadingName(name);
+    return std::filesystem::path(path).stem().string();
+}
+
+void EditorModel::openMap(const std::string& path) {
+    mapRequest_ = path;
+    setMapLoadingName(mapNameOf(path));
     setMapState("loading");
     setMapMessage("Reading the map");
     setMapProgress(0);
-    sendOpen(editorCommand("map.open", {path}), [this, path](const std::string& reply) {
+    mapRequestLine_ = sendOpen(editorCommand("map.open", {path}), [this, path](const std::string& reply) {
         if (mapRequest_ != path) {
             return;
         }
@@ -193,7 +195,7 @@ void EditorModel::createMap(const std::string& name, const std::string& width, c
     if (replace) {
         arguments.push_back("replace");
     }
-    sendOpen(editorCommand("map.new", arguments), [this, target](const std::string& reply) {
+    mapRequestLine_ = sendOpen(editorCommand("map.new", arguments), [this, target](const std::string& reply) {
         if (mapRequest_ != target) {
             return;
         }

@@ -96,16 +96,31 @@ void EditorModel::endOpenForStore() {
 }
 
 void EditorModel::applyMap(StoreChanges& batch) {
-    // While the app waits for a map it asked for, state of any other path is
-    // the previous map's and must not show under the new map's name.
+    // While the app waits for a map it asked for, state of any other path read
+    // before the request's line is the previous map's and must not show under
+    // the new map's name. The core writes the map row of "map.open" and
+    // "map.new" before it replies and takes one line at a time, so an opened
+    // map of another path read after that line is where the core went since
+    // (an open by the agent or a script, a new map filed elsewhere, or the
+    // map it kept when it refused the line): waiting on would show the
+    // request for good.
     if (mapRequest_ && *mapRequest_ != batch.mapPath) {
-        return;
+        const bool movedOn = batch.map && mapRequestLine_ != 0 && batch.linesSent >= mapRequestLine_;
+        if (!movedOn) {
+            return;
+        }
+        mapRequest_.reset();
     }
     if (batch.map) {
         StoreChanges::OpenedMap& map = *batch.map;
         if (!mapRequest_ && !batch.mapPath.empty() &&
             (map.state == "loading" || batch.mapPath != appliedMapPath_)) {
             setExternalMapOpens(externalMapOpens_ + 1);
+        }
+        // The loading panel names the map that really loads, not the last
+        // one the app asked for.
+        if (!mapRequest_ && !batch.mapPath.empty() && map.state == "loading") {
+            setMapLoadingName(mapNameOf(batch.mapPath));
         }
         appliedMapPath_ = batch.mapPath;
         if (map.state != "loading") {

@@ -107,6 +107,10 @@ struct StoreChanges {
     // Not a store row: the core's own word on a store write that failed where
     // the store cannot show it (qor_editor_store_failure), when it changed.
     std::optional<std::string> storeFailure;
+    // Not a store row either: how many lines the core queue had handed to
+    // the core when this batch was read (CoreQueue::send numbers them); 0
+    // for a batch read before any line, or by no queue.
+    std::uint64_t linesSent = 0;
 
     // True when every optional section is absent; mapPath does not count.
     bool isEmpty() const;

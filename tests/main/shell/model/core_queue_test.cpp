@@ -97,6 +97,26 @@ TEST_F(QueueTest, WithoutPendingWorkEveryPollReads) {
     EXPECT_EQ(core.reads, 6) << "five polls and the drain's send";
 }
 
+// What a line wrote is in every batch read after it: the batch says how many
+// lines the core had by then, in the numbers send gave them.
+TEST_F(QueueTest, EveryBatchCarriesTheNumberOfTheLinesSentBeforeItsRead) {
+    core.batches = true;
+    std::vector<std::uint64_t> seen;
+    CoreQueue queue(
+        nullptr,
+        [this, &seen](StoreChanges batch) {
+            QMetaObject::invokeMethod(
+                &receiver, [&seen, lines = batch.linesSent] { seen.push_back(lines); }, Qt::QueuedConnection);
+        },
+        core.calls());
+    queue.poll();
+    EXPECT_EQ(queue.send("map.undo"), 1u);
+    queue.poll();
+    EXPECT_EQ(queue.send("map.redo"), 2u);
+    ASSERT_TRUE(shell_test::drain(queue));
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 1, 1, 2, 3})) << "the drain's own line is the third";
+}
+
 TEST_F(QueueTest, WhileJobsRunTheStoreIsReadAtMostEvery100Milliseconds) {
     core.drainPerUpdate = true;
     core.step = 60'000'000;  // each turn takes 60 ms of the fake clock

@@ -147,12 +147,14 @@ TEST(EditorModelApply, MapsTheCoreOpensOnItsOwnAreCountedAsExternal) {
     EditorModel model;
     model.apply(openedMap("/maps/x.map", "loading"));
     EXPECT_EQ(model.externalMapOpens(), 1);
+    EXPECT_EQ(model.mapLoadingName(), "x") << "the loading panel names the map that loads";
     model.apply(openedMap("/maps/x.map", "loading"));
     EXPECT_EQ(model.externalMapOpens(), 2) << "each loading section counts";
     model.apply(openedMap("/maps/x.map", "ready"));
     EXPECT_EQ(model.externalMapOpens(), 2) << "ready on the same path does not";
     model.apply(openedMap("/maps/y.map", "ready"));
     EXPECT_EQ(model.externalMapOpens(), 3) << "a new path does";
+    EXPECT_EQ(model.mapLoadingName(), "x") << "only a map that loads is named";
     StoreChanges closed = openedMap("", "idle");
     model.apply(closed);
     EXPECT_EQ(model.externalMapOpens(), 3) << "no path, no open";

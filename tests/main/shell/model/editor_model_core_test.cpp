@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "core/editor_core_c.h"
 #include "fixtures/child_process.h"
@@ -19,6 +21,7 @@
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
 #include "main/shell/core_queue.h"
+#include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "signal_counter.h"
 
@@ -203,6 +206,71 @@ TEST_F(ModelOnCore, TheSceneHandedToTheRendererTakesTheChunkBytesAlong) {
         EXPECT_EQ(again.terrain[i].indices, whole.terrain[i].indices) << "chunk " << i;
     }
     EXPECT_TRUE(model->mapScene().terrain[0].vertices.empty());
+}
+
+// The agent's "map.open" of another map is served in the core update that
+// runs right after the app's own line, before the store is read behind it:
+// the window follows the core to the agent's map instead of waiting on its
+// own request for good.
+TEST_F(ModelOnCore, AMapTheAgentOpensBeforeTheAppsOwnIsReadIsTheOneShown) {
+    const std::string other =
+        home.dir.write("Maps/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    // Armed by the app's line itself, so the agent's comes in the very next
+    // update whatever the queue still had to do.
+    struct Agent {
+        std::mutex mutex;
+        std::string after;
+        std::string line;
+        bool armed = false;
+    };
+    auto agent = std::make_shared<Agent>();
+    agent->after = qor_app::editorCommand("map.open", {mapPath});
+    agent->line = qor_app::editorCommand("map.open", {other});
+    qor_app::CoreCalls calls = qor_app::CoreCalls::editorCore();
+    calls.send = [send = calls.send, agent](const std::string& line) {
+        std::string reply = send(line);
+        std::lock_guard lock(agent->mutex);
+        agent->armed = agent->armed || line == agent->after;
+        return reply;
+    };
+    calls.update = [update = calls.update, agent] {
+        bool now = false;
+        {
+            std::lock_guard lock(agent->mutex);
+            now = std::exchange(agent->armed, false);
+            if (now) {
+                agent->after.clear();  // once
+            }
+        }
+        if (now) {
+            qor_editor_send(agent->line.c_str());  // as the agent server's turn of this update does
+        }
+        update();
+    };
+    model = std::make_unique<EditorModel>();
+    EditorModel* target = model.get();
+    model->attachCore(std::make_unique<qor_app::CoreQueue>(
+                          qor_app::StoreReader::open(store),
+                          [target](qor_app::StoreChanges batch) {
+                              auto shared = std::make_shared<qor_app::StoreChanges>(std::move(batch));
+                              QMetaObject::invokeMethod(
+                                  target, [target, shared] { target->apply(std::move(*shared)); },
+                                  Qt::QueuedConnection);
+                          },
+                          calls),
+                      qor_app::StoreReader::open(store));
+    model->openGame(gameDir);
+    ASSERT_TRUE(gameReady());
+    ASSERT_EQ(model->status().state, "ready") << model->status().message;
+
+    model->openMap(mapPath);
+    auto otherShown = [&] { return model->mapScene().key.rfind(other + "#", 0) == 0; };
+    ASSERT_TRUE(spinUntil([&] { return model->mapState() != "loading" && otherShown(); }))
+        << model->mapState() << " " << model->mapLoadingName() << ": " << model->mapMessage();
+    EXPECT_EQ(model->mapState(), "ready") << model->mapMessage();
+    EXPECT_FALSE(model->mapRequest().has_value());
+    EXPECT_EQ(model->mapLoadingName(), "Other");
+    EXPECT_EQ(model->externalMapOpens(), 1) << "the app did not ask for it";
 }
 
 TEST_F(ModelOnCore, WithNoFolderKnownAnInteractiveRunAsksAfterHalfASecond) {
