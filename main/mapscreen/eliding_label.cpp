@@ -40,8 +40,8 @@ QSize ElidingLabel::minimumSizeHint() const {
 void ElidingLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Unclipped: an underscore reaches below a line's descent.
-    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()) | Qt::TextDontClip, palette(),
-                          isEnabled(), shownText(), foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()) | Qt::TextDontClip,
+                          palette(), isEnabled(), shownText(), foregroundRole());
 }
 
 }  // namespace qor_app
