@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "main/mapscreen/eliding_label.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/inspector_column.h"
 #include "main/mapscreen/map_loading.h"
@@ -230,13 +231,12 @@ QWidget* MapScreen::buildLayerRow() {
     modelText_->setTextFormat(Qt::PlainText);
     modelText_->setObjectName(QStringLiteral("map.modelCount"));
     row->addWidget(modelText_);
-    mapMessage_ = new QLabel(layerRow_);
-    mapMessage_->setTextFormat(Qt::PlainText);
+    // One line whatever the message ("Reading the map", a map's counts, a
+    // three-line store error): a message that wrapped made the row taller and
+    // moved the placement bar and the map above it.
+    mapMessage_ = new ElidingLabel(layerRow_);
     mapMessage_->setObjectName(QStringLiteral("map.message"));
     mapMessage_->setForegroundRole(QPalette::PlaceholderText);
-    // A long message ("276×336, 609 objects, 52 models, …") wraps rather
-    // than being cut at the screen's edge.
-    mapMessage_->setWordWrap(true);
     row->addWidget(mapMessage_, 1);
 
     connect(layerBoxes_[models], &QCheckBox::clicked, this, &MapScreen::setShowModels);
@@ -392,12 +392,11 @@ void MapScreen::refreshLayerRow() {
         modelText_->setText(QStringLiteral("Models ") + fromStd(commandInteger(loaded)) + QStringLiteral("/") +
                             fromStd(commandInteger(count)));
     }
-    mapMessage_->setText(fromStd(model_.mapMessage()));
     QStringList warnings;
     for (const std::string& warning : model_.mapWarnings()) {
         warnings << fromStd(warning);
     }
-    mapMessage_->setToolTip(warnings.join(QLatin1Char('\n')));
+    mapMessage_->setWholeText(fromStd(model_.mapMessage()), warnings.join(QLatin1Char('\n')));
 }
 
 }  // namespace qor_app

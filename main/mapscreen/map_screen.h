@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace qor_app {
 
 class EditorModel;
+class ElidingLabel;
 class HelpMark;
 class MapLoading;
 
@@ -106,7 +107,7 @@ private:
     HelpMark* polygonHelp_ = nullptr;
     QProgressBar* modelBar_ = nullptr;
     QLabel* modelText_ = nullptr;
-    QLabel* mapMessage_ = nullptr;
+    ElidingLabel* mapMessage_ = nullptr;
     QWidget* mapArea_ = nullptr;
     QWidget* inspectorArea_ = nullptr;
     QFrame* inspector_ = nullptr;

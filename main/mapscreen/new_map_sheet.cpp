@@ -98,8 +98,10 @@ NewMapSheet::NewMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent),
         texture_ = textures_->itemData(index).toString().toStdString();
         refresh();
     });
-    connect(starts_, &QComboBox::activated, this,
-            [this](int index) { startPositions_ = starts_->itemData(index).toInt(); });
+    connect(starts_, &QComboBox::activated, this, [this](int index) {
+        startPositions_ = starts_->itemData(index).toInt();
+        showNote();
+    });
     connect(sizesMenu_, &QMenu::aboutToShow, this, &NewMapSheet::fillSizes);
     connect(&model_, &EditorModel::terrainTexturesChanged, this, &NewMapSheet::fillTextures);
     connect(&model_, &EditorModel::editorTermsChanged, this, &NewMapSheet::refreshHelp);
@@ -287,11 +289,26 @@ void NewMapSheet::refresh() {
     conflict_->setVisible(replacing_);
     create_->setText(replacing_ ? QStringLiteral("Replace") : QStringLiteral("Create"));
     create_->setEnabled(new_map::canCreate(name_->text().toStdString(), texture_));
+    showNote();
+}
+
+NewMapSheet::Values NewMapSheet::sentValues() const {
+    return {.name = name_->text().toStdString(),
+            .width = std::string(new_map::trimmedBlanks(width_->text().toStdString())),
+            .height = std::string(new_map::trimmedBlanks(height_->text().toStdString())),
+            .border = std::string(new_map::trimmedBlanks(border_->text().toStdString())),
+            .baseHeight = new_map::sentBaseHeight(baseHeight_->text().toStdString()),
+            .texture = texture_,
+            .startPositions = startPositions_};
 }
 
 void NewMapSheet::showNote() {
     const MapEditorState& editor = model_.mapEditor();
-    bool shown = sent_ && editor.noteKind == "error" && !editor.note.empty();
+    // Only a note that came after the last Create, and only while the fields
+    // still read as sent: an older note, or one about values since changed,
+    // no longer describes the fields (it is back if they return to them).
+    bool shown = sent_ && editor.noteKind == "error" && !editor.note.empty() &&
+                 editor.noteSerial > noteSerialAtSend_ && sentValues() == valuesAtSend_;
     error_->setText(shown ? qs(editor.note) : QString());
     error_->setVisible(shown);
 }
@@ -304,11 +321,11 @@ void NewMapSheet::create() {
     sent_ = true;
     savedAtSend_ = model_.mapEdit().savedPath;
     sceneAtSend_ = model_.mapScene().key;
-    model_.createMap(
-        name_->text().toStdString(), std::string(new_map::trimmedBlanks(width_->text().toStdString())),
-        std::string(new_map::trimmedBlanks(height_->text().toStdString())),
-        std::string(new_map::trimmedBlanks(border_->text().toStdString())),
-        new_map::sentBaseHeight(baseHeight_->text().toStdString()), texture_, startPositions_, replacing_);
+    noteSerialAtSend_ = model_.mapEditor().noteSerial;
+    valuesAtSend_ = sentValues();
+    const Values& sent = *valuesAtSend_;
+    model_.createMap(sent.name, sent.width, sent.height, sent.border, sent.baseHeight, sent.texture,
+                     sent.startPositions, replacing_);
     showNote();
 }
 

@@ -7,7 +7,9 @@
 // core's refusal while it stays open. It checks no number itself.
 
 #include <QDialog>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +46,13 @@ private:
     void refresh();
     void refreshHelp();
     void showNote();
+    // What Create sends for the fields as they read now.
+    struct Values {
+        std::string name, width, height, border, baseHeight, texture;
+        int startPositions = 0;
+        bool operator==(const Values&) const = default;
+    };
+    Values sentValues() const;
     void create();
     // Closes once the map made is open and saved at the target.
     void followSavedPath();
@@ -57,6 +66,8 @@ private:
     // when Create was pressed.
     std::string savedAtSend_;
     std::string sceneAtSend_;
+    std::optional<Values> valuesAtSend_;
+    std::int64_t noteSerialAtSend_ = 0;
 
     QLineEdit* name_ = nullptr;
     QLineEdit* width_ = nullptr;

@@ -531,6 +531,67 @@ TEST_F(SheetsOnCore, ARefusedCreateShowsTheCoresNoteAndKeepsTheSheetOpen) {
     EXPECT_FALSE(std::filesystem::exists(model().userMapsFolder() / "Too Wide"));
 }
 
+// The red line tells why the values sent were refused: a field changed from
+// them takes it away, the fields back at those values bring it back, and the
+// refusal of an earlier Create never stands for the next one.
+TEST_F(SheetsOnCore, TheRefusalLineFollowsTheFields) {
+    QPointer<NewMapSheet> sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    auto* error = control<QLabel>(sheet, "newMap.error");
+    auto* border = control<QLineEdit>(sheet, "newMap.border");
+    auto* width = control<QLineEdit>(sheet, "newMap.width");
+    auto* starts = control<QComboBox>(sheet, "newMap.startPositions");
+    auto* create = control<QPushButton>(sheet, "newMap.create");
+    typeInto(control<QLineEdit>(sheet, "newMap.name"), "Wide Border");
+    typeInto(width, "5000");
+    synthetic::click(create);
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    const QString tooWide = error->text();
+    ASSERT_TRUE(tooWide.contains("at most")) << tooWide.toStdString();
+
+    typeInto(width, "100");
+    typeInto(border, "600");
+    EXPECT_FALSE(error->isVisible()) << "the width refusal under a width that fits";
+    synthetic::click(create);
+    EXPECT_FALSE(error->isVisible() && error->text() == tooWide)
+        << "the width refusal stands for the Create of a width that fits";
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    const QString refusal = error->text();
+    EXPECT_TRUE(refusal.contains("with a border of 600")) << refusal.toStdString();
+
+    struct Step {
+        const char* label;
+        QLineEdit* field;  // none: the start positions pop-up
+        const char* text;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"a border that fits", border, "30", false},
+        {"the refused border again", border, "600", true},
+        {"the same border with blanks round it, as sent", border, " 600 ", true},
+        {"another border that does not fit", border, "700", false},
+        {"the refused border once more", border, "600", true},
+        {"another width", width, "90", false},
+        {"the refused width again", width, "100", true},
+        {"other start positions", nullptr, "4", false},
+        {"the start positions sent", nullptr, "2", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        if (step.field != nullptr) {
+            typeInto(step.field, QString::fromLatin1(step.text));
+        } else {
+            ASSERT_TRUE(pick(starts, QString::fromLatin1(step.text)));
+        }
+        synthetic::flush();
+        EXPECT_EQ(error->isVisible(), step.shown) << error->text().toStdString();
+        if (step.shown) {
+            EXPECT_EQ(error->text().toStdString(), refusal.toStdString());
+        }
+    }
+    EXPECT_TRUE(sheet->isVisible());
+}
+
 TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoStep) {
     ASSERT_TRUE(openMap("Alpine Assault"));
     choose("menu.mapProperties");

@@ -199,9 +199,11 @@ TEST_F(MapScreenLayout, ThePlacementBarsControlsStayPutWhateverTheToolAndTheNote
     }
 }
 
-// The layer row's switches and the map's message (its size and counts) show
-// whole at every size.
-TEST_F(MapScreenLayout, TheLayerRowShowsTheMapsMessageWhole) {
+// The layer row's switches show whole at every size, and the map's message
+// (its size and counts) on one line: whole where the row has room for it (the
+// large window always has), else cut in the middle, its start and end drawn
+// and the whole of it in the tooltip.
+TEST_F(MapScreenLayout, TheLayerRowShowsTheMapsMessageWholeOrCutInTheMiddle) {
     auto* row = find<QWidget>(QStringLiteral("map.layerRow"));
     auto* message = find<QLabel>(QStringLiteral("map.message"));
     ASSERT_TRUE(row && message);
@@ -210,8 +212,23 @@ TEST_F(MapScreenLayout, TheLayerRowShowsTheMapsMessageWhole) {
         for (const QSize& size : drawn::kWindowSizes) {
             SCOPED_TRACE(drawn::sizeText(size) + (list ? " with the map list" : ""));
             resize(size);
-            EXPECT_EQ(message->text().toStdString(), core->model().mapMessage());
-            EXPECT_TRUE(drawn::textWhole(message)) << message->width() << "x" << message->height();
+            const QString whole = QString::fromStdString(core->model().mapMessage());
+            EXPECT_EQ(message->text(), whole);
+            EXPECT_TRUE(message->toolTip().startsWith(whole)) << message->toolTip().toStdString();
+            EXPECT_LE(message->height(), message->fontMetrics().height() + 1) << "one line";
+            const QString shown = message->property("shownText").toString();
+            const bool fits = drawn::textWhole(message);
+            if (size == drawn::kWindowSizes.back()) {
+                EXPECT_TRUE(fits) << message->width() << "x" << message->height();
+            }
+            if (fits) {
+                EXPECT_EQ(shown, whole);
+            } else {
+                const int cut = shown.indexOf(QChar(0x2026));
+                EXPECT_GT(cut, 0) << shown.toStdString();
+                EXPECT_TRUE(whole.startsWith(shown.left(cut))) << shown.toStdString();
+                EXPECT_TRUE(whole.endsWith(shown.mid(cut + 1))) << shown.toStdString();
+            }
             std::vector<QWidget*> controls = drawn::controls(row);
             EXPECT_TRUE(drawn::overlaps(controls).empty()) << joined(drawn::overlaps(controls));
             EXPECT_TRUE(drawn::cut(controls).empty()) << joined(drawn::cut(controls));
