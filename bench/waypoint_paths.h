@@ -33,9 +33,10 @@ inline void addWaypointPaths(qor_test::MapSpec& spec, int32_t firstId = 1000) {
             waypoint.y = 150.0f + static_cast<float>(path) * 80.0f;
             waypoint.flags = 0x104;
             waypoint.templateName = "*Waypoints/Waypoint";
-            waypoint.properties = {{"waypointID", id},
-                                   {"waypointName", qor_editor::AsciiText{"Waypoint " + std::to_string(id)}},
-                                   {"waypointPathLabel1", qor_editor::AsciiText{"Path" + std::to_string(path)}}};
+            waypoint.properties = {
+                {"waypointID", id},
+                {"waypointName", qor_editor::AsciiText{"Waypoint " + std::to_string(id)}},
+                {"waypointPathLabel1", qor_editor::AsciiText{"Path" + std::to_string(path)}}};
             waypoints.push_back(waypoint);
             if (i + 1 < kPathLength) {
                 spec.links.push_back({id, id + 1});

@@ -272,7 +272,7 @@ TEST_F(MapObjectPublisherTest, LinksOfWaypointsRoadsAndBridges) {
 TEST_F(MapObjectPublisherTest, WaypointLinksFollowObjectEdits) {
     qor_test::MapSpec spec = plainWaypoints();  // 2: waypoint 1, 3: waypoint 2
     spec.links = {{1, 2}, {2, 1}, {1, 3}};
-    spec.objects.push_back(objectOf("*Waypoints/Waypoint", 5, 5, 0, {{"waypointID", int32_t{2}}}));  // 5
+    spec.objects.push_back(objectOf("*Waypoints/Waypoint", 5, 5, 0, {{"waypointID", int32_t{2}}}));      // 5
     spec.objects.push_back(objectOf("*Waypoints/Waypoint", 6, 6, 0, {{"waypointID", AsciiText{"3"}}}));  // 6
     const auto document = openDocument(spec);
     MapObjectPublisher publisher(fixture.store, models, finder);

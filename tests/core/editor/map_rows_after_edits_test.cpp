@@ -138,9 +138,13 @@ TEST_F(MapRows, TheCountsLineFollowsEveryEditAndItsUndo) {
 TEST_F(MapRows, WaypointLinkRowsFollowObjectAndLinkStepsAlone) {
     openGameAndMap();
     auto links = [&] {
-        return query("SELECT coalesce(group_concat(from_id || '>' || to_id, ' '), '') FROM (SELECT * FROM map_links ORDER BY id)");
+        return query(
+            "SELECT coalesce(group_concat(from_id || '>' || to_id, ' '), '') "
+            "FROM (SELECT * FROM map_links ORDER BY id)");
     };
-    auto rowIds = [&] { return query("SELECT group_concat(id, ' ') FROM (SELECT id FROM map_links ORDER BY id)"); };
+    auto rowIds = [&] {
+        return query("SELECT group_concat(id, ' ') FROM (SELECT id FROM map_links ORDER BY id)");
+    };
     const std::string opened = links();
     ASSERT_EQ(opened, "2>3 3>2");
 
