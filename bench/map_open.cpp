@@ -1,10 +1,12 @@
 // "map.open" until no job is pending, beside parsing the same bytes alone
 // (the limit): a generated 256 x 256 map with 3,000 objects, a generated
-// 710 x 710 map with 6,660 objects (529 chunks) and the real maps MD_USA01
-// and Timber Line [SHW] in a game made of the real INI tree. The longest
-// single update is reported too, beside the core's 40 ms slice: the open
-// works in steps so that no update holds the editor up for long; so is the
-// longest of each part of the open, by the message the map row shows.
+// 710 x 710 map with 6,660 objects (529 chunks), the same with 847 of them
+// waypoints in paths joined by 2,309 links (a large campaign map's shape),
+// and the real maps MD_USA01 and Timber Line [SHW] in a game made of the
+// real INI tree. The longest single update is reported too, beside the
+// core's 40 ms slice: the open works in steps so that no update holds the
+// editor up for long; so is the longest of each part of the open, by the
+// message the map row shows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,6 +25,7 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/w3d_builder.h"
 #include "real_game.h"
+#include "waypoint_paths.h"
 
 namespace {
 
@@ -44,11 +47,16 @@ struct GeneratedGame {
         ini.object({.name = "BenchSoldier", .model = "SOLDIER"});
         game.loose("Data/INI/Object/Bench.ini", ini.text());
     }
-    // A map of that many samples a side with that many objects in rows.
-    std::string writeMap(const std::string& name, int32_t side, int objects, std::string& bytes) const {
+    // A map of that many samples a side with that many objects in rows,
+    // waypoint paths among them when asked for.
+    std::string writeMap(const std::string& name, int32_t side, int objects, std::string& bytes,
+                         bool paths = false) const {
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
         spec.terrain = qor_test::makeTerrain(side, side, 8);
         const int perRow = std::max(1, (side - 20) / 2);
+        if (paths) {
+            objects -= qor_bench::kPathWaypoints;
+        }
         for (int i = 0; i < objects; ++i) {
             qor_editor::MapObject object;
             object.x = static_cast<float>(i % perRow) * 20.0f;
@@ -56,6 +64,9 @@ struct GeneratedGame {
             object.templateName = i % 2 == 0 ? "BenchTank" : "BenchSoldier";
             object.properties = {{"originalOwner", qor_editor::AsciiText{"teamPlyrUSA"}}};
             spec.objects.push_back(object);
+        }
+        if (paths) {
+            qor_bench::addWaypointPaths(spec);
         }
         bytes = qor_test::buildMap(spec);
         return dir.write("Maps/" + name + "/" + name + ".map", bytes).string();
@@ -215,6 +226,13 @@ void openGenerated710(benchmark::State& state) {
     openUntilSettled(state, generatedGame().dir / "Game", path, bytes);
 }
 BENCHMARK(openGenerated710)->Unit(benchmark::kMillisecond);
+
+void openGenerated710Paths(benchmark::State& state) {
+    static std::string bytes;
+    static const std::string path = generatedGame().writeMap("BigPaths", 710, 6660, bytes, true);
+    openUntilSettled(state, generatedGame().dir / "Game", path, bytes);
+}
+BENCHMARK(openGenerated710Paths)->Unit(benchmark::kMillisecond);
 
 void openRealMap(benchmark::State& state, const std::string& name) {
     const std::filesystem::path path = qor_bench::RealGame::map(name);

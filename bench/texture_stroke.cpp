@@ -1,10 +1,11 @@
-// A texture brush stroke on a 710 x 710 map (529 render chunks) with 6,000
-// objects: the release (the stroke's blending, its undo step and the chunks
-// it republishes) until no job is pending, beside building all 529 chunks
-// once (what a stroke cost when it rebuilt every chunk). Also the chunks the
-// stroke republished and its longest single update (press, drags and
-// release), beside the core's 40 ms slice; the same for the first stroke
-// with a texture the map does not use yet.
+// A texture brush stroke on a 710 x 710 map (529 render chunks) with 6,660
+// objects, 847 of them waypoints in paths joined by 2,309 links (a large
+// campaign map's shape): the release (the stroke's blending, its undo step
+// and the chunks it republishes) until no job is pending, beside building
+// all 529 chunks once (what a stroke cost when it rebuilt every chunk).
+// Also the chunks the stroke republished and its longest single update
+// (press, drags and release), beside the core's 40 ms slice; the same for
+// the first stroke with a texture the map does not use yet.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -25,6 +26,7 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
+#include "waypoint_paths.h"
 
 namespace {
 
@@ -79,8 +81,8 @@ int64_t topRevision(const std::string& store) {
 
 // A game with two textures the map uses and two it does not: one as small
 // as they are (its place fits beside theirs in the atlas) and one of 512 x
-// 512 pixels (the atlas must grow to hold it); a 710 x 710 map with 6,000
-// objects, open.
+// 512 pixels (the atlas must grow to hold it); a 710 x 710 map with 6,660
+// objects, 847 of them waypoints in paths, open.
 struct StrokeWorld {
     StrokeWorld() {
         qor_test::GameFolderBuilder game(dir / "Game");
@@ -97,13 +99,14 @@ struct StrokeWorld {
         game.loose("Data/INI/Terrain.ini", terrainIni);
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
         spec.terrain = qor_test::makeTerrain(710, 710, 8);
-        for (int i = 0; i < 6000; ++i) {
+        for (int i = 0; i < 6660 - qor_bench::kPathWaypoints; ++i) {
             qor_editor::MapObject object;
             object.x = static_cast<float>(i % 80) * 80.0f;
             object.y = static_cast<float>(i / 80) * 80.0f;
             object.templateName = "BenchTank";
             spec.objects.push_back(object);
         }
+        qor_bench::addWaypointPaths(spec);
         const std::string path = dir.write("Maps/Big/Big.map", qor_test::buildMap(spec)).string();
         store = (dir / "bench.sqlite").string();
         core = std::make_unique<qor_editor::EditorCore>(store);

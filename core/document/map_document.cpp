@@ -196,6 +196,19 @@ int64_t MapDocument::waypointObject(int32_t waypoint) const {
     return 0;
 }
 
+std::unordered_map<int32_t, int64_t> MapDocument::waypointObjects() const {
+    std::unordered_map<int32_t, int64_t> found;
+    for (const Object& object : objects) {
+        if (object.id == 0 || object.deleted) {
+            continue;
+        }
+        if (const std::optional<int32_t> waypoint = intValue(object.object.properties, "waypointID")) {
+            found.try_emplace(*waypoint, object.id);
+        }
+    }
+    return found;
+}
+
 int64_t MapDocument::roadPartner(int64_t id) const {
     const std::size_t j = indexOf(id);
     if (j >= objects.size() || objects[j].deleted) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
     std::size_t indexOf(int64_t id) const;
     int32_t waypointId(int64_t id) const;
     int64_t waypointObject(int32_t waypoint) const;
+    // waypointObject of every waypoint id in use, in one pass over the
+    // objects, for callers that look up many.
+    std::unordered_map<int32_t, int64_t> waypointObjects() const;
     int64_t roadPartner(int64_t id) const;
 
     // --- name table --------------------------------------------------------

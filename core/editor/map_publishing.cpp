@@ -182,7 +182,11 @@ void EditorCore::runEditMap(const MapEdit& edit) {
             for (int64_t id : changed) {
                 writeMapObject(id, false);
             }
-            writeMapLinks();
+            // The link rows follow the objects and the links alone: a terrain
+            // step leaves them as they are.
+            if (!changed.empty() || document_->linksChanged) {
+                writeMapLinks();
+            }
             if (document_->layerFiles != nullptr) {
                 restoreLayer(std::holds_alternative<commands::Undo>(edit));
             }

@@ -1,6 +1,7 @@
 #include "core/terrain/terrain_atlas_redraw.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -214,28 +215,48 @@ std::vector<std::array<int32_t, 2>> chunksShowingTiles(const MapTerrain& terrain
     for (std::size_t i = 0; i < cliffShows.size(); ++i) {
         cliffShows[i] = shows(terrain.cliffInfos[i].tileIndex);
     }
-    auto entry = [](const std::vector<int16_t>& table, std::size_t cell) {
-        return table.empty() ? int32_t{0} : int32_t{table[cell]};
-    };
     auto listed = [](const std::vector<bool>& flags, int32_t index) {
         return static_cast<std::size_t>(index) >= flags.size() || flags[static_cast<std::size_t>(index)];
     };
-    auto cellShows = [&](std::size_t cell) {
-        const int32_t blend = entry(terrain.blendTileIndexes, cell);
-        const int32_t extra = entry(terrain.extraBlendIndexes, cell);
-        const int32_t cliff = entry(terrain.cliffInfoIndexes, cell);
-        return shows(terrain.tileIndexes[cell]) || (blend >= 1 && listed(blendShows, blend)) ||
-               (extra >= 1 && listed(blendShows, extra)) || (cliff > 0 && listed(cliffShows, cliff));
+    // The answer for every value a table entry can hold (by its 16 bits, so
+    // a negative one reads a 0), so the cells (half a million on a 710 x 710
+    // map, on every undo of a new texture) are read one byte a table.
+    constexpr std::size_t entries = std::size_t{1} << 16;
+    std::vector<uint8_t> tileByEntry(entries), blendByEntry(entries), cliffByEntry(entries);
+    for (int32_t value = 0; value < (1 << 15); ++value) {
+        tileByEntry[static_cast<std::size_t>(value)] = shows(value) ? 1 : 0;
+        blendByEntry[static_cast<std::size_t>(value)] = value >= 1 && listed(blendShows, value) ? 1 : 0;
+        cliffByEntry[static_cast<std::size_t>(value)] = value > 0 && listed(cliffShows, value) ? 1 : 0;
+    }
+    struct Table {
+        const int16_t* entries;
+        const uint8_t* shows;
+    };
+    std::vector<Table> tables = {{terrain.tileIndexes.data(), tileByEntry.data()}};
+    for (const auto& [table, byEntry] : {std::pair{&terrain.blendTileIndexes, &blendByEntry},
+                                         std::pair{&terrain.extraBlendIndexes, &blendByEntry},
+                                         std::pair{&terrain.cliffInfoIndexes, &cliffByEntry}}) {
+        if (!table->empty()) {  // an empty table holds 0 for every cell, which shows nothing
+            tables.push_back({table->data(), byEntry->data()});
+        }
+    }
+    auto rowShows = [&](std::size_t from, std::size_t to) {
+        uint8_t any = 0;
+        for (const Table& table : tables) {
+            for (std::size_t cell = from; cell < to; ++cell) {
+                any |= table.shows[static_cast<uint16_t>(table.entries[cell])];
+            }
+        }
+        return any != 0;
     };
     const int32_t step = TerrainChunkBuilder::chunkCells;
     for (int32_t y0 = 0; y0 < height - 1; y0 += step) {
         for (int32_t x0 = 0; x0 < width - 1; x0 += step) {
             bool found = !whole;  // its build reports the tables
+            const int32_t xEnd = std::min(x0 + step, width - 1);
             for (int32_t y = y0; y < std::min(y0 + step, height - 1) && !found; ++y) {
-                for (int32_t x = x0; x < std::min(x0 + step, width - 1) && !found; ++x) {
-                    found = cellShows(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                      static_cast<std::size_t>(x));
-                }
+                const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                found = rowShows(row + static_cast<std::size_t>(x0), row + static_cast<std::size_t>(xEnd));
             }
             if (found) {
                 chunks.push_back({x0, y0});

@@ -1,5 +1,7 @@
 #include "core/editor/publish/map_object_publisher.h"
 
+#include <unordered_map>
+
 #include "core/gamedata/number_format.h"
 #include "core/store/rows.h"
 
@@ -104,11 +106,14 @@ void MapObjectPublisher::writeLinks(const MapDocument* document) {
         return;
     }
     std::vector<MapLinkRow> links;
+    // One pass over the objects: a lookup per link end would scan them all
+    // each time, which a campaign map's thousands of links make slow.
+    const std::unordered_map<std::int32_t, std::int64_t> waypoints = document->waypointObjects();
     for (const WaypointLink& link : document->links) {
-        const std::int64_t from = document->waypointObject(link.first);
-        const std::int64_t to = document->waypointObject(link.second);
-        if (from != 0 && to != 0) {
-            links.push_back(MapLinkRow{0, "waypoint", from, to});
+        const auto from = waypoints.find(link.first);
+        const auto to = waypoints.find(link.second);
+        if (from != waypoints.end() && to != waypoints.end()) {
+            links.push_back(MapLinkRow{0, "waypoint", from->second, to->second});
         }
     }
     for (const MapDocument::Object& record : document->objects) {

@@ -266,3 +266,42 @@ TEST_F(MapObjectPublisherTest, LinksOfWaypointsRoadsAndBridges) {
     publisher.writeLinks(nullptr);
     EXPECT_EQ(fixture.store.count("map_links"), 0);
 }
+
+// Link ends resolve to the first live object whose "waypointID" is that
+// integer, whatever edits, undo and redo did to the objects before.
+TEST_F(MapObjectPublisherTest, WaypointLinksFollowObjectEdits) {
+    qor_test::MapSpec spec = plainWaypoints();  // 2: waypoint 1, 3: waypoint 2
+    spec.links = {{1, 2}, {2, 1}, {1, 3}};
+    spec.objects.push_back(objectOf("*Waypoints/Waypoint", 5, 5, 0, {{"waypointID", int32_t{2}}}));      // 5
+    spec.objects.push_back(objectOf("*Waypoints/Waypoint", 6, 6, 0, {{"waypointID", AsciiText{"3"}}}));  // 6
+    const auto document = openDocument(spec);
+    MapObjectPublisher publisher(fixture.store, models, finder);
+    auto rows = [&] {
+        publisher.writeLinks(document.get());
+        std::vector<std::string> links;
+        for (const MapLinkRow& row : fixture.store.getAll<MapLinkRow>(sql::Query().orderBy("id"))) {
+            links.push_back(std::to_string(row.from_id) + "-" + std::to_string(row.to_id));
+        }
+        return links;
+    };
+    using Links = std::vector<std::string>;
+    EXPECT_EQ(rows(), (Links{"2-3", "3-2"})) << "the first of two with one id; a text id is none";
+
+    ASSERT_TRUE(document->setProperty(3, {"waypointID", int32_t{9}}));
+    EXPECT_EQ(rows(), (Links{"2-5", "5-2"})) << "the id moved away: the next object with it";
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(rows(), (Links{"2-3", "3-2"}));
+
+    ASSERT_TRUE(document->remove(3));  // takes the links of waypoint 2 with it
+    EXPECT_EQ(rows(), Links{});
+    MapObject added = objectOf("*Waypoints/Waypoint", 7, 7, 0, {{"waypointID", int32_t{3}}});
+    const int64_t id = document->add(added);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(rows(), Links{"2-" + std::to_string(id)});
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(rows(), Links{});
+    ASSERT_TRUE(document->undo());
+    EXPECT_EQ(rows(), (Links{"2-3", "3-2"}));
+    ASSERT_TRUE(document->redo());
+    EXPECT_EQ(rows(), Links{});
+}

@@ -135,6 +135,53 @@ TEST_F(MapRows, TheCountsLineFollowsEveryEditAndItsUndo) {
     EXPECT_EQ(query("SELECT message FROM map"), opened);
 }
 
+TEST_F(MapRows, WaypointLinkRowsFollowObjectAndLinkStepsAlone) {
+    openGameAndMap();
+    auto links = [&] {
+        return query(
+            "SELECT coalesce(group_concat(from_id || '>' || to_id, ' '), '') "
+            "FROM (SELECT * FROM map_links ORDER BY id)");
+    };
+    auto rowIds = [&] {
+        return query("SELECT group_concat(id, ' ') FROM (SELECT id FROM map_links ORDER BY id)");
+    };
+    const std::string opened = links();
+    ASSERT_EQ(opened, "2>3 3>2");
+
+    // Steps that leave objects and links alone keep the rows, ids and all.
+    const std::string ids = rowIds();
+    for (const char* line : {"terrain.heights\t10,10\t10\t2\t2\t150,150,150,150", "map.undo", "map.redo"}) {
+        SCOPED_TRACE(line);
+        run(line);
+        ASSERT_NE(query("SELECT note_kind FROM map_editor"), "error") << query("SELECT note FROM map_editor");
+        EXPECT_EQ(rowIds(), ids);
+    }
+
+    struct Row {
+        const char* name;
+        std::vector<std::string> lines;
+        std::string links;
+    };
+    const std::vector<Row> rows = {
+        {"a waypoint id changed", {"selection.set\t2", "selection.property\twaypointID\tint\t5"}, ""},
+        {"its undo", {"map.undo"}, opened},
+        {"its redo", {"map.redo"}, ""},
+        {"its undo again", {"map.undo"}, opened},
+        {"a waypoint deleted", {"map.delete\t3"}, ""},
+        {"the delete undone", {"map.undo"}, opened},
+        {"a link toggled off", {"selection.set\t2,3", "waypoint.link"}, "3>2"},
+        {"the toggle undone", {"map.undo"}, opened},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const std::string& line : row.lines) {
+            run(line);
+        }
+        ASSERT_NE(query("SELECT note_kind FROM map_editor"), "error") << query("SELECT note FROM map_editor");
+        EXPECT_EQ(links(), row.links);
+    }
+}
+
 TEST_F(MapRows, AStringUsedInATriggerNamesIt) {
     openGameAndMap();
     run("map.str.set\tMAP:Hills\tBig");
