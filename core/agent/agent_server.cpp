@@ -571,8 +571,13 @@ void AgentServer::expire() {
         const bool headPending = !connection.held && !connection.buffer.empty() && !connection.headDone;
         if (now - connection.since > limits_.requestDeadline ||
             (headPending && now - connection.requestStart > limits_.headDeadline)) {
-            // one that sent nothing may still: it gets an orderly end
-            (connection.buffer.empty() && !connection.held ? idle : late).push_back(id);
+            if (!connection.buffer.empty() || connection.held) {
+                late.push_back(id);
+            } else if (!unreadBytes(connection.handle)) {
+                // one that sent nothing may still: it gets an orderly end
+                idle.push_back(id);
+            }
+            // else its request has just come: it is read in the next pass
         }
     }
     for (std::uint32_t id : late) {
