@@ -360,15 +360,15 @@ void busyClients(benchmark::State& state) {
 }
 BENCHMARK(busyClients)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// 50 clients at once, more than the server has places, each asking once a
-// round, while the server is updated only every 40 to 100 ms as during a big
-// map's open. Half keep their connection from round to round, as a client's
-// session does: before asking again on it they look whether the server has
-// ended it, and ask again on a new one when it ended before any answer (a
-// request may cross an idle connection's end). The others connect for every
-// request, and their threads may be held between connect and send, as a
-// busy machine holds them. "resets" counts the requests that met a reset;
-// "unanswered" those that found no answer at all.
+// 50 clients, more than the server has places, each asking once a round
+// within the same 100 ms, while the server is updated only every 40 to 100 ms
+// as during a big map's open. Half keep their connection from round to
+// round, as a client's session does: before asking again on it they look
+// whether the server has ended it, and ask again on a new one when it ended
+// before any answer (a request may cross an idle connection's end). The
+// others connect for every request, and their threads may be held between
+// connect and send, as a busy machine holds them. "resets" counts the requests that met a reset;
+// "unanswered" those whose connection ended before their answer.
 constexpr int kCrowdClients = 50;
 constexpr int kCrowdRounds = 32;
 
@@ -414,7 +414,7 @@ private:
             if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
                 return Outcome::ended;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(random_() % 3000));
+            std::this_thread::sleep_for(std::chrono::microseconds(random_() % 10000));
         }
         if (::send(fd_, kGetState.data(), kGetState.size(), MSG_NOSIGNAL) < 0) {
             return errno == ECONNRESET || errno == EPIPE ? Outcome::reset : Outcome::ended;
@@ -466,9 +466,11 @@ void crowdedClients(benchmark::State& state) {
         for (int c = 0; c < kCrowdClients; ++c) {
             clients.emplace_back([&, c] {
                 CrowdClient client(agent.port, c % 2 == 0, static_cast<unsigned>(c) * 7919u + 1u);
+                std::mt19937 spread(static_cast<unsigned>(c) + 17u);
                 for (int round = 0; round < kCrowdRounds; ++round) {
-                    // the whole crowd asks at once, round after round
+                    // the crowd asks within an update or two, round after round
                     roundStart.arrive_and_wait();
+                    std::this_thread::sleep_for(std::chrono::microseconds(spread() % 100000));
                     switch (client.ask()) {
                         case Outcome::answered:
                             break;
