@@ -11,17 +11,22 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <uv.h>
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -354,6 +359,151 @@ void busyClients(benchmark::State& state) {
     state.counters["vs_bare"] = agentSeconds / bareSeconds;
 }
 BENCHMARK(busyClients)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 50 clients, more than the server has places, each asking once a round
+// within the same 100 ms, while the server is updated only every 40 to 100 ms
+// as during a big map's open. Half keep their connection from round to
+// round, as a client's session does: before asking again on it they look
+// whether the server has ended it, and ask again on a new one when it ended
+// before any answer (a request may cross an idle connection's end). The
+// others connect for every request, and their threads may be held between
+// connect and send, as a busy machine holds them. "resets" counts the requests that met a reset;
+// "unanswered" those whose connection ended before their answer.
+constexpr int kCrowdClients = 50;
+constexpr int kCrowdRounds = 32;
+
+enum class Outcome { answered, reset, ended };
+
+class CrowdClient {
+public:
+    CrowdClient(std::uint16_t port, bool keepAlive, unsigned seed)
+        : port_(port), keepAlive_(keepAlive), random_(seed) {}
+    ~CrowdClient() { hangUp(); }
+    CrowdClient(const CrowdClient&) = delete;
+    CrowdClient& operator=(const CrowdClient&) = delete;
+
+    Outcome ask() {
+        if (fd_ >= 0 && endedByServer()) {
+            hangUp();
+        }
+        const bool reused = fd_ >= 0;
+        Outcome outcome = askOn(reused);
+        if (outcome == Outcome::ended && reused) {
+            // ended before any answer on a connection used before: ask anew
+            outcome = askOn(false);
+        }
+        if (!keepAlive_ || outcome != Outcome::answered) {
+            hangUp();
+        }
+        return outcome;
+    }
+
+private:
+    Outcome askOn(bool reused) {
+        if (!reused) {
+            hangUp();
+            fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            timeval patience{30, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+            int one = 1;
+            ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(port_);
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                return Outcome::ended;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random_() % 10000));
+        }
+        if (::send(fd_, kGetState.data(), kGetState.size(), MSG_NOSIGNAL) < 0) {
+            return errno == ECONNRESET || errno == EPIPE ? Outcome::reset : Outcome::ended;
+        }
+        std::string received;
+        for (;;) {
+            char buf[65536];
+            const auto n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n > 0) {
+                received.append(buf, static_cast<std::size_t>(n));
+                if (responseLength(received) != 0) {
+                    return Outcome::answered;
+                }
+                continue;
+            }
+            return n < 0 && (errno == ECONNRESET || errno == EPIPE) ? Outcome::reset : Outcome::ended;
+        }
+    }
+    // What a client's connection pool looks at before it reuses a connection.
+    bool endedByServer() const {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) != 0;
+    }
+    void hangUp() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    std::uint16_t port_;
+    bool keepAlive_;
+    std::mt19937 random_;
+    int fd_ = -1;
+};
+
+void crowdedClients(benchmark::State& state) {
+    AgentEnd agent;
+    std::int64_t resets = 0;
+    std::int64_t unanswered = 0;
+    std::int64_t requests = 0;
+    for (auto _ : state) {
+        std::atomic<int> finished{0};
+        std::atomic<std::int64_t> reset{0};
+        std::atomic<std::int64_t> ended{0};
+        std::vector<std::thread> clients;
+        std::barrier roundStart(kCrowdClients);
+        const auto start = Clock::now();
+        for (int c = 0; c < kCrowdClients; ++c) {
+            clients.emplace_back([&, c] {
+                CrowdClient client(agent.port, c % 2 == 0, static_cast<unsigned>(c) * 7919u + 1u);
+                std::mt19937 spread(static_cast<unsigned>(c) + 17u);
+                for (int round = 0; round < kCrowdRounds; ++round) {
+                    // the crowd asks within an update or two, round after round
+                    roundStart.arrive_and_wait();
+                    std::this_thread::sleep_for(std::chrono::microseconds(spread() % 100000));
+                    switch (client.ask()) {
+                        case Outcome::answered:
+                            break;
+                        case Outcome::reset:
+                            ++reset;
+                            break;
+                        case Outcome::ended:
+                            ++ended;
+                            break;
+                    }
+                }
+                ++finished;
+            });
+        }
+        std::mt19937 slow(1);
+        while (finished.load() < kCrowdClients) {
+            agent.turn();
+            // the rest of a long update: a slice of the open
+            std::this_thread::sleep_for(std::chrono::milliseconds(40 + slow() % 61));
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        for (auto& client : clients) {
+            client.join();
+        }
+        resets += reset.load();
+        unanswered += ended.load();
+        requests += kCrowdClients * kCrowdRounds;
+    }
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["resets"] = static_cast<double>(resets);
+    state.counters["unanswered"] = static_cast<double>(unanswered);
+}
+BENCHMARK(crowdedClients)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Loopback connections held open for the run, so that the kernel's TCP tables
 // list as many sockets as on a busy machine.

@@ -162,9 +162,13 @@ void AgentServer::closeSocket(Handle* handle) {
     }
 }
 
-void AgentServer::onShutdown(uv_shutdown_t* req, int) {
-    closeSocket(static_cast<Handle*>(req->handle->data));
+void AgentServer::onShutdown(uv_shutdown_t* req, int status) {
+    auto* handle = static_cast<Handle*>(req->handle->data);
     delete req;
+    handle->shutDown = true;
+    if (!handle->lingering || handle->ended || status < 0) {
+        closeSocket(handle);
+    }
 }
 
 void AgentServer::poll() {
@@ -315,6 +319,16 @@ void AgentServer::onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t* buf
     auto* handle = static_cast<Handle*>(stream->data);
     AgentServer* server = handle->server;
     ++server->events_;
+    if (count < 0) {
+        handle->ended = true;
+    }
+    if (handle->closing) {
+        // a lingering close drops what comes and ends with the client
+        if (count < 0 && handle->shutDown) {
+            closeSocket(handle);
+        }
+        return;
+    }
     auto found = server->connections_.find(handle->id);
     if (found == server->connections_.end() || found->second.handle != handle) {
         return;
@@ -516,12 +530,18 @@ AgentServer::Handle* AgentServer::forget(std::uint32_t id) {
     return handle;
 }
 
-void AgentServer::close(std::uint32_t id) {
+void AgentServer::close(std::uint32_t id, bool linger) {
     Handle* handle = forget(id);
     if (handle == nullptr) {
         return;
     }
-    uv_read_stop(streamOf(handle));
+    // A socket closed with bytes unread sends a reset in place of its end.
+    handle->lingering = linger && !handle->ended;
+    if (handle->lingering) {
+        uv_read_start(streamOf(handle), onAlloc, onRead);
+    } else {
+        uv_read_stop(streamOf(handle));
+    }
     // a shutdown goes out after the writes queued before it
     auto* shutdown = new uv_shutdown_t;
     if (uv_shutdown(shutdown, streamOf(handle), onShutdown) != 0) {
@@ -542,6 +562,7 @@ void AgentServer::drop(std::uint32_t id) {
 void AgentServer::expire() {
     const auto now = limits_.now();
     std::vector<std::uint32_t> late;
+    std::vector<std::uint32_t> idle;
     for (const auto& [id, connection] : connections_) {
         if (connection.busy) {
             continue;
@@ -550,11 +571,20 @@ void AgentServer::expire() {
         const bool headPending = !connection.held && !connection.buffer.empty() && !connection.headDone;
         if (now - connection.since > limits_.requestDeadline ||
             (headPending && now - connection.requestStart > limits_.headDeadline)) {
-            late.push_back(id);
+            if (!connection.buffer.empty() || connection.held) {
+                late.push_back(id);
+            } else if (!unreadBytes(connection.handle)) {
+                // one that sent nothing may still: it gets an orderly end
+                idle.push_back(id);
+            }
+            // else its request has just come: it is read in the next pass
         }
     }
     for (std::uint32_t id : late) {
         drop(id);
+    }
+    for (std::uint32_t id : idle) {
+        close(id, true);
     }
     std::vector<Handle*> stuck;
     for (const auto& [handle, since] : closing_) {
@@ -573,8 +603,8 @@ bool AgentServer::evictIdle() {
     const Connection* idlest = nullptr;
     std::uint32_t idlestId = 0;
     for (const auto& [id, connection] : connections_) {
-        if (connection.busy || !connection.buffer.empty() || connection.handle->unsent != 0 ||
-            unreadBytes(connection.handle)) {
+        if (!connection.answered || connection.busy || !connection.buffer.empty() ||
+            connection.handle->unsent != 0 || unreadBytes(connection.handle)) {
             continue;
         }
         if (idlest == nullptr || connection.since < idlest->since) {
@@ -585,7 +615,7 @@ bool AgentServer::evictIdle() {
     if (idlest == nullptr) {
         return false;
     }
-    drop(idlestId);
+    close(idlestId, true);
     return true;
 }
 
@@ -598,6 +628,7 @@ void AgentServer::reply(std::uint32_t id, std::int32_t status, std::string_view 
     Connection& connection = found->second;
     write(connection, status, body);
     connection.busy = false;
+    connection.answered = true;
     connection.since = limits_.now();
     // bytes the client sent ahead begin its next request only now
     connection.requestStart = connection.since;

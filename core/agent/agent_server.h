@@ -54,6 +54,9 @@ public:
         std::uint32_t id = 0;
         std::size_t unsent = 0;  // bytes handed to uv_write and not yet written
         bool closing = false;    // a shutdown is on its way; counted in closing_
+        bool lingering = false;  // closing, still reading: it closes once the client ends
+        bool shutDown = false;   // our end has gone out
+        bool ended = false;      // the client's end has come
     };
 
 private:
@@ -69,6 +72,7 @@ private:
         Clock::time_point since{};  // start of the wait the deadline measures
         Clock::time_point requestStart{};  // first byte of the request being received
         bool headDone = false;             // its head is whole; only body bytes are missing
+        bool answered = false;             // an answer of it has gone out
     };
 
     static void onAccept(uv_stream_t* listener, int status);
@@ -96,8 +100,10 @@ private:
     // Sends head then body; what the socket does not take at once is queued.
     void send(Handle* handle, std::string_view head, std::string_view body);
     void setReading(Connection& connection, bool on);
-    // Forgets the connection and closes its socket once what was written has gone out.
-    void close(std::uint32_t id);
+    // Forgets the connection and closes its socket once what was written has
+    // gone out. A lingering close goes on reading until the client ends, so
+    // that a request it sent meanwhile finds an orderly end, not a reset.
+    void close(std::uint32_t id, bool linger = false);
     // Forgets the connection and closes its socket at once, dropping unsent bytes.
     void drop(std::uint32_t id);
     // Takes the connection out of the table; its socket is the caller's to close.
@@ -106,8 +112,9 @@ private:
     // without a request in hand, and closing ones whose client does not read.
     void expire();
     // Closes the connection idle the longest among those that owe no answer
-    // (no request with the service, nothing unsent, nothing half received or
-    // still unread); false when there is none.
+    // (answered before, no request with the service, nothing unsent, nothing
+    // half received or still unread); false when there is none. One not yet
+    // answered is a client about to ask, never idle.
     bool evictIdle();
 
     AgentLimits limits_;

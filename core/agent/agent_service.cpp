@@ -7,7 +7,7 @@ namespace qor_editor::agent {
 AgentService::AgentService(std::uint16_t port, EditorControl& control, Storage& storage, AgentLimits limits)
     : limits_(std::move(limits)),
       server_(port, limits_),
-      stateReader_(storage),
+      stateReader_(storage, &control),
       mapReader_(storage),
       catalogReader_(storage),
       scriptReader_(storage),

@@ -36,6 +36,9 @@ public:
     // Why the store could not take the writes of the last command line (a
     // full disk), for the answer: its note could not be stored either.
     virtual std::string storeFailure() const { return {}; }
+    // Why the last map open failed, while the store could not take its error
+    // row and so still says "loading"; empty otherwise.
+    virtual std::string unstoredOpenFailure() const { return {}; }
 };
 
 }  // namespace qor_editor::agent

@@ -1,4 +1,5 @@
 #include "core/agent/editor_state.h"
+#include "core/agent/editor_control.h"
 #include "core/agent/json_fields.h"
 #include "core/agent/json_writer.h"
 
@@ -315,6 +316,19 @@ void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
     w.literalKey("\"" key "\":");       \
     streamColumn<decltype(Part::member)>(w, *stmt, column++);
 
+// A map column, or what the core knows in its place: the open failed though
+// the row still says "loading".
+#define QOR_STREAM_MAP_COLUMN(key, member)                                   \
+    w.literalKey("\"" key "\":");                                            \
+    if (!openFailure.empty() && std::string_view(key) == "state") {          \
+        w.value(std::string_view("error"));                                  \
+    } else if (!openFailure.empty() && std::string_view(key) == "message") { \
+        w.value(openFailure);                                                \
+    } else {                                                                 \
+        streamColumn<decltype(Part::member)>(w, *stmt, column);              \
+    }                                                                        \
+    ++column;
+
 // The part whose presence flag is at `column` as the object under `key`;
 // `column` ends past the part either way.
 template <class Fill>
@@ -411,7 +425,8 @@ bool StoreStateReader::writeStateAfterCommand(JsonWriter& w, std::int64_t pendin
                                               const StateAfterCommand& after, StateFacts* facts) const {
     // Only the core's own connection writes the store, so an unchanged count
     // of its changes means the rows are what the read saw.
-    if (!after.read || storage_.totalChanges() != after.changes) {
+    // An open that failed after the read may have left the rows as they were.
+    if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty()) {
         return false;
     }
     w.beginObject();
@@ -433,6 +448,7 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
     static const int lastObject = QOR_MAP_POSITION("last_object");
     static const int polygonRevision = QOR_MAP_POSITION("polygon_revision");
     static const int lastPolygon = QOR_MAP_POSITION("last_polygon");
+    static const int mapState = QOR_MAP_POSITION("state");
     static const int note = QOR_EDITOR_POSITION("note");
     static const int noteKind = QOR_EDITOR_POSITION("note_kind");
     static const int noteSerial = QOR_EDITOR_POSITION("note_serial");
@@ -446,9 +462,13 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
             QOR_STATUS_FIELDS(QOR_STREAM_COLUMN)
         });
         const int mapFirst = column + 1;
+        std::string openFailure;
+        if (stmt->column<bool>(column) && stmt->columnView(mapFirst + mapState) == "loading") {
+            openFailure = unstoredOpenFailure();
+        }
         const bool map = streamPart(w, stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), "map", [&] {
             using Part = MapState;
-            QOR_MAP_FIELDS(QOR_STREAM_COLUMN)
+            QOR_MAP_FIELDS(QOR_STREAM_MAP_COLUMN)
         });
         const int editorFirst = column + 1;
         const bool editor = streamPart(
@@ -498,6 +518,15 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
     }
 }
 
+std::string StoreStateReader::unstoredOpenFailure() const {
+    if (core_ == nullptr) {
+        return {};
+    }
+    std::string failure = core_->unstoredOpenFailure();
+    // as the window shows it, and as the error row says once it is written
+    return failure.empty() ? failure : "error: " + failure;
+}
+
 EditorState StoreStateReader::editorState() const {
     sql::Database::Lease c(storage_);
     sql::StatementUse stmt(c->cachedStable(stateSql()));
@@ -512,6 +541,12 @@ EditorState StoreStateReader::editorState() const {
     state.map = readPart<MapState>(stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), [&](MapState& out) {
         QOR_MAP_FIELDS(QOR_TAKE)
     });
+    if (state.map && state.map->state == "loading") {
+        if (std::string failure = unstoredOpenFailure(); !failure.empty()) {
+            state.map->state = "error";
+            state.map->message = std::move(failure);
+        }
+    }
     state.editor = readPart<MapEditorState>(
         stmt, column,
         0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT) + 2,

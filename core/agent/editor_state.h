@@ -182,10 +182,16 @@ public:
                                         StateFacts* facts) const;
 };
 
+class EditorControl;
+
 // Reads the five single-row tables afresh on every call; keeps nothing.
 class StoreStateReader : public StateReader {
 public:
-    explicit StoreStateReader(Storage& storage) : storage_(storage) {}
+    // `core`, when given, is asked for an open that failed where the store
+    // could not take its error row: the map then reads as that error, not as
+    // the "loading" row left behind.
+    explicit StoreStateReader(Storage& storage, const EditorControl* core = nullptr)
+        : storage_(storage), core_(core) {}
     EditorState editorState() const override;
     CommandBaseline commandBaseline() const override;
     CommandBaseline baselineAround(const std::function<void()>& run) const override;
@@ -197,8 +203,10 @@ public:
 private:
     // The five parts as members of the object the caller has begun.
     void writeMembers(JsonWriter& w, StateFacts* facts) const;
+    std::string unstoredOpenFailure() const;
 
     Storage& storage_;
+    const EditorControl* core_ = nullptr;
 };
 
 }  // namespace qor_editor::agent

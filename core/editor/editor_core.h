@@ -134,6 +134,7 @@ public:
     // even the error row of an open that failed (its map row still says
     // "loading"), until it takes it; else the last command's storeFailure.
     std::string unshownStoreFailure() const;
+    std::string unstoredOpenFailure() const override;
     void update();
     void runJobs();
     bool hasMap() const;

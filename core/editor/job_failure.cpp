@@ -131,6 +131,10 @@ std::string EditorCore::unshownStoreFailure() const {
     return storeFailure_;
 }
 
+std::string EditorCore::unstoredOpenFailure() const {
+    return failedOpen_ ? failedOpen_->rowFailure : std::string();
+}
+
 void EditorCore::retryFailedOpen() {
     if (failedOpen_) {
         writeFailedOpen();

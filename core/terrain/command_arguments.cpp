@@ -24,6 +24,10 @@ std::variant<CommandArguments, Error> CommandArgumentCodec::decode(std::string_v
         decoded.reserve(piece.size());
         for (std::size_t i = 0; i < piece.size(); ++i) {
             char c = piece[i];
+            if (c == '\0') {
+                // The C strings behind an argument (a path, a name) would end at it.
+                return fail(std::string(kBadArgument), std::string(kNulMessage));
+            }
             if (c != '\\') {
                 decoded += c;
                 continue;
@@ -32,6 +36,9 @@ std::variant<CommandArguments, Error> CommandArgumentCodec::decode(std::string_v
                 return fail(std::string(kBadArgument), "An argument ends with a lone \\: write a backslash as \\\\");
             }
             char next = piece[++i];
+            if (next == '\0') {
+                return fail(std::string(kBadArgument), std::string(kNulMessage));
+            }
             if (next == '\\') {
                 decoded += '\\';
             } else if (next == 'n') {

@@ -60,4 +60,7 @@ inline constexpr std::string_view kUnknownCommand = "error:unknown_command";
 inline constexpr std::string_view kOneLineMessage =
     "A command is one line: write a line break in an argument as \\n (a tab as \\t, a backslash as \\\\)";
 
+inline constexpr std::string_view kNulMessage =
+    "An argument holds a NUL byte: a command's arguments are text";
+
 }  // namespace qor_editor::commands

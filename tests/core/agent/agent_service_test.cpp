@@ -211,6 +211,9 @@ TEST_F(ServiceFixture, TheThirtyThirdConnectionTakesAnIdlePlace) {
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 32; ++i) {
         clients.push_back(std::make_unique<Client>(service.port()));
+        // answered, each is idle: none is still about to ask
+        clients.back()->send(kGetState);
+        ASSERT_TRUE(exchange(*clients.back()));
     }
     for (int i = 0; i < 20; ++i) {
         update();

@@ -375,7 +375,9 @@ TEST_F(HostileClients, TheLongestIdleConnectionMakesRoom) {
     std::vector<std::unique_ptr<Client>> idle;
     for (std::size_t i = 2; i < agent::kMaxConnections; ++i) {
         idle.push_back(std::make_unique<Client>(service->port()));
-        update();
+        // answered, it asks nothing more
+        idle.back()->send(kGetState);
+        ASSERT_TRUE(exchange(*idle.back(), 3));
         now += 1ms;
     }
     // the oldest idle client is answered now, so the second oldest is idle longest
@@ -406,6 +408,71 @@ TEST_F(HostileClients, TheLongestIdleConnectionMakesRoom) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->rfind("HTTP/1.1 200 OK", 0), 0u);
     ASSERT_TRUE(exchange(waiting, 3));
+}
+
+// A client that has connected and not yet sent its request (its thread not
+// run again yet) is about to ask, and keeps its place: closing it for a
+// newcomer would reset the request it sends a moment later. Neither is
+// turned away; the newcomer has the place of the first once that is answered.
+TEST_F(HostileClients, AConnectionYetToAskKeepsItsPlace) {
+    control.idle = false;
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (std::size_t i = 1; i < agent::kMaxConnections; ++i) {
+        waiting.push_back(std::make_unique<Client>(service->port()));
+        waiting.back()->send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        update();
+    }
+    Client starting(service->port());
+    for (int i = 0; i < 3; ++i) {
+        update();
+    }
+    Client newcomer(service->port());
+    newcomer.send(kGetState);
+    for (int i = 0; i < 5; ++i) {
+        update();
+        ASSERT_TRUE(newcomer.pump()) << "the newcomer was turned away";
+    }
+    EXPECT_TRUE(newcomer.pending().empty()) << "answered while every place was taken";
+
+    starting.send(kGetState);
+    auto response = exchange(starting, 5);
+    ASSERT_TRUE(response) << "its place went to the newcomer before it could ask";
+    EXPECT_EQ(responseBody(*response), kStateBody);
+    auto later = exchange(newcomer, 5);
+    ASSERT_TRUE(later) << "the answered connection did not make room";
+    EXPECT_EQ(responseBody(*later), kStateBody);
+    for (auto& client : waiting) {
+        EXPECT_TRUE(client->pump());
+    }
+}
+
+// An idle connection closed to make room, or at its deadline, reads on
+// until its client ends: a request the client sent just then finds an
+// orderly end, not a reset.
+TEST_F(HostileClients, AnIdleConnectionClosedForRoomEndsWithoutAReset) {
+    control.idle = false;
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (std::size_t i = 1; i < agent::kMaxConnections; ++i) {
+        waiting.push_back(std::make_unique<Client>(service->port()));
+        waiting.back()->send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        update();
+    }
+    Client keptAlive(service->port());
+    keptAlive.send(kGetState);
+    ASSERT_TRUE(exchange(keptAlive, 3));
+    Client newcomer(service->port());
+    newcomer.send(kGetState);
+    ASSERT_TRUE(exchange(newcomer, 5)) << "the newcomer found no place";
+    // the kept-alive client asks again, twice, before it has seen its connection end
+    keptAlive.send(kGetState);
+    update();
+    keptAlive.send(kGetState);
+    for (int i = 0; i < 20 && !keptAlive.closed(); ++i) {
+        update();
+        keptAlive.drain();
+    }
+    ASSERT_TRUE(keptAlive.closed());
+    EXPECT_FALSE(keptAlive.wasReset()) << "the connection ended in a reset";
 }
 
 TEST_F(HostileClients, NoPlaceIsFreedWhenEveryConnectionOwesAnAnswer) {

@@ -46,6 +46,7 @@ public:
         while (!outgoing_.empty()) {
             auto n = ::send(fd_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n <= 0) {
+                reset_ = reset_ || (n < 0 && (errno == ECONNRESET || errno == EPIPE));
                 return;
             }
             outgoing_.erase(0, static_cast<std::size_t>(n));
@@ -93,6 +94,7 @@ public:
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 // an end or a reset
                 closed_ = true;
+                reset_ = reset_ || (n < 0 && (errno == ECONNRESET || errno == EPIPE));
             }
             if (n <= 0) {
                 return;
@@ -125,6 +127,9 @@ public:
         return count;
     }
     bool closed() const { return closed_; }
+    // The connection ended in a reset, not an orderly end: a read or a send
+    // failed on it.
+    bool wasReset() const { return reset_; }
     const std::string& pending() const { return received_; }
 
 private:
@@ -149,6 +154,7 @@ private:
     int fd_ = -1;
     bool connected_ = false;
     bool closed_ = false;
+    bool reset_ = false;
     std::string received_;
     std::string outgoing_;
 };

@@ -274,3 +274,29 @@ TEST(CommandParser, ExtraArgumentsAreIgnored) {
 }
 
 }  // namespace
+
+TEST(CommandParser, RefusesAnArgumentHoldingANulByte) {
+    using namespace std::string_literals;
+    const std::string rows[] = {
+        "map.save\t/maps/nul\0evil.qormap"s,
+        "map.open\t\0/maps/hills.qormap"s,
+        "map.open\t/maps/hills.qormap\0"s,
+        "map.save_as\tHills\0North"s,
+        "map.save_as\tHills\treplace\0"s,
+        "game.open\t/games/zh\t/games/\0base"s,
+        "play.faction\t\0"s,
+        "map.open\t\\\0x"s,
+        "terrain.tool\tpaint\0"s,
+        "triggers.add\tOne\0Two"s,
+        "mapobj.delete\t1\0"s,
+    };
+    for (const std::string& line : rows) {
+        ParseResult result = parse(line);
+        const Error* error = errorOf(result);
+        const std::size_t nul = line.find('\0');
+        ASSERT_NE(error, nullptr) << "line up to the NUL \"" << line.substr(0, nul) << "\"";
+        EXPECT_EQ(error->code, "error:bad_argument") << line.substr(0, nul);
+        EXPECT_EQ(error->message, "An argument holds a NUL byte: a command's arguments are text")
+            << line.substr(0, nul);
+    }
+}

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/agent/json_text.h"
+#include "core/agent/socket_client.h"
 #include "core/editor/editor_core.h"
 #include "core/editor_core_c.h"
 #include "fixtures/child_process.h"
@@ -137,6 +139,47 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
     ASSERT_TRUE(qor_test::settleCoreC());
     EXPECT_EQ(q("SELECT state FROM map"), "ready");
     EXPECT_STREQ(qor_editor_store_failure(), "");
+}
+
+// An agent client is told what the window is told: GET /state, and the state
+// in a command's answer, say the open failed and why while the store still
+// holds its "loading" row, and the error row once the store takes it.
+TEST_F(FullDisk, TheAgentsStateTellsAnOpenWhoseErrorRowTheStoreCannotTake) {
+    core = std::make_unique<qor_editor::EditorCore>(storePath);
+    openGameAndMap();
+    ASSERT_EQ(core->send("agent.start\t0"), "");
+    agent_test::Client client(core->agentPort());
+    auto ask = [&](const std::string& request) {
+        client.send(request);
+        auto response = agent_test::exchange(
+            client, [&] { core->update(); }, 200);
+        EXPECT_TRUE(response);
+        return qor_editor::agent::json::parse(response ? agent_test::responseBody(*response) : "{}");
+    };
+    auto command = [&](const std::string& line) {
+        return ask("POST /command?wait=none HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                   std::to_string(line.size()) + "\r\n\r\n" + line);
+    };
+    auto mapOf = [](const qor_editor::agent::json& body) {
+        const auto map = body.value("state", qor_editor::agent::json::object())
+                             .value("map", qor_editor::agent::json::object());
+        return map.value("state", "") + "|" + map.value("message", "");
+    };
+    const std::string getState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    const std::string failed = "error|error: cannot write the store " + storePath + ": the disk is full";
+
+    ASSERT_EQ(command("map.open\t" + bigMap).value("ok", false), true);
+    qor_test::failMapRowWrites(storePath);
+    qor_test::settleCoreThroughFailures(*core);
+    ASSERT_EQ(query("SELECT state FROM map"), "loading") << "what the store still says";
+    EXPECT_EQ(mapOf(ask(getState)), failed);
+    EXPECT_EQ(mapOf(command("play.ai\t2")), failed) << "a command's answer";
+    EXPECT_EQ(mapOf(ask(getState)), failed) << "after the command";
+
+    qor_test::healStoreWrites(storePath);
+    core->update();
+    ASSERT_EQ(query("SELECT state FROM map"), "error");
+    EXPECT_EQ(mapOf(ask(getState)), failed) << "from the row the store took";
 }
 
 TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {

@@ -17,6 +17,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/agent/json_text.h"
+#include "core/agent/socket_client.h"
 #include "core/editor/editor_core.h"
 #include "core/editor/map_preview.h"
 #include "core/mapfile/map_folder_conversion.h"
@@ -322,6 +324,59 @@ TEST_F(MapSave, RefusalsBeforeAnythingIsQueued) {
         EXPECT_EQ(core->pendingJobCount(), 0u);
         EXPECT_EQ(note(), c.note.empty() ? before : c.note);
         EXPECT_FALSE(std::filesystem::exists(dir / "User"));
+    }
+}
+
+// A NUL byte in an argument would cut the path or name at it once it reaches
+// the file system: the line is refused whole, through the core and through
+// the agent, and nothing is written or opened.
+TEST_F(MapSave, AnArgumentHoldingANulByteIsRefusedBeforeAnythingRuns) {
+    using namespace std::string_literals;
+    const std::string mapPath = openSample();
+    ASSERT_EQ(core->send("maps.user\t" + (dir / "User").string()), "");
+    settle();
+    ASSERT_EQ(core->send("agent.start\t0"), "");
+    const std::string work = (dir / "Work").string();
+    const std::string message = "An argument holds a NUL byte: a command's arguments are text";
+    const std::string lines[] = {
+        "map.save\t" + work + "/nul\0evil.qormap"s,
+        "map.save\t" + work + "/Hills.qormap\0"s,
+        "map.open\t" + mapPath + "\0evil.qormap"s,
+        "map.save_as\tnul\0evil"s,
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line.substr(0, line.find('\0')));
+        EXPECT_EQ(core->send(line), "error:bad_argument");
+        EXPECT_EQ(core->pendingJobCount(), 0u);
+        EXPECT_EQ(note(), "error: " + message);
+        settle();
+
+        agent_test::Client client(core->agentPort());
+        client.send("POST /command?wait=none HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                    std::to_string(line.size()) + "\r\n\r\n" + line);
+        auto response = agent_test::exchange(
+            client, [&] { core->update(); }, 200);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->rfind("HTTP/1.1 400", 0), 0u) << *response;
+        const auto body = qor_editor::agent::json::parse(agent_test::responseBody(*response));
+        EXPECT_EQ(body.value("error", ""), "error:bad_argument") << body.dump();
+        EXPECT_EQ(body.value("note", ""), message) << body.dump();
+        EXPECT_EQ(core->pendingJobCount(), 0u);
+        settle();
+
+        std::vector<std::string> written;
+        for (const char* folder : {"Work", "User"}) {
+            if (std::filesystem::exists(dir / folder)) {
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / folder)) {
+                    if (entry.is_regular_file() && entry.path().extension() != ".map") {
+                        written.push_back(entry.path().string());
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(written.empty()) << written.front();
+        EXPECT_EQ(mapColumn("path"), mapPath);
+        EXPECT_EQ(mapColumn("state"), "ready");
     }
 }
 
