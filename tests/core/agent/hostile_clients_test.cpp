@@ -71,6 +71,16 @@ struct HostileClients : ::testing::Test {
         ASSERT_TRUE(response) << when;
         EXPECT_EQ(responseBody(*response), kStateBody) << when;
     }
+    // Clients that each hold a place with a request that waits for the models.
+    std::vector<std::unique_ptr<Client>> waitingClients(std::size_t count) {
+        std::vector<std::unique_ptr<Client>> waiting;
+        for (std::size_t i = 0; i < count; ++i) {
+            waiting.push_back(std::make_unique<Client>(service->port()));
+            waiting.back()->send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+            update();
+        }
+        return waiting;
+    }
     // Pumps until the server has closed the client or the turns run out.
     bool closedByServer(Client& client, int turns = 50) {
         for (int i = 0; i < turns && client.pump(); ++i) {
@@ -416,12 +426,7 @@ TEST_F(HostileClients, TheLongestIdleConnectionMakesRoom) {
 // turned away; the newcomer has the place of the first once that is answered.
 TEST_F(HostileClients, AConnectionYetToAskKeepsItsPlace) {
     control.idle = false;
-    std::vector<std::unique_ptr<Client>> waiting;
-    for (std::size_t i = 1; i < agent::kMaxConnections; ++i) {
-        waiting.push_back(std::make_unique<Client>(service->port()));
-        waiting.back()->send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
-        update();
-    }
+    std::vector<std::unique_ptr<Client>> waiting = waitingClients(agent::kMaxConnections - 1);
     Client starting(service->port());
     for (int i = 0; i < 3; ++i) {
         update();
@@ -451,12 +456,7 @@ TEST_F(HostileClients, AConnectionYetToAskKeepsItsPlace) {
 // orderly end, not a reset.
 TEST_F(HostileClients, AnIdleConnectionClosedForRoomEndsWithoutAReset) {
     control.idle = false;
-    std::vector<std::unique_ptr<Client>> waiting;
-    for (std::size_t i = 1; i < agent::kMaxConnections; ++i) {
-        waiting.push_back(std::make_unique<Client>(service->port()));
-        waiting.back()->send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
-        update();
-    }
+    std::vector<std::unique_ptr<Client>> waiting = waitingClients(agent::kMaxConnections - 1);
     Client keptAlive(service->port());
     keptAlive.send(kGetState);
     ASSERT_TRUE(exchange(keptAlive, 3));
@@ -477,12 +477,7 @@ TEST_F(HostileClients, AnIdleConnectionClosedForRoomEndsWithoutAReset) {
 
 TEST_F(HostileClients, NoPlaceIsFreedWhenEveryConnectionOwesAnAnswer) {
     control.idle = false;
-    std::vector<std::unique_ptr<Client>> waiting;
-    for (std::size_t i = 0; i < agent::kMaxConnections; ++i) {
-        waiting.push_back(std::make_unique<Client>(service->port()));
-        waiting.back()->send("GET /wait?until=models&timeout=600000 HTTP/1.1\r\nHost: localhost\r\n\r\n");
-        update();
-    }
+    std::vector<std::unique_ptr<Client>> waiting = waitingClients(agent::kMaxConnections);
     for (int i = 0; i < 3; ++i) {
         update();
     }
