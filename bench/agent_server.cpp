@@ -64,19 +64,28 @@ std::size_t responseLength(const std::string& bytes) {
     return bytes.size() >= end + 4 + body ? end + 4 + body : 0;
 }
 
+// A connected loopback socket with Nagle off, as an agent client's would be;
+// -1 when the server is not there.
+int connectLoopback(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A loopback client with Nagle off, as an agent client would be.
 class Socket {
 public:
-    explicit Socket(std::uint16_t port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(fd_);
+    explicit Socket(std::uint16_t port) : fd_(connectLoopback(port)) {
+        if (fd_ < 0) {
             throw std::runtime_error("cannot connect");
         }
     }
@@ -402,18 +411,12 @@ private:
     Outcome askOn(bool reused) {
         if (!reused) {
             hangUp();
-            fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            timeval patience{30, 0};
-            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-            int one = 1;
-            ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            sockaddr_in addr{};
-            addr.sin_family = AF_INET;
-            addr.sin_port = htons(port_);
-            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            fd_ = connectLoopback(port_);
+            if (fd_ < 0) {
                 return Outcome::ended;
             }
+            timeval patience{30, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
             std::this_thread::sleep_for(std::chrono::microseconds(random_() % 10000));
         }
         if (::send(fd_, kGetState.data(), kGetState.size(), MSG_NOSIGNAL) < 0) {
