@@ -160,6 +160,15 @@ std::size_t indexOfId(const std::vector<MapDocument::Object>& objects, int64_t i
     return objects.size();
 }
 
+// The waypoint id a link can name the object by: none for the placeholders
+// (id 0), deleted objects and objects without an integer "waypointID".
+std::optional<int32_t> liveWaypointId(const MapDocument::Object& object) {
+    if (object.id == 0 || object.deleted) {
+        return std::nullopt;
+    }
+    return intValue(object.object.properties, "waypointID");
+}
+
 }  // namespace
 
 std::size_t MapDocument::indexOf(int64_t id) const {
@@ -188,8 +197,7 @@ int32_t MapDocument::waypointId(int64_t id) const {
 
 int64_t MapDocument::waypointObject(int32_t waypoint) const {
     for (const Object& object : objects) {
-        if (object.id != 0 && !object.deleted &&
-            intValue(object.object.properties, "waypointID") == waypoint) {
+        if (liveWaypointId(object) == waypoint) {
             return object.id;
         }
     }
@@ -199,10 +207,7 @@ int64_t MapDocument::waypointObject(int32_t waypoint) const {
 std::unordered_map<int32_t, int64_t> MapDocument::waypointObjects() const {
     std::unordered_map<int32_t, int64_t> found;
     for (const Object& object : objects) {
-        if (object.id == 0 || object.deleted) {
-            continue;
-        }
-        if (const std::optional<int32_t> waypoint = intValue(object.object.properties, "waypointID")) {
+        if (const std::optional<int32_t> waypoint = liveWaypointId(object)) {
             found.try_emplace(*waypoint, object.id);
         }
     }
