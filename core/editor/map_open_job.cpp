@@ -223,12 +223,10 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
 
         document_ = std::make_unique<MapDocument>(std::move(map));
         ++documentSerial_;
-        // The map as opened is the state it is unedited in: undoing back to
-        // it reads unedited. A made map is marked by its own save, so one
-        // whose file could not be written still asks to be saved.
-        if (open.saveAheadTo.empty()) {
-            document_->markSaved();
-        } else {
+        // A new document stands at its saved state, the map as opened: undoing
+        // back to it reads unedited. A made map is marked by its own save, so
+        // one whose file could not be written still asks to be saved.
+        if (!open.saveAheadTo.empty()) {
             document_->markNeverSaved();
         }
         open.scriptCursor.startPositionCount = startPositions;
