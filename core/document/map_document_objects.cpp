@@ -334,7 +334,13 @@ bool MapDocument::remove(int64_t id) {
     }
     inStep([&] {
         const int32_t w = waypointId(id);
-        if (w != 0) {
+        if (const int64_t partner = roadPartner(id); partner != 0) {
+            touch(indexOf(partner)).deleted = true;
+        }
+        touch(index).deleted = true;
+        // Links name waypoints by id: while another live waypoint holds this
+        // one's id, they are its links too and stay.
+        if (w != 0 && waypointObject(w) == 0) {
             bool linked = false;
             for (const auto& [from, to] : links) {
                 linked = linked || from == w || to == w;
@@ -345,10 +351,6 @@ bool MapDocument::remove(int64_t id) {
                               [&](const WaypointLink& link) { return link.first == w || link.second == w; });
             }
         }
-        if (const int64_t partner = roadPartner(id); partner != 0) {
-            touch(indexOf(partner)).deleted = true;
-        }
-        touch(index).deleted = true;
     });
     return true;
 }

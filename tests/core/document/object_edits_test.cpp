@@ -155,6 +155,38 @@ TEST(ObjectEdits, RemovingAWaypointTakesItsLinksInTheSameStep) {
     EXPECT_EQ(doc->indexOf(2), 1u);
 }
 
+// Links name waypoints by their id, so a second waypoint given an id in use
+// shares the links of that id: deleting either one leaves them to the other,
+// through undo, redo and a save; only the last holder takes them along.
+TEST(ObjectEdits, RemovingAWaypointWhoseIdAnotherHoldsKeepsItsLinks) {
+    for (const bool copyFirst : {true, false}) {
+        SCOPED_TRACE(copyFirst ? "the copy goes" : "the first holder goes");
+        auto doc = openSample();
+        const std::vector<WaypointLink> links = doc->links;  // (1, 2), (2, 1)
+        const int64_t copy = doc->placeWaypoint(50, 50);
+        ASSERT_TRUE(doc->setProperty(copy, {"waypointID", int32_t{1}}));
+        const int64_t gone = copyFirst ? copy : 2;
+        const int64_t kept = copyFirst ? 2 : copy;
+        const std::size_t steps = doc->undoSteps.size();
+        EXPECT_TRUE(doc->remove(gone));
+        EXPECT_EQ(doc->links, links);
+        EXPECT_EQ(doc->undoSteps.size(), steps + 1);
+        MapDocument reopened(document_test::parsedMap(doc->save()));
+        EXPECT_EQ(reopened.links, links) << "as saved";
+        doc->undo();
+        EXPECT_NE(doc->find(gone), nullptr);
+        EXPECT_EQ(doc->links, links);
+        doc->redo();
+        EXPECT_EQ(doc->find(gone), nullptr);
+        EXPECT_EQ(doc->links, links);
+
+        EXPECT_TRUE(doc->remove(kept));  // the last holder of id 1
+        EXPECT_EQ(doc->links, std::vector<WaypointLink>{});
+        doc->undo();
+        EXPECT_EQ(doc->links, links);
+    }
+}
+
 TEST(ObjectEdits, RemovingARoadEndRemovesItsPartner) {
     auto doc = openSample();
     const int64_t road = doc->placeRoad("Road", false, 0, 0, 10, 10, 0x08);

@@ -292,16 +292,18 @@ TEST_F(MapObjectPublisherTest, WaypointLinksFollowObjectEdits) {
     ASSERT_TRUE(document->undo());
     EXPECT_EQ(rows(), (Links{"2-3", "3-2"}));
 
-    ASSERT_TRUE(document->remove(3));  // takes the links of waypoint 2 with it
-    EXPECT_EQ(rows(), Links{});
+    ASSERT_TRUE(document->remove(3));  // 5 holds waypoint 2 too: the links stay, now its
+    EXPECT_EQ(rows(), (Links{"2-5", "5-2"}));
     MapObject added = objectOf("*Waypoints/Waypoint", 7, 7, 0, {{"waypointID", int32_t{3}}});
     const int64_t id = document->add(added);
     ASSERT_NE(id, 0);
-    EXPECT_EQ(rows(), Links{"2-" + std::to_string(id)});
+    EXPECT_EQ(rows(), (Links{"2-5", "5-2", "2-" + std::to_string(id)}));
     ASSERT_TRUE(document->undo());
-    EXPECT_EQ(rows(), Links{});
+    EXPECT_EQ(rows(), (Links{"2-5", "5-2"}));
     ASSERT_TRUE(document->undo());
     EXPECT_EQ(rows(), (Links{"2-3", "3-2"}));
     ASSERT_TRUE(document->redo());
+    EXPECT_EQ(rows(), (Links{"2-5", "5-2"}));
+    ASSERT_TRUE(document->remove(5));  // the last holder of waypoint 2 takes them
     EXPECT_EQ(rows(), Links{});
 }
