@@ -4,6 +4,7 @@
 
 #include "core/agent/help_list.h"
 #include "core/agent/json_writer.h"
+#include "core/store/sql/error.h"
 
 namespace qor_editor::agent {
 
@@ -198,6 +199,9 @@ namespace {
 constexpr std::string_view kGameProgramNote =
     "The game program of a test play is chosen in the app, not through the agent";
 
+// The core's reply to a line whose writes the store could not take.
+constexpr std::string_view kStoreWrite = "error:store_write";
+
 bool choosesGameProgram(std::string_view line) {
     return line.substr(0, line.find('\t')) == "play.app";
 }
@@ -211,8 +215,15 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
     }
     std::string result;
     auto after = std::make_shared<StateAfterCommand>();
-    const CommandBaseline baseline =
-        state_.baselineAround([&] { result = control_.runCommand(command.command); }, *after);
+    CommandBaseline baseline;
+    try {
+        baseline = state_.baselineAround([&] { result = control_.runCommand(command.command); }, *after);
+    } catch (const sql::Error& failure) {
+        // The store refused what the line wrote as it ended (its commit):
+        // a full disk is the editor's state, not a fault of the server.
+        return Reply{409, textOf(Failure{std::string(kStoreWrite), control_.describeStoreFailure(failure),
+                                         std::nullopt})};
+    }
     if (!result.empty()) {
         const EditorState after = state_.editorState();
         Failure failure{result, std::nullopt, std::nullopt};
@@ -222,7 +233,9 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
         if (std::string why = control_.storeFailure(); !why.empty()) {
             failure.message = std::move(why);
         }
-        return Reply{400, textOf(failure)};
+        // A store that cannot be written refuses as a taken command's failed
+        // work does; the line itself was fine.
+        return Reply{result == kStoreWrite ? 409 : 400, textOf(failure)};
     }
     PendingAnswer pending;
     pending.until = command.timeout == 0 ? Until::none : command.until;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     // Why the store could not take the writes of the last command line (a
     // full disk), for the answer: its note could not be stored either.
     virtual std::string storeFailure() const { return {}; }
+    // A store failure met around a command line, in the words of storeFailure.
+    virtual std::string describeStoreFailure(const std::exception& failure) const { return failure.what(); }
     // Why the last map open failed, while the store could not take its error
     // row and so still says "loading"; empty otherwise.
     virtual std::string unstoredOpenFailure() const { return {}; }

@@ -130,6 +130,7 @@ public:
     std::string refuse(std::string code, std::string message);
     // Why the store refused a write of the last command, empty when it did not.
     std::string storeFailure() const override { return storeFailure_; }
+    std::string describeStoreFailure(const std::exception& failure) const override { return failureText(failure); }
     // A store failure the store's rows cannot show: why it could not take
     // even the error row of an open that failed (its map row still says
     // "loading"), until it takes it; else the last command's storeFailure.

@@ -41,7 +41,7 @@ void StoreState::setStatus(std::string_view state, std::string_view message, std
     row.map_list_revision = mapListSerial_;
     row.objects_revision = 0;
     row.texture_swatch_revision = textureSwatchRevision_;
-    storage_.replace(row);
+    write(row);
 }
 
 void StoreState::setModelState(std::string_view name, std::string_view state, std::string_view message) {
@@ -54,7 +54,7 @@ void StoreState::setModelState(std::string_view name, std::string_view state, st
     row.bone_count = 0;
     row.frame_count = 0;
     row.frame_rate = 30;
-    storage_.replace(row);
+    write(row);
 }
 
 void StoreState::setMapState(std::string_view path, std::string_view state, std::string_view message) {
@@ -70,7 +70,7 @@ void StoreState::setMapState(std::string_view path, std::string_view state, std:
     row.water_b = 1.0;
     row.water_a = 0.5;
     row.water_repeat = 32.0;
-    storage_.replace(row);
+    write(row);
 }
 
 }  // namespace qor_editor

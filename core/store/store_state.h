@@ -10,7 +10,9 @@ namespace qor_editor {
 // The core-wide revision counter, the serials that are not revisions, and
 // the writers of the three single rows every start and every load touch
 // (status, model, map). Writers open no transaction: inside the caller's
-// they become part of it, outside one each statement commits by itself.
+// they become part of it, outside one each row commits by itself, also
+// under an agent's read-ahead, so a command that cannot store its row fails
+// before it replies.
 class StoreState {
 public:
     explicit StoreState(Storage& storage) : storage_(storage) {}
@@ -50,6 +52,11 @@ public:
     void setMapState(std::string_view path, std::string_view state, std::string_view message);
 
 private:
+    template <class Row>
+    void write(const Row& row) {
+        storage_.joinTransaction([&] { storage_.replace(row); });
+    }
+
     Storage& storage_;
     std::int64_t revisionCounter_ = 0;
     std::int64_t mapListSerial_ = 0;

@@ -16,6 +16,7 @@ using agent::json;
 using qor_editor::MapEditorRow;
 using qor_editor::MapRow;
 using qor_editor::StatusRow;
+namespace sql = qor_editor::sql;
 
 namespace {
 
@@ -236,15 +237,27 @@ TEST_F(RouterFixture, RefusedCommandCarriesTheWholeReplyAndTheNewNote) {
               R"({"ok":false,"error":"error:no_map","note":"no map is open"})");
 }
 
+// The note cannot be stored either, so the reason travels in the answer; a
+// full store refuses as a command's failed work does (409), never as a fault
+// of the server, also where the store's refusal came as the line ended.
 TEST_F(RouterFixture, ACommandTheStoreCouldNotTakeSaysWhyInItsMessage) {
-    // The note cannot be stored either, so the reason travels in the answer.
+    const std::string body =
+        R"({"ok":false,"error":"error:store_write","message":"cannot write the store /s/editor.sqlite: no )"
+        R"(space left on device"})";
     control.reply = "error:store_write";
     control.storeFailureText = "cannot write the store /s/editor.sqlite: no space left on device";
     auto result = send(agent::Method::post, "/command", "map.open\t/m/A.map");
-    EXPECT_EQ(std::get<agent::Reply>(result).status, 400);
-    EXPECT_EQ(std::get<agent::Reply>(result).body,
-              R"({"ok":false,"error":"error:store_write","message":"cannot write the store /s/editor.sqlite: no )"
-              R"(space left on device"})");
+    EXPECT_EQ(std::get<agent::Reply>(result).status, 409);
+    EXPECT_EQ(std::get<agent::Reply>(result).body, body);
+
+    control.reply.clear();
+    control.storeFailureText.clear();
+    control.storeFailureOf = "cannot write the store /s/editor.sqlite: no space left on device";
+    control.onCommand = [](std::string_view) { throw sql::Error(13, "database or disk is full", "COMMIT"); };
+    result = send(agent::Method::post, "/command", "map.open\t/m/A.map");
+    ASSERT_TRUE(std::holds_alternative<agent::Reply>(result));
+    EXPECT_EQ(std::get<agent::Reply>(result).status, 409);
+    EXPECT_EQ(std::get<agent::Reply>(result).body, body);
 }
 
 TEST_F(RouterFixture, TakenCommandAnswersWithWhatChanged) {

@@ -47,10 +47,12 @@ public:
     std::size_t jobs = 0;
     std::string triggerText;
     std::string storeFailure() const override { return storeFailureText; }
+    std::string describeStoreFailure(const std::exception&) const override { return storeFailureOf; }
 
     std::vector<std::string> cameoNames;
     std::optional<qor_editor::agent::MapCameo> cameo;
     std::string storeFailureText;
+    std::string storeFailureOf;  // what describeStoreFailure says
 };
 
 // A store file in a private folder, opened the way the core opens it.

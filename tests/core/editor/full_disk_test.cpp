@@ -207,3 +207,78 @@ TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The disk is full before the open begins: no write at all reaches a file
+// (a file-size limit of 0), so the open cannot even record that it loads.
+// Through the C interface and through the agent (whose read of the state
+// holds the store's transaction until the command's end) the open is refused
+// with the reason, the map open before stays open and takes edits, and the
+// agent's state shows that map as the core holds it.
+TEST_F(FullDisk, AnOpenThatCannotStartKeepsTheOpenMapAndSaysWhy) {
+    const std::string report = qor_test::runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (qor_editor_initialize(storePath.c_str()) != 1) {
+            return std::string("<no core>");
+        }
+        auto q = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+        std::string seen;
+        qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str());
+        qor_test::settleCoreC();
+        qor_editor_send(("map.open\t" + mapPath).c_str());
+        qor_test::settleCoreC();
+        qor_editor_send("agent.start\t0");
+        agent_test::Client client(qor_editor_agent_port());
+        auto ask = [&](const std::string& request) {
+            client.send(request);
+            auto response = agent_test::exchange(client, [] { qor_editor_update(); }, 200);
+            return response.value_or("HTTP/1.1 000 none\r\n\r\n{}");
+        };
+        auto command = [&](const std::string& line) {
+            return ask("POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                       std::to_string(line.size()) + "\r\n\r\n" + line);
+        };
+        auto mapOf = [](const std::string& response) {
+            const auto map = qor_editor::agent::json::parse(agent_test::responseBody(response))
+                                 .value("state", qor_editor::agent::json::object())
+                                 .value("map", qor_editor::agent::json::object());
+            return map.value("state", "") + "|" + map.value("path", "");
+        };
+        const std::string getState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
+        seen += "before " + mapOf(ask(getState)) + "|" + q("SELECT count(*) FROM map_objects WHERE id = 1") + "\n";
+
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t room = limit.rlim_cur;
+        limit.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+
+        seen += std::string("c ") + qor_editor_send(("map.open\t" + bigMap).c_str());
+        seen += std::string("|") + qor_editor_store_failure() + "\n";
+        const std::string answer = command("map.open\t" + bigMap);
+        const auto body = qor_editor::agent::json::parse(agent_test::responseBody(answer));
+        seen += "agent " + answer.substr(9, 3) + "|" + body.value("error", "") + "|" +
+                body.value("message", "") + "\n";
+        seen += "jobs " + std::to_string(qor_editor_pending_work()) + "\n";
+        seen += "state " + mapOf(ask(getState)) + "\n";
+        seen += std::string("delete ") + qor_editor_send("map.delete\t1") + "\n";
+
+        limit.rlim_cur = room;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        for (int i = 0; i < 1000 && q("SELECT count(*) FROM map_objects WHERE id = 1") != "0"; ++i) {
+            qor_editor_update();  // the edit stays in the map; its rows follow once there is room
+        }
+        seen += "after " + mapOf(ask(getState)) + "|" + q("SELECT count(*) FROM map_objects WHERE id = 1") + "\n";
+        qor_editor_shutdown();
+        return seen;
+    });
+    // A write that starts past the limit fails with EFBIG; the system's reason.
+    const std::string why = "cannot write the store " + storePath + ": file too large";
+    const std::string ready = "ready|" + mapPath;
+    EXPECT_EQ(report, "before " + ready + "|1\n" + "c error:store_write|" + why + "\n" +
+                          "agent 409|error:store_write|" + why + "\n" + "jobs 0\n" + "state " + ready + "\n" +
+                          "delete \n" + "after " + ready + "|0\n");
+}
+
+}  // namespace
