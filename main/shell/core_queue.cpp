@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "core/editor_core_c.h"
 
@@ -83,12 +84,23 @@ public:
     void send(std::uint64_t number, const std::string& line, std::string& reply) {
         linesSent_ = number;
         reply = calls_.send(line);
+        std::function<bool()> budget;
         if (!reply.empty()) {
             calls_.log("QOR Editor: " + commandWord(line) + ": " + reply);
+            if (commandWord(line) == "map.open") {
+                // The window hid what the store said of the map while it
+                // waited on this open; the read after the refusal brings the
+                // map the core kept, whole, before the reply is handed over.
+                marks_.mapRevision = -1;
+                budget = std::exchange(marks_.outOfTime, nullptr);
+            }
         } else if (line.rfind("model.open\t", 0) == 0) {
             marks_.geometryRequested = true;
         }
         tick(true);
+        if (budget) {
+            marks_.outOfTime = std::move(budget);
+        }
     }
 
     std::optional<std::vector<TriggerTextProblemItem>> checkTriggerText(const std::string& name,

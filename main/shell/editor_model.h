@@ -349,6 +349,9 @@ private:
     // be written: the store could not take the open's end and goes on
     // saying "loading".
     void endOpenForStore();
+    // A "map.open" the core refused: the window shows the map the core kept
+    // (or, keeping none, the error) with the refusal as the map's message.
+    void refuseMapOpen(const std::string& path, std::uint64_t line, const std::string& reply);
     // Sends "map.open" or "map.new", counting its reply as due until it comes;
     // the line's number in the core queue, 0 without one.
     std::uint64_t sendOpen(const std::string& line, Done done);

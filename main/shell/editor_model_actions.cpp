@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 #include "main/shell/core_queue.h"
@@ -88,20 +89,35 @@ void EditorModel::openMap(const std::string& path) {
     setMapState("loading");
     setMapMessage("Reading the map");
     setMapProgress(0);
-    mapRequestLine_ = sendOpen(editorCommand("map.open", {path}), [this, path](const std::string& reply) {
-        if (mapRequest_ != path) {
+    auto line = std::make_shared<std::uint64_t>(0);
+    mapRequestLine_ = *line = sendOpen(editorCommand("map.open", {path}), [this, path, line](const std::string& reply) {
+        if (reply.empty()) {
+            if (mapRequest_ == path) {
+                endOpenForStore();  // taken, and failed at once
+            }
             return;
         }
-        if (!reply.empty()) {
-            mapRequest_.reset();
-            setMapState("error");
-            // The store's reason arrived with the batch read after the line.
-            const bool why = reply == "error:store_write" && !storeFailure_.empty();
-            setMapMessage("map.open: " + reply + (why ? ": " + storeFailure_ : std::string()));
-        } else {
-            endOpenForStore();  // taken, and failed at once
-        }
+        refuseMapOpen(path, *line, reply);
     });
+}
+
+void EditorModel::refuseMapOpen(const std::string& path, std::uint64_t line, const std::string& reply) {
+    if (line != mapRequestLine_) {
+        return;  // a later request owns the window
+    }
+    // The batch read after the line brought the map the core kept, if any;
+    // still waiting means the store showed none.
+    const bool waiting = mapRequest_ == path;
+    mapRequest_.reset();
+    if (!waiting && mapState_ == "loading") {
+        return;  // another open goes on, and says how it ends
+    }
+    if (mapState_ != "ready") {
+        setMapState("error");
+    }
+    // The store's reason arrived with the same batch.
+    const bool why = reply == "error:store_write" && !storeFailure_.empty();
+    setMapMessage("map.open: " + reply + (why ? ": " + storeFailure_ : std::string()));
 }
 
 void EditorModel::chooseMapFile() {

@@ -286,7 +286,9 @@ TEST_F(MapScreenOnCore, TheLoadingPanelShowsTheMapsNameAsListed) {
 }
 
 // A store on a disk full to its last page. An open the store refuses at once
-// says why, and the map open before stays the core's, edits and all. An open
+// says why, and the map open before stays the core's, edits and all: the
+// window shows it again, ready to edit, and goes on showing its edits once
+// there is room. An open
 // whose "loading" row fits but nothing after it, not even its error row,
 // leaves the store saying "loading"; the window leaves "Opening..." at once
 // all the same and says why. Once there is room the next open works.
@@ -312,12 +314,28 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
         return waitUntil([&] { return stateText->isVisible() && stateText->text().toStdString() == text; });
     };
 
+    const std::string kept = model.mapScene().key;
+    const int undoCount = model.mapEdit().undoCount;
     qor_test::failMapRowWrites(store);
     clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
-    EXPECT_TRUE(shows("map.open: error:store_write: " + why)) << stateText->text().toStdString();
+    const std::string refusal = "map.open: error:store_write: " + why;
+    EXPECT_TRUE(waitUntil([&] { return model.mapMessage() == refusal && !model.mapRequest(); }))
+        << model.mapMessage();
     EXPECT_EQ(storeValue(store, "SELECT name || '|' || state || '|' || edited FROM map"),
               "Alpine Assault|ready|1");
+    EXPECT_EQ(model.mapState(), "ready");
+    EXPECT_EQ(model.appliedMapPath(), pathOf("Alpine Assault"));
+    EXPECT_EQ(model.mapScene().key, kept);
+    EXPECT_TRUE(model.mapEdit().edited);
+    EXPECT_FALSE(stateText->isVisible());
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_TRUE(browser->mapScreen()->mapViewSlot()->isVisible());
+    EXPECT_TRUE(browser->mapScreen()->placementBarSlot()->isEnabled()) << "its tools on";
+    EXPECT_EQ(child<QLabel>(browser.get(), "map.message")->text().toStdString(), refusal);
     qor_test::healStoreWrites(store);
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Again"}));
+    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; })) << "the kept map's edits show";
+    EXPECT_EQ(model.mapState(), "ready");
 
     core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
     clickRow(list, row(list, QStringLiteral("maps.item.Alpine Assault")));

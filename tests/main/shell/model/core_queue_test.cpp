@@ -87,6 +87,32 @@ TEST_F(QueueTest, AnAcceptedModelOpenAsksTheNextReadForGeometry) {
     EXPECT_EQ(core.geometryReads, 1) << "only the word model.open with a tab counts";
 }
 
+// The window hides what the store says of the old map while it waits on an
+// open; when the core refuses the open, the read after the line starts the
+// map over and reads it whole, so the batch before the reply brings the map
+// the core kept. Other lines read as always.
+TEST_F(QueueTest, ARefusedMapOpenHasTheReadAfterItBringTheMapWhole) {
+    auto queue = makeQueue();
+    std::vector<std::string> reads;
+    core.onRead = [&](qor_app::StoreReadMarks& marks, StoreChanges&) {
+        reads.push_back(std::to_string(marks.mapRevision) + (marks.outOfTime ? " in turns" : " whole"));
+        marks.mapRevision = 7;  // as a read of the map row leaves it
+    };
+    queue->send("map.undo");
+    ASSERT_TRUE(shell_test::drain(*queue));
+    reads.clear();
+    queue->send("map.open\t/m/A.map");
+    ASSERT_TRUE(shell_test::drain(*queue));
+    EXPECT_EQ(reads, (std::vector<std::string>{"7 in turns", "7 in turns"})) << "taken, and the drain's line";
+    reads.clear();
+    core.reply("map.open", "error:store_write");
+    core.reply("map.save", "error:no_map");
+    queue->send("map.save\t/m/A.qormap");
+    queue->send("map.open\t/m/B.map");
+    ASSERT_TRUE(shell_test::drain(*queue));
+    EXPECT_EQ(reads, (std::vector<std::string>{"7 in turns", "-1 whole", "7 in turns"}));
+}
+
 TEST_F(QueueTest, WithoutPendingWorkEveryPollReads) {
     auto queue = makeQueue();
     for (int i = 0; i < 5; ++i) {

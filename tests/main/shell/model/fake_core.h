@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,9 @@ public:
                 batch.status = qor_app::CoreStatus();
                 batch.status->revision = read;
             }
+            if (onRead) {
+                onRead(marks, batch);
+            }
             return batch;
         };
         return c;
@@ -139,6 +143,9 @@ public:
     // Set: each read counts the clock's readings until its time is up.
     std::atomic<bool> countsTime{false};
     std::atomic<int> readingsUntilOutOfTime{-1};
+    // Set before the reads it sees: runs on the worker at the end of each
+    // read, with the read's marks and batch, as the store's rows would.
+    std::function<void(qor_app::StoreReadMarks&, qor_app::StoreChanges&)> onRead;
 
 private:
     void waitWhileHeld() {

@@ -77,18 +77,49 @@ TEST_F(StoreFailure, AnOpenThatFailsInALaterTurnEndsWhenTheCoreSaysWhy) {
     EXPECT_EQ(model->mapMessage(), "error: " + kWhy);
 }
 
-TEST_F(StoreFailure, AnOpenTheStoreRefusesSaysWhyAndLeavesTheOpenMapAlone) {
+// The core keeps the map open before: the window shows it again, ready to
+// edit, with the refusal as its message, from the store's rows the read after
+// the refusal brings (here, with an edit the window had not yet shown).
+TEST_F(StoreFailure, AnOpenTheStoreRefusesSaysWhyAndShowsTheMapTheCoreKept) {
     core.reply("map.open", "error:store_write");
     core.setStoreFailure(kWhy);
+    core.onRead = [](qor_app::StoreReadMarks& marks, StoreChanges& batch) {
+        if (marks.mapRevision == 1) {
+            return;
+        }
+        marks.mapRevision = 1;
+        batch.mapPath = "/maps/Old.map";
+        batch.map = StoreChanges::OpenedMap{};
+        batch.map->state = "ready";
+        batch.map->message = "64x64, 2 objects";
+        batch.map->scene.key = "/maps/Old.map#1";
+        batch.map->edit.edited = true;
+        batch.map->edit.undoCount = 2;
+    };
+    const int externalOpens = model->externalMapOpens();
     for (int attempt = 0; attempt < 2; ++attempt) {  // the second finds the same reason already told
         SCOPED_TRACE(attempt);
         model->openMap("/maps/New.map");
         ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "loading"; }));
-        EXPECT_EQ(model->mapState(), "error");
+        EXPECT_FALSE(model->mapRequest().has_value());
+        EXPECT_EQ(model->mapState(), "ready");
+        EXPECT_TRUE(model->canEditMap());
         EXPECT_EQ(model->mapMessage(), "map.open: error:store_write: " + kWhy);
         EXPECT_EQ(model->mapScene().key, "/maps/Old.map#1") << "the core still holds it";
-        EXPECT_TRUE(model->mapEdit().edited);
+        EXPECT_EQ(model->mapEdit().undoCount, 2);
+        EXPECT_EQ(model->externalMapOpens(), externalOpens) << "the window's own map";
     }
+}
+
+// A refusal while the store shows no map (or no reader brings one): the
+// window says the open failed, as before.
+TEST_F(StoreFailure, AnOpenRefusedWithNoMapToShowEndsInTheRefusal) {
+    core.reply("map.open", "error:no_game");
+    model->openMap("/maps/New.map");
+    ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "loading"; }));
+    EXPECT_EQ(model->mapState(), "error");
+    EXPECT_EQ(model->mapMessage(), "map.open: error:no_game");
+    EXPECT_FALSE(model->mapRequest().has_value());
 }
 
 TEST_F(StoreFailure, ARefusalWhileNoOpenIsAwaitedChangesNoMap) {
