@@ -19,6 +19,16 @@ using qor_app::StoreChanges;
 
 const std::string kWhy = "cannot write the store /s/editor.sqlite: no space left on device";
 
+// What the store shows of the map open before the tests' opens, with edits.
+void showOldMap(StoreChanges& batch) {
+    batch.mapPath = "/maps/Old.map";
+    batch.map = StoreChanges::OpenedMap{};
+    batch.map->state = "ready";
+    batch.map->message = "64x64";
+    batch.map->scene.key = "/maps/Old.map#1";
+    batch.map->edit.edited = true;
+}
+
 // Batches reach the model as the app's publish hands them over.
 class StoreFailure : public ::testing::Test {
 protected:
@@ -33,14 +43,8 @@ protected:
                     m, [m, shared] { m->apply(std::move(*shared)); }, Qt::QueuedConnection);
             },
             core.calls()));
-        // A map is open, with edits.
         StoreChanges batch;
-        batch.mapPath = "/maps/Old.map";
-        batch.map = StoreChanges::OpenedMap{};
-        batch.map->state = "ready";
-        batch.map->message = "64x64";
-        batch.map->scene.key = "/maps/Old.map#1";
-        batch.map->edit.edited = true;
+        showOldMap(batch);
         model->apply(std::move(batch));
     }
 
@@ -88,12 +92,7 @@ TEST_F(StoreFailure, AnOpenTheStoreRefusesSaysWhyAndShowsTheMapTheCoreKept) {
             return;
         }
         marks.mapRevision = 1;
-        batch.mapPath = "/maps/Old.map";
-        batch.map = StoreChanges::OpenedMap{};
-        batch.map->state = "ready";
-        batch.map->message = "64x64, 2 objects";
-        batch.map->scene.key = "/maps/Old.map#1";
-        batch.map->edit.edited = true;
+        showOldMap(batch);
         batch.map->edit.undoCount = 2;
     };
     const int externalOpens = model->externalMapOpens();
