@@ -84,6 +84,7 @@ std::string EditorModel::mapNameOf(const std::string& path) const {
 
 void EditorModel::openMap(const std::string& path) {
     mapRequest_ = path;
+    refusedMapOpen_.reset();
     setMapLoadingName(mapNameOf(path));
     setMapState("loading");
     setMapMessage("Reading the map");
@@ -94,6 +95,7 @@ void EditorModel::openMap(const std::string& path) {
         }
         if (!reply.empty()) {
             mapRequest_.reset();
+            refusedMapOpen_ = path;
             setMapState("error");
             // The store's reason arrived with the batch read after the line.
             const bool why = reply == "error:store_write" && !storeFailure_.empty();
