@@ -97,10 +97,10 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
     heightStroke_.reset();
     textureStroke_.reset();
     passabilityStroke_.reset();
-    // An error or a warning said before (an open that failed, a refusal
-    // without a map) and the news of another map's save are not the news of
-    // the map now open; a tool's hint still fits it.
-    if (document != nullptr && (mapNote_ || state_.noteKind == "error" || state_.noteKind == "warning")) {
+    // Whatever was said of the map before (a road begun on it, an undo, a
+    // save, a refusal) is not news of the map now open; only the chosen
+    // tool's hint still fits it.
+    if (document != nullptr && !toolHint_ && !state_.note.empty()) {
         setNote("", "info");
     }
     setTeams(std::move(teams), defaultOwner);
@@ -131,12 +131,12 @@ void MapEditor::setNote(const std::string& text, const std::string& level) {
     state_.noteKind = text.empty() ? std::string() : level;
     ++state_.noteSerial;
     leftNote_ = true;
-    mapNote_ = false;
+    toolHint_ = false;
 }
 
-void MapEditor::setMapNote(const std::string& text, const std::string& level) {
-    setNote(text, level);
-    mapNote_ = true;
+void MapEditor::setToolHint(const std::string& text) {
+    setNote(text, "info");
+    toolHint_ = true;
 }
 
 bool MapEditor::notedAsTexture(bool ok, const std::string& text, bool error) {
@@ -403,9 +403,8 @@ void MapEditor::useHeightTool(int32_t index) {
     }
     state_.tool = tools[index];
     placementReset();
-    setNote(index == 4 ? "Press at one end of the ramp and release at the other"
-                       : "Press and drag on the ground; the whole stroke is one undo step",
-            "info");
+    setToolHint(index == 4 ? "Press at one end of the ramp and release at the other"
+                           : "Press and drag on the ground; the whole stroke is one undo step");
 }
 
 void MapEditor::useTextureTool(int32_t index) {
@@ -427,25 +426,23 @@ void MapEditor::useTextureTool(int32_t index) {
     }
     state_.tool = choices[index].tool;
     placementReset();
-    setNote(choices[index].note, "info");
+    setToolHint(choices[index].note);
 }
 
 void MapEditor::usePassabilityTool() {
     state_.tool = "passability";
     placementReset();
     const char* becomes = state_.passability.mode == PassabilityMode::passable ? "passable" : "impassable";
-    setNote(std::string("Press and drag on the ground: the cells under the brush become ") + becomes +
-                " (one undo step); red cells are impassable",
-            "info");
+    setToolHint(std::string("Press and drag on the ground: the cells under the brush become ") + becomes +
+                " (one undo step); red cells are impassable");
 }
 
 void MapEditor::usePolygonTriggerTool() {
     state_.tool = "polygon";
     placementReset();
-    setNote(
+    setToolHint(
         "Right-click the polygon trigger's points on the ground; right-click the first one (or Close) to "
-        "make it",
-        "info");
+        "make it");
 }
 
 void MapEditor::showPolygonTriggers(bool shown) {
@@ -455,11 +452,10 @@ void MapEditor::showPolygonTriggers(bool shown) {
 void MapEditor::useWaterTool() {
     state_.tool = "water";
     placementReset();
-    setNote(state_.water.mode == 1 ? "Right-click the ground under the water: the water area is traced where "
-                                     "its height meets the ground"
-                                   : "Right-click the water area's points on the ground; right-click the "
-                                     "first one (or Close) to make it",
-            "info");
+    setToolHint(state_.water.mode == 1 ? "Right-click the ground under the water: the water area is traced where "
+                                         "its height meets the ground"
+                                       : "Right-click the water area's points on the ground; right-click the "
+                                         "first one (or Close) to make it");
 }
 
 void MapEditor::chooseWaterToolMode(int32_t mode) {

@@ -98,8 +98,8 @@ public:
     std::optional<int64_t> clockTime() const;
 
     // Attaches a map (or none) and resets the interaction; the tool, its
-    // settings, the placement settings, the clipboard and a tool's note carry
-    // over.
+    // settings, the placement settings, the clipboard and a tool's hint carry
+    // over. Any other note told of the map before and goes when a map opens.
     void open(MapDocument* document, std::vector<std::string> teams, const std::string& defaultOwner,
               float centreX, float centreY);
     // After the map's sides changed.
@@ -113,9 +113,6 @@ public:
     // repeated refusal still reads as new. An empty text has no level.
     void setNote(const std::string& text, const std::string& level);
     void clearNote() { setNote("", "info"); }
-    // A note that tells of the open map itself (its save, its creation),
-    // which the next map's open clears, as it clears errors and warnings.
-    void setMapNote(const std::string& text, const std::string& level);
 
     // The two ways a tool's outcome (ok, text, error) becomes the note; both
     // return the ok flag. Brushes and textures leave the note alone without a
@@ -206,6 +203,9 @@ public:
     bool unsetWorldInfo(const std::string& name);
 
 private:
+    // The usage hint of the tool just chosen: unlike every other note it
+    // still holds when another map opens.
+    void setToolHint(const std::string& text);
     bool apply(const commands::PlaceObject& command);
     bool apply(const commands::MoveObject& command);
     bool apply(const commands::RotateObject& command);
@@ -284,7 +284,8 @@ private:
     std::optional<PolygonPoint> pressPoint_;
     std::vector<int64_t> pressedIds_;
     bool leftNote_ = false;
-    bool mapNote_ = false;
+    // The note is the chosen tool's usage hint, which holds on any map.
+    bool toolHint_ = false;
 };
 
 template <class Body>

@@ -198,7 +198,7 @@ void EditorCore::publishSave(const SaveMapTo& job, std::string message, const Sa
             publishLayer(message);
         }
         const char* level = message.rfind("error", 0) == 0 ? "error" : warned ? "warning" : "info";
-        editor.setMapNote(message, level);
+        editor.setNote(message, level);
         publishEditor();
         return true;
     });

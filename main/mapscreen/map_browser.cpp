@@ -130,15 +130,31 @@ MapBrowser::MapBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), m
     connect(&model_, &EditorModel::mapStateChanged, this, &MapBrowser::followOpenMap);
     connect(&model_, &EditorModel::mapSceneChanged, this, &MapBrowser::followOpenMap);
     connect(&model_, &EditorModel::mapEditChanged, this, &MapBrowser::followOpenMap);
-    connect(&model_, &EditorModel::newMapsMadeChanged, this, [this] { newMapAsked_ = true; });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (refilling_) {
             return;
         }
         const QModelIndexList chosen = list_->selectionModel()->selectedRows();
-        if (!chosen.isEmpty()) {
-            choose(chosen.front().data(MapListModel::idRole).toLongLong());
+        if (chosen.isEmpty()) {
+            // A row is unchosen only by choosing another: the open map stays highlighted.
+            refilling_ = true;
+            showSelection();
+            refilling_ = false;
+            return;
         }
+        choose(chosen.front());
+    });
+    // A second click soon after the first comes as a double click, which
+    // leaves the selection alone: on a row the highlight has just left (the
+    // core went elsewhere) it still chooses.
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& row) {
+        if (!row.isValid() || list_->selectionModel()->isSelected(row)) {
+            return;
+        }
+        refilling_ = true;
+        list_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        refilling_ = false;
+        choose(row);
     });
     refill();
 }
@@ -149,86 +165,85 @@ void MapBrowser::refill() {
     refilling_ = true;
     rows_->setMaps(model_.maps());
     rows_->setSearch(search_->text());
+    refilling_ = false;
+    followOpenMap();
+    refilling_ = true;
+    showSelection();
+    place.restore(list_);
+    refilling_ = false;
+}
+
+std::string MapBrowser::shownMapFile() const {
+    if (const std::optional<std::string>& refused = model_.refusedMapOpen()) {
+        return *refused;
+    }
+    // Save As gives the open map a file of its own; until then it is the
+    // file it was read from.
+    const std::string& saved = model_.mapEdit().savedPath;
+    return saved.empty() ? model_.appliedMapPath() : saved;
+}
+
+void MapBrowser::followOpenMap() {
+    // While a chosen row waits for the question or for its map, the row stays.
+    if (choosing_ || model_.mapRequest()) {
+        return;
+    }
+    std::string file = shownMapFile();
+    if (file == selectedPath_) {
+        return;
+    }
+    selectedPath_ = std::move(file);
+    refilling_ = true;
+    showSelection();
+    refilling_ = false;
+}
+
+void MapBrowser::showSelection() {
+    selection_.reset();
     for (const MapListItem& map : model_.maps()) {
         if (!selectedPath_.empty() && map.path == selectedPath_) {
             selection_ = map.id;
             break;
         }
     }
-    showSelection();
-    place.restore(list_);
-    refilling_ = false;
-}
-
-void MapBrowser::followOpenMap() {
-    // The open map's file is the one it was last saved to (Save As gives it a
-    // new one), else the one it was read from. The highlight goes with that
-    // file once a row was chosen here, and whenever the file was made here
-    // (Save As, New Map); a map another program opened before any choice
-    // highlights nothing, and a refused open keeps the chosen row.
-    const std::string& state = model_.mapState();
-    if (state == "error") {
-        newMapAsked_ = false;
-    }
-    const std::string& map = model_.appliedMapPath();
-    const std::string& saved = model_.mapEdit().savedPath;
-    const std::string& file = saved.empty() ? map : saved;
-    if (state != "ready" || file.empty() || file == followedPath_) {
-        return;
-    }
-    const bool savedAnew = !saved.empty() && map == followedMap_;
-    const bool made = savedAnew || std::exchange(newMapAsked_, false);
-    followedPath_ = file;
-    followedMap_ = map;
-    if ((selectedPath_.empty() && !made) || file == selectedPath_) {
-        return;
-    }
-    selectedPath_ = file;
-    refilling_ = true;
-    for (const MapListItem& item : model_.maps()) {
-        if (item.path == file) {
-            selection_ = item.id;
-            break;
-        }
-    }
-    showSelection();
-    refilling_ = false;
-}
-
-void MapBrowser::showSelection() {
     const QModelIndex row = rowWithKey(list_, MapListModel::pathRole, QString::fromStdString(selectedPath_));
-    if (!row.isValid()) {
+    if (!row.isValid() || selectedPath_.empty()) {
         list_->selectionModel()->clear();
         return;
     }
     list_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
 }
 
-void MapBrowser::choose(std::optional<std::int64_t> id) {
-    if (!id || id == selection_) {
-        return;
+void MapBrowser::choose(const QModelIndex& row) {
+    const std::string path = row.data(MapListModel::pathRole).toString().toStdString();
+    const std::string previous = selectedPath_;
+    selectedPath_ = path;
+    selection_ = row.data(MapListModel::idRole).toLongLong();
+    if (path == previous || (!model_.mapRequest() && path == shownMapFile())) {
+        return;  // the map the window shows already
     }
-    const std::optional<std::int64_t> previous = selection_;
-    selection_ = id;
-    for (const MapListItem& map : model_.maps()) {
-        if (map.id == *id) {
-            const std::string path = map.path;
-            const std::string previousPath = selectedPath_;
-            selectedPath_ = path;
-            model_.askToSaveChanges([this, path] { model_.openMap(path); },
-                                    [self = QPointer<MapBrowser>(this), previous, previousPath] {
-                                        // Cancelled: the open map stays the chosen row.
-                                        if (self) {
-                                            self->selection_ = previous;
-                                            self->selectedPath_ = previousPath;
-                                            self->refilling_ = true;
-                                            self->showSelection();
-                                            self->refilling_ = false;
-                                        }
-                                    });
-            return;
-        }
-    }
+    choosing_ = true;
+    const QPointer<MapBrowser> self(this);
+    EditorModel& model = model_;
+    model_.askToSaveChanges(
+        [self, &model, path] {
+            if (self) {
+                self->choosing_ = false;
+            }
+            model.openMap(path);
+        },
+        [self, previous] {
+            // Cancelled: the open map stays the chosen row, and whatever
+            // the core did meanwhile shows.
+            if (self) {
+                self->choosing_ = false;
+                self->selectedPath_ = previous;
+                self->refilling_ = true;
+                self->showSelection();
+                self->refilling_ = false;
+                self->followOpenMap();
+            }
+        });
 }
 
 MapBrowser* installMapBrowser(EditorModel& model, ContentView& window) {

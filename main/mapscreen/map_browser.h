@@ -5,6 +5,7 @@
 // nothing else is sent.
 
 #include <QFont>
+#include <QModelIndex>
 #include <QRect>
 #include <QWidget>
 
@@ -41,9 +42,14 @@ public:
 
 private:
     void refill();
+    // The highlight goes with the map the core has open: its row, none when
+    // the list lacks it.
     void followOpenMap();
+    // The file of the map the window shows: one the core refused while its
+    // error shows, else the open map's own file.
+    std::string shownMapFile() const;
     void showSelection();
-    void choose(std::optional<std::int64_t> id);
+    void choose(const QModelIndex& row);
 
     EditorModel& model_;
     QLineEdit* search_ = nullptr;
@@ -51,11 +57,10 @@ private:
     MapListModel* rows_ = nullptr;
     MapScreen* screen_ = nullptr;
     std::optional<std::int64_t> selection_;
-    // The chosen row's file: ids are renumbered whenever the core relists.
+    // The highlighted row's file: ids are renumbered whenever the core relists.
     std::string selectedPath_;
-    std::string followedPath_;
-    std::string followedMap_;  // the map row's own path when followedPath_ was followed
-    bool newMapAsked_ = false;
+    // A row was chosen and the unsaved-changes question is still open.
+    bool choosing_ = false;
     bool refilling_ = false;
 };
 

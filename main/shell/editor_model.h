@@ -133,6 +133,9 @@ public:
 
     // The open map has edits that no save has kept.
     bool hasUnsavedChanges() const;
+    // The open map's name as it is now saved: after a save (Save As gives it
+    // a new file) the name of that file, else the name it opened with.
+    std::string openMapName() const;
     // Before something would drop the open map's unsaved edits: asks
     // "Save changes to <map>?" window-modal. Save runs the map's save (Save As
     // for a map with no file of ours) and goes on only once the store reports
@@ -278,6 +281,9 @@ public:
     void setCursorGround(std::optional<Vec2> point) { cursorGround_ = point; }
     const std::optional<std::string>& mapRequest() const { return mapRequest_; }
     const std::string& appliedMapPath() const { return appliedMapPath_; }
+    // The path of a "map.open" the core refused, until another map is applied
+    // or opened: the window shows that request's error meanwhile.
+    const std::optional<std::string>& refusedMapOpen() const { return refusedMapOpen_; }
 
 signals:
     void statusChanged();
@@ -430,6 +436,7 @@ private:
     // The core queue's number of the request's line, 0 when none went out.
     std::uint64_t mapRequestLine_ = 0;
     std::string appliedMapPath_;
+    std::optional<std::string> refusedMapOpen_;
     // The core's word on a store write that failed, as last published; and
     // the "map.open" and "map.new" replies still to come, which explain a
     // failure of their own line first.

@@ -85,6 +85,7 @@ std::string EditorModel::mapNameOf(const std::string& path) const {
 
 void EditorModel::openMap(const std::string& path) {
     mapRequest_ = path;
+    refusedMapOpen_.reset();
     setMapLoadingName(mapNameOf(path));
     setMapState("loading");
     setMapMessage("Reading the map");
@@ -113,6 +114,8 @@ void EditorModel::refuseMapOpen(const std::string& path, std::uint64_t line, con
         return;  // another open goes on, and says how it ends
     }
     if (mapState_ != "ready") {
+        // No map stands behind the refusal: the list keeps the refused row.
+        refusedMapOpen_ = path;
         setMapState("error");
     }
     // The store's reason arrived with the same batch.

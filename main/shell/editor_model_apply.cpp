@@ -123,6 +123,7 @@ void EditorModel::applyMap(StoreChanges& batch) {
             setMapLoadingName(mapNameOf(batch.mapPath));
         }
         appliedMapPath_ = batch.mapPath;
+        refusedMapOpen_.reset();
         if (map.state != "loading") {
             mapRequest_.reset();
         }

@@ -22,14 +22,20 @@ struct EditorModel::PendingSave {
 
 bool EditorModel::hasUnsavedChanges() const { return mapState_ == "ready" && mapEdit_.edited; }
 
+std::string EditorModel::openMapName() const {
+    if (!mapEdit_.savedPath.empty()) {
+        return mapNameOf(mapEdit_.savedPath);
+    }
+    return mapScene_.name.empty() ? mapLoadingName_ : mapScene_.name;
+}
+
 void EditorModel::askToSaveChanges(std::function<void()> proceed, std::function<void()> cancelled) {
     if (!asksToSaveChanges_ || !hasUnsavedChanges()) {
         proceed();
         return;
     }
-    const std::string& name = mapScene_.name.empty() ? mapLoadingName_ : mapScene_.name;
-    QMessageBox* box = window_modal::question(QMessageBox::Warning,
-                                              QStringLiteral("Save changes to %1?").arg(QString::fromStdString(name)));
+    QMessageBox* box = window_modal::question(
+        QMessageBox::Warning, QStringLiteral("Save changes to %1?").arg(QString::fromStdString(openMapName())));
     box->setObjectName(QStringLiteral("alert.saveChanges"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(QStringLiteral("Your changes are lost if you don't save them."));

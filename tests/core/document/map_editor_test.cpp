@@ -300,8 +300,9 @@ TEST_F(MapEditorTest, OpenResetsTheInteractionAndKeepsTheSettings) {
     editor.select({1, 4});
     editor.setPlacementAngle(45);
     editor.useRoadTool(true, "Stone");
+    ASSERT_TRUE(editor.run(MapEdit{commands::RightClick{PolygonPoint{10, 10}, {}}}));
+    ASSERT_TRUE(editor.state().roadStart);
     editor.showPicker();
-    editor.setNote("Right-click where the bridge ends", "info");
     ASSERT_EQ(editor.state().selection, (std::vector<int64_t>{1, 4}));
     const int64_t revision = editor.state().selectionRevision;
     const int64_t serial = editor.state().noteSerial;
@@ -327,8 +328,8 @@ TEST_F(MapEditorTest, OpenResetsTheInteractionAndKeepsTheSettings) {
     EXPECT_EQ(s.roadType, "Stone");
     EXPECT_EQ(s.angle, 45.0);
     EXPECT_EQ(s.team, "team") << "a team of the new map stays";
-    EXPECT_EQ(s.note, "Right-click where the bridge ends");
-    EXPECT_EQ(s.noteSerial, serial);
+    EXPECT_EQ(s.note, "") << "no bridge is begun on this map";
+    EXPECT_EQ(s.noteSerial, serial + 1);
 
     // An empty selection stays empty without counting as a change.
     editor.open(nullptr, {}, "", 0, 0);
@@ -337,9 +338,14 @@ TEST_F(MapEditorTest, OpenResetsTheInteractionAndKeepsTheSettings) {
     EXPECT_EQ(editor.state().team, "") << "no team list: the default owner";
 }
 
-// The map that opens starts without what was said of the one before (an
-// error, a warning, its save); a tool's hint carries over.
+// The map that opens starts without anything said of the one before (a road
+// begun on it, a placement or path waiting there, a copy, an error, a
+// warning, its save, another part's edit); the hint of the chosen tool still
+// fits the next map and carries over.
 TEST_F(MapEditorTest, OpenClearsTheNotesOfTheMapBeforeAndKeepsAToolsHint) {
+    auto rightClick = [](MapEditor& e, PolygonPoint point, std::vector<int64_t> ids = {}) {
+        ASSERT_TRUE(e.run(MapEdit{commands::RightClick{point, std::move(ids)}})) << e.state().note;
+    };
     struct Row {
         const char* name;
         std::function<void(MapEditor&)> say;
@@ -347,29 +353,77 @@ TEST_F(MapEditorTest, OpenClearsTheNotesOfTheMapBeforeAndKeepsAToolsHint) {
         bool kept;
     };
     const Row rows[] = {
-        {"a tool's hint", [](MapEditor& e) { e.setNote("Right-click where the bridge ends", "info"); }, true, true},
+        {"the height brush's hint", [](MapEditor& e) { e.useHeightTool(0); }, true, true},
+        {"the ramp's hint", [](MapEditor& e) { e.useHeightTool(4); }, true, true},
+        {"the eyedropper's hint", [](MapEditor& e) { e.useTextureTool(2); }, true, true},
+        {"the passability brush's hint", [](MapEditor& e) { e.usePassabilityTool(); }, true, true},
+        {"the polygon tool's hint", [](MapEditor& e) { e.usePolygonTriggerTool(); }, true, true},
+        {"the water tool's hint", [](MapEditor& e) { e.useWaterTool(); }, true, true},
+        {"a started road",
+         [&](MapEditor& e) {
+             e.useRoadTool(false, "TwoLane");
+             rightClick(e, {10, 10});
+         },
+         true, false},
+        {"a started bridge",
+         [&](MapEditor& e) {
+             e.useRoadTool(true, "Stone");
+             rightClick(e, {10, 10});
+         },
+         true, false},
+        {"a placement waiting for its object",
+         [&](MapEditor& e) {
+             e.useObjectTool();
+             rightClick(e, {10, 10});
+         },
+         true, false},
+        {"a waypoint path going on",
+         [&](MapEditor& e) {
+             e.useWaypointTool();
+             rightClick(e, {10, 10}, {2});
+         },
+         true, false},
+        {"a copy",
+         [](MapEditor& e) {
+             e.select({1});
+             ASSERT_TRUE(e.run(MapEdit{commands::Copy{}}));
+         },
+         true, false},
+        {"nothing to undo", [](MapEditor& e) { EXPECT_FALSE(e.run(MapEdit{commands::Undo{}})); }, true, false},
+        {"another part's edit", [](MapEditor& e) { e.setNote("Undone: remove Tank from the layer", "info"); },
+         true, false},
         {"an error", [](MapEditor& e) { e.setNote("No such object", "error"); }, true, false},
         {"a warning", [](MapEditor& e) { e.setNote("Started. Warning: no AI", "warning"); }, true, false},
-        {"a save", [](MapEditor& e) { e.setMapNote("Saved /m/A.qormap", "info"); }, true, false},
-        {"a save's warning", [](MapEditor& e) { e.setMapNote("Saved /m/A.qormap. Warning: 1", "warning"); }, true,
+        {"a save", [](MapEditor& e) { e.setNote("Saved /m/A.qormap", "info"); }, true, false},
+        {"a save's warning", [](MapEditor& e) { e.setNote("Saved /m/A.qormap. Warning: 1", "warning"); }, true,
          false},
         {"a hint after a save",
          [](MapEditor& e) {
-             e.setMapNote("Saved /m/A.qormap", "info");
+             e.setNote("Saved /m/A.qormap", "info");
              e.useHeightTool(0);
          },
          true, true},
-        {"a save, then no map", [](MapEditor& e) { e.setMapNote("Saved /m/A.qormap", "info"); }, false, true},
+        {"a save after a hint",
+         [](MapEditor& e) {
+             e.useHeightTool(0);
+             e.setNote("Saved /m/A.qormap", "info");
+         },
+         true, false},
+        {"a save, then no map", [](MapEditor& e) { e.setNote("Saved /m/A.qormap", "info"); }, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         openSampleMap();
+        editor.clearNote();
         row.say(editor);
         const std::string note = editor.state().note;
+        ASSERT_FALSE(note.empty());
         auto other = openSample();
         editor.open(row.mapOpens ? other.get() : nullptr, {"team"}, "team", 7, 8);
         EXPECT_EQ(editor.state().note, row.kept ? note : "");
         EXPECT_EQ(editor.state().noteKind.empty(), !row.kept);
+        EXPECT_FALSE(editor.state().roadStart) << "a road begun on the map before";
+        EXPECT_FALSE(editor.state().pending);
     }
 }
 

@@ -134,6 +134,9 @@ protected:
         ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
         ini.object({.name = "TreePine01", .model = "SOLDIER"});
         game.loose("Data/INI/Object/Test.ini", ini.text());
+        qor_test::IniWriter roads;
+        roads.road("TwoLane");
+        game.loose("Data/INI/Roads.ini", roads.text());
         ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
         settle();
     }
@@ -599,12 +602,15 @@ TEST_F(MapSave, ASaveThatFailsLeavesNoFolderItMade) {
     EXPECT_TRUE(std::filesystem::is_directory(user / "Old"));
 }
 
-// A note of an earlier map's save (its warning included) is not news of the
-// map that opens next; a tool's hint still fits the next map.
-TEST_F(MapSave, ANoteOfAnEarlierMapsSaveGoesWhenAnotherMapOpens) {
+// A note of an earlier map (its save and the save's warning, a road begun on
+// it, an edit of its layer or triggers and their undo) is not news of the map
+// that opens next, and the road begun there is not begun on it; a tool's hint
+// still fits the next map.
+TEST_F(MapSave, ANoteOfAnEarlierMapGoesWhenAnotherMapOpens) {
     const std::string target = (dir / "Noted.qormap").string();
     const std::string other = dir.write("Work/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
     const std::string hint = "info: Press and drag on the ground; the whole stroke is one undo step";
+    const std::string copied = "Copied AmericaTankCrusader as MyTank (this map only)";
     struct Case {
         const char* name;
         bool twoStarts;
@@ -616,8 +622,19 @@ TEST_F(MapSave, ANoteOfAnEarlierMapsSaveGoesWhenAnotherMapOpens) {
         {"saved with a warning", false, {"map.save\t" + target},
          "warning: Saved " + target + ". " + kStartWarning, ": "},
         {"saved", true, {"map.save\t" + target}, "info: Saved " + target, ": "},
+        {"a road begun", false, {"placement.road\tTwoLane", "map.click_right\t10\t10"},
+         "info: Right-click where the road ends", ": "},
+        {"a layer edit", false, {"mapobj.copy\tAmericaTankCrusader\tMyTank"}, "info: " + copied, ": "},
+        {"a layer edit undone", false, {"mapobj.copy\tAmericaTankCrusader\tMyTank", "map.undo"},
+         "info: Undone: " + copied, ": "},
+        {"a trigger edit", false, {"triggers.add\t\tWin"}, "info: Added the trigger \"Win\"", ": "},
         {"a tool's hint", false, {"terrain.tool\traise"}, hint, hint},
         {"a tool's hint after a save", false, {"map.save\t" + target, "terrain.tool\traise"}, hint, hint},
+        {"a tool's hint after a road begun",
+         false,
+         {"placement.road\tTwoLane", "map.click_right\t10\t10", "terrain.tool\traise"},
+         hint,
+         hint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -631,6 +648,7 @@ TEST_F(MapSave, ANoteOfAnEarlierMapsSaveGoesWhenAnotherMapOpens) {
         settle();
         ASSERT_EQ(mapColumn("path"), other);
         EXPECT_EQ(note(), c.noteAfter);
+        EXPECT_EQ(StoreFile(storePath).text("SELECT road_start FROM map_editor"), "0");
     }
 }
 

@@ -185,6 +185,39 @@ TEST_F(MapListOnScreen, TheOpenMapStaysHighlightedWhenTheListIsRenumbered) {
     EXPECT_FALSE(model.mapRequest().has_value());
 }
 
+// The highlight is the row of the map the core has open, whoever opened it,
+// and none while the list lacks that map; any other row opens its map.
+TEST_F(MapListOnScreen, TheHighlightFollowsTheMapTheCoreHasOpen) {
+    const std::vector<MapListItem> maps = numberedMaps(5, 1);
+    show(maps);
+    publish(model, std::nullopt, maps[1].path);  // another program's open
+    EXPECT_EQ(highlighted(), 1);
+    EXPECT_EQ(browser->selection(), 2);
+    EXPECT_FALSE(model.mapRequest().has_value()) << "following is no choice";
+
+    publish(model, std::nullopt, "/elsewhere/Outside/Outside.map");
+    EXPECT_EQ(highlighted(), -1);
+    EXPECT_FALSE(browser->selection().has_value());
+
+    // The row highlighted before opens its map again.
+    synthetic::click(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(model.mapRequest(), maps[1].path);
+    EXPECT_EQ(highlighted(), 1) << "the chosen row shows while its map loads";
+    publish(model, std::nullopt, maps[1].path);
+    ASSERT_FALSE(model.mapRequest().has_value());
+    EXPECT_EQ(highlighted(), 1);
+
+    // The open map's own row asks for nothing.
+    synthetic::click(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_FALSE(model.mapRequest().has_value());
+    // No map open: no row.
+    qor_app::StoreChanges closed;
+    closed.map = qor_app::StoreChanges::OpenedMap{};
+    closed.map->state = "idle";
+    model.apply(std::move(closed));
+    EXPECT_EQ(highlighted(), -1);
+}
+
 TEST_F(MapListOnScreen, ARelistKeepsTheScrollPosition) {
     show(numberedMaps(177, 1));
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);

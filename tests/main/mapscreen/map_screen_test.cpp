@@ -337,15 +337,16 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; })) << "the kept map's edits show";
     EXPECT_EQ(model.mapState(), "ready");
 
+    // The row of the open map does not reopen it: the other row does.
     core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
-    clickRow(list, row(list, QStringLiteral("maps.item.Alpine Assault")));
+    clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
     EXPECT_TRUE(shows("error: " + why)) << stateText->text().toStdString();
     EXPECT_EQ(model.mapState(), "error");
     EXPECT_FALSE(loading->isVisible());
     EXPECT_EQ(storeValue(store, "SELECT state FROM map"), "loading") << "what the store itself still says";
 
     qor_test::healStoreWrites(store);
-    EXPECT_TRUE(openByRow("Tournament Desert"));
+    EXPECT_TRUE(openByRow("Alpine Assault"));
 }
 
 TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {

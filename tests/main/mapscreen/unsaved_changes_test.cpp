@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "core/editor_core_c.h"
+#include "fixtures/map_builder.h"
+#include "fixtures/temp_dir.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/save_as_sheet.h"
 #include "main/shell/accessibility_lookup.h"
@@ -143,6 +146,19 @@ protected:
         synthetic::click(list()->viewport(), list()->visualRect(index).center());
     }
 
+    // A line from another program (the agent, a script) that the core takes
+    // right after the app's next line starting with `prefix`, before it
+    // runs the work that line queued.
+    void fromAnotherAfter(const std::string& prefix, const std::string& line) {
+        core->afterTaken(prefix, [line] { qor_editor_send(line.c_str()); });
+    }
+
+    bool ready(const std::string& path) {
+        return waitUntil([&] {
+            return !model().mapRequest() && model().mapState() == "ready" && model().appliedMapPath() == path;
+        });
+    }
+
     QString chosenRow() {
         QModelIndexList chosen = list()->selectionModel()->selectedIndexes();
         return chosen.size() == 1 ? chosen.front().data(qor_app::accessibility::kAccessibilityIdentifierRole).toString()
@@ -225,6 +241,84 @@ TEST_F(UnsavedChanges, ClickingAnotherMapAsksAndCancelKeepsTheOpenMapChosen) {
     ASSERT_NE(other, nullptr);
     const std::string otherPath = other->path;
     EXPECT_TRUE(waitUntil([&] { return model().mapState() == "ready" && model().appliedMapPath() == otherPath; }));
+}
+
+// The list's highlight is the map the core ends on, whoever opened it, and
+// every other row opens its map, asking first about unsaved edits.
+TEST_F(UnsavedChanges, TheListFollowsTheMapTheCoreEndsOnAndItsOtherRowsOpen) {
+    ASSERT_TRUE(open("Tournament Desert"));
+    const std::string desert = listed("Tournament Desert")->path;
+    const std::string alpine = listed("Alpine Assault")->path;
+    EXPECT_EQ(chosenRow().toStdString(), "maps.item.Tournament Desert");
+
+    // The app asks for Alpine Assault and another program opens the open
+    // map again before Alpine Assault is read.
+    fromAnotherAfter("map.open\t" + alpine, "map.open\t" + desert);
+    clickRow("Alpine Assault");
+    ASSERT_TRUE(ready(desert)) << model().appliedMapPath();
+    EXPECT_EQ(chosenRow().toStdString(), "maps.item.Tournament Desert");
+    ASSERT_TRUE(edit());
+    core->clearSent();
+    clickRow("Alpine Assault");
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr) << "the row of the map asked for before did nothing";
+    answer(box, "alert.saveChanges.dontSave");
+    ASSERT_TRUE(ready(alpine));
+    EXPECT_EQ(chosenRow().toStdString(), "maps.item.Alpine Assault");
+
+    // Another program opens a map the list lacks: no row is highlighted, and
+    // the row highlighted before opens its map.
+    const qor_test::TempDir elsewhere;
+    const std::filesystem::path outside =
+        elsewhere.write("Outside/Outside.map", qor_test::buildMap(qor_test::sampleMapSpec()));
+    fromAnotherAfter("note.clear", "map.open\t" + outside.string());
+    model().send("note.clear");
+    ASSERT_TRUE(ready(outside.string())) << model().appliedMapPath();
+    EXPECT_EQ(chosenRow().toStdString(), "");
+    ASSERT_TRUE(edit());
+    core->clearSent();
+    clickRow("Alpine Assault");
+    box = waitForQuestion();
+    ASSERT_NE(box, nullptr) << "the row highlighted before did nothing";
+    answer(box, "alert.saveChanges.dontSave");
+    ASSERT_TRUE(ready(alpine));
+    EXPECT_EQ(chosenRow().toStdString(), "maps.item.Alpine Assault");
+
+    // An open the core refuses leaves the map the core kept, and its row;
+    // the refused row opens its map once the core takes it.
+    core->refuse("map.open");
+    clickRow("Tournament Desert");
+    ASSERT_TRUE(waitUntil([&] {
+        return !model().mapRequest() && model().mapMessage().rfind("map.open: error:refused_by_test", 0) == 0;
+    })) << model().mapMessage();
+    EXPECT_EQ(model().mapState(), "ready");
+    EXPECT_TRUE(waitUntil([&] { return chosenRow() == QStringLiteral("maps.item.Alpine Assault"); }))
+        << chosenRow().toStdString();
+    core->refuse({});
+    clickRow("Tournament Desert");
+    EXPECT_TRUE(ready(listed("Tournament Desert")->path));
+    EXPECT_EQ(chosenRow().toStdString(), "maps.item.Tournament Desert");
+}
+
+// After Save As the map goes by its new name: the question names it so.
+TEST_F(UnsavedChanges, AfterSaveAsTheQuestionNamesTheMapAsItIsSaved) {
+    ASSERT_TRUE(open("Alpine Assault"));
+    const std::filesystem::path folder = model().userMapsFolder() / "Alpine Work";
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    const std::string file = (folder / "Alpine Work.qormap").string();
+    model().send(qor_app::editorCommand("map.save_as", {"Alpine Work"}));
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().savedPath == file && !model().hasUnsavedChanges(); }))
+        << model().mapEditor().note;
+    EXPECT_TRUE(waitUntil([&] { return chosenRow() == QStringLiteral("maps.item.Alpine Work"); }))
+        << "the list highlights " << chosenRow().toStdString();
+    ASSERT_TRUE(edit());
+    model().askToSaveChanges([] {});
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Save changes to Alpine Work?");
+    answer(box, "alert.saveChanges.cancel");
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(UnsavedChanges, SaveWritesTheMapFirstAndGoesOnOnlyOnceItIsSaved) {
