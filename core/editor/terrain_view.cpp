@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -134,17 +135,11 @@ void EditorCore::updateTerrainAtlas() {
         return;
     }
     const MapTerrain& terrain = document_->file.terrain;
-    std::optional<TerrainAtlasRedraw> redraw;
-    std::vector<MapTextureRow> drawn =
-        store.getAll<MapTextureRow>(sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
-    if (drawn.size() == 1) {
-        qor_model::Image image;
-        image.width = static_cast<uint32_t>(std::max(drawn[0].width, 0));
-        image.height = static_cast<uint32_t>(std::max(drawn[0].height, 0));
-        image.pixels = std::move(drawn[0].rgba);
-        redraw =
-            redrawTerrainAtlas(terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(image)});
-    }
+    // Drawn over the core's own copy: an atlas that does not fit its layout
+    // (none kept) is built anew.
+    std::optional<TerrainAtlasRedraw> redraw =
+        redrawTerrainAtlas(terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(atlasImage)});
+    atlasImage = {};
     if (!redraw) {
         rebuildTerrainAtlas();
         return;
@@ -163,8 +158,8 @@ void EditorCore::updateTerrainAtlas() {
         jobs.pushFront(ContinueTerrainView{});
         return;
     }
-    store.update<MapTextureRow>({{"rgba", sql::Value(std::move(atlas.image.pixels))}},
-                                sql::eq("name", sql::Value(std::string("terrain"))));
+    atlasImage = std::move(atlas.image);
+    writeAtlasCells(redraw->redrawnSlots);
     store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())}},
                          sql::eq("id", sql::Value(1)));
     // Every other chunk draws its tiles at the corners it has.
@@ -178,11 +173,8 @@ void EditorCore::rebuildTerrainAtlas() {
     }
     const MapTerrain& terrain = document_->file.terrain;
     TerrainAtlas atlas = TerrainAtlasBuilder().build(terrain, gameFiles);
-    store.update<MapTextureRow>(
-        {{"width", sql::Value(static_cast<int64_t>(atlas.image.width))},
-         {"height", sql::Value(static_cast<int64_t>(atlas.image.height))},
-         {"rgba", sql::Value(sql::Blob(atlas.image.pixels.begin(), atlas.image.pixels.end()))}},
-        sql::eq("name", sql::Value(std::string("terrain"))));
+    atlasImage = std::move(atlas.image);
+    writeWholeAtlas();
     atlasLayout = std::move(atlas.layout);
     tileColors = std::move(atlas.tileColors);
     atlasClasses = terrain.textureClasses;
@@ -236,17 +228,38 @@ void EditorCore::continueTerrainView() {
 
 void EditorCore::publishSwitchedAtlas() {
     const MapTerrain& terrain = document_->file.terrain;
-    qor_model::Image& atlas = terrainSwitch_->atlas;
-    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlas.width))},
-                                 {"height", sql::Value(static_cast<int64_t>(atlas.height))},
-                                 {"rgba", sql::Value(std::move(atlas.pixels))}},
-                                sql::eq("name", sql::Value(std::string("terrain"))));
+    atlasImage = std::move(terrainSwitch_->atlas);
+    writeWholeAtlas();
     // Both revisions in one write: a reader takes the atlas and the chunks
     // stored for it together.
     store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())},
                           {"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
                           {"terrain_revision", sql::Value(storeState.takeRevision())}},
                          sql::eq("id", sql::Value(1)));
+}
+
+void EditorCore::writeWholeAtlas() {
+    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlasImage.width))},
+                                 {"height", sql::Value(static_cast<int64_t>(atlasImage.height))},
+                                 {"rgba", sql::Value(sql::BlobView{atlasImage.pixels})}},
+                                sql::eq("name", sql::Value(std::string("terrain"))));
+}
+
+void EditorCore::writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots) {
+    std::vector<sql::BlobRange> ranges;
+    for (const auto& [offset, length] : atlasCellBytes(slots, static_cast<int32_t>(atlasImage.width),
+                                                       static_cast<int32_t>(atlasImage.height))) {
+        ranges.push_back({offset, length});
+    }
+    const auto rows = store.select<int64_t, int64_t, int64_t>(
+        "map_textures", {"id", "width", "height"}, sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
+    // The row keeps its size: its pages outside the cells are left as they are.
+    const bool sameSize = rows.size() == 1 && std::get<1>(rows[0]) == int64_t{atlasImage.width} &&
+                          std::get<2>(rows[0]) == int64_t{atlasImage.height};
+    if (!sameSize ||
+        !store.overwriteBlob("map_textures", "rgba", std::get<0>(rows[0]), atlasImage.pixels, ranges)) {
+        writeWholeAtlas();
+    }
 }
 
 }  // namespace qor_editor

@@ -452,6 +452,75 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
     }
 }
 
+// A first paint with a new texture, its undo and its redo change the stored
+// atlas in place, only the cells they draw or clear: the big row is never
+// written whole (a store that refuses whole writes of it takes them all the
+// same), and what a reader of the store finds is, byte for byte, the atlas
+// the core draws over next, the opened one again after the undo. Saved with
+// the new texture and opened again, the map's atlas is the one built afresh.
+TEST_F(TexturedGame, APaintWithANewTextureWritesOnlyTheAtlasCellsItDraws) {
+    makeGame({"TEDesert1", "TEGrass01", "TEGrass02"});
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(120, 120, 4);
+    const std::string path = dir.write("Maps/Cells/Cells.map", qor_test::buildMap(spec)).string();
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    const StoredTerrain opened = storedTerrain();
+    auto storeHoldsTheCoresAtlas = [&](const char* when) {
+        const StoredTerrain stored = storedTerrain();
+        const qor_model::Image& atlas = core->terrainAtlasImage();
+        EXPECT_EQ(stored.atlasWidth, static_cast<int32_t>(atlas.width)) << when;
+        EXPECT_EQ(stored.atlasHeight, static_cast<int32_t>(atlas.height)) << when;
+        EXPECT_TRUE(stored.atlas == atlas.pixels) << when;
+        EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 16) << when;
+    };
+    storeHoldsTheCoresAtlas("opened");
+
+    failWrites("BEFORE UPDATE OF rgba ON map_textures");
+    std::string atlasRevision = query("SELECT atlas_revision FROM map");
+    for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tTEGrass02", "terrain.brush\tround\t30\t0",
+                             "map.press\t300\t300\t\t\t10", "map.drag\t400\t350", "map.release\t"}) {
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+    }
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u) << query("SELECT note FROM map_editor");
+    EXPECT_EQ(core->storeFailure(), "");
+    EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision) << "readers learn that it changed";
+    storeHoldsTheCoresAtlas("painted");
+    const StoredTerrain painted = storedTerrain();
+    EXPECT_FALSE(painted.atlas == opened.atlas);
+
+    for (const auto& [line, classes] : {std::pair<const char*, std::size_t>{"map.undo", 2}, {"map.redo", 3}}) {
+        SCOPED_TRACE(line);
+        atlasRevision = query("SELECT atlas_revision FROM map");
+        ASSERT_EQ(core->send(line), "");
+        settle();
+        ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), classes);
+        EXPECT_EQ(core->storeFailure(), "");
+        EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision);
+        storeHoldsTheCoresAtlas(line);
+        EXPECT_TRUE(storedTerrain().atlas == (classes == 2 ? opened.atlas : painted.atlas));
+    }
+    healWrites();
+
+    const std::string saved = (dir / "Maps" / "Cells2" / "Cells2.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + saved), "");
+    settle();
+    ASSERT_EQ(core->send("map.open\t" + saved), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u);
+    storeHoldsTheCoresAtlas("saved and opened again");
+    GameFiles files;
+    std::vector<std::string> warnings;
+    std::string mountError;
+    ASSERT_TRUE(files.mount({dir / "Game"}, warnings, mountError)) << mountError;
+    EXPECT_TRUE(TerrainAtlasBuilder().build(core->document()->file.terrain, files).image == core->terrainAtlasImage());
+}
+
 // A first paint whose texture the atlas has no room for makes the atlas
 // taller, and every chunk's corners change: the edit's own update stores
 // none, and the chunks follow over the next updates, a slice's bytes each
