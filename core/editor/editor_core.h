@@ -271,6 +271,7 @@ public:
     bool terrainViewSwitching() const { return terrainSwitch_.has_value(); }
     // Builds and stores one chunk for the current layout; the bytes written.
     int64_t storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing);
+    int64_t storeChunkBytes(ChunkBytes&& chunk, int64_t revision);
     void rewriteObjectsNear(const std::vector<TerrainRectangle>& areas);
     void publishSwitchedAtlas();
     // The stored atlas made the core's atlas: whole, with its size, or only

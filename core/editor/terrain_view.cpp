@@ -12,10 +12,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/editor/chunk_build_ahead.h"
 #include "core/editor/editor_core.h"
 #include "core/terrain/terrain_atlas_redraw.h"
 
 namespace qor_editor {
+
+namespace {
+
+// An edit's refresh has a single update to itself: from this many chunks
+// (several ms of building) threads pay for their start.
+constexpr std::size_t kRefreshChunksWorthThreads = 16;
+// Their meshes wait in memory for the core's writes: a few at a time.
+constexpr std::size_t kRefreshChunksAhead = 12;
+
+}  // namespace
 
 void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     refreshTerrainView(std::vector<TerrainRectangle>{rectangle});
@@ -59,9 +70,16 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
         return;
     }
     const int64_t revision = storeState.takeRevision();
-    int32_t missing = 0;
+    std::vector<std::array<int32_t, 2>> origins;
     for (const auto& [y0, x0] : chunks) {
-        storeChunk(x0, y0, revision, missing);
+        origins.push_back({x0, y0});
+    }
+    // An undo of a stroke rebuilds dozens of chunks in the one update: they
+    // are built on a few threads beside the store's writes.
+    ChunkBuildAhead built(terrain, atlasLayout, origins,
+                          ChunkBuildAhead::threadsFor(origins.size(), kRefreshChunksWorthThreads), kRefreshChunksAhead);
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        storeChunkBytes(built.take(i), revision);
     }
     store.update<MapRow>({{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
                           {"terrain_revision", sql::Value(revision)}},
@@ -70,12 +88,19 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
 }
 
 int64_t EditorCore::storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing) {
-    TerrainChunk chunk = TerrainChunkBuilder().build(document_->file.terrain, atlasLayout, x0, y0, missing);
-    const std::vector<sql::Assignment> columns = {
-        {"vertices", sql::Value(vertexBytes(chunk.vertices))},
-        {"indices", sql::Value(indexBytes(chunk.indices))},
-        {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
-        {"revision", sql::Value(revision)}};
+    return storeChunkBytes(
+        chunkBytes(TerrainChunkBuilder().build(document_->file.terrain, atlasLayout, x0, y0, missing)), revision);
+}
+
+int64_t EditorCore::storeChunkBytes(ChunkBytes&& chunk, int64_t revision) {
+    const int32_t x0 = chunk.x;
+    const int32_t y0 = chunk.y;
+    const int64_t bytes =
+        static_cast<int64_t>(chunk.vertices.size() + chunk.indices.size() + chunk.impassableIndices.size());
+    const std::vector<sql::Assignment> columns = {{"vertices", sql::Value(std::move(chunk.vertices))},
+                                                  {"indices", sql::Value(std::move(chunk.indices))},
+                                                  {"impassable_indices", sql::Value(std::move(chunk.impassableIndices))},
+                                                  {"revision", sql::Value(revision)}};
     const sql::Condition origin = sql::eq("x", sql::Value(static_cast<int64_t>(x0))) &&
                                   sql::eq("y", sql::Value(static_cast<int64_t>(y0)));
     // The origin is tested with the key, so a row id the store no longer
@@ -89,8 +114,7 @@ int64_t EditorCore::storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t
     if (known != chunkRowIds.end()) {
         known->second.fingerprint.reset();
     }
-    return static_cast<int64_t>((chunk.vertices.size() * sizeof(TerrainVertex)) +
-                                (chunk.indices.size() + chunk.impassableIndices.size()) * 4);
+    return bytes;
 }
 
 void EditorCore::rewriteObjectsNear(const std::vector<TerrainRectangle>& areas) {

@@ -365,6 +365,23 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
 
     // Every stored chunk is the chunk built afresh from the edited terrain.
     EXPECT_EQ(compareStoredChunks(), chunkCount);
+
+    // Edits that rebuild many chunks at once (on threads beside the store's
+    // writes): the whole ground raised, then that and every edit above undone.
+    const std::pair<const char*, bool> steps[] = {{"terrain.height\trect:0,0,2000,2000\tset\t30", true},
+                                                  {"map.undo", true},
+                                                  {"map.undo", false},
+                                                  {"map.undo", false},
+                                                  {"map.undo", false},
+                                                  {"map.undo", true}};  // the stroke's
+    for (const auto& [line, many] : steps) {
+        const int64_t revision = std::stoll(query("SELECT max(revision) FROM map_terrain"));
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+        EXPECT_TRUE(!many || chunksAbove(storePath, revision).size() >= 16u) << line;
+        EXPECT_EQ(compareStoredChunks(), chunkCount) << line;
+    }
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "0");
 }
 
 // The first paint with a texture the map does not use yet adds its class,
