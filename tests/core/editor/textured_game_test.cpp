@@ -157,6 +157,24 @@ protected:
         return stored;
     }
 
+    // A game of those textures and a map of that many samples a side with
+    // its sample ground, opened; false when either does not open.
+    bool openedMap(const std::vector<std::string>& textures, const std::string& name, int32_t side) {
+        makeGame(textures);
+        if (core->send("game.open\t" + (dir / "Game").string()) != "") {
+            return false;
+        }
+        settle();
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(side, side, 4);
+        const std::string path = dir.write("Maps/" + name + "/" + name + ".map", qor_test::buildMap(spec)).string();
+        if (core->send("map.open\t" + path) != "") {
+            return false;
+        }
+        settle();
+        return query("SELECT state FROM map") == "ready";
+    }
+
     // A core on a clock that stands still (only bytes end a slice) over a
     // game whose TEWide picture the open's atlas has no room for, with a
     // 200 x 200 map open.
@@ -314,15 +332,7 @@ std::set<std::pair<int32_t, int32_t>> chunksNear(const MapTerrain& before, const
 // the chunks near the cells they changed, not every chunk under the box that
 // holds the change; the chunks stored are what building them afresh gives.
 TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
-    makeGame({"TEDesert1", "TEGrass01"});
-    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-    settle();
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(200, 200, 4);
-    const std::string path = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
-    ASSERT_EQ(core->send("map.open\t" + path), "");
-    settle();
-    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01"}, "Paint", 200)) << query("SELECT message FROM map");
     const int64_t chunkCount = std::stoll(query("SELECT count(*) FROM map_terrain"));
     ASSERT_EQ(chunkCount, 49);
 
@@ -392,15 +402,7 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
 // stored chunk is what building it for the published atlas gives, and the
 // atlas shows each class's picture where the chunks look for it.
 TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
-    makeGame({"TEDesert1", "TEGrass01", "TEGrass02"});
-    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-    settle();
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(200, 200, 4);
-    const std::string path = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
-    ASSERT_EQ(core->send("map.open\t" + path), "");
-    settle();
-    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Paint", 200)) << query("SELECT message FROM map");
     ASSERT_EQ(query("SELECT count(*) FROM map_terrain"), "49");
     const StoredTerrain opened = storedTerrain();
     const MapTerrain before = core->document()->file.terrain;
@@ -476,15 +478,7 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
 // the core draws over next, the opened one again after the undo. Saved with
 // the new texture and opened again, the map's atlas is the one built afresh.
 TEST_F(TexturedGame, APaintWithANewTextureWritesOnlyTheAtlasCellsItDraws) {
-    makeGame({"TEDesert1", "TEGrass01", "TEGrass02"});
-    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-    settle();
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(120, 120, 4);
-    const std::string path = dir.write("Maps/Cells/Cells.map", qor_test::buildMap(spec)).string();
-    ASSERT_EQ(core->send("map.open\t" + path), "");
-    settle();
-    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Cells", 120)) << query("SELECT message FROM map");
     const StoredTerrain opened = storedTerrain();
     auto storeHoldsTheCoresAtlas = [&](const char* when) {
         const StoredTerrain stored = storedTerrain();
