@@ -15,13 +15,14 @@
 
 namespace qor_bench {
 
-constexpr std::array<int32_t, 48> kCampaignWidths = {6, 2, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 1, 4, 4, 4,
+constexpr std::array<int32_t, 48> kCampaignWidths = {6, 2, 4, 4, 4, 4,  4, 4, 4, 4, 4, 2, 1, 4, 4, 4,
                                                      4, 4, 4, 4, 4, 10, 4, 4, 4, 4, 4, 4, 2, 2, 4, 4,
-                                                     6, 4, 2, 4, 4, 2, 2, 4, 4, 2, 2, 2, 4, 2, 4, 2};
+                                                     6, 4, 2, 4, 4, 2,  2, 4, 4, 2, 2, 2, 4, 2, 4, 2};
 
 // A picture of that side, not one colour, so its tiles differ.
 inline std::string noisyTga(int side, uint32_t seed) {
-    qor_model::Image picture = qor_test::makeImage(static_cast<uint32_t>(side), static_cast<uint32_t>(side), {});
+    qor_model::Image picture =
+        qor_test::makeImage(static_cast<uint32_t>(side), static_cast<uint32_t>(side), {});
     for (std::size_t at = 0; at < picture.pixels.size(); ++at) {
         seed = seed * 1103515245u + 12345u;
         picture.pixels[at] = (at % 4 == 3) ? 255 : static_cast<uint8_t>(seed >> 24);
@@ -31,8 +32,8 @@ inline std::string noisyTga(int side, uint32_t seed) {
 
 // Adds a texture of the game: its Terrain.ini entry (to `terrainIni`, which
 // the caller writes) and its picture.
-inline void addTerrainTexture(qor_test::GameFolderBuilder& game, std::string& terrainIni, const std::string& name,
-                              int side) {
+inline void addTerrainTexture(qor_test::GameFolderBuilder& game, std::string& terrainIni,
+                              const std::string& name, int side) {
     terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
     game.loose("Art/Terrain/" + name + ".tga", noisyTga(side, static_cast<uint32_t>(terrainIni.size())));
 }

@@ -314,7 +314,8 @@ BENCHMARK_CAPTURE(firstStrokeWithNewTexture, atlasGrows, std::string("TERockWide
 BENCHMARK_CAPTURE(firstStrokeWithNewTexture, campaignAtlas, std::string("TENew256"), StrokeMap::campaign)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK_CAPTURE(firstStrokeWithNewTexture, campaignAtlasGrows, std::string("TERockWide"), StrokeMap::campaign)
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, campaignAtlasGrows, std::string("TERockWide"),
+                  StrokeMap::campaign)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(firstStrokeWithNewTexture, MD_GLA03, std::string("GrassMediumType5"), StrokeMap::realGla03)

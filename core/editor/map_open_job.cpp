@@ -321,8 +321,8 @@ bool EditorCore::openStep(TimeSlice& slice) {
         qor_model::Image& waterImage = open.scene.waterImage;
         slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + waterImage.pixels.size()));
         // The atlas's pixels stay: edits draw over them (kept from the open's end on).
-        MapTextureRow atlasRow{0, "terrain", static_cast<int32_t>(atlas.width), static_cast<int32_t>(atlas.height),
-                               std::move(atlas.pixels)};
+        MapTextureRow atlasRow{0, "terrain", static_cast<int32_t>(atlas.width),
+                               static_cast<int32_t>(atlas.height), std::move(atlas.pixels)};
         store.insert(atlasRow);
         atlas.pixels = std::move(atlasRow.rgba);
         if (waterImage.width != 0) {

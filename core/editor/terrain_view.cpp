@@ -77,7 +77,8 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
     // An undo of a stroke rebuilds dozens of chunks in the one update: they
     // are built on a few threads beside the store's writes.
     ChunkBuildAhead built(terrain, atlasLayout, origins,
-                          ChunkBuildAhead::threadsFor(origins.size(), kRefreshChunksWorthThreads), kRefreshChunksAhead);
+                          ChunkBuildAhead::threadsFor(origins.size(), kRefreshChunksWorthThreads),
+                          kRefreshChunksAhead);
     for (std::size_t i = 0; i < origins.size(); ++i) {
         storeChunkBytes(built.take(i), revision);
     }
@@ -89,7 +90,8 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
 
 int64_t EditorCore::storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing) {
     return storeChunkBytes(
-        chunkBytes(TerrainChunkBuilder().build(document_->file.terrain, atlasLayout, x0, y0, missing)), revision);
+        chunkBytes(TerrainChunkBuilder().build(document_->file.terrain, atlasLayout, x0, y0, missing)),
+        revision);
 }
 
 int64_t EditorCore::storeChunkBytes(ChunkBytes&& chunk, int64_t revision) {
@@ -97,10 +99,11 @@ int64_t EditorCore::storeChunkBytes(ChunkBytes&& chunk, int64_t revision) {
     const int32_t y0 = chunk.y;
     const int64_t bytes =
         static_cast<int64_t>(chunk.vertices.size() + chunk.indices.size() + chunk.impassableIndices.size());
-    const std::vector<sql::Assignment> columns = {{"vertices", sql::Value(std::move(chunk.vertices))},
-                                                  {"indices", sql::Value(std::move(chunk.indices))},
-                                                  {"impassable_indices", sql::Value(std::move(chunk.impassableIndices))},
-                                                  {"revision", sql::Value(revision)}};
+    const std::vector<sql::Assignment> columns = {
+        {"vertices", sql::Value(std::move(chunk.vertices))},
+        {"indices", sql::Value(std::move(chunk.indices))},
+        {"impassable_indices", sql::Value(std::move(chunk.impassableIndices))},
+        {"revision", sql::Value(revision)}};
     const sql::Condition origin = sql::eq("x", sql::Value(static_cast<int64_t>(x0))) &&
                                   sql::eq("y", sql::Value(static_cast<int64_t>(y0)));
     // The origin is tested with the key, so a row id the store no longer
@@ -161,8 +164,8 @@ void EditorCore::updateTerrainAtlas() {
     const MapTerrain& terrain = document_->file.terrain;
     // Drawn over the core's own copy: an atlas that does not fit its layout
     // (none kept) is built anew.
-    std::optional<TerrainAtlasRedraw> redraw =
-        redrawTerrainAtlas(terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(atlasImage)});
+    std::optional<TerrainAtlasRedraw> redraw = redrawTerrainAtlas(
+        terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(atlasImage)});
     atlasImage = {};
     if (!redraw) {
         rebuildTerrainAtlas();
@@ -276,7 +279,8 @@ void EditorCore::writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots) {
         ranges.push_back({offset, length});
     }
     const auto rows = store.select<int64_t, int64_t, int64_t>(
-        "map_textures", {"id", "width", "height"}, sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
+        "map_textures", {"id", "width", "height"},
+        sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
     // The row keeps its size: its pages outside the cells are left as they are.
     const bool sameSize = rows.size() == 1 && std::get<1>(rows[0]) == int64_t{atlasImage.width} &&
                           std::get<2>(rows[0]) == int64_t{atlasImage.height};

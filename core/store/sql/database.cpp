@@ -124,7 +124,8 @@ bool Database::overwriteBlob(std::string_view table, std::string_view column, st
         const std::string message = sqlite3_errmsg(c->handle());
         sqlite3_blob_close(blob);
         // No row of that key, or a value that is no blob: nothing to write over.
-        if (rc == SQLITE_ERROR && (message.starts_with("no such rowid") || message.starts_with("cannot open value"))) {
+        if (rc == SQLITE_ERROR &&
+            (message.starts_with("no such rowid") || message.starts_with("cannot open value"))) {
             return false;
         }
         throw Error(rc, message, context, sqlite3_system_errno(c->handle()));

@@ -67,7 +67,9 @@ void Statement::bind(int index, std::string_view v) {
     }
 }
 
-void Statement::bind(int index, const Blob& v) { bind(index, std::span<const std::uint8_t>(v)); }
+void Statement::bind(int index, const Blob& v) {
+    bind(index, std::span<const std::uint8_t>(v));
+}
 
 void Statement::bind(int index, std::span<const std::uint8_t> v) {
     // An empty vector has no data pointer; a null pointer would bind NULL.

@@ -167,7 +167,8 @@ protected:
         settle();
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
         spec.terrain = qor_test::makeTerrain(side, side, 4);
-        const std::string path = dir.write("Maps/" + name + "/" + name + ".map", qor_test::buildMap(spec)).string();
+        const std::string path =
+            dir.write("Maps/" + name + "/" + name + ".map", qor_test::buildMap(spec)).string();
         if (core->send("map.open\t" + path) != "") {
             return false;
         }
@@ -402,7 +403,8 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
 // stored chunk is what building it for the published atlas gives, and the
 // atlas shows each class's picture where the chunks look for it.
 TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
-    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Paint", 200)) << query("SELECT message FROM map");
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Paint", 200))
+        << query("SELECT message FROM map");
     ASSERT_EQ(query("SELECT count(*) FROM map_terrain"), "49");
     const StoredTerrain opened = storedTerrain();
     const MapTerrain before = core->document()->file.terrain;
@@ -478,7 +480,8 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
 // the core draws over next, the opened one again after the undo. Saved with
 // the new texture and opened again, the map's atlas is the one built afresh.
 TEST_F(TexturedGame, APaintWithANewTextureWritesOnlyTheAtlasCellsItDraws) {
-    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Cells", 120)) << query("SELECT message FROM map");
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Cells", 120))
+        << query("SELECT message FROM map");
     const StoredTerrain opened = storedTerrain();
     auto storeHoldsTheCoresAtlas = [&](const char* when) {
         const StoredTerrain stored = storedTerrain();
@@ -492,19 +495,22 @@ TEST_F(TexturedGame, APaintWithANewTextureWritesOnlyTheAtlasCellsItDraws) {
 
     failWrites("BEFORE UPDATE OF rgba ON map_textures");
     std::string atlasRevision = query("SELECT atlas_revision FROM map");
-    for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tTEGrass02", "terrain.brush\tround\t30\t0",
-                             "map.press\t300\t300\t\t\t10", "map.drag\t400\t350", "map.release\t"}) {
+    for (const char* line :
+         {"terrain.tool\tpaint", "terrain.texture\tTEGrass02", "terrain.brush\tround\t30\t0",
+          "map.press\t300\t300\t\t\t10", "map.drag\t400\t350", "map.release\t"}) {
         ASSERT_EQ(core->send(line), "") << line;
         settle();
     }
-    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u) << query("SELECT note FROM map_editor");
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u)
+        << query("SELECT note FROM map_editor");
     EXPECT_EQ(core->storeFailure(), "");
     EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision) << "readers learn that it changed";
     storeHoldsTheCoresAtlas("painted");
     const StoredTerrain painted = storedTerrain();
     EXPECT_FALSE(painted.atlas == opened.atlas);
 
-    for (const auto& [line, classes] : {std::pair<const char*, std::size_t>{"map.undo", 2}, {"map.redo", 3}}) {
+    for (const auto& [line, classes] :
+         {std::pair<const char*, std::size_t>{"map.undo", 2}, {"map.redo", 3}}) {
         SCOPED_TRACE(line);
         atlasRevision = query("SELECT atlas_revision FROM map");
         ASSERT_EQ(core->send(line), "");
@@ -529,7 +535,8 @@ TEST_F(TexturedGame, APaintWithANewTextureWritesOnlyTheAtlasCellsItDraws) {
     std::vector<std::string> warnings;
     std::string mountError;
     ASSERT_TRUE(files.mount({dir / "Game"}, warnings, mountError)) << mountError;
-    EXPECT_TRUE(TerrainAtlasBuilder().build(core->document()->file.terrain, files).image == core->terrainAtlasImage());
+    EXPECT_TRUE(TerrainAtlasBuilder().build(core->document()->file.terrain, files).image ==
+                core->terrainAtlasImage());
 }
 
 // A first paint whose texture the atlas has no room for makes the atlas
