@@ -2,8 +2,9 @@
 // (the limit): a generated 256 x 256 map with 3,000 objects, a generated
 // 710 x 710 map with 6,660 objects (529 chunks), the same with 847 of them
 // waypoints in paths joined by 2,309 links (a large campaign map's shape),
-// and the real maps MD_USA01 and Timber Line [SHW] in a game made of the
-// real INI tree. The longest single update is reported too, beside the
+// the same with the 48 texture classes of a campaign map (a 17 MB atlas),
+// and the real maps MD_USA01, MD_GLA03 and Timber Line [SHW] in a game made
+// of the real INI tree. The longest single update is reported too, beside the
 // core's 40 ms slice: the open works in steps so that no update holds the
 // editor up for long; so is the longest of each part of the open, by the
 // message the map row shows.
@@ -24,6 +25,7 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/w3d_builder.h"
+#include "campaign_textures.h"
 #include "real_game.h"
 #include "waypoint_paths.h"
 
@@ -46,13 +48,18 @@ struct GeneratedGame {
         ini.object({.name = "BenchTank", .model = "TANK"});
         ini.object({.name = "BenchSoldier", .model = "SOLDIER"});
         game.loose("Data/INI/Object/Bench.ini", ini.text());
+        std::string terrainIni;
+        campaignTerrain = qor_test::makeTerrain(710, 710, 8);
+        qor_bench::useCampaignTextures(game, terrainIni, campaignTerrain);
+        game.loose("Data/INI/Terrain.ini", terrainIni);
     }
     // A map of that many samples a side with that many objects in rows,
-    // waypoint paths among them when asked for.
+    // waypoint paths among them when asked for, the textures of a campaign
+    // map (on 710 samples a side) when asked for.
     std::string writeMap(const std::string& name, int32_t side, int objects, std::string& bytes,
-                         bool paths = false) const {
+                         bool paths = false, bool campaignTextures = false) const {
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
-        spec.terrain = qor_test::makeTerrain(side, side, 8);
+        spec.terrain = campaignTextures ? campaignTerrain : qor_test::makeTerrain(side, side, 8);
         const int perRow = std::max(1, (side - 20) / 2);
         if (paths) {
             objects -= qor_bench::kPathWaypoints;
@@ -72,6 +79,7 @@ struct GeneratedGame {
         return dir.write("Maps/" + name + "/" + name + ".map", bytes).string();
     }
     qor_test::TempDir dir;
+    qor_editor::MapTerrain campaignTerrain;
 };
 
 GeneratedGame& generatedGame() {
@@ -234,6 +242,13 @@ void openGenerated710Paths(benchmark::State& state) {
 }
 BENCHMARK(openGenerated710Paths)->Unit(benchmark::kMillisecond);
 
+void openGenerated710CampaignTextures(benchmark::State& state) {
+    static std::string bytes;
+    static const std::string path = generatedGame().writeMap("BigCampaign", 710, 6660, bytes, true, true);
+    openUntilSettled(state, generatedGame().dir / "Game", path, bytes);
+}
+BENCHMARK(openGenerated710CampaignTextures)->Unit(benchmark::kMillisecond);
+
 void openRealMap(benchmark::State& state, const std::string& name) {
     const std::filesystem::path path = qor_bench::RealGame::map(name);
     if (!realGame().present() || path.empty()) {
@@ -243,6 +258,7 @@ void openRealMap(benchmark::State& state, const std::string& name) {
     openUntilSettled(state, realGame().root(), path.string(), qor_test::readFile(path));
 }
 BENCHMARK_CAPTURE(openRealMap, MD_USA01, std::string("MD_USA01"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openRealMap, MD_GLA03, std::string("MD_GLA03"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(openRealMap, TimberLine, std::string("Timber Line [SHW]"))->Unit(benchmark::kMillisecond);
 
 }  // namespace

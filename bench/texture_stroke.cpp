@@ -5,7 +5,9 @@
 // all 529 chunks once (what a stroke cost when it rebuilt every chunk).
 // Also the chunks the stroke republished and its longest single update
 // (press, drags and release), beside the core's 40 ms slice; the same for
-// the first stroke with a texture the map does not use yet.
+// the first stroke with a texture the map does not use yet, on that map, on
+// the same map with the 48 texture classes of a campaign map (a 17 MB atlas)
+// and on the real MD_GLA03 in a game of the real INI tree.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -13,7 +15,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +30,8 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
+#include "campaign_textures.h"
+#include "real_game.h"
 #include "waypoint_paths.h"
 
 namespace {
@@ -79,12 +85,14 @@ int64_t topRevision(const std::string& store) {
     return top;
 }
 
-// A game with two textures the map uses and two it does not: one as small
-// as they are (its place fits beside theirs in the atlas) and one of 512 x
-// 512 pixels (the atlas must grow to hold it); a 710 x 710 map with 6,660
-// objects, 847 of them waypoints in paths, open.
+// A game with two textures the small map uses and two it does not: one as
+// small as they are (its place fits beside theirs in the atlas) and one of
+// 512 x 512 pixels (the atlas must grow to hold it); with `campaign` also
+// the 48 of a campaign map, which the map then uses in place of the two, and
+// a new one of 256 x 256; a 710 x 710 map with 6,660 objects, 847 of
+// them waypoints in paths, open.
 struct StrokeWorld {
-    StrokeWorld() {
+    explicit StrokeWorld(bool campaign = false) {
         qor_test::GameFolderBuilder game(dir / "Game");
         qor_test::IniWriter ini;
         ini.object({.name = "BenchTank", .model = "TANK"});
@@ -96,9 +104,13 @@ struct StrokeWorld {
             game.loose(std::string("Art/Terrain/") + name + ".tga",
                        qor_test::tgaFile(qor_test::makeImage(side, side, {})));
         }
-        game.loose("Data/INI/Terrain.ini", terrainIni);
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
         spec.terrain = qor_test::makeTerrain(710, 710, 8);
+        if (campaign) {
+            qor_bench::addTerrainTexture(game, terrainIni, "TENew256", 256);
+            qor_bench::useCampaignTextures(game, terrainIni, spec.terrain);
+        }
+        game.loose("Data/INI/Terrain.ini", terrainIni);
         for (int i = 0; i < 6660 - qor_bench::kPathWaypoints; ++i) {
             qor_editor::MapObject object;
             object.x = static_cast<float>(i % 80) * 80.0f;
@@ -114,8 +126,28 @@ struct StrokeWorld {
         settle(*core);
         core->send("map.open\t" + path);
         settle(*core);
+        takeBrush();
+    }
 
-        // The limit: every chunk of the map built once.
+    // The real MD_GLA03 in a game of the real INI tree; no core when the
+    // real data is absent.
+    explicit StrokeWorld(qor_bench::RealGame& real) {
+        const std::filesystem::path path = qor_bench::RealGame::map("MD_GLA03");
+        if (!real.present() || path.empty()) {
+            return;
+        }
+        store = (dir / "bench.sqlite").string();
+        core = std::make_unique<qor_editor::EditorCore>(store);
+        core->send("game.open\t" + real.root().string());
+        settle(*core);
+        core->send("map.open\t" + path.string());
+        settle(*core);
+        takeBrush();
+    }
+
+    // Measures the limit, every chunk of the map built once, and takes the
+    // texture brush.
+    void takeBrush() {
         const qor_editor::MapTerrain& terrain = core->document()->file.terrain;
         qor_editor::GameFiles noFiles;
         const qor_editor::TerrainAtlasLayout layout =
@@ -226,16 +258,33 @@ BENCHMARK(textureStroke710)->Unit(benchmark::kMillisecond)->Iterations(2);
 // The first stroke with a texture the map does not use yet: its press adds
 // the texture's class and so draws the atlas again. Each iteration undoes
 // its stroke afterwards (outside the figures; the undo's longest update is
-// reported on its own), so the texture is new to the map again. The atlas
-// that grew for the wide texture keeps its size after the undo, so that case
+// reported on its own), so the texture is new to the map again. An atlas
+// that grew for a wide texture keeps its size after the undo, so that case
 // opens a map of its own and runs once.
-void firstStrokeWithNewTexture(benchmark::State& state, const std::string& texture, bool ownMap) {
-    std::unique_ptr<StrokeWorld> own = ownMap ? std::make_unique<StrokeWorld>() : nullptr;
-    StrokeWorld& world = ownMap ? *own : strokeWorld();
+enum class StrokeMap { shared, own, campaign, realGla03 };
+
+void firstStrokeWithNewTexture(benchmark::State& state, const std::string& texture, StrokeMap map) {
+    static qor_bench::RealGame* realGame = nullptr;
+    std::unique_ptr<StrokeWorld> own;
+    if (map == StrokeMap::own || map == StrokeMap::campaign) {
+        own = std::make_unique<StrokeWorld>(map == StrokeMap::campaign);
+    } else if (map == StrokeMap::realGla03) {
+        if (realGame == nullptr) {
+            realGame = new qor_bench::RealGame;
+        }
+        own = std::make_unique<StrokeWorld>(*realGame);
+        if (!own->core) {
+            state.SkipWithError("no real game files (../shared/realdata)");
+            return;
+        }
+    }
+    StrokeWorld& world = own ? *own : strokeWorld();
+    const int32_t atlasHeight = world.core->terrainAtlasLayout().height;
     StrokeFigures sum;
     int64_t republished = 0;
     double undoLongest = 0;
     int64_t undoRepublished = 0;
+    int32_t paintedHeight = 0;
     for (auto _ : state) {
         world.core->send("terrain.texture\t" + texture);
         settle(*world.core);
@@ -243,6 +292,7 @@ void firstStrokeWithNewTexture(benchmark::State& state, const std::string& textu
         sum.add(figures);
         republished = std::max(republished, figures.republished);
         state.PauseTiming();
+        paintedHeight = world.core->terrainAtlasLayout().height;
         const int64_t before = topRevision(world.store);
         world.core->send("map.undo");
         undoLongest = std::max(undoLongest, settleTimed(*world.core));
@@ -252,13 +302,25 @@ void firstStrokeWithNewTexture(benchmark::State& state, const std::string& textu
     report(state, sum, republished, world.allChunksMs);
     state.counters["undo_longest_update_ms"] = undoLongest;
     state.counters["undo_chunks_republished"] = static_cast<double>(undoRepublished);
+    state.counters["atlas_height"] = atlasHeight;
+    state.counters["painted_atlas_height"] = paintedHeight;
 }
-BENCHMARK_CAPTURE(firstStrokeWithNewTexture, roomInAtlas, std::string("TEGrass02"), false)
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, roomInAtlas, std::string("TEGrass02"), StrokeMap::shared)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
-BENCHMARK_CAPTURE(firstStrokeWithNewTexture, atlasGrows, std::string("TERockWide"), true)
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, atlasGrows, std::string("TERockWide"), StrokeMap::own)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, campaignAtlas, std::string("TENew256"), StrokeMap::campaign)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, campaignAtlasGrows, std::string("TERockWide"),
+                  StrokeMap::campaign)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(firstStrokeWithNewTexture, MD_GLA03, std::string("GrassMediumType5"), StrokeMap::realGla03)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

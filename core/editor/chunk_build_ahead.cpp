@@ -8,9 +8,6 @@ namespace qor_editor {
 
 namespace {
 
-// Below this many chunks a map builds them in a few tens of ms on the core's
-// thread; threads would only add their start.
-constexpr std::size_t kChunksWorthThreads = 64;
 // The machine is shared with the app's own threads: a few are enough to keep
 // ahead of the store's writes.
 constexpr int kMostThreads = 3;
@@ -28,8 +25,8 @@ ChunkBytes ChunkBuildAhead::buildAt(std::size_t i) const {
         TerrainChunkBuilder().build(terrain_, layout_, origins_.at(i)[0], origins_.at(i)[1], missing));
 }
 
-int ChunkBuildAhead::threadsFor(std::size_t chunks) {
-    if (chunks < kChunksWorthThreads) {
+int ChunkBuildAhead::threadsFor(std::size_t chunks, std::size_t worth) {
+    if (chunks < worth) {
         return 0;
     }
     const unsigned cores = std::thread::hardware_concurrency();

@@ -45,8 +45,12 @@ public:
     // Throws what its build threw.
     ChunkBytes take(std::size_t i);
 
-    // Threads worth starting for this many chunks: none for a small map.
-    static int threadsFor(std::size_t chunks);
+    // Threads worth starting for this many chunks: none below `worth` (a
+    // small map's).
+    static int threadsFor(std::size_t chunks, std::size_t worth = kChunksWorthThreads);
+    // Below this many chunks a map builds them in a few tens of ms on the
+    // core's thread; threads would only add their start.
+    static constexpr std::size_t kChunksWorthThreads = 64;
 
 private:
     struct Built {

@@ -215,6 +215,9 @@ public:
     // Where the published atlas holds each texture class: what the stored
     // chunks were built with.
     const TerrainAtlasLayout& terrainAtlasLayout() const { return atlasLayout; }
+    // The atlas picture as the store holds it (empty while a grown one waits
+    // to be published, or when none is).
+    const qor_model::Image& terrainAtlasImage() const { return atlasImage; }
     const MapLayer& mapLayer() const { return layer; }
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
     // `began` is when the job started (the clock's nanoseconds): the first
@@ -269,8 +272,14 @@ public:
     bool terrainViewSwitching() const { return terrainSwitch_.has_value(); }
     // Builds and stores one chunk for the current layout; the bytes written.
     int64_t storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing);
+    int64_t storeChunkBytes(ChunkBytes&& chunk, int64_t revision);
     void rewriteObjectsNear(const std::vector<TerrainRectangle>& areas);
     void publishSwitchedAtlas();
+    // The stored atlas made the core's atlas: whole, with its size, or only
+    // the cells of those slots, in place (whole when the stored one has
+    // another size).
+    void writeWholeAtlas();
+    void writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots);
     void restoreLayer(bool undone);
     // One layer edit: rolled back when refused, else one undo step; published either way.
     void runEditLayer(const LayerEdit& edit);
@@ -486,6 +495,9 @@ private:
     // for, and one colour per source tile for the map preview.
     TerrainAtlasLayout atlasLayout;
     std::vector<MapTextureClass> atlasClasses;
+    // The atlas picture the store holds, kept so that an edit that draws over
+    // it never reads the big row back, and writes only what it redraws.
+    qor_model::Image atlasImage;
     std::vector<std::array<float, 3>> tileColors;
     // An atlas that grew changes every chunk's corners: its chunks are
     // stored a slice at a time by a job that waits at the front of the

@@ -320,15 +320,16 @@ bool EditorCore::openStep(TimeSlice& slice) {
         qor_model::Image& atlas = open.scene.atlas;
         qor_model::Image& waterImage = open.scene.waterImage;
         slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + waterImage.pixels.size()));
-        store.insert(MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width),
-                                   static_cast<int32_t>(atlas.height),
-                                   std::move(atlas.pixels)});
+        // The atlas's pixels stay: edits draw over them (kept from the open's end on).
+        MapTextureRow atlasRow{0, "terrain", static_cast<int32_t>(atlas.width),
+                               static_cast<int32_t>(atlas.height), std::move(atlas.pixels)};
+        store.insert(atlasRow);
+        atlas.pixels = std::move(atlasRow.rgba);
         if (waterImage.width != 0) {
             store.insert(MapTextureRow{0, "water", static_cast<int32_t>(waterImage.width),
                                        static_cast<int32_t>(waterImage.height),
                                        std::move(waterImage.pixels)});
         }
-        atlas.pixels = {};
         waterImage = {};
         return false;
     }
@@ -497,6 +498,7 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
         case 0:
             tileColors = std::move(open.scene.tileColors);
             atlasLayout = std::move(open.scene.layout);
+            atlasImage = std::move(open.scene.atlas);
             atlasClasses = document_->file.terrain.textureClasses;
             document_->takeChangedTerrain();
             writeMapLinks();
@@ -678,6 +680,7 @@ bool EditorCore::forgetMap() {
     document_.reset();
     tileColors.clear();
     atlasLayout = {};
+    atlasImage = {};
     atlasClasses.clear();
     terrainSwitch_.reset();
     if (hadDocument) {

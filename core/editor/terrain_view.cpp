@@ -8,13 +8,25 @@
 #include <deque>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/editor/chunk_build_ahead.h"
 #include "core/editor/editor_core.h"
 #include "core/terrain/terrain_atlas_redraw.h"
 
 namespace qor_editor {
+
+namespace {
+
+// An edit's refresh has a single update to itself: from this many chunks
+// (several ms of building) threads pay for their start.
+constexpr std::size_t kRefreshChunksWorthThreads = 16;
+// Their meshes wait in memory for the core's writes: a few at a time.
+constexpr std::size_t kRefreshChunksAhead = 12;
+
+}  // namespace
 
 void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     refreshTerrainView(std::vector<TerrainRectangle>{rectangle});
@@ -58,9 +70,17 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
         return;
     }
     const int64_t revision = storeState.takeRevision();
-    int32_t missing = 0;
+    std::vector<std::array<int32_t, 2>> origins;
     for (const auto& [y0, x0] : chunks) {
-        storeChunk(x0, y0, revision, missing);
+        origins.push_back({x0, y0});
+    }
+    // An undo of a stroke rebuilds dozens of chunks in the one update: they
+    // are built on a few threads beside the store's writes.
+    ChunkBuildAhead built(terrain, atlasLayout, origins,
+                          ChunkBuildAhead::threadsFor(origins.size(), kRefreshChunksWorthThreads),
+                          kRefreshChunksAhead);
+    for (std::size_t i = 0; i < origins.size(); ++i) {
+        storeChunkBytes(built.take(i), revision);
     }
     store.update<MapRow>({{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
                           {"terrain_revision", sql::Value(revision)}},
@@ -69,11 +89,20 @@ void EditorCore::refreshTerrainView(const std::vector<TerrainRectangle>& areas,
 }
 
 int64_t EditorCore::storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t& missing) {
-    TerrainChunk chunk = TerrainChunkBuilder().build(document_->file.terrain, atlasLayout, x0, y0, missing);
+    return storeChunkBytes(
+        chunkBytes(TerrainChunkBuilder().build(document_->file.terrain, atlasLayout, x0, y0, missing)),
+        revision);
+}
+
+int64_t EditorCore::storeChunkBytes(ChunkBytes&& chunk, int64_t revision) {
+    const int32_t x0 = chunk.x;
+    const int32_t y0 = chunk.y;
+    const int64_t bytes =
+        static_cast<int64_t>(chunk.vertices.size() + chunk.indices.size() + chunk.impassableIndices.size());
     const std::vector<sql::Assignment> columns = {
-        {"vertices", sql::Value(vertexBytes(chunk.vertices))},
-        {"indices", sql::Value(indexBytes(chunk.indices))},
-        {"impassable_indices", sql::Value(indexBytes(chunk.impassableIndices))},
+        {"vertices", sql::Value(std::move(chunk.vertices))},
+        {"indices", sql::Value(std::move(chunk.indices))},
+        {"impassable_indices", sql::Value(std::move(chunk.impassableIndices))},
         {"revision", sql::Value(revision)}};
     const sql::Condition origin = sql::eq("x", sql::Value(static_cast<int64_t>(x0))) &&
                                   sql::eq("y", sql::Value(static_cast<int64_t>(y0)));
@@ -88,8 +117,7 @@ int64_t EditorCore::storeChunk(int32_t x0, int32_t y0, int64_t revision, int32_t
     if (known != chunkRowIds.end()) {
         known->second.fingerprint.reset();
     }
-    return static_cast<int64_t>((chunk.vertices.size() * sizeof(TerrainVertex)) +
-                                (chunk.indices.size() + chunk.impassableIndices.size()) * 4);
+    return bytes;
 }
 
 void EditorCore::rewriteObjectsNear(const std::vector<TerrainRectangle>& areas) {
@@ -134,17 +162,11 @@ void EditorCore::updateTerrainAtlas() {
         return;
     }
     const MapTerrain& terrain = document_->file.terrain;
-    std::optional<TerrainAtlasRedraw> redraw;
-    std::vector<MapTextureRow> drawn =
-        store.getAll<MapTextureRow>(sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
-    if (drawn.size() == 1) {
-        qor_model::Image image;
-        image.width = static_cast<uint32_t>(std::max(drawn[0].width, 0));
-        image.height = static_cast<uint32_t>(std::max(drawn[0].height, 0));
-        image.pixels = std::move(drawn[0].rgba);
-        redraw =
-            redrawTerrainAtlas(terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(image)});
-    }
+    // Drawn over the core's own copy: an atlas that does not fit its layout
+    // (none kept) is built anew.
+    std::optional<TerrainAtlasRedraw> redraw = redrawTerrainAtlas(
+        terrain, gameFiles, {atlasClasses, atlasLayout, tileColors, std::move(atlasImage)});
+    atlasImage = {};
     if (!redraw) {
         rebuildTerrainAtlas();
         return;
@@ -163,8 +185,8 @@ void EditorCore::updateTerrainAtlas() {
         jobs.pushFront(ContinueTerrainView{});
         return;
     }
-    store.update<MapTextureRow>({{"rgba", sql::Value(std::move(atlas.image.pixels))}},
-                                sql::eq("name", sql::Value(std::string("terrain"))));
+    atlasImage = std::move(atlas.image);
+    writeAtlasCells(redraw->redrawnSlots);
     store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())}},
                          sql::eq("id", sql::Value(1)));
     // Every other chunk draws its tiles at the corners it has.
@@ -178,11 +200,8 @@ void EditorCore::rebuildTerrainAtlas() {
     }
     const MapTerrain& terrain = document_->file.terrain;
     TerrainAtlas atlas = TerrainAtlasBuilder().build(terrain, gameFiles);
-    store.update<MapTextureRow>(
-        {{"width", sql::Value(static_cast<int64_t>(atlas.image.width))},
-         {"height", sql::Value(static_cast<int64_t>(atlas.image.height))},
-         {"rgba", sql::Value(sql::Blob(atlas.image.pixels.begin(), atlas.image.pixels.end()))}},
-        sql::eq("name", sql::Value(std::string("terrain"))));
+    atlasImage = std::move(atlas.image);
+    writeWholeAtlas();
     atlasLayout = std::move(atlas.layout);
     tileColors = std::move(atlas.tileColors);
     atlasClasses = terrain.textureClasses;
@@ -236,17 +255,39 @@ void EditorCore::continueTerrainView() {
 
 void EditorCore::publishSwitchedAtlas() {
     const MapTerrain& terrain = document_->file.terrain;
-    qor_model::Image& atlas = terrainSwitch_->atlas;
-    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlas.width))},
-                                 {"height", sql::Value(static_cast<int64_t>(atlas.height))},
-                                 {"rgba", sql::Value(std::move(atlas.pixels))}},
-                                sql::eq("name", sql::Value(std::string("terrain"))));
+    atlasImage = std::move(terrainSwitch_->atlas);
+    writeWholeAtlas();
     // Both revisions in one write: a reader takes the atlas and the chunks
     // stored for it together.
     store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())},
                           {"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
                           {"terrain_revision", sql::Value(storeState.takeRevision())}},
                          sql::eq("id", sql::Value(1)));
+}
+
+void EditorCore::writeWholeAtlas() {
+    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlasImage.width))},
+                                 {"height", sql::Value(static_cast<int64_t>(atlasImage.height))},
+                                 {"rgba", sql::Value(sql::BlobView{atlasImage.pixels})}},
+                                sql::eq("name", sql::Value(std::string("terrain"))));
+}
+
+void EditorCore::writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots) {
+    std::vector<sql::BlobRange> ranges;
+    for (const auto& [offset, length] : atlasCellBytes(slots, static_cast<int32_t>(atlasImage.width),
+                                                       static_cast<int32_t>(atlasImage.height))) {
+        ranges.push_back({offset, length});
+    }
+    const auto rows = store.select<int64_t, int64_t, int64_t>(
+        "map_textures", {"id", "width", "height"},
+        sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
+    // The row keeps its size: its pages outside the cells are left as they are.
+    const bool sameSize = rows.size() == 1 && std::get<1>(rows[0]) == int64_t{atlasImage.width} &&
+                          std::get<2>(rows[0]) == int64_t{atlasImage.height};
+    if (!sameSize ||
+        !store.overwriteBlob("map_textures", "rgba", std::get<0>(rows[0]), atlasImage.pixels, ranges)) {
+        writeWholeAtlas();
+    }
 }
 
 }  // namespace qor_editor

@@ -139,6 +139,7 @@ std::optional<TerrainAtlasRedraw> redrawTerrainAtlas(const MapTerrain& terrain, 
             return std::nullopt;
         }
         TerrainAtlasBuilder::clearSlot(slot, atlas.image);
+        redraw.redrawnSlots.push_back(slot);
     }
     int64_t grownHeight = height;
     for (std::size_t added = kept; added < after.size(); ++added) {
@@ -168,6 +169,7 @@ std::optional<TerrainAtlasRedraw> redrawTerrainAtlas(const MapTerrain& terrain, 
             TerrainAtlasBuilder::terrainTypes(files, atlas.errors);
         for (std::size_t added = kept; added < after.size(); ++added) {
             TerrainAtlasBuilder::drawClass(terrain, files, types, added, slots[added], atlas);
+            redraw.redrawnSlots.push_back(slots[added]);
         }
     }
     // As long as a new build makes them: up to the last tile a class holds.
@@ -186,6 +188,23 @@ std::optional<TerrainAtlasRedraw> redrawTerrainAtlas(const MapTerrain& terrain, 
         redraw.movedTiles[t] = redraw.grew || was != is || changedClass(was) || changedClass(is);
     }
     return redraw;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> atlasCellBytes(const std::vector<TerrainAtlasSlot>& slots,
+                                                                int32_t width, int32_t height) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    for (const TerrainAtlasSlot& slot : slots) {
+        const AtlasCell cell = cellOf(slot);
+        const int64_t left = std::clamp<int64_t>(cell.x, 0, width);
+        const int64_t right = std::clamp<int64_t>(cell.x + cell.side, 0, width);
+        const int64_t top = std::clamp<int64_t>(cell.y, 0, height);
+        const int64_t bottom = std::clamp<int64_t>(cell.y + cell.side, 0, height);
+        for (int64_t row = top; row < bottom && left < right; ++row) {
+            ranges.emplace_back(static_cast<std::size_t>((row * width + left) * 4),
+                                static_cast<std::size_t>((right - left) * 4));
+        }
+    }
+    return ranges;
 }
 
 std::vector<std::array<int32_t, 2>> chunksShowingTiles(const MapTerrain& terrain,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/gamedata/game_files.h"
@@ -30,7 +31,15 @@ struct TerrainAtlasRedraw {
     // The atlas had to grow taller for a new class: the pictures there keep
     // their pixels, but every corner (a fraction of the atlas's height) moved.
     bool grew = false;
+    // The slots whose cells (picture and border) were drawn or cleared: no
+    // other pixel of the atlas changed.
+    std::vector<TerrainAtlasSlot> redrawnSlots;
 };
+
+// The bytes of an atlas of that width (4 a pixel, row by row) that the cells
+// of the slots take, a range for each row of each cell.
+std::vector<std::pair<std::size_t, std::size_t>> atlasCellBytes(const std::vector<TerrainAtlasSlot>& slots,
+                                                                int32_t width, int32_t height);
 
 // The atlas of a terrain whose class table changed at its end only (a paint
 // added a class, its undo took it away), drawn over the atlas drawn before

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace qor_editor::sql {
 
 Database::Database(std::string path, ConnectionSettings settings, Schema schema)
@@ -102,6 +104,53 @@ std::int64_t Database::update(std::string_view table, const std::vector<Assignme
     bindValues(*stmt, values);
     stmt->run();
     return c->changes();
+}
+
+bool Database::overwriteBlob(std::string_view table, std::string_view column, std::int64_t key,
+                             std::span<const std::uint8_t> bytes, const std::vector<BlobRange>& ranges) {
+    for (const BlobRange& range : ranges) {
+        if (range.offset > bytes.size() || range.length > bytes.size() - range.offset ||
+            range.length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            throw Error(kMisuse, "a blob range past the bytes given", std::string(table));
+        }
+    }
+    Lease c(*this);
+    const std::string tableName(table);
+    const std::string columnName(column);
+    const std::string context = "blob " + tableName + "." + columnName;
+    sqlite3_blob* blob = nullptr;
+    if (int rc = sqlite3_blob_open(c->handle(), "main", tableName.c_str(), columnName.c_str(), key, 1, &blob);
+        rc != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(c->handle());
+        sqlite3_blob_close(blob);
+        // No row of that key, or a value that is no blob: nothing to write over.
+        if (rc == SQLITE_ERROR &&
+            (message.starts_with("no such rowid") || message.starts_with("cannot open value"))) {
+            return false;
+        }
+        throw Error(rc, message, context, sqlite3_system_errno(c->handle()));
+    }
+    if (static_cast<std::size_t>(sqlite3_blob_bytes(blob)) != bytes.size()) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    for (const BlobRange& range : ranges) {
+        if (range.length == 0) {
+            continue;
+        }
+        if (int rc = sqlite3_blob_write(blob, bytes.data() + range.offset, static_cast<int>(range.length),
+                                        static_cast<int>(range.offset));
+            rc != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(c->handle());
+            const int systemErrno = sqlite3_system_errno(c->handle());
+            sqlite3_blob_close(blob);
+            throw Error(rc, message, context, systemErrno);
+        }
+    }
+    if (int rc = sqlite3_blob_close(blob); rc != SQLITE_OK) {
+        throw Error(rc, sqlite3_errmsg(c->handle()), context, sqlite3_system_errno(c->handle()));
+    }
+    return true;
 }
 
 void Database::removeAll(std::string_view table, const Condition& where) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -38,6 +39,12 @@ struct SyncEntry {
 struct CommitHandover {
     std::function<void()> last;
     bool committed = false;
+};
+
+// Bytes of a blob: where they begin and how many.
+struct BlobRange {
+    std::size_t offset = 0;
+    std::size_t length = 0;
 };
 
 // One named column set to one bound value by an update.
@@ -109,6 +116,15 @@ public:
     template <class Row>
     std::int64_t update(const std::vector<Assignment>& set, const Condition& where);
     std::int64_t update(std::string_view table, const std::vector<Assignment>& set, const Condition& where);
+
+    // Makes the blob in that column of the row with that key equal to
+    // `bytes`, which differ from it only in the ranges given, by writing
+    // those ranges in place: the rest of the blob is neither read nor
+    // written, so a small change to a big blob costs what it changes. False,
+    // writing nothing, when there is no such row or its blob is not as long
+    // as `bytes`.
+    bool overwriteBlob(std::string_view table, std::string_view column, std::int64_t key,
+                       std::span<const std::uint8_t> bytes, const std::vector<BlobRange>& ranges);
 
     template <class Row>
     void removeAll(const Condition& where = {});

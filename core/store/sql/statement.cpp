@@ -68,6 +68,10 @@ void Statement::bind(int index, std::string_view v) {
 }
 
 void Statement::bind(int index, const Blob& v) {
+    bind(index, std::span<const std::uint8_t>(v));
+}
+
+void Statement::bind(int index, std::span<const std::uint8_t> v) {
     // An empty vector has no data pointer; a null pointer would bind NULL.
     int rc = v.empty() ? sqlite3_bind_zeroblob(stmt_, index, 0)
                        : sqlite3_bind_blob64(stmt_, index, v.data(), v.size(), SQLITE_STATIC);
@@ -91,8 +95,11 @@ void Statement::bind(int index, const Value& v) {
     case 3:
         bind(index, std::string_view(std::get<3>(s)));
         break;
-    default:
+    case 4:
         bind(index, std::get<4>(s));
+        break;
+    default:
+        bind(index, std::get<5>(s).bytes);
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -30,6 +31,7 @@ public:
     void bind(int index, double v);
     void bind(int index, std::string_view v);
     void bind(int index, const Blob& v);
+    void bind(int index, std::span<const std::uint8_t> v);
     void bind(int index, const Value& v);
 
     // Advances; true while a row is available. Throws on any SQLite error.

@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,11 +12,16 @@
 namespace qor_editor::sql {
 
 using Blob = std::vector<std::uint8_t>;
+// Bytes bound where they lie, without a copy: they must outlive the
+// statement's use (an update of a big blob the caller keeps).
+struct BlobView {
+    std::span<const std::uint8_t> bytes;
+};
 
 // One value bound to a statement parameter. Values never become SQL text.
 class Value {
 public:
-    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
+    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, Blob, BlobView>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -28,6 +34,7 @@ public:
     Value(std::string_view v) : v_(std::string(v)) {}
     Value(const char* v) : v_(std::string(v)) {}
     Value(Blob v) : v_(std::move(v)) {}
+    Value(BlobView v) : v_(v) {}
 
     const Storage& get() const { return v_; }
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }

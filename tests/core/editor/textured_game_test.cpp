@@ -157,6 +157,25 @@ protected:
         return stored;
     }
 
+    // A game of those textures and a map of that many samples a side with
+    // its sample ground, opened; false when either does not open.
+    bool openedMap(const std::vector<std::string>& textures, const std::string& name, int32_t side) {
+        makeGame(textures);
+        if (core->send("game.open\t" + (dir / "Game").string()) != "") {
+            return false;
+        }
+        settle();
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(side, side, 4);
+        const std::string path =
+            dir.write("Maps/" + name + "/" + name + ".map", qor_test::buildMap(spec)).string();
+        if (core->send("map.open\t" + path) != "") {
+            return false;
+        }
+        settle();
+        return query("SELECT state FROM map") == "ready";
+    }
+
     // A core on a clock that stands still (only bytes end a slice) over a
     // game whose TEWide picture the open's atlas has no room for, with a
     // 200 x 200 map open.
@@ -314,15 +333,7 @@ std::set<std::pair<int32_t, int32_t>> chunksNear(const MapTerrain& before, const
 // the chunks near the cells they changed, not every chunk under the box that
 // holds the change; the chunks stored are what building them afresh gives.
 TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
-    makeGame({"TEDesert1", "TEGrass01"});
-    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-    settle();
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(200, 200, 4);
-    const std::string path = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
-    ASSERT_EQ(core->send("map.open\t" + path), "");
-    settle();
-    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01"}, "Paint", 200)) << query("SELECT message FROM map");
     const int64_t chunkCount = std::stoll(query("SELECT count(*) FROM map_terrain"));
     ASSERT_EQ(chunkCount, 49);
 
@@ -365,6 +376,23 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
 
     // Every stored chunk is the chunk built afresh from the edited terrain.
     EXPECT_EQ(compareStoredChunks(), chunkCount);
+
+    // Edits that rebuild many chunks at once (on threads beside the store's
+    // writes): the whole ground raised, then that and every edit above undone.
+    const std::pair<const char*, bool> steps[] = {{"terrain.height\trect:0,0,2000,2000\tset\t30", true},
+                                                  {"map.undo", true},
+                                                  {"map.undo", false},
+                                                  {"map.undo", false},
+                                                  {"map.undo", false},
+                                                  {"map.undo", true}};  // the stroke's
+    for (const auto& [line, many] : steps) {
+        const int64_t revision = std::stoll(query("SELECT max(revision) FROM map_terrain"));
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+        EXPECT_TRUE(!many || chunksAbove(storePath, revision).size() >= 16u) << line;
+        EXPECT_EQ(compareStoredChunks(), chunkCount) << line;
+    }
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "0");
 }
 
 // The first paint with a texture the map does not use yet adds its class,
@@ -375,15 +403,8 @@ TEST_F(TexturedGame, TextureEditsRebuildOnlyTheChunksTheyTouch) {
 // stored chunk is what building it for the published atlas gives, and the
 // atlas shows each class's picture where the chunks look for it.
 TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
-    makeGame({"TEDesert1", "TEGrass01", "TEGrass02"});
-    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
-    settle();
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(200, 200, 4);
-    const std::string path = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
-    ASSERT_EQ(core->send("map.open\t" + path), "");
-    settle();
-    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Paint", 200))
+        << query("SELECT message FROM map");
     ASSERT_EQ(query("SELECT count(*) FROM map_terrain"), "49");
     const StoredTerrain opened = storedTerrain();
     const MapTerrain before = core->document()->file.terrain;
@@ -450,6 +471,72 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
         step({"map.redo"}, 3, before, true);
         EXPECT_TRUE(storedTerrain() == paintedRows) << "the rows of the paint again";
     }
+}
+
+// A first paint with a new texture, its undo and its redo change the stored
+// atlas in place, only the cells they draw or clear: the big row is never
+// written whole (a store that refuses whole writes of it takes them all the
+// same), and what a reader of the store finds is, byte for byte, the atlas
+// the core draws over next, the opened one again after the undo. Saved with
+// the new texture and opened again, the map's atlas is the one built afresh.
+TEST_F(TexturedGame, APaintWithANewTextureWritesOnlyTheAtlasCellsItDraws) {
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Cells", 120))
+        << query("SELECT message FROM map");
+    const StoredTerrain opened = storedTerrain();
+    auto storeHoldsTheCoresAtlas = [&](const char* when) {
+        const StoredTerrain stored = storedTerrain();
+        const qor_model::Image& atlas = core->terrainAtlasImage();
+        EXPECT_EQ(stored.atlasWidth, static_cast<int32_t>(atlas.width)) << when;
+        EXPECT_EQ(stored.atlasHeight, static_cast<int32_t>(atlas.height)) << when;
+        EXPECT_TRUE(stored.atlas == atlas.pixels) << when;
+        EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 16) << when;
+    };
+    storeHoldsTheCoresAtlas("opened");
+
+    failWrites("BEFORE UPDATE OF rgba ON map_textures");
+    std::string atlasRevision = query("SELECT atlas_revision FROM map");
+    for (const char* line :
+         {"terrain.tool\tpaint", "terrain.texture\tTEGrass02", "terrain.brush\tround\t30\t0",
+          "map.press\t300\t300\t\t\t10", "map.drag\t400\t350", "map.release\t"}) {
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+    }
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u)
+        << query("SELECT note FROM map_editor");
+    EXPECT_EQ(core->storeFailure(), "");
+    EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision) << "readers learn that it changed";
+    storeHoldsTheCoresAtlas("painted");
+    const StoredTerrain painted = storedTerrain();
+    EXPECT_FALSE(painted.atlas == opened.atlas);
+
+    for (const auto& [line, classes] :
+         {std::pair<const char*, std::size_t>{"map.undo", 2}, {"map.redo", 3}}) {
+        SCOPED_TRACE(line);
+        atlasRevision = query("SELECT atlas_revision FROM map");
+        ASSERT_EQ(core->send(line), "");
+        settle();
+        ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), classes);
+        EXPECT_EQ(core->storeFailure(), "");
+        EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision);
+        storeHoldsTheCoresAtlas(line);
+        EXPECT_TRUE(storedTerrain().atlas == (classes == 2 ? opened.atlas : painted.atlas));
+    }
+    healWrites();
+
+    const std::string saved = (dir / "Maps" / "Cells2" / "Cells2.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + saved), "");
+    settle();
+    ASSERT_EQ(core->send("map.open\t" + saved), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << query("SELECT message FROM map");
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u);
+    storeHoldsTheCoresAtlas("saved and opened again");
+    GameFiles files;
+    std::vector<std::string> warnings;
+    std::string mountError;
+    ASSERT_TRUE(files.mount({dir / "Game"}, warnings, mountError)) << mountError;
+    EXPECT_TRUE(TerrainAtlasBuilder().build(core->document()->file.terrain, files).image ==
+                core->terrainAtlasImage());
 }
 
 // A first paint whose texture the atlas has no room for makes the atlas

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,66 @@ TEST_F(TableLayer, WritesByKeyAndByCondition) {
     EXPECT_EQ(names(db.getAll<Item>(sql::Query().orderBy("id"))), (std::vector<std::string>{"gamma", "delta"}));
     db.removeAll<Item>();
     EXPECT_EQ(db.count("items"), 0);
+}
+
+// A blob written over in ranges takes the bytes given there and keeps its
+// own everywhere else (they are not even read: bytes that differ outside the
+// ranges stay as the row had them), in the caller's transaction; a row that
+// is not there or whose blob has another length is left as it was.
+TEST(TableLayerBlobs, OverwriteWritesOnlyTheRangesInPlace) {
+    store_test::StoreFile file;
+    sql::Schema schema;
+    schema.tables = {&sql::tableFor<Item>()};
+    sql::Database db(file.path.string(), {}, schema);
+    db.openForever();
+    db.syncSchema();
+    constexpr std::size_t kSize = std::size_t{3} << 20;  // hundreds of pages
+    Item big{0, "big", "", 0, 0.0, false, sql::Blob(kSize, 7)};
+    const std::int64_t id = db.insert(big);
+    db.insert(Item{0, "none", "", 0, 0.0, false, {}});
+    const std::int64_t none = db.getAll<Item>(sql::Query(sql::eq("name", "none")))[0].id;
+
+    sql::Blob bytes(kSize, 9);  // differs everywhere; only the ranges may land
+    for (std::size_t at = 0; at < kSize; ++at) {
+        bytes[at] = static_cast<std::uint8_t>(at * 31 + 5);
+    }
+    const std::vector<sql::BlobRange> ranges = {{0, 3}, {100000, 4096}, {kSize - 1, 1}, {2000000, 0}};
+    int written = 0;
+    int highest = 0;
+    {
+        sql::Database::Lease lease(db);
+        sqlite3_db_status(lease->handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 1);
+    }
+    ASSERT_TRUE(db.transaction([&] { return db.overwriteBlob("items", "data", id, bytes, ranges); }));
+    {
+        sql::Database::Lease lease(db);
+        sqlite3_db_status(lease->handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 0);
+    }
+    EXPECT_LT(written, 12) << "pages written for 4,100 bytes of a 3 MiB blob";
+
+    sql::Blob want(kSize, 7);
+    for (const sql::BlobRange& range : ranges) {
+        std::copy_n(bytes.begin() + static_cast<long>(range.offset), range.length,
+                    want.begin() + static_cast<long>(range.offset));
+    }
+    EXPECT_TRUE(db.get<Item>(id)->data == want);
+
+    // What is refused writes nothing, and a rolled-back write leaves nothing.
+    EXPECT_FALSE(db.overwriteBlob("items", "data", id, sql::Blob(kSize - 1, 1), {{0, 1}}));
+    EXPECT_FALSE(db.overwriteBlob("items", "data", id + 100, bytes, ranges));
+    EXPECT_FALSE(db.overwriteBlob("items", "data", none, sql::Blob(1, 1), {{0, 1}}));
+    EXPECT_THROW(db.overwriteBlob("items", "data", id, bytes, {{kSize - 1, 2}}), sql::Error);
+    EXPECT_THROW(db.overwriteBlob("items", "nope", id, bytes, ranges), sql::Error);
+    EXPECT_FALSE(db.transaction([&] {
+        db.overwriteBlob("items", "data", id, sql::Blob(kSize, 0), {{0, kSize}});
+        return false;
+    }));
+    EXPECT_TRUE(db.get<Item>(id)->data == want);
+    EXPECT_TRUE(db.get<Item>(none)->data.empty());
+
+    // Bound where they lie, bytes the caller keeps replace the blob whole.
+    EXPECT_EQ(db.update<Item>({{"data", sql::Value(sql::BlobView{bytes})}}, sql::eq("id", id)), 1);
+    EXPECT_TRUE(db.get<Item>(id)->data == bytes);
 }
 
 TEST_F(TableLayer, BoundValuesAreStoredVerbatim) {
