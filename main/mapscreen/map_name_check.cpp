@@ -1,7 +1,5 @@
 #include "main/mapscreen/map_name_check.h"
 
-#include <cctype>
-
 #include "core/mapfile/map_name.h"
 #include "main/mapscreen/eliding_label.h"
 #include "main/mapscreen/sheet_look.h"
@@ -9,16 +7,7 @@
 namespace qor_app {
 
 std::string mapNameProblem(const std::string& name) {
-    const qor_editor::MapNameFault fault = qor_editor::mapNameFault(name);
-    if (fault != qor_editor::MapNameFault::none) {
-        return std::string(qor_editor::mapNameFaultText(fault));
-    }
-    if (qor_editor::mapNameTooLong(name)) {
-        std::string text(qor_editor::kMapNameTooLong);
-        text.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(text.front())));
-        return text;
-    }
-    return {};
+    return std::string(qor_editor::mapNameFaultText(qor_editor::mapNameFault(name)));
 }
 
 ElidingLabel* nameProblemLine(const QString& identifier, QWidget* parent) {

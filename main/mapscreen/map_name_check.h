@@ -14,7 +14,8 @@ namespace qor_app {
 
 class ElidingLabel;
 
-// Why the core would refuse the name for a map; empty when it takes it.
+// Why the name cannot be one plain path component, in the core's words;
+// empty when it is. (A name too long for a file is the core's to refuse.)
 std::string mapNameProblem(const std::string& name);
 
 // The line under a name field: one line high whether it says anything or

@@ -25,7 +25,7 @@ class WrappingLabel;
 // The file a name is saved to inside the Maps folder; the name used as typed.
 std::filesystem::path saveAsTarget(const std::filesystem::path& mapsFolder, const std::string& name);
 // Whether a typed name can be saved: one plain path component, so not
-// blank, and short enough for a file name (the core refuses anything else).
+// blank (the core refuses anything else).
 bool saveAsNameUsable(const std::string& name);
 
 class SaveMapSheet : public QDialog {

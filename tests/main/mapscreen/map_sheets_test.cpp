@@ -530,26 +530,22 @@ TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
          "A map name cannot have a tab, a line break or another control character in it"},
         {QStringLiteral("   "), "Type a name for the map"},
         {QString(), "Type a name for the map"},
-        {QString(249, QLatin1Char('n')),
-         "A map name is at most 248 bytes (the map's folder and its file, the name and .qormap, are named "
-         "after it)"},
     };
     typeInto(name, QStringLiteral("Hills"));
     const QPoint fine = create->mapTo(sheet, QPoint(0, 0));
     for (const Case& c : cases) {
-        SCOPED_TRACE('"' + c.name.left(20).toStdString() + '"');
+        SCOPED_TRACE('"' + c.name.toStdString() + '"');
         name->setText(c.name);
         synthetic::flush();
         EXPECT_FALSE(create->isEnabled());
         EXPECT_EQ(problem->text().toStdString(), c.why);
         EXPECT_EQ(problem->toolTip().toStdString(), c.why);
+        EXPECT_EQ(problem->property("shownText").toString(), problem->text()) << "the reason is cut";
         EXPECT_TRUE(qor_app_test::drawn::shownWhole(problem));
         EXPECT_EQ(problem->height(), lineHeight) << "the line grew";
         EXPECT_EQ(problem->palette().color(QPalette::WindowText), qor_app::sheet_look::errorRed());
         EXPECT_EQ(sheet->width(), sheetWidth);
-        if (c.name.size() < 100) {  // a longer one wraps the path onto more lines
-            EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)), fine) << "Create moved";
-        }
+        EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)), fine) << "Create moved";
     }
     typeInto(name, QStringLiteral("Hills"));
     EXPECT_TRUE(create->isEnabled());
