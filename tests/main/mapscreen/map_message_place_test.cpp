@@ -65,16 +65,23 @@ void settle() {
     synthetic::wait(120);
 }
 
-TEST(MapMessagePlace, TheBarAndTheMapKeepTheirPlaceWhateverTheMessageSays) {
-    EditorModel model;
-    qor_app::ContentView window(model);
-    qor_app::MapBrowser* maps = qor_app::installMapBrowser(model, window);
-    QWidget* slot = maps->mapScreen()->placementBarSlot();
-    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
-    window.setMode(qor_app::EditorMode::maps);
-    window.resize(1280, 800);
-    ASSERT_TRUE(synthetic::activate(&window));
+// The map screen with its placement bar in a window of the default size.
+class MapMessagePlace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qor_app::MapBrowser* maps = qor_app::installMapBrowser(model, window);
+        QWidget* slot = maps->mapScreen()->placementBarSlot();
+        slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
+        window.setMode(qor_app::EditorMode::maps);
+        window.resize(1280, 800);
+        ASSERT_TRUE(synthetic::activate(&window));
+    }
 
+    EditorModel model;
+    qor_app::ContentView window{model};
+};
+
+TEST_F(MapMessagePlace, TheBarAndTheMapKeepTheirPlaceWhateverTheMessageSays) {
     QWidget* map = window.findChild<QWidget*>(QStringLiteral("map.viewSlot"));
     auto* message = window.findChild<QLabel*>(QStringLiteral("map.message"));
     ASSERT_TRUE(map && message);
@@ -157,20 +164,10 @@ TEST(MapMessagePlace, TheBarAndTheMapKeepTheirPlaceWhateverTheMessageSays) {
               message->contentsRect().width());
 }
 
-}  // namespace
-
 // The message takes the room beside the switches that nothing else uses: at
 // the default window size it is drawn whole whenever it fits there, and cut
 // only when it does not, filling that room to its end.
-TEST(MapMessagePlace, TheMessageIsCutOnlyWhenItDoesNotFitItsRoom) {
-    EditorModel model;
-    qor_app::ContentView window(model);
-    qor_app::MapBrowser* maps = qor_app::installMapBrowser(model, window);
-    QWidget* slot = maps->mapScreen()->placementBarSlot();
-    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
-    window.setMode(qor_app::EditorMode::maps);
-    window.resize(1280, 800);
-    ASSERT_TRUE(synthetic::activate(&window));
+TEST_F(MapMessagePlace, TheMessageIsCutOnlyWhenItDoesNotFitItsRoom) {
     auto* message = window.findChild<QLabel*>(QStringLiteral("map.message"));
     QWidget* row = window.findChild<QWidget*>(QStringLiteral("map.layerRow"));
     ASSERT_TRUE(message && row);
@@ -222,3 +219,5 @@ TEST(MapMessagePlace, TheMessageIsCutOnlyWhenItDoesNotFitItsRoom) {
     // The long one does not fit even without the map list: both sides are judged.
     EXPECT_GT(message->fontMetrics().horizontalAdvance(QString(400, 'w')), room());
 }
+
+}  // namespace
