@@ -27,6 +27,22 @@ MapNameFault mapNameFault(std::string_view name) {
     return MapNameFault::none;
 }
 
+std::string_view mapNameFaultText(MapNameFault fault) {
+    switch (fault) {
+        case MapNameFault::blank:
+            return "Type a name for the map";
+        case MapNameFault::separator:
+            return "A map name cannot have / \\ or : in it";
+        case MapNameFault::control:
+            return "A map name cannot have a tab, a line break or another control character in it";
+        case MapNameFault::leadingDot:
+            return "A map name cannot begin with a dot";
+        case MapNameFault::none:
+            break;
+    }
+    return {};
+}
+
 bool mapNameTooLong(std::string_view name) { return name.size() > kMostMapNameBytes; }
 
 }  // namespace qor_editor

@@ -17,6 +17,9 @@ enum class MapNameFault {
 };
 
 MapNameFault mapNameFault(std::string_view name);
+// Why a name with the fault is refused, as a sentence ("A map name cannot
+// begin with a dot"); empty for none.
+std::string_view mapNameFaultText(MapNameFault fault);
 
 // The name is a folder's name and, with ".qormap", a file's: a file name is
 // at most 255 bytes. That also keeps its name label inside the map well

@@ -1,5 +1,6 @@
 #include "core/terrain/new_map_command_parser.h"
 
+#include <cctype>
 #include <charconv>
 #include <string>
 #include <system_error>
@@ -41,18 +42,14 @@ std::variant<NewMap, commands::Error> NewMapCommandParser::parseNewMap(
     NewMap map;
     const std::string_view name = arguments[0];
     // The name becomes a folder and a file inside the user Maps folder.
-    switch (mapNameFault(name)) {
-        case MapNameFault::blank:
-            return commands::missing(word, "name: type a name for the map");
-        case MapNameFault::separator:
-            return commands::badArgument(word, "a map name cannot have / \\ or : in it");
-        case MapNameFault::control:
-            return commands::badArgument(
-                word, "a map name cannot have a tab, a line break or another control character in it");
-        case MapNameFault::leadingDot:
-            return commands::badArgument(word, "a map name cannot begin with a dot");
-        case MapNameFault::none:
-            break;
+    if (const MapNameFault fault = mapNameFault(name); fault != MapNameFault::none) {
+        // The sentence follows the command's word: its first letter in lower case.
+        std::string reason(mapNameFaultText(fault));
+        reason.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(reason.front())));
+        if (fault == MapNameFault::blank) {
+            return commands::missing(word, "name: " + reason);
+        }
+        return commands::badArgument(word, reason);
     }
     if (mapNameTooLong(name)) {
         return commands::badArgument(word, kMapNameTooLong);

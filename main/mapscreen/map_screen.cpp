@@ -237,7 +237,10 @@ QWidget* MapScreen::buildLayerRow() {
     mapMessage_ = new ElidingLabel(layerRow_);
     mapMessage_->setObjectName(QStringLiteral("map.message"));
     mapMessage_->setForegroundRole(QPalette::PlaceholderText);
-    row->addWidget(mapMessage_, 1);
+    // No stretch of its own: the flexible space before the model count gives
+    // way first, so the message is as wide as its text while the row has room
+    // and is cut only when it has none.
+    row->addWidget(mapMessage_);
 
     connect(layerBoxes_[models], &QCheckBox::clicked, this, &MapScreen::setShowModels);
     connect(layerBoxes_[markers], &QCheckBox::clicked, this, &MapScreen::setShowMarkers);

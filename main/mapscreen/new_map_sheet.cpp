@@ -11,10 +11,13 @@
 #include <QVBoxLayout>
 #include <system_error>
 
+#include "main/mapscreen/eliding_label.h"
 #include "main/mapscreen/help_mark.h"
+#include "main/mapscreen/map_name_check.h"
 #include "main/mapscreen/map_properties_values.h"
 #include "main/mapscreen/new_map_values.h"
 #include "main/mapscreen/sheet_look.h"
+#include "main/mapscreen/wrapping_label.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_model.h"
 
@@ -33,6 +36,15 @@ QLineEdit* numberField(const QString& title, const QString& id, QWidget* parent)
     field->setAccessibleName(title);
     field->setFixedWidth(64);
     return field;
+}
+
+// The sheet's width is the name field's and the grid's, whatever the name.
+constexpr int kNameWidth = 420;
+
+WrappingLabel* wrapped(QWidget* parent) {
+    auto* label = new WrappingLabel(parent);
+    label->setPreferredWidth(kNameWidth);
+    return label;
 }
 
 QHBoxLayout* controlRow() {
@@ -57,22 +69,23 @@ NewMapSheet::NewMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent),
     name_->setObjectName(QStringLiteral("newMap.name"));
     name_->setPlaceholderText(QStringLiteral("Name of the map"));
     name_->setAccessibleName(QStringLiteral("Name of the map"));
-    name_->setFixedWidth(420);
+    name_->setFixedWidth(kNameWidth);
     column->addWidget(name_);
+    // Under the field, so Create and the field that greys it say why together.
+    nameProblem_ = nameProblemLine(QStringLiteral("newMap.nameProblem"), this);
+    column->addWidget(nameProblem_);
     column->addWidget(buildGrid());
     column->addWidget(buildInformation());
 
-    conflict_ = new QLabel(this);
-    conflict_->setTextFormat(Qt::PlainText);
+    // The texts that hold the name or the core's words wrap inside the width
+    // the fields set: a long name never widens the sheet under its buttons.
+    conflict_ = wrapped(this);
     conflict_->setObjectName(QStringLiteral("newMap.conflict"));
     sheet_look::makeCaption(conflict_, false);
     sheet_look::setTextColor(conflict_, sheet_look::warningOrange());
     column->addWidget(conflict_);
-    error_ = new QLabel(this);
-    error_->setTextFormat(Qt::PlainText);
+    error_ = wrapped(this);
     error_->setObjectName(QStringLiteral("newMap.error"));
-    error_->setWordWrap(true);
-    error_->setMaximumWidth(600);
     sheet_look::makeCaption(error_, false);
     sheet_look::setTextColor(error_, sheet_look::errorRed());
     column->addWidget(error_);
@@ -212,11 +225,7 @@ QWidget* NewMapSheet::buildInformation() {
     line(sides_, helpMark("sides", "newMap.help.sides"));
     line(new QLabel(QStringLiteral("Lighting and time of day from the game's GameData.ini"), block),
          helpMark("lighting", "newMap.help.lighting"));
-    savedIn_ = new QLabel(block);
-    savedIn_->setTextFormat(Qt::PlainText);
-    savedIn_->setWordWrap(true);
-    savedIn_->setMaximumWidth(600);
-    savedIn_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    savedIn_ = wrapped(block);
     sheet_look::makeCaption(savedIn_);
     // Its own line of the block: a long path wraps over the sheet's width.
     layout->addWidget(savedIn_);
@@ -288,7 +297,9 @@ void NewMapSheet::refresh() {
     conflict_->setText(name_->text() + QStringLiteral(" already exists in the Maps folder. Replace it?"));
     conflict_->setVisible(replacing_);
     create_->setText(replacing_ ? QStringLiteral("Replace") : QStringLiteral("Create"));
-    create_->setEnabled(new_map::canCreate(name_->text().toStdString(), texture_));
+    const std::string name = name_->text().toStdString();
+    showNameProblem(nameProblem_, name);
+    create_->setEnabled(new_map::canCreate(name, texture_));
     showNote();
 }
 

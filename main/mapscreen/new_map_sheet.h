@@ -25,6 +25,7 @@ namespace qor_app {
 
 class ContentView;
 class EditorModel;
+class ElidingLabel;
 class HelpMark;
 
 class NewMapSheet : public QDialog {
@@ -70,6 +71,7 @@ private:
     std::int64_t noteSerialAtSend_ = 0;
 
     QLineEdit* name_ = nullptr;
+    ElidingLabel* nameProblem_ = nullptr;
     QLineEdit* width_ = nullptr;
     QLineEdit* height_ = nullptr;
     QToolButton* sizes_ = nullptr;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <system_error>
 
-#include "core/mapfile/map_name.h"
+#include "main/mapscreen/map_name_check.h"
 
 namespace qor_app::new_map {
 
@@ -98,7 +98,7 @@ std::filesystem::path target(const std::filesystem::path& mapsFolder, const std:
 }
 
 bool nameCanBeSent(const std::string& name) {
-    return !trimmedBlanks(name).empty() && qor_editor::mapNameFault(name) == qor_editor::MapNameFault::none;
+    return mapNameProblem(name).empty();
 }
 
 bool canCreate(const std::string& name, const std::string& texture) {

@@ -41,8 +41,8 @@ std::string textureTitle(const TerrainTextureItem& item);
 // Maps/<name>/<name>.qormap, the name unchanged.
 std::filesystem::path target(const std::filesystem::path& mapsFolder, const std::string& name);
 
-// A name the sheet can send: not blank once trimmed, and one plain path
-// component as the core requires of a map's folder and file.
+// A name the sheet can send: one plain path component (so not blank), as the
+// core requires of a map's folder and file.
 bool nameCanBeSent(const std::string& name);
 bool canCreate(const std::string& name, const std::string& texture);
 

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/mapfile/map_name.h"
+#include "main/mapscreen/eliding_label.h"
+#include "main/mapscreen/map_name_check.h"
+#include "main/mapscreen/sheet_look.h"
 #include "main/mapscreen/wrapping_label.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
@@ -22,14 +24,6 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 std::filesystem::path saveAsTarget(const std::filesystem::path& mapsFolder, const std::string& name) {
@@ -37,7 +31,7 @@ std::filesystem::path saveAsTarget(const std::filesystem::path& mapsFolder, cons
 }
 
 bool saveAsNameUsable(const std::string& name) {
-    return !trimmed(name).empty() && qor_editor::mapNameFault(name) == qor_editor::MapNameFault::none;
+    return mapNameProblem(name).empty();
 }
 
 SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent), model_(model) {
@@ -61,6 +55,8 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     const std::string& mapName = model_.mapScene().name;
     name_->setText(fromStd(mapName.empty() ? "New Map" : mapName));
     column->addWidget(name_);
+    nameProblem_ = nameProblemLine(QStringLiteral("save.nameProblem"), this);
+    column->addWidget(nameProblem_);
 
     // Wrapped anywhere a line runs out: a path has few blanks to wrap at.
     where_ = new WrappingLabel(this);
@@ -73,6 +69,12 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     orange.setColor(QPalette::WindowText, QColor(0xc9, 0x34, 0x00));
     conflict_->setPalette(orange);
     column->addWidget(conflict_);
+    // Why the core did not save the name sent, while the field still reads so.
+    failure_ = new WrappingLabel(this);
+    failure_->setObjectName(QStringLiteral("save.error"));
+    sheet_look::makeCaption(failure_, false);
+    sheet_look::setTextColor(failure_, sheet_look::errorRed());
+    column->addWidget(failure_);
 
     auto* buttons = new QHBoxLayout;
     auto* other = new QPushButton(QStringLiteral("Other Location…"), this);
@@ -125,7 +127,13 @@ void SaveMapSheet::refresh() {
     conflict_->setVisible(conflict);
     conflict_->setText(name_->text() + QStringLiteral(" already exists in the Maps folder. Replace it?"));
     save_->setText(conflict ? QStringLiteral("Replace") : QStringLiteral("Save"));
-    save_->setEnabled(saveAsNameUsable(name_->text().toStdString()));
+    const std::string name = name_->text().toStdString();
+    save_->setEnabled(!showNameProblem(nameProblem_, name));
+    const MapEditorState& editor = model_.mapEditor();
+    const bool failed = sent_ && name == sentName_ && !conflict && editor.noteKind == "error" &&
+                        !editor.note.empty() && editor.noteSerial > noteSerialAtSend_;
+    failure_->setText(failed ? fromStd(editor.note) : QString());
+    failure_->setVisible(failed);
 }
 
 void SaveMapSheet::save() {
@@ -134,6 +142,9 @@ void SaveMapSheet::save() {
         return;
     }
     sent_ = true;
+    sentName_ = name;
+    noteSerialAtSend_ = model_.mapEditor().noteSerial;
+    refresh();
     if (model_.saveConflict() == target()) {
         model_.send(editorCommand("map.save_as", {name, "replace"}));
     } else {

@@ -19,11 +19,13 @@ namespace qor_app {
 
 class ContentView;
 class EditorModel;
+class ElidingLabel;
+class WrappingLabel;
 
 // The file a name is saved to inside the Maps folder; the name used as typed.
 std::filesystem::path saveAsTarget(const std::filesystem::path& mapsFolder, const std::string& name);
-// Whether a typed name can be saved: not blank once spaces and tabs are
-// trimmed, and one plain path component (the core refuses anything else).
+// Whether a typed name can be saved: one plain path component, so not
+// blank (the core refuses anything else).
 bool saveAsNameUsable(const std::string& name);
 
 class SaveMapSheet : public QDialog {
@@ -43,7 +45,13 @@ private:
     EditorModel& model_;
     bool sent_ = false;
     std::int64_t noteSerial_ = 0;
+    // The name of the last save sent and the note serial before it: only a
+    // later error note, while the field still reads so, answers that save.
+    std::string sentName_;
+    std::int64_t noteSerialAtSend_ = 0;
     QLineEdit* name_ = nullptr;
+    ElidingLabel* nameProblem_ = nullptr;
+    WrappingLabel* failure_ = nullptr;
     QLabel* where_ = nullptr;
     QLabel* conflict_ = nullptr;
     QPushButton* save_ = nullptr;

@@ -23,6 +23,7 @@
 #include "main/mapscreen/tool_popover.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/eliding_combo_box.h"
 
 namespace qor_app {
 
@@ -117,14 +118,13 @@ private:
 
 // A pop-up list whose shown entry is the published one: a choice sends its
 // line and the list goes back to what the core last said.
-class PublishedPicker : public QComboBox {
+class PublishedPicker : public ElidingComboBox {
 public:
     using Send = std::function<void(const std::string& value)>;
 
     PublishedPicker(const QString& identifier, Send send, QWidget* parent)
-        : QComboBox(parent), send_(std::move(send)) {
+        : ElidingComboBox(parent), send_(std::move(send)) {
         setObjectName(identifier);
-        setSizeAdjustPolicy(QComboBox::AdjustToContents);
         connect(this, &QComboBox::activated, this, [this](int index) {
             std::string value = itemData(index).toString().toStdString();
             show(entries_, selected_);
@@ -166,8 +166,10 @@ public:
         owner_ = new PublishedPicker(
             QStringLiteral("placement.owner"),
             [this](const std::string& team) { model_.send(editorCommand("placement.owner", {team})); }, this);
-        owner_->setMaximumWidth(200);
-        owner_->setToolTip(QStringLiteral("Placed objects belong to this player's default team"));
+        // One width on every map: the players' names of a map do not move the
+        // angle beside it; a longer name is cut in the middle.
+        owner_->setFixedWidth(200);
+        owner_->setHint(QStringLiteral("Placed objects belong to this player's default team"));
         line->addWidget(owner_);
         angle_ = new AngleStepper(model_, this);
         line->addWidget(angle_);

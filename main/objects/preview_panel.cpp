@@ -15,11 +15,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "main/objects/eliding_combo_box.h"
 #include "main/objects/preview_playback.h"
 #include "main/objects/preview_texts.h"
 #include "main/objects/preview_view.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/eliding_combo_box.h"
 
 namespace qor_app {
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +16,25 @@
 #include "main/triggers/trigger_syntax.h"
 
 namespace qor_app {
+
+namespace {
+
+// The problems the list shows before it scrolls.
+constexpr int kShownProblems = 2;
+constexpr int kProblemSpacing = 4;
+
+QFont captionMono() {
+    QFont mono = TriggerSyntax::font();
+    mono.setPointSizeF(mono.pointSizeF() * 0.85);
+    return mono;
+}
+
+// One problem of one line: its message, then the source line and the caret.
+int problemHeight(const QFont& font) {
+    return QFontMetrics(font).lineSpacing() + 2 * QFontMetrics(captionMono()).lineSpacing();
+}
+
+}  // namespace
 
 CodeTextView::CodeTextView(QWidget* parent) : QPlainTextEdit(parent) {
     setObjectName("trigger.text");
@@ -68,9 +88,22 @@ TriggerTextView::TriggerTextView(EditorModel* editor, const TriggerItem& trigger
     row->addStretch(1);
     row->addWidget(count_);
     layout->addLayout(row);
-    problems_ = new QVBoxLayout;
-    problems_->setSpacing(4);
-    layout->addLayout(problems_);
+    // The problems scroll in a place of their own, as high with none as with
+    // many: a list that grew under the editor pushed Apply up as it filled.
+    auto* list = new QWidget;
+    problems_ = new QVBoxLayout(list);
+    problems_->setContentsMargins(0, 0, 0, 0);
+    problems_->setSpacing(kProblemSpacing);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("trigger.textErrorList");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    scroll->setFixedHeight(kShownProblems * problemHeight(font()) + (kShownProblems - 1) * kProblemSpacing);
+    layout->addWidget(scroll);
 
     connect(apply_, &QPushButton::clicked, this, &TriggerTextView::apply);
     connect(revert_, &QPushButton::clicked, this, &TriggerTextView::revert);
@@ -200,9 +233,9 @@ void TriggerTextView::refresh() {
     } else {
         style::colour(count_, style::red());
     }
-    if (problems == shown_ && problems_->count() == static_cast<int>(problems.size())) {
+    if (problems == shown_ && problems_->count() == static_cast<int>(problems.size()) + 1) {
         // The source lines follow the draft even when the list is the same.
-        for (int i = 0; i < problems_->count(); ++i) {
+        for (int i = 0; i < static_cast<int>(problems.size()); ++i) {
             if (auto* source = problems_->itemAt(i)->widget()->findChild<QLabel*>("trigger.textError.source")) {
                 source->setText(triggers::sourceLine(QString::fromStdString(draft_.draft()), problems[i].line));
             }
@@ -226,8 +259,7 @@ void TriggerTextView::refresh() {
         message->setTextFormat(Qt::PlainText);
         message->setWordWrap(true);
         style::colour(message, style::red());
-        QFont mono = TriggerSyntax::font();
-        mono.setPointSizeF(mono.pointSizeF() * 0.85);
+        const QFont mono = captionMono();
         auto* source = new QLabel(triggers::sourceLine(draft, p.line));
         source->setObjectName("trigger.textError.source");
         source->setTextFormat(Qt::PlainText);
@@ -243,6 +275,8 @@ void TriggerTextView::refresh() {
         box->setAccessibleName(message->text());
         problems_->addWidget(box);
     }
+    // The rows stand at the top of their place.
+    problems_->addStretch(1);
 }
 
 }  // namespace qor_app

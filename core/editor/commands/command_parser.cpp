@@ -72,18 +72,9 @@ std::optional<ParseResult> parseToolWord(std::string_view word, const CommandArg
 
 ParseResult parseSaveAs(const CommandArguments& args) {
     std::string_view name = args[0];
-    switch (mapNameFault(name)) {
-        case MapNameFault::blank:
-            return fail(asText(kMissingArgument), "Type a name for the map");
-        case MapNameFault::separator:
-            return fail(asText(kBadArgument), "A map name cannot have / \\ or : in it");
-        case MapNameFault::control:
-            return fail(asText(kBadArgument),
-                        "A map name cannot have a tab, a line break or another control character in it");
-        case MapNameFault::leadingDot:
-            return fail(asText(kBadArgument), "A map name cannot begin with a dot");
-        case MapNameFault::none:
-            break;
+    if (const MapNameFault fault = mapNameFault(name); fault != MapNameFault::none) {
+        return fail(asText(fault == MapNameFault::blank ? kMissingArgument : kBadArgument),
+                    asText(mapNameFaultText(fault)));
     }
     if (mapNameTooLong(name)) {
         return fail(asText(kBadArgument), "map.save_as: " + asText(kMapNameTooLong));

@@ -65,16 +65,23 @@ void settle() {
     synthetic::wait(120);
 }
 
-TEST(MapMessagePlace, TheBarAndTheMapKeepTheirPlaceWhateverTheMessageSays) {
-    EditorModel model;
-    qor_app::ContentView window(model);
-    qor_app::MapBrowser* maps = qor_app::installMapBrowser(model, window);
-    QWidget* slot = maps->mapScreen()->placementBarSlot();
-    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
-    window.setMode(qor_app::EditorMode::maps);
-    window.resize(1280, 800);
-    ASSERT_TRUE(synthetic::activate(&window));
+// The map screen with its placement bar in a window of the default size.
+class MapMessagePlace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qor_app::MapBrowser* maps = qor_app::installMapBrowser(model, window);
+        QWidget* slot = maps->mapScreen()->placementBarSlot();
+        slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
+        window.setMode(qor_app::EditorMode::maps);
+        window.resize(1280, 800);
+        ASSERT_TRUE(synthetic::activate(&window));
+    }
 
+    EditorModel model;
+    qor_app::ContentView window{model};
+};
+
+TEST_F(MapMessagePlace, TheBarAndTheMapKeepTheirPlaceWhateverTheMessageSays) {
     QWidget* map = window.findChild<QWidget*>(QStringLiteral("map.viewSlot"));
     auto* message = window.findChild<QLabel*>(QStringLiteral("map.message"));
     ASSERT_TRUE(map && message);
@@ -155,6 +162,62 @@ TEST(MapMessagePlace, TheBarAndTheMapKeepTheirPlaceWhateverTheMessageSays) {
     // The long error does not fit beside the switches: the cut is judged above.
     EXPECT_GT(message->fontMetrics().horizontalAdvance(QString::fromStdString(storeError)),
               message->contentsRect().width());
+}
+
+// The message takes the room beside the switches that nothing else uses: at
+// the default window size it is drawn whole whenever it fits there, and cut
+// only when it does not, filling that room to its end.
+TEST_F(MapMessagePlace, TheMessageIsCutOnlyWhenItDoesNotFitItsRoom) {
+    auto* message = window.findChild<QLabel*>(QStringLiteral("map.message"));
+    QWidget* row = window.findChild<QWidget*>(QStringLiteral("map.layerRow"));
+    ASSERT_TRUE(message && row);
+
+    // The room: from the last control before the message to the row's end.
+    auto room = [&] {
+        const QRect inside = row->layout()->contentsRect();
+        int start = inside.left();
+        for (QWidget* control : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control != message && control->isVisible() && control->x() < message->x()) {
+                start = std::max(start, control->geometry().right() + 1 + row->layout()->spacing());
+            }
+        }
+        return inside.right() + 1 - start;
+    };
+    const std::string large = "710×710, 6660 objects, 225 models, 11 water areas, 0 warnings";
+    struct Case {
+        const char* label;
+        std::string message;
+        int models;
+    };
+    const Case cases[] = {
+        {"the large map, its models loading", large, 225},
+        {"the large map, its models loaded", large, 0},
+        {"a small map", "64×64, 3 objects, 2 models, 0 water areas, 0 warnings", 0},
+        {"a message longer than any room", std::string(400, 'w'), 225},
+    };
+    for (bool list : {true, false}) {
+        showMapList(window, list);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (list ? ", with the map list" : ", without the map list"));
+            show(model, "ready", c.message, c.models);
+            settle();
+            const QString whole = QString::fromStdString(c.message);
+            const int free = room();
+            const int needed = message->fontMetrics().horizontalAdvance(whole) + message->contentsMargins().left() +
+                               message->contentsMargins().right();
+            const QString shown = message->property("shownText").toString();
+            if (needed <= free) {
+                EXPECT_EQ(shown.toStdString(), c.message)
+                    << "cut in " << message->width() << " px with " << free << " px of room";
+            } else {
+                EXPECT_NE(shown, whole);
+                EXPECT_EQ(message->width(), free) << "cut with room left beside it";
+            }
+            EXPECT_LE(message->geometry().right(), row->layout()->contentsRect().right()) << "past the row's end";
+        }
+    }
+    // The long one does not fit even without the map list: both sides are judged.
+    EXPECT_GT(message->fontMetrics().horizontalAdvance(QString(400, 'w')), room());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "fixtures/comma_locale.h"
@@ -31,6 +32,7 @@
 #include "main/shell/synthetic_input.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
+#include "support/drawn.h"
 
 namespace {
 
@@ -432,6 +434,123 @@ TEST_F(SheetsOnCore, ANameThatIsNotOnePathComponentKeepsCreateDisabled) {
     EXPECT_TRUE(sheet->isVisible());
     typeInto(name, " Fine name ");
     EXPECT_TRUE(create->isEnabled());
+}
+
+// The sheet keeps its width and Create its place whatever the name and the
+// core's answer: a long name only wraps the path onto more lines, a refusal
+// wraps under the fields, and a name Create cannot take greys it and says
+// why in the core's words on the line kept under the field.
+TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
+    QPointer<NewMapSheet> sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    auto* name = control<QLineEdit>(sheet, "newMap.name");
+    auto* create = control<QPushButton>(sheet, "newMap.create");
+    ASSERT_TRUE(name && create);
+    auto savedIn = [&] {
+        for (QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (label->text().startsWith("Saved in the game's Maps folder: ")) {
+                return label;
+            }
+        }
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_NE(savedIn(), nullptr);
+    synthetic::flush();
+    const int sheetWidth = sheet->width();
+    const QPoint place = create->mapTo(sheet, QPoint(0, 0));
+    const int createWidth = create->width();
+    const int pathHeight = savedIn()->height();
+
+    // Typed key by key, as the user does: names longer than the field, one
+    // with blanks the path can wrap at and one without.
+    for (const QString& longName :
+         {QStringLiteral("The Long Campaign Over The Northern Mountains, Their Passes And All Their Rivers"),
+          QStringLiteral("TheLongCampaignOverTheNorthernMountainsTheirPassesAndAllTheirRivers")}) {
+        SCOPED_TRACE(longName.toStdString());
+        typeInto(name, longName);
+        ASSERT_EQ(name->text(), longName);
+        EXPECT_EQ(sheet->width(), sheetWidth) << "the sheet widened for the name";
+        const QPoint typed = create->mapTo(sheet, QPoint(0, 0));
+        EXPECT_EQ(typed.x(), place.x()) << "Create moved sideways";
+        EXPECT_EQ(typed.y() - place.y(), savedIn()->height() - pathHeight)
+            << "Create moved more than the path's extra lines";
+        EXPECT_TRUE(create->isEnabled());
+        EXPECT_TRUE(qor_app_test::drawn::textWhole(savedIn())) << "the path is cut";
+    }
+
+    // A name taken in the Maps folder: the question wraps, and the button
+    // reads Replace in the same place.
+    const std::string taken = "Taken By A Campaign Over The Northern Mountains, Their Passes And Rivers";
+    const std::filesystem::path takenFile = model().userMapsFolder() / taken / (taken + ".qormap");
+    std::filesystem::create_directories(takenFile.parent_path());
+    { std::ofstream(takenFile, std::ios::binary) << "not a map"; }
+    typeInto(name, QString::fromStdString(taken));
+    auto* conflict = control<QLabel>(sheet, "newMap.conflict");
+    EXPECT_TRUE(conflict->isVisible());
+    EXPECT_EQ(create->text(), "Replace");
+    EXPECT_EQ(sheet->width(), sheetWidth) << "the sheet widened for the question";
+    EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)).x(), place.x()) << "Replace is not where Create was";
+    EXPECT_EQ(create->width(), createWidth);
+    EXPECT_TRUE(qor_app_test::drawn::textWhole(conflict)) << "the question is cut";
+    std::filesystem::remove_all(takenFile.parent_path());
+
+    // The core's refusal under the fields comes and goes as they are typed:
+    // it wraps in the sheet's width rather than widening it.
+    auto* error = control<QLabel>(sheet, "newMap.error");
+    auto* width = control<QLineEdit>(sheet, "newMap.width");
+    typeInto(name, QStringLiteral("Refused Width"));
+    typeInto(width, QStringLiteral("5000"));
+    synthetic::click(create);
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    synthetic::flush();
+    EXPECT_EQ(sheet->width(), sheetWidth) << "the sheet widened for the refusal";
+    EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)).x(), place.x()) << "Create moved sideways";
+    EXPECT_TRUE(qor_app_test::drawn::textWhole(error)) << "the refusal is cut";
+    typeInto(width, QStringLiteral("100"));
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_EQ(sheet->width(), sheetWidth);
+    EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)).x(), place.x()) << "Create moved sideways";
+
+    auto* problem = control<QLabel>(sheet, "newMap.nameProblem");
+    ASSERT_NE(problem, nullptr);
+    EXPECT_TRUE(problem->isVisible()) << "the line keeps its place while it says nothing";
+    EXPECT_TRUE(problem->text().isEmpty());
+    const int lineHeight = problem->height();
+    EXPECT_GT(lineHeight, 0);
+
+    struct Case {
+        QString name;
+        std::string why;
+    };
+    const Case cases[] = {
+        {QStringLiteral("up/../out"), "A map name cannot have / \\ or : in it"},
+        {QStringLiteral("C:Hills"), "A map name cannot have / \\ or : in it"},
+        {QStringLiteral(".hidden"), "A map name cannot begin with a dot"},
+        {QStringLiteral("tab\there"),
+         "A map name cannot have a tab, a line break or another control character in it"},
+        {QStringLiteral("   "), "Type a name for the map"},
+        {QString(), "Type a name for the map"},
+    };
+    typeInto(name, QStringLiteral("Hills"));
+    const QPoint fine = create->mapTo(sheet, QPoint(0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE('"' + c.name.toStdString() + '"');
+        name->setText(c.name);
+        synthetic::flush();
+        EXPECT_FALSE(create->isEnabled());
+        EXPECT_EQ(problem->text().toStdString(), c.why);
+        EXPECT_EQ(problem->toolTip().toStdString(), c.why);
+        EXPECT_EQ(problem->property("shownText").toString(), problem->text()) << "the reason is cut";
+        EXPECT_TRUE(qor_app_test::drawn::shownWhole(problem));
+        EXPECT_EQ(problem->height(), lineHeight) << "the line grew";
+        EXPECT_EQ(problem->palette().color(QPalette::WindowText), qor_app::sheet_look::errorRed());
+        EXPECT_EQ(sheet->width(), sheetWidth);
+        EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)), fine) << "Create moved";
+    }
+    typeInto(name, QStringLiteral("Hills"));
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_TRUE(problem->text().isEmpty()) << "the reason outlived the name";
+    EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)), fine);
 }
 
 TEST_F(SheetsOnCore, NewMapCreatesAndOpensTheMapThenOffersReplaceOnTheSameName) {

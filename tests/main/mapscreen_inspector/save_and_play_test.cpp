@@ -150,6 +150,8 @@ TEST_F(SaveAsOnCore, ANameTakenByAnotherFileAsksBeforeReplacing) {
     EXPECT_EQ(conflict->text(), "Taken already exists in the Maps folder. Replace it?");
     EXPECT_EQ(save->text(), "Replace");
     EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(child<QLabel>(sheet, "save.error")->isVisible())
+        << "the question is the answer, not a failure";
     EXPECT_EQ(qor_test::readFile(taken), "not a map");
 
     // Another name is no conflict; the taken one is again.
@@ -171,13 +173,28 @@ TEST_F(SaveAsOnCore, ANameTakenByAnotherFileAsksBeforeReplacing) {
 TEST_F(SaveAsOnCore, ANameThatIsNotOnePathComponentCannotBeSaved) {
     qor_app::SaveMapSheet* sheet = openSheet();
     auto* save = child<QPushButton>(sheet, "save.save");
-    for (const char* name : {"   ", ".hidden", "up/down", "back\\slash", "C:drive", ".."}) {
+    auto* why = child<QLabel>(sheet, "save.nameProblem");
+    const int place = save->mapTo(sheet, QPoint(0, 0)).y();
+    const std::pair<const char*, const char*> names[] = {
+        {"   ", "Type a name for the map"},
+        {".hidden", "A map name cannot begin with a dot"},
+        {"up/down", "A map name cannot have / \\ or : in it"},
+        {"back\\slash", "A map name cannot have / \\ or : in it"},
+        {"C:drive", "A map name cannot have / \\ or : in it"},
+        {"..", "Type a name for the map"},
+    };
+    for (const auto& [name, reason] : names) {
         child<QLineEdit>(sheet, "save.name")->setText(QString::fromUtf8(name));
+        synthetic::flush();
         EXPECT_FALSE(save->isEnabled()) << name;
+        EXPECT_EQ(why->text().toStdString(), reason) << name << ": a grey Save says why";
+        EXPECT_TRUE(why->isVisible()) << name;
+        EXPECT_EQ(save->mapTo(sheet, QPoint(0, 0)).y(), place) << name << ": the reason moved Save";
         synthetic::key(child<QLineEdit>(sheet, "save.name"), Qt::Key_Return);
     }
     child<QLineEdit>(sheet, "save.name")->setText(QStringLiteral(" Hills. "));
     EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(why->text().isEmpty());
     // Escape closes the sheet and sends nothing.
     synthetic::key(child<QLineEdit>(sheet, "save.name"), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
@@ -190,6 +207,37 @@ TEST_F(SaveAsOnCore, ANameThatIsNotOnePathComponentCannotBeSaved) {
     ASSERT_TRUE(waitUntil([&] { return reply != "(none)"; }));
     EXPECT_EQ(reply.rfind("error:bad_argument", 0), 0u) << reply;
     EXPECT_FALSE(fs::exists(maps / ".hidden"));
+}
+
+// A save the core could not write leaves the sheet open saying why, in red
+// under the question's place, while the name still reads as it was sent;
+// the note behind the sheet is no longer the only place that tells.
+TEST_F(SaveAsOnCore, AFailedSaveSaysWhyInTheSheetWhileTheNameReadsAsSent) {
+    // A file where the map's folder would go: the folder cannot be made.
+    const fs::path blocked = maps / "Blocked";
+    {
+        std::ofstream file(blocked, std::ios::binary);
+        file << "in the way";
+    }
+    qor_app::SaveMapSheet* sheet = openSheet();
+    auto* failure = child<QLabel>(sheet, "save.error");
+    EXPECT_FALSE(failure->isVisible()) << "nothing sent yet";
+    typeName(sheet, QStringLiteral("Blocked"));
+    synthetic::click(child<QPushButton>(sheet, "save.save"));
+    ASSERT_TRUE(waitUntil([&] { return failure->isVisible(); })) << core->model().mapEditor().note;
+    EXPECT_EQ(core->model().mapEditor().noteKind, "error");
+    EXPECT_EQ(failure->text().toStdString(), core->model().mapEditor().note);
+    EXPECT_FALSE(failure->text().isEmpty());
+    EXPECT_TRUE(sheet->isVisible()) << "a failed save closed the sheet";
+    EXPECT_TRUE(fs::is_regular_file(blocked)) << "the file in the way is kept";
+
+    // Another name is not what failed; the name sent again is.
+    typeName(sheet, QStringLiteral("Blocked Too"));
+    EXPECT_FALSE(failure->isVisible());
+    typeName(sheet, QStringLiteral("Blocked"));
+    EXPECT_TRUE(failure->isVisible());
+    sheet->reject();
+    fs::remove(blocked);
 }
 
 class PlayOnCore : public inspector_test::OnFixtureMap {

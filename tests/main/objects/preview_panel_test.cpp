@@ -17,7 +17,7 @@
 
 #include "fixtures/gif_reader.h"
 #include "fixtures/temp_dir.h"
-#include "main/objects/eliding_combo_box.h"
+#include "main/shell/eliding_combo_box.h"
 #include "main/objects/object_detail.h"
 #include "main/objects/preview_panel.h"
 #include "main/objects/preview_view.h"

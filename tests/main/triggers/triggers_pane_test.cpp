@@ -842,6 +842,71 @@ TEST_F(TriggersPane, AnUnappliedDraftCountsWhatItsApplyShows) {
     }
 }
 
+// Apply, Revert and the editor keep their place whatever the list of
+// problems under them holds: none, the check of a draft with two or three
+// problems, the refusal of an Apply; the list scrolls in a place of its own.
+TEST_F(TriggersPane, ApplyKeepsItsPlaceWhateverTheProblemsUnderIt) {
+    qor_app::TriggerDetail* detail = open("Start");
+    ASSERT_NE(detail, nullptr);
+    find<QPushButton>(detail, "trigger.view.text")->click();
+    qor_app::TriggerTextView* view = detail->textView();
+    auto* apply = find<QPushButton>(view, "trigger.apply");
+    auto* count = find<QLabel>(view, "trigger.textErrors");
+    synthetic::flush();
+    auto places = [&] {
+        return std::make_pair(qor_app_test::drawn::inWindow(apply),
+                              qor_app_test::drawn::inWindow(view->editor()));
+    };
+    const auto before = places();
+    const std::string sample = stored("Start").text;
+    auto with = [&](const std::string& action) {
+        std::string draft = sample;
+        const std::string hello = "message.all(\"Hello\")";
+        draft.replace(draft.find(hello), hello.size(), action);
+        return draft;
+    };
+    const struct {
+        const char* label;
+        std::string draft;
+        bool apply;
+        int problems;
+    } steps[] = {
+        {"a draft with two problems",
+         with("message.all(label(\"SCRIPT:TestString\"))\n    trigger.enable(trigger(\"Nowhere\"), true)"),
+         false, 2},
+        {"a draft with three problems",
+         with("message.all(label(\"SCRIPT:TestString\"))\n    trigger.enable(trigger(\"Nowhere\"), true)\n"
+              "    trigger.enable(trigger(\"Nowhere Else\"), true)"),
+         false, 3},
+        {"the stored text again", sample, false, 0},
+        {"the refusal of an Apply",
+         "trigger \"Start\" category \"Base\" {\n  events {\n    map.init(\n  }\n}\n", true, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        view->editor()->setPlainText(QString::fromStdString(step.draft));
+        if (step.apply) {
+            const std::int64_t serial = model().mapTriggers().apply.serial;
+            apply->click();
+            ASSERT_TRUE(waitUntil([&] { return model().mapTriggers().apply.serial == serial + 1; }));
+        }
+        const QString expected = QStringLiteral("errors: %1").arg(step.problems);
+        ASSERT_TRUE(waitUntil([&] { return count->text() == expected; }, 5000))
+            << count->text().toStdString();
+        synthetic::flush();
+        const auto after = places();
+        EXPECT_EQ(after.first, before.first)
+            << "Apply moved from y " << before.first.y() << " to " << after.first.y();
+        EXPECT_EQ(after.second, before.second) << "the editor changed from " << before.second.height()
+                                               << " to " << after.second.height() << " high";
+        const auto rows = view->findChildren<QWidget*>("trigger.textError");
+        ASSERT_EQ(static_cast<int>(rows.size()), step.problems);
+        if (!rows.isEmpty()) {
+            EXPECT_TRUE(qor_app_test::drawn::shownWhole(rows.front())) << "the first problem is cut";
+        }
+    }
+}
+
 TEST_F(TriggersPane, AnUnchangedTextWithANonBreakingSpaceNeverLightsUpApply) {
     qor_app::TriggerDetail* detail = open("Off");
     ASSERT_NE(detail, nullptr);

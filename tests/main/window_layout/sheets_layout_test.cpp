@@ -101,6 +101,36 @@ TEST_F(SheetsLayout, SaveAsGrowsForTheReplaceQuestionAndNeverCutsThePath) {
     }
 }
 
+// A save the core could not write: the sheet grows for the reason, in red,
+// and keeps the path and the reason whole.
+TEST_F(SheetsLayout, AFailedSaveAsGrowsForItsReasonAndCutsNothing) {
+    const fs::path blocked = core->model().userMapsFolder() / "Blocked By A File Of That Name";
+    std::ofstream(blocked, std::ios::binary) << "in the way";
+    resize(QSize(1280, 800));
+    core->model().saveMapAs();
+    ASSERT_TRUE(waitUntil([] { return shownSheet("save.sheet") != nullptr; }, 3000));
+    QDialog* sheet = shownSheet("save.sheet");
+    auto* field = sheet->findChild<QLineEdit*>("save.name");
+    auto* target = sheet->findChild<QLabel*>("save.target");
+    auto* failure = sheet->findChild<QLabel*>("save.error");
+    ASSERT_TRUE(field && target && failure);
+    field->setText(QString::fromStdString(blocked.filename().string()));
+    settle();
+    const int before = sheet->height();
+    qor_app::synthetic::click(sheet->findChild<QPushButton*>("save.save"));
+    ASSERT_TRUE(waitUntil([&] { return failure->isVisible(); })) << core->model().mapEditor().note;
+    settle();
+    EXPECT_GT(sheet->height(), before) << "the sheet kept its size";
+    expectSheetShape(sheet);
+    EXPECT_TRUE(drawn::shownWhole(target) && drawn::shownWhole(failure));
+    std::optional<QColor> ink = drawn::inkOf(failure, sheet);
+    ASSERT_TRUE(ink.has_value());
+    EXPECT_LE(drawn::distance(*ink, qor_app::sheet_look::errorRed()), 40) << drawn::colourText(*ink);
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([] { return shownSheet("save.sheet") == nullptr; }, 3000));
+    fs::remove(blocked);
+}
+
 // Map Properties' red "the label has no string: the game shows MISSING"
 // wraps whole inside the sheet, drawn red.
 TEST_F(SheetsLayout, TheMissingStringSourceWrapsWholeInRed) {

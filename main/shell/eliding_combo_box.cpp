@@ -1,4 +1,4 @@
-#include "main/objects/eliding_combo_box.h"
+#include "main/shell/eliding_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QStyleOptionComboBox>
@@ -14,12 +14,22 @@ ElidingComboBox::ElidingComboBox(QWidget* parent) : QComboBox(parent) {
     // behind its layout's back, so the hints are worked out here.)
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     view()->setTextElideMode(Qt::ElideMiddle);
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+    connect(this, &QComboBox::currentTextChanged, this, &ElidingComboBox::showTip);
     QAbstractItemModel* entries = model();
     connect(entries, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
     connect(entries, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
     connect(entries, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
     connect(entries, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+}
+
+void ElidingComboBox::setHint(const QString& hint) {
+    hint_ = hint;
+    showTip();
+}
+
+void ElidingComboBox::showTip() {
+    const QString text = currentText();
+    setToolTip(hint_.isEmpty() ? text : text.isEmpty() ? hint_ : text + QLatin1Char('\n') + hint_);
 }
 
 QSize ElidingComboBox::hintFor(int textWidth) const {
