@@ -1,5 +1,8 @@
 #include "main/mapscreen/eliding_label.h"
 
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 
@@ -19,16 +22,27 @@ void ElidingLabel::setWholeText(const QString& text, const QString& more) {
     setToolTip(more.isEmpty() ? text : text.isEmpty() ? more : text + QLatin1Char('\n') + more);
 }
 
+namespace {
+
+// One line: a line break in the text would otherwise draw a second.
+QString oneLine(QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+}  // namespace
+
 QString ElidingLabel::shownText() const {
-    // One line: a line break in the text would otherwise draw a second.
-    QString line = text();
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return fontMetrics().elidedText(line, Qt::ElideMiddle, contentsRect().width());
+    return fontMetrics().elidedText(oneLine(text()), Qt::ElideMiddle, contentsRect().width());
 }
 
 QSize ElidingLabel::sizeHint() const {
+    // The text's advance in fractions of a pixel, rounded up: the whole
+    // pixels of QFontMetrics can fall short of it, and the text is then cut
+    // though the label has the width it asked for.
+    const double advance = QFontMetricsF(font()).horizontalAdvance(oneLine(text()));
     const QMargins margins = contentsMargins();
-    return {fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right(),
+    return {static_cast<int>(std::ceil(advance)) + 1 + margins.left() + margins.right(),
             minimumSizeHint().height()};
 }
 

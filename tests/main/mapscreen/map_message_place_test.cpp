@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSplitter>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,9 @@ TEST_F(MapMessagePlace, TheMessageIsCutOnlyWhenItDoesNotFitItsRoom) {
         {"the large map, its models loading", large, 225},
         {"the large map, its models loaded", large, 0},
         {"a small map", "64×64, 3 objects, 2 models, 0 water areas, 0 warnings", 0},
+        // Its advance is a fraction of a pixel over the whole pixels a font
+        // metric gives: a label of that width cut it.
+        {"a campaign map", "610×460, 3134 objects, 214 models, 2 water areas, 0 warnings", 0},
         {"a message longer than any room", std::string(400, 'w'), 225},
     };
     for (bool list : {true, false}) {
@@ -203,8 +208,8 @@ TEST_F(MapMessagePlace, TheMessageIsCutOnlyWhenItDoesNotFitItsRoom) {
             settle();
             const QString whole = QString::fromStdString(c.message);
             const int free = room();
-            const int needed = message->fontMetrics().horizontalAdvance(whole) + message->contentsMargins().left() +
-                               message->contentsMargins().right();
+            const int needed = static_cast<int>(std::ceil(QFontMetricsF(message->font()).horizontalAdvance(whole))) +
+                               message->contentsMargins().left() + message->contentsMargins().right();
             const QString shown = message->property("shownText").toString();
             if (needed <= free) {
                 EXPECT_EQ(shown.toStdString(), c.message)
