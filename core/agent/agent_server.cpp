@@ -180,16 +180,18 @@ void AgentServer::closeSocket(Handle* handle) {
 
 void AgentServer::end(Handle* handle) {
     uv_os_fd_t fd = -1;
-    if (!handle->lingering || handle->ended ||
-        uv_fileno(reinterpret_cast<uv_handle_t*>(&handle->tcp), &fd) != 0 || ::shutdown(fd, SHUT_WR) != 0) {
+    handle->shutDown = uv_fileno(reinterpret_cast<uv_handle_t*>(&handle->tcp), &fd) == 0 &&
+                       ::shutdown(fd, SHUT_WR) == 0;
+    if (!handle->shutDown || !handle->lingering || handle->ended) {
         closeSocket(handle);
         return;
     }
-    handle->shutDown = true;
     std::size_t lingering = 0;
     auto oldest = closing_.end();
     for (auto at = closing_.begin(); at != closing_.end(); ++at) {
-        if (at->first->shutDown) {
+        const Handle* other = at->first;
+        if (other->shutDown && other->lingering &&
+            !uv_is_closing(reinterpret_cast<const uv_handle_t*>(&other->tcp))) {
             ++lingering;
             if (oldest == closing_.end() || at->second < oldest->second) {
                 oldest = at;
@@ -652,7 +654,8 @@ bool AgentServer::evictIdle() {
     const Connection* idlest = nullptr;
     std::uint32_t idlestId = 0;
     for (const auto& [id, connection] : connections_) {
-        if (now - connection.since < limits_.idleGrace || connection.busy || !connection.buffer.empty() ||
+        const auto grace = connection.answered ? limits_.idleGrace : limits_.askGrace;
+        if (now - connection.since < grace || connection.busy || !connection.buffer.empty() ||
             connection.handle->unsent != 0 || unreadBytes(connection.handle)) {
             continue;
         }
@@ -677,6 +680,7 @@ void AgentServer::reply(std::uint32_t id, std::int32_t status, std::string_view 
     Connection& connection = found->second;
     write(connection, status, body);
     connection.busy = false;
+    connection.answered = true;
     connection.since = limits_.now();
     // bytes the client sent ahead begin its next request only now
     connection.requestStart = connection.since;

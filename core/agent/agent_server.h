@@ -73,6 +73,7 @@ private:
         Clock::time_point since{};  // start of the wait the deadline measures
         Clock::time_point requestStart{};  // first byte of the request being received
         bool headDone = false;             // its head is whole; only body bytes are missing
+        bool answered = false;             // an answer of it has gone out
     };
 
     static void onAccept(uv_stream_t* listener, int status);
@@ -115,9 +116,8 @@ private:
     void expire();
     // Closes the connection idle the longest among those that owe no answer
     // (no request with the service, nothing unsent, nothing half received or
-    // still unread) and were accepted or answered longer than the grace ago;
-    // false when there is none. One within the grace is a client about to
-    // ask, never idle.
+    // still unread) and have been so for longer than their grace; false when
+    // there is none. One within its grace is a client about to ask.
     bool evictIdle();
 
     AgentLimits limits_;
