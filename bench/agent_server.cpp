@@ -8,6 +8,8 @@
 // refusing: clients gone before the server can tell whose they were, as in a
 // flood of connections from another user, beside the bare server's accept and
 // close, with the machine's TCP tables small or holding thousands of sockets.
+// Among them, counts of requests left unanswered by a crowd of clients, and the
+// wait of a client while every place is held by connections that send nothing.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -49,6 +51,8 @@ const std::string kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
 // a play setting: parsed, one row written, answered in the same update
 const std::string kPostCommand =
     "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 9\r\n\r\nplay.ai\t3";
+// a session's second request: a command whose loss the client cannot retry
+const std::string kUndo = "POST /command HTTP/1.1\r\nHost: localhost\r\nContent-Length: 8\r\n\r\nmap.undo";
 
 // The length of the whole HTTP response at the front of `bytes`, or 0.
 std::size_t responseLength(const std::string& bytes) {
@@ -373,11 +377,17 @@ BENCHMARK(busyClients)->UseManualTime()->Unit(benchmark::kMillisecond);
 // within the same 100 ms, while the server is updated only every 40 to 100 ms
 // as during a big map's open. Half keep their connection from round to
 // round, as a client's session does: before asking again on it they look
-// whether the server has ended it, and ask again on a new one when it ended
-// before any answer (a request may cross an idle connection's end). The
-// others connect for every request, and their threads may be held between
-// connect and send, as a busy machine holds them. "resets" counts the requests that met a reset;
-// "unanswered" those whose connection ended before their answer.
+// whether the server has ended it, and ask GET /state again on a new one when
+// it ended before any answer (a request may cross an idle connection's end).
+// With the argument 1 those sessions send POST /command "map.undo" on the same
+// connection 0-5 ms after each GET's answer (or, half the time, 40-120 ms:
+// a thread held by a loaded machine), and never send it again: a client
+// cannot tell whether a command without an answer ran. The others connect for
+// every request, and their threads may be held between connect and send, as a
+// busy machine holds them. "resets" counts the requests that met a reset;
+// "unanswered" those whose connection ended before their answer; "crossed"
+// those sent on a kept connection that then ended without their answer,
+// GET /state sent again included.
 constexpr int kCrowdClients = 50;
 constexpr int kCrowdRounds = 32;
 
@@ -391,24 +401,31 @@ public:
     CrowdClient(const CrowdClient&) = delete;
     CrowdClient& operator=(const CrowdClient&) = delete;
 
-    Outcome ask() {
+    // `again`: the request may be sent once more when its connection, used
+    // before, ended without an answer.
+    Outcome ask(const std::string& request, bool again) {
         if (fd_ >= 0 && endedByServer()) {
             hangUp();
         }
         const bool reused = fd_ >= 0;
-        Outcome outcome = askOn(reused);
+        Outcome outcome = askOn(reused, request);
         if (outcome == Outcome::ended && reused) {
+            ++crossed_;
+        }
+        if (outcome == Outcome::ended && reused && again) {
             // ended before any answer on a connection used before: ask anew
-            outcome = askOn(false);
+            outcome = askOn(false, request);
         }
         if (!keepAlive_ || outcome != Outcome::answered) {
             hangUp();
         }
         return outcome;
     }
+    // Requests sent on a kept connection that ended without their answer.
+    std::int64_t crossed() const { return crossed_; }
 
 private:
-    Outcome askOn(bool reused) {
+    Outcome askOn(bool reused, const std::string& request) {
         if (!reused) {
             hangUp();
             fd_ = connectLoopback(port_);
@@ -419,7 +436,7 @@ private:
             ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
             std::this_thread::sleep_for(std::chrono::microseconds(random_() % 10000));
         }
-        if (::send(fd_, kGetState.data(), kGetState.size(), MSG_NOSIGNAL) < 0) {
+        if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
             return errno == ECONNRESET || errno == EPIPE ? Outcome::reset : Outcome::ended;
         }
         std::string received;
@@ -452,39 +469,53 @@ private:
     bool keepAlive_;
     std::mt19937 random_;
     int fd_ = -1;
+    std::int64_t crossed_ = 0;
 };
 
 void crowdedClients(benchmark::State& state) {
+    const bool sessions = state.range(0) == 1;
     AgentEnd agent;
     std::int64_t resets = 0;
     std::int64_t unanswered = 0;
+    std::int64_t crossed = 0;
     std::int64_t requests = 0;
     for (auto _ : state) {
         std::atomic<int> finished{0};
         std::atomic<std::int64_t> reset{0};
         std::atomic<std::int64_t> ended{0};
+        std::atomic<std::int64_t> asked{0};
+        std::atomic<std::int64_t> crossedNow{0};
         std::vector<std::thread> clients;
         std::barrier roundStart(kCrowdClients);
         const auto start = Clock::now();
         for (int c = 0; c < kCrowdClients; ++c) {
             clients.emplace_back([&, c] {
-                CrowdClient client(agent.port, c % 2 == 0, static_cast<unsigned>(c) * 7919u + 1u);
+                const bool keepAlive = c % 2 == 0;
+                CrowdClient client(agent.port, keepAlive, static_cast<unsigned>(c) * 7919u + 1u);
                 std::mt19937 spread(static_cast<unsigned>(c) + 17u);
+                auto count = [&](Outcome outcome) {
+                    ++asked;
+                    if (outcome == Outcome::reset) {
+                        ++reset;
+                    } else if (outcome == Outcome::ended) {
+                        ++ended;
+                    }
+                };
                 for (int round = 0; round < kCrowdRounds; ++round) {
                     // the crowd asks within an update or two, round after round
                     roundStart.arrive_and_wait();
                     std::this_thread::sleep_for(std::chrono::microseconds(spread() % 100000));
-                    switch (client.ask()) {
-                        case Outcome::answered:
-                            break;
-                        case Outcome::reset:
-                            ++reset;
-                            break;
-                        case Outcome::ended:
-                            ++ended;
-                            break;
+                    const Outcome first = client.ask(kGetState, true);
+                    count(first);
+                    if (sessions && keepAlive && first == Outcome::answered) {
+                        // half the time the machine holds the thread past an update or two
+                        const bool held = spread() % 2 == 0;
+                        std::this_thread::sleep_for(std::chrono::microseconds(
+                            held ? 40000 + spread() % 80001 : spread() % 5001));
+                        count(client.ask(kUndo, false));
                     }
                 }
+                crossedNow += client.crossed();
                 ++finished;
             });
         }
@@ -500,13 +531,45 @@ void crowdedClients(benchmark::State& state) {
         }
         resets += reset.load();
         unanswered += ended.load();
-        requests += kCrowdClients * kCrowdRounds;
+        crossed += crossedNow.load();
+        requests += asked.load();
     }
     state.counters["requests"] = static_cast<double>(requests);
     state.counters["resets"] = static_cast<double>(resets);
     state.counters["unanswered"] = static_cast<double>(unanswered);
+    state.counters["crossed"] = static_cast<double>(crossed);
 }
-BENCHMARK(crowdedClients)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(crowdedClients)->Arg(0)->Arg(1)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 32 connections of the user's that send nothing hold every place; the
+// seconds until a 33rd client's GET /state is answered while the server is
+// updated every 20 ms, as the app updates it.
+void silentPlaces(benchmark::State& state) {
+    AgentEnd agent;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Socket>> silent;
+        for (int i = 0; i < kBusyClients; ++i) {
+            silent.push_back(std::make_unique<Socket>(agent.port));
+        }
+        for (int i = 0; i < 5; ++i) {
+            agent.turn();
+        }
+        Socket newcomer(agent.port);
+        const auto start = Clock::now();
+        newcomer.send(kGetState);
+        benchmark::DoNotOptimize(newcomer.receive([&] {
+            agent.turn();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        silent.clear();
+        // the silent ones' ends are read before the next round
+        for (int i = 0; i < 20; ++i) {
+            agent.turn();
+        }
+    }
+}
+BENCHMARK(silentPlaces)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Loopback connections held open for the run, so that the kernel's TCP tables
 // list as many sockets as on a busy machine.

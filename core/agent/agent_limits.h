@@ -23,6 +23,13 @@ struct AgentLimits {
     // after its first byte came, or the connection is closed: a client that
     // trickles headers must not hold a place for the whole deadline.
     std::chrono::milliseconds headDeadline{2000};
+    // While a client waits for a place, a connection that has sent nothing
+    // since it was accepted keeps its own this long: its client may be held
+    // between connect and send. Past it, it may be ended to make room.
+    std::chrono::milliseconds askGrace{1000};
+    // The same for a connection after an answer or after the client last
+    // read: its client may be about to send the next request.
+    std::chrono::milliseconds idleGrace{250};
     // Unsent answer bytes above which a connection's next request waits until
     // the client has read; one answer may go past it.
     std::size_t outputCap = std::size_t{4} << 20;

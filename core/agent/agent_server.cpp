@@ -25,6 +25,9 @@ constexpr std::size_t kReadChunk = 65536;
 // Clients wait in the backlog while every place is taken, so it holds many;
 // the kernel lowers it to net.core.somaxconn.
 constexpr int kListenBacklog = 4096;
+// Ended connections that wait for their client's end hold no place, but each
+// holds a socket: past this many the one ended longest ago is closed at once.
+constexpr std::size_t kMaxLingering = kMaxConnections;
 
 // libuv writes to sockets with plain writev, so a peer that reset the
 // connection raises SIGPIPE, which by default ends the whole editor. The core
@@ -82,6 +85,19 @@ bool unreadBytes(AgentServer::Handle* handle) {
            ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
+// The answer to a request that came on a connection the server was ending.
+const std::string& closingRefusal() {
+    static const std::string body = [] {
+        json refusal = json::object();
+        refusal["ok"] = false;
+        refusal["error"] = "connection_closing";
+        refusal["message"] =
+            "the server was ending this connection: the request did not run; send it again on a new connection";
+        return jsonText(refusal);
+    }();
+    return body;
+}
+
 }  // namespace
 
 AgentServer::AgentServer(std::uint16_t port, AgentLimits limits)
@@ -128,7 +144,7 @@ AgentServer::~AgentServer() {
     queue_.clear();
     owed_.clear();
     uv_close(reinterpret_cast<uv_handle_t*>(&listener_), nullptr);
-    // connections already on their way out (a shutdown pending) close now too
+    // connections already on their way out (being ended) close now too
     uv_walk(
         &loop_,
         [](uv_handle_t* handle, void*) {
@@ -137,9 +153,9 @@ AgentServer::~AgentServer() {
             }
         },
         nullptr);
-    // Pending writes and shutdowns are cancelled by the closes; these runs
-    // deliver their callbacks, which free what they own. Nothing here waits
-    // on the network: only close and cancel callbacks are left.
+    // Pending writes are cancelled by the closes; these runs deliver their
+    // callbacks, which free what they own. Nothing here waits on the
+    // network: only close and cancel callbacks are left.
     for (int pass = 0; pass < 16 && uv_loop_alive(&loop_); ++pass) {
         uv_run(&loop_, UV_RUN_NOWAIT);
     }
@@ -162,12 +178,31 @@ void AgentServer::closeSocket(Handle* handle) {
     }
 }
 
-void AgentServer::onShutdown(uv_shutdown_t* req, int status) {
-    auto* handle = static_cast<Handle*>(req->handle->data);
-    delete req;
-    handle->shutDown = true;
-    if (!handle->lingering || handle->ended || status < 0) {
+void AgentServer::end(Handle* handle) {
+    uv_os_fd_t fd = -1;
+    handle->shutDown = uv_fileno(reinterpret_cast<uv_handle_t*>(&handle->tcp), &fd) == 0 &&
+                       ::shutdown(fd, SHUT_WR) == 0;
+    if (!handle->shutDown || !handle->lingering || handle->ended) {
         closeSocket(handle);
+        return;
+    }
+    std::size_t lingering = 0;
+    auto oldest = closing_.end();
+    for (auto at = closing_.begin(); at != closing_.end(); ++at) {
+        const Handle* other = at->first;
+        if (other->shutDown && other->lingering &&
+            !uv_is_closing(reinterpret_cast<const uv_handle_t*>(&other->tcp))) {
+            ++lingering;
+            if (oldest == closing_.end() || at->second < oldest->second) {
+                oldest = at;
+            }
+        }
+    }
+    if (lingering > kMaxLingering) {
+        Handle* dropped = oldest->first;
+        closing_.erase(oldest);
+        dropped->closing = false;
+        closeSocket(dropped);
     }
 }
 
@@ -223,8 +258,13 @@ std::size_t AgentServer::unsentBytes() const {
 
 bool AgentServer::full() const {
     // A socket still sending its last answer holds its place too, so that
-    // clients that never read cannot pile up answers outside the limit.
-    return connections_.size() + closing_.size() >= kMaxConnections;
+    // clients that never read cannot pile up answers outside the limit; one
+    // whose end has gone out only waits for its client's, and holds none.
+    std::size_t sending = 0;
+    for (const auto& [handle, since] : closing_) {
+        sending += handle->unsent > 0 ? 1 : 0;
+    }
+    return connections_.size() + sending >= kMaxConnections;
 }
 
 void AgentServer::onAccept(uv_stream_t* listener, int status) {
@@ -323,7 +363,14 @@ void AgentServer::onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t* buf
         handle->ended = true;
     }
     if (handle->closing) {
-        // a lingering close drops what comes and ends with the client
+        // A request that comes before the end has gone out is told that it
+        // did not run, after the answers before it; what comes after the end
+        // crossed it and is dropped. The socket closes with the client's end.
+        if (count > 0 && !handle->shutDown && !handle->refused) {
+            handle->refused = true;
+            const std::string& body = closingRefusal();
+            server->send(handle, responseHead(503, body.size(), false), body);
+        }
         if (count < 0 && handle->shutDown) {
             closeSocket(handle);
         }
@@ -372,8 +419,13 @@ void AgentServer::onWritten(uv_write_t* req, int status) {
     --server->queuedWrites_;
     ++server->events_;
     if (handle->closing) {
-        if (status == 0) {
+        if (status < 0) {
+            closeSocket(handle);
+        } else {
             server->closing_[handle] = server->limits_.now();
+            if (handle->unsent == 0) {
+                server->end(handle);
+            }
         }
         return;
     }
@@ -542,15 +594,13 @@ void AgentServer::close(std::uint32_t id, bool linger) {
     } else {
         uv_read_stop(streamOf(handle));
     }
-    // a shutdown goes out after the writes queued before it
-    auto* shutdown = new uv_shutdown_t;
-    if (uv_shutdown(shutdown, streamOf(handle), onShutdown) != 0) {
-        delete shutdown;
-        closeSocket(handle);
-        return;
-    }
     handle->closing = true;
     closing_[handle] = limits_.now();
+    // The end goes out after the answers written before it, and at once when
+    // they are all out: the client sees it before it sends another request.
+    if (handle->unsent == 0) {
+        end(handle);
+    }
 }
 
 void AgentServer::drop(std::uint32_t id) {
@@ -600,10 +650,12 @@ void AgentServer::expire() {
 }
 
 bool AgentServer::evictIdle() {
+    const auto now = limits_.now();
     const Connection* idlest = nullptr;
     std::uint32_t idlestId = 0;
     for (const auto& [id, connection] : connections_) {
-        if (!connection.answered || connection.busy || !connection.buffer.empty() ||
+        const auto grace = connection.answered ? limits_.idleGrace : limits_.askGrace;
+        if (now - connection.since < grace || connection.busy || !connection.buffer.empty() ||
             connection.handle->unsent != 0 || unreadBytes(connection.handle)) {
             continue;
         }

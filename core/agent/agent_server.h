@@ -53,10 +53,11 @@ public:
         AgentServer* server = nullptr;
         std::uint32_t id = 0;
         std::size_t unsent = 0;  // bytes handed to uv_write and not yet written
-        bool closing = false;    // a shutdown is on its way; counted in closing_
+        bool closing = false;    // being ended; counted in closing_
         bool lingering = false;  // closing, still reading: it closes once the client ends
         bool shutDown = false;   // our end has gone out
         bool ended = false;      // the client's end has come
+        bool refused = false;    // a request that came while closing has been refused
     };
 
 private:
@@ -86,7 +87,6 @@ private:
     static void onAlloc(uv_handle_t* handle, std::size_t suggested, uv_buf_t* buf);
     static void onRead(uv_stream_t* stream, ssize_t count, const uv_buf_t* buf);
     static void onWritten(uv_write_t* req, int status);
-    static void onShutdown(uv_shutdown_t* req, int status);
     static void onClosed(uv_handle_t* handle);
     static void closeSocket(Handle* handle);
 
@@ -104,6 +104,9 @@ private:
     // gone out. A lingering close goes on reading until the client ends, so
     // that a request it sent meanwhile finds an orderly end, not a reset.
     void close(std::uint32_t id, bool linger = false);
+    // Sends the closing socket's end, its answers all written: a lingering one
+    // then waits for its client's end, any other closes.
+    void end(Handle* handle);
     // Forgets the connection and closes its socket at once, dropping unsent bytes.
     void drop(std::uint32_t id);
     // Takes the connection out of the table; its socket is the caller's to close.
@@ -112,9 +115,9 @@ private:
     // without a request in hand, and closing ones whose client does not read.
     void expire();
     // Closes the connection idle the longest among those that owe no answer
-    // (answered before, no request with the service, nothing unsent, nothing
-    // half received or still unread); false when there is none. One not yet
-    // answered is a client about to ask, never idle.
+    // (no request with the service, nothing unsent, nothing half received or
+    // still unread) and have been so for longer than their grace; false when
+    // there is none. One within its grace is a client about to ask.
     bool evictIdle();
 
     AgentLimits limits_;

@@ -3,7 +3,10 @@
 // plain client that must be answered in the next update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +26,8 @@ namespace {
 
 const char* const kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
 const std::string kStateBody = R"({"ok":true,"state":{"pending_jobs":0}})";
+const std::string kClosingBody =
+    R"({"ok":false,"error":"connection_closing","message":"the server was ending this connection: the request did not run; send it again on a new connection"})";
 
 using agent_test::responseBody;
 
@@ -80,6 +85,22 @@ struct HostileClients : ::testing::Test {
             update();
         }
         return waiting;
+    }
+    // Updates with the clock moving 50 ms a turn until the client has a whole
+    // answer or the clock has moved `bound`.
+    std::optional<std::string> answerWithin(Client& client, agent::Clock::duration bound) {
+        const auto until = now + bound;
+        for (;;) {
+            update();
+            client.pump();
+            if (auto response = client.take()) {
+                return response;
+            }
+            if (now >= until || client.closed()) {
+                return std::nullopt;
+            }
+            now += 50ms;
+        }
     }
     // Pumps until the server has closed the client or the turns run out.
     bool closedByServer(Client& client, int turns = 50) {
@@ -238,6 +259,8 @@ TEST_F(HostileClients, ClientsWaitForAPlaceInsteadOfBeingTurnedAway) {
     std::size_t finished = 0;
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
     while (finished < clients.size() && std::chrono::steady_clock::now() < giveUp) {
+        // the clock moves, so that the answered ones make room once idle a moment
+        now += 100ms;
         update();
         for (std::size_t i = 0; i < clients.size(); ++i) {
             if (done[i]) {
@@ -396,6 +419,8 @@ TEST_F(HostileClients, TheLongestIdleConnectionMakesRoom) {
     for (int i = 0; i < 3; ++i) {
         update();
     }
+    // answered a moment ago, they are all about to ask; after it, idle
+    now += limits.idleGrace;
 
     // newcomers that stay connected, so that each needs a place of its own
     std::vector<std::unique_ptr<Client>> newcomers;
@@ -423,7 +448,8 @@ TEST_F(HostileClients, TheLongestIdleConnectionMakesRoom) {
 // A client that has connected and not yet sent its request (its thread not
 // run again yet) is about to ask, and keeps its place: closing it for a
 // newcomer would reset the request it sends a moment later. Neither is
-// turned away; the newcomer has the place of the first once that is answered.
+// turned away; the newcomer has the place of the first once that has been
+// idle a moment after its answer.
 TEST_F(HostileClients, AConnectionYetToAskKeepsItsPlace) {
     control.idle = false;
     std::vector<std::unique_ptr<Client>> waiting = waitingClients(agent::kMaxConnections - 1);
@@ -443,12 +469,156 @@ TEST_F(HostileClients, AConnectionYetToAskKeepsItsPlace) {
     auto response = exchange(starting, 5);
     ASSERT_TRUE(response) << "its place went to the newcomer before it could ask";
     EXPECT_EQ(responseBody(*response), kStateBody);
+    now += limits.idleGrace;
     auto later = exchange(newcomer, 5);
     ASSERT_TRUE(later) << "the answered connection did not make room";
     EXPECT_EQ(responseBody(*later), kStateBody);
     for (auto& client : waiting) {
         EXPECT_TRUE(client->pump());
     }
+}
+
+// Connections of the user's that send nothing hold every place: the one
+// that then asks is answered within a moment, whether they are fresh (the
+// longest silent makes room once it has had its moment to ask) or already
+// ended at their deadline (an ended connection holds no place while it waits
+// for its client's end).
+TEST_F(HostileClients, SilentConnectionsDoNotKeepARequestWaiting) {
+    struct Row {
+        const char* name;
+        agent::Clock::duration silentFor;  // before the newcomer asks
+    };
+    const Row rows[] = {
+        {"just opened", 0ms},
+        {"past their deadline", limits.requestDeadline + 1ms},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::unique_ptr<Client>> silent;
+        for (std::size_t i = 0; i < agent::kMaxConnections; ++i) {
+            silent.push_back(std::make_unique<Client>(service->port()));
+        }
+        for (int i = 0; i < 3; ++i) {
+            update();
+        }
+        now += row.silentFor;
+        update();
+        Client newcomer(service->port());
+        newcomer.send(kGetState);
+        auto response = answerWithin(newcomer, 2s);
+        ASSERT_TRUE(response) << row.name << ": not answered within 2 s";
+        EXPECT_EQ(responseBody(*response), kStateBody) << row.name;
+        for (auto& client : silent) {
+            client->drain();
+            EXPECT_FALSE(client->wasReset()) << row.name;
+        }
+    }
+    plainClientIsServed("after the silent connections");
+}
+
+// Ended connections whose clients never end hold no place, but each holds a
+// socket: a stream of silent clients cannot make the server hold sockets
+// without bound.
+TEST_F(HostileClients, SocketsOfEndedConnectionsAreBounded) {
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    // what the first accept opens for good is not counted
+    plainClientIsServed("before the silent clients");
+    for (int i = 0; i < 3; ++i) {
+        update();
+    }
+    const auto before = openFiles();
+    constexpr std::size_t kSilent = 4 * agent::kMaxConnections;
+    std::vector<std::unique_ptr<Client>> silent;
+    for (std::size_t i = 0; i < kSilent; ++i) {
+        silent.push_back(std::make_unique<Client>(service->port()));
+    }
+    std::ptrdiff_t most = 0;
+    for (int turn = 0; turn < 80; ++turn) {
+        now += 100ms;
+        update();
+        most = std::max(most, openFiles() - before - static_cast<std::ptrdiff_t>(kSilent));
+    }
+    // the places, as many ended ones, the one waiting for a place and the one libuv holds
+    EXPECT_LE(most, static_cast<std::ptrdiff_t>(2 * agent::kMaxConnections + 2));
+    std::size_t ended = 0;
+    for (auto& client : silent) {
+        client->drain();
+        EXPECT_FALSE(client->wasReset());
+        ended += client->closed() ? 1 : 0;
+    }
+    EXPECT_GT(ended, 2 * agent::kMaxConnections) << "the silent clients did not take their turns";
+    plainClientIsServed("after the silent clients");
+}
+
+// A kept connection just answered is about to ask again: its next request,
+// sent while a newcomer waits for a place, is answered, and the newcomer has
+// its place once it has stayed idle for a moment.
+TEST_F(HostileClients, AConnectionJustAnsweredKeepsItsPlaceForItsNextRequest) {
+    control.idle = false;
+    std::vector<std::unique_ptr<Client>> waiting = waitingClients(agent::kMaxConnections - 1);
+    Client kept(service->port());
+    kept.send(kGetState);
+    ASSERT_TRUE(exchange(kept, 3));
+    Client newcomer(service->port());
+    newcomer.send(kGetState);
+    for (int i = 0; i < 3; ++i) {
+        update();
+    }
+    kept.send(command("map.undo"));
+    auto response = exchange(kept, 5);
+    ASSERT_TRUE(response) << "the kept connection's next request found no answer";
+    EXPECT_EQ(response->rfind("HTTP/1.1 200 OK", 0), 0u) << *response;
+    EXPECT_EQ(control.lines, std::vector<std::string>{"map.undo"});
+    EXPECT_TRUE(newcomer.pump());
+    EXPECT_TRUE(newcomer.pending().empty()) << "answered while every place was taken";
+
+    auto later = answerWithin(newcomer, limits.idleGrace + 100ms);
+    ASSERT_TRUE(later) << "the idle connection did not make room";
+    EXPECT_EQ(responseBody(*later), kStateBody);
+    EXPECT_TRUE(closedByServer(kept, 5));
+    EXPECT_FALSE(kept.wasReset());
+}
+
+// A request read on a connection that is being ended, before its end has
+// gone out, is refused with an answer saying it did not run, never dropped.
+TEST_F(HostileClients, ARequestOnAConnectionBeingEndedIsRefusedNotLost) {
+    limits.outputCap = std::size_t{64} << 20;
+    start();
+    // an answer too big for the sockets to take while the client reads nothing
+    control.reply = "error:" + std::string(std::size_t{16} << 20, 'x');
+    Client slow(service->port(), 16 * 1024);
+    slow.send(command("first"));
+    for (int i = 0; i < 50 && control.lines.empty(); ++i) {
+        update();
+    }
+    ASSERT_EQ(control.lines.size(), 1u);
+    ASSERT_GT(service->server().unsentBytes(), 0u);
+    // idle past the deadline, its answer still going out: it is being ended
+    now += limits.requestDeadline + 1ms;
+    update();
+    slow.send(command("second"));
+    for (int i = 0; i < 5; ++i) {
+        update();
+    }
+
+    std::vector<std::string> responses;
+    for (int i = 0; i < 20000 && !slow.closed(); ++i) {
+        update();
+        slow.drain();
+        while (auto response = slow.take()) {
+            responses.push_back(std::move(*response));
+        }
+    }
+    ASSERT_TRUE(slow.closed());
+    EXPECT_FALSE(slow.wasReset());
+    ASSERT_EQ(responses.size(), 2u) << "the second request found no answer";
+    EXPECT_EQ(responses[0].rfind("HTTP/1.1 400 Bad Request", 0), 0u);
+    EXPECT_EQ(responses[1].rfind("HTTP/1.1 503 Service Unavailable", 0), 0u) << responses[1];
+    EXPECT_NE(responses[1].find("Connection: close\r\n"), std::string::npos);
+    EXPECT_EQ(responseBody(responses[1]), kClosingBody);
+    EXPECT_EQ(control.lines, std::vector<std::string>{"first"}) << "the refused request ran";
 }
 
 // An idle connection closed to make room, or at its deadline, reads on
@@ -460,6 +630,7 @@ TEST_F(HostileClients, AnIdleConnectionClosedForRoomEndsWithoutAReset) {
     Client keptAlive(service->port());
     keptAlive.send(kGetState);
     ASSERT_TRUE(exchange(keptAlive, 3));
+    now += limits.idleGrace;
     Client newcomer(service->port());
     newcomer.send(kGetState);
     ASSERT_TRUE(exchange(newcomer, 5)) << "the newcomer found no place";
@@ -496,7 +667,8 @@ TEST_F(HostileClients, NoPlaceIsFreedWhenEveryConnectionOwesAnAnswer) {
     for (auto& client : waiting) {
         ASSERT_TRUE(exchange(*client, 3));
     }
-    // answered, the others are idle, and the longest idle makes room
+    // answered, the others are idle after a moment, and the longest idle makes room
+    now += limits.idleGrace;
     auto response = exchange(newcomer, 5);
     ASSERT_TRUE(response);
     EXPECT_EQ(responseBody(*response), kStateBody);
