@@ -182,6 +182,67 @@ TEST_F(FullDisk, TheAgentsStateTellsAnOpenWhoseErrorRowTheStoreCannotTake) {
     EXPECT_EQ(mapOf(ask(getState)), failed) << "from the row the store took";
 }
 
+// A game open whose catalogue the store refuses after its "loading" status
+// row is in: the catalogue drops the open map before it commits, so the store
+// rolls back to that map "ready" while the core holds none. GET /state, GET
+// /wait and a command's answer say what the core holds, and once there is
+// room the store says it too.
+TEST_F(FullDisk, AGameOpenTheStoreRefusesTellsTheMapItDropped) {
+    core = std::make_unique<qor_editor::EditorCore>(storePath);
+    openGameAndMap();
+    ASSERT_EQ(core->send("agent.start\t0"), "");
+    agent_test::Client client(core->agentPort());
+    auto ask = [&](const std::string& request) {
+        client.send(request);
+        auto response = agent_test::exchange(
+            client, [&] { core->update(); }, 200);
+        EXPECT_TRUE(response);
+        return qor_editor::agent::json::parse(response ? agent_test::responseBody(*response) : "{}");
+    };
+    auto command = [&](const std::string& line) {
+        return ask("POST /command?wait=none HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                   std::to_string(line.size()) + "\r\n\r\n" + line);
+    };
+    auto mapOf = [](const qor_editor::agent::json& body) {
+        const auto map = body.value("state", qor_editor::agent::json::object())
+                             .value("map", qor_editor::agent::json::object());
+        return map.value("state", "") + "|" + map.value("message", "");
+    };
+    const std::string getState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    const std::string getWait = "GET /wait HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    const std::string failed = "error|error: cannot write the store " + storePath + ": the disk is full";
+
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    ASSERT_EQ(query("SELECT state FROM status"), "loading") << "the line was taken";
+    qor_test::failMapRowWrites(storePath);
+    qor_test::settleCoreThroughFailures(*core);
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << "what the store still says";
+    for (const auto& [what, seen] : {std::pair{"state", mapOf(ask(getState))},
+                                     std::pair{"wait", mapOf(ask(getWait))},
+                                     std::pair{"command", mapOf(command("play.ai\t2"))}}) {
+        SCOPED_TRACE(what);
+        if (core->document() != nullptr) {
+            EXPECT_EQ(seen.substr(0, 6), "ready|");
+        } else {
+            EXPECT_EQ(seen, failed) << "the core holds no map";
+        }
+    }
+    if (core->document() != nullptr) {
+        EXPECT_EQ(core->send("map.delete\t1"), "") << "a map said ready takes edits";
+    }
+
+    qor_test::healStoreWrites(storePath);
+    core->update();
+    EXPECT_EQ(query("SELECT state || '|' || message FROM map"), failed) << "the store says it now";
+    EXPECT_EQ(query("SELECT state FROM status"), "error");
+    EXPECT_EQ(query("SELECT count(*) FROM map_objects"), "0") << "no rows of the dropped map stay";
+    EXPECT_EQ(mapOf(ask(getState)), failed);
+    EXPECT_EQ(core->send("map.delete\t1"), "error:no_map");
+
+    openGameAndMap();
+    EXPECT_EQ(mapOf(ask(getState)).substr(0, 6), "ready|");
+}
+
 TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {
     core = std::make_unique<qor_editor::EditorCore>(storePath);
     openGameAndMap();
