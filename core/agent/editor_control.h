@@ -39,8 +39,9 @@ public:
     virtual std::string storeFailure() const { return {}; }
     // A store failure met around a command line, in the words of storeFailure.
     virtual std::string describeStoreFailure(const std::exception& failure) const { return failure.what(); }
-    // Why the last map open failed, while the store could not take its error
-    // row and so still says "loading"; empty otherwise.
+    // Why the last map open failed (or the game open that took the map with
+    // it), while the store could not take its error row and so still shows
+    // the map as it was; empty otherwise.
     virtual std::string unstoredOpenFailure() const { return {}; }
 };
 

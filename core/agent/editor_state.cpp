@@ -448,7 +448,6 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
     static const int lastObject = QOR_MAP_POSITION("last_object");
     static const int polygonRevision = QOR_MAP_POSITION("polygon_revision");
     static const int lastPolygon = QOR_MAP_POSITION("last_polygon");
-    static const int mapState = QOR_MAP_POSITION("state");
     static const int note = QOR_EDITOR_POSITION("note");
     static const int noteKind = QOR_EDITOR_POSITION("note_kind");
     static const int noteSerial = QOR_EDITOR_POSITION("note_serial");
@@ -462,8 +461,10 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
             QOR_STATUS_FIELDS(QOR_STREAM_COLUMN)
         });
         const int mapFirst = column + 1;
+        // The store still holds what the failed open left: its "loading"
+        // row, or the map a failed game open took with it.
         std::string openFailure;
-        if (stmt->column<bool>(column) && stmt->columnView(mapFirst + mapState) == "loading") {
+        if (stmt->column<bool>(column)) {
             openFailure = unstoredOpenFailure();
         }
         const bool map = streamPart(w, stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), "map", [&] {
@@ -541,7 +542,7 @@ EditorState StoreStateReader::editorState() const {
     state.map = readPart<MapState>(stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), [&](MapState& out) {
         QOR_MAP_FIELDS(QOR_TAKE)
     });
-    if (state.map && state.map->state == "loading") {
+    if (state.map) {
         if (std::string failure = unstoredOpenFailure(); !failure.empty()) {
             state.map->state = "error";
             state.map->message = std::move(failure);

@@ -250,6 +250,9 @@ bool EditorCore::hasMap() const { return document_ != nullptr || jobs.holds<comm
 
 std::string EditorCore::accept(commands::OpenGame&& command) {
     setStatus("loading", "Reading game data", command.gameFolder, 0);
+    if (failedOpen_) {
+        failedOpen_->gameFolder.reset();  // this open owns the status row now
+    }
     forgetMapParse();  // an open waiting for its parse is dropped by this one
     jobs.append(std::move(command));
     return {};
@@ -456,13 +459,14 @@ void EditorCore::runJobs() {
         checkpointer->writerBusy();
     }
     PublishedMemory before = publishedMemory();
+    const bool heldMap = document_ != nullptr || opening_.has_value();
     try {
         runJob(*job);
     } catch (const std::exception& failure) {
         // The job's transaction is rolled back and the job is lost; a row
         // its command left "loading" must not stay so.
         restorePublishedMemory(std::move(before));
-        reportFailedJob(*job, failure);
+        reportFailedJob(*job, failure, heldMap);
         // What the document holds is written again (a chunk slice that failed
         // leaves the terrain view to be published whole).
         if (std::holds_alternative<EditMap>(*job) || std::holds_alternative<EditLayer>(*job) ||
@@ -474,7 +478,7 @@ void EditorCore::runJobs() {
     }
 }
 
-void EditorCore::reportFailedJob(const Job& job, const std::exception& failure) {
+void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, bool heldMap) {
     const std::string message = "error: " + failureText(failure);
     std::optional<std::string> failedMap;
     if (auto* map = std::get_if<commands::OpenMap>(&job)) {
@@ -503,6 +507,12 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure) 
         });
     } catch (const std::exception&) {
         // The store itself fails; the first error is the one that travels on.
+    }
+    if (auto* open = std::get_if<commands::OpenGame>(&job); open && heldMap && !document_ && !opening_) {
+        // The catalogue drops the map before its transaction commits: rolled
+        // back, the store still shows the map the core no longer holds, so
+        // the map ends as a failed open does, the status row with it.
+        failOpenAfterThrow("", message, open->gameFolder);
     }
 }
 

@@ -133,7 +133,8 @@ public:
     std::string describeStoreFailure(const std::exception& failure) const override { return failureText(failure); }
     // A store failure the store's rows cannot show: why it could not take
     // even the error row of an open that failed (its map row still says
-    // "loading"), until it takes it; else the last command's storeFailure.
+    // "loading", or "ready" for a map a failed game open dropped), until it
+    // takes it; else the last command's storeFailure.
     std::string unshownStoreFailure() const;
     std::string unstoredOpenFailure() const override;
     void update();
@@ -347,7 +348,8 @@ private:
     void writePolygonTerms();
     void writeEditorTerms();
     void runJob(Job& job);
-    void reportFailedJob(const Job& job, const std::exception& failure);
+    // heldMap: a map was open, or opening, when the job began.
+    void reportFailedJob(const Job& job, const std::exception& failure, bool heldMap);
     // A readable reason: the store and why it failed, else the exception's text.
     std::string failureText(const std::exception& failure) const;
     // An open that threw: the half-open map goes from memory at once; its
@@ -357,11 +359,14 @@ private:
     struct FailedOpen {
         std::string path;
         std::string message;
+        // A game open that took the map with it: its status row is rewritten too.
+        std::optional<std::string> gameFolder;
         bool errorRowWritten = false;
         // Why the store did not take the error row; empty once it did.
         std::string rowFailure;
     };
-    void failOpenAfterThrow(const std::string& path, const std::string& message);
+    void failOpenAfterThrow(const std::string& path, const std::string& message,
+                            std::optional<std::string> gameFolder = std::nullopt);
     void writeFailedOpen();
     void retryFailedOpen();
     // What the publishers remember of their own writes, taken before each

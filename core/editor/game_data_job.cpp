@@ -76,6 +76,8 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
         publishCatalogue(job, scan);
         return true;
     });
+    // The catalogue cleared the map rows and wrote the map row anew.
+    failedOpen_.reset();
 
     objects.clear();
     objectIndex.clear();

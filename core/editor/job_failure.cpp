@@ -75,12 +75,13 @@ std::string EditorCore::failureText(const std::exception& failure) const {
     return "cannot write the store " + storePath + ": " + storeError->reason();
 }
 
-void EditorCore::failOpenAfterThrow(const std::string& path, const std::string& message) {
+void EditorCore::failOpenAfterThrow(const std::string& path, const std::string& message,
+                                    std::optional<std::string> gameFolder) {
     // Whatever the store takes, the half-open map is gone: no document stays
     // for edits to reach, and no open step is left to run.
     forgetMap();
     editor.setNote(message, "error");
-    failedOpen_ = FailedOpen{path, message, false, {}};
+    failedOpen_ = FailedOpen{path, message, std::move(gameFolder), false, {}};
     writeFailedOpen();
 }
 
@@ -94,6 +95,9 @@ void EditorCore::writeFailedOpen() {
             publishLayer("");
             if (!failed.errorRowWritten) {
                 setMapState(failed.path, "error", failed.message);
+            }
+            if (failed.gameFolder) {
+                setStatus("error", failed.message, *failed.gameFolder, 0);
             }
             return true;
         });

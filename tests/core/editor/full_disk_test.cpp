@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/agent/json_text.h"
@@ -40,6 +41,32 @@ void settleThroughFailures(qor_editor::EditorCore& core) {
     }
 }
 
+// The agent of a core whose server runs, asked over its socket while the
+// core updates.
+struct AgentAsker {
+    explicit AgentAsker(qor_editor::EditorCore& core) : core(core), client(core.agentPort()) {}
+    qor_editor::agent::json ask(const std::string& request) {
+        client.send(request);
+        auto response = agent_test::exchange(
+            client, [&] { core.update(); }, 200);
+        EXPECT_TRUE(response);
+        return qor_editor::agent::json::parse(response ? agent_test::responseBody(*response) : "{}");
+    }
+    qor_editor::agent::json command(const std::string& line) {
+        return ask("POST /command?wait=none HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                   std::to_string(line.size()) + "\r\n\r\n" + line);
+    }
+    qor_editor::EditorCore& core;
+    agent_test::Client client;
+};
+
+// The map's state and message in an answer's state.
+std::string mapStateOf(const qor_editor::agent::json& body) {
+    const auto map = body.value("state", qor_editor::agent::json::object())
+                         .value("map", qor_editor::agent::json::object());
+    return map.value("state", "") + "|" + map.value("message", "");
+}
+
 class FullDisk : public editor_test::OpenedMapCore {
 protected:
     void SetUp() override {
@@ -50,7 +77,16 @@ protected:
         bigMap = dir.write("Maps/Big/Big.map", qor_test::buildMap(spec)).string();
         core.reset();  // the child makes its own
     }
+    // A core of its own in this process, with game data and a map open.
+    void startAgentOnOpenMap() {
+        core = std::make_unique<qor_editor::EditorCore>(storePath);
+        openGameAndMap();
+        ASSERT_EQ(core->send("agent.start\t0"), "");
+        agent.emplace(*core);
+    }
     std::string bigMap;
+    std::optional<AgentAsker> agent;
+    const std::string getState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
 };
 
 TEST_F(FullDisk, AnOpenThatFillsTheDiskFailsWithTheReasonAndWorksOnceThereIsRoom) {
@@ -145,41 +181,66 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
 // in a command's answer, say the open failed and why while the store still
 // holds its "loading" row, and the error row once the store takes it.
 TEST_F(FullDisk, TheAgentsStateTellsAnOpenWhoseErrorRowTheStoreCannotTake) {
-    core = std::make_unique<qor_editor::EditorCore>(storePath);
-    openGameAndMap();
-    ASSERT_EQ(core->send("agent.start\t0"), "");
-    agent_test::Client client(core->agentPort());
-    auto ask = [&](const std::string& request) {
-        client.send(request);
-        auto response = agent_test::exchange(
-            client, [&] { core->update(); }, 200);
-        EXPECT_TRUE(response);
-        return qor_editor::agent::json::parse(response ? agent_test::responseBody(*response) : "{}");
-    };
-    auto command = [&](const std::string& line) {
-        return ask("POST /command?wait=none HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-                   std::to_string(line.size()) + "\r\n\r\n" + line);
-    };
-    auto mapOf = [](const qor_editor::agent::json& body) {
-        const auto map = body.value("state", qor_editor::agent::json::object())
-                             .value("map", qor_editor::agent::json::object());
-        return map.value("state", "") + "|" + map.value("message", "");
-    };
-    const std::string getState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    auto ask = [&](const std::string& request) { return agent->ask(request); };
+    auto command = [&](const std::string& line) { return agent->command(line); };
     const std::string failed = "error|error: cannot write the store " + storePath + ": the disk is full";
 
     ASSERT_EQ(command("map.open\t" + bigMap).value("ok", false), true);
     qor_test::failMapRowWrites(storePath);
     qor_test::settleCoreThroughFailures(*core);
     ASSERT_EQ(query("SELECT state FROM map"), "loading") << "what the store still says";
-    EXPECT_EQ(mapOf(ask(getState)), failed);
-    EXPECT_EQ(mapOf(command("play.ai\t2")), failed) << "a command's answer";
-    EXPECT_EQ(mapOf(ask(getState)), failed) << "after the command";
+    EXPECT_EQ(mapStateOf(ask(getState)), failed);
+    EXPECT_EQ(mapStateOf(command("play.ai\t2")), failed) << "a command's answer";
+    EXPECT_EQ(mapStateOf(ask(getState)), failed) << "after the command";
 
     qor_test::healStoreWrites(storePath);
     core->update();
     ASSERT_EQ(query("SELECT state FROM map"), "error");
-    EXPECT_EQ(mapOf(ask(getState)), failed) << "from the row the store took";
+    EXPECT_EQ(mapStateOf(ask(getState)), failed) << "from the row the store took";
+}
+
+// A game open whose catalogue the store refuses after its "loading" status
+// row is in: the catalogue drops the open map before it commits, so the store
+// rolls back to that map "ready" while the core holds none. GET /state, GET
+// /wait and a command's answer say what the core holds, and once there is
+// room the store says it too.
+TEST_F(FullDisk, AGameOpenTheStoreRefusesTellsTheMapItDropped) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    auto ask = [&](const std::string& request) { return agent->ask(request); };
+    auto command = [&](const std::string& line) { return agent->command(line); };
+    const std::string getWait = "GET /wait HTTP/1.1\r\nHost: localhost\r\n\r\n";
+    const std::string failed = "error|error: cannot write the store " + storePath + ": the disk is full";
+
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    ASSERT_EQ(query("SELECT state FROM status"), "loading") << "the line was taken";
+    qor_test::failMapRowWrites(storePath);
+    qor_test::settleCoreThroughFailures(*core);
+    ASSERT_EQ(query("SELECT state FROM map"), "ready") << "what the store still says";
+    for (const auto& [what, seen] : {std::pair{"state", mapStateOf(ask(getState))},
+                                     std::pair{"wait", mapStateOf(ask(getWait))},
+                                     std::pair{"command", mapStateOf(command("play.ai\t2"))}}) {
+        SCOPED_TRACE(what);
+        if (core->document() != nullptr) {
+            EXPECT_EQ(seen.substr(0, 6), "ready|");
+        } else {
+            EXPECT_EQ(seen, failed) << "the core holds no map";
+        }
+    }
+    if (core->document() != nullptr) {
+        EXPECT_EQ(core->send("map.delete\t1"), "") << "a map said ready takes edits";
+    }
+
+    qor_test::healStoreWrites(storePath);
+    core->update();
+    EXPECT_EQ(query("SELECT state || '|' || message FROM map"), failed) << "the store says it now";
+    EXPECT_EQ(query("SELECT state FROM status"), "error");
+    EXPECT_EQ(query("SELECT count(*) FROM map_objects"), "0") << "no rows of the dropped map stay";
+    EXPECT_EQ(mapStateOf(ask(getState)), failed);
+    EXPECT_EQ(core->send("map.delete\t1"), "error:no_map");
+
+    openGameAndMap();
+    EXPECT_EQ(mapStateOf(ask(getState)).substr(0, 6), "ready|");
 }
 
 TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {
