@@ -137,9 +137,7 @@ MapBrowser::MapBrowser(EditorModel& model, QWidget* parent) : QWidget(parent), m
         const QModelIndexList chosen = list_->selectionModel()->selectedRows();
         if (chosen.isEmpty()) {
             // A row is unchosen only by choosing another: the open map stays highlighted.
-            refilling_ = true;
             showSelection();
-            refilling_ = false;
             return;
         }
         choose(chosen.front());
@@ -167,8 +165,8 @@ void MapBrowser::refill() {
     rows_->setSearch(search_->text());
     refilling_ = false;
     followOpenMap();
-    refilling_ = true;
     showSelection();
+    refilling_ = true;
     place.restore(list_);
     refilling_ = false;
 }
@@ -193,12 +191,12 @@ void MapBrowser::followOpenMap() {
         return;
     }
     selectedPath_ = std::move(file);
-    refilling_ = true;
     showSelection();
-    refilling_ = false;
 }
 
 void MapBrowser::showSelection() {
+    // Showing the highlight never counts as choosing.
+    const bool refilling = std::exchange(refilling_, true);
     selection_.reset();
     for (const MapListItem& map : model_.maps()) {
         if (!selectedPath_.empty() && map.path == selectedPath_) {
@@ -209,9 +207,10 @@ void MapBrowser::showSelection() {
     const QModelIndex row = rowWithKey(list_, MapListModel::pathRole, QString::fromStdString(selectedPath_));
     if (!row.isValid() || selectedPath_.empty()) {
         list_->selectionModel()->clear();
-        return;
+    } else {
+        list_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
     }
-    list_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+    refilling_ = refilling;
 }
 
 void MapBrowser::choose(const QModelIndex& row) {
@@ -238,9 +237,7 @@ void MapBrowser::choose(const QModelIndex& row) {
             if (self) {
                 self->choosing_ = false;
                 self->selectedPath_ = previous;
-                self->refilling_ = true;
                 self->showSelection();
-                self->refilling_ = false;
                 self->followOpenMap();
             }
         });
