@@ -49,6 +49,12 @@ int qor_editor_pending_work(void);
    of whose writes it refused, until the next command. "cannot write the
    store <path>: <reason>", or empty; valid until the next call. */
 const char* qor_editor_store_failure(void);
+/* Why an open failed, while the core, which dropped its map for it (a map
+   open, a new map, or a game open that took the map with it), cannot get even
+   the error row into the store: the store still shows a map the core no
+   longer holds. The store's reason as qor_editor_store_failure gives it, or
+   empty; valid until the next call. */
+const char* qor_editor_unstored_open_failure(void);
 const char* qor_editor_db_path(void);
 void qor_editor_shutdown(void);
 int qor_editor_agent_port(void);

@@ -24,6 +24,7 @@ std::string replyText;
 std::vector<qor_editor::TriggerTextProblem> checkedProblems;
 std::string startError;
 std::string storeFailureText;
+std::string unstoredOpenFailureText;
 bool storeInUse = false;
 
 const char* const kTokenKindNames[] = {
@@ -137,6 +138,11 @@ int qor_editor_pending_work(void) {
 const char* qor_editor_store_failure(void) {
     storeFailureText = coreSlot ? coreSlot->unshownStoreFailure() : std::string();
     return storeFailureText.c_str();
+}
+
+const char* qor_editor_unstored_open_failure(void) {
+    unstoredOpenFailureText = coreSlot ? coreSlot->unstoredOpenFailure() : std::string();
+    return unstoredOpenFailureText.c_str();
 }
 
 const char* qor_editor_start_error(void) { return startError.c_str(); }

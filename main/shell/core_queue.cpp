@@ -23,6 +23,10 @@ CoreCalls CoreCalls::editorCore() {
         const char* failure = qor_editor_store_failure();
         return std::string(failure != nullptr ? failure : "");
     };
+    calls.unstoredOpenFailure = [] {
+        const char* failure = qor_editor_unstored_open_failure();
+        return std::string(failure != nullptr ? failure : "");
+    };
     calls.agentPort = [] { return qor_editor_agent_port(); };
     calls.nanoseconds = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -166,6 +170,13 @@ private:
                 batch.storeFailure = std::move(failure);
             }
         }
+        if (calls_.unstoredOpenFailure) {
+            std::string failure = calls_.unstoredOpenFailure();
+            if (failure != unstoredOpenFailure_) {
+                unstoredOpenFailure_ = failure;
+                batch.unstoredOpenFailure = std::move(failure);
+            }
+        }
         if (!batch.isEmpty()) {
             publish_(std::move(batch));
         }
@@ -191,6 +202,7 @@ private:
     std::uint64_t turnBegan_ = 0;
     std::uint64_t linesSent_ = 0;
     std::string storeFailure_;  // as last published
+    std::string unstoredOpenFailure_;
     QTimer* agentTimer_ = nullptr;
 };
 

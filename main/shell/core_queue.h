@@ -28,6 +28,9 @@ struct CoreCalls {
     std::function<int()> pendingWork;
     // Why the store could not be written where it cannot say so itself.
     std::function<std::string()> storeFailure;
+    // Why an open failed while the store still shows the map the core dropped
+    // for it; empty otherwise.
+    std::function<std::string()> unstoredOpenFailure;
     std::function<int()> agentPort;
     std::function<std::uint64_t()> nanoseconds;   // monotonic clock
     std::function<void(const std::string&)> log;  // one line, written literally

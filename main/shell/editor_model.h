@@ -442,6 +442,9 @@ private:
     // failure of their own line first.
     std::string storeFailure_;
     int openRepliesDue_ = 0;
+    // Why the core dropped its map in a failed open the store has not yet
+    // recorded; while set, no map shows, whatever the store's rows say.
+    std::string unstoredOpenFailure_;
     // The folder of the last "game.open" the core took, remembered as
     // "lastGameDir" once the status row reports it ready.
     std::optional<std::string> openingGameDir_;

@@ -50,11 +50,16 @@ void EditorModel::apply(StoreChanges batch) {
         setTextureSwatches(std::move(batch.terrainTextures->swatches));
     }
     applyMap(batch);
+    const bool storeFailureChanged = batch.storeFailure.has_value();
     if (batch.storeFailure) {
         storeFailure_ = std::move(*batch.storeFailure);
-        if (openRepliesDue_ == 0) {
-            endOpenForStore();
-        }
+    }
+    if (batch.unstoredOpenFailure) {
+        unstoredOpenFailure_ = std::move(*batch.unstoredOpenFailure);
+    }
+    // Also after rows that show the dropped map again.
+    if ((storeFailureChanged || !unstoredOpenFailure_.empty()) && openRepliesDue_ == 0) {
+        endOpenForStore();
     }
     if (batch.editor) {
         applyEditor(*batch.editor);
@@ -83,15 +88,20 @@ void EditorModel::applyOpenedMap(StoreChanges::OpenedMap map) {
 }
 
 void EditorModel::endOpenForStore() {
-    if (storeFailure_.empty() || mapState_ != "loading") {
+    // A map shown ready may be one the core dropped in a failed game open:
+    // only the core can say so until the store takes the error row. A map
+    // the window asks for is judged by its own reply and rows.
+    const bool dropped = !unstoredOpenFailure_.empty() && !mapRequest_;
+    if (dropped ? mapState_ == "error" : storeFailure_.empty() || mapState_ != "loading") {
         return;
     }
+    const std::string message = "error: " + (dropped ? unstoredOpenFailure_ : storeFailure_);
     mapRequest_.reset();
     // As the error row the core writes once the store takes it: the core
     // holds no map any more, the one shown before included.
     StoreChanges::OpenedMap failed;
     failed.state = "error";
-    failed.message = "error: " + storeFailure_;
+    failed.message = message;
     applyOpenedMap(std::move(failed));
 }
 

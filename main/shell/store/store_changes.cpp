@@ -263,7 +263,8 @@ bool StoreChanges::isEmpty() const {
     return !status && !game && !objectsData && !maps && !map && !mapProgress && !mapEdit && !mapObjects &&
            !polygonTriggers && !terrain && !terrainAtlas && !terrainTextures && !textureUsage &&
            !polygonTriggerTerms && !mapModels && !editor && !play && !triggers && !mapProperties &&
-           !editorTerms && !model && !storeFailure;
+           !editorTerms && !model && !storeFailure &&
+           !unstoredOpenFailure;
 }
 
 StoreChanges readStoreChanges(const StoreReader& reader, StoreReadMarks& marks) {

@@ -107,6 +107,9 @@ struct StoreChanges {
     // Not a store row: the core's own word on a store write that failed where
     // the store cannot show it (qor_editor_store_failure), when it changed.
     std::optional<std::string> storeFailure;
+    // The core's word on an open that failed and took its map, while the
+    // store cannot yet say so (qor_editor_unstored_open_failure), when it changed.
+    std::optional<std::string> unstoredOpenFailure;
     // Not a store row either: how many lines the core queue had handed to
     // the core when this batch was read (CoreQueue::send numbers them); 0
     // for a batch read before any line, or by no queue.

@@ -349,6 +349,48 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     EXPECT_TRUE(openByRow("Alpine Assault"));
 }
 
+// A game open on a full store that takes the open map with it: the core
+// holds no map, though the store, which cannot take even the error row, still
+// shows it ready. The window shows no map and the reason, as the agent does,
+// and the store says the same once there is room.
+TEST_F(MapScreenOnCore, AGameOpenOnAFullStoreShowsTheMapItDroppedAsGone) {
+    const std::string store = qor_editor_db_path();
+    struct Room {
+        AppOnCore* core;
+        std::string store;
+        ~Room() {
+            core->afterTaken({}, {});
+            qor_test::healStoreWrites(store);
+        }
+    } room{core, store};
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto* stateText = child<QLabel>(browser.get(), "map.stateText");
+
+    core->afterTaken("game.open", [store] { qor_test::failMapRowWrites(store); });
+    model.send(qor_app::editorCommand("game.open", {core->gameDir().string()}));
+    EXPECT_TRUE(waitUntil([&] { return model.mapState() == "error"; })) << model.mapState();
+    EXPECT_EQ(model.mapMessage(), why);
+    EXPECT_EQ(storeValue(store, "SELECT state FROM map"), "ready") << "what the store itself still says";
+    EXPECT_FALSE(model.canEditMap());
+    EXPECT_FALSE(browser->mapScreen()->placementBarSlot()->isEnabled()) << "its tools off";
+    EXPECT_TRUE(waitUntil([&] { return stateText->isVisible() && stateText->text().toStdString() == why; }))
+        << stateText->text().toStdString();
+
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] { return storeValue(store, "SELECT state FROM map") == "error"; }));
+    EXPECT_EQ(storeValue(store, "SELECT message FROM map"), why);
+    EXPECT_TRUE(waitUntil([&] { return model.status().state == "error"; })) << model.status().state;
+    EXPECT_EQ(model.mapState(), "error");
+    EXPECT_EQ(model.mapMessage(), why);
+
+    // The game and the map open again.
+    model.openGame(core->gameDir().string());
+    ASSERT_TRUE(waitUntil([&] { return model.status().state == "ready" && model.maps().size() >= 2; }));
+    EXPECT_TRUE(openByRow("Alpine Assault"));
+}
+
 TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {
     ASSERT_TRUE(openByRow("Alpine Assault"));
     MapScreen* screen = browser->mapScreen();

@@ -51,6 +51,10 @@ public:
             std::lock_guard lock(mutex);
             return storeFailure;
         };
+        c.unstoredOpenFailure = [this] {
+            std::lock_guard lock(mutex);
+            return unstoredOpenFailure;
+        };
         c.agentPort = [this] { return agentPort.load(); };
         c.nanoseconds = [this] { return now.fetch_add(step.load()) + step.load(); };
         c.log = [this](const std::string& text) {
@@ -124,6 +128,11 @@ public:
         std::lock_guard lock(mutex);
         storeFailure = why;
     }
+    // What the core says when asked why an open that dropped its map failed.
+    void setUnstoredOpenFailure(const std::string& why) {
+        std::lock_guard lock(mutex);
+        unstoredOpenFailure = why;
+    }
     // A reply for one whole line, ahead of the reply for its word.
     void replyToLine(const std::string& line, const std::string& text) {
         std::lock_guard lock(mutex);
@@ -161,6 +170,7 @@ private:
     std::map<std::string, std::string> replies;
     std::map<std::string, std::string> lineReplies;
     std::string storeFailure;
+    std::string unstoredOpenFailure;
 };
 
 // Runs the main thread's events until done() holds or the time is up.

@@ -99,11 +99,13 @@ TEST_F(StoreFailure, AnOpenTheStoreRefusesSaysWhyAndShowsTheMapTheCoreKept) {
     for (int attempt = 0; attempt < 2; ++attempt) {  // the second finds the same reason already told
         SCOPED_TRACE(attempt);
         model->openMap("/maps/New.map");
-        ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "loading"; }));
+        // The read after the refusal shows the kept map before the reply
+        // arrives: the refusal's message comes last.
+        const std::string refusal = "map.open: error:store_write: " + kWhy;
+        ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapMessage() == refusal; })) << model->mapMessage();
         EXPECT_FALSE(model->mapRequest().has_value());
         EXPECT_EQ(model->mapState(), "ready");
         EXPECT_TRUE(model->canEditMap());
-        EXPECT_EQ(model->mapMessage(), "map.open: error:store_write: " + kWhy);
         EXPECT_EQ(model->mapScene().key, "/maps/Old.map#1") << "the core still holds it";
         EXPECT_EQ(model->mapEdit().undoCount, 2);
         EXPECT_EQ(model->externalMapOpens(), externalOpens) << "the window's own map";
@@ -128,6 +130,59 @@ TEST_F(StoreFailure, ARefusalWhileNoOpenIsAwaitedChangesNoMap) {
     EXPECT_EQ(model->mapState(), "ready");
     EXPECT_EQ(model->mapMessage(), "64x64");
     EXPECT_EQ(model->mapScene().key, "/maps/Old.map#1");
+}
+
+// A game open that took the map with it, on a store that cannot take even
+// the error row: the store still shows the map ready, the core holds none.
+// The window says the core's word and shows no map, also after a read that
+// brings the old map's rows again and after a refused open; once the store
+// takes the error row, the rows say the same.
+TEST_F(StoreFailure, AMapTheCoreDroppedNoLongerShowsReady) {
+    bool rowsAgain = false;
+    bool errorRow = false;
+    core.onRead = [&](qor_app::StoreReadMarks& marks, StoreChanges& batch) {
+        if (rowsAgain && marks.mapRevision < 2) {
+            marks.mapRevision = 2;
+            showOldMap(batch);
+        } else if (errorRow && marks.mapRevision < 3) {
+            marks.mapRevision = 3;
+            batch.mapPath = "";
+            batch.map = StoreChanges::OpenedMap{};
+            batch.map->state = "error";
+            batch.map->message = "error: " + kWhy;
+        }
+    };
+    core.setStoreFailure(kWhy);
+    core.setUnstoredOpenFailure(kWhy);
+    model->core()->poll();
+    ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "ready"; }));
+    auto showsNoMap = [&](const std::string& message) {
+        EXPECT_EQ(model->mapState(), "error");
+        EXPECT_EQ(model->mapMessage(), message);
+        EXPECT_FALSE(model->canEditMap());
+        EXPECT_EQ(model->mapScene().key, "");
+    };
+    showsNoMap("error: " + kWhy);
+
+    rowsAgain = true;
+    model->core()->poll();
+    ASSERT_TRUE(settles());
+    ASSERT_TRUE(settles());
+    showsNoMap("error: " + kWhy);
+
+    core.reply("map.open", "error:store_write");
+    model->openMap("/maps/New.map");
+    ASSERT_TRUE(shell_test::spinUntil([&] { return !model->mapRequest().has_value(); }));
+    ASSERT_TRUE(settles());
+    showsNoMap("map.open: error:store_write: " + kWhy);
+
+    core.setStoreFailure("");
+    core.setUnstoredOpenFailure("");
+    errorRow = true;
+    model->core()->poll();
+    ASSERT_TRUE(settles());
+    ASSERT_TRUE(settles());
+    showsNoMap("error: " + kWhy);
 }
 
 }  // namespace
