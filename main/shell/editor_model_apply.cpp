@@ -96,6 +96,11 @@ void EditorModel::endOpenForStore() {
         return;
     }
     const std::string message = "error: " + (dropped ? unstoredOpenFailure_ : storeFailure_);
+    if (dropped && mapState_ == "ready") {
+        // Taken by a game open, not the failed open of its own file: the
+        // error row names no map, and the list highlights none.
+        appliedMapPath_.clear();
+    }
     mapRequest_.reset();
     // As the error row the core writes once the store takes it: the core
     // holds no map any more, the one shown before included.

@@ -375,6 +375,8 @@ TEST_F(MapScreenOnCore, AGameOpenOnAFullStoreShowsTheMapItDroppedAsGone) {
     EXPECT_EQ(storeValue(store, "SELECT state FROM map"), "ready") << "what the store itself still says";
     EXPECT_FALSE(model.canEditMap());
     EXPECT_FALSE(browser->mapScreen()->placementBarSlot()->isEnabled()) << "its tools off";
+    EXPECT_TRUE(child<QListView>(browser.get(), "maps.list")->selectionModel()->selectedIndexes().isEmpty())
+        << "no row is the core's map";
     EXPECT_TRUE(waitUntil([&] { return stateText->isVisible() && stateText->text().toStdString() == why; }))
         << stateText->text().toStdString();
 
