@@ -285,6 +285,17 @@ TEST_F(MapScreenOnCore, TheLoadingPanelShowsTheMapsNameAsListed) {
     EXPECT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
 }
 
+// Gives the store its room back at the end of a test that fills it, and
+// drops the line hook it left, so the tests after it find the core as usual.
+struct StoreRoomAtEnd {
+    AppOnCore* core;
+    std::string store;
+    ~StoreRoomAtEnd() {
+        core->afterTaken({}, {});
+        qor_test::healStoreWrites(store);
+    }
+};
+
 // A store on a disk full to its last page. An open the store refuses at once
 // says why, and the map open before stays the core's, edits and all: the
 // window shows it again, ready to edit, and goes on showing its edits once
@@ -294,14 +305,7 @@ TEST_F(MapScreenOnCore, TheLoadingPanelShowsTheMapsNameAsListed) {
 // all the same and says why. Once there is room the next open works.
 TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     const std::string store = qor_editor_db_path();
-    struct Room {
-        AppOnCore* core;
-        std::string store;
-        ~Room() {
-            core->afterTaken({}, {});
-            qor_test::healStoreWrites(store);
-        }
-    } room{core, store};
+    const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
     ASSERT_TRUE(openByRow("Alpine Assault"));
     model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Kept"}));
@@ -355,14 +359,7 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
 // and the store says the same once there is room.
 TEST_F(MapScreenOnCore, AGameOpenOnAFullStoreShowsTheMapItDroppedAsGone) {
     const std::string store = qor_editor_db_path();
-    struct Room {
-        AppOnCore* core;
-        std::string store;
-        ~Room() {
-            core->afterTaken({}, {});
-            qor_test::healStoreWrites(store);
-        }
-    } room{core, store};
+    const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
     ASSERT_TRUE(openByRow("Alpine Assault"));
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
