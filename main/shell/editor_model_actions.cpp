@@ -110,7 +110,9 @@ void EditorModel::refuseMapOpen(const std::string& path, std::uint64_t line, con
     // still waiting means the store showed none.
     const bool waiting = mapRequest_ == path;
     mapRequest_.reset();
-    endOpenForStore();  // the map the store still shows may be one the core dropped
+    if (!unstoredOpenFailure_.empty()) {
+        endOpenForStore();  // the map the store still shows is one the core dropped
+    }
     if (!waiting && mapState_ == "loading") {
         return;  // another open goes on, and says how it ends
     }
