@@ -424,6 +424,10 @@ TEST(StoreCheckpoints, AStreamOfCommitsKeepsTheLogBoundedHoweverSlowTheDisk) {
         EXPECT_LE(longest, bound) << "the log grew to " << (longest >> 20) << " MiB while " << (written >> 20)
                                   << " MiB of rows were written; the bound is " << (bound >> 20) << " MiB";
         EXPECT_GE(logBeginnings(log) - firstBeginning, 2) << "the log was not begun again";
+        // A pass with no commit beside it: one that met a commit mid-way may
+        // answer SQLITE_BUSY, and the next request tries again.
+        storage.checkpointer()->request();
+        storage.checkpointer()->drain();
         EXPECT_EQ(storage.checkpointer()->lastResult(), SQLITE_OK);
         EXPECT_EQ(rowsIn(file.path, nullptr), 1);
     }
@@ -509,6 +513,9 @@ TEST(StoreCheckpoints, ACommitWaitsForTheLogsCopyOnlyWithinTheWritersSlice) {
         } else {
             EXPECT_GT(checkpointer.catchUpWaits(), 0);
         }
+        // As above: the pass after the last commit works.
+        checkpointer.request();
+        checkpointer.drain();
         EXPECT_EQ(checkpointer.lastResult(), SQLITE_OK);
     }
 }
