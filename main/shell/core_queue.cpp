@@ -163,20 +163,8 @@ private:
         }
         // Asked every turn: where the store cannot take an open's end, the
         // store goes on saying "loading" and only the core can tell.
-        if (calls_.storeFailure) {
-            std::string failure = calls_.storeFailure();
-            if (failure != storeFailure_) {
-                storeFailure_ = failure;
-                batch.storeFailure = std::move(failure);
-            }
-        }
-        if (calls_.unstoredOpenFailure) {
-            std::string failure = calls_.unstoredOpenFailure();
-            if (failure != unstoredOpenFailure_) {
-                unstoredOpenFailure_ = failure;
-                batch.unstoredOpenFailure = std::move(failure);
-            }
-        }
+        takeIfChanged(calls_.storeFailure, storeFailure_, batch.storeFailure);
+        takeIfChanged(calls_.unstoredOpenFailure, unstoredOpenFailure_, batch.unstoredOpenFailure);
         if (!batch.isEmpty()) {
             publish_(std::move(batch));
         }
@@ -193,6 +181,19 @@ private:
             Qt::QueuedConnection);
     }
 
+    // The core's word, into the batch only when it differs from the last published.
+    static void takeIfChanged(const std::function<std::string()>& ask, std::string& published,
+                              std::optional<std::string>& into) {
+        if (!ask) {
+            return;
+        }
+        std::string word = ask();
+        if (word != published) {
+            published = word;
+            into = std::move(word);
+        }
+    }
+
     std::unique_ptr<StoreReader> reader_;
     Publish publish_;
     CoreCalls calls_;
@@ -202,7 +203,7 @@ private:
     std::uint64_t turnBegan_ = 0;
     std::uint64_t linesSent_ = 0;
     std::string storeFailure_;  // as last published
-    std::string unstoredOpenFailure_;
+    std::string unstoredOpenFailure_;  // as last published
     QTimer* agentTimer_ = nullptr;
 };
 
