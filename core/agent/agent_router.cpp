@@ -34,6 +34,9 @@ void to_json(json& j, const WaitAnswer& v) {
     if (v.error) {
         j["error"] = *v.error;
     }
+    if (v.message) {
+        j["message"] = *v.message;
+    }
     if (v.note) {
         j["note"] = *v.note;
     }
@@ -56,6 +59,7 @@ void from_json(const json& j, WaitAnswer& v) {
         return j.contains(key) ? std::optional<std::int64_t>(j.at(key).get<std::int64_t>()) : std::nullopt;
     };
     v.error = text("error");
+    v.message = text("message");
     v.note = text("note");
     v.object = number("object");
     v.polygon_trigger = number("polygon_trigger");
@@ -85,6 +89,9 @@ void writeWaitAnswer(JsonWriter& w, const WaitAnswer& v, WriteState writeState) 
     w.field("done", v.done);
     if (v.error) {
         w.field("error", *v.error);
+    }
+    if (v.message) {
+        w.field("message", *v.message);
     }
     if (v.note) {
         w.field("note", *v.note);
@@ -216,6 +223,7 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
     std::string result;
     auto after = std::make_shared<StateAfterCommand>();
     CommandBaseline baseline;
+    const std::uint64_t failuresBefore = control_.workFailure().serial;
     try {
         baseline = state_.baselineAround([&] { result = control_.runCommand(command.command); }, *after);
     } catch (const sql::Error& failure) {
@@ -230,7 +238,12 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
         if (after.editor && after.editor->note_serial != baseline.note_serial) {
             failure.note = after.editor->note;
         }
-        if (std::string why = control_.storeFailure(); !why.empty()) {
+        // The refusal names its own reason, also when the store could not
+        // take its note; the store's reason only when the store refused.
+        if (std::string note = control_.refusalNote(); !note.empty()) {
+            failure.note = std::move(note);
+        }
+        if (std::string why = control_.storeFailure(); !why.empty() && result == kStoreWrite) {
             failure.message = std::move(why);
         }
         // A store that cannot be written refuses as a taken command's failed
@@ -240,6 +253,7 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
     PendingAnswer pending;
     pending.until = command.timeout == 0 ? Until::none : command.until;
     pending.deadline = now + std::chrono::milliseconds(command.timeout);
+    baseline.work_failure_serial = failuresBefore;
     pending.baseline = baseline;
     if (after->read) {
         pending.after = std::move(after);
@@ -284,6 +298,19 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
                 status = 409;
             }
             answer.note = std::move(facts.note);
+        }
+        // Work that failed is never answered as done: the store may have
+        // taken none of it, its note included.
+        if (const WorkFailure failure = control_.workFailure(); failure.serial != base.work_failure_serial) {
+            answer.ok = false;
+            answer.error = failure.error;
+            status = 409;
+            if (!failure.message.empty()) {
+                answer.message = failure.message;
+            }
+            if (!failure.note.empty()) {
+                answer.note = failure.note;
+            }
         }
         if (facts.map) {
             if (facts.object_revision != base.object_revision && facts.last_object >= 1) {

@@ -55,6 +55,8 @@ struct WaitAnswer {
     bool ok = true;
     bool done = false;
     std::optional<std::string> error;
+    // Why the work failed, when the store refused it.
+    std::optional<std::string> message;
     std::optional<std::string> note;
     std::optional<std::int64_t> object;
     std::optional<std::int64_t> polygon_trigger;

@@ -24,6 +24,16 @@ struct MapCameo {
     std::string png_base64;
 };
 
+// The failure of work a taken command left to the core's jobs (a job the
+// store refused, a save that wrote nothing): what a waited answer tells, as
+// the core knows it, since the store may not have taken its note.
+struct WorkFailure {
+    std::uint64_t serial = 0;  // raised with each failure
+    std::string error;         // "error:store_write", or "error:refused" for work refused in a note
+    std::string message;       // the store's reason, when the store refused
+    std::string note;          // the note the work left, when it left one
+};
+
 // What the agent server needs of the core; the core implements it.
 class EditorControl {
 public:
@@ -43,6 +53,10 @@ public:
     // it), while the store could not take its error row and so still shows
     // the map as it was; empty otherwise.
     virtual std::string unstoredOpenFailure() const { return {}; }
+    // The last failure of a job's work; serial 0 before any.
+    virtual WorkFailure workFailure() const { return {}; }
+    // The note of the last refusal of a line, which the store may not hold.
+    virtual std::string refusalNote() const { return {}; }
 };
 
 }  // namespace qor_editor::agent

@@ -375,13 +375,18 @@ void MapDocument::commit() {
 }
 
 void MapDocument::record(Edit step) {
+    layerFiles = nullptr;
+    if (takeBackLog_) {
+        // Noted before the step changes them, with the redo steps it clears.
+        takeBackLog_->push_back(TakenStep{TakenStep::Kind::recorded, std::move(redoSteps), savedReachable,
+                                          notedSaveReachable});
+    }
     if (undoSteps.size() < savedDepth) {
         savedReachable = false;
     }
     if (undoSteps.size() < notedSaveDepth) {
         notedSaveReachable = false;
     }
-    layerFiles = nullptr;
     undoSteps.push_back(std::move(step));
     redoSteps.clear();
 }
@@ -436,6 +441,9 @@ bool MapDocument::undo() {
     redoSteps.push_back(std::move(step));
     apply(redoSteps.back(), false);
     pointAtLayer(redoSteps.back(), false);
+    if (takeBackLog_) {
+        takeBackLog_->push_back(TakenStep{TakenStep::Kind::undone, {}, savedReachable, notedSaveReachable});
+    }
     return true;
 }
 
@@ -448,6 +456,9 @@ bool MapDocument::redo() {
     undoSteps.push_back(std::move(step));
     apply(undoSteps.back(), true);
     pointAtLayer(undoSteps.back(), true);
+    if (takeBackLog_) {
+        takeBackLog_->push_back(TakenStep{TakenStep::Kind::redone, {}, savedReachable, notedSaveReachable});
+    }
     return true;
 }
 

@@ -119,6 +119,17 @@ public:
     bool terrainEdited() const;
     bool texturesEdited() const;
 
+    // --- taking back -------------------------------------------------------
+    // A run of edits the store could not record is taken back whole, so the
+    // map in memory stays the map the store shows. From beginTakeBack the
+    // steps recorded, undone and redone are noted; takeBack reverses them,
+    // newest first, with the redo steps a new step cleared, and abandons a
+    // step begun since (a stroke pressed in the run). A step open before the
+    // run (a stroke pressed earlier) stays open with what the run drew.
+    void beginTakeBack();
+    void keepTakenRun() { takeBackLog_.reset(); }
+    void takeBack();
+
     // --- terrain -----------------------------------------------------------
     void changeTerrain(const TerrainRectangle& rectangle, const std::function<void(MapTerrain&)>& change);
     void markTerrain(const TerrainRectangle& rectangle);
@@ -227,6 +238,15 @@ private:
     // thing again costs no search through the step.
     std::unordered_set<std::size_t> pendingObjects_;
     std::unordered_set<int64_t> pendingBlocks_;
+    struct TakenStep {
+        enum class Kind { recorded, undone, redone } kind;
+        std::vector<Edit> clearedRedo;  // recorded: the redo steps it cleared
+        bool savedReachable = true;
+        bool notedSaveReachable = true;
+    };
+    std::optional<std::vector<TakenStep>> takeBackLog_;
+    bool stepOpenAtTakeBack_ = false;
+    void abandonOpenStep();
 };
 
 }  // namespace qor_editor

@@ -106,6 +106,25 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
     setTeams(std::move(teams), defaultOwner);
 }
 
+MapEditor::Memory MapEditor::remember() const {
+    return Memory{state_, clipboard_, teams_, pressPoint_, pressedIds_, leftNote_, toolHint_, strokeOpen()};
+}
+
+void MapEditor::restore(Memory memory) {
+    state_ = std::move(memory.state);
+    clipboard_ = std::move(memory.clipboard);
+    teams_ = std::move(memory.teams);
+    pressPoint_ = memory.pressPoint;
+    pressedIds_ = std::move(memory.pressedIds);
+    leftNote_ = memory.leftNote;
+    toolHint_ = memory.toolHint;
+    if (!memory.strokeOpen) {
+        heightStroke_.reset();
+        textureStroke_.reset();
+        passabilityStroke_.reset();
+    }
+}
+
 void MapEditor::setTeams(std::vector<std::string> teams, const std::string& defaultOwner) {
     teams_ = std::move(teams);
     if (!hasTeam(state_.team)) {

@@ -89,6 +89,23 @@ public:
     MapEditor(const MapEditor&) = delete;
     MapEditor& operator=(const MapEditor&) = delete;
 
+    // What a run of commands changes in the editor besides the map, kept so
+    // that a run the store could not record is taken back with the map. A
+    // stroke open before the run stays (the map keeps its open step); one
+    // begun in the run goes with the step the map abandons.
+    struct Memory {
+        State state;
+        std::vector<Clip> clipboard;
+        std::vector<std::string> teams;
+        std::optional<PolygonPoint> pressPoint;
+        std::vector<int64_t> pressedIds;
+        bool leftNote = false;
+        bool toolHint = false;
+        bool strokeOpen = false;
+    };
+    Memory remember() const;
+    void restore(Memory memory);
+
     const State& state() const { return state_; }
     MapDocument* document() const { return document_; }
     const std::vector<std::string>& teams() const { return teams_; }

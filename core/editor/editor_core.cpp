@@ -179,8 +179,16 @@ void EditorCore::writePlay() {
 
 std::string EditorCore::send(std::string_view line) {
     storeFailure_.clear();
+    refusalNote_.clear();
+    const int64_t changesBefore = store.totalChanges();
     try {
-        return acceptLine(line);
+        std::string reply = acceptLine(line);
+        // Rows a command writes outside a transaction commit one by one.
+        if (storeFailure_.empty() && store.totalChanges() != changesBefore) {
+            storeRefusal_.clear();
+        }
+        forgetStoreRefusalOnceWritten();
+        return reply;
     } catch (const StoreError& failure) {
         // A full disk or a store taken away: the command changed nothing the
         // store shows, and the reply says it was the store, not the command.
@@ -190,6 +198,7 @@ std::string EditorCore::send(std::string_view line) {
 }
 
 void EditorCore::noteStoreFailure(const StoreError& failure) {
+    noteStoreRefusal(failure);
     storeFailure_ = failureText(failure);
     std::fprintf(stderr, "QOR Editor: %s\n", storeFailure_.c_str());
     // What the publishers remember was rolled back with the store.
@@ -224,6 +233,7 @@ std::string EditorCore::acceptLine(std::string_view line) {
 }
 
 std::string EditorCore::refuse(std::string code, std::string message) {
+    refusalNote_ = message;
     editor.setNote(message, "error");
     try {
         store.transaction([&] {
@@ -451,6 +461,7 @@ void EditorCore::runJobs() {
     hooks.previewFirst = [this] { return previewFirst(); };
     republishIfPending();
     retryFailedOpen();
+    retryUnpublishedSave();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;
@@ -460,22 +471,47 @@ void EditorCore::runJobs() {
     }
     PublishedMemory before = publishedMemory();
     const bool heldMap = document_ != nullptr || opening_.has_value();
+    const std::string noteBefore = editor.state().note;
+    const int64_t noteSerialBefore = editor.state().noteSerial;
+    rememberForTakeBack(*job);
     try {
         runJob(*job);
     } catch (const std::exception& failure) {
         // The job's transaction is rolled back and the job is lost; a row
         // its command left "loading" must not stay so.
         restorePublishedMemory(std::move(before));
+        // The note the work left says more than the store's reason (a save
+        // that could not write its file), though the store did not take it.
+        std::string note;
+        if (!editMemory_ && editor.state().noteSerial != noteSerialBefore && editor.state().noteKind == "error" &&
+            editor.state().note != noteBefore) {
+            note = editor.state().note;
+        }
+        // An edit the store cannot record is not kept: the core holds the
+        // map the store shows, and the edit's work counts as failed.
+        takeBackEdits();
+        noteWorkFailure(failure, std::move(note));
         reportFailedJob(*job, failure, heldMap);
-        // What the document holds is written again (a chunk slice that failed
-        // leaves the terrain view to be published whole).
-        if (std::holds_alternative<EditMap>(*job) || std::holds_alternative<EditLayer>(*job) ||
-            std::holds_alternative<EditTriggers>(*job) || std::holds_alternative<ContinueTerrainView>(*job)) {
+        // A chunk slice that failed leaves the terrain view to be published whole.
+        if (std::holds_alternative<ContinueTerrainView>(*job)) {
             republishPending = true;
             republishIfPending();
         }
         throw;
     }
+    keepTakenEdits();
+    forgetStoreRefusalOnceWritten();
+}
+
+void EditorCore::noteWorkFailure(const std::exception& failure, std::string note) {
+    const bool store = dynamic_cast<const StoreError*>(&failure) != nullptr;
+    if (store) {
+        noteStoreRefusal(failure);
+    }
+    workFailure_.serial += 1;
+    workFailure_.error = note.empty() && store ? "error:store_write" : "error:refused";
+    workFailure_.message = store ? failureText(failure) : std::string();
+    workFailure_.note = note.empty() && !store ? "error: " + failureText(failure) : std::move(note);
 }
 
 void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, bool heldMap) {

@@ -137,6 +137,8 @@ public:
     // takes it; else the last command's storeFailure.
     std::string unshownStoreFailure() const;
     std::string unstoredOpenFailure() const override;
+    agent::WorkFailure workFailure() const override { return workFailure_; }
+    std::string refusalNote() const override { return refusalNote_; }
     void update();
     void runJobs();
     bool hasMap() const;
@@ -531,6 +533,52 @@ private:
     // their rows are written over in place, so a reopened map's unchanged
     // chunks cost the store no writes.
     bool keepChunkRows = false;
+    // What an edit job changes in memory, kept while it runs so that a job
+    // whose store transaction fails is taken back whole: the core then holds
+    // the map the store shows. The layer and the atlas are copied only when
+    // the job first changes them.
+    struct EditMemory {
+        MapEditor::Memory editor;
+        const MapDocument* document = nullptr;
+        std::optional<LayerFiles> layerFiles;
+        std::string triggerText;
+        int32_t triggerErrorCount = 0;
+        std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
+        struct Atlas {
+            TerrainAtlasLayout layout;
+            std::vector<MapTextureClass> classes;
+            std::vector<std::array<float, 3>> tileColors;
+            qor_model::Image image;
+            std::optional<TerrainSwitch> terrainSwitch;
+        };
+        std::optional<Atlas> atlas;
+    };
+    std::optional<EditMemory> editMemory_;
+    void rememberForTakeBack(const Job& job);
+    void keepLayerForTakeBack();
+    void keepAtlasForTakeBack();
+    void keepTakenEdits();
+    void takeBackEdits();
+    // Why the store refused the core's last write, for readers that cannot
+    // learn it from the store; cleared once the store takes a write again.
+    std::string storeRefusal_;
+    uint64_t writeCommitsAtRefusal_ = 0;
+    void noteStoreRefusal(const std::exception& failure);
+    void noteWorkFailure(const std::exception& failure, std::string note);
+    std::string refusalNote_;  // the last line's refusal, as it set the note
+    void forgetStoreRefusalOnceWritten();
+    // A save whose file was written while the store refused its rows:
+    // written once the store takes them, unless another map opens first.
+    struct UnpublishedSave {
+        std::string savedPath;  // empty for a save that wrote nothing
+        std::string message;
+        bool relist = false;
+    };
+    std::optional<UnpublishedSave> unpublishedSave_;
+    void writeSaveRows(const UnpublishedSave& rows);
+    void retryUnpublishedSave();
+    // The last job whose work failed: what a waited command answers.
+    agent::WorkFailure workFailure_;
     // Last, so it stops before anything it reads goes.
     std::unique_ptr<agent::AgentService> agent;
 };

@@ -132,7 +132,7 @@ std::string EditorCore::unshownStoreFailure() const {
     if (failedOpen_ && !failedOpen_->rowFailure.empty()) {
         return failedOpen_->rowFailure;
     }
-    return storeFailure_;
+    return storeRefusal_;
 }
 
 std::string EditorCore::unstoredOpenFailure() const {

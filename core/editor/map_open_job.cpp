@@ -671,6 +671,7 @@ bool EditorCore::forgetMap() {
     playLog.stop();
     playErrors.clear();
     savedFile_.reset();
+    unpublishedSave_.reset();  // the rows of a map that goes
     mapModels.clear();
     modelCursor = 0;
     storedModelTextures.clear();

@@ -152,6 +152,7 @@ void EditorCore::restoreLayer(bool undone) {
     if (!document_ || document_->layerFiles == nullptr) {
         return;
     }
+    keepLayerForTakeBack();
     layer.restore(*document_->layerFiles);
     if (layer.files.triggers != mapTriggerText) {
         mapTriggerText = layer.files.triggers;

@@ -173,32 +173,55 @@ std::shared_ptr<SaveInFlight> EditorCore::takeSaveAhead(const std::string& path)
 void EditorCore::publishSave(const SaveMapTo& job, std::string message, const SaveInFlight* written) {
     const std::string& target = job.path;
     const bool saved = message.empty() && written != nullptr;
+    // The file is what it is whatever the store takes: the core's own
+    // saved state follows it first.
+    bool warned = false;
+    if (saved) {
+        markMapSaved();
+        if (written->write.written()) {
+            savedFile_ = SavedFile{target, *written->write.written()};
+        }
+        layer.savedFiles = written->layerFiles;
+        message = job.label.empty() ? "Saved " + target : job.label + ", saved as " + target;
+        const std::string warning = StartPositionPublisher::warning(document_.get());
+        if (!warning.empty()) {
+            message += ". " + warning;
+            warned = true;
+        }
+    }
+    const char* level = message.rfind("error", 0) == 0 ? "error" : warned ? "warning" : "info";
+    editor.setNote(message, level);
+    UnpublishedSave rows{saved ? target : std::string(), message, !userMaps.empty() && isInsideFolder(target, userMaps)};
+    if (!saved) {
+        writeSaveRows(rows);
+        return;
+    }
+    PublishedMemory before = publishedMemory();
+    try {
+        writeSaveRows(rows);
+    } catch (const StoreError& failure) {
+        // A written file is not a failed save: the store shows it as soon
+        // as it takes the rows again.
+        restorePublishedMemory(std::move(before));
+        noteStoreRefusal(failure);
+        unpublishedSave_ = std::move(rows);
+    }
+}
+
+void EditorCore::writeSaveRows(const UnpublishedSave& rows) {
     store.transaction([&] {
-        bool warned = false;
-        if (!saved) {
+        if (rows.savedPath.empty()) {
             store.update<MapRow>({{"save_conflict", sql::Value(std::string())}}, sql::eq("id", sql::Value(1)));
         } else {
-            markMapSaved();
-            if (written->write.written()) {
-                savedFile_ = SavedFile{target, *written->write.written()};
-            }
-            layer.savedFiles = written->layerFiles;
-            store.update<MapRow>({{"save_conflict", sql::Value(std::string())}, {"saved_path", sql::Value(target)}},
-                                 sql::eq("id", sql::Value(1)));
-            message = job.label.empty() ? "Saved " + target : job.label + ", saved as " + target;
-            const std::string warning = StartPositionPublisher::warning(document_.get());
-            if (!warning.empty()) {
-                message += ". " + warning;
-                warned = true;
-            }
+            store.update<MapRow>(
+                {{"save_conflict", sql::Value(std::string())}, {"saved_path", sql::Value(rows.savedPath)}},
+                sql::eq("id", sql::Value(1)));
         }
-        updateMapEditState(message);
-        if (saved) {
+        updateMapEditState(rows.message);
+        if (!rows.savedPath.empty()) {
             // The layer row's edited flag follows the save.
-            publishLayer(message);
+            publishLayer(rows.message);
         }
-        const char* level = message.rfind("error", 0) == 0 ? "error" : warned ? "warning" : "info";
-        editor.setNote(message, level);
         publishEditor();
         return true;
     });
@@ -206,8 +229,22 @@ void EditorCore::publishSave(const SaveMapTo& job, std::string message, const Sa
         publishProperties();
         return true;
     });
-    if (!userMaps.empty() && isInsideFolder(target, userMaps)) {
+    if (rows.relist) {
         relistMaps();
+    }
+}
+
+void EditorCore::retryUnpublishedSave() {
+    if (!unpublishedSave_ || !document_) {
+        unpublishedSave_.reset();
+        return;
+    }
+    PublishedMemory before = publishedMemory();
+    try {
+        writeSaveRows(*unpublishedSave_);
+        unpublishedSave_.reset();
+    } catch (const std::exception&) {
+        restorePublishedMemory(std::move(before));
     }
 }
 

@@ -152,6 +152,7 @@ void EditorCore::rewriteObjectsNear(const std::vector<TerrainRectangle>& areas) 
 }
 
 void EditorCore::updateTerrainAtlas() {
+    keepAtlasForTakeBack();
     if (!document_) {
         return;
     }
@@ -194,6 +195,7 @@ void EditorCore::updateTerrainAtlas() {
 }
 
 void EditorCore::rebuildTerrainAtlas() {
+    keepAtlasForTakeBack();
     terrainSwitch_.reset();  // what it would have published comes now, whole
     if (!document_) {
         return;

@@ -183,6 +183,7 @@ void Database::deserialize(const Blob& image) {
 
 Transaction::Transaction(Database& db) : db_(db) {
     lease_.emplace(db_);
+    changesAtBegin_ = sqlite3_total_changes64((*lease_)->handle());
     const bool readAhead = db_.readAhead_;
     db_.readAhead_ = false;
     std::shared_ptr<CommitHandover> handover = std::move(db_.handover_);
@@ -219,6 +220,9 @@ void Transaction::commit() {
         }
     }
     (*lease_)->commit();
+    if (sqlite3_total_changes64((*lease_)->handle()) != changesAtBegin_) {
+        ++db_.writeCommits_;
+    }
     if (handover_) {
         handover_->committed = true;
     }

@@ -86,6 +86,9 @@ public:
     // Rows inserted, updated or deleted through the connection since it was
     // opened, rolled-back ones included: unchanged means nothing was written.
     std::int64_t totalChanges();
+    // Transactions committed with at least one row changed: a rise means the
+    // store took a write (a full disk refuses them, not empty ones).
+    std::uint64_t writeCommits() const { return writeCommits_; }
 
     // Creates missing tables and indexes and brings changed ones to the
     // schema: an extra column is dropped (the rows stay); a missing or
@@ -195,6 +198,7 @@ private:
     // Transaction takes it over instead of beginning its own.
     bool readAhead_ = false;
     std::shared_ptr<CommitHandover> handover_;
+    std::uint64_t writeCommits_ = 0;
 };
 
 // Reads that a write may follow at once: the reads made while it lives share
@@ -246,6 +250,7 @@ private:
     std::optional<Database::Lease> lease_;
     bool open_ = false;
     std::shared_ptr<CommitHandover> handover_;  // of the ReadAhead taken over
+    std::int64_t changesAtBegin_ = 0;
 };
 
 // ---- templates ----

@@ -1,6 +1,6 @@
 // Jobs that throw on an opened map: their store writes are rolled back, so
-// what the publishers remember must follow the store, and edits the document
-// keeps are written again once the store takes writes.
+// what the publishers remember must follow the store, and edits are taken
+// back with them (edit_take_back_test.cpp has every kind of edit).
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(FailedJobs, AnEditBatchThatFailsIsWrittenFromTheDocumentOnceTheStoreTakesWrites) {
+TEST_F(FailedJobs, AnEditBatchThatFailsIsTakenBackAndNothingOfItIsWrittenLater) {
     openGameAndMap();
     const std::string position = query("SELECT x || ',' || y FROM map_objects WHERE id = 1");
     failWrites("BEFORE INSERT ON map_objects");
@@ -51,13 +51,16 @@ TEST_F(FailedJobs, AnEditBatchThatFailsIsWrittenFromTheDocumentOnceTheStoreTakes
     healWrites();
 
     core->update();
-    EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "5.0,6.0");
-    EXPECT_EQ(query("SELECT tool FROM map_editor"), "passability");
-    EXPECT_EQ(query("SELECT group_concat(object_id, ',') FROM map_selection"), "1");
-    EXPECT_EQ(query("SELECT undo_count FROM map"), std::to_string(core->document()->undoSteps.size()));
+    EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), position);
+    EXPECT_EQ(query("SELECT tool FROM map_editor"), "object");
+    EXPECT_EQ(query("SELECT count(*) FROM map_selection"), "0");
+    EXPECT_EQ(core->mapEditor().state().tool, "object");
+    EXPECT_TRUE(core->mapEditor().state().selection.empty());
+    EXPECT_EQ(core->document()->undoSteps.size(), 0u);
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "0");
 }
 
-TEST_F(FailedJobs, AFailedUndoOfALayerEditGivesTheObjectRowBackToTheGame) {
+TEST_F(FailedJobs, AFailedUndoOfALayerEditKeepsTheLayerEditInTheCoreAndTheStore) {
     openGameAndMap();
     run("mapobj.override\tAmericaTankCrusader");
     ASSERT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'AmericaTankCrusader'"), "override");
@@ -67,9 +70,14 @@ TEST_F(FailedJobs, AFailedUndoOfALayerEditGivesTheObjectRowBackToTheGame) {
     EXPECT_THROW(core->update(), std::exception);
     healWrites();
     core->update();
+    EXPECT_EQ(core->mapLayer().objects.size(), 1u);
+    EXPECT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'AmericaTankCrusader'"), "override");
+    EXPECT_EQ(query("SELECT object_count FROM layer"), "1");
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "1");
+
+    run("map.undo");
     EXPECT_TRUE(core->mapLayer().objects.empty());
     EXPECT_EQ(query("SELECT group_concat(layer, ',') FROM objects WHERE name = 'AmericaTankCrusader'"), "");
-    EXPECT_EQ(query("SELECT object_count FROM layer"), "0");
 }
 
 TEST_F(FailedJobs, ModelsOfAFailedLoadAreLoadedByTheNextOne) {

@@ -343,3 +343,121 @@ TEST_F(FullDisk, AnOpenThatCannotStartKeepsTheOpenMapAndSaysWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The status and body of a request's answer over the agent's socket.
+struct Answer {
+    std::string status;
+    qor_editor::agent::json body;
+};
+
+Answer askAgent(qor_editor::EditorCore& core, const std::string& request) {
+    agent_test::Client client(core.agentPort());
+    client.send(request);
+    const auto response = agent_test::exchange(client, [&] {
+        try {
+            core.update();
+        } catch (const std::exception&) {
+            // qor_editor_update drops a failed job the same way.
+        }
+    }, 400);
+    if (!response) {
+        return {"none", qor_editor::agent::json::object()};
+    }
+    return {response->substr(9, 3), qor_editor::agent::json::parse(agent_test::responseBody(*response))};
+}
+
+std::string waitedCommand(const std::string& line) {
+    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+           std::to_string(line.size()) + "\r\n\r\n" + line;
+}
+
+int64_t objectCountOf(const qor_editor::agent::json& body) {
+    return body.value("state", qor_editor::agent::json::object())
+        .value("map", qor_editor::agent::json::object())
+        .value("object_count", int64_t{-1});
+}
+
+}  // namespace
+
+// A map edit, an undo and a layer edit the store cannot record are answered
+// with the store's reason, never as done; the agent's state and the core's map
+// agree on the map without them, before and after there is room again.
+TEST_F(FullDisk, AnEditTheStoreCannotRecordIsAnsweredWithTheReasonAndNotShownAsMade) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    const int64_t objects = objectCountOf(askAgent(*core, getState).body);
+    ASSERT_GT(objects, 0);
+    const std::string why = "cannot write the store " + storePath + ": the disk is full";
+    const std::string mapBytes = core->document()->save();
+
+    qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    for (const char* line : {"map.delete\t1", "map.undo", "mapobj.override\tAmericaTankCrusader"}) {
+        SCOPED_TRACE(line);
+        const Answer answer = askAgent(*core, waitedCommand(line));
+        EXPECT_EQ(answer.status, "409");
+        EXPECT_EQ(answer.body.value("ok", true), false);
+        EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
+        EXPECT_EQ(answer.body.value("message", ""), why);
+        EXPECT_EQ(objectCountOf(answer.body), objects);
+        EXPECT_EQ(objectCountOf(askAgent(*core, getState).body), objects);
+        EXPECT_EQ(core->document()->save(), mapBytes) << "the core holds what the store shows";
+    }
+    qor_test::healStoreWrites(storePath);
+    EXPECT_EQ(objectCountOf(askAgent(*core, getState).body), objects) << "nothing appears later";
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "1");
+
+    const Answer again = askAgent(*core, waitedCommand("map.delete\t1"));
+    EXPECT_EQ(again.status, "200");
+    EXPECT_EQ(objectCountOf(again.body), objects - 1);
+}
+
+// A refusal names its own reason, also when the store cannot take its note.
+TEST_F(FullDisk, ARefusalOnAFullStoreNamesItsOwnReason) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_editor");
+    const Answer answer = askAgent(*core, waitedCommand("map.save_as\tA/B"));
+    EXPECT_EQ(answer.status, "400");
+    EXPECT_EQ(answer.body.value("error", ""), "error:bad_argument");
+    EXPECT_EQ(answer.body.value("note", ""), "A map name cannot have / \\ or : in it") << answer.body.dump();
+    EXPECT_FALSE(answer.body.contains("message")) << "the store's reason is not the refusal's";
+}
+
+// Saves while the store refuses writes: one that cannot write its file either
+// is answered with its own reason, never as done; one that wrote its file (to
+// another disk) is shown saved once the store takes writes again.
+TEST_F(FullDisk, ASaveIsAnsweredAndShownAsItEndedWhateverTheStoreTakes) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+
+    core->setMapFileWriter([](const qor_map::MapContent&, const std::filesystem::path&) {
+        return std::optional<qor_map::WriteError>(qor_map::WriteError{"No space left on device"});
+    });
+    const std::string full = (dir / "Full" / "Full.qormap").string();
+    const Answer refused = askAgent(*core, waitedCommand("map.save\t" + full));
+    EXPECT_EQ(refused.status, "409");
+    EXPECT_EQ(refused.body.value("error", ""), "error:refused");
+    EXPECT_NE(refused.body.value("note", "").find("No space left on device"), std::string::npos)
+        << refused.body.dump();
+    EXPECT_FALSE(std::filesystem::exists(full));
+
+    core->setMapFileWriter(qor_editor::defaultMapFileWriter());
+    const std::string other = (dir / "Other" / "Other.qormap").string();
+    const Answer saved = askAgent(*core, waitedCommand("map.save\t" + other));
+    EXPECT_EQ(saved.status, "200") << saved.body.dump();
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(query("SELECT saved_path FROM map"), "") << "the store could not take it yet";
+
+    qor_test::healStoreWrites(storePath);
+    core->update();
+    EXPECT_EQ(query("SELECT saved_path || '|' || edited FROM map"), other + "|0");
+    EXPECT_EQ(query("SELECT substr(note, 1, " + std::to_string(other.size() + 6) + ") FROM map_editor"),
+              "Saved " + other);
+}

@@ -1,0 +1,148 @@
+// Edits the store cannot record, as on a full disk: the core takes them back
+// whole, so the map it holds, its history and its tools stay what the store
+// shows; the work of the lines counts as failed with the store's reason, and
+// the core says the store cannot be written until it takes a write again.
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "fixtures/store_failure.h"
+#include "opened_map_core.h"
+
+namespace {
+
+// What of the core a take-back must leave as it was.
+struct CoreView {
+    std::string mapBytes;
+    std::size_t undo = 0;
+    std::size_t redo = 0;
+    std::string tool;
+    std::vector<int64_t> selection;
+    std::string triggerText;
+    bool strokeOpen = false;
+
+    bool operator==(const CoreView&) const = default;
+};
+
+class EditTakeBack : public editor_test::OpenedMapCore {
+protected:
+    CoreView view() const {
+        const qor_editor::MapDocument& document = *core->document();
+        return CoreView{document.save(),
+                        document.undoSteps.size(),
+                        document.redoSteps.size(),
+                        core->mapEditor().state().tool,
+                        core->mapEditor().state().selection,
+                        core->triggerSetText(),
+                        document.depth > 0};
+    }
+    void run(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            ASSERT_EQ(core->send(line), "") << line;
+        }
+        settle();
+    }
+    // Every write an edit makes goes through the map row, the editor row or
+    // the terrain's chunks.
+    void fillTheDisk() {
+        qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map");
+        qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_terrain");
+        qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain");
+        qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+        qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_editor");
+    }
+    std::string storeCounts() {
+        return query("SELECT undo_count || ',' || redo_count || ',' || object_count || ',' || edited FROM map");
+    }
+    std::string coreCounts() {
+        const qor_editor::MapDocument& document = *core->document();
+        int64_t objects = 0;
+        for (const auto& record : document.objects) {
+            objects += record.id != 0 && !record.deleted ? 1 : 0;
+        }
+        return std::to_string(document.undoSteps.size()) + "," + std::to_string(document.redoSteps.size()) + "," +
+               std::to_string(objects) + "," + query("SELECT edited FROM map");
+    }
+};
+
+TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;  // recorded while the store takes writes
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"a move", {}, {"map.move\t1\t5\t6"}},
+        {"a delete", {}, {"map.delete\t1"}},
+        {"an undo", {"map.move\t1\t5\t6"}, {"map.undo"}},
+        {"a redo", {"map.move\t1\t5\t6", "map.undo"}, {"map.redo"}},
+        {"a new step keeps the redo step it would clear", {"map.move\t1\t5\t6", "map.undo"}, {"map.delete\t1"}},
+        {"a waypoint placed with the mouse", {"placement.waypoint"}, {"map.press\t30\t40", "map.release"}},
+        {"a whole height stroke", {"terrain.tool\tplateau"}, {"map.press\t30\t40", "map.drag\t90\t80", "map.release"}},
+        {"a stroke pressed in the run", {"terrain.tool\tplateau"}, {"map.press\t30\t40", "map.drag\t90\t80"}},
+        {"a layer edit", {}, {"mapobj.override\tAmericaTankCrusader"}},
+        {"a trigger edit", {}, {"triggers.add\t\tOil"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.reset();
+        core = std::make_unique<qor_editor::EditorCore>(storePath);
+        openGameAndMap();
+        run(c.before);
+        const CoreView before = view();
+        const std::string storedBefore = storeCounts();
+        const uint64_t failures = core->workFailure().serial;
+
+        fillTheDisk();
+        for (const std::string& line : c.refused) {
+            ASSERT_EQ(core->send(line), "") << "taken, to be run by a job: " << line;
+        }
+        EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
+        EXPECT_TRUE(view() == before) << "the map, its history and its tools are as the store shows them";
+        EXPECT_TRUE(core->mapLayer().objects.empty());
+        EXPECT_GT(core->workFailure().serial, failures);
+        EXPECT_EQ(core->workFailure().error, "error:store_write");
+        EXPECT_EQ(core->workFailure().message, "cannot write the store " + storePath + ": the disk is full");
+        EXPECT_EQ(core->unshownStoreFailure(), core->workFailure().message);
+
+        qor_test::healStoreWrites(storePath);
+        core->update();
+        EXPECT_EQ(storeCounts(), storedBefore) << "nothing the store lacks is written later";
+        EXPECT_EQ(coreCounts(), storedBefore);
+
+        // The history still works: the next edit, its undo and redo.
+        run({"map.move\t1\t7\t8"});
+        EXPECT_EQ(core->unshownStoreFailure(), "") << "the store takes writes again";
+        EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "7.0,8.0");
+        run({"map.undo"});
+        EXPECT_EQ(view().mapBytes, before.mapBytes);
+        EXPECT_EQ(storeCounts(), coreCounts());
+        core.reset();
+        qor_test::healStoreWrites(storePath);
+    }
+}
+
+// A stroke pressed while the store took writes keeps its open step when a
+// drag is refused; its release, once recorded, undoes as one step back to
+// the map before the press.
+TEST_F(EditTakeBack, AStrokePressedBeforeTheFailureStaysOneStep) {
+    openGameAndMap();
+    run({"terrain.tool\tplateau"});
+    const std::string original = view().mapBytes;
+    run({"map.press\t30\t40"});
+    fillTheDisk();
+    ASSERT_EQ(core->send("map.drag\t90\t80"), "");
+    EXPECT_THROW(core->update(), std::exception);
+    EXPECT_TRUE(view().strokeOpen);
+    qor_test::healStoreWrites(storePath);
+    run({"map.release"});
+    EXPECT_EQ(view().undo, 1u);
+    run({"map.undo"});
+    EXPECT_EQ(view().mapBytes, original);
+    EXPECT_EQ(storeCounts(), coreCounts());
+}
+
+}  // namespace
