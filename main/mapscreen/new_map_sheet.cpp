@@ -40,6 +40,10 @@ QLineEdit* numberField(const QString& title, const QString& id, QWidget* parent)
 
 // The sheet's width is the name field's and the grid's, whatever the name.
 constexpr int kNameWidth = 420;
+// The rooms kept for the path, which a name of some 120 characters fills,
+// and for the core's refusal, so Create and Cancel never move.
+constexpr int kPathLines = 6;
+constexpr int kRefusalLines = 3;
 
 WrappingLabel* wrapped(QWidget* parent) {
     auto* label = new WrappingLabel(parent);
@@ -86,6 +90,7 @@ NewMapSheet::NewMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent),
     column->addWidget(conflict_);
     error_ = wrapped(this);
     error_->setObjectName(QStringLiteral("newMap.error"));
+    error_->setRoom(kRefusalLines);
     sheet_look::makeCaption(error_, false);
     sheet_look::setTextColor(error_, sheet_look::errorRed());
     column->addWidget(error_);
@@ -226,6 +231,7 @@ QWidget* NewMapSheet::buildInformation() {
     line(new QLabel(QStringLiteral("Lighting and time of day from the game's GameData.ini"), block),
          helpMark("lighting", "newMap.help.lighting"));
     savedIn_ = wrapped(block);
+    savedIn_->setRoom(kPathLines);
     sheet_look::makeCaption(savedIn_);
     // Its own line of the block: a long path wraps over the sheet's width.
     layout->addWidget(savedIn_);
@@ -291,7 +297,7 @@ std::filesystem::path NewMapSheet::target() const {
 
 void NewMapSheet::refresh() {
     std::filesystem::path file = target();
-    savedIn_->setText(QStringLiteral("Saved in the game's Maps folder: ") + qs(file.string()));
+    savedIn_->setWholeText(QStringLiteral("Saved in the game's Maps folder: ") + qs(file.string()));
     std::error_code error;
     replacing_ = std::filesystem::exists(file, error);
     conflict_->setText(name_->text() + QStringLiteral(" already exists in the Maps folder. Replace it?"));
@@ -320,7 +326,7 @@ void NewMapSheet::showNote() {
     // no longer describes the fields (it is back if they return to them).
     bool shown = sent_ && editor.noteKind == "error" && !editor.note.empty() &&
                  editor.noteSerial > noteSerialAtSend_ && sentValues() == valuesAtSend_;
-    error_->setText(shown ? qs(editor.note) : QString());
+    error_->setWholeText(shown ? qs(editor.note) : QString());
     error_->setVisible(shown);
 }
 

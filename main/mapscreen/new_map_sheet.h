@@ -27,6 +27,7 @@ class ContentView;
 class EditorModel;
 class ElidingLabel;
 class HelpMark;
+class WrappingLabel;
 
 class NewMapSheet : public QDialog {
     Q_OBJECT
@@ -82,9 +83,9 @@ private:
     QComboBox* starts_ = nullptr;
     QLabel* water_ = nullptr;
     QLabel* sides_ = nullptr;
-    QLabel* savedIn_ = nullptr;
+    WrappingLabel* savedIn_ = nullptr;
     QLabel* conflict_ = nullptr;
-    QLabel* error_ = nullptr;
+    WrappingLabel* error_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* create_ = nullptr;
     std::vector<std::pair<HelpMark*, std::string>> helpMarks_;

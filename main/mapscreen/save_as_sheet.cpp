@@ -24,6 +24,11 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The rooms kept for the path, which a name of some 120 characters fills,
+// and for the core's reason, so Cancel and Save never move.
+constexpr int kPathLines = 7;
+constexpr int kReasonLines = 4;
+
 }  // namespace
 
 std::filesystem::path saveAsTarget(const std::filesystem::path& mapsFolder, const std::string& name) {
@@ -61,7 +66,8 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     // Wrapped anywhere a line runs out: a path has few blanks to wrap at.
     where_ = new WrappingLabel(this);
     where_->setObjectName(QStringLiteral("save.target"));
-    where_->setForegroundRole(QPalette::PlaceholderText);
+    where_->setRoom(kPathLines);
+    sheet_look::makeCaption(where_);
     column->addWidget(where_);
     conflict_ = new WrappingLabel(this);
     conflict_->setObjectName(QStringLiteral("save.conflict"));
@@ -72,6 +78,7 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     // Why the core did not save the name sent, while the field still reads so.
     failure_ = new WrappingLabel(this);
     failure_->setObjectName(QStringLiteral("save.error"));
+    failure_->setRoom(kReasonLines);
     sheet_look::makeCaption(failure_, false);
     sheet_look::setTextColor(failure_, sheet_look::errorRed());
     column->addWidget(failure_);
@@ -120,7 +127,7 @@ bool SaveMapSheet::conflictShown() const {
 }
 
 void SaveMapSheet::refresh() {
-    where_->setText(
+    where_->setWholeText(
         QStringLiteral("Saved in the game's Maps folder, so it shows in the game's map lists:\n") +
         fromStd(target()));
     const bool conflict = conflictShown();
@@ -132,7 +139,7 @@ void SaveMapSheet::refresh() {
     const MapEditorState& editor = model_.mapEditor();
     const bool failed = sent_ && name == sentName_ && !conflict && editor.noteKind == "error" &&
                         !editor.note.empty() && editor.noteSerial > noteSerialAtSend_;
-    failure_->setText(failed ? fromStd(editor.note) : QString());
+    failure_->setWholeText(failed ? fromStd(editor.note) : QString());
     failure_->setVisible(failed);
 }
 

@@ -52,7 +52,7 @@ private:
     QLineEdit* name_ = nullptr;
     ElidingLabel* nameProblem_ = nullptr;
     WrappingLabel* failure_ = nullptr;
-    QLabel* where_ = nullptr;
+    WrappingLabel* where_ = nullptr;
     QLabel* conflict_ = nullptr;
     QPushButton* save_ = nullptr;
 };

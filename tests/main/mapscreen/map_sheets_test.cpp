@@ -436,16 +436,18 @@ TEST_F(SheetsOnCore, ANameThatIsNotOnePathComponentKeepsCreateDisabled) {
     EXPECT_TRUE(create->isEnabled());
 }
 
-// The sheet keeps its width and Create its place whatever the name and the
-// core's answer: a long name only wraps the path onto more lines, a refusal
-// wraps under the fields, and a name Create cannot take greys it and says
-// why in the core's words on the line kept under the field.
+// The sheet keeps its size and its buttons their place whatever the name and
+// the core's answer: the path has room for the lines a long name takes (a
+// longer one is cut in the middle, whole in its tooltip), the core's refusal
+// has its room kept under the fields, and a name Create cannot take greys it
+// and says why in the core's words on the line kept under the field.
 TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
     QPointer<NewMapSheet> sheet = openNewMap();
     ASSERT_NE(sheet, nullptr);
     auto* name = control<QLineEdit>(sheet, "newMap.name");
     auto* create = control<QPushButton>(sheet, "newMap.create");
-    ASSERT_TRUE(name && create);
+    auto* cancel = control<QPushButton>(sheet, "newMap.cancel");
+    ASSERT_TRUE(name && create && cancel);
     auto savedIn = [&] {
         for (QLabel* label : sheet->findChildren<QLabel*>()) {
             if (label->text().startsWith("Saved in the game's Maps folder: ")) {
@@ -456,27 +458,76 @@ TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
     };
     ASSERT_NE(savedIn(), nullptr);
     synthetic::flush();
-    const int sheetWidth = sheet->width();
+    const QSize sheetSize = sheet->size();
     const QPoint place = create->mapTo(sheet, QPoint(0, 0));
+    const QPoint cancelPlace = cancel->mapTo(sheet, QPoint(0, 0));
     const int createWidth = create->width();
-    const int pathHeight = savedIn()->height();
+    auto buttonsStill = [&] {
+        return sheet->size() == sheetSize && create->mapTo(sheet, QPoint(0, 0)) == place &&
+               cancel->mapTo(sheet, QPoint(0, 0)) == cancelPlace;
+    };
+    auto whereTheyAre = [&] {
+        return "sheet " + std::to_string(sheet->width()) + "x" + std::to_string(sheet->height()) +
+               ", Create at " + std::to_string(create->mapTo(sheet, QPoint(0, 0)).y()) + " (was " +
+               std::to_string(place.y()) + ")";
+    };
 
-    // Typed key by key, as the user does: names longer than the field, one
-    // with blanks the path can wrap at and one without.
-    for (const QString& longName :
-         {QStringLiteral("The Long Campaign Over The Northern Mountains, Their Passes And All Their Rivers"),
-          QStringLiteral("TheLongCampaignOverTheNorthernMountainsTheirPassesAndAllTheirRivers")}) {
+    // Typed key by key, as the user does, every length from 1 to 120 judged:
+    // a name with blanks the path wraps at, and one without.
+    const QString words = QStringLiteral(
+        "The Long Campaign Over The Northern Mountains, Their Passes And All Their Rivers, Fought Through "
+        "One Winter By Two Old Armies");
+    QString unbroken = words;
+    unbroken.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    unbroken = (unbroken + unbroken).left(120);
+    for (const QString& longName : {words.left(120), unbroken}) {
         SCOPED_TRACE(longName.toStdString());
-        typeInto(name, longName);
+        ASSERT_EQ(longName.size(), 120);
+        name->setFocus();
+        name->selectAll();
+        synthetic::key(name, Qt::Key_Backspace);
+        synthetic::flush();
+        EXPECT_TRUE(buttonsStill()) << "with no name: " << whereTheyAre();
+        // The first length at which they moved, and at which the path was cut.
+        std::string moved, cut;
+        for (qsizetype typed = 1; typed <= longName.size(); ++typed) {
+            synthetic::type(name, longName.mid(typed - 1, 1));
+            synthetic::flush();
+            if (moved.empty() && !buttonsStill()) {
+                moved = std::to_string(typed) + " characters: " + whereTheyAre();
+            }
+            QLabel* path = savedIn();
+            if (cut.empty() && path->property("shownText").toString() != path->text()) {
+                cut = std::to_string(typed) + " characters: \"" +
+                      path->property("shownText").toString().toStdString() + '"';
+            }
+        }
+        EXPECT_EQ(moved, "") << "a name of that length moved them";
+        EXPECT_EQ(cut, "") << "the path of a name of that length is cut";
         ASSERT_EQ(name->text(), longName);
-        EXPECT_EQ(sheet->width(), sheetWidth) << "the sheet widened for the name";
-        const QPoint typed = create->mapTo(sheet, QPoint(0, 0));
-        EXPECT_EQ(typed.x(), place.x()) << "Create moved sideways";
-        EXPECT_EQ(typed.y() - place.y(), savedIn()->height() - pathHeight)
-            << "Create moved more than the path's extra lines";
+        synthetic::wait(100);
+        EXPECT_TRUE(buttonsStill()) << whereTheyAre();
         EXPECT_TRUE(create->isEnabled());
-        EXPECT_TRUE(qor_app_test::drawn::textWhole(savedIn())) << "the path is cut";
+        EXPECT_TRUE(qor_app_test::drawn::shownWhole(savedIn()));
     }
+
+    // A name longer than the room: the path is cut in the middle where it is
+    // drawn, and is whole in its tooltip and for assistive tools.
+    const QString longer = words + QLatin1Char(' ') + words;
+    name->setText(longer);
+    synthetic::wait(100);
+    EXPECT_TRUE(buttonsStill()) << whereTheyAre();
+    QLabel* path = savedIn();
+    const QString whole = QStringLiteral("Saved in the game's Maps folder: ") +
+                          QString::fromStdString(sheet->target().string());
+    EXPECT_EQ(path->text(), whole);
+    EXPECT_EQ(path->toolTip(), whole);
+    EXPECT_EQ(path->accessibleName(), whole);
+    const QString drawnPath = path->property("shownText").toString();
+    EXPECT_NE(drawnPath, whole) << "a path longer than its room drawn whole";
+    EXPECT_TRUE(drawnPath.contains(QChar(0x2026))) << drawnPath.toStdString();
+    EXPECT_TRUE(drawnPath.startsWith(whole.left(40))) << drawnPath.toStdString();
+    EXPECT_TRUE(drawnPath.endsWith(longer.right(10) + QStringLiteral(".qormap"))) << drawnPath.toStdString();
 
     // A name taken in the Maps folder: the question wraps, and the button
     // reads Replace in the same place.
@@ -488,28 +539,31 @@ TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
     auto* conflict = control<QLabel>(sheet, "newMap.conflict");
     EXPECT_TRUE(conflict->isVisible());
     EXPECT_EQ(create->text(), "Replace");
-    EXPECT_EQ(sheet->width(), sheetWidth) << "the sheet widened for the question";
+    EXPECT_EQ(sheet->width(), sheetSize.width()) << "the sheet widened for the question";
     EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)).x(), place.x()) << "Replace is not where Create was";
     EXPECT_EQ(create->width(), createWidth);
     EXPECT_TRUE(qor_app_test::drawn::textWhole(conflict)) << "the question is cut";
     std::filesystem::remove_all(takenFile.parent_path());
 
-    // The core's refusal under the fields comes and goes as they are typed:
-    // it wraps in the sheet's width rather than widening it.
+    // The core's refusal under the fields comes and goes as they are typed,
+    // in the room kept for it: the buttons stay where they are.
     auto* error = control<QLabel>(sheet, "newMap.error");
     auto* width = control<QLineEdit>(sheet, "newMap.width");
     typeInto(name, QStringLiteral("Refused Width"));
     typeInto(width, QStringLiteral("5000"));
+    synthetic::wait(100);
+    EXPECT_TRUE(buttonsStill()) << whereTheyAre();
     synthetic::click(create);
     ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
-    synthetic::flush();
-    EXPECT_EQ(sheet->width(), sheetWidth) << "the sheet widened for the refusal";
-    EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)).x(), place.x()) << "Create moved sideways";
-    EXPECT_TRUE(qor_app_test::drawn::textWhole(error)) << "the refusal is cut";
+    synthetic::wait(100);
+    EXPECT_TRUE(buttonsStill()) << "the refusal moved them: " << whereTheyAre();
+    EXPECT_EQ(error->property("shownText").toString(), error->text()) << "the refusal is cut";
+    EXPECT_EQ(error->toolTip(), error->text());
+    EXPECT_TRUE(qor_app_test::drawn::shownWhole(error));
     typeInto(width, QStringLiteral("100"));
+    synthetic::wait(100);
     EXPECT_FALSE(error->isVisible());
-    EXPECT_EQ(sheet->width(), sheetWidth);
-    EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)).x(), place.x()) << "Create moved sideways";
+    EXPECT_TRUE(buttonsStill()) << "the refusal's going moved them: " << whereTheyAre();
 
     auto* problem = control<QLabel>(sheet, "newMap.nameProblem");
     ASSERT_NE(problem, nullptr);
@@ -531,8 +585,6 @@ TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
         {QStringLiteral("   "), "Type a name for the map"},
         {QString(), "Type a name for the map"},
     };
-    typeInto(name, QStringLiteral("Hills"));
-    const QPoint fine = create->mapTo(sheet, QPoint(0, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE('"' + c.name.toStdString() + '"');
         name->setText(c.name);
@@ -544,13 +596,12 @@ TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
         EXPECT_TRUE(qor_app_test::drawn::shownWhole(problem));
         EXPECT_EQ(problem->height(), lineHeight) << "the line grew";
         EXPECT_EQ(problem->palette().color(QPalette::WindowText), qor_app::sheet_look::errorRed());
-        EXPECT_EQ(sheet->width(), sheetWidth);
-        EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)), fine) << "Create moved";
+        EXPECT_TRUE(buttonsStill()) << whereTheyAre();
     }
     typeInto(name, QStringLiteral("Hills"));
     EXPECT_TRUE(create->isEnabled());
     EXPECT_TRUE(problem->text().isEmpty()) << "the reason outlived the name";
-    EXPECT_EQ(create->mapTo(sheet, QPoint(0, 0)), fine);
+    EXPECT_TRUE(buttonsStill()) << whereTheyAre();
 }
 
 TEST_F(SheetsOnCore, NewMapCreatesAndOpensTheMapThenOffersReplaceOnTheSameName) {

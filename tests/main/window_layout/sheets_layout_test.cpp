@@ -1,6 +1,7 @@
 // The sheets of the whole window judged on real geometry and drawn pixels:
 // whole on the screen, of a fixed size (no resize strip along their bottom
-// edge), growing when a question appears, every text whole.
+// edge), growing when a question appears, their buttons kept in place as a
+// name is typed or a reason shows, every text whole.
 
 #include <gtest/gtest.h>
 
@@ -101,11 +102,32 @@ TEST_F(SheetsLayout, SaveAsGrowsForTheReplaceQuestionAndNeverCutsThePath) {
     }
 }
 
-// A save the core could not write: the sheet grows for the reason, in red,
-// and keeps the path and the reason whole.
-TEST_F(SheetsLayout, AFailedSaveAsGrowsForItsReasonAndCutsNothing) {
+// Where the buttons along a sheet's bottom lie in it.
+std::vector<std::pair<std::string, QPoint>> buttonPlaces(QDialog* sheet) {
+    std::vector<std::pair<std::string, QPoint>> places;
+    for (const char* id : {"save.other", "save.cancel", "save.save"}) {
+        auto* button = sheet->findChild<QPushButton*>(id);
+        places.emplace_back(id, button == nullptr ? QPoint(-1, -1) : button->mapTo(sheet, QPoint(0, 0)));
+    }
+    return places;
+}
+
+std::string placesText(const std::vector<std::pair<std::string, QPoint>>& places) {
+    std::string text;
+    for (const auto& [id, at] : places) {
+        text += id + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + "; ";
+    }
+    return text;
+}
+
+// A save the core could not write: its reason shows in red, whole, in the
+// room kept for it, and the buttons stay where they were, also when another
+// name takes the reason away.
+TEST_F(SheetsLayout, AFailedSaveAsKeepsItsButtonsWhereTheyAreAndCutsNothing) {
     const fs::path blocked = core->model().userMapsFolder() / "Blocked By A File Of That Name";
+    fs::create_directories(blocked.parent_path());
     std::ofstream(blocked, std::ios::binary) << "in the way";
+    ASSERT_TRUE(fs::is_regular_file(blocked));
     resize(QSize(1280, 800));
     core->model().saveMapAs();
     ASSERT_TRUE(waitUntil([] { return shownSheet("save.sheet") != nullptr; }, 3000));
@@ -116,19 +138,97 @@ TEST_F(SheetsLayout, AFailedSaveAsGrowsForItsReasonAndCutsNothing) {
     ASSERT_TRUE(field && target && failure);
     field->setText(QString::fromStdString(blocked.filename().string()));
     settle();
-    const int before = sheet->height();
+    const QSize size = sheet->size();
+    const auto places = buttonPlaces(sheet);
     qor_app::synthetic::click(sheet->findChild<QPushButton*>("save.save"));
     ASSERT_TRUE(waitUntil([&] { return failure->isVisible(); })) << core->model().mapEditor().note;
     settle();
-    EXPECT_GT(sheet->height(), before) << "the sheet kept its size";
+    EXPECT_EQ(buttonPlaces(sheet), places) << "the reason moved them: " << placesText(buttonPlaces(sheet));
+    EXPECT_EQ(sheet->size(), size) << "the sheet changed its size for the reason";
     expectSheetShape(sheet);
     EXPECT_TRUE(drawn::shownWhole(target) && drawn::shownWhole(failure));
+    EXPECT_EQ(failure->property("shownText").toString(), failure->text()) << "the reason is cut";
+    EXPECT_EQ(failure->toolTip(), failure->text());
+    EXPECT_EQ(failure->accessibleName(), failure->text());
     std::optional<QColor> ink = drawn::inkOf(failure, sheet);
     ASSERT_TRUE(ink.has_value());
     EXPECT_LE(drawn::distance(*ink, qor_app::sheet_look::errorRed()), 40) << drawn::colourText(*ink);
+
+    field->setText(QStringLiteral("Not Blocked"));
+    settle();
+    EXPECT_FALSE(failure->isVisible()) << "the reason outlived the name sent";
+    EXPECT_EQ(buttonPlaces(sheet), places)
+        << "the reason's going moved them: " << placesText(buttonPlaces(sheet));
+    EXPECT_EQ(sheet->size(), size);
     sheet->reject();
     ASSERT_TRUE(waitUntil([] { return shownSheet("save.sheet") == nullptr; }, 3000));
     fs::remove(blocked);
+}
+
+// The path under the name has the room of the lines a long name takes: the
+// buttons stay where they are at every length typed, the path whole; a name
+// longer than the room is cut in the middle where it is drawn only.
+TEST_F(SheetsLayout, SaveAsKeepsItsButtonsWhereTheyAreAsALongNameIsTyped) {
+    resize(QSize(1280, 800));
+    core->model().saveMapAs();
+    ASSERT_TRUE(waitUntil([] { return shownSheet("save.sheet") != nullptr; }, 3000));
+    QDialog* sheet = shownSheet("save.sheet");
+    ASSERT_TRUE(qor_app::synthetic::activate(sheet));
+    auto* field = sheet->findChild<QLineEdit*>("save.name");
+    auto* target = sheet->findChild<QLabel*>("save.target");
+    ASSERT_TRUE(field && target);
+    settle();
+    const QSize size = sheet->size();
+    const auto places = buttonPlaces(sheet);
+
+    const QString words = QStringLiteral(
+        "The Long Campaign Over The Northern Mountains, Their Passes And All Their Rivers, Fought Through "
+        "One Winter By Two Old Armies");
+    QString unbroken = words;
+    unbroken.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    unbroken = (unbroken + unbroken).left(120);
+    for (const QString& name : {words.left(120), unbroken}) {
+        SCOPED_TRACE(name.toStdString());
+        field->setFocus();
+        field->selectAll();
+        qor_app::synthetic::key(field, Qt::Key_Backspace);
+        qor_app::synthetic::flush();
+        // The first length at which they moved, and at which the path was cut.
+        std::string moved, cut;
+        for (qsizetype typed = 1; typed <= name.size(); ++typed) {
+            qor_app::synthetic::type(field, name.mid(typed - 1, 1));
+            qor_app::synthetic::flush();
+            if (moved.empty() && (buttonPlaces(sheet) != places || sheet->size() != size)) {
+                moved = std::to_string(typed) + " characters: " + placesText(buttonPlaces(sheet)) +
+                        "the sheet " + std::to_string(sheet->height()) + " high";
+            }
+            if (cut.empty() && target->property("shownText").toString() != target->text()) {
+                cut = std::to_string(typed) + " characters";
+            }
+        }
+        EXPECT_EQ(moved, "") << "a name of that length moved them";
+        EXPECT_EQ(cut, "") << "the path of a name of that length is cut";
+        ASSERT_EQ(field->text(), name);
+        settle();
+        EXPECT_EQ(buttonPlaces(sheet), places) << placesText(buttonPlaces(sheet));
+        expectSheetShape(sheet);
+    }
+
+    const QString longer = words + QLatin1Char(' ') + words;
+    field->setText(longer);
+    settle();
+    EXPECT_EQ(buttonPlaces(sheet), places) << placesText(buttonPlaces(sheet));
+    EXPECT_EQ(sheet->size(), size);
+    const QString whole = target->text();
+    EXPECT_TRUE(whole.endsWith(longer + QStringLiteral(".qormap")));
+    EXPECT_EQ(target->toolTip(), whole);
+    EXPECT_EQ(target->accessibleName(), whole);
+    const QString drawnPath = target->property("shownText").toString();
+    EXPECT_TRUE(drawnPath.contains(QChar(0x2026))) << drawnPath.toStdString();
+    EXPECT_TRUE(drawnPath.startsWith(whole.left(40))) << drawnPath.toStdString();
+    EXPECT_TRUE(drawnPath.endsWith(longer.right(10) + QStringLiteral(".qormap"))) << drawnPath.toStdString();
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([] { return shownSheet("save.sheet") == nullptr; }, 3000));
 }
 
 // Map Properties' red "the label has no string: the game shows MISSING"
