@@ -442,6 +442,12 @@ private:
     // failure of their own line first.
     std::string storeFailure_;
     int openRepliesDue_ = 0;
+    // What the map message says of a store that cannot be written, over the
+    // map's own message until the store takes writes again.
+    std::string storeNote_;
+    std::string ownMapMessage_;
+    void setStoreNote(std::string value);
+    void followStoreFailure();
     // Why the core dropped its map in a failed open the store has not yet
     // recorded; while set, no map shows, whatever the store's rows say.
     std::string unstoredOpenFailure_;

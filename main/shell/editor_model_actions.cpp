@@ -88,6 +88,7 @@ void EditorModel::openMap(const std::string& path) {
     refusedMapOpen_.reset();
     setMapLoadingName(mapNameOf(path));
     setMapState("loading");
+    setStoreNote({});  // the open says how it goes, a refusal included
     setMapMessage("Reading the map");
     setMapProgress(0);
     auto line = std::make_shared<std::uint64_t>(0);
@@ -123,7 +124,13 @@ void EditorModel::refuseMapOpen(const std::string& path, std::uint64_t line, con
     }
     // The store's reason arrived with the same batch.
     const bool why = reply == "error:store_write" && !storeFailure_.empty();
-    setMapMessage("map.open: " + reply + (why ? ": " + storeFailure_ : std::string()));
+    const std::string message = "map.open: " + reply + (why ? ": " + storeFailure_ : std::string());
+    if (why && mapState_ == "ready") {
+        // Over the kept map's own message only while the store refuses writes.
+        setStoreNote(message);
+    } else {
+        setMapMessage(message);
+    }
 }
 
 void EditorModel::chooseMapFile() {

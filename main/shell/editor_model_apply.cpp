@@ -61,6 +61,9 @@ void EditorModel::apply(StoreChanges batch) {
     if ((storeFailureChanged || !unstoredOpenFailure_.empty()) && openRepliesDue_ == 0) {
         endOpenForStore();
     }
+    if (storeFailureChanged) {
+        followStoreFailure();
+    }
     if (batch.editor) {
         applyEditor(*batch.editor);
     }
@@ -73,6 +76,9 @@ void EditorModel::apply(StoreChanges batch) {
 }
 
 void EditorModel::applyOpenedMap(StoreChanges::OpenedMap map) {
+    if (map.state == "loading") {
+        setStoreNote({});  // another map loads: its own progress shows
+    }
     setMapState(std::move(map.state));
     setMapMessage(std::move(map.message));
     setMapProgress(map.progress);
@@ -108,6 +114,21 @@ void EditorModel::endOpenForStore() {
     failed.state = "error";
     failed.message = message;
     applyOpenedMap(std::move(failed));
+}
+
+void EditorModel::followStoreFailure() {
+    if (storeFailure_.empty()) {
+        // The store takes writes again: what it says of the map holds.
+        setStoreNote({});
+        return;
+    }
+    // A map shown while the store refuses its writes: the edits the core
+    // could not record were not made, and the window says why until there
+    // is room. A refused open's own words say it already.
+    if (mapState_ == "ready" && unstoredOpenFailure_.empty() &&
+        storeNote_.find(storeFailure_) == std::string::npos) {
+        setStoreNote("error: " + storeFailure_);
+    }
 }
 
 void EditorModel::applyMap(StoreChanges& batch) {

@@ -82,7 +82,12 @@ void EditorModel::setMapState(std::string value) {
     assign(mapState_, std::move(value), &EditorModel::mapStateChanged);
 }
 void EditorModel::setMapMessage(std::string value) {
-    assign(mapMessage_, std::move(value), &EditorModel::mapMessageChanged);
+    ownMapMessage_ = std::move(value);
+    assign(mapMessage_, storeNote_.empty() ? ownMapMessage_ : storeNote_, &EditorModel::mapMessageChanged);
+}
+void EditorModel::setStoreNote(std::string value) {
+    storeNote_ = std::move(value);
+    assign(mapMessage_, storeNote_.empty() ? ownMapMessage_ : storeNote_, &EditorModel::mapMessageChanged);
 }
 void EditorModel::setMapProgress(double value) {
     assign(mapProgress_, value, &EditorModel::mapProgressChanged);

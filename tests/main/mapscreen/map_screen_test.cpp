@@ -353,6 +353,38 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     EXPECT_TRUE(openByRow("Alpine Assault"));
 }
 
+// An edit on a full store: the core takes it back, so the window keeps the
+// map as the store and the core hold it, says in words that the store cannot
+// be written, and shows the map's own message again once an edit is stored.
+TEST_F(MapScreenOnCore, AnEditOnAFullStoreIsRefusedInWordsAndTheMapStaysAsItIs) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Kept"}));
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().edited; }));
+    const int undoCount = model.mapEdit().undoCount;
+    const std::string own = model.mapMessage();
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto* message = child<QLabel>(browser.get(), "map.message");
+
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
+    EXPECT_TRUE(waitUntil([&] { return message->text().toStdString() == why; })) << message->text().toStdString();
+    EXPECT_EQ(model.mapEdit().undoCount, undoCount) << "nothing the core holds is hidden";
+    EXPECT_TRUE(model.mapEdit().edited);
+    EXPECT_EQ(model.mapState(), "ready");
+    EXPECT_TRUE(browser->mapScreen()->placementBarSlot()->isEnabled());
+
+    qor_test::healStoreWrites(store);
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Again"}));
+    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }));
+    EXPECT_TRUE(waitUntil([&] { return model.mapMessage().find("cannot write the store") == std::string::npos; }))
+        << model.mapMessage();
+    EXPECT_FALSE(own.empty());
+}
+
 // A game open on a full store that takes the open map with it: the core
 // holds no map, though the store, which cannot take even the error row, still
 // shows it ready. The window shows no map and the reason, as the agent does,

@@ -110,6 +110,10 @@ TEST_F(StoreFailure, AnOpenTheStoreRefusesSaysWhyAndShowsTheMapTheCoreKept) {
         EXPECT_EQ(model->mapEdit().undoCount, 2);
         EXPECT_EQ(model->externalMapOpens(), externalOpens) << "the window's own map";
     }
+    core.setStoreFailure("");
+    model->core()->poll();
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(model->mapMessage(), "64x64") << "the refusal goes once the store takes writes again";
 }
 
 // A refusal while the store shows no map (or no reader brings one): the
@@ -123,13 +127,22 @@ TEST_F(StoreFailure, AnOpenRefusedWithNoMapToShowEndsInTheRefusal) {
     EXPECT_FALSE(model->mapRequest().has_value());
 }
 
-TEST_F(StoreFailure, ARefusalWhileNoOpenIsAwaitedChangesNoMap) {
+// A store that refuses a write while no open is awaited (an edit the core
+// took back) keeps the map as it is; the window says the store cannot be
+// written until it takes a write again, then the map's own message shows.
+TEST_F(StoreFailure, ARefusalWhileNoOpenIsAwaitedSaysWhyUntilTheStoreTakesWrites) {
     core.setStoreFailure(kWhy);
     model->core()->poll();
     ASSERT_TRUE(settles());
     EXPECT_EQ(model->mapState(), "ready");
-    EXPECT_EQ(model->mapMessage(), "64x64");
+    EXPECT_EQ(model->mapMessage(), "error: " + kWhy);
     EXPECT_EQ(model->mapScene().key, "/maps/Old.map#1");
+    EXPECT_TRUE(model->canEditMap());
+
+    core.setStoreFailure("");
+    model->core()->poll();
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(model->mapMessage(), "64x64");
 }
 
 // A game open that took the map with it, on a store that cannot take even
