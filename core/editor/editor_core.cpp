@@ -451,6 +451,7 @@ void EditorCore::runJobs() {
     hooks.previewFirst = [this] { return previewFirst(); };
     republishIfPending();
     retryFailedOpen();
+    resumeTextureSwatches();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;
