@@ -442,7 +442,16 @@ void EditorCore::update() {
     if (agent) {
         agent->serve();
     }
-    runJobs();
+    try {
+        runJobs();
+    } catch (const std::exception&) {
+        // A job that throws still lets the waiting answers come by their
+        // deadlines: one that failed in every update would hold them all.
+        if (agent) {
+            agent->answer();
+        }
+        throw;
+    }
     if (agent) {
         agent->answer();
     }
@@ -462,6 +471,7 @@ void EditorCore::runJobs() {
     republishIfPending();
     retryFailedOpen();
     retryUnpublishedSave();
+    resumeTextureSwatches();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;

@@ -207,6 +207,12 @@ public:
     std::string checkTextures(MapEdit& edit);
     void readTextureSwatch(const std::string& texture, TerrainTextureRow& row) const;
     void runReadTextureSwatches();
+    // Swatches whose run the store refused as a whole are queued again once
+    // their pause is over.
+    void resumeTextureSwatches();
+    // How long work the store refused as a whole waits before it is tried
+    // again, so that a full disk costs a try now and then, not every update.
+    static constexpr int64_t kStoreRetryMilliseconds = 1000;
     void runEditMap(const MapEdit& edit);
     void updateMapEditState(const std::string& message);
     // The map row's counts line: "96×96, 250 objects, 31 models, 2 water areas, 0 warnings".
@@ -453,6 +459,8 @@ private:
     std::vector<TerrainType> terrainTypes;
     GameDataDefaults newMapGameData;
     std::vector<std::pair<int64_t, std::string>> swatchList;
+    // When swatches the store refused may be tried again (the clock's ms).
+    std::optional<int64_t> swatchRetryAt_;
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
     bool republishPending = false;

@@ -48,16 +48,19 @@ void EditorCore::readTextureSwatch(const std::string& texture, TerrainTextureRow
 }
 
 void EditorCore::runReadTextureSwatches() {
+    swatchRetryAt_.reset();
     auto stamp = [&] {
         const int64_t revision = storeState.takeTextureSwatchRevision();
         store.update<StatusRow>({{"texture_swatch_revision", sql::Value(revision)}},
                                 sql::eq("id", sql::Value(1)));
     };
     std::size_t read = 0;
+    bool inSwatch = false;
     try {
         store.transaction([&] {
             TimeSlice slice(clock, sliceMilliseconds);
             while (read < swatchList.size() && !slice.shouldStop()) {
+                inSwatch = true;
                 const auto& [id, texture] = swatchList[read];
                 TerrainTextureRow row;
                 row.color = -1;
@@ -65,6 +68,7 @@ void EditorCore::runReadTextureSwatches() {
                 store.update<TerrainTextureRow>({{"color", sql::Value(static_cast<int64_t>(row.color))},
                                                  {"thumbnail", sql::Value(row.thumbnail)}},
                                                 sql::eq("id", sql::Value(id)));
+                inSwatch = false;
                 ++read;
                 slice.stepDone();
             }
@@ -74,12 +78,19 @@ void EditorCore::runReadTextureSwatches() {
             return true;
         });
     } catch (const std::exception&) {
-        // The run is rolled back. The swatch it failed on keeps the
-        // unreadable look the game open gave it, so it cannot fail every
-        // run again; the others are read by the next run.
-        if (read < swatchList.size()) {
-            swatchList.erase(swatchList.begin() + static_cast<std::ptrdiff_t>(read));
+        // The run is rolled back.
+        if (!inSwatch) {
+            // Its stamp or its commit failed: no swatch is to blame, the store
+            // refused the run as a whole (a full disk). Every swatch waits, and
+            // the run is tried again only after a pause: at once, it would
+            // read for a whole slice and fail again in every update.
+            swatchRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
+            throw;
         }
+        // The swatch it failed on keeps the unreadable look the game open
+        // gave it, so it cannot fail every run again; the others are read by
+        // the next run.
+        swatchList.erase(swatchList.begin() + static_cast<std::ptrdiff_t>(read));
         if (!swatchList.empty()) {
             jobs.append(ReadTextureSwatches{});
         } else {
@@ -96,6 +107,14 @@ void EditorCore::runReadTextureSwatches() {
     }
     swatchList.erase(swatchList.begin(), swatchList.begin() + static_cast<std::ptrdiff_t>(read));
     if (!swatchList.empty()) {
+        jobs.append(ReadTextureSwatches{});
+    }
+}
+
+void EditorCore::resumeTextureSwatches() {
+    // Like every swatch run, only when nothing else waits.
+    if (swatchRetryAt_ && clock.milliseconds() >= *swatchRetryAt_ && jobs.empty() && !swatchList.empty()) {
+        swatchRetryAt_.reset();
         jobs.append(ReadTextureSwatches{});
     }
 }

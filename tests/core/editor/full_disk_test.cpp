@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -241,6 +242,55 @@ TEST_F(FullDisk, AGameOpenTheStoreRefusesTellsTheMapItDropped) {
 
     openGameAndMap();
     EXPECT_EQ(mapStateOf(ask(getState)).substr(0, 6), "ready|");
+}
+
+// Game opens whose catalogues the store refuses, one failing each update
+// and another always queued behind it: the core never settles, and every
+// update leaves by its job's exception. A command's waiting answer and a GET
+// /wait still come once their deadlines pass, as a 202 that is not done.
+TEST_F(FullDisk, WaitingAnswersComeByTheirDeadlinesWhileJobsFailEveryUpdate) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    qor_test::failMapRowWrites(storePath);
+    const std::string line = "play.ai\t2";
+    agent_test::Client commandClient(core->agentPort());
+    agent_test::Client waitClient(core->agentPort());
+    commandClient.send("POST /command?timeout=100 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                       std::to_string(line.size()) + "\r\n\r\n" + line);
+    waitClient.send("GET /wait?timeout=100 HTTP/1.1\r\nHost: localhost\r\n\r\n");
+
+    std::optional<std::string> commandAnswer;
+    std::optional<std::string> waitAnswer;
+    int failedUpdates = 0;
+    // The limit only stops a hang: the answers are due 100 ms after the
+    // update that takes the requests.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!commandAnswer || !waitAnswer) && std::chrono::steady_clock::now() < giveUp) {
+        while (core->pendingJobCount() < 2) {
+            ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+        }
+        try {
+            core->update();
+        } catch (const std::exception&) {
+            ++failedUpdates;
+        }
+        commandClient.pump();
+        waitClient.pump();
+        commandAnswer = commandAnswer ? commandAnswer : commandClient.take();
+        waitAnswer = waitAnswer ? waitAnswer : waitClient.take();
+    }
+    ASSERT_TRUE(commandAnswer) << failedUpdates << " updates failed";
+    ASSERT_TRUE(waitAnswer) << failedUpdates << " updates failed";
+    EXPECT_GT(failedUpdates, 0);
+    EXPECT_EQ(core->playRow().ai_count, 2) << "the command was taken";
+    for (const auto& [what, answer] :
+         {std::pair{"command", *commandAnswer}, std::pair{"wait", *waitAnswer}}) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(answer.substr(9, 3), "202");
+        const auto body = qor_editor::agent::json::parse(agent_test::responseBody(answer));
+        EXPECT_EQ(body.value("done", true), false);
+        EXPECT_GE(body["state"].value("pending_jobs", 0), 1);
+    }
+    qor_test::healStoreWrites(storePath);
 }
 
 TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {

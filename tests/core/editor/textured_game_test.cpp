@@ -281,6 +281,59 @@ TEST_F(TexturedGame, ASwatchRunThatThrowsLeavesTheRestQueuedAndStampsAtTheEnd) {
     }
 }
 
+// A swatch run that the store refuses as a whole (its commit, or the stamp
+// after the last swatch, as on a full disk) is no swatch's fault: none is
+// given up, and instead of failing in every update for as long as the disk
+// stays full, the job leaves the queue and is tried again after a pause,
+// reading every swatch once there is room.
+TEST_F(TexturedGame, ASwatchRunTheStoreRefusesAsAWholeWaitsWithoutSpinning) {
+    static ManualClock clock;
+    core.reset();
+    core = std::make_unique<EditorCore>(storePath, clock);
+    const std::vector<std::string> textures = {"GrassLight", "RockDark", "SandPale"};
+    makeGame(textures);
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    core->update();
+    ASSERT_EQ(query("SELECT state FROM status"), "ready");
+    ASSERT_EQ(core->pendingJobCount(), 1u) << "the swatches wait";
+    const std::string stamp = query("SELECT texture_swatch_revision FROM status");
+
+    // The clock stands still, so a run reads every swatch and comes to the stamp.
+    failWrites("BEFORE UPDATE ON status");
+    // How many of the updates threw (their swatch run failed), and how many
+    // left a job queued.
+    auto run = [&](int updates) {
+        int threw = 0;
+        int queued = 0;
+        for (int update = 0; update < updates; ++update) {
+            try {
+                core->update();
+            } catch (const std::exception&) {
+                ++threw;
+            }
+            queued += core->pendingJobCount() > 0 ? 1 : 0;
+        }
+        return std::to_string(threw) + " threw, " + std::to_string(queued) + " queued";
+    };
+    EXPECT_EQ(run(50), "1 threw, 0 queued") << "one run fails; the updates after it do no work";
+    clock.advanceMilliseconds(EditorCore::kStoreRetryMilliseconds - 1);
+    EXPECT_EQ(run(10), "0 threw, 0 queued") << "no try before the pause is over";
+    clock.advanceMilliseconds(1);
+    EXPECT_EQ(run(10), "1 threw, 0 queued") << "then one, while the store still refuses";
+
+    healWrites();
+    clock.advanceMilliseconds(EditorCore::kStoreRetryMilliseconds);
+    EXPECT_EQ(run(1), "0 threw, 0 queued");
+    for (const std::string& texture : textures) {
+        SCOPED_TRACE(texture);
+        const std::string swatch = query(
+            "SELECT color || '|' || length(thumbnail) FROM terrain_textures WHERE name = '" + texture + "'");
+        EXPECT_NE(swatch.substr(0, 3), "-1|");
+        EXPECT_EQ(swatch.substr(swatch.find('|')), "|16384");
+    }
+    EXPECT_NE(query("SELECT texture_swatch_revision FROM status"), stamp) << "the list's end is stamped";
+}
+
 TEST_F(TexturedGame, ANewMapIsWrittenWhereItsNameWasChecked) {
     makeGame({"GrassLight"});
     ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
