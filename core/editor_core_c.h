@@ -43,11 +43,12 @@ int qor_editor_store_in_use(void);
 const char* qor_editor_send(const char* line);
 void qor_editor_update(void);
 int qor_editor_pending_work(void);
-/* Why the store could not be written, where the store itself cannot say so:
+/* Why the store cannot be written, where the store itself cannot say so:
    while it cannot take even the error row of a map open or new map that
-   failed (its map row still reads "loading"), and else after a command one
-   of whose writes it refused, until the next command. "cannot write the
-   store <path>: <reason>", or empty; valid until the next call. */
+   failed (its map row still reads "loading"), and else from a write of the
+   core's it refused (a command's, or a job's whose edits the core then took
+   back) until it takes a write again. "cannot write the store <path>:
+   <reason>", or empty; valid until the next call. */
 const char* qor_editor_store_failure(void);
 /* Why an open failed, while the core, which dropped its map for it (a map
    open, a new map, or a game open that took the map with it), cannot get even

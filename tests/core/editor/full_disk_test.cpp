@@ -511,3 +511,14 @@ TEST_F(FullDisk, ASaveIsAnsweredAndShownAsItEndedWhateverTheStoreTakes) {
     EXPECT_EQ(query("SELECT substr(note, 1, " + std::to_string(other.size() + 6) + ") FROM map_editor"),
               "Saved " + other);
 }
+
+// A game open whose work the store refuses is answered with the reason, not
+// as done, though its line was taken.
+TEST_F(FullDisk, AWaitedGameOpenTheStoreRefusesIsNotAnsweredAsDone) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    qor_test::failMapRowWrites(storePath);
+    const Answer answer = askAgent(*core, waitedCommand("game.open\t" + (dir / "Game").string()));
+    EXPECT_EQ(answer.status, "409") << answer.body.dump();
+    EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
+    EXPECT_EQ(answer.body.value("message", ""), "cannot write the store " + storePath + ": the disk is full");
+}

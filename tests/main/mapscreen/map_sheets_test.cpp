@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 
+#include "support/long_names.h"
 #include "fixtures/comma_locale.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
@@ -474,13 +475,7 @@ TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
 
     // Typed key by key, as the user does, every length from 1 to 120 judged:
     // a name with blanks the path wraps at, and one without.
-    const QString words = QStringLiteral(
-        "The Long Campaign Over The Northern Mountains, Their Passes And All Their Rivers, Fought Through "
-        "One Winter By Two Old Armies");
-    QString unbroken = words;
-    unbroken.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
-    unbroken = (unbroken + unbroken).left(120);
-    for (const QString& longName : {words.left(120), unbroken}) {
+    for (const QString& longName : qor_test::longMapNames()) {
         SCOPED_TRACE(longName.toStdString());
         ASSERT_EQ(longName.size(), 120);
         name->setFocus();
@@ -513,7 +508,7 @@ TEST_F(SheetsOnCore, CreateKeepsItsPlaceAsANameIsTypedAndSaysWhyItIsGrey) {
 
     // A name longer than the room: the path is cut in the middle where it is
     // drawn, and is whole in its tooltip and for assistive tools.
-    const QString longer = words + QLatin1Char(' ') + words;
+    const QString longer = qor_test::longMapWords() + QLatin1Char(' ') + qor_test::longMapWords();
     name->setText(longer);
     synthetic::wait(100);
     EXPECT_TRUE(buttonsStill()) << whereTheyAre();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/long_names.h"
 #include "main/mapscreen/sheet_look.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
@@ -181,13 +182,7 @@ TEST_F(SheetsLayout, SaveAsKeepsItsButtonsWhereTheyAreAsALongNameIsTyped) {
     const QSize size = sheet->size();
     const auto places = buttonPlaces(sheet);
 
-    const QString words = QStringLiteral(
-        "The Long Campaign Over The Northern Mountains, Their Passes And All Their Rivers, Fought Through "
-        "One Winter By Two Old Armies");
-    QString unbroken = words;
-    unbroken.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
-    unbroken = (unbroken + unbroken).left(120);
-    for (const QString& name : {words.left(120), unbroken}) {
+    for (const QString& name : qor_test::longMapNames()) {
         SCOPED_TRACE(name.toStdString());
         field->setFocus();
         field->selectAll();
@@ -214,7 +209,7 @@ TEST_F(SheetsLayout, SaveAsKeepsItsButtonsWhereTheyAreAsALongNameIsTyped) {
         expectSheetShape(sheet);
     }
 
-    const QString longer = words + QLatin1Char(' ') + words;
+    const QString longer = qor_test::longMapWords() + QLatin1Char(' ') + qor_test::longMapWords();
     field->setText(longer);
     settle();
     EXPECT_EQ(buttonPlaces(sheet), places) << placesText(buttonPlaces(sheet));
