@@ -204,6 +204,8 @@ void EditorCore::publishSave(const SaveMapTo& job, std::string message, const Sa
         // as it takes the rows again.
         restorePublishedMemory(std::move(before));
         noteStoreRefusal(failure);
+        // An earlier save still unshown into the Maps folder still needs its list.
+        rows.relist = rows.relist || (unpublishedSave_ && unpublishedSave_->relist);
         unpublishedSave_ = std::move(rows);
     }
 }

@@ -115,6 +115,7 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     connect(name_, &QLineEdit::textChanged, this, &SaveMapSheet::refresh);
     connect(&model_, &EditorModel::saveConflictChanged, this, &SaveMapSheet::refresh);
     connect(&model_, &EditorModel::mapEditorChanged, this, &SaveMapSheet::noteArrived);
+    connect(&model_, &EditorModel::storeFailureChanged, this, &SaveMapSheet::refresh);
     refresh();
 }
 
@@ -139,8 +140,11 @@ void SaveMapSheet::refresh() {
     const MapEditorState& editor = model_.mapEditor();
     const bool failed = sent_ && name == sentName_ && !conflict && editor.noteKind == "error" &&
                         !editor.note.empty() && editor.noteSerial > noteSerialAtSend_;
-    failure_->setWholeText(failed ? fromStd(editor.note) : QString());
-    failure_->setVisible(failed);
+    // A store that cannot be written cannot bring the save's answer either.
+    const bool storeFull = sent_ && name == sentName_ && !model_.storeFailure().empty();
+    const std::string reason = storeFull ? "error: " + model_.storeFailure() : failed ? editor.note : std::string();
+    failure_->setWholeText(fromStd(reason));
+    failure_->setVisible(!reason.empty());
 }
 
 void SaveMapSheet::save() {

@@ -201,6 +201,9 @@ public:
     const std::string& mapState() const { return mapState_; }
     void setMapState(std::string value);
     const std::string& mapMessage() const { return mapMessage_; }
+    // The core's word on a store that cannot be written ("cannot write the
+    // store <path>: <reason>"), empty once it takes writes again.
+    const std::string& storeFailure() const { return storeFailure_; }
     void setMapMessage(std::string value);
     double mapProgress() const { return mapProgress_; }
     void setMapProgress(double value);
@@ -286,6 +289,7 @@ public:
     const std::optional<std::string>& refusedMapOpen() const { return refusedMapOpen_; }
 
 signals:
+    void storeFailureChanged();
     void statusChanged();
     void objectsChanged();
     void commandSetsChanged();

@@ -50,7 +50,7 @@ void EditorModel::apply(StoreChanges batch) {
         setTextureSwatches(std::move(batch.terrainTextures->swatches));
     }
     applyMap(batch);
-    const bool storeFailureChanged = batch.storeFailure.has_value();
+    const bool storeWordChanged = batch.storeFailure.has_value();
     if (batch.storeFailure) {
         storeFailure_ = std::move(*batch.storeFailure);
     }
@@ -58,11 +58,12 @@ void EditorModel::apply(StoreChanges batch) {
         unstoredOpenFailure_ = std::move(*batch.unstoredOpenFailure);
     }
     // Also after rows that show the dropped map again.
-    if ((storeFailureChanged || !unstoredOpenFailure_.empty()) && openRepliesDue_ == 0) {
+    if ((storeWordChanged || !unstoredOpenFailure_.empty()) && openRepliesDue_ == 0) {
         endOpenForStore();
     }
-    if (storeFailureChanged) {
+    if (storeWordChanged) {
         followStoreFailure();
+        emit storeFailureChanged();
     }
     if (batch.editor) {
         applyEditor(*batch.editor);

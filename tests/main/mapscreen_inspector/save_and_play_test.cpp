@@ -15,7 +15,9 @@
 #include <memory>
 #include <tuple>
 
+#include "core/editor_core_c.h"
 #include "fixtures/fake_game_builder.h"
+#include "fixtures/store_failure.h"
 #include "fixtures/temp_dir.h"
 #include "inspector_app.h"
 #include "main/mapscreen/play_controls.h"
@@ -238,6 +240,25 @@ TEST_F(SaveAsOnCore, AFailedSaveSaysWhyInTheSheetWhileTheNameReadsAsSent) {
     EXPECT_TRUE(failure->isVisible());
     sheet->reject();
     fs::remove(blocked);
+}
+
+// A store that cannot be written cannot bring the save's answer: the sheet
+// says so in red while it waits, and closes once the store shows the save.
+TEST_F(SaveAsOnCore, ASaveOnAFullStoreSaysWhyInTheSheetUntilTheStoreShowsIt) {
+    const std::string store = qor_editor_db_path();
+    qor_app::SaveMapSheet* sheet = openSheet();
+    auto* failure = child<QLabel>(sheet, "save.error");
+    typeName(sheet, QStringLiteral("Kept Whole"));
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    synthetic::click(child<QPushButton>(sheet, "save.save"));
+    ASSERT_TRUE(waitUntil([&] { return failure->isVisible(); }));
+    EXPECT_EQ(failure->toolTip().toStdString(), "error: cannot write the store " + store + ": the disk is full");
+    EXPECT_TRUE(fs::is_regular_file(maps / "Kept Whole" / "Kept Whole.qormap")) << "the file is on another disk";
+
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); })) << "the store shows the save";
+    EXPECT_EQ(core->model().mapEdit().savedPath, (maps / "Kept Whole" / "Kept Whole.qormap").string());
 }
 
 class PlayOnCore : public inspector_test::OnFixtureMap {
