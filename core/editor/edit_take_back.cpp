@@ -35,9 +35,8 @@ void EditorCore::keepLayerForTakeBack() {
 }
 
 void EditorCore::keepAtlasForTakeBack() {
-    // The atlas is big: copied only by an edit that redraws it.
     if (editMemory_ && !editMemory_->atlas) {
-        editMemory_->atlas = EditMemory::Atlas{atlasLayout, atlasClasses, tileColors, atlasImage, terrainSwitch_};
+        editMemory_->atlas = EditMemory::Atlas{atlasLayout, atlasClasses, tileColors, terrainSwitch_};
     }
 }
 
@@ -70,7 +69,7 @@ void EditorCore::takeBackEdits() {
         atlasLayout = std::move(memory.atlas->layout);
         atlasClasses = std::move(memory.atlas->classes);
         tileColors = std::move(memory.atlas->tileColors);
-        atlasImage = std::move(memory.atlas->image);
+        atlasImage = {};
         terrainSwitch_ = std::move(memory.atlas->terrainSwitch);
     }
     chunkRowIds = std::move(memory.chunkRowIds);

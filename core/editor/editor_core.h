@@ -552,11 +552,13 @@ private:
         std::string triggerText;
         int32_t triggerErrorCount = 0;
         std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
+        // The picture itself is not kept (a big copy for every first paint
+        // with a new texture): a job taken back drops the core's copy, and
+        // the next change of the classes builds and writes the atlas whole.
         struct Atlas {
             TerrainAtlasLayout layout;
             std::vector<MapTextureClass> classes;
             std::vector<std::array<float, 3>> tileColors;
-            qor_model::Image image;
             std::optional<TerrainSwitch> terrainSwitch;
         };
         std::optional<Atlas> atlas;

@@ -532,6 +532,43 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
 // same), and what a reader of the store finds is, byte for byte, the atlas
 // the core draws over next, the opened one again after the undo. Saved with
 // the new texture and opened again, the map's atlas is the one built afresh.
+// A first paint with a new texture the store cannot record is taken back
+// with its atlas: the core drops its copy of the picture, and the next paint
+// with a new texture writes the atlas whole, as the store then holds it.
+TEST_F(TexturedGame, APaintWithANewTextureTheStoreRefusesLeavesTheStoredAtlasWhole) {
+    ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Refused", 120))
+        << query("SELECT message FROM map");
+    const StoredTerrain opened = storedTerrain();
+    const std::string mapBytes = core->document()->save();
+    const std::vector<std::string> stroke = {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350",
+                                             "map.release\t"};
+    for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tTEGrass02", "terrain.brush\tround\t30\t0"}) {
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+    }
+    failWrites("BEFORE UPDATE ON map");
+    for (const std::string& line : stroke) {
+        ASSERT_EQ(core->send(line), "") << line;
+        qor_test::settleCoreThroughFailures(*core);
+    }
+    EXPECT_EQ(core->document()->save(), mapBytes) << "taken back";
+    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 2u);
+    EXPECT_TRUE(storedTerrain().atlas == opened.atlas);
+    healWrites();
+
+    for (const std::string& line : stroke) {
+        ASSERT_EQ(core->send(line), "") << line;
+        settle();
+    }
+    ASSERT_EQ(core->document()->file.terrain.textureClasses.size(), 3u);
+    const StoredTerrain painted = storedTerrain();
+    const qor_model::Image& atlas = core->terrainAtlasImage();
+    EXPECT_EQ(painted.atlasWidth, static_cast<int32_t>(atlas.width));
+    EXPECT_EQ(painted.atlasHeight, static_cast<int32_t>(atlas.height));
+    EXPECT_TRUE(painted.atlas == atlas.pixels);
+    EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 16);
+}
+
 TEST_F(TexturedGame, APaintWithANewTextureWritesOnlyTheAtlasCellsItDraws) {
     ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Cells", 120))
         << query("SELECT message FROM map");
