@@ -127,8 +127,12 @@ public:
     // step begun since (a stroke pressed in the run). A step open before the
     // run (a stroke pressed earlier) stays open with what the run drew.
     void beginTakeBack();
-    void keepTakenRun() { takeBackLog_.reset(); }
-    void takeBack();
+    void keepTakenRun() {
+        takeBackLog_.reset();
+        takenTerrain_.clear();
+    }
+    // True when the step open before the run is still open.
+    bool takeBack();
 
     // --- terrain -----------------------------------------------------------
     void changeTerrain(const TerrainRectangle& rectangle, const std::function<void(MapTerrain&)>& change);
@@ -246,6 +250,9 @@ private:
     };
     std::optional<std::vector<TakenStep>> takeBackLog_;
     bool stepOpenAtTakeBack_ = false;
+    // The changed cells the run handed to the terrain view, whose writes
+    // the store rolled back.
+    std::vector<TerrainRectangle> takenTerrain_;
     void abandonOpenStep();
 };
 

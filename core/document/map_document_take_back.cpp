@@ -3,10 +3,14 @@
 
 #include "core/document/map_document.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace qor_editor {
 
 void MapDocument::beginTakeBack() {
     takeBackLog_.emplace();
+    takenTerrain_.clear();
     stepOpenAtTakeBack_ = depth > 0;
 }
 
@@ -42,13 +46,21 @@ void MapDocument::abandonOpenStep() {
     ++revision;
 }
 
-void MapDocument::takeBack() {
+bool MapDocument::takeBack() {
     if (!takeBackLog_) {
-        return;
+        return depth > 0;
     }
     std::vector<TakenStep> log = std::move(*takeBackLog_);
     takeBackLog_.reset();
-    if (depth > 0 && !stepOpenAtTakeBack_) {
+    for (const TerrainRectangle& area : std::exchange(takenTerrain_, {})) {
+        addChangedTerrain(area);
+    }
+    // A step recorded in the run closed the one open before it: a step open
+    // now was begun in the run.
+    const bool recorded = std::any_of(log.begin(), log.end(),
+                                      [](const TakenStep& taken) { return taken.kind == TakenStep::Kind::recorded; });
+    const bool keptOpen = depth > 0 && stepOpenAtTakeBack_ && !recorded;
+    if (depth > 0 && !keptOpen) {
         abandonOpenStep();
     }
     for (auto taken = log.rbegin(); taken != log.rend(); ++taken) {
@@ -81,6 +93,7 @@ void MapDocument::takeBack() {
     // The caller puts its own copy of the layer back; nothing here points at one.
     layerFiles = nullptr;
     layerLabel.clear();
+    return keptOpen;
 }
 
 }  // namespace qor_editor

@@ -32,12 +32,19 @@ void MapDocument::markTerrain(const TerrainRectangle& rectangle) {
 
 std::optional<TerrainRectangle> MapDocument::takeChangedTerrain() {
     std::optional<TerrainRectangle> taken = changedTerrain;
+    if (takeBackLog_) {
+        // A run taken back has its cells written again by the next edit.
+        takenTerrain_.insert(takenTerrain_.end(), changedTerrainAreas.begin(), changedTerrainAreas.end());
+    }
     changedTerrain.reset();
     changedTerrainAreas.clear();
     return taken;
 }
 
 std::vector<TerrainRectangle> MapDocument::takeChangedTerrainAreas() {
+    if (takeBackLog_) {
+        takenTerrain_.insert(takenTerrain_.end(), changedTerrainAreas.begin(), changedTerrainAreas.end());
+    }
     std::vector<TerrainRectangle> taken = std::move(changedTerrainAreas);
     changedTerrainAreas.clear();
     changedTerrain.reset();

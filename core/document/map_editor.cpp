@@ -110,7 +110,7 @@ MapEditor::Memory MapEditor::remember() const {
     return Memory{state_, clipboard_, teams_, pressPoint_, pressedIds_, leftNote_, toolHint_, strokeOpen()};
 }
 
-void MapEditor::restore(Memory memory) {
+void MapEditor::restore(Memory memory, bool keepStroke) {
     state_ = std::move(memory.state);
     clipboard_ = std::move(memory.clipboard);
     teams_ = std::move(memory.teams);
@@ -118,7 +118,7 @@ void MapEditor::restore(Memory memory) {
     pressedIds_ = std::move(memory.pressedIds);
     leftNote_ = memory.leftNote;
     toolHint_ = memory.toolHint;
-    if (!memory.strokeOpen) {
+    if (!keepStroke || !memory.strokeOpen) {
         heightStroke_.reset();
         textureStroke_.reset();
         passabilityStroke_.reset();

@@ -91,8 +91,8 @@ public:
 
     // What a run of commands changes in the editor besides the map, kept so
     // that a run the store could not record is taken back with the map. A
-    // stroke open before the run stays (the map keeps its open step); one
-    // begun in the run goes with the step the map abandons.
+    // stroke open before the run stays while the map keeps its open step;
+    // one begun in the run goes with the step the map abandons.
     struct Memory {
         State state;
         std::vector<Clip> clipboard;
@@ -104,7 +104,8 @@ public:
         bool strokeOpen = false;
     };
     Memory remember() const;
-    void restore(Memory memory);
+    // keepStroke: the map kept the step of the stroke open before the run.
+    void restore(Memory memory, bool keepStroke);
 
     const State& state() const { return state_; }
     MapDocument* document() const { return document_; }

@@ -53,11 +53,11 @@ void EditorCore::takeBackEdits() {
     }
     EditMemory memory = std::move(*editMemory_);
     editMemory_.reset();
-    editor.restore(std::move(memory.editor));
     if (!document_ || document_.get() != memory.document) {
+        editor.restore(std::move(memory.editor), false);
         return;
     }
-    document_->takeBack();
+    editor.restore(std::move(memory.editor), document_->takeBack());
     if (memory.layerFiles) {
         if (!(layer.files == *memory.layerFiles)) {
             layer.restore(*memory.layerFiles);

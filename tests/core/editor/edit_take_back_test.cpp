@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ namespace {
 // What of the core a take-back must leave as it was.
 struct CoreView {
     std::string mapBytes;
+    std::vector<uint8_t> heights;  // also while a stroke holds its step open
     std::size_t undo = 0;
     std::size_t redo = 0;
     std::string tool;
@@ -32,6 +35,7 @@ protected:
     CoreView view() const {
         const qor_editor::MapDocument& document = *core->document();
         return CoreView{document.save(),
+                        document.file.terrain.heights,
                         document.undoSteps.size(),
                         document.redoSteps.size(),
                         core->mapEditor().state().tool,
@@ -118,7 +122,7 @@ TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
         EXPECT_EQ(core->unshownStoreFailure(), "") << "the store takes writes again";
         EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "7.0,8.0");
         run({"map.undo"});
-        EXPECT_EQ(view().mapBytes, before.mapBytes);
+        EXPECT_TRUE(view().mapBytes == before.mapBytes);
         EXPECT_EQ(storeCounts(), coreCounts());
         core.reset();
         qor_test::healStoreWrites(storePath);
@@ -141,7 +145,33 @@ TEST_F(EditTakeBack, AStrokePressedBeforeTheFailureStaysOneStep) {
     run({"map.release"});
     EXPECT_EQ(view().undo, 1u);
     run({"map.undo"});
-    EXPECT_EQ(view().mapBytes, original);
+    EXPECT_TRUE(view().mapBytes == original);
+    EXPECT_EQ(storeCounts(), coreCounts());
+}
+
+// A stroke pressed while the store took writes and released in a run the
+// store refuses is taken back whole, to the map before the press; the cells
+// the store still shows drawn are written again with the next edit it takes.
+TEST_F(EditTakeBack, AStrokeReleasedInARefusedRunIsTakenBackWhole) {
+    openGameAndMap();
+    run({"terrain.tool\traise"});
+    const CoreView original = view();
+    run({"map.press\t30\t40"});
+    ASSERT_TRUE(view().heights != original.heights) << "the press raised the ground";
+    fillTheDisk();
+    for (const char* line : {"map.release", "map.press\t50\t50", "map.drag\t90\t20"}) {
+        ASSERT_EQ(core->send(line), "") << line;
+    }
+    EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
+    EXPECT_TRUE(view() == original) << "the map before the press";
+    qor_test::healStoreWrites(storePath);
+
+    run({"map.move\t1\t7\t8"});
+    std::ostringstream heights;
+    for (uint8_t height : core->document()->file.terrain.heights) {
+        heights << std::uppercase << std::hex << std::setw(2) << std::setfill('0') << int{height};
+    }
+    EXPECT_EQ(query("SELECT hex(heights) FROM map"), heights.str()) << "the store draws the map the core holds";
     EXPECT_EQ(storeCounts(), coreCounts());
 }
 
