@@ -101,6 +101,9 @@ struct OpeningMap {
     MapTerrainDataRow terrainData;  // between the two steps that publish it
     std::optional<FileIdentity> fileIdentity;
     std::string saveAheadTo;  // until its write begins, the step after the atlas
+    // The open's commits so far, its first transaction's on: each slice keeps
+    // time for its own, so that the update with it stays within the slice.
+    CommitCost commits;
 };
 
 // The editor core: the one object per process that owns the store, the game

@@ -208,6 +208,7 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
     keepChunkRows = chunkRowIds.size() == open.chunkOrigins.size() &&
                     std::all_of(open.chunkOrigins.begin(), open.chunkOrigins.end(),
                                 [&](const auto& origin) { return chunkRowIds.contains({origin[0], origin[1]}); });
+    int64_t committing = 0;
     store.transaction([&] {
         clearMap();
         for (const std::string& warning : map.notes) {
@@ -248,8 +249,12 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
         }
         layer.loadTriggers(mapTriggerText);
         opening_ = std::move(open);
+        committing = clock.nanoseconds();
         return true;
     });
+    // The first slice keeps time for its commit by this one: removing a big
+    // map's rows makes a commit as long as a slice's.
+    opening_->commits.add(clock.nanoseconds() - committing);
     continueOpenMap(began);
 }
 
@@ -257,6 +262,8 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
     if (!opening_) {
         return;
     }
+    // Begun before the waits for the store, which count in the slice.
+    TimeSlice slice = began ? TimeSlice(clock, sliceMilliseconds, *began) : TimeSlice(clock, sliceMilliseconds);
     if (StoreCheckpointer* checkpointer = store.checkpointer();
         checkpointer != nullptr && !checkpointer->roomToWrite(std::chrono::milliseconds(5))) {
         // The store's log is being copied before it can begin again: the
@@ -264,9 +271,10 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
         jobs.pushFront(ContinueOpenMap{});
         return;
     }
+    slice.keepForCommit(opening_->commits.guess());
     bool finished = false;
+    int64_t committing = 0;
     store.transaction([&] {
-        TimeSlice slice = began ? TimeSlice(clock, sliceMilliseconds, *began) : TimeSlice(clock, sliceMilliseconds);
         while (true) {
             if (slice.shouldStop()) {
                 writeOpenProgress();
@@ -278,12 +286,14 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
                 break;
             }
         }
+        committing = clock.nanoseconds();
         return true;
     });
     if (finished) {
         opening_.reset();
         giveBackFreedMemory();  // the parse's and the scene's buffers
     } else {
+        opening_->commits.add(clock.nanoseconds() - committing);
         jobs.pushFront(ContinueOpenMap{});
     }
 }

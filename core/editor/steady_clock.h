@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qor_editor {
@@ -34,8 +35,9 @@ private:
 
 // The budget of one run of a sliced job: it stops before its next step once
 // the slice's time has passed, or would pass within that step (taken to be
-// as long as the slice's longest step so far), or more than the byte budget
-// was written, and always runs at least one step.
+// as long as the slice's longest step so far) and the time kept for what
+// follows the steps (their commit), or more than the byte budget was
+// written, and always runs at least one step.
 class TimeSlice {
 public:
     static constexpr int64_t kMaxBytes = 4194303;
@@ -55,6 +57,8 @@ public:
 
     static constexpr int64_t kFirstStepGuess = 4 * 1000000;
 
+    // Time the slice leaves for what comes after its last step.
+    void keepForCommit(int64_t nanoseconds) { kept_ = nanoseconds; }
     void addBytes(int64_t bytes) { bytes_ += bytes; }
     void stepDone() { ++steps_; }
     // The step just run ends the slice: the next one is a big write, begun
@@ -70,7 +74,7 @@ public:
             longestStep_ = now - lastLook_;
         }
         lastLook_ = now;
-        return ended_ || now - start_ + longestStep_ >= limit_ || bytes_ > kMaxBytes;
+        return ended_ || now - start_ + longestStep_ + kept_ >= limit_ || bytes_ > kMaxBytes;
     }
     int64_t bytes() const { return bytes_; }
 
@@ -82,7 +86,22 @@ private:
     int64_t steps_ = 0;
     int64_t lastLook_ = -1;  // none yet for a slice that began earlier
     int64_t longestStep_ = 0;
+    int64_t kept_ = 0;
     bool ended_ = false;
+};
+
+// What the commits of a sliced job have taken lately, to keep for the next:
+// as long as the last one, or longer while a longer one is recent (the guess
+// halves its way down). A commit's time varies from one to the next (the
+// store's log being copied meanwhile, a slice of more rows), and one quick
+// commit after a slow one says little of the next.
+class CommitCost {
+public:
+    void add(int64_t nanoseconds) { guess_ = std::max(nanoseconds, (guess_ + nanoseconds) / 2); }
+    int64_t guess() const { return guess_; }
+
+private:
+    int64_t guess_ = 0;
 };
 
 }  // namespace qor_editor

@@ -287,4 +287,42 @@ TEST(TimeSlice, EndsBeforeAStepThatWouldPassFortyMillisecondsOrAfterFourMebibyte
     EXPECT_FALSE(began.shouldStop()) << "32 ms gone, steps of up to 2 ms";
 }
 
+TEST(TimeSlice, KeepsTimeForItsCommitAsLongAsTheRecentCommitsTook) {
+    ManualClock clock;
+    // Steps of 1 ms: with 10 ms kept, the one that would reach 30 ms waits.
+    TimeSlice kept(clock, 40);
+    kept.keepForCommit(10 * 1000000);
+    int steps = 0;
+    while (!kept.shouldStop() && steps < 100) {
+        clock.advanceMilliseconds(1);
+        kept.stepDone();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 29);
+    TimeSlice whole(clock, 40);
+    whole.keepForCommit(50 * 1000000);
+    EXPECT_FALSE(whole.shouldStop()) << "a commit longer than the slice still lets one step run";
+
+    struct Case {
+        const char* what;
+        std::vector<int64_t> commits;
+        int64_t guess;
+    };
+    const std::vector<Case> cases = {
+        {"none yet", {}, 0},
+        {"the last one", {3}, 3},
+        {"a longer one at once", {2, 12}, 12},
+        {"a slow one halves its way down", {12, 2}, 7},
+        {"and again", {12, 2, 1}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommitCost cost;
+        for (int64_t ms : c.commits) {
+            cost.add(ms * 1000000);
+        }
+        EXPECT_EQ(cost.guess(), c.guess * 1000000);
+    }
+}
+
 }  // namespace

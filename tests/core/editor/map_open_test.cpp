@@ -5,10 +5,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/editor/editor_core.h"
@@ -69,10 +71,47 @@ class TickingClock : public SteadyClock {
 public:
     int64_t nanoseconds() const override { return now_ += step_; }
     void setStepMilliseconds(int64_t ms) { step_ = ms * 1000000; }
+    void advanceMilliseconds(int64_t ms) { now_ += ms * 1000000; }
 
 private:
     mutable int64_t now_ = 0;
     int64_t step_ = 0;
+};
+
+// While it lives, every commit the test's thread makes on a connection
+// opened meanwhile moves the clock on by that much: SQLite's commit hook,
+// set on each new connection by an automatic extension.
+class SlowCommits {
+public:
+    SlowCommits(TickingClock& clock, int64_t ms) : clock_(clock), ms_(ms), thread_(std::this_thread::get_id()) {
+        active_ = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&hookConnection));
+    }
+    ~SlowCommits() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&hookConnection));
+        active_ = nullptr;
+    }
+    SlowCommits(const SlowCommits&) = delete;
+    SlowCommits& operator=(const SlowCommits&) = delete;
+
+private:
+    static int hookConnection(sqlite3* db, const char**, const struct sqlite3_api_routines*) {
+        sqlite3_commit_hook(db, &committing, nullptr);
+        return SQLITE_OK;
+    }
+    static int committing(void*) {
+        // The store's own thread copies its log; only the core's commits count.
+        SlowCommits* slow = active_;
+        if (slow != nullptr && std::this_thread::get_id() == slow->thread_) {
+            slow->clock_.advanceMilliseconds(slow->ms_);
+        }
+        return 0;
+    }
+
+    static inline std::atomic<SlowCommits*> active_{nullptr};
+    TickingClock& clock_;
+    int64_t ms_;
+    std::thread::id thread_;
 };
 
 std::string joined(const std::vector<std::string>& rows) {
@@ -466,9 +505,10 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
         spec.objects.push_back(tree);
     }
     const std::string path = writeMap("Maps/Big/Big.map", spec);
-    // Every reading of the clock is 12 ms on: a slice runs three steps (a
-    // fourth would end past its 40 ms), and the parse counts as the first
-    // one of its update's slice.
+    // Every reading of the clock is 12 ms on, the one after a commit too: a
+    // slice runs two steps (a third would end past its 40 ms with the 12 ms
+    // kept for its commit), and the parse counts as the first one of its
+    // update's slice.
     clock.setStepMilliseconds(12);
     ASSERT_EQ(core->send("map.open\t" + path), "");
     // The scene's steps (the atlas a texture class at a time, the water, the
@@ -498,10 +538,10 @@ TEST_F(MapOpen, OpensInSlicesWithProgressAndAPreviewRunsBetweenThem) {
     }
     core->update();
     {
-        // Three object steps a slice.
+        // Two object steps a slice.
         StoreFile store(storePath);
-        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects " + std::to_string(objectsDone + 3) + " of 34");
-        EXPECT_NEAR(std::stod(store.text("SELECT progress FROM map")), 0.05 + 0.45 + 0.5 * (objectsDone + 3) / 34.0,
+        EXPECT_EQ(store.text("SELECT message FROM map"), "Objects " + std::to_string(objectsDone + 2) + " of 34");
+        EXPECT_NEAR(std::stod(store.text("SELECT progress FROM map")), 0.05 + 0.45 + 0.5 * (objectsDone + 2) / 34.0,
                     1e-9);
     }
     settle();
@@ -521,11 +561,11 @@ TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
     clock.setStepMilliseconds(12);
     ASSERT_EQ(core->send("map.open\t" + path), "");
     // Chunks start at cells 0, 32 and 64 across and 0 and 32 down: six. The
-    // first three updates parse, build the atlas a texture class at a time,
+    // first five updates parse, build the atlas a texture class at a time,
     // read the water, count the chunks' tiles and take their fingerprints;
-    // then three chunks a slice.
-    const char* expected[] = {"Terrain 0 of 6", "Terrain 0 of 6", "Terrain 0 of 6", "Terrain 3 of 6",
-                              "Objects 0 of 4"};
+    // then two chunks a slice (12 ms each, and 12 ms kept for the commit).
+    const char* expected[] = {"Terrain 0 of 6", "Terrain 0 of 6", "Terrain 0 of 6", "Terrain 0 of 6",
+                              "Terrain 0 of 6", "Terrain 2 of 6", "Terrain 4 of 6", "Objects 0 of 4"};
     for (const char* message : expected) {
         core->update();
         StoreFile store(storePath);
@@ -692,6 +732,43 @@ TEST_F(MapOpen, TheTerrainRowsOfAnOpensLastPartsAreAnUpdateOfTheirOwn) {
     EXPECT_LT(links, data) << "worked out in the links' update, written in the next";
     EXPECT_EQ(data + 1, usage);
     EXPECT_EQ(usage, ready);
+}
+
+// Commits take time too, here 10 ms each beside 1 ms a look at the clock: a
+// slice keeps what the open's last commits took for its own, so that each
+// update of the open, its commit with it, ends within the 40 ms slice and
+// two looks outside it (the play log's before it, the test's after it). The
+// first slice knows the open's first commit already.
+TEST_F(MapOpen, EveryUpdateOfAnOpenEndsWithItsCommitWithinTheSlice) {
+    core.reset();
+    SlowCommits slow(clock, 10);
+    core = std::make_unique<EditorCore>(storePath, clock);
+    openGame();
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(100, 70, 4);
+    for (int i = 0; i < 300; ++i) {
+        MapObject tree;
+        tree.x = static_cast<float>(i % 20) * 20.0f;
+        tree.y = static_cast<float>(i / 20) * 20.0f;
+        tree.templateName = "TreePine01";
+        spec.objects.push_back(tree);
+    }
+    const std::string path = writeMap("Maps/Commits/Commits.map", spec);
+    clock.setStepMilliseconds(1);
+    ASSERT_EQ(core->send("map.open\t" + path), "");
+    std::vector<int64_t> took;
+    std::string state;
+    while (state != "ready" && took.size() < 1000) {
+        const int64_t before = clock.nanoseconds();
+        core->update();
+        took.push_back((clock.nanoseconds() - before) / 1000000);
+        state = StoreFile(storePath).text("SELECT state FROM map");
+    }
+    ASSERT_EQ(state, "ready");
+    EXPECT_GT(took.size(), 8u) << "300 object steps take several slices";
+    for (std::size_t i = 0; i < took.size(); ++i) {
+        EXPECT_LE(took[i], 42) << "update " << i;
+    }
 }
 
 TEST_F(MapOpen, AHeightEditRebuildsOnlyTheChunksNearIt) {
