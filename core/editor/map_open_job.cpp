@@ -330,11 +330,17 @@ bool EditorCore::openStep(TimeSlice& slice) {
         qor_model::Image& atlas = open.scene.atlas;
         qor_model::Image& waterImage = open.scene.waterImage;
         slice.addBytes(static_cast<int64_t>(atlas.pixels.size() + waterImage.pixels.size()));
-        // The atlas's pixels stay: edits draw over them (kept from the open's end on).
-        MapTextureRow atlasRow{0, "terrain", static_cast<int32_t>(atlas.width),
-                               static_cast<int32_t>(atlas.height), std::move(atlas.pixels)};
-        store.insert(atlasRow);
-        atlas.pixels = std::move(atlasRow.rgba);
+        // The atlas's pixels stay: edits draw over them (kept from the open's
+        // end on). Its row is made with room for them, which they then fill:
+        // inserted whole, SQLite first copied them into 17 MB of fresh memory
+        // of its own on a campaign map, two thirds of the step.
+        const int64_t atlasId = store.insert(
+            MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width), static_cast<int32_t>(atlas.height), {}});
+        store.update<MapTextureRow>({{"rgba", sql::Value(sql::ZeroBlob{atlas.pixels.size()})}},
+                                    sql::eq("id", sql::Value(atlasId)));
+        if (!store.overwriteBlob("map_textures", "rgba", atlasId, atlas.pixels, {{0, atlas.pixels.size()}})) {
+            throw StoreError(sql::kMisuse, "the atlas row has no room for its pixels", "map_textures");
+        }
         if (waterImage.width != 0) {
             store.insert(MapTextureRow{0, "water", static_cast<int32_t>(waterImage.width),
                                        static_cast<int32_t>(waterImage.height),

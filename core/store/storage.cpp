@@ -191,6 +191,11 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         // in place, and the store compares them with the pages it holds
         // instead of reading each back from the file (2 MiB held too few).
         storage.pragma("cache_size", "-16384");
+        // A transaction's changed pages stay in memory up to 64 MiB before
+        // any goes to the log ahead of the commit: a big row made with room
+        // for its blob and then filled in place (a campaign map's 17 MB
+        // atlas) is not read back from the log page by page.
+        storage.pragma("cache_spill", "-65536");
         return storage.syncSchema();
     } catch (const sql::Error& e) {
         if (!e.context().empty() && e.context().rfind("cannot open", 0) == 0) {

@@ -98,8 +98,13 @@ void Statement::bind(int index, const Value& v) {
     case 4:
         bind(index, std::get<4>(s));
         break;
-    default:
+    case 5:
         bind(index, std::get<5>(s).bytes);
+        break;
+    default:
+        if (int rc = sqlite3_bind_zeroblob64(stmt_, index, std::get<6>(s).bytes); rc != SQLITE_OK) {
+            fail(rc);
+        }
         break;
     }
 }

@@ -18,10 +18,17 @@ struct BlobView {
     std::span<const std::uint8_t> bytes;
 };
 
+// A blob of that many zero bytes, bound without a buffer: room that
+// overwriteBlob then fills in place. SQLite builds a row with a big blob
+// bound whole in a buffer of its own first, fresh memory of the blob's size.
+struct ZeroBlob {
+    std::uint64_t bytes = 0;
+};
+
 // One value bound to a statement parameter. Values never become SQL text.
 class Value {
 public:
-    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, Blob, BlobView>;
+    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, Blob, BlobView, ZeroBlob>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -35,6 +42,7 @@ public:
     Value(const char* v) : v_(std::string(v)) {}
     Value(Blob v) : v_(std::move(v)) {}
     Value(BlobView v) : v_(v) {}
+    Value(ZeroBlob v) : v_(v) {}
 
     const Storage& get() const { return v_; }
     bool isNull() const { return std::holds_alternative<std::monostate>(v_); }

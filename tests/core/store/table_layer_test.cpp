@@ -147,7 +147,8 @@ TEST_F(TableLayer, WritesByKeyAndByCondition) {
 // A blob written over in ranges takes the bytes given there and keeps its
 // own everywhere else (they are not even read: bytes that differ outside the
 // ranges stay as the row had them), in the caller's transaction; a row that
-// is not there or whose blob has another length is left as it was.
+// is not there or whose blob has another length is left as it was. A blob
+// of zeros bound by its length alone is room that such a write fills.
 TEST(TableLayerBlobs, OverwriteWritesOnlyTheRangesInPlace) {
     store_test::StoreFile file;
     sql::Schema schema;
@@ -202,6 +203,14 @@ TEST(TableLayerBlobs, OverwriteWritesOnlyTheRangesInPlace) {
     // Bound where they lie, bytes the caller keeps replace the blob whole.
     EXPECT_EQ(db.update<Item>({{"data", sql::Value(sql::BlobView{bytes})}}, sql::eq("id", id)), 1);
     EXPECT_TRUE(db.get<Item>(id)->data == bytes);
+
+    // Room of zeros, bound without a buffer, is filled in place whole.
+    ASSERT_TRUE(db.transaction([&] {
+        db.update<Item>({{"data", sql::Value(sql::ZeroBlob{kSize})}}, sql::eq("id", none));
+        EXPECT_TRUE(db.get<Item>(none)->data == sql::Blob(kSize, 0));
+        return db.overwriteBlob("items", "data", none, bytes, {{0, kSize}});
+    }));
+    EXPECT_TRUE(db.get<Item>(none)->data == bytes);
 }
 
 TEST_F(TableLayer, BoundValuesAreStoredVerbatim) {
