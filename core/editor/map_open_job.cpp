@@ -304,6 +304,9 @@ bool EditorCore::openStep(TimeSlice& slice) {
     if (!open.waterBuilt) {
         open.waterBuilt = true;
         addSceneWater(open.scene, document_->file, gameFiles);
+        // The atlas's set-up (Terrain.ini read, its picture made) is 15-20 ms
+        // on a campaign map: it begins a slice instead of ending the parse's.
+        slice.endAfterThisStep();
         return false;
     }
     if (!open.atlasBuilt) {

@@ -561,11 +561,13 @@ TEST_F(MapOpen, TheTerrainIsStoredChunkByChunk) {
     clock.setStepMilliseconds(12);
     ASSERT_EQ(core->send("map.open\t" + path), "");
     // Chunks start at cells 0, 32 and 64 across and 0 and 32 down: six. The
-    // first five updates parse, build the atlas a texture class at a time,
-    // read the water, count the chunks' tiles and take their fingerprints;
-    // then two chunks a slice (12 ms each, and 12 ms kept for the commit).
+    // first updates parse and read the water (which ends the parse's slice),
+    // build the atlas a texture class at a time, count the chunks' tiles,
+    // take their fingerprints and plan their builds; from the sixth on two
+    // steps a slice (12 ms each, and 12 ms kept for the commit), a chunk each.
     const char* expected[] = {"Terrain 0 of 6", "Terrain 0 of 6", "Terrain 0 of 6", "Terrain 0 of 6",
-                              "Terrain 0 of 6", "Terrain 2 of 6", "Terrain 4 of 6", "Objects 0 of 4"};
+                              "Terrain 0 of 6", "Terrain 1 of 6", "Terrain 3 of 6", "Terrain 5 of 6",
+                              "Objects 1 of 4"};
     for (const char* message : expected) {
         core->update();
         StoreFile store(storePath);
@@ -690,11 +692,13 @@ TEST_F(MapOpen, EveryStepOfABigOpenRunsInAnUpdateOfItsOwn) {
     EXPECT_EQ(store.column("SELECT text FROM map_warnings ORDER BY id"), warnings);
 }
 
-// The open's last parts on a clock that stands still, so that only the
-// bytes written and the steps that end their slice end one: the terrain
-// rows (about 10 bytes a cell) are committed in an update of their own,
-// after the one that works them out and before the one that writes the
-// texture usage and the finished map row with its heights.
+// The open's first and last parts on a clock that stands still, so that
+// only the bytes written and the steps that end their slice end one: the
+// parse's update ends with the water, and the atlas is set up (a campaign
+// map's takes 15-20 ms) in the next; the terrain rows (about 10 bytes a
+// cell) are committed in an update of their own, after the one that works
+// them out and before the one that writes the texture usage and the
+// finished map row with its heights.
 TEST_F(MapOpen, TheTerrainRowsOfAnOpensLastPartsAreAnUpdateOfTheirOwn) {
     openGame();
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
@@ -703,14 +707,15 @@ TEST_F(MapOpen, TheTerrainRowsOfAnOpensLastPartsAreAnUpdateOfTheirOwn) {
     clock.setStepMilliseconds(0);
     ASSERT_EQ(core->send("map.open\t" + path), "");
     struct Seen {
-        int64_t links, terrainData, usage;
+        int64_t textures, links, terrainData, usage;
         std::string state;
     };
     std::vector<Seen> seen;
     for (int updates = 0; updates < 1000 && core->pendingJobCount() > 0; ++updates) {
         core->update();
         StoreFile store(storePath);
-        seen.push_back({store.number("SELECT count(*) FROM map_links"),
+        seen.push_back({store.number("SELECT count(*) FROM map_textures"),
+                        store.number("SELECT count(*) FROM map_links"),
                         store.number("SELECT count(*) FROM map_terrain_data"),
                         store.number("SELECT count(*) FROM map_texture_usage"),
                         store.text("SELECT state FROM map")});
@@ -725,6 +730,7 @@ TEST_F(MapOpen, TheTerrainRowsOfAnOpensLastPartsAreAnUpdateOfTheirOwn) {
         }
         return seen.size();
     };
+    EXPECT_EQ(firstWith([](const Seen& s) { return s.textures > 0; }), 1u) << "a small atlas is stored as it is made";
     const std::size_t links = firstWith([](const Seen& s) { return s.links > 0; });
     const std::size_t data = firstWith([](const Seen& s) { return s.terrainData > 0; });
     const std::size_t usage = firstWith([](const Seen& s) { return s.usage > 0; });
