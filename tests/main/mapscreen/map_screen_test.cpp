@@ -136,6 +136,15 @@ protected:
         });
     }
 
+    // The map opened from its row with one edit made, so it reads "Edited".
+    bool openWithAnEdit(const char* name) {
+        if (!openByRow(name)) {
+            return false;
+        }
+        core->model().send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Kept"}));
+        return waitUntil([&] { return core->model().mapEdit().edited; });
+    }
+
     AppOnCore* core = nullptr;
     std::unique_ptr<MapBrowser> browser;
 };
@@ -307,9 +316,7 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
-    ASSERT_TRUE(openByRow("Alpine Assault"));
-    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Kept"}));
-    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().edited; }));
+    ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
     const std::string why = "cannot write the store " + store + ": the disk is full";
     auto* list = child<QListView>(browser.get(), "maps.list");
     auto* stateText = child<QLabel>(browser.get(), "map.stateText");
@@ -360,9 +367,7 @@ TEST_F(MapScreenOnCore, AnEditOnAFullStoreIsRefusedInWordsAndTheMapStaysAsItIs) 
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
-    ASSERT_TRUE(openByRow("Alpine Assault"));
-    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Kept"}));
-    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().edited; }));
+    ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
     const int undoCount = model.mapEdit().undoCount;
     const std::string own = model.mapMessage();
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
