@@ -184,6 +184,13 @@ LineList rampLines(const MapScene& scene, const MapOverlay& overlay) {
     return list;
 }
 
+Vec3 drawnPolygonPoint(const MapScene& scene, const MapPolygonTrigger& polygon, const Vec3& point) {
+    if (polygon.water) {
+        return point;
+    }
+    return {point[0], point[1], scene.groundHeight(point[0], point[1])};
+}
+
 PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay) {
     PolygonFrame frame;
     const PolygonTriggerEditorState& s = overlay.polygons;
@@ -201,20 +208,19 @@ PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay) {
                 Vec3& p = points[s.point];
                 p[0] += gesture.drag[0];
                 p[1] += gesture.drag[1];
-                if (!polygon.water) {
-                    p[2] = scene.groundHeight(p[0], p[1]);
-                }
             } else if (gesture.kind == "polygon_insert" && s.point >= 0 && s.point <= count) {
                 const float x = s.press[0] + gesture.drag[0];
                 const float y = s.press[1] + gesture.drag[1];
-                const float z = polygon.water ? points[0][2] : scene.groundHeight(x, y);
-                points.insert(points.begin() + s.point, Vec3{x, y, z});
+                points.insert(points.begin() + s.point, Vec3{x, y, points[0][2]});
             } else if (gesture.kind == "polygon_move") {
                 for (Vec3& p : points) {
                     p[0] += gesture.drag[0];
                     p[1] += gesture.drag[1];
                 }
             }
+        }
+        for (Vec3& p : points) {
+            p = drawnPolygonPoint(scene, polygon, p);
         }
         const bool area = polygon.kind == "area";
         const Vec4 outlineColor = polygon.changed ? Vec4{0.62f, 0.32f, 0.95f, 1}

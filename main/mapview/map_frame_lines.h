@@ -52,6 +52,11 @@ std::vector<LineList> brushRings(const MapScene& scene, const MapOverlay& overla
 // The square and, for a round outline, its ring.
 std::vector<LineList> cellOutline(const MapScene& scene, const MapOverlay& overlay);
 LineList rampLines(const MapScene& scene, const MapOverlay& overlay);
+// Where a point of a polygon trigger is drawn, and so where a press grabs it:
+// an area's on the ground under it (maps keep area points at height 0 however
+// high the ground), a water area's or river's at its stored height, the
+// water's surface. The stored point itself is left as the map has it.
+Vec3 drawnPolygonPoint(const MapScene& scene, const MapPolygonTrigger& polygon, const Vec3& point);
 PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay);
 
 }  // namespace qor_app

@@ -141,6 +141,88 @@ TEST(FrameLines, PolygonsAreDrawnWhenShownWithTheirLabelsAndEdits) {
     EXPECT_EQ(frame.shapes[0].handles.points.size(), 4u * 6);
 }
 
+// Maps keep the points of areas at height 0 whatever the ground: an area is
+// drawn on the ground under each point, its handles too, while a water area
+// and a river keep their stored height, the water's surface.
+void expectAt(const Vec3& actual, const Vec3& expected) {
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(actual[k], expected[k], 1e-3f) << "coordinate " << k;
+    }
+}
+
+TEST(FrameLines, AreasLieOnTheGroundUnderEachPointAndWaterAtItsStoredHeight) {
+    // Ground rising along x: sample column i stands at 8 * i height steps.
+    MapScene scene = levelScene();
+    std::vector<std::uint8_t> heights(21 * 21);
+    for (int row = 0; row < 21; ++row) {
+        for (int column = 0; column < 21; ++column) {
+            heights[static_cast<std::size_t>(row) * 21 + column] = static_cast<std::uint8_t>(8 * column);
+        }
+    }
+    scene.heights = qor_app::Bytes(heights);
+    auto ground = [](float x) { return x / 10 * 8 * 0.625f; };
+    MapPolygonTrigger area;
+    area.id = 1;
+    area.kind = "area";
+    area.points = {{20, 20, 0}, {150, 20, 0}, {150, 120, 0}, {35, 120, 0}};
+    area.indices = {0, 1, 2, 0, 2, 3};
+    MapPolygonTrigger lake = area;
+    lake.id = 2;
+    lake.kind = "water";
+    lake.water = true;
+    lake.points = {{20, 20, 30}, {150, 20, 30}, {150, 120, 30}, {35, 120, 30}};
+    MapPolygonTrigger river = lake;
+    river.id = 3;
+    river.kind = "river";
+    river.river = true;
+    struct Row {
+        const char* name;
+        MapPolygonTrigger polygon;
+        bool onGround;
+    } rows[] = {{"an area at height 0", area, true}, {"a water area", lake, false}, {"a river", river, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scene.polygonTriggers = {row.polygon};
+        MapOverlay overlay;
+        overlay.polygons.visible = true;
+        overlay.polygons.selected = row.polygon.id;
+        const qor_app::PolygonFrame frame = qor_app::polygonFrame(scene, overlay);
+        ASSERT_EQ(frame.shapes.size(), 1u);
+        const qor_app::PolygonShape& shape = frame.shapes[0];
+        auto expected = [&](const Vec3& p) { return (row.onGround ? ground(p[0]) : 30.0f) + 1.5f; };
+        for (std::size_t i = 0; i < row.polygon.points.size(); ++i) {
+            const Vec3& stored = row.polygon.points[i];
+            const Vec3 drawn = qor_app::drawnPolygonPoint(scene, row.polygon, stored);
+            EXPECT_FLOAT_EQ(drawn[0], stored[0]);
+            EXPECT_FLOAT_EQ(drawn[1], stored[1]);
+            EXPECT_NEAR(drawn[2], expected(stored) - 1.5f, 1e-3f) << "point " << i;
+            // The outline's segment from point i, the cross of its handle.
+            expectAt(shape.outline.points[2 * i], {stored[0], stored[1], expected(stored)});
+            expectAt(shape.handles.points[6 * i + 4], {stored[0], stored[1], expected(stored)});
+        }
+        for (const Vec3& p : shape.fill.points) {
+            EXPECT_NEAR(p[2], expected(p), 1e-3f);
+        }
+        EXPECT_EQ(shape.fill.points.size(), row.onGround ? 6u : 0u);
+    }
+    // The stored points are left as the map has them.
+    EXPECT_EQ(scene.polygonTriggers[0].points, river.points);
+
+    // A dragged area point and an inserted one come to the ground where they go.
+    scene.polygonTriggers = {area};
+    MapOverlay overlay;
+    overlay.polygons.selected = 1;
+    overlay.polygons.point = 1;
+    overlay.gesture = {"polygon_point", {-40, 10}};
+    expectAt(qor_app::polygonFrame(scene, overlay).shapes[0].outline.points[2], {110, 30, ground(110) + 1.5f});
+    overlay.polygons.press = {80, 20};
+    overlay.gesture = {"polygon_insert", {20, 0}};
+    expectAt(qor_app::polygonFrame(scene, overlay).shapes[0].outline.points[2], {100, 20, ground(100) + 1.5f});
+    // A moved area stays on the ground under each of its points.
+    overlay.gesture = {"polygon_move", {30, 0}};
+    expectAt(qor_app::polygonFrame(scene, overlay).shapes[0].outline.points[0], {50, 20, ground(50) + 1.5f});
+}
+
 TEST(FrameLines, ADraftIsAnOpenLineWithAMarkAtItsFirstPoint) {
     const MapScene scene = levelScene();
     MapOverlay overlay;
