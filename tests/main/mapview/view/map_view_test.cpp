@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,17 +13,15 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 
-#include "fixtures/ini_builder.h"
-#include "fixtures/map_builder.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
+#include "map_view_window.h"
 #include "support/app_on_core.h"
 
 namespace {
@@ -35,51 +32,7 @@ using qor_app_test::AppOnCore;
 using qor_app_test::waitUntil;
 namespace synthetic = qor_app::synthetic;
 
-void writeGame(const std::filesystem::path& gameDir) {
-    qor_test::writeSampleGameIni(gameDir);
-    std::filesystem::create_directories(gameDir / "Maps/View");
-    std::ofstream(gameDir / "Maps/View/View.map", std::ios::binary) << qor_test::buildMap(qor_test::sampleMapSpec());
-}
-
-// One window with the view, the sample map open and on screen.
-class MapViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        AppOnCore& app = AppOnCore::get(writeGame);
-        ASSERT_TRUE(waitUntil([&] { return app.model().status().state == "ready"; }))
-            << app.model().status().message;
-        if (app.model().mapState() != "ready") {
-            app.model().openMap((app.gameDir() / "Maps/View/View.map").string());
-            ASSERT_TRUE(waitUntil([&] { return app.model().mapState() == "ready"; })) << app.model().mapMessage();
-        }
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new MapView(app.model(), window.get());
-        layout->addWidget(view);
-        window->resize(480, 360);
-        ASSERT_TRUE(synthetic::activate(window.get()));
-        ASSERT_TRUE(waitUntil([&] {
-            return view->renderer() && view->renderer()->shownSceneKey() == app.model().mapScene().key;
-        }));
-        view->setFocus();
-        synthetic::wait(50);
-        app.clearSent();
-    }
-
-    AppOnCore& app() { return AppOnCore::get(); }
-    QPoint centre() const { return QPoint(view->width() / 2, view->height() / 2); }
-    ViewPoint at(QPoint p) const { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
-
-    // The lines sent since the last clear, once `last` arrived.
-    std::vector<std::string> sentUntil(const std::string& word) {
-        EXPECT_TRUE(waitUntil([&] { return app().sent(word); })) << word;
-        return app().sentLines();
-    }
-
-    std::unique_ptr<QWidget> window;
-    MapView* view = nullptr;
-};
+using MapViewTest = map_view_test::MapViewWindow;
 
 TEST_F(MapViewTest, PressDragAndReleaseSendTheirLines) {
     const QPoint down = centre();
