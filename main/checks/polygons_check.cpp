@@ -15,6 +15,7 @@
 #include "main/checks/check_switches.h"
 #include "main/checks/terrain_check.h"
 #include "main/checks/ui_check.h"
+#include "main/mapview/map_frame_lines.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
 #include "main/shell/editor_model.h"
@@ -272,7 +273,11 @@ Async<bool> PolygonsCheck::renameAndMove() {
     chooseTool("the Object tool is chosen again", QStringLiteral("Object"));
     co_await Scenario::settle(0.4);
 
-    std::optional<QPointF> v = frame_.viewPointOf(made_.points[2]);
+    // Pressed where the view draws it.
+    std::optional<QPointF> v;
+    if (frame_.renderer()) {
+        v = frame_.viewPointOf(drawnPolygonPoint(frame_.renderer()->scene(), made_, made_.points[2]));
+    }
     if (!v) {
         co_return false;
     }
