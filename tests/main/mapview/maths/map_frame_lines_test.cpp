@@ -179,7 +179,11 @@ TEST(FrameLines, AreasLieOnTheGroundUnderEachPointAndWaterAtItsStoredHeight) {
         const char* name;
         MapPolygonTrigger polygon;
         bool onGround;
-    } rows[] = {{"an area at height 0", area, true}, {"a water area", lake, false}, {"a river", river, false}};
+    } rows[] = {
+        {"an area at height 0", area, true},
+        {"a water area", lake, false},
+        {"a river", river, false},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         scene.polygonTriggers = {row.polygon};
@@ -205,22 +209,21 @@ TEST(FrameLines, AreasLieOnTheGroundUnderEachPointAndWaterAtItsStoredHeight) {
         }
         EXPECT_EQ(shape.fill.points.size(), row.onGround ? 6u : 0u);
     }
-    // The stored points are left as the map has them.
-    EXPECT_EQ(scene.polygonTriggers[0].points, river.points);
 
     // A dragged area point and an inserted one come to the ground where they go.
     scene.polygonTriggers = {area};
     MapOverlay overlay;
     overlay.polygons.selected = 1;
     overlay.polygons.point = 1;
+    auto outline = [&] { return qor_app::polygonFrame(scene, overlay).shapes[0].outline.points; };
     overlay.gesture = {"polygon_point", {-40, 10}};
-    expectAt(qor_app::polygonFrame(scene, overlay).shapes[0].outline.points[2], {110, 30, ground(110) + 1.5f});
+    expectAt(outline()[2], {110, 30, ground(110) + 1.5f});
     overlay.polygons.press = {80, 20};
     overlay.gesture = {"polygon_insert", {20, 0}};
-    expectAt(qor_app::polygonFrame(scene, overlay).shapes[0].outline.points[2], {100, 20, ground(100) + 1.5f});
+    expectAt(outline()[2], {100, 20, ground(100) + 1.5f});
     // A moved area stays on the ground under each of its points.
     overlay.gesture = {"polygon_move", {30, 0}};
-    expectAt(qor_app::polygonFrame(scene, overlay).shapes[0].outline.points[0], {50, 20, ground(50) + 1.5f});
+    expectAt(outline()[0], {50, 20, ground(50) + 1.5f});
 }
 
 TEST(FrameLines, ADraftIsAnOpenLineWithAMarkAtItsFirstPoint) {

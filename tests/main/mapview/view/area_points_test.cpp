@@ -67,7 +67,8 @@ protected:
 
     // Where the view draws point j of the selected polygon: the foot of its handle.
     std::optional<Vec3> drawnPoint(std::size_t j) {
-        const qor_app::PolygonFrame frame = qor_app::polygonFrame(view->renderer()->scene(), view->renderer()->overlay());
+        const qor_app::PolygonFrame frame =
+            qor_app::polygonFrame(view->renderer()->scene(), view->renderer()->overlay());
         for (const qor_app::PolygonShape& shape : frame.shapes) {
             if (!shape.handles.points.empty() && 6 * j + 4 < shape.handles.points.size()) {
                 return shape.handles.points[6 * j + 4];

@@ -7,7 +7,6 @@
 
 #include <QVBoxLayout>
 #include <QWidget>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,20 +29,28 @@ inline qor_test::MapSpec raisedAreaSpec() {
     spec.terrain = qor_test::makeTerrain(40, 40, 2);
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
-            spec.terrain.heights[static_cast<std::size_t>(y) * 40 + x] = static_cast<std::uint8_t>(180 + (x + y) % 20);
+            spec.terrain.heights[static_cast<std::size_t>(y) * 40 + x] =
+                static_cast<std::uint8_t>(180 + (x + y) % 20);
         }
     }
     spec.objects.clear();
     spec.links.clear();
     spec.polygons = {
-        {"Raised Area", "", 1, false, false, 0, {{60, 60, 0}, {290, 80, 0}, {270, 280, 0}, {150, 320, 0}, {70, 250, 0}}},
+        {"Raised Area",
+         "",
+         1,
+         false,
+         false,
+         0,
+         {{60, 60, 0}, {290, 80, 0}, {270, 280, 0}, {150, 320, 0}, {70, 250, 0}}},
     };
     return spec;
 }
 
 inline void writeGame(const std::filesystem::path& gameDir) {
     qor_test::writeSampleGameIni(gameDir);
-    for (const auto& [name, spec] : {std::pair{"View", qor_test::sampleMapSpec()}, std::pair{"Raised", raisedAreaSpec()}}) {
+    for (const auto& [name, spec] :
+         {std::pair{"View", qor_test::sampleMapSpec()}, std::pair{"Raised", raisedAreaSpec()}}) {
         std::filesystem::create_directories(gameDir / "Maps" / name);
         std::ofstream(gameDir / "Maps" / name / (std::string(name) + ".map"), std::ios::binary)
             << qor_test::buildMap(spec);
@@ -80,7 +87,8 @@ protected:
             ASSERT_TRUE(qor_app::synthetic::activate(window.get()));
         }
         ASSERT_TRUE(qor_app_test::waitUntil(
-            [&] { return view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key; }, 60000));
+            [&] { return view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key; },
+            60000));
         view->setFocus();
         qor_app::synthetic::wait(50);
         app.clearSent();
@@ -88,7 +96,9 @@ protected:
 
     qor_app_test::AppOnCore& app() { return qor_app_test::AppOnCore::get(); }
     QPoint centre() const { return QPoint(view->width() / 2, view->height() / 2); }
-    static qor_app::ViewPoint at(QPoint p) { return {static_cast<double>(p.x()), static_cast<double>(p.y())}; }
+    static qor_app::ViewPoint at(QPoint p) {
+        return {static_cast<double>(p.x()), static_cast<double>(p.y())};
+    }
 
     // The lines sent since the last clear, once `word` arrived.
     std::vector<std::string> sentUntil(const std::string& word) {
