@@ -10,6 +10,7 @@
 #include "core/editor/freed_memory.h"
 #include "core/editor/game_app.h"
 #include "core/editor/game_process.h"
+#include "core/editor/job_refused.h"
 #include "core/editor/publish/map_cameo_source.h"
 #include "core/store/sql/buffered_log_vfs.h"
 #include "core/terrain/height_help.h"
@@ -519,7 +520,11 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
         noteStoreRefusal(failure);
     }
     workFailure_.serial += 1;
-    workFailure_.error = note.empty() && store ? "error:store_write" : "error:refused";
+    if (const auto* refused = dynamic_cast<const JobRefused*>(&failure)) {
+        workFailure_.error = refused->code();
+    } else {
+        workFailure_.error = note.empty() && store ? "error:store_write" : "error:refused";
+    }
     workFailure_.message = store ? failureText(failure) : std::string();
     workFailure_.note = note.empty() && !store ? "error: " + failureText(failure) : std::move(note);
 }

@@ -182,6 +182,9 @@ public:
     void removeMapRows();
     // Game data counts as open exactly while the core holds a model loader.
     bool gameOpen() const { return modelLoader != nullptr; }
+    // For a job whose command needed game data: throws JobRefused with
+    // "error:no_game" when a game open queued before it left none.
+    void requireGame() const;
 
     // Writes the map editor's state when it changed since the last write.
     void publishEditor();

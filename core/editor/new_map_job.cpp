@@ -146,6 +146,7 @@ void EditorCore::failNewMap(const std::string& path, const std::string& message)
 }
 
 void EditorCore::runNewMap(const NewMap& job) {
+    requireGame();
     const int64_t began = clock.nanoseconds();
     const std::string& path = job.path;
     const TerrainType* type = findTerrainType(job.texture);

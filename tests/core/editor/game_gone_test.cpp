@@ -1,0 +1,152 @@
+// Work taken while a game was open that meets none when its turn comes: a
+// model, animation, map or new map queued behind a game open that leaves no
+// game (a folder without game data, or one the store refuses part way). It
+// ends as its command would after the failed open, "error:no_game", and
+// never runs on the game that is gone. The status row comes to say that no
+// game is open once the store takes writes. And a game without terrain types
+// says so, at its open and where a paint is refused.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/agent/json_text.h"
+#include "core/agent/socket_client.h"
+#include "core/editor_core_c.h"
+#include "fixtures/child_process.h"
+#include "fixtures/store_failure.h"
+#include "fixtures/texture_builder.h"
+#include "fixtures/w3d_builder.h"
+#include "opened_map_core.h"
+
+namespace {
+
+using qor_editor::agent::json;
+
+constexpr const char* kNoGame = "error: no game data: the game open before it failed";
+
+class GameGone : public editor_test::OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        core.reset();  // the C interface makes its own, in a child
+        qor_test::GameFolderBuilder game(dir / "Game");
+        for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
+            game.loose(file.path, file.bytes);
+        }
+        game.loose("Data/INI/Terrain.ini", "Terrain GrassLight\n  Texture = GrassLight.tga\nEnd\n");
+        game.loose("Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(128, 128, {})));
+        std::filesystem::create_directories(dir / "Empty");
+        std::filesystem::create_directories(dir / "UserMaps");
+        gameFolder = (dir / "Game").string();
+        emptyFolder = (dir / "Empty").string();
+    }
+
+    // A core of the C interface with the game and the map open, and the
+    // user Maps folder set.
+    static bool startOnOpenMap(const std::string& store, const std::string& game, const std::string& map,
+                               const std::string& userMaps) {
+        return qor_editor_initialize(store.c_str()) == 1 &&
+               std::string(qor_editor_send(("game.open\t" + game).c_str())).empty() &&
+               qor_test::settleCoreC() &&
+               std::string(qor_editor_send(("maps.user\t" + userMaps).c_str())).empty() &&
+               std::string(qor_editor_send(("map.open\t" + map).c_str())).empty() && qor_test::settleCoreC();
+    }
+
+    std::string gameFolder;
+    std::string emptyFolder;
+};
+
+struct QueuedLine {
+    const char* name;
+    std::string line;
+};
+
+std::vector<QueuedLine> linesNeedingAGame(const std::string& mapPath) {
+    return {
+        {"model", "model.open\tTANK"},
+        {"animation", "model.animation\tTANK.TANK"},
+        {"map", "map.open\t" + mapPath},
+        {"new map", "map.new\tHills\t100\t100\t30\t10\tGrassLight\t2"},
+    };
+}
+
+// Through the C interface, as the app sends them: the line is taken, the
+// game open finds no game data, and the line's job then ends as "no game"
+// (the process used to die in the model loader it reached).
+TEST_F(GameGone, AJobQueuedBehindAGameOpenThatFindsNoGameEndsAsNoGame) {
+    for (const QueuedLine& queued : linesNeedingAGame(mapPath)) {
+        SCOPED_TRACE(queued.name);
+        std::filesystem::remove_all(dir / "UserMaps" / "Hills");
+        const std::string report = qor_test::runInChild([&] {
+            if (!startOnOpenMap(storePath, gameFolder, mapPath, (dir / "UserMaps").string())) {
+                return std::string("<no open map>");
+            }
+            std::string seen =
+                std::string("replies ") + qor_editor_send(("game.open\t" + emptyFolder).c_str());
+            seen += std::string("|") + qor_editor_send(queued.line.c_str()) + "\n";
+            qor_editor_update();
+            qor_editor_update();
+            qor_test::settleCoreC();
+            seen += "status " + query("SELECT state || '|' || game_dir || '|' || object_count FROM status") +
+                    "\n";
+            seen += "model " + query("SELECT state || '|' || message FROM model") + "\n";
+            seen += "map " + query("SELECT state || '|' || message FROM map") + "\n";
+            seen += "objects " + query("SELECT count(*) FROM map_objects") + "\n";
+            seen += "note " + query("SELECT note FROM map_editor") + "\n";
+            seen += std::string("again ") + qor_editor_send(queued.line.c_str()) + "\n";
+            qor_editor_shutdown();
+            return seen;
+        });
+        const bool model = queued.line.rfind("model.open", 0) == 0;
+        const bool map = queued.line.rfind("map.", 0) == 0;
+        const std::string expected =
+            std::string("replies |\n") + "status error|" + emptyFolder + "|0\n" + "model " +
+            (model ? std::string("error|") + kNoGame : std::string("idle|")) + "\n" + "map " +
+            (map ? std::string("error|") + kNoGame : std::string("idle|")) + "\n" + "objects 0\n" + "note " +
+            (map ? kNoGame : "") + "\n" + "again error:no_game\n";
+        EXPECT_EQ(report, expected);
+        EXPECT_FALSE(std::filesystem::exists(dir / "UserMaps" / "Hills")) << "no map made without a game";
+    }
+}
+
+// Through the agent: the waited answer of a line whose job found no game is
+// the reply the line gets after the failed open, never done, and the state
+// shows no map opened without a game.
+TEST_F(GameGone, TheAgentAnswersAJobThatFoundNoGameWithNoGame) {
+    for (const QueuedLine& queued : linesNeedingAGame(mapPath)) {
+        SCOPED_TRACE(queued.name);
+        const std::string report = qor_test::runInChild([&] {
+            if (!startOnOpenMap(storePath, gameFolder, mapPath, (dir / "UserMaps").string())) {
+                return std::string("<no open map>");
+            }
+            qor_editor_send("agent.start\t0");
+            agent_test::Client client(qor_editor_agent_port());
+            auto ask = [&](const std::string& request) {
+                client.send(request);
+                auto response = agent_test::exchange(
+                    client, [] { qor_editor_update(); }, 400);
+                return response.value_or("HTTP/1.1 000 none\r\n\r\n{}");
+            };
+            // The window opens another game; a client of the agent asks at once.
+            qor_editor_send(("game.open\t" + emptyFolder).c_str());
+            const std::string answer =
+                ask("POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+                    std::to_string(queued.line.size()) + "\r\n\r\n" + queued.line);
+            const json body = json::parse(agent_test::responseBody(answer));
+            const json mapState = body.value("state", json::object()).value("map", json::object());
+            std::string seen =
+                answer.substr(9, 3) + "|" + body.value("error", "") + "|" + body.value("note", "");
+            seen +=
+                "|" + mapState.value("state", "") + "|" + std::to_string(mapState.value("object_count", -1));
+            qor_editor_shutdown();
+            return seen;
+        });
+        const bool map = queued.line.rfind("map.", 0) == 0;
+        EXPECT_EQ(report,
+                  std::string("409|error:no_game|") + kNoGame + "|" + (map ? "error" : "idle") + "|0");
+    }
+}
+
+}  // namespace
