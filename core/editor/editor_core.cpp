@@ -544,6 +544,7 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
         failOpenAfterThrow(*failedMap, message);
         return;
     }
+    bool written = false;
     try {
         store.transaction([&] {
             if (auto* open = std::get_if<commands::OpenGame>(&job)) {
@@ -556,14 +557,28 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
             }
             return true;
         });
+        written = true;
     } catch (const std::exception&) {
         // The store itself fails; the first error is the one that travels on.
     }
-    if (auto* open = std::get_if<commands::OpenGame>(&job); open && heldMap && !document_ && !opening_) {
+    auto* open = std::get_if<commands::OpenGame>(&job);
+    if (open == nullptr) {
+        return;
+    }
+    if (heldMap && !document_ && !opening_) {
         // The catalogue drops the map before its transaction commits: rolled
         // back, the store still shows the map the core no longer holds, so
         // the map ends as a failed open does, the status row with it.
         failOpenAfterThrow("", message, open->gameFolder);
+    } else if (!written) {
+        // The status row still shows the game before, which went with the
+        // loader: it is written again with each update's retry of a failed
+        // open. No map was held, so the map row says so already.
+        if (!failedOpen_) {
+            failedOpen_ = FailedOpen{"", message, std::nullopt, {}, true, {}};
+        }
+        failedOpen_->gameFolder = open->gameFolder;
+        failedOpen_->gameMessage = message;
     }
 }
 

@@ -373,8 +373,10 @@ private:
     struct FailedOpen {
         std::string path;
         std::string message;
-        // A game open that took the map with it: its status row is rewritten too.
+        // A game open that took the map with it, or whose status row the store
+        // refused: its status row is rewritten too, with its own reason.
         std::optional<std::string> gameFolder;
+        std::string gameMessage;
         bool errorRowWritten = false;
         // Why the store did not take the error row; empty once it did.
         std::string rowFailure;

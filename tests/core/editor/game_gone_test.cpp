@@ -58,6 +58,29 @@ protected:
     std::string emptyFolder;
 };
 
+// An answer of the agent of the C interface's core, which updates meanwhile.
+struct AgentAnswer {
+    std::string status;
+    json body;
+};
+
+AgentAnswer askAgent(agent_test::Client& client, const std::string& request) {
+    client.send(request);
+    const auto response = agent_test::exchange(
+        client, [] { qor_editor_update(); }, 400);
+    if (!response) {
+        return {"none", json::object()};
+    }
+    return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
+}
+
+std::string waitedCommand(const std::string& line) {
+    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+           std::to_string(line.size()) + "\r\n\r\n" + line;
+}
+
+const std::string kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
+
 struct QueuedLine {
     const char* name;
     std::string line;
@@ -123,29 +146,94 @@ TEST_F(GameGone, TheAgentAnswersAJobThatFoundNoGameWithNoGame) {
             }
             qor_editor_send("agent.start\t0");
             agent_test::Client client(qor_editor_agent_port());
-            auto ask = [&](const std::string& request) {
-                client.send(request);
-                auto response = agent_test::exchange(
-                    client, [] { qor_editor_update(); }, 400);
-                return response.value_or("HTTP/1.1 000 none\r\n\r\n{}");
-            };
             // The window opens another game; a client of the agent asks at once.
             qor_editor_send(("game.open\t" + emptyFolder).c_str());
-            const std::string answer =
-                ask("POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-                    std::to_string(queued.line.size()) + "\r\n\r\n" + queued.line);
-            const json body = json::parse(agent_test::responseBody(answer));
-            const json mapState = body.value("state", json::object()).value("map", json::object());
-            std::string seen =
-                answer.substr(9, 3) + "|" + body.value("error", "") + "|" + body.value("note", "");
-            seen +=
-                "|" + mapState.value("state", "") + "|" + std::to_string(mapState.value("object_count", -1));
+            const AgentAnswer answer = askAgent(client, waitedCommand(queued.line));
+            const json map = answer.body.value("state", json::object()).value("map", json::object());
+            const std::string seen = answer.status + "|" + answer.body.value("error", "") + "|" +
+                                     answer.body.value("note", "") + "|" + map.value("state", "") + "|" +
+                                     std::to_string(map.value("object_count", -1));
             qor_editor_shutdown();
             return seen;
         });
         const bool map = queued.line.rfind("map.", 0) == 0;
         EXPECT_EQ(report,
                   std::string("409|error:no_game|") + kNoGame + "|" + (map ? "error" : "idle") + "|0");
+    }
+}
+
+// The store refuses a game open part way (a full disk), right after one that
+// worked, with a model and maybe a map asked for behind it: the core holds no
+// game then, and once the store takes writes again the status row says so,
+// not "ready" with the game before; the jobs behind it met no game. With room
+// a game open works again.
+TEST_F(GameGone, AGameOpenTheStoreRefusesEndsWithAStatusRowOfNoGame) {
+    qor_test::IniWriter ini;
+    ini.object({.name = "Rifleman", .model = "SOLDIER"});
+    ini.object({.name = "Ranger", .model = "SOLDIER"});
+    const std::string cutShort = ini.text().substr(0, ini.text().size() * 3 / 4);
+    qor_test::GameFolderBuilder(dir / "Cut").loose("Data/INI/Object/Cut.ini", cutShort);
+    const std::string cutFolder = (dir / "Cut").string();
+    const std::string full = "error: cannot write the store " + storePath + ": the disk is full";
+
+    for (const std::vector<std::string>& behind :
+         {std::vector<std::string>{"model.open\tTANK"}, {"model.open\tTANK", "map.open\t" + mapPath}}) {
+        SCOPED_TRACE(behind.back());
+        const std::string report = qor_test::runInChild([&] {
+            if (!startOnOpenMap(storePath, gameFolder, mapPath, (dir / "UserMaps").string())) {
+                return std::string("<no open map>");
+            }
+            qor_editor_send("agent.start\t0");
+            agent_test::Client client(qor_editor_agent_port());
+            std::string seen = std::string("replies ") + qor_editor_send(("game.open\t" + cutFolder).c_str());
+            seen += std::string("|") + qor_editor_send(("game.open\t" + gameFolder).c_str());
+            for (const std::string& line : behind) {
+                seen += std::string("|") + qor_editor_send(line.c_str());
+            }
+            qor_editor_update();  // the folder cut short opens
+            seen += "\nfirst " + query("SELECT state || '|' || game_dir FROM status") + "\n";
+
+            for (const char* when :
+                 {"BEFORE INSERT ON objects", "BEFORE INSERT ON status", "BEFORE INSERT ON model",
+                  "BEFORE INSERT ON map", "BEFORE UPDATE ON map"}) {
+                qor_test::failStoreWrites(storePath, when);
+            }
+            qor_test::settleCoreC();
+            qor_editor_update();
+            seen += std::string("full ") +
+                    (std::string(qor_editor_store_failure()).empty() ? "unsaid" : "said") + "\n";
+
+            qor_test::healStoreWrites(storePath);
+            qor_editor_update();
+            seen += "status " +
+                    query(
+                        "SELECT state || '|' || message || '|' || game_dir || '|' || object_count "
+                        "FROM status") +
+                    "\n";
+            seen += "map " + query("SELECT state || '|' || message FROM map") + "\n";
+            const json status = askAgent(client, kGetState)
+                                    .body.value("state", json::object())
+                                    .value("status", json::object());
+            seen += "agent " + status.value("state", "") + "|" + status.value("game_dir", "") + "|" +
+                    std::to_string(status.value("object_count", -1)) + "\n";
+            const AgentAnswer model = askAgent(client, waitedCommand("model.open\tTANK"));
+            seen += "model " + model.status + "|" + model.body.value("error", "") + "\n";
+
+            qor_editor_send(("game.open\t" + gameFolder).c_str());
+            qor_test::settleCoreC();
+            qor_editor_send("model.open\tTANK");
+            qor_test::settleCoreC();
+            seen += "again " + query("SELECT state || '|' || game_dir FROM status") + "|" +
+                    query("SELECT state FROM model") + "\n";
+            qor_editor_shutdown();
+            return seen;
+        });
+        const bool map = behind.size() > 1;
+        EXPECT_EQ(report, "replies ||" + std::string(map ? "|" : "") + "\nfirst ready|" + cutFolder + "\n" +
+                              "full said\n" + "status error|" + full + "|" + gameFolder + "|0\n" + "map " +
+                              (map ? std::string("error|") + kNoGame : std::string("idle|")) + "\n" +
+                              "agent error|" + gameFolder + "|0\n" + "model 400|error:no_game\n" +
+                              "again ready|" + gameFolder + "|ready\n");
     }
 }
 
