@@ -336,8 +336,14 @@ public:
     // New maps: the job's body, the game-open defaults and the terrain
     // type of a name, ASCII case ignored (the first of a name wins).
     void runNewMap(const NewMap& job);
+    // The game's terrain types, read as the game opens before anything of
+    // it is published: a game without any says so among `warnings`.
+    void readTerrainTypes(std::vector<std::string>& warnings);
     void writeNewMapDefaults();
     const TerrainType* findTerrainType(std::string_view name) const;
+    // How a refusal of a texture name the terrain types lack goes on after
+    // the name: where the names are, or that the game has none.
+    std::string unknownTextureReason() const;
 
 private:
     std::string accept(commands::OpenGame&& command);

@@ -80,6 +80,9 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
     previewModel = {};
 
     GameDataScan scan = scanGameData(gameFolders, gameFiles);
+    if (scan.error.empty()) {
+        readTerrainTypes(scan.warnings);
+    }
     store.transaction([&] {
         publishCatalogue(job, scan);
         return true;

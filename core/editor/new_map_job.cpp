@@ -20,6 +20,7 @@ namespace {
 
 constexpr int32_t kTilePixels = 64;
 constexpr int32_t kMostTilesPerSide = 10;
+constexpr std::string_view kNoTerrainTypes = "no terrain types (Data/INI/Terrain.ini) in the game folder";
 
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -117,8 +118,7 @@ std::string EditorCore::accept(NewMap&& command) {
     }
     const TerrainType* type = findTerrainType(command.texture);
     if (type == nullptr) {
-        return refuse("error:unknown_texture", "map.new: no " + command.texture +
-                                                   " in Terrain.ini (GET /terrain/textures lists them)");
+        return refuse("error:unknown_texture", "map.new: no " + command.texture + unknownTextureReason());
     }
     command.texture = type->name;
     const std::string path = userMapPath(command.name);
@@ -214,7 +214,7 @@ void EditorCore::runNewMap(const NewMap& job) {
     }
 }
 
-void EditorCore::writeNewMapDefaults() {
+void EditorCore::readTerrainTypes(std::vector<std::string>& warnings) {
     terrainTypes.clear();
 
     TerrainType base;
@@ -237,7 +237,20 @@ void EditorCore::writeNewMapDefaults() {
             }
         }
     }
+    if (terrainTypes.empty()) {
+        // Every texture name is refused then, and nothing else would say why.
+        warnings.push_back(std::string(kNoTerrainTypes) + ": no texture can be painted");
+    }
+}
 
+std::string EditorCore::unknownTextureReason() const {
+    if (terrainTypes.empty()) {
+        return ": " + std::string(kNoTerrainTypes);
+    }
+    return " in Terrain.ini (GET /terrain/textures lists them)";
+}
+
+void EditorCore::writeNewMapDefaults() {
     newMapGameData = GameDataReader::read(gameFiles);
 
     store.removeAll<TerrainTextureRow>();

@@ -30,7 +30,7 @@ class GameGone : public editor_test::OpenedMapCore {
 protected:
     void SetUp() override {
         OpenedMapCore::SetUp();
-        core.reset();  // the C interface makes its own, in a child
+        core.reset();  // the C interface makes its own
         qor_test::GameFolderBuilder game(dir / "Game");
         for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
             game.loose(file.path, file.bytes);
@@ -45,13 +45,13 @@ protected:
 
     // A core of the C interface with the game and the map open, and the
     // user Maps folder set.
-    static bool startOnOpenMap(const std::string& store, const std::string& game, const std::string& map,
-                               const std::string& userMaps) {
-        return qor_editor_initialize(store.c_str()) == 1 &&
-               std::string(qor_editor_send(("game.open\t" + game).c_str())).empty() &&
+    bool startOnOpenMap() {
+        return qor_editor_initialize(storePath.c_str()) == 1 &&
+               std::string(qor_editor_send(("game.open\t" + gameFolder).c_str())).empty() &&
                qor_test::settleCoreC() &&
-               std::string(qor_editor_send(("maps.user\t" + userMaps).c_str())).empty() &&
-               std::string(qor_editor_send(("map.open\t" + map).c_str())).empty() && qor_test::settleCoreC();
+               std::string(qor_editor_send(("maps.user\t" + (dir / "UserMaps").string()).c_str())).empty() &&
+               std::string(qor_editor_send(("map.open\t" + mapPath).c_str())).empty() &&
+               qor_test::settleCoreC();
     }
 
     std::string gameFolder;
@@ -103,7 +103,7 @@ TEST_F(GameGone, AJobQueuedBehindAGameOpenThatFindsNoGameEndsAsNoGame) {
         SCOPED_TRACE(queued.name);
         std::filesystem::remove_all(dir / "UserMaps" / "Hills");
         const std::string report = qor_test::runInChild([&] {
-            if (!startOnOpenMap(storePath, gameFolder, mapPath, (dir / "UserMaps").string())) {
+            if (!startOnOpenMap()) {
                 return std::string("<no open map>");
             }
             std::string seen =
@@ -141,7 +141,7 @@ TEST_F(GameGone, TheAgentAnswersAJobThatFoundNoGameWithNoGame) {
     for (const QueuedLine& queued : linesNeedingAGame(mapPath)) {
         SCOPED_TRACE(queued.name);
         const std::string report = qor_test::runInChild([&] {
-            if (!startOnOpenMap(storePath, gameFolder, mapPath, (dir / "UserMaps").string())) {
+            if (!startOnOpenMap()) {
                 return std::string("<no open map>");
             }
             qor_editor_send("agent.start\t0");
@@ -180,7 +180,7 @@ TEST_F(GameGone, AGameOpenTheStoreRefusesEndsWithAStatusRowOfNoGame) {
          {std::vector<std::string>{"model.open\tTANK"}, {"model.open\tTANK", "map.open\t" + mapPath}}) {
         SCOPED_TRACE(behind.back());
         const std::string report = qor_test::runInChild([&] {
-            if (!startOnOpenMap(storePath, gameFolder, mapPath, (dir / "UserMaps").string())) {
+            if (!startOnOpenMap()) {
                 return std::string("<no open map>");
             }
             qor_editor_send("agent.start\t0");
@@ -234,6 +234,63 @@ TEST_F(GameGone, AGameOpenTheStoreRefusesEndsWithAStatusRowOfNoGame) {
                               (map ? std::string("error|") + kNoGame : std::string("idle|")) + "\n" +
                               "agent error|" + gameFolder + "|0\n" + "model 400|error:no_game\n" +
                               "again ready|" + gameFolder + "|ready\n");
+    }
+}
+
+// A game folder without terrain types opens with a warning that says so, and
+// a texture command's refusal then says why no name is known; with terrain
+// types the refusal points at the names as before. Through the C interface
+// and the agent.
+TEST_F(GameGone, AGameWithoutTerrainTypesSaysSoAtItsOpenAndWhereAPaintIsRefused) {
+    qor_test::IniWriter ini;
+    ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
+    qor_test::GameFolderBuilder(dir / "Bare").loose("Data/INI/Object/Test.ini", ini.text());
+    const std::string noTypes = "no terrain types (Data/INI/Terrain.ini) in the game folder";
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::string texture;  // one the game's terrain types lack
+        std::string warnings;
+        std::string paintNote;
+        std::string newMapNote;
+    };
+    const std::vector<Case> cases = {
+        {"no Terrain.ini", (dir / "Bare").string(), "GrassLight",
+         "1 warnings|" + noTypes + ": no texture can be painted", "No texture class GrassLight: " + noTypes,
+         "map.new: no GrassLight: " + noTypes},
+        {"with terrain types", gameFolder, "MoonDust", "0 warnings|",
+         "No texture class MoonDust in Terrain.ini (GET /terrain/textures lists them)",
+         "map.new: no MoonDust in Terrain.ini (GET /terrain/textures lists them)"},
+    };
+    ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+    struct Shutdown {
+        ~Shutdown() { qor_editor_shutdown(); }
+    } shutdown;
+    ASSERT_STREQ(qor_editor_send(("maps.user\t" + (dir / "UserMaps").string()).c_str()), "");
+    ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+    agent_test::Client client(qor_editor_agent_port());
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_STREQ(qor_editor_send(("game.open\t" + row.folder).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        const std::string message = query("SELECT message FROM status");
+        EXPECT_EQ(
+            message.substr(message.rfind(", ") + 2) + "|" +
+                query(
+                    "SELECT coalesce(group_concat(text, '/'), '') FROM warnings WHERE text LIKE '%terrain%'"),
+            row.warnings);
+
+        const std::string paint = "terrain.paint\tdisc:40,40,20\t" + row.texture + "\tnone";
+        EXPECT_STREQ(qor_editor_send(paint.c_str()), "error:unknown_texture");
+        EXPECT_EQ(query("SELECT note FROM map_editor"), row.paintNote);
+        const AgentAnswer answer = askAgent(client, waitedCommand(paint));
+        EXPECT_EQ(answer.status + "|" + answer.body.value("error", "") + "|" + answer.body.value("note", ""),
+                  "400|error:unknown_texture|" + row.paintNote);
+        const std::string newMap = "map.new\tHills\t100\t100\t30\t10\t" + row.texture + "\t2";
+        EXPECT_STREQ(qor_editor_send(newMap.c_str()), "error:unknown_texture");
+        EXPECT_EQ(query("SELECT note FROM map_editor"), row.newMapNote);
     }
 }
 
