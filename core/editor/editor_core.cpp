@@ -10,6 +10,7 @@
 #include "core/editor/freed_memory.h"
 #include "core/editor/game_app.h"
 #include "core/editor/game_process.h"
+#include "core/editor/job_refused.h"
 #include "core/editor/publish/map_cameo_source.h"
 #include "core/store/sql/buffered_log_vfs.h"
 #include "core/terrain/height_help.h"
@@ -519,7 +520,11 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
         noteStoreRefusal(failure);
     }
     workFailure_.serial += 1;
-    workFailure_.error = note.empty() && store ? "error:store_write" : "error:refused";
+    if (const auto* refused = dynamic_cast<const JobRefused*>(&failure)) {
+        workFailure_.error = refused->code();
+    } else {
+        workFailure_.error = note.empty() && store ? "error:store_write" : "error:refused";
+    }
     workFailure_.message = store ? failureText(failure) : std::string();
     workFailure_.note = note.empty() && !store ? "error: " + failureText(failure) : std::move(note);
 }
@@ -539,6 +544,7 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
         failOpenAfterThrow(*failedMap, message);
         return;
     }
+    bool written = false;
     try {
         store.transaction([&] {
             if (auto* open = std::get_if<commands::OpenGame>(&job)) {
@@ -551,14 +557,28 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
             }
             return true;
         });
+        written = true;
     } catch (const std::exception&) {
         // The store itself fails; the first error is the one that travels on.
     }
-    if (auto* open = std::get_if<commands::OpenGame>(&job); open && heldMap && !document_ && !opening_) {
+    auto* open = std::get_if<commands::OpenGame>(&job);
+    if (open == nullptr) {
+        return;
+    }
+    if (heldMap && !document_ && !opening_) {
         // The catalogue drops the map before its transaction commits: rolled
         // back, the store still shows the map the core no longer holds, so
         // the map ends as a failed open does, the status row with it.
         failOpenAfterThrow("", message, open->gameFolder);
+    } else if (!written) {
+        // The status row still shows the game before, which went with the
+        // loader: it is written again with each update's retry of a failed
+        // open. No map was held, so the map row says so already.
+        if (!failedOpen_) {
+            failedOpen_ = FailedOpen{"", message, std::nullopt, {}, true, {}};
+        }
+        failedOpen_->gameFolder = open->gameFolder;
+        failedOpen_->gameMessage = message;
     }
 }
 

@@ -182,6 +182,9 @@ public:
     void removeMapRows();
     // Game data counts as open exactly while the core holds a model loader.
     bool gameOpen() const { return modelLoader != nullptr; }
+    // For a job whose command needed game data: throws JobRefused with
+    // "error:no_game" when a game open queued before it left none.
+    void requireGame() const;
 
     // Writes the map editor's state when it changed since the last write.
     void publishEditor();
@@ -333,8 +336,14 @@ public:
     // New maps: the job's body, the game-open defaults and the terrain
     // type of a name, ASCII case ignored (the first of a name wins).
     void runNewMap(const NewMap& job);
+    // The game's terrain types, read as the game opens before anything of
+    // it is published: a game without any says so among `warnings`.
+    void readTerrainTypes(std::vector<std::string>& warnings);
     void writeNewMapDefaults();
     const TerrainType* findTerrainType(std::string_view name) const;
+    // How a refusal of a texture name the terrain types lack goes on after
+    // the name: where the names are, or that the game has none.
+    std::string unknownTextureReason() const;
 
 private:
     std::string accept(commands::OpenGame&& command);
@@ -370,8 +379,10 @@ private:
     struct FailedOpen {
         std::string path;
         std::string message;
-        // A game open that took the map with it: its status row is rewritten too.
+        // A game open that took the map with it, or whose status row the store
+        // refused: its status row is rewritten too, with its own reason.
         std::optional<std::string> gameFolder;
+        std::string gameMessage;
         bool errorRowWritten = false;
         // Why the store did not take the error row; empty once it did.
         std::string rowFailure;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/job_refused.h"
 #include "core/editor/publish/layer_publisher.h"
 #include "core/gamedata/big_archive.h"
 #include "core/gamedata/game_data_scan.h"
@@ -62,6 +63,13 @@ std::vector<std::string> EditorCore::readAllCopies(std::string_view key) const {
     return texts;
 }
 
+void EditorCore::requireGame() const {
+    // The command found game data; only a game open run since can have taken it.
+    if (!gameOpen()) {
+        throw JobRefused("error:no_game", "no game data: the game open before it failed");
+    }
+}
+
 void EditorCore::runOpenGame(const commands::OpenGame& job) {
     gameFolders.clear();
     gameFolders.emplace_back(job.gameFolder);
@@ -72,6 +80,9 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
     previewModel = {};
 
     GameDataScan scan = scanGameData(gameFolders, gameFiles);
+    if (scan.error.empty()) {
+        readTerrainTypes(scan.warnings);
+    }
     store.transaction([&] {
         publishCatalogue(job, scan);
         return true;

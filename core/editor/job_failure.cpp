@@ -81,7 +81,13 @@ void EditorCore::failOpenAfterThrow(const std::string& path, const std::string& 
     // for edits to reach, and no open step is left to run.
     forgetMap();
     editor.setNote(message, "error");
-    failedOpen_ = FailedOpen{path, message, std::move(gameFolder), false, {}};
+    FailedOpen failed{path, message, std::move(gameFolder), message, false, {}};
+    // The status row of a game open that failed before stays due.
+    if (!failed.gameFolder && failedOpen_ && failedOpen_->gameFolder) {
+        failed.gameFolder = std::move(failedOpen_->gameFolder);
+        failed.gameMessage = std::move(failedOpen_->gameMessage);
+    }
+    failedOpen_ = std::move(failed);
     writeFailedOpen();
 }
 
@@ -97,7 +103,7 @@ void EditorCore::writeFailedOpen() {
                 setMapState(failed.path, "error", failed.message);
             }
             if (failed.gameFolder) {
-                setStatus("error", failed.message, *failed.gameFolder, 0);
+                setStatus("error", failed.gameMessage, *failed.gameFolder, 0);
             }
             return true;
         });

@@ -119,6 +119,7 @@ void EditorCore::failOpen(const std::string& path, const std::string& message) {
 }
 
 void EditorCore::runOpenMap(const std::string& path) {
+    requireGame();
     if (continueMapParse(path)) {
         return;
     }

@@ -23,6 +23,7 @@ std::string count(uint64_t n) { return std::to_string(n); }
 }  // namespace
 
 void EditorCore::runOpenModel(const commands::OpenModel& job) {
+    requireGame();
     qor_model::ModelLoader::Hiding hiding{job.muzzleFlashes, job.hiddenSubObjects};
     previewModel = modelLoader->load(job.model, hiding, true);
     qor_model::ModelPose pose;
@@ -84,6 +85,7 @@ void EditorCore::runOpenModel(const commands::OpenModel& job) {
 }
 
 void EditorCore::runPlayAnimation(const std::string& name) {
+    requireGame();
     auto row = store.get<ModelRow>(1);
     if (!row || row->state != "ready") {
         return;

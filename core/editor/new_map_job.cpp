@@ -20,6 +20,7 @@ namespace {
 
 constexpr int32_t kTilePixels = 64;
 constexpr int32_t kMostTilesPerSide = 10;
+constexpr std::string_view kNoTerrainTypes = "no terrain types (Data/INI/Terrain.ini) in the game folder";
 
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -117,8 +118,7 @@ std::string EditorCore::accept(NewMap&& command) {
     }
     const TerrainType* type = findTerrainType(command.texture);
     if (type == nullptr) {
-        return refuse("error:unknown_texture", "map.new: no " + command.texture +
-                                                   " in Terrain.ini (GET /terrain/textures lists them)");
+        return refuse("error:unknown_texture", "map.new: no " + command.texture + unknownTextureReason());
     }
     command.texture = type->name;
     const std::string path = userMapPath(command.name);
@@ -146,6 +146,7 @@ void EditorCore::failNewMap(const std::string& path, const std::string& message)
 }
 
 void EditorCore::runNewMap(const NewMap& job) {
+    requireGame();
     const int64_t began = clock.nanoseconds();
     const std::string& path = job.path;
     const TerrainType* type = findTerrainType(job.texture);
@@ -213,7 +214,7 @@ void EditorCore::runNewMap(const NewMap& job) {
     }
 }
 
-void EditorCore::writeNewMapDefaults() {
+void EditorCore::readTerrainTypes(std::vector<std::string>& warnings) {
     terrainTypes.clear();
 
     TerrainType base;
@@ -236,7 +237,20 @@ void EditorCore::writeNewMapDefaults() {
             }
         }
     }
+    if (terrainTypes.empty()) {
+        // Every texture name is refused then, and nothing else would say why.
+        warnings.push_back(std::string(kNoTerrainTypes) + ": no texture can be painted");
+    }
+}
 
+std::string EditorCore::unknownTextureReason() const {
+    if (terrainTypes.empty()) {
+        return ": " + std::string(kNoTerrainTypes);
+    }
+    return " in Terrain.ini (GET /terrain/textures lists them)";
+}
+
+void EditorCore::writeNewMapDefaults() {
     newMapGameData = GameDataReader::read(gameFiles);
 
     store.removeAll<TerrainTextureRow>();

@@ -138,8 +138,7 @@ std::string EditorCore::checkTextures(MapEdit& edit) {
     }
     const TerrainType* type = findTerrainType(*name);
     if (type == nullptr) {
-        return refuse("error:unknown_texture",
-                      "No texture class " + *name + " in Terrain.ini (GET /terrain/textures lists them)");
+        return refuse("error:unknown_texture", "No texture class " + *name + unknownTextureReason());
     }
     *name = type->name;
     return {};
