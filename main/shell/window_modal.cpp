@@ -10,15 +10,34 @@
 
 namespace qor_app::window_modal {
 
+namespace {
+
+bool holdsDialogs(const QWidget* window) {
+    return window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+}
+
+// A panel that just closed may still be the active window until the window
+// system says otherwise, and a panel's completion list is a window of its
+// own: what follows belongs to the window under them, never to one about to
+// close and take its children with it.
+QWidget* shownWindow(QWidget* window) {
+    while (window != nullptr && !holdsDialogs(window) && window->parentWidget() != nullptr) {
+        window = window->parentWidget()->window();
+    }
+    return window != nullptr && holdsDialogs(window) ? window : nullptr;
+}
+
+}  // namespace
+
 QWidget* dialogParent() {
-    if (QWidget* window = QApplication::activeWindow()) {
+    if (QWidget* window = shownWindow(QApplication::activeWindow())) {
         return window;
     }
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = shownWindow(QApplication::activeModalWidget())) {
         return modal;
     }
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isWindow() && top->isVisible()) {
+        if (top->isWindow() && holdsDialogs(top)) {
             return top;
         }
     }

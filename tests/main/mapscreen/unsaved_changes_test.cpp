@@ -1,16 +1,19 @@
 // The question before unsaved edits are dropped: another map from the list,
-// a map file, a new map and closing the window each ask "Save changes to
-// <map>?" while the open map is edited; Save goes on only once the map is
-// saved, Cancel changes nothing, and runs that do not ask go on at once.
+// a map file, a new map, another game folder and closing the window each ask
+// "Save changes to <map>?" while the open map is edited; Save goes on only
+// once the map is saved, Cancel changes nothing, and runs that do not ask go
+// on at once.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,10 +27,12 @@
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/game_folders.h"
 #include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
+#include "support/file_panel.h"
 
 namespace {
 
@@ -118,6 +123,17 @@ protected:
         ASSERT_TRUE(synthetic::activate(box)) << "the question was never drawn";
         ASSERT_TRUE(waitUntil([&] { return pressed->isVisible() && pressed->isEnabled(); })) << button;
         synthetic::click(pressed);
+    }
+
+    // The Game Folders menu's item, and the folder chosen in its panel.
+    void chooseGameFolder(const char* item, const std::string& folder) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        QPointer<QFileDialog> panel = qor_app_test::waitForFilePanel();
+        ASSERT_NE(panel, nullptr) << item << " opened no panel";
+        qor_app_test::chooseInPanel(panel, folder);
+        ASSERT_TRUE(waitUntil([&] { return !panel || !panel->isVisible(); }, 5000)) << "the panel took no folder";
     }
 
     QAbstractItemView* list() { return window->findChild<QAbstractItemView*>(QStringLiteral("maps.list")); }
@@ -395,6 +411,48 @@ TEST_F(UnsavedChanges, ClosingTheWindowAsksAndCancelKeepsItOpen) {
     ASSERT_NE(box, nullptr);
     answer(box, "alert.saveChanges.dontSave");
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+}
+
+// A game open ends the open map: a game folder chosen in either panel asks
+// first, and the game opens only after Save or Don't Save.
+TEST_F(UnsavedChanges, AGameFolderChoiceAsksAndCancelKeepsTheMap) {
+    const std::string game = core->gameDir().string();
+    QSettings* defaults = qor_app::userDefaults();
+    const QString baseKey = QString::fromLatin1(qor_app::kBaseGameDirKey);
+    for (const char* item : {"toolbar.gameFolders.zeroHour", "toolbar.gameFolders.base"}) {
+        SCOPED_TRACE(item);
+        defaults->remove(baseKey);
+        ASSERT_TRUE(open("Alpine Assault"));
+        const std::string path = model().appliedMapPath();
+        ASSERT_TRUE(edit());
+        core->clearSent();
+        chooseGameFolder(item, game);
+        QMessageBox* box = waitForQuestion();
+        ASSERT_NE(box, nullptr) << "the game opened again over unsaved edits";
+        EXPECT_FALSE(core->sent("game.open"));
+        answer(box, "alert.saveChanges.cancel");
+        synthetic::wait(300);
+        EXPECT_FALSE(core->sent("game.open")) << "Cancel opened the game";
+        EXPECT_FALSE(defaults->contains(baseKey)) << "Cancel kept the base folder";
+        EXPECT_EQ(model().appliedMapPath(), path);
+        EXPECT_EQ(model().mapState(), "ready");
+        EXPECT_TRUE(model().hasUnsavedChanges());
+
+        // Don't Save: the game opens again, and the map goes with the old game.
+        const std::int64_t revision = model().status().revision;
+        chooseGameFolder(item, game);
+        box = waitForQuestion();
+        ASSERT_NE(box, nullptr);
+        answer(box, "alert.saveChanges.dontSave");
+        EXPECT_TRUE(waitUntil([&] { return core->sent("game.open"); }, 5000));
+        EXPECT_TRUE(waitUntil([&] {
+            return model().status().revision != revision && model().status().state == "ready" &&
+                   model().maps().size() >= 2;
+        }));
+        EXPECT_FALSE(model().hasUnsavedChanges());
+    }
+    EXPECT_EQ(defaults->value(baseKey).toString().toStdString(), game) << "the base folder chosen is remembered";
+    defaults->remove(baseKey);
 }
 
 }  // namespace
