@@ -260,11 +260,47 @@ void EditorModel::saveMapTo(const std::filesystem::path& file) {
 }
 
 void EditorModel::sendSave(const std::string& path) {
+    sentSave_ = SentSave{path, workFailures_, mapEditor_.noteSerial};
     send(editorCommand("map.save", {path}), [this, path](const std::string& reply) {
+        if (reply.empty()) {
+            return;
+        }
+        if (sentSave_ && sentSave_->path == path) {
+            sentSave_.reset();
+        }
         if (reply == "error:file_changed") {
             askAboutChangedFile(path);
         }
     });
+}
+
+void EditorModel::followWorkFailure(const StoreChanges::WorkFailure& failure) {
+    workFailures_ = failure.serial;
+    if (!sentSave_ || failure.serial <= sentSave_->failuresBefore) {
+        return;
+    }
+    sentSave_.reset();
+    // The store could not take the save's note: the core's note is shown as
+    // it holds it, until the store brings the next one.
+    if (!failure.note.empty()) {
+        const std::string& note = failure.note;
+        updateMapEditor([&note](MapEditorState& editor) {
+            editor.note = note;
+            editor.noteKind = "error";
+        });
+    }
+}
+
+void EditorModel::followSentSave() {
+    if (!sentSave_) {
+        return;
+    }
+    const bool saved = mapEdit_.savedPath == sentSave_->path && !mapEdit_.edited;
+    // The store showed the save's own answer, or the map went.
+    const bool told = mapEditor_.noteSerial != sentSave_->noteSerial && mapEditor_.noteKind == "error";
+    if (saved || told || mapState_ != "ready") {
+        sentSave_.reset();
+    }
 }
 
 // The core refused to write over a file another program changed since the
