@@ -122,6 +122,9 @@ public:
     void saveMapAs();
     void saveMapTo(const std::filesystem::path& file);
     void saveMapToOtherLocation();
+    // The Save As sheet's Other Location…: a Save that the question waits for
+    // goes on through the save panel instead of ending with the sheet.
+    void continueSaveElsewhere();
     // The target for a file chosen in the save panel: directly in the Maps
     // folder it becomes Maps/<name>/<name>.qormap; elsewhere only the
     // extension is forced. Asks before replacing another map there.
@@ -379,6 +382,10 @@ private:
     void saveThen(std::function<void()> proceed, std::function<void()> cancelled);
     void settlePendingSave();
     void finishPendingSave(bool saved);
+    // A Save the question waits for that goes on without the Save As sheet
+    // ended unsaved: its "map.save" refused or failed, its save panel or
+    // Replace question cancelled.
+    void endSaveOutsideSheet();
     // A ready game, opened by any road (the agent too), gets its user Maps
     // folder, and the question for the game folder is no longer asked.
     void followReadyGame();

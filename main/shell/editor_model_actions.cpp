@@ -268,6 +268,7 @@ void EditorModel::sendSave(const std::string& path) {
         if (sentSave_ && sentSave_->path == path) {
             sentSave_.reset();
         }
+        endSaveOutsideSheet();
         if (reply == "error:file_changed") {
             askAboutChangedFile(path);
         }
@@ -289,6 +290,7 @@ void EditorModel::followWorkFailure(const StoreChanges::WorkFailure& failure) {
             editor.noteKind = "error";
         });
     }
+    endSaveOutsideSheet();
 }
 
 void EditorModel::followSentSave() {
@@ -330,6 +332,7 @@ void EditorModel::askAboutChangedFile(const std::string& path) {
 
 void EditorModel::saveMapToOtherLocation() {
     if (mapState_ != "ready") {
+        endSaveOutsideSheet();
         return;
     }
     std::filesystem::path maps = userMapsFolder();
@@ -342,9 +345,9 @@ void EditorModel::saveMapToOtherLocation() {
     panel->setDefaultSuffix(QStringLiteral("qormap"));
     panel->setDirectory(QString::fromStdString(maps.string()));
     panel->selectFile(QString::fromStdString(mapScene_.name.empty() ? "New Map" : mapScene_.name));
-    window_modal::openPanel(panel, this, [this, maps](const QString& file) {
-        saveChosen(std::filesystem::path(file.toStdString()), maps);
-    });
+    window_modal::openPanel(
+        panel, this, [this, maps](const QString& file) { saveChosen(std::filesystem::path(file.toStdString()), maps); },
+        [this] { endSaveOutsideSheet(); });
 }
 
 std::filesystem::path EditorModel::saveTarget(const std::filesystem::path& chosen,
@@ -375,7 +378,8 @@ void EditorModel::saveChosen(const std::filesystem::path& chosen, const std::fil
         QString::fromStdString(chosen.stem().string() + " already exists in the Maps folder. Replace it?"));
     QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    window_modal::openQuestion(box, replace, this, [this, target] { saveMapTo(target); });
+    window_modal::openQuestion(
+        box, replace, this, [this, target] { saveMapTo(target); }, [this] { endSaveOutsideSheet(); });
 }
 
 void EditorModel::showMapProperties() {

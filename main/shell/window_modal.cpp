@@ -52,13 +52,17 @@ QFileDialog* filePanel(const QString& title) {
     return panel;
 }
 
-void openPanel(QFileDialog* panel, QObject* context, std::function<void(const QString&)> chosen) {
-    QObject::connect(panel, &QDialog::finished, context, [panel, chosen = std::move(chosen)](int result) {
-        const QStringList files = panel->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty()) {
-            chosen(files.first());
-        }
-    });
+void openPanel(QFileDialog* panel, QObject* context, std::function<void(const QString&)> chosen,
+               std::function<void()> cancelled) {
+    QObject::connect(panel, &QDialog::finished, context,
+                     [panel, chosen = std::move(chosen), cancelled = std::move(cancelled)](int result) {
+                         const QStringList files = panel->selectedFiles();
+                         if (result == QDialog::Accepted && !files.isEmpty()) {
+                             chosen(files.first());
+                         } else if (cancelled) {
+                             cancelled();
+                         }
+                     });
     panel->open();
 }
 
@@ -71,12 +75,16 @@ QMessageBox* question(QMessageBox::Icon icon, const QString& text) {
     return box;
 }
 
-void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted) {
-    QObject::connect(box, &QDialog::finished, context, [box, accept, accepted = std::move(accepted)] {
-        if (box->clickedButton() == accept) {
-            accepted();
-        }
-    });
+void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted,
+                  std::function<void()> declined) {
+    QObject::connect(box, &QDialog::finished, context,
+                     [box, accept, accepted = std::move(accepted), declined = std::move(declined)] {
+                         if (box->clickedButton() == accept) {
+                             accepted();
+                         } else if (declined) {
+                             declined();
+                         }
+                     });
     box->open();
 }
 
