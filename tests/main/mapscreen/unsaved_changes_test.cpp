@@ -523,6 +523,42 @@ TEST_F(UnsavedChanges, AQuitSavedThroughOtherLocationGoesOnOnceTheSaveIsDone) {
     std::filesystem::remove_all(saved.parent_path(), ignored);
 }
 
+// A save panel cancelled ends the quit that waited for it: the app stays,
+// and a later save does not quit it.
+TEST_F(UnsavedChanges, AQuitWhoseSavePanelIsCancelledStaysOpen) {
+    ASSERT_TRUE(open("Tournament Desert"));
+    ASSERT_TRUE(edit());
+    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.save");
+    qor_app::SaveMapSheet* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(synthetic::activate(sheet));
+    synthetic::click(sheet->findChild<QPushButton*>(QStringLiteral("save.other")));
+    QPointer<QFileDialog> panel = qor_app_test::waitForFilePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(synthetic::activate(panel));
+    synthetic::key(panel, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !panel || !panel->isVisible(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(model().hasUnsavedChanges());
+
+    const std::filesystem::path later = model().userMapsFolder() / "Panel Cancelled" / "Panel Cancelled.qormap";
+    std::error_code ignored;
+    std::filesystem::remove_all(later.parent_path(), ignored);
+    std::filesystem::create_directories(later.parent_path(), ignored);
+    model().saveMapTo(later);
+    EXPECT_TRUE(waitUntil(
+        [&] { return model().mapEdit().savedPath == later.string() && !model().hasUnsavedChanges(); }))
+        << model().mapEditor().note;
+    synthetic::wait(300);
+    EXPECT_TRUE(window->isVisible()) << "the quit asked before went on with a later save";
+    std::filesystem::remove_all(later.parent_path(), ignored);
+}
+
 // The same quit whose save wrote nothing, on a store that cannot take the
 // save's note either: the app stays open, the map edited, and says why.
 TEST_F(UnsavedChanges, AQuitWhoseOtherLocationSaveWroteNothingStaysAndSaysWhy) {
