@@ -56,6 +56,12 @@ const char* qor_editor_store_failure(void);
    longer holds. The store's reason as qor_editor_store_failure gives it, or
    empty; valid until the next call. */
 const char* qor_editor_unstored_open_failure(void);
+/* Why the last work the core took and then could not do failed (a save that
+   wrote nothing, an edit the store refused), also where the store could not
+   take its note: the work's own note, else "error: " and the store's reason;
+   empty before any. *serial, when not null, gets a number raised with each
+   such failure. Valid until the next call. */
+const char* qor_editor_work_failure(uint64_t* serial);
 const char* qor_editor_db_path(void);
 void qor_editor_shutdown(void);
 int qor_editor_agent_port(void);

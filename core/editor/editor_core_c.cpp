@@ -25,6 +25,7 @@ std::vector<qor_editor::TriggerTextProblem> checkedProblems;
 std::string startError;
 std::string storeFailureText;
 std::string unstoredOpenFailureText;
+std::string workFailureText;
 bool storeInUse = false;
 
 const char* const kTokenKindNames[] = {
@@ -143,6 +144,15 @@ const char* qor_editor_store_failure(void) {
 const char* qor_editor_unstored_open_failure(void) {
     unstoredOpenFailureText = coreSlot ? coreSlot->unstoredOpenFailure() : std::string();
     return unstoredOpenFailureText.c_str();
+}
+
+const char* qor_editor_work_failure(uint64_t* serial) {
+    qor_editor::agent::WorkFailure failure = coreSlot ? coreSlot->workFailure() : qor_editor::agent::WorkFailure{};
+    workFailureText = !failure.note.empty() || failure.message.empty() ? failure.note : "error: " + failure.message;
+    if (serial != nullptr) {
+        *serial = failure.serial;
+    }
+    return workFailureText.c_str();
 }
 
 const char* qor_editor_start_error(void) { return startError.c_str(); }

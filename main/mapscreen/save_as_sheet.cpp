@@ -88,8 +88,10 @@ SaveMapSheet::SaveMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent
     other->setObjectName(QStringLiteral("save.other"));
     other->setAutoDefault(false);
     connect(other, &QPushButton::clicked, this, [this] {
-        // The sheet is gone before the save panel opens over the window.
+        // The sheet is gone before the save panel opens over the window; a
+        // quit or an open waiting for this save waits for the panel's.
         QPointer<EditorModel> model(&model_);
+        model_.continueSaveElsewhere();
         reject();
         QTimer::singleShot(500, &model_, [model] {
             if (model) {

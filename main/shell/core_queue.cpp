@@ -27,6 +27,11 @@ CoreCalls CoreCalls::editorCore() {
         const char* failure = qor_editor_unstored_open_failure();
         return std::string(failure != nullptr ? failure : "");
     };
+    calls.workFailure = [] {
+        std::uint64_t serial = 0;
+        const char* note = qor_editor_work_failure(&serial);
+        return StoreChanges::WorkFailure{serial, note != nullptr ? note : ""};
+    };
     calls.agentPort = [] { return qor_editor_agent_port(); };
     calls.nanoseconds = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -165,6 +170,13 @@ private:
         // store goes on saying "loading" and only the core can tell.
         takeIfChanged(calls_.storeFailure, storeFailure_, batch.storeFailure);
         takeIfChanged(calls_.unstoredOpenFailure, unstoredOpenFailure_, batch.unstoredOpenFailure);
+        if (calls_.workFailure) {
+            StoreChanges::WorkFailure failure = calls_.workFailure();
+            if (failure.serial != workFailureSerial_) {
+                workFailureSerial_ = failure.serial;
+                batch.workFailure = std::move(failure);
+            }
+        }
         if (!batch.isEmpty()) {
             publish_(std::move(batch));
         }
@@ -204,6 +216,7 @@ private:
     std::uint64_t linesSent_ = 0;
     std::string storeFailure_;  // as last published
     std::string unstoredOpenFailure_;  // as last published
+    std::uint64_t workFailureSerial_ = 0;  // as last published
     QTimer* agentTimer_ = nullptr;
 };
 

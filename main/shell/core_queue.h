@@ -31,6 +31,8 @@ struct CoreCalls {
     // Why an open failed while the store still shows the map the core dropped
     // for it; empty otherwise.
     std::function<std::string()> unstoredOpenFailure;
+    // The last work the core took and could not do, with its count.
+    std::function<StoreChanges::WorkFailure()> workFailure;
     std::function<int()> agentPort;
     std::function<std::uint64_t()> nanoseconds;   // monotonic clock
     std::function<void(const std::string&)> log;  // one line, written literally

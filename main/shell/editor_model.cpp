@@ -194,20 +194,33 @@ void EditorModel::askForGameFolder() {
     window_modal::openQuestion(box, choose, this, [this] { chooseGameFolder(); });
 }
 
+// A game open ends the open map: its unsaved edits are asked about first,
+// and Cancel keeps the map and the game as they are.
 void EditorModel::chooseGameFolder() {
     window_modal::openPanel(folderPanel(QStringLiteral("Choose the Zero Hour folder (the one with the .big files)")),
-                            this, [this](const QString& folder) { openGame(folder.toStdString()); });
+                            this, [this](const QString& folder) {
+                                askToSaveChanges([this, zeroHour = folder.toStdString()] { openGame(zeroHour); });
+                            });
 }
 
 void EditorModel::chooseBaseGameFolder() {
     window_modal::openPanel(
         folderPanel(QStringLiteral("Choose the base Generals folder (most models are in its .big files)")), this,
         [this](const QString& folder) {
-            userDefaults()->setValue(QString::fromLatin1(kBaseGameDirKey), folder);
-            userDefaults()->sync();
-            if (!status_.gameDir.empty()) {
-                openGame(status_.gameDir);
+            auto remember = [folder] {
+                userDefaults()->setValue(QString::fromLatin1(kBaseGameDirKey), folder);
+                userDefaults()->sync();
+            };
+            if (status_.gameDir.empty()) {
+                remember();
+                return;
             }
+            askToSaveChanges([this, remember] {
+                remember();
+                if (!status_.gameDir.empty()) {
+                    openGame(status_.gameDir);
+                }
+            });
         });
 }
 

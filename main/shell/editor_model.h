@@ -122,6 +122,9 @@ public:
     void saveMapAs();
     void saveMapTo(const std::filesystem::path& file);
     void saveMapToOtherLocation();
+    // The Save As sheet's Other Location…: a Save that the question waits for
+    // goes on through the save panel instead of ending with the sheet.
+    void continueSaveElsewhere();
     // The target for a file chosen in the save panel: directly in the Maps
     // folder it becomes Maps/<name>/<name>.qormap; elsewhere only the
     // extension is forced. Asks before replacing another map there.
@@ -344,8 +347,12 @@ signals:
 
 private:
     // "map.save" of a path; a refusal because another program changed the
-    // file asks whether to replace it or save elsewhere.
+    // file asks whether to replace it or save elsewhere. Its failure, also
+    // one the store could not take, is the editor's note.
     void sendSave(const std::string& path);
+    // The core's word on work it took and could not do, for the save sent last.
+    void followWorkFailure(const StoreChanges::WorkFailure& failure);
+    void followSentSave();
     void askAboutChangedFile(const std::string& path);
 
     template <typename T>
@@ -375,6 +382,10 @@ private:
     void saveThen(std::function<void()> proceed, std::function<void()> cancelled);
     void settlePendingSave();
     void finishPendingSave(bool saved);
+    // A Save the question waits for that goes on without the Save As sheet
+    // ended unsaved: its "map.save" refused or failed, its save panel or
+    // Replace question cancelled.
+    void endSaveOutsideSheet();
     // A ready game, opened by any road (the agent too), gets its user Maps
     // folder, and the question for the game folder is no longer asked.
     void followReadyGame();
@@ -461,6 +472,16 @@ private:
     bool asksToSaveChanges_ = !isAutomated();
     std::shared_ptr<PendingSave> pendingSave_;
     bool pendingSaveWatched_ = false;
+    // The "map.save" last sent, until the store shows the map saved there or
+    // it failed, and the core's count of failed work when it went out: a
+    // failure counted after it is the save's.
+    struct SentSave {
+        std::string path;
+        std::uint64_t failuresBefore = 0;
+        std::int64_t noteSerial = 0;
+    };
+    std::optional<SentSave> sentSave_;
+    std::uint64_t workFailures_ = 0;
     // The user Maps folder last sent with "maps.user": every game the core
     // reports ready, however it was opened, gets its own.
     std::string userMapsSent_;

@@ -260,11 +260,49 @@ void EditorModel::saveMapTo(const std::filesystem::path& file) {
 }
 
 void EditorModel::sendSave(const std::string& path) {
+    sentSave_ = SentSave{path, workFailures_, mapEditor_.noteSerial};
     send(editorCommand("map.save", {path}), [this, path](const std::string& reply) {
+        if (reply.empty()) {
+            return;
+        }
+        if (sentSave_ && sentSave_->path == path) {
+            sentSave_.reset();
+        }
+        endSaveOutsideSheet();
         if (reply == "error:file_changed") {
             askAboutChangedFile(path);
         }
     });
+}
+
+void EditorModel::followWorkFailure(const StoreChanges::WorkFailure& failure) {
+    workFailures_ = failure.serial;
+    if (!sentSave_ || failure.serial <= sentSave_->failuresBefore) {
+        return;
+    }
+    sentSave_.reset();
+    // The store could not take the save's note: the core's note is shown as
+    // it holds it, until the store brings the next one.
+    if (!failure.note.empty()) {
+        const std::string& note = failure.note;
+        updateMapEditor([&note](MapEditorState& editor) {
+            editor.note = note;
+            editor.noteKind = "error";
+        });
+    }
+    endSaveOutsideSheet();
+}
+
+void EditorModel::followSentSave() {
+    if (!sentSave_) {
+        return;
+    }
+    const bool saved = mapEdit_.savedPath == sentSave_->path && !mapEdit_.edited;
+    // The store showed the save's own answer, or the map went.
+    const bool told = mapEditor_.noteSerial != sentSave_->noteSerial && mapEditor_.noteKind == "error";
+    if (saved || told || mapState_ != "ready") {
+        sentSave_.reset();
+    }
 }
 
 // The core refused to write over a file another program changed since the
@@ -294,6 +332,7 @@ void EditorModel::askAboutChangedFile(const std::string& path) {
 
 void EditorModel::saveMapToOtherLocation() {
     if (mapState_ != "ready") {
+        endSaveOutsideSheet();
         return;
     }
     std::filesystem::path maps = userMapsFolder();
@@ -306,9 +345,9 @@ void EditorModel::saveMapToOtherLocation() {
     panel->setDefaultSuffix(QStringLiteral("qormap"));
     panel->setDirectory(QString::fromStdString(maps.string()));
     panel->selectFile(QString::fromStdString(mapScene_.name.empty() ? "New Map" : mapScene_.name));
-    window_modal::openPanel(panel, this, [this, maps](const QString& file) {
-        saveChosen(std::filesystem::path(file.toStdString()), maps);
-    });
+    window_modal::openPanel(
+        panel, this, [this, maps](const QString& file) { saveChosen(std::filesystem::path(file.toStdString()), maps); },
+        [this] { endSaveOutsideSheet(); });
 }
 
 std::filesystem::path EditorModel::saveTarget(const std::filesystem::path& chosen,
@@ -339,7 +378,8 @@ void EditorModel::saveChosen(const std::filesystem::path& chosen, const std::fil
         QString::fromStdString(chosen.stem().string() + " already exists in the Maps folder. Replace it?"));
     QPushButton* replace = box->addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
     box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    window_modal::openQuestion(box, replace, this, [this, target] { saveMapTo(target); });
+    window_modal::openQuestion(
+        box, replace, this, [this, target] { saveMapTo(target); }, [this] { endSaveOutsideSheet(); });
 }
 
 void EditorModel::showMapProperties() {

@@ -68,6 +68,10 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.editor) {
         applyEditor(*batch.editor);
     }
+    if (batch.workFailure) {
+        followWorkFailure(*batch.workFailure);
+    }
+    followSentSave();
     if (batch.play) {
         setPlay(std::move(*batch.play));
     }

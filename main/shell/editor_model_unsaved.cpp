@@ -1,6 +1,7 @@
 // Asking before the open map's unsaved edits would be dropped: another map,
-// a new map, quitting. Save goes on only once the store reports the map
-// saved; a refusal, a failed save or a cancelled Save As sheet stops there.
+// a new map, another game folder, quitting. Save goes on only once the store
+// reports the map saved; a refusal, a failed save or a cancelled Save As
+// sheet or save panel stops there.
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,10 +15,13 @@
 namespace qor_app {
 
 struct EditorModel::PendingSave {
+    // Where the save goes: the map's own file, the Save As sheet, or the
+    // save panel the sheet's Other Location… opens.
+    enum class Road { file, sheet, panel };
     std::function<void()> proceed;
     std::function<void()> cancelled;
     std::int64_t noteSerial = 0;
-    bool throughSheet = false;
+    Road road = Road::file;
 };
 
 bool EditorModel::hasUnsavedChanges() const { return mapState_ == "ready" && mapEdit_.edited; }
@@ -77,19 +81,10 @@ void EditorModel::saveThen(std::function<void()> proceed, std::function<void()> 
     const std::string saved = mapEdit_.savedPath;
     pendingSave_ = pending;
     if (!saved.empty() && std::filesystem::exists(std::filesystem::path(saved), error)) {
-        send(editorCommand("map.save", {saved}), [this, pending, saved](const std::string& reply) {
-            if (!reply.empty() && pendingSave_ == pending) {
-                finishPendingSave(false);
-            }
-            // Another program changed the file: what was asked for waits, and
-            // the user chooses whose version stays.
-            if (reply == "error:file_changed") {
-                askAboutChangedFile(saved);
-            }
-        });
+        sendSave(saved);
     } else {
         // A game map has no file of ours yet: the Save As sheet names one.
-        pending->throughSheet = true;
+        pending->road = PendingSave::Road::sheet;
         saveMapAs();
         if (!saveSheetShown_) {
             finishPendingSave(false);
@@ -107,7 +102,19 @@ void EditorModel::settlePendingSave() {
         finishPendingSave(true);
     } else if (mapEditor_.noteSerial != pendingSave_->noteSerial && mapEditor_.noteKind == "error") {
         finishPendingSave(false);
-    } else if (pendingSave_->throughSheet && !saveSheetShown_) {
+    } else if (pendingSave_->road == PendingSave::Road::sheet && !saveSheetShown_) {
+        finishPendingSave(false);
+    }
+}
+
+void EditorModel::continueSaveElsewhere() {
+    if (pendingSave_ && pendingSave_->road == PendingSave::Road::sheet) {
+        pendingSave_->road = PendingSave::Road::panel;
+    }
+}
+
+void EditorModel::endSaveOutsideSheet() {
+    if (pendingSave_ && pendingSave_->road != PendingSave::Road::sheet) {
         finishPendingSave(false);
     }
 }

@@ -10,15 +10,34 @@
 
 namespace qor_app::window_modal {
 
+namespace {
+
+bool holdsDialogs(const QWidget* window) {
+    return window->isVisible() && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+}
+
+// A panel that just closed may still be the active window until the window
+// system says otherwise, and a panel's completion list is a window of its
+// own: what follows belongs to the window under them, never to one about to
+// close and take its children with it.
+QWidget* shownWindow(QWidget* window) {
+    while (window != nullptr && !holdsDialogs(window) && window->parentWidget() != nullptr) {
+        window = window->parentWidget()->window();
+    }
+    return window != nullptr && holdsDialogs(window) ? window : nullptr;
+}
+
+}  // namespace
+
 QWidget* dialogParent() {
-    if (QWidget* window = QApplication::activeWindow()) {
+    if (QWidget* window = shownWindow(QApplication::activeWindow())) {
         return window;
     }
-    if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (QWidget* modal = shownWindow(QApplication::activeModalWidget())) {
         return modal;
     }
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isWindow() && top->isVisible()) {
+        if (top->isWindow() && holdsDialogs(top)) {
             return top;
         }
     }
@@ -33,13 +52,17 @@ QFileDialog* filePanel(const QString& title) {
     return panel;
 }
 
-void openPanel(QFileDialog* panel, QObject* context, std::function<void(const QString&)> chosen) {
-    QObject::connect(panel, &QDialog::finished, context, [panel, chosen = std::move(chosen)](int result) {
-        const QStringList files = panel->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty()) {
-            chosen(files.first());
-        }
-    });
+void openPanel(QFileDialog* panel, QObject* context, std::function<void(const QString&)> chosen,
+               std::function<void()> cancelled) {
+    QObject::connect(panel, &QDialog::finished, context,
+                     [panel, chosen = std::move(chosen), cancelled = std::move(cancelled)](int result) {
+                         const QStringList files = panel->selectedFiles();
+                         if (result == QDialog::Accepted && !files.isEmpty()) {
+                             chosen(files.first());
+                         } else if (cancelled) {
+                             cancelled();
+                         }
+                     });
     panel->open();
 }
 
@@ -52,12 +75,16 @@ QMessageBox* question(QMessageBox::Icon icon, const QString& text) {
     return box;
 }
 
-void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted) {
-    QObject::connect(box, &QDialog::finished, context, [box, accept, accepted = std::move(accepted)] {
-        if (box->clickedButton() == accept) {
-            accepted();
-        }
-    });
+void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted,
+                  std::function<void()> declined) {
+    QObject::connect(box, &QDialog::finished, context,
+                     [box, accept, accepted = std::move(accepted), declined = std::move(declined)] {
+                         if (box->clickedButton() == accept) {
+                             accepted();
+                         } else if (declined) {
+                             declined();
+                         }
+                     });
     box->open();
 }
 

@@ -24,14 +24,16 @@ QWidget* dialogParent();
 // its mode and filters, then opens it with openPanel.
 QFileDialog* filePanel(const QString& title);
 // Opens the panel; `chosen` gets the chosen path only when it was accepted,
-// and only while `context` lives.
-void openPanel(QFileDialog* panel, QObject* context, std::function<void(const QString&)> chosen);
+// `cancelled` runs otherwise, both only while `context` lives.
+void openPanel(QFileDialog* panel, QObject* context, std::function<void(const QString&)> chosen,
+               std::function<void()> cancelled = {});
 
 // A question that deletes itself when closed; the caller adds its buttons.
 QMessageBox* question(QMessageBox::Icon icon, const QString& text);
 // Opens the question; `accepted` runs only when `accept` was the button
-// pressed, and only while `context` lives.
-void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted);
+// pressed, `declined` on any other answer, both only while `context` lives.
+void openQuestion(QMessageBox* box, QAbstractButton* accept, QObject* context, std::function<void()> accepted,
+                  std::function<void()> declined = {});
 
 // Opens a sheet over its window: window-modal, deleted when closed, and of
 // the fixed size its content asks for, growing and shrinking with it.

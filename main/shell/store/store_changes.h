@@ -110,6 +110,13 @@ struct StoreChanges {
     // The core's word on an open that failed and took its map, while the
     // store cannot yet say so (qor_editor_unstored_open_failure), when it changed.
     std::optional<std::string> unstoredOpenFailure;
+    // The core's word on the last work it took and could not do
+    // (qor_editor_work_failure), when a new one came: its count and why.
+    struct WorkFailure {
+        std::uint64_t serial = 0;
+        std::string note;
+    };
+    std::optional<WorkFailure> workFailure;
     // Not a store row either: how many lines the core queue had handed to
     // the core when this batch was read (CoreQueue::send numbers them); 0
     // for a batch read before any line, or by no queue.

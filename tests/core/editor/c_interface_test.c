@@ -36,6 +36,12 @@ int main(void) {
     CHECK(qor_editor_pending_work() == 0);
     CHECK(strcmp(qor_editor_db_path(), "") == 0);
     CHECK(strcmp(qor_editor_store_failure(), "") == 0);
+    {
+        uint64_t failures = 7;
+        CHECK(strcmp(qor_editor_work_failure(&failures), "") == 0);
+        CHECK(failures == 0);
+        CHECK(strcmp(qor_editor_work_failure(NULL), "") == 0);
+    }
     CHECK(strcmp(qor_editor_get_version(), "0.1.0") == 0);
     CHECK(strcmp(qor_editor_sqlite_version(), "3.54.1") == 0);
 

@@ -1,33 +1,43 @@
 // The question before unsaved edits are dropped: another map from the list,
-// a map file, a new map and closing the window each ask "Save changes to
-// <map>?" while the open map is edited; Save goes on only once the map is
-// saved, Cancel changes nothing, and runs that do not ask go on at once.
+// a map file, a new map, another game folder and closing the window each ask
+// "Save changes to <map>?" while the open map is edited; Save goes on only
+// once the map is saved (through the Save As sheet and its save panel too),
+// Cancel changes nothing, and runs that do not ask go on at once.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "core/editor_core_c.h"
 #include "fixtures/map_builder.h"
+#include "fixtures/store_failure.h"
 #include "fixtures/temp_dir.h"
 #include "main/mapscreen/map_browser.h"
+#include "main/mapscreen/map_screen.h"
+#include "main/mapscreen/placement_bar.h"
 #include "main/mapscreen/save_as_sheet.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/game_folders.h"
 #include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
+#include "support/file_panel.h"
 
 namespace {
 
@@ -43,7 +53,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return model().status().state == "ready" && model().maps().size() >= 2; }));
         core->refuse({});
         window = std::make_unique<qor_app::ContentView>(model());
-        qor_app::installMapBrowser(model(), *window);
+        browser = qor_app::installMapBrowser(model(), *window);
         qor_app::installSaveAsSheet(model(), *window);
         new qor_app::MapCommands(model(), *window);
         window->setMode(qor_app::EditorMode::maps);
@@ -120,6 +130,48 @@ protected:
         synthetic::click(pressed);
     }
 
+    // The Game Folders menu's item, and the folder chosen in its panel.
+    void chooseGameFolder(const char* item, const std::string& folder) {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        QPointer<QFileDialog> panel = qor_app_test::waitForFilePanel();
+        ASSERT_NE(panel, nullptr) << item << " opened no panel";
+        qor_app_test::chooseInPanel(panel, folder);
+        ASSERT_TRUE(waitUntil([&] { return !panel || !panel->isVisible(); }, 5000)) << "the panel took no folder";
+    }
+
+    // The Save As sheet the window shows, once it shows.
+    qor_app::SaveMapSheet* waitForSheet() {
+        qor_app::SaveMapSheet* sheet = nullptr;
+        waitUntil(
+            [&] {
+                for (auto* found : window->findChildren<qor_app::SaveMapSheet*>()) {
+                    if (found->isVisible()) {
+                        sheet = found;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5000);
+        return sheet;
+    }
+
+    // The sheet's Other Location…, then the file chosen in the save panel.
+    void saveElsewhere(const std::filesystem::path& file) {
+        qor_app::SaveMapSheet* sheet = waitForSheet();
+        ASSERT_NE(sheet, nullptr) << "no Save As sheet";
+        ASSERT_TRUE(synthetic::activate(sheet));
+        auto* other = sheet->findChild<QPushButton*>(QStringLiteral("save.other"));
+        ASSERT_NE(other, nullptr);
+        synthetic::click(other);
+        QFileDialog* panel = qor_app_test::waitForFilePanel();
+        ASSERT_NE(panel, nullptr) << "Other Location… opened no panel";
+        EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+        qor_app_test::chooseInPanel(panel, file.string());
+    }
+
     QAbstractItemView* list() { return window->findChild<QAbstractItemView*>(QStringLiteral("maps.list")); }
 
     // The list's rows by their accessibility identifiers, as the checks find them.
@@ -165,8 +217,17 @@ protected:
                                   : QString();
     }
 
+    // The bar whose note says what the editor last did, as the app has it.
+    QLabel* showPlacementBar() {
+        QWidget* slot = browser->mapScreen()->placementBarSlot();
+        slot->layout()->addWidget(new qor_app::PlacementBar(model(), slot));
+        synthetic::flush();
+        return window->findChild<QLabel*>(QStringLiteral("placement.note"));
+    }
+
     AppOnCore* core = nullptr;
     std::unique_ptr<qor_app::ContentView> window;
+    qor_app::MapBrowser* browser = nullptr;
 };
 
 TEST_F(UnsavedChanges, TheQuestionNamesTheMapAndItsThreeAnswers) {
@@ -395,6 +456,158 @@ TEST_F(UnsavedChanges, ClosingTheWindowAsksAndCancelKeepsItOpen) {
     ASSERT_NE(box, nullptr);
     answer(box, "alert.saveChanges.dontSave");
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+}
+
+// A game open ends the open map: a game folder chosen in either panel asks
+// first, and the game opens only after Save or Don't Save.
+TEST_F(UnsavedChanges, AGameFolderChoiceAsksAndCancelKeepsTheMap) {
+    const std::string game = core->gameDir().string();
+    QSettings* defaults = qor_app::userDefaults();
+    const QString baseKey = QString::fromLatin1(qor_app::kBaseGameDirKey);
+    for (const char* item : {"toolbar.gameFolders.zeroHour", "toolbar.gameFolders.base"}) {
+        SCOPED_TRACE(item);
+        defaults->remove(baseKey);
+        ASSERT_TRUE(open("Alpine Assault"));
+        const std::string path = model().appliedMapPath();
+        ASSERT_TRUE(edit());
+        core->clearSent();
+        chooseGameFolder(item, game);
+        QMessageBox* box = waitForQuestion();
+        ASSERT_NE(box, nullptr) << "the game opened again over unsaved edits";
+        EXPECT_FALSE(core->sent("game.open"));
+        answer(box, "alert.saveChanges.cancel");
+        synthetic::wait(300);
+        EXPECT_FALSE(core->sent("game.open")) << "Cancel opened the game";
+        EXPECT_FALSE(defaults->contains(baseKey)) << "Cancel kept the base folder";
+        EXPECT_EQ(model().appliedMapPath(), path);
+        EXPECT_EQ(model().mapState(), "ready");
+        EXPECT_TRUE(model().hasUnsavedChanges());
+
+        // Don't Save: the game opens again, and the map goes with the old game.
+        const std::int64_t revision = model().status().revision;
+        chooseGameFolder(item, game);
+        box = waitForQuestion();
+        ASSERT_NE(box, nullptr);
+        answer(box, "alert.saveChanges.dontSave");
+        EXPECT_TRUE(waitUntil([&] { return core->sent("game.open"); }, 5000));
+        EXPECT_TRUE(waitUntil([&] {
+            return model().status().revision != revision && model().status().state == "ready" &&
+                   model().maps().size() >= 2;
+        }));
+        EXPECT_FALSE(model().hasUnsavedChanges());
+    }
+    EXPECT_EQ(defaults->value(baseKey).toString().toStdString(), game) << "the base folder chosen is remembered";
+    defaults->remove(baseKey);
+}
+
+// Quit > Save of a map never saved goes through the Save As sheet; its Other
+// Location… saves through the save panel, and the quit goes on once that
+// save is done.
+TEST_F(UnsavedChanges, AQuitSavedThroughOtherLocationGoesOnOnceTheSaveIsDone) {
+    const std::filesystem::path saved = model().userMapsFolder() / "Quit Elsewhere" / "Quit Elsewhere.qormap";
+    std::error_code ignored;
+    std::filesystem::remove_all(saved.parent_path(), ignored);
+    ASSERT_TRUE(open("Tournament Desert"));
+    ASSERT_TRUE(edit());
+    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.save");
+    saveElsewhere(model().userMapsFolder() / "Quit Elsewhere.qormap");
+    EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "the save was done and the app stayed";
+    EXPECT_TRUE(std::filesystem::is_regular_file(saved));
+    EXPECT_EQ(model().mapEdit().savedPath, saved.string());
+    EXPECT_FALSE(model().hasUnsavedChanges());
+    std::filesystem::remove_all(saved.parent_path(), ignored);
+}
+
+// A save panel cancelled ends the quit that waited for it: the app stays,
+// and a later save does not quit it.
+TEST_F(UnsavedChanges, AQuitWhoseSavePanelIsCancelledStaysOpen) {
+    ASSERT_TRUE(open("Tournament Desert"));
+    ASSERT_TRUE(edit());
+    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.save");
+    qor_app::SaveMapSheet* sheet = waitForSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(synthetic::activate(sheet));
+    synthetic::click(sheet->findChild<QPushButton*>(QStringLiteral("save.other")));
+    QPointer<QFileDialog> panel = qor_app_test::waitForFilePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(synthetic::activate(panel));
+    synthetic::key(panel, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !panel || !panel->isVisible(); }, 5000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(model().hasUnsavedChanges());
+
+    const std::filesystem::path later = model().userMapsFolder() / "Panel Cancelled" / "Panel Cancelled.qormap";
+    std::error_code ignored;
+    std::filesystem::remove_all(later.parent_path(), ignored);
+    std::filesystem::create_directories(later.parent_path(), ignored);
+    model().saveMapTo(later);
+    EXPECT_TRUE(waitUntil(
+        [&] { return model().mapEdit().savedPath == later.string() && !model().hasUnsavedChanges(); }))
+        << model().mapEditor().note;
+    synthetic::wait(300);
+    EXPECT_TRUE(window->isVisible()) << "the quit asked before went on with a later save";
+    std::filesystem::remove_all(later.parent_path(), ignored);
+}
+
+// The same quit whose save wrote nothing, on a store that cannot take the
+// save's note either: the app stays open, the map edited, and says why.
+TEST_F(UnsavedChanges, AQuitWhoseOtherLocationSaveWroteNothingStaysAndSaysWhy) {
+    QLabel* note = showPlacementBar();
+    ASSERT_NE(note, nullptr);
+    const std::string store = qor_editor_db_path();
+    const std::filesystem::path maps = model().userMapsFolder();
+    // A file where the map's folder would go: the map's file cannot be written.
+    const std::filesystem::path blocked = maps / "Quit Blocked";
+    std::error_code ignored;
+    std::filesystem::remove_all(blocked, ignored);
+    {
+        std::ofstream inTheWay(blocked, std::ios::binary);
+        inTheWay << "in the way";
+    }
+    ASSERT_TRUE(open("Tournament Desert"));
+    ASSERT_TRUE(edit());
+    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
+    ASSERT_NE(quit, nullptr);
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    quit->trigger();
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr);
+    answer(box, "alert.saveChanges.save");
+    saveElsewhere(maps / "Quit Blocked.qormap");
+    ASSERT_TRUE(waitUntil([&] {
+        return note->property("noteKind").toString() == QStringLiteral("error") &&
+               note->text().contains(QStringLiteral("Quit Blocked"));
+    })) << "no word why: " << note->text().toStdString();
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("error: "))) << note->text().toStdString();
+    synthetic::wait(300);
+    EXPECT_TRUE(window->isVisible()) << "the app quit after a save that wrote nothing";
+    EXPECT_TRUE(model().hasUnsavedChanges());
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked)) << "the file in the way is kept";
+    qor_test::healStoreWrites(store);
+
+    // No quit is left waiting on the failed save: a later save keeps the app open.
+    const std::filesystem::path later = maps / "Quit Later" / "Quit Later.qormap";
+    std::filesystem::remove_all(later.parent_path(), ignored);
+    std::filesystem::create_directories(later.parent_path(), ignored);
+    model().saveMapTo(later);
+    EXPECT_TRUE(waitUntil(
+        [&] { return model().mapEdit().savedPath == later.string() && !model().hasUnsavedChanges(); }))
+        << model().mapEditor().note;
+    synthetic::wait(300);
+    EXPECT_TRUE(window->isVisible()) << "the quit asked before went on with a later save";
+    std::filesystem::remove_all(blocked, ignored);
+    std::filesystem::remove_all(later.parent_path(), ignored);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +21,12 @@
 #include "fixtures/store_failure.h"
 #include "fixtures/temp_dir.h"
 #include "inspector_app.h"
+#include "main/mapscreen/placement_bar.h"
 #include "main/mapscreen/play_controls.h"
 #include "main/mapscreen/save_as_sheet.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/synthetic_input.h"
+#include "support/file_panel.h"
 
 namespace {
 
@@ -259,6 +262,43 @@ TEST_F(SaveAsOnCore, ASaveOnAFullStoreSaysWhyInTheSheetUntilTheStoreShowsIt) {
     qor_test::healStoreWrites(store);
     EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); })) << "the store shows the save";
     EXPECT_EQ(core->model().mapEdit().savedPath, (maps / "Kept Whole" / "Kept Whole.qormap").string());
+}
+
+// A save to another location ends with no sheet to say how it went: when it
+// wrote nothing and the store cannot take its note either, the editor's note
+// says why in red as it does with room in the store, and the map stays edited.
+TEST_F(SaveAsOnCore, AnOtherLocationSaveThatWroteNothingOnAFullStoreSaysWhy) {
+    auto* bar = new qor_app::PlacementBar(core->model(), window.get());
+    bar->resize(600, 80);
+    bar->show();
+    auto* note = child<QLabel>(window.get(), "placement.note");
+    const std::string store = qor_editor_db_path();
+    // A file where the map's folder would go: the map's file cannot be written.
+    const fs::path blocked = maps / "Elsewhere Blocked";
+    {
+        std::ofstream file(blocked, std::ios::binary);
+        file << "in the way";
+    }
+    core->model().send("map.world_info.set\tmapName\tstring\tMAP:Elsewhere");
+    ASSERT_TRUE(waitUntil([&] { return core->model().hasUnsavedChanges(); }));
+
+    qor_app::SaveMapSheet* sheet = openSheet();
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    synthetic::click(child<QPushButton>(sheet, "save.other"));
+    QFileDialog* panel = qor_app_test::waitForFilePanel();
+    ASSERT_NE(panel, nullptr) << "Other Location… opened no save panel";
+    qor_app_test::chooseInPanel(panel, (maps / "Elsewhere Blocked.qormap").string());
+    ASSERT_TRUE(waitUntil([&] {
+        return note->property("noteKind").toString() == QStringLiteral("error") &&
+               note->text().contains(QStringLiteral("Elsewhere Blocked"));
+    })) << "no word why: " << note->text().toStdString();
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("error: "))) << note->text().toStdString();
+    EXPECT_EQ(core->model().mapEditor().noteKind, "error");
+    EXPECT_TRUE(core->model().hasUnsavedChanges()) << "a save that wrote nothing reads saved";
+    EXPECT_TRUE(fs::is_regular_file(blocked)) << "the file in the way is kept";
+    qor_test::healStoreWrites(store);
+    fs::remove(blocked);
 }
 
 class PlayOnCore : public inspector_test::OnFixtureMap {
