@@ -69,8 +69,13 @@ void EditorCore::takeBackEdits() {
         atlasLayout = std::move(memory.atlas->layout);
         atlasClasses = std::move(memory.atlas->classes);
         tileColors = std::move(memory.atlas->tileColors);
-        atlasImage = {};
         terrainSwitch_ = std::move(memory.atlas->terrainSwitch);
+        // The store rolled its atlas back with its chunks: the picture the
+        // layout put back places the classes in, which the next change of
+        // the classes draws over as it would have without the run (built
+        // anew, the classes would move and every chunk with them). While a
+        // grown atlas waits, its switch holds the picture.
+        atlasImage = terrainSwitch_ ? qor_model::Image{} : storedAtlas();
     }
     chunkRowIds = std::move(memory.chunkRowIds);
     // What the map's objects and terrain put back is what the store still

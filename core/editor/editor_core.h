@@ -292,6 +292,9 @@ public:
     // another size).
     void writeWholeAtlas();
     void writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots);
+    // The atlas picture the store holds, when it has the current layout's
+    // size; else empty.
+    qor_model::Image storedAtlas();
     void restoreLayer(bool undone);
     // One layer edit: rolled back when refused, else one undo step; published either way.
     void runEditLayer(const LayerEdit& edit);
@@ -556,8 +559,8 @@ private:
         int32_t triggerErrorCount = 0;
         std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
         // The picture itself is not kept (a big copy for every first paint
-        // with a new texture): a job taken back drops the core's copy, and
-        // the next change of the classes builds and writes the atlas whole.
+        // with a new texture): a job taken back reads it from the store,
+        // which rolled it back.
         struct Atlas {
             TerrainAtlasLayout layout;
             std::vector<MapTextureClass> classes;
