@@ -5,6 +5,8 @@
 // so no edit is left hidden, and none can be lost at a quit.
 
 #include "core/editor/editor_core.h"
+#include "core/terrain/terrain_publisher.h"
+#include "core/terrain/texture_usage_publisher.h"
 
 namespace qor_editor {
 
@@ -14,15 +16,19 @@ void EditorCore::rememberForTakeBack(const Job& job) {
     if (!layerJob && !std::holds_alternative<EditMap>(job)) {
         return;
     }
+    rememberMapForTakeBack();
+    if (layerJob) {
+        keepLayerForTakeBack();
+    }
+}
+
+void EditorCore::rememberMapForTakeBack() {
     EditMemory& memory = editMemory_.emplace();
     memory.editor = editor.remember();
     memory.document = document_.get();
     memory.chunkRowIds = chunkRowIds;
     if (document_) {
         document_->beginTakeBack();
-    }
-    if (layerJob) {
-        keepLayerForTakeBack();
     }
 }
 
@@ -45,6 +51,50 @@ void EditorCore::keepTakenEdits() {
         document_->keepTakenRun();
     }
     editMemory_.reset();
+}
+
+void EditorCore::republishTakenTerrain() {
+    if (!takenTerrain_) {
+        return;
+    }
+    if (!document_ || takenTerrain_->document != documentSerial_) {
+        takenTerrain_.reset();
+        return;
+    }
+    if (takenTerrain_->retryAt && clock.milliseconds() < *takenTerrain_->retryAt) {
+        return;
+    }
+    try {
+        // A store that is still full refuses this one small write at once:
+        // the chunks are built only once it takes it.
+        store.transaction([&] {
+            store.update<MapRow>({{"id", sql::Value(int64_t{1})}}, sql::eq("id", sql::Value(int64_t{1})));
+            return true;
+        });
+    } catch (const std::exception&) {
+        return;
+    }
+    PublishedMemory before = publishedMemory();
+    rememberMapForTakeBack();
+    try {
+        store.transaction([&] {
+            refreshChangedTerrainView();
+            TerrainPublisher::publish(store, document_->file.terrain);
+            TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                           storeState.takeRevision());
+            return true;
+        });
+    } catch (const std::exception&) {
+        // Room for the small write, not for these: tried again after a pause.
+        restorePublishedMemory(std::move(before));
+        takeBackEdits();
+        if (takenTerrain_) {
+            takenTerrain_->retryAt = clock.milliseconds() + kStoreRetryMilliseconds;
+        }
+        return;
+    }
+    keepTakenEdits();
+    takenTerrain_.reset();
 }
 
 void EditorCore::takeBackEdits() {
@@ -78,11 +128,15 @@ void EditorCore::takeBackEdits() {
         atlasImage = terrainSwitch_ ? qor_model::Image{} : storedAtlas();
     }
     chunkRowIds = std::move(memory.chunkRowIds);
-    // What the map's objects and terrain put back is what the store still
-    // shows; the cells stay marked, so a stroke that was open before the run
-    // (which the store shows in part) has its chunks written again with the
-    // next edit the store takes.
+    // What the map's objects put back is what the store still shows. The
+    // terrain's cells stay marked: a stroke that was open before the run
+    // (which the store shows in part) has its chunks, and the rows of its
+    // classes, written again once the store takes writes, also when no edit
+    // follows.
     document_->changedObjects.clear();
+    if (!document_->changedTerrainAreas.empty() || document_->file.terrain.textureClasses != atlasClasses) {
+        takenTerrain_ = TakenTerrain{documentSerial_, std::nullopt};
+    }
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {

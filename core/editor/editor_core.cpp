@@ -471,6 +471,7 @@ void EditorCore::runJobs() {
     republishIfPending();
     retryFailedOpen();
     retryUnpublishedSave();
+    republishTakenTerrain();
     resumeTextureSwatches();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {

@@ -267,6 +267,9 @@ public:
     // The map layer's effective object first, else the game's.
     const ObjectInfo* findObject(std::string_view name) const;
     std::string loadMapTriggers(MapTriggers& triggers) const;
+    // The terrain view of the cells the document marked changed: the atlas
+    // first when the texture classes changed.
+    void refreshChangedTerrainView();
     void refreshTerrainView(const TerrainRectangle& rectangle);
     // One refresh of the chunks near any of the areas and of the chunks
     // given by their first cells, each chunk built once; the objects near
@@ -571,6 +574,17 @@ private:
     };
     std::optional<EditMemory> editMemory_;
     void rememberForTakeBack(const Job& job);
+    void rememberMapForTakeBack();
+    // Terrain a take-back left marked (a stroke open before the refused run,
+    // which the store shows in part): written at the first update in which
+    // the store takes writes, a pause after a try that found room for too
+    // little.
+    struct TakenTerrain {
+        uint64_t document = 0;
+        std::optional<int64_t> retryAt;
+    };
+    std::optional<TakenTerrain> takenTerrain_;
+    void republishTakenTerrain();
     void keepLayerForTakeBack();
     void keepAtlasForTakeBack();
     void keepTakenEdits();

@@ -28,6 +28,14 @@ constexpr std::size_t kRefreshChunksAhead = 12;
 
 }  // namespace
 
+void EditorCore::refreshChangedTerrainView() {
+    if (document_->file.terrain.textureClasses != atlasClasses) {
+        updateTerrainAtlas();
+    } else if (const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas(); !areas.empty()) {
+        refreshTerrainView(areas);
+    }
+}
+
 void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     refreshTerrainView(std::vector<TerrainRectangle>{rectangle});
 }

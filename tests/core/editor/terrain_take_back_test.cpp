@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/editor/editor_core.h"
+#include "core/editor/steady_clock.h"
 #include "core/gamedata/compressed_data.h"
 #include "core/gamedata/game_tables.h"
 #include "core/mapfile/map_file.h"
@@ -55,11 +56,13 @@ std::string texturePicture(uint32_t side, uint8_t red, uint8_t green) {
 
 // What the store holds of the terrain: each chunk's vertices by its first
 // cell, the atlas colour every cell's corners point at (its tile, blend and
-// extra blend tile at the cell's centre), and the class rows.
+// extra blend tile at the cell's centre), the class rows, and the heights
+// and cell tables.
 struct StoredTerrain {
     std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> vertices;
     std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> texels;
     std::string classes;
+    std::string cells;
 };
 
 StoredTerrain storedTerrain(const std::string& storePath) {
@@ -124,6 +127,10 @@ StoredTerrain storedTerrain(const std::string& storePath) {
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+    stored.cells = editor_test::storeText(storePath, "SELECT hex(heights) FROM map") + "/" +
+                   editor_test::storeText(storePath,
+                                          "SELECT hex(tile_indexes || blend_tile_indexes || extra_blend_indexes || "
+                                          "cell_cliff_state) FROM map_terrain_data");
     return stored;
 }
 
@@ -157,7 +164,10 @@ std::string differences(const StoredTerrain& got, const StoredTerrain& expected)
             << " cells point at other atlas colours; ";
     }
     if (got.classes != expected.classes) {
-        out << "class rows " << got.classes << " instead of " << expected.classes;
+        out << "class rows " << got.classes << " instead of " << expected.classes << "; ";
+    }
+    if (got.cells != expected.cells) {
+        out << "other heights or cell tables";
     }
     return out.str();
 }
@@ -188,9 +198,9 @@ protected:
     }
 
     // A core of its own store with the game and the map open.
-    OpenCore opened(const std::string& name) {
+    OpenCore opened(const std::string& name, const SteadyClock& clock = SteadyClock::system()) {
         OpenCore open{(dir / (name + ".sqlite")).string(), nullptr};
-        open.core = std::make_unique<EditorCore>(open.storePath);
+        open.core = std::make_unique<EditorCore>(open.storePath, clock);
         EXPECT_EQ(open.core->send("game.open\t" + gameFolder.string()), "");
         qor_test::settleCore(*open.core);
         EXPECT_EQ(editor_test::storeText(open.storePath, "SELECT state FROM status"), "ready")
@@ -278,6 +288,103 @@ TEST_F(TerrainTakeBack, PaintsOfNewTexturesAroundARefusedOneStoreTheTerrainOfThe
     paintsAroundARefusalAgreeWithTheTakenOnes({"terrain.paint\tdisc:300,300,60\tTEGrass02\tnone",
                                                "terrain.paint\tdisc:700,300,60\tTESnow01\tnone",
                                                "terrain.paint\tdisc:300,800,60\tTERock01\tnone"});
+}
+
+// A stroke pressed while the store took writes and released in a run it
+// refuses is taken back whole, though the store shows its first half: the
+// first update in which the store takes writes again draws the map the core
+// holds, with no edit after it, and later edits, undo and redo go on from
+// there as in a core that never drew the stroke.
+TEST_F(TerrainTakeBack, AStrokeTakenBackIsDrawnAsTheCoreHoldsItOnceTheStoreTakesWrites) {
+    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(120, 120, 4);
+    mapPath = dir.write("Maps/Stroke/Stroke.map", qor_test::buildMap(spec)).string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> tool;
+    };
+    const Case cases[] = {
+        {"a raise stroke", {"terrain.tool\traise"}},
+        {"a paint with a texture the map has", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01"}},
+        // One the atlas has room for: a class that goes leaves an atlas that
+        // grew for it as tall, so a core that drew it and took it away
+        // draws otherwise than one that never drew it.
+        {"a paint with a new texture", {"terrain.tool\tpaint", "terrain.texture\tTESnow01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCore core = opened("editor");
+        OpenCore witness = opened("witness");
+        for (OpenCore* open : {&core, &witness}) {
+            run(*open, c.tool);
+            run(*open, {"terrain.brush\tround\t30\t0"});
+        }
+        run(core, {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
+        ASSERT_NE(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "the store shows the stroke's first half";
+
+        fillTheDisk(core);
+        refused(core, {"map.drag\t500\t380", "map.release\t"});
+        ASSERT_EQ(core.core->document()->save(), witness.core->document()->save()) << "taken back whole";
+        EXPECT_EQ(core.core->document()->undoSteps.size(), 0u);
+        core.core->update();
+        EXPECT_NE(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "the store still refuses";
+        qor_test::healStoreWrites(core.storePath);
+        core.core->update();
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "the first update in which the store takes writes";
+        EXPECT_EQ(core.core->pendingJobCount(), 0u);
+
+        for (const char* line : {"terrain.paint\tdisc:700,800,60\tTEGrass02\tnone", "map.undo", "map.redo"}) {
+            run(core, {line});
+            run(witness, {line});
+            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+                << "after " << line;
+        }
+        core.core.reset();
+        witness.core.reset();
+        std::filesystem::remove(core.storePath);
+        std::filesystem::remove(witness.storePath);
+    }
+}
+
+// A store with room for a small write but not for the stroke's chunks: the
+// try is taken back as a refused edit is, and the next waits for a pause
+// instead of building the chunks in every update.
+TEST_F(TerrainTakeBack, AStoreWithTooLittleRoomIsTriedAgainAfterAPause) {
+    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 64}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(120, 120, 4);
+    mapPath = dir.write("Maps/Little/Little.map", qor_test::buildMap(spec)).string();
+    ManualClock clock;
+    OpenCore core = opened("editor", clock);
+    OpenCore witness = opened("witness");
+    for (OpenCore* open : {&core, &witness}) {
+        run(*open, {"terrain.tool\tpaint", "terrain.texture\tTESnow01", "terrain.brush\tround\t30\t0"});
+    }
+    run(core, {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
+    fillTheDisk(core);
+    refused(core, {"map.release\t"});
+    const std::string held = core.core->document()->save();
+    ASSERT_EQ(held, witness.core->document()->save());
+    const StoredTerrain shown = storedTerrain(core.storePath);
+    ASSERT_NE(differences(shown, storedTerrain(witness.storePath)), "");
+
+    qor_test::healStoreWrites(core.storePath);
+    qor_test::failStoreWrites(core.storePath, "BEFORE UPDATE ON map_terrain");
+    core.core->update();
+    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "nothing of the try is stored";
+    EXPECT_EQ(core.core->document()->save(), held);
+    qor_test::healStoreWrites(core.storePath);
+    core.core->update();
+    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "within the pause";
+    clock.advanceMilliseconds(EditorCore::kStoreRetryMilliseconds);
+    core.core->update();
+    EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+        << "once the pause is over";
+    EXPECT_EQ(core.core->document()->save(), held);
 }
 
 // The same on a real campaign map of many classes, in a game of the real
