@@ -61,7 +61,8 @@ void EditorCore::republishTakenTerrain() {
         takenTerrain_.reset();
         return;
     }
-    if (takenTerrain_->retryAt && clock.milliseconds() < *takenTerrain_->retryAt) {
+    // An open in progress writes the map rows itself.
+    if (opening_ || (takenTerrain_->retryAt && clock.milliseconds() < *takenTerrain_->retryAt)) {
         return;
     }
     try {
