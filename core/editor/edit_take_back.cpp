@@ -53,16 +53,16 @@ void EditorCore::keepTakenEdits() {
     editMemory_.reset();
 }
 
-void EditorCore::republishTakenTerrain() {
-    if (!takenTerrain_) {
+void EditorCore::republishMarkedTerrain() {
+    if (!markedTerrain_) {
         return;
     }
-    if (!document_ || takenTerrain_->document != documentSerial_) {
-        takenTerrain_.reset();
+    if (!document_ || markedTerrain_->document != documentSerial_) {
+        markedTerrain_.reset();
         return;
     }
     // An open in progress writes the map rows itself.
-    if (opening_ || (takenTerrain_->retryAt && clock.milliseconds() < *takenTerrain_->retryAt)) {
+    if (opening_ || (markedTerrain_->retryAt && clock.milliseconds() < *markedTerrain_->retryAt)) {
         return;
     }
     try {
@@ -89,13 +89,13 @@ void EditorCore::republishTakenTerrain() {
         // Room for the small write, not for these: tried again after a pause.
         restorePublishedMemory(std::move(before));
         takeBackEdits();
-        if (takenTerrain_) {
-            takenTerrain_->retryAt = clock.milliseconds() + kStoreRetryMilliseconds;
+        if (markedTerrain_) {
+            markedTerrain_->retryAt = clock.milliseconds() + kStoreRetryMilliseconds;
         }
         return;
     }
     keepTakenEdits();
-    takenTerrain_.reset();
+    markedTerrain_.reset();
 }
 
 void EditorCore::takeBackEdits() {
@@ -136,7 +136,7 @@ void EditorCore::takeBackEdits() {
     // follows.
     document_->changedObjects.clear();
     if (!document_->changedTerrainAreas.empty() || document_->file.terrain.textureClasses != atlasClasses) {
-        takenTerrain_ = TakenTerrain{documentSerial_, std::nullopt};
+        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt};
     }
 }
 

@@ -471,7 +471,7 @@ void EditorCore::runJobs() {
     republishIfPending();
     retryFailedOpen();
     retryUnpublishedSave();
-    republishTakenTerrain();
+    republishMarkedTerrain();
     resumeTextureSwatches();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {

@@ -579,12 +579,12 @@ private:
     // which the store shows in part): written at the first update in which
     // the store takes writes, a pause after a try that found room for too
     // little.
-    struct TakenTerrain {
+    struct MarkedTerrain {
         uint64_t document = 0;
         std::optional<int64_t> retryAt;
     };
-    std::optional<TakenTerrain> takenTerrain_;
-    void republishTakenTerrain();
+    std::optional<MarkedTerrain> markedTerrain_;
+    void republishMarkedTerrain();
     void keepLayerForTakeBack();
     void keepAtlasForTakeBack();
     void keepTakenEdits();
