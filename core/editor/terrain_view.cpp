@@ -31,7 +31,8 @@ constexpr std::size_t kRefreshChunksAhead = 12;
 void EditorCore::refreshChangedTerrainView() {
     if (document_->file.terrain.textureClasses != atlasClasses) {
         updateTerrainAtlas();
-    } else if (const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas(); !areas.empty()) {
+    } else if (const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas();
+               !areas.empty()) {
         refreshTerrainView(areas);
     }
 }
@@ -286,7 +287,8 @@ qor_model::Image EditorCore::storedAtlas() {
     qor_model::Image atlas;
     try {
         auto rows = store.select<int64_t, int64_t, sql::Blob>(
-            "map_textures", {"width", "height", "rgba"}, sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
+            "map_textures", {"width", "height", "rgba"},
+            sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
         if (rows.size() == 1 && std::get<0>(rows[0]) == int64_t{atlasLayout.width} &&
             std::get<1>(rows[0]) == int64_t{atlasLayout.height}) {
             atlas.width = static_cast<uint32_t>(atlasLayout.width);

@@ -87,8 +87,8 @@ StoredTerrain storedTerrain(const std::string& storePath) {
                                   int64_t{width} - 1);
         const auto y = std::clamp(static_cast<int64_t>(uv[1] * static_cast<float>(height)), int64_t{0},
                                   int64_t{height} - 1);
-        const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                static_cast<std::size_t>(x)) * 4;
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
         if (at + 3 >= atlas.size()) {
             return 0xFFFFFFFFu;  // outside the stored picture
         }
@@ -117,20 +117,22 @@ StoredTerrain storedTerrain(const std::string& storePath) {
         }
     }
     sqlite3_finalize(stmt);
-    sqlite3_prepare_v2(db,
-                       "SELECT group_concat(edge || ',' || position || ',' || name || ',' || first_tile || ',' || "
-                       "num_tiles || ',' || width || ',' || cells, ';') FROM (SELECT * FROM map_terrain_classes "
-                       "ORDER BY edge, position)",
-                       -1, &stmt, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT group_concat(edge || ',' || position || ',' || name || ',' || first_tile || ',' || "
+        "num_tiles || ',' || width || ',' || cells, ';') FROM (SELECT * FROM map_terrain_classes "
+        "ORDER BY edge, position)",
+        -1, &stmt, nullptr);
     if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr) {
         stored.classes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    stored.cells = editor_test::storeText(storePath, "SELECT hex(heights) FROM map") + "/" +
-                   editor_test::storeText(storePath,
-                                          "SELECT hex(tile_indexes || blend_tile_indexes || extra_blend_indexes || "
-                                          "cell_cliff_state) FROM map_terrain_data");
+    stored.cells =
+        editor_test::storeText(storePath, "SELECT hex(heights) FROM map") + "/" +
+        editor_test::storeText(storePath,
+                               "SELECT hex(tile_indexes || blend_tile_indexes || extra_blend_indexes || "
+                               "cell_cliff_state) FROM map_terrain_data");
     return stored;
 }
 
@@ -190,7 +192,8 @@ protected:
         uint8_t shade = 40;
         for (const auto& [name, side] : textures) {
             terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
-            game.loose("Art/Terrain/" + name + ".tga", texturePicture(side, shade, static_cast<uint8_t>(250 - shade)));
+            game.loose("Art/Terrain/" + name + ".tga",
+                       texturePicture(side, shade, static_cast<uint8_t>(250 - shade)));
             shade = static_cast<uint8_t>(shade + 30);
         }
         game.loose("Data/INI/Terrain.ini", terrainIni);
@@ -222,9 +225,10 @@ protected:
 
     // Every write a terrain edit makes goes through these rows.
     static void fillTheDisk(const OpenCore& open) {
-        for (const char* when : {"BEFORE UPDATE ON map", "BEFORE UPDATE ON map_terrain", "BEFORE UPDATE ON map_editor",
-                                 "BEFORE INSERT ON map_editor", "BEFORE UPDATE ON map_textures",
-                                 "BEFORE INSERT ON map_terrain_classes", "BEFORE DELETE ON map_terrain_classes"}) {
+        for (const char* when :
+             {"BEFORE UPDATE ON map", "BEFORE UPDATE ON map_terrain", "BEFORE UPDATE ON map_editor",
+              "BEFORE INSERT ON map_editor", "BEFORE UPDATE ON map_textures",
+              "BEFORE INSERT ON map_terrain_classes", "BEFORE DELETE ON map_terrain_classes"}) {
             qor_test::failStoreWrites(open.storePath, when);
         }
     }
@@ -281,7 +285,8 @@ protected:
 // narrower than the map's, so a packing made afresh puts them elsewhere
 // than room found beside the classes there.
 TEST_F(TerrainTakeBack, PaintsOfNewTexturesAroundARefusedOneStoreTheTerrainOfTheTakenOnes) {
-    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}, {"TERock01", 512}});
+    makeGame(
+        {{"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}, {"TERock01", 512}});
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
     spec.terrain = qor_test::makeTerrain(120, 120, 4);
     mapPath = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
@@ -414,7 +419,8 @@ TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaint
     uint8_t shade = 20;
     auto picture = [&](const std::string& type, int32_t tiles) {
         std::string name = type;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         const auto found = types.find(name);
         ASSERT_NE(found, types.end()) << type;
         used.insert(name);
@@ -446,9 +452,10 @@ TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaint
         };
         return world(x, terrain.width) + "," + world(y, terrain.height);
     };
-    paintsAroundARefusalAgreeWithTheTakenOnes({"terrain.paint\tdisc:" + at(0.3, 0.3) + ",80\t" + added[0] + "\tnone",
-                                               "terrain.paint\tdisc:" + at(0.7, 0.3) + ",80\t" + added[1] + "\tnone",
-                                               "terrain.paint\tdisc:" + at(0.5, 0.7) + ",80\t" + added[2] + "\tnone"});
+    paintsAroundARefusalAgreeWithTheTakenOnes(
+        {"terrain.paint\tdisc:" + at(0.3, 0.3) + ",80\t" + added[0] + "\tnone",
+         "terrain.paint\tdisc:" + at(0.7, 0.3) + ",80\t" + added[1] + "\tnone",
+         "terrain.paint\tdisc:" + at(0.5, 0.7) + ",80\t" + added[2] + "\tnone"});
 }
 
 }  // namespace

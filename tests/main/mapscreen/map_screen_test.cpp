@@ -440,8 +440,9 @@ std::map<std::int64_t, std::pair<std::int64_t, std::string>> storedChunks(const 
     sqlite3_prepare_v2(db, "SELECT id, revision, vertices FROM map_terrain", -1, &stmt, nullptr);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
-        chunks[sqlite3_column_int64(stmt, 0)] = {sqlite3_column_int64(stmt, 1),
-                                                 std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)))};
+        chunks[sqlite3_column_int64(stmt, 0)] = {
+            sqlite3_column_int64(stmt, 1),
+            std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)))};
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
@@ -483,7 +484,8 @@ TEST_F(MapScreenOnCore, AStrokeTakenBackOnAFullStoreGoesFromTheViewOnceThereIsRo
     ASSERT_TRUE(openByRow("Alpine Assault"));
     const std::string tool = model.mapEditor().tool;
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
-    for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tSampleRock", "terrain.brush\tround\t30\t0"}) {
+    for (const char* line :
+         {"terrain.tool\tpaint", "terrain.texture\tSampleRock", "terrain.brush\tround\t30\t0"}) {
         model.send(line);
     }
     ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "paint"; }));
@@ -497,7 +499,8 @@ TEST_F(MapScreenOnCore, AStrokeTakenBackOnAFullStoreGoesFromTheViewOnceThereIsRo
     ASSERT_TRUE(waitUntil([&] {
         return vertexBytes(storedChunks(store)) != vertexBytes(before) &&
                sceneFollowsTheStore(model.mapScene(), storedChunks(store));
-    })) << "the stroke's first half drawn: " << model.mapEditor().note;
+    })) << "the stroke's first half drawn: "
+        << model.mapEditor().note;
 
     qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
     qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_terrain");
@@ -506,7 +509,8 @@ TEST_F(MapScreenOnCore, AStrokeTakenBackOnAFullStoreGoesFromTheViewOnceThereIsRo
     model.send("map.drag\t50\t50");
     model.send("map.release");
     EXPECT_TRUE(waitUntil([&] { return model.mapMessage() == why; })) << model.mapMessage();
-    EXPECT_NE(vertexBytes(storedChunks(store)), vertexBytes(before)) << "the store still shows the first half";
+    EXPECT_NE(vertexBytes(storedChunks(store)), vertexBytes(before))
+        << "the store still shows the first half";
 
     core->clearSent();
     qor_test::healStoreWrites(store);
