@@ -432,15 +432,18 @@ void MapDocument::pointAtLayer(Edit& step, bool after) {
     }
 }
 
+MapDocument::Edit& MapDocument::stepAcross(std::vector<Edit>& from, std::vector<Edit>& to, bool redoing) {
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+    apply(to.back(), redoing);
+    return to.back();
+}
+
 bool MapDocument::undo() {
     if (undoSteps.empty() || depth > 0) {
         return false;
     }
-    Edit step = std::move(undoSteps.back());
-    undoSteps.pop_back();
-    redoSteps.push_back(std::move(step));
-    apply(redoSteps.back(), false);
-    pointAtLayer(redoSteps.back(), false);
+    pointAtLayer(stepAcross(undoSteps, redoSteps, false), false);
     if (takeBackLog_) {
         takeBackLog_->push_back(TakenStep{TakenStep::Kind::undone, {}, savedReachable, notedSaveReachable});
     }
@@ -451,11 +454,7 @@ bool MapDocument::redo() {
     if (redoSteps.empty() || depth > 0) {
         return false;
     }
-    Edit step = std::move(redoSteps.back());
-    redoSteps.pop_back();
-    undoSteps.push_back(std::move(step));
-    apply(undoSteps.back(), true);
-    pointAtLayer(undoSteps.back(), true);
+    pointAtLayer(stepAcross(redoSteps, undoSteps, true), true);
     if (takeBackLog_) {
         takeBackLog_->push_back(TakenStep{TakenStep::Kind::redone, {}, savedReachable, notedSaveReachable});
     }

@@ -234,6 +234,9 @@ private:
     template <class Body>
     auto inStep(Body&& body) -> decltype(body());
     void addChangedTerrain(const TerrainRectangle& rectangle);
+    // Moves the newest step of `from` onto `to` and applies it: an undo, a
+    // redo, or the taking back of either.
+    Edit& stepAcross(std::vector<Edit>& from, std::vector<Edit>& to, bool redoing);
     void commitTerrain(Edit& step);
     void applyTerrain(TerrainChange& change, bool redoing);
     void syncFileNames();

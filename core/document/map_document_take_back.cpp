@@ -72,20 +72,12 @@ bool MapDocument::takeBack() {
             redoSteps = std::move(taken->clearedRedo);
             break;
         }
-        case TakenStep::Kind::undone: {
-            Edit step = std::move(redoSteps.back());
-            redoSteps.pop_back();
-            undoSteps.push_back(std::move(step));
-            apply(undoSteps.back(), true);
+        case TakenStep::Kind::undone:
+            stepAcross(redoSteps, undoSteps, true);
             break;
-        }
-        case TakenStep::Kind::redone: {
-            Edit step = std::move(undoSteps.back());
-            undoSteps.pop_back();
-            redoSteps.push_back(std::move(step));
-            apply(redoSteps.back(), false);
+        case TakenStep::Kind::redone:
+            stepAcross(undoSteps, redoSteps, false);
             break;
-        }
         }
         savedReachable = taken->savedReachable;
         notedSaveReachable = taken->notedSaveReachable;

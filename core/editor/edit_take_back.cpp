@@ -5,6 +5,8 @@
 // so no edit is left hidden, and none can be lost at a quit.
 
 #include "core/editor/editor_core.h"
+#include "core/terrain/terrain_publisher.h"
+#include "core/terrain/texture_usage_publisher.h"
 
 namespace qor_editor {
 
@@ -14,15 +16,19 @@ void EditorCore::rememberForTakeBack(const Job& job) {
     if (!layerJob && !std::holds_alternative<EditMap>(job)) {
         return;
     }
+    rememberMapForTakeBack();
+    if (layerJob) {
+        keepLayerForTakeBack();
+    }
+}
+
+void EditorCore::rememberMapForTakeBack() {
     EditMemory& memory = editMemory_.emplace();
     memory.editor = editor.remember();
     memory.document = document_.get();
     memory.chunkRowIds = chunkRowIds;
     if (document_) {
         document_->beginTakeBack();
-    }
-    if (layerJob) {
-        keepLayerForTakeBack();
     }
 }
 
@@ -47,6 +53,51 @@ void EditorCore::keepTakenEdits() {
     editMemory_.reset();
 }
 
+void EditorCore::republishMarkedTerrain() {
+    if (!markedTerrain_) {
+        return;
+    }
+    if (!document_ || markedTerrain_->document != documentSerial_) {
+        markedTerrain_.reset();
+        return;
+    }
+    // An open in progress writes the map rows itself.
+    if (opening_ || (markedTerrain_->retryAt && clock.milliseconds() < *markedTerrain_->retryAt)) {
+        return;
+    }
+    try {
+        // A store that is still full refuses this one small write at once:
+        // the chunks are built only once it takes it.
+        store.transaction([&] {
+            store.update<MapRow>({{"id", sql::Value(int64_t{1})}}, sql::eq("id", sql::Value(int64_t{1})));
+            return true;
+        });
+    } catch (const std::exception&) {
+        return;
+    }
+    PublishedMemory before = publishedMemory();
+    rememberMapForTakeBack();
+    try {
+        store.transaction([&] {
+            refreshChangedTerrainView();
+            TerrainPublisher::publish(store, document_->file.terrain);
+            TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                           storeState.takeRevision());
+            return true;
+        });
+    } catch (const std::exception&) {
+        // Room for the small write, not for these: tried again after a pause.
+        restorePublishedMemory(std::move(before));
+        takeBackEdits();
+        if (markedTerrain_) {
+            markedTerrain_->retryAt = clock.milliseconds() + kStoreRetryMilliseconds;
+        }
+        return;
+    }
+    keepTakenEdits();
+    markedTerrain_.reset();
+}
+
 void EditorCore::takeBackEdits() {
     if (!editMemory_) {
         return;
@@ -69,15 +120,24 @@ void EditorCore::takeBackEdits() {
         atlasLayout = std::move(memory.atlas->layout);
         atlasClasses = std::move(memory.atlas->classes);
         tileColors = std::move(memory.atlas->tileColors);
-        atlasImage = {};
         terrainSwitch_ = std::move(memory.atlas->terrainSwitch);
+        // The store rolled its atlas back with its chunks: the picture the
+        // layout put back places the classes in, which the next change of
+        // the classes draws over as it would have without the run (built
+        // anew, the classes would move and every chunk with them). While a
+        // grown atlas waits, its switch holds the picture.
+        atlasImage = terrainSwitch_ ? qor_model::Image{} : storedAtlas();
     }
     chunkRowIds = std::move(memory.chunkRowIds);
-    // What the map's objects and terrain put back is what the store still
-    // shows; the cells stay marked, so a stroke that was open before the run
-    // (which the store shows in part) has its chunks written again with the
-    // next edit the store takes.
+    // What the map's objects put back is what the store still shows. The
+    // terrain's cells stay marked: a stroke that was open before the run
+    // (which the store shows in part) has its chunks, and the rows of its
+    // classes, written again once the store takes writes, also when no edit
+    // follows.
     document_->changedObjects.clear();
+    if (!document_->changedTerrainAreas.empty() || document_->file.terrain.textureClasses != atlasClasses) {
+        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt};
+    }
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {

@@ -472,6 +472,7 @@ void EditorCore::runJobs() {
     republishIfPending();
     retryFailedOpen();
     retryUnpublishedSave();
+    republishMarkedTerrain();
     resumeTextureSwatches();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {

@@ -270,6 +270,9 @@ public:
     // The map layer's effective object first, else the game's.
     const ObjectInfo* findObject(std::string_view name) const;
     std::string loadMapTriggers(MapTriggers& triggers) const;
+    // The terrain view of the cells the document marked changed: the atlas
+    // first when the texture classes changed.
+    void refreshChangedTerrainView();
     void refreshTerrainView(const TerrainRectangle& rectangle);
     // One refresh of the chunks near any of the areas and of the chunks
     // given by their first cells, each chunk built once; the objects near
@@ -295,6 +298,9 @@ public:
     // another size).
     void writeWholeAtlas();
     void writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots);
+    // The atlas picture the store holds, when it has the current layout's
+    // size; else empty.
+    qor_model::Image storedAtlas();
     void restoreLayer(bool undone);
     // One layer edit: rolled back when refused, else one undo step; published either way.
     void runEditLayer(const LayerEdit& edit);
@@ -567,8 +573,8 @@ private:
         int32_t triggerErrorCount = 0;
         std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
         // The picture itself is not kept (a big copy for every first paint
-        // with a new texture): a job taken back drops the core's copy, and
-        // the next change of the classes builds and writes the atlas whole.
+        // with a new texture): a job taken back reads it from the store,
+        // which rolled it back.
         struct Atlas {
             TerrainAtlasLayout layout;
             std::vector<MapTextureClass> classes;
@@ -579,6 +585,17 @@ private:
     };
     std::optional<EditMemory> editMemory_;
     void rememberForTakeBack(const Job& job);
+    void rememberMapForTakeBack();
+    // Terrain a take-back left marked (a stroke open before the refused run,
+    // which the store shows in part): written at the first update in which
+    // the store takes writes, a pause after a try that found room for too
+    // little.
+    struct MarkedTerrain {
+        uint64_t document = 0;
+        std::optional<int64_t> retryAt;
+    };
+    std::optional<MarkedTerrain> markedTerrain_;
+    void republishMarkedTerrain();
     void keepLayerForTakeBack();
     void keepAtlasForTakeBack();
     void keepTakenEdits();

@@ -169,12 +169,7 @@ void EditorCore::runEditMap(const MapEdit& edit) {
     const int32_t startsBefore = document_ ? document_->startPositions() : 0;
     editor.run(edit);
     if (document_) {
-        if (document_->file.terrain.textureClasses != atlasClasses) {
-            updateTerrainAtlas();
-        } else if (const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas();
-                   !areas.empty()) {
-            refreshTerrainView(areas);
-        }
+        refreshChangedTerrainView();
         if (static_cast<int64_t>(document_->revision) != revisionBefore) {
             if (document_->startPositions() != startsBefore) {
                 publishStartPositions();

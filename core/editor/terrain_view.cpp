@@ -28,6 +28,15 @@ constexpr std::size_t kRefreshChunksAhead = 12;
 
 }  // namespace
 
+void EditorCore::refreshChangedTerrainView() {
+    if (document_->file.terrain.textureClasses != atlasClasses) {
+        updateTerrainAtlas();
+    } else if (const std::vector<TerrainRectangle> areas = document_->takeChangedTerrainAreas();
+               !areas.empty()) {
+        refreshTerrainView(areas);
+    }
+}
+
 void EditorCore::refreshTerrainView(const TerrainRectangle& rectangle) {
     refreshTerrainView(std::vector<TerrainRectangle>{rectangle});
 }
@@ -272,6 +281,25 @@ void EditorCore::writeWholeAtlas() {
                                  {"height", sql::Value(static_cast<int64_t>(atlasImage.height))},
                                  {"rgba", sql::Value(sql::BlobView{atlasImage.pixels})}},
                                 sql::eq("name", sql::Value(std::string("terrain"))));
+}
+
+qor_model::Image EditorCore::storedAtlas() {
+    qor_model::Image atlas;
+    try {
+        auto rows = store.select<int64_t, int64_t, sql::Blob>(
+            "map_textures", {"width", "height", "rgba"},
+            sql::Query(sql::eq("name", sql::Value(std::string("terrain")))));
+        if (rows.size() == 1 && std::get<0>(rows[0]) == int64_t{atlasLayout.width} &&
+            std::get<1>(rows[0]) == int64_t{atlasLayout.height}) {
+            atlas.width = static_cast<uint32_t>(atlasLayout.width);
+            atlas.height = static_cast<uint32_t>(atlasLayout.height);
+            atlas.pixels = std::move(std::get<2>(rows[0]));
+        }
+    } catch (const std::exception&) {
+        // Unread, the next change of the classes builds the atlas anew.
+        atlas = {};
+    }
+    return atlas;
 }
 
 void EditorCore::writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots) {

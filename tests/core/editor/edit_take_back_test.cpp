@@ -151,7 +151,8 @@ TEST_F(EditTakeBack, AStrokePressedBeforeTheFailureStaysOneStep) {
 
 // A stroke pressed while the store took writes and released in a run the
 // store refuses is taken back whole, to the map before the press; the cells
-// the store still shows drawn are written again with the next edit it takes.
+// the store still shows drawn are written again in the first update in which
+// it takes writes, with no edit after them.
 TEST_F(EditTakeBack, AStrokeReleasedInARefusedRunIsTakenBackWhole) {
     openGameAndMap();
     run({"terrain.tool\traise"});
@@ -166,7 +167,7 @@ TEST_F(EditTakeBack, AStrokeReleasedInARefusedRunIsTakenBackWhole) {
     EXPECT_TRUE(view() == original) << "the map before the press";
     qor_test::healStoreWrites(storePath);
 
-    run({"map.move\t1\t7\t8"});
+    core->update();
     std::ostringstream heights;
     for (uint8_t height : core->document()->file.terrain.heights) {
         heights << std::uppercase << std::hex << std::setw(2) << std::setfill('0') << int{height};

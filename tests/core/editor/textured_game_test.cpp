@@ -533,8 +533,9 @@ TEST_F(TexturedGame, AFirstPaintWithANewTextureRebuildsOnlyTheChunksNearIt) {
 // the core draws over next, the opened one again after the undo. Saved with
 // the new texture and opened again, the map's atlas is the one built afresh.
 // A first paint with a new texture the store cannot record is taken back
-// with its atlas: the core drops its copy of the picture, and the next paint
-// with a new texture writes the atlas whole, as the store then holds it.
+// with its atlas: the core takes the picture the store rolled back as its
+// copy, and the next paint with a new texture draws over it what the store
+// then holds.
 TEST_F(TexturedGame, APaintWithANewTextureTheStoreRefusesLeavesTheStoredAtlasWhole) {
     ASSERT_TRUE(openedMap({"TEDesert1", "TEGrass01", "TEGrass02"}, "Refused", 120))
         << query("SELECT message FROM map");

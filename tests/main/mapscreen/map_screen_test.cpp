@@ -19,7 +19,11 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/editor_core_c.h"
 #include "fixtures/store_failure.h"
@@ -425,6 +429,101 @@ TEST_F(MapScreenOnCore, AGameOpenOnAFullStoreShowsTheMapItDroppedAsGone) {
     model.openGame(core->gameDir().string());
     ASSERT_TRUE(waitUntil([&] { return model.status().state == "ready" && model.maps().size() >= 2; }));
     EXPECT_TRUE(openByRow("Alpine Assault"));
+}
+
+// Each stored chunk's revision and vertices by its row id.
+std::map<std::int64_t, std::pair<std::int64_t, std::string>> storedChunks(const std::string& store) {
+    std::map<std::int64_t, std::pair<std::int64_t, std::string>> chunks;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, revision, vertices FROM map_terrain", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+        chunks[sqlite3_column_int64(stmt, 0)] = {
+            sqlite3_column_int64(stmt, 1),
+            std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)))};
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return chunks;
+}
+
+// Whether the map view's scene holds every stored chunk at its stored revision.
+bool sceneFollowsTheStore(const qor_app::MapScene& scene,
+                          const std::map<std::int64_t, std::pair<std::int64_t, std::string>>& chunks) {
+    if (scene.terrainIds.size() != chunks.size() || scene.terrainRevisions.size() != chunks.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < scene.terrainIds.size(); ++i) {
+        const auto found = chunks.find(scene.terrainIds[i]);
+        if (found == chunks.end() || found->second.first != scene.terrainRevisions[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string vertexBytes(const std::map<std::int64_t, std::pair<std::int64_t, std::string>>& chunks) {
+    std::string bytes;
+    for (const auto& [id, chunk] : chunks) {
+        bytes += std::to_string(id) + ":" + chunk.second;
+    }
+    return bytes;
+}
+
+// A paint stroke with a texture the map lacks, pressed while the store takes
+// writes and released once it refuses them: the release is refused and the
+// stroke taken back whole, though the store and the view show its first
+// half. Once the store takes writes again, the map view shows the map the
+// core holds, the ground as before the press, with no edit after it.
+TEST_F(MapScreenOnCore, AStrokeTakenBackOnAFullStoreGoesFromTheViewOnceThereIsRoom) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    const std::string tool = model.mapEditor().tool;
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    for (const char* line :
+         {"terrain.tool\tpaint", "terrain.texture\tSampleRock", "terrain.brush\tround\t30\t0"}) {
+        model.send(line);
+    }
+    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "paint"; }));
+    const auto before = storedChunks(store);
+    const qor_app::Bytes heights = model.mapScene().heights;
+    const int undoCount = model.mapEdit().undoCount;
+    ASSERT_TRUE(waitUntil([&] { return sceneFollowsTheStore(model.mapScene(), storedChunks(store)); }));
+
+    model.send("map.press\t30\t40");
+    model.send("map.drag\t40\t30");
+    ASSERT_TRUE(waitUntil([&] {
+        return vertexBytes(storedChunks(store)) != vertexBytes(before) &&
+               sceneFollowsTheStore(model.mapScene(), storedChunks(store));
+    })) << "the stroke's first half drawn: "
+        << model.mapEditor().note;
+
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_terrain");
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_editor");
+    model.send("map.drag\t50\t50");
+    model.send("map.release");
+    EXPECT_TRUE(waitUntil([&] { return model.mapMessage() == why; })) << model.mapMessage();
+    EXPECT_NE(vertexBytes(storedChunks(store)), vertexBytes(before))
+        << "the store still shows the first half";
+
+    core->clearSent();
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = storedChunks(store);
+        return vertexBytes(now) == vertexBytes(before) && sceneFollowsTheStore(model.mapScene(), now);
+    })) << "the view draws the ground as it was before the press";
+    EXPECT_EQ(model.mapScene().heights, heights);
+    EXPECT_EQ(model.mapEdit().undoCount, undoCount);
+    EXPECT_TRUE(core->sentLines().empty()) << "no edit after the refusal";
+
+    model.chooseTool(tool);
+    EXPECT_TRUE(waitUntil([&] { return model.mapEditor().tool == tool; }));
 }
 
 TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {

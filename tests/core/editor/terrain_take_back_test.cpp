@@ -1,0 +1,461 @@
+// Terrain edits the store cannot record, taken back: what the store then
+// holds of the terrain (the chunk rows, the atlas and the class rows) is the
+// map the core holds, as a core given only the edits the store took holds
+// it, once the store takes writes again and through later undo and redo.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/editor/editor_core.h"
+#include "core/editor/steady_clock.h"
+#include "core/gamedata/compressed_data.h"
+#include "core/gamedata/game_tables.h"
+#include "core/mapfile/map_file.h"
+#include "core/terrain/terrain_chunks.h"
+#include "fixtures/game_folder_builder.h"
+#include "fixtures/ini_builder.h"
+#include "fixtures/map_builder.h"
+#include "fixtures/settle_core.h"
+#include "fixtures/store_failure.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/texture_builder.h"
+#include "opened_map_core.h"
+
+namespace {
+
+using namespace qor_editor;
+
+// A picture of side pixels, one colour but for a darker stripe every 8 rows,
+// so a texel shows which picture and which part of it a corner points at.
+std::string texturePicture(uint32_t side, uint8_t red, uint8_t green) {
+    qor_model::Image image = qor_test::makeImage(side, side, {});
+    for (uint32_t y = 0; y < side; ++y) {
+        for (uint32_t x = 0; x < side; ++x) {
+            uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * side + x) * 4];
+            const uint8_t shade = static_cast<uint8_t>((y / 8) % 2 == 0 ? 0 : 30);
+            pixel[0] = static_cast<uint8_t>(red - shade);
+            pixel[1] = static_cast<uint8_t>(green - shade);
+            pixel[2] = static_cast<uint8_t>(x * 255 / side);
+            pixel[3] = 255;
+        }
+    }
+    return qor_test::tgaFile(image);
+}
+
+// What the store holds of the terrain: each chunk's vertices by its first
+// cell, the atlas colour every cell's corners point at (its tile, blend and
+// extra blend tile at the cell's centre), the class rows, and the heights
+// and cell tables.
+struct StoredTerrain {
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> vertices;
+    std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> texels;
+    std::string classes;
+    std::string cells;
+};
+
+StoredTerrain storedTerrain(const std::string& storePath) {
+    StoredTerrain stored;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> atlas;
+    sqlite3_prepare_v2(db, "SELECT width, height, rgba FROM map_textures WHERE name = 'terrain'", -1, &stmt,
+                       nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        width = sqlite3_column_int(stmt, 0);
+        height = sqlite3_column_int(stmt, 1);
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
+        atlas.assign(bytes, bytes + sqlite3_column_bytes(stmt, 2));
+    }
+    sqlite3_finalize(stmt);
+    auto texel = [&](const std::array<float, 2>& uv) -> uint32_t {
+        const auto x = std::clamp(static_cast<int64_t>(uv[0] * static_cast<float>(width)), int64_t{0},
+                                  int64_t{width} - 1);
+        const auto y = std::clamp(static_cast<int64_t>(uv[1] * static_cast<float>(height)), int64_t{0},
+                                  int64_t{height} - 1);
+        const std::size_t at =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        if (at + 3 >= atlas.size()) {
+            return 0xFFFFFFFFu;  // outside the stored picture
+        }
+        return uint32_t{atlas[at]} << 24 | uint32_t{atlas[at + 1]} << 16 | uint32_t{atlas[at + 2]} << 8 |
+               atlas[at + 3];
+    };
+    sqlite3_prepare_v2(db, "SELECT x, y, vertices FROM map_terrain", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::pair<int32_t, int32_t> origin{sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)};
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
+        std::vector<uint8_t>& vertices = stored.vertices[origin];
+        vertices.assign(bytes, bytes + sqlite3_column_bytes(stmt, 2));
+        std::vector<TerrainVertex> corners(vertices.size() / sizeof(TerrainVertex));
+        std::memcpy(corners.data(), vertices.data(), corners.size() * sizeof(TerrainVertex));
+        std::vector<uint32_t>& texels = stored.texels[origin];
+        for (std::size_t cell = 0; cell + 3 < corners.size(); cell += 4) {
+            for (std::array<float, 2> TerrainVertex::*uv :
+                 {&TerrainVertex::uv, &TerrainVertex::blendUv, &TerrainVertex::extraUv}) {
+                std::array<float, 2> centre{};
+                for (std::size_t k = 0; k < 4; ++k) {
+                    centre[0] += (corners[cell + k].*uv)[0] / 4;
+                    centre[1] += (corners[cell + k].*uv)[1] / 4;
+                }
+                texels.push_back(texel(centre));
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT group_concat(edge || ',' || position || ',' || name || ',' || first_tile || ',' || "
+        "num_tiles || ',' || width || ',' || cells, ';') FROM (SELECT * FROM map_terrain_classes "
+        "ORDER BY edge, position)",
+        -1, &stmt, nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr) {
+        stored.classes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    stored.cells =
+        editor_test::storeText(storePath, "SELECT hex(heights) FROM map") + "/" +
+        editor_test::storeText(storePath,
+                               "SELECT hex(tile_indexes || blend_tile_indexes || extra_blend_indexes || "
+                               "cell_cliff_state) FROM map_terrain_data");
+    return stored;
+}
+
+// The chunks whose vertices differ, and the cells (counted over all chunks)
+// whose corners point at other atlas colours; empty when the two agree.
+std::string differences(const StoredTerrain& got, const StoredTerrain& expected) {
+    std::ostringstream out;
+    int chunks = 0;
+    int cells = 0;
+    for (const auto& [origin, vertices] : expected.vertices) {
+        const auto found = got.vertices.find(origin);
+        if (found == got.vertices.end() || found->second != vertices) {
+            ++chunks;
+        }
+        const std::vector<uint32_t>& want = expected.texels.at(origin);
+        const auto texels = got.texels.find(origin);
+        for (std::size_t i = 0; i < want.size(); i += 3) {
+            if (texels == got.texels.end() || i + 2 >= texels->second.size() ||
+                !std::equal(want.begin() + static_cast<std::ptrdiff_t>(i),
+                            want.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                            texels->second.begin() + static_cast<std::ptrdiff_t>(i))) {
+                ++cells;
+            }
+        }
+    }
+    if (got.vertices.size() != expected.vertices.size()) {
+        out << got.vertices.size() << " chunk rows, " << expected.vertices.size() << " expected; ";
+    }
+    if (chunks > 0 || cells > 0) {
+        out << chunks << " of " << expected.vertices.size() << " chunks hold other vertices, " << cells
+            << " cells point at other atlas colours; ";
+    }
+    if (got.classes != expected.classes) {
+        out << "class rows " << got.classes << " instead of " << expected.classes << "; ";
+    }
+    if (got.cells != expected.cells) {
+        out << "other heights or cell tables";
+    }
+    return out.str();
+}
+
+class TerrainTakeBack : public ::testing::Test {
+protected:
+    struct OpenCore {
+        std::string storePath;
+        std::unique_ptr<EditorCore> core;
+    };
+
+    // A game whose Terrain.ini names the map's textures and the new ones,
+    // each picture a whole number of 64 x 64 tiles as the game's are.
+    void makeGame(const std::map<std::string, uint32_t>& textures) {
+        qor_test::GameFolderBuilder game(dir / "Game");
+        qor_test::IniWriter ini;
+        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
+        game.loose("Data/INI/Object/Test.ini", ini.text());
+        std::string terrainIni;
+        uint8_t shade = 40;
+        for (const auto& [name, side] : textures) {
+            terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
+            game.loose("Art/Terrain/" + name + ".tga",
+                       texturePicture(side, shade, static_cast<uint8_t>(250 - shade)));
+            shade = static_cast<uint8_t>(shade + 30);
+        }
+        game.loose("Data/INI/Terrain.ini", terrainIni);
+        gameFolder = dir / "Game";
+    }
+
+    // A core of its own store with the game and the map open.
+    OpenCore opened(const std::string& name, const SteadyClock& clock = SteadyClock::system()) {
+        OpenCore open{(dir / (name + ".sqlite")).string(), nullptr};
+        open.core = std::make_unique<EditorCore>(open.storePath, clock);
+        EXPECT_EQ(open.core->send("game.open\t" + gameFolder.string()), "");
+        qor_test::settleCore(*open.core);
+        EXPECT_EQ(editor_test::storeText(open.storePath, "SELECT state FROM status"), "ready")
+            << editor_test::storeText(open.storePath, "SELECT message FROM status");
+        EXPECT_EQ(open.core->send("map.open\t" + mapPath), "");
+        qor_test::settleCore(*open.core);
+        EXPECT_EQ(editor_test::storeText(open.storePath, "SELECT state FROM map"), "ready")
+            << editor_test::storeText(open.storePath, "SELECT message FROM map");
+        return open;
+    }
+
+    static void run(OpenCore& open, const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            ASSERT_EQ(open.core->send(line), "") << line;
+        }
+        qor_test::settleCore(*open.core);
+        ASSERT_EQ(open.core->storeFailure(), "");
+    }
+
+    // Every write a terrain edit makes goes through these rows.
+    static void fillTheDisk(const OpenCore& open) {
+        for (const char* when :
+             {"BEFORE UPDATE ON map", "BEFORE UPDATE ON map_terrain", "BEFORE UPDATE ON map_editor",
+              "BEFORE INSERT ON map_editor", "BEFORE UPDATE ON map_textures",
+              "BEFORE INSERT ON map_terrain_classes", "BEFORE DELETE ON map_terrain_classes"}) {
+            qor_test::failStoreWrites(open.storePath, when);
+        }
+    }
+    static void refused(OpenCore& open, const std::vector<std::string>& lines) {
+        const uint64_t failures = open.core->workFailure().serial;
+        for (const std::string& line : lines) {
+            ASSERT_EQ(open.core->send(line), "") << "taken, to be run by a job: " << line;
+        }
+        EXPECT_GE(qor_test::settleCoreThroughFailures(*open.core), 1);
+        EXPECT_GT(open.core->workFailure().serial, failures);
+        EXPECT_EQ(open.core->workFailure().error, "error:store_write");
+    }
+
+    // The paints of new textures, one refused with an undo between two the
+    // store takes, against a core given only those two; then undo and redo
+    // past them in both.
+    void paintsAroundARefusalAgreeWithTheTakenOnes(const std::vector<std::string>& paints) {
+        OpenCore core = opened("editor");
+        OpenCore witness = opened("witness");
+        ASSERT_EQ(paints.size(), 3u);
+        run(core, {paints[0]});
+        run(witness, {paints[0]});
+        ASSERT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
+        const std::size_t classes = core.core->document()->file.terrain.textureClasses.size();
+
+        fillTheDisk(core);
+        refused(core, {paints[1]});
+        refused(core, {"map.undo"});
+        EXPECT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes) << "taken back";
+        qor_test::healStoreWrites(core.storePath);
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "the store rolled the refused edits back";
+
+        run(core, {paints[2]});
+        run(witness, {paints[2]});
+        ASSERT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes + 1);
+        EXPECT_EQ(core.core->document()->save(), witness.core->document()->save());
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "after the third paint";
+        for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
+            run(core, {line});
+            run(witness, {line});
+            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+                << "after " << line;
+        }
+    }
+
+    qor_test::TempDir dir;
+    std::filesystem::path gameFolder;
+    std::string mapPath;
+};
+
+// A fixture map of two texture classes; the new textures are wider and
+// narrower than the map's, so a packing made afresh puts them elsewhere
+// than room found beside the classes there.
+TEST_F(TerrainTakeBack, PaintsOfNewTexturesAroundARefusedOneStoreTheTerrainOfTheTakenOnes) {
+    makeGame(
+        {{"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}, {"TERock01", 512}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(120, 120, 4);
+    mapPath = dir.write("Maps/Paint/Paint.map", qor_test::buildMap(spec)).string();
+    paintsAroundARefusalAgreeWithTheTakenOnes({"terrain.paint\tdisc:300,300,60\tTEGrass02\tnone",
+                                               "terrain.paint\tdisc:700,300,60\tTESnow01\tnone",
+                                               "terrain.paint\tdisc:300,800,60\tTERock01\tnone"});
+}
+
+// A stroke pressed while the store took writes and released in a run it
+// refuses is taken back whole, though the store shows its first half: the
+// first update in which the store takes writes again draws the map the core
+// holds, with no edit after it, and later edits, undo and redo go on from
+// there as in a core that never drew the stroke.
+TEST_F(TerrainTakeBack, AStrokeTakenBackIsDrawnAsTheCoreHoldsItOnceTheStoreTakesWrites) {
+    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(120, 120, 4);
+    mapPath = dir.write("Maps/Stroke/Stroke.map", qor_test::buildMap(spec)).string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> tool;
+    };
+    const Case cases[] = {
+        {"a raise stroke", {"terrain.tool\traise"}},
+        {"a paint with a texture the map has", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01"}},
+        // One the atlas has room for: a class that goes leaves an atlas that
+        // grew for it as tall, so a core that drew it and took it away
+        // draws otherwise than one that never drew it.
+        {"a paint with a new texture", {"terrain.tool\tpaint", "terrain.texture\tTESnow01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCore core = opened("editor");
+        OpenCore witness = opened("witness");
+        for (OpenCore* open : {&core, &witness}) {
+            run(*open, c.tool);
+            run(*open, {"terrain.brush\tround\t30\t0"});
+        }
+        run(core, {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
+        ASSERT_NE(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "the store shows the stroke's first half";
+
+        fillTheDisk(core);
+        refused(core, {"map.drag\t500\t380", "map.release\t"});
+        ASSERT_EQ(core.core->document()->save(), witness.core->document()->save()) << "taken back whole";
+        EXPECT_EQ(core.core->document()->undoSteps.size(), 0u);
+        core.core->update();
+        EXPECT_NE(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "the store still refuses";
+        qor_test::healStoreWrites(core.storePath);
+        core.core->update();
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            << "the first update in which the store takes writes";
+        EXPECT_EQ(core.core->pendingJobCount(), 0u);
+
+        for (const char* line : {"terrain.paint\tdisc:700,800,60\tTEGrass02\tnone", "map.undo", "map.redo"}) {
+            run(core, {line});
+            run(witness, {line});
+            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+                << "after " << line;
+        }
+        core.core.reset();
+        witness.core.reset();
+        std::filesystem::remove(core.storePath);
+        std::filesystem::remove(witness.storePath);
+    }
+}
+
+// A store with room for a small write but not for the stroke's chunks: the
+// try is taken back as a refused edit is, and the next waits for a pause
+// instead of building the chunks in every update.
+TEST_F(TerrainTakeBack, AStoreWithTooLittleRoomIsTriedAgainAfterAPause) {
+    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 64}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(120, 120, 4);
+    mapPath = dir.write("Maps/Little/Little.map", qor_test::buildMap(spec)).string();
+    ManualClock clock;
+    OpenCore core = opened("editor", clock);
+    OpenCore witness = opened("witness");
+    for (OpenCore* open : {&core, &witness}) {
+        run(*open, {"terrain.tool\tpaint", "terrain.texture\tTESnow01", "terrain.brush\tround\t30\t0"});
+    }
+    run(core, {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
+    fillTheDisk(core);
+    refused(core, {"map.release\t"});
+    const std::string held = core.core->document()->save();
+    ASSERT_EQ(held, witness.core->document()->save());
+    const StoredTerrain shown = storedTerrain(core.storePath);
+    ASSERT_NE(differences(shown, storedTerrain(witness.storePath)), "");
+
+    qor_test::healStoreWrites(core.storePath);
+    qor_test::failStoreWrites(core.storePath, "BEFORE UPDATE ON map_terrain");
+    core.core->update();
+    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "nothing of the try is stored";
+    EXPECT_EQ(core.core->document()->save(), held);
+    qor_test::healStoreWrites(core.storePath);
+    core.core->update();
+    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "within the pause";
+    clock.advanceMilliseconds(EditorCore::kStoreRetryMilliseconds);
+    core.core->update();
+    EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+        << "once the pause is over";
+    EXPECT_EQ(core.core->document()->save(), held);
+}
+
+// The same on a real campaign map of many classes, in a game of the real
+// INI tree with pictures sized as the map's classes are.
+TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaints) {
+    namespace fs = std::filesystem;
+    const fs::path real = qor_test::realDataDir();
+    const fs::path map = real / "maps" / "MD_GLA03" / "MD_GLA03.map";
+    if (real.empty() || !fs::is_regular_file(map) || !fs::is_directory(real / "ini" / "zh104" / "INI")) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    std::string plain;
+    std::string error;
+    ASSERT_TRUE(decompressGameData(qor_test::readFile(map), plain, error)) << error;
+    MapFile file;
+    ASSERT_TRUE(parseMap(plain, file, error)) << error;
+    const MapTerrain& terrain = file.terrain;
+
+    gameFolder = dir / "Game";
+    // The real INI tree seen as the game folder's Data, through a link.
+    fs::create_directories(gameFolder);
+    fs::create_directory_symlink(real / "ini" / "zh104", gameFolder / "Data");
+    const std::map<std::string, std::string> types =
+        parseTerrainTypes(qor_test::readFile(real / "ini" / "zh104" / "INI" / "Terrain.ini"));
+    qor_test::GameFolderBuilder game(gameFolder);
+    std::set<std::string> used;
+    uint8_t shade = 20;
+    auto picture = [&](const std::string& type, int32_t tiles) {
+        std::string name = type;
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        const auto found = types.find(name);
+        ASSERT_NE(found, types.end()) << type;
+        used.insert(name);
+        game.loose("Art/Terrain/" + found->second,
+                   texturePicture(static_cast<uint32_t>(64 * std::clamp(tiles, 1, 16)), shade,
+                                  static_cast<uint8_t>(255 - shade)));
+        shade = static_cast<uint8_t>(shade + 9);
+    };
+    for (const MapTextureClass& textureClass : terrain.textureClasses) {
+        picture(textureClass.name, textureClass.width);
+    }
+    // Three textures the map does not use, of other sizes than its own.
+    std::vector<std::string> added;
+    for (const auto& [name, texture] : types) {
+        if (added.size() < 3 && used.count(name) == 0 && name.rfind("cliff", 0) != 0) {
+            added.push_back(name);
+            picture(name, added.size() == 1 ? 8 : added.size() == 2 ? 2 : 4);
+        }
+    }
+    ASSERT_EQ(added.size(), 3u);
+    mapPath = (dir / "Maps" / "MD_GLA03" / "MD_GLA03.map").string();
+    fs::create_directories(fs::path(mapPath).parent_path());
+    fs::copy_file(map, mapPath);
+
+    // Paints in three parts of the map, in world units from its playable corner.
+    auto at = [&](double x, double y) {
+        const auto world = [&](double fraction, int32_t samples) {
+            return std::to_string(static_cast<int64_t>((fraction * samples - terrain.border) * 10));
+        };
+        return world(x, terrain.width) + "," + world(y, terrain.height);
+    };
+    paintsAroundARefusalAgreeWithTheTakenOnes(
+        {"terrain.paint\tdisc:" + at(0.3, 0.3) + ",80\t" + added[0] + "\tnone",
+         "terrain.paint\tdisc:" + at(0.7, 0.3) + ",80\t" + added[1] + "\tnone",
+         "terrain.paint\tdisc:" + at(0.5, 0.7) + ",80\t" + added[2] + "\tnone"});
+}
+
+}  // namespace
