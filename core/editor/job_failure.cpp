@@ -37,6 +37,9 @@ void EditorCore::republishMap() {
     store.transaction([&] {
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {
+            if (rewriteWhole_) {
+                writeKeptMapRows(*rewriteWhole_);
+            }
             store.removeAll<MapObjectRow>();
             store.removeAll<MapPropertyRow>();
             std::vector<int64_t> ids;
@@ -65,6 +68,8 @@ void EditorCore::republishMap() {
         return true;
     });
     republishPending = false;
+    rewriteWhole_.reset();
+    rewriteFailure_.clear();
 }
 
 std::string EditorCore::failureText(const std::exception& failure) const {
@@ -132,6 +137,9 @@ std::string EditorCore::unshownStoreFailure() const {
     if (failedOpen_ && !failedOpen_->rowFailure.empty()) {
         return failedOpen_->rowFailure;
     }
+    if (rewriteWhole_ && !rewriteFailure_.empty()) {
+        return rewriteFailure_;  // the kept map is not shown yet
+    }
     return storeRefusal_;
 }
 
@@ -152,10 +160,13 @@ void EditorCore::republishIfPending() {
     PublishedMemory before = publishedMemory();
     try {
         republishMap();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // The store still fails; the job that failed first has reported it,
         // and the next update tries again.
         restorePublishedMemory(std::move(before));
+        if (rewriteWhole_) {
+            rewriteFailure_ = failureText(failure);
+        }
     }
 }
 
