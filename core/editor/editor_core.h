@@ -625,6 +625,7 @@ private:
     // A kept map put back whose rows the store does not show yet.
     std::optional<KeptMapRows> rewriteWhole_;
     std::string rewriteFailure_;  // why the store did not take it; what the core says meanwhile
+    std::optional<int64_t> rewriteRetryAt_;  // the clock's ms
     void rememberHeldMapRow(std::optional<MapRow> row);
     std::optional<MapRow> heldMapRowNow();
     std::optional<KeptMap> takeMapAside();

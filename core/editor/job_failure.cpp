@@ -70,6 +70,7 @@ void EditorCore::republishMap() {
     republishPending = false;
     rewriteWhole_.reset();
     rewriteFailure_.clear();
+    rewriteRetryAt_.reset();
 }
 
 std::string EditorCore::failureText(const std::exception& failure) const {
@@ -157,15 +158,29 @@ void EditorCore::republishIfPending() {
     if (!republishPending) {
         return;
     }
+    // A kept map written whole is a big write: tried again only after a pause.
+    if (rewriteWhole_ && rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_) {
+        return;
+    }
     PublishedMemory before = publishedMemory();
+    const bool modelsQueued = jobs.holds<LoadMapModels>();
     try {
         republishMap();
     } catch (const std::exception& failure) {
         // The store still fails; the job that failed first has reported it,
         // and the next update tries again.
         restorePublishedMemory(std::move(before));
+        if (!modelsQueued) {
+            // Asked for by models registered in the rolled-back writes.
+            for (std::size_t i = jobs.size(); i-- > 0;) {
+                if (std::holds_alternative<LoadMapModels>(jobs.jobs()[i])) {
+                    jobs.takeAt(i);
+                }
+            }
+        }
         if (rewriteWhole_) {
             rewriteFailure_ = failureText(failure);
+            rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
         }
     }
 }

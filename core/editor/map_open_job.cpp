@@ -699,6 +699,7 @@ bool EditorCore::forgetMap() {
     keptMap_.reset();
     heldMapRow_.reset();
     rewriteWhole_.reset();
+    rewriteRetryAt_.reset();
     sideFiles = MapSideFiles{};
     mapTriggerText.clear();
     triggerErrorCount = 0;

@@ -47,6 +47,25 @@ void settleThroughFailures(qor_editor::EditorCore& core) {
     }
 }
 
+// Updates, past failed jobs, until `shown` holds: a map kept through a
+// refused open is written again only after the store's pause. Bounded by
+// time only to stop a hang.
+template <class Update, class Shown>
+bool updateUntil(Update update, Shown shown) {
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (!shown()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        try {
+            update();
+        } catch (const std::exception&) {
+            // qor_editor_update drops a failed job the same way.
+        }
+    }
+    return true;
+}
+
 // The agent of a core whose server runs, asked over its socket while the
 // core updates.
 struct AgentAsker {
@@ -172,9 +191,9 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
         EXPECT_EQ(qor_editor_pending_work(), 0) << "nothing queued that would end the open";
 
         qor_test::healStoreWrites(storePath);
-        qor_editor_update();
+        EXPECT_TRUE(updateUntil([] { qor_editor_update(); },
+                                [&] { return q("SELECT state || '|' || path FROM map") == "ready|" + mapPath; }));
         EXPECT_STREQ(qor_editor_store_failure(), "") << "the store shows the kept map now";
-        EXPECT_EQ(q("SELECT state || '|' || path FROM map"), "ready|" + mapPath);
         EXPECT_EQ(q("SELECT count(*) FROM map_terrain"), "1") << "the kept map's, not the half-open one's";
         EXPECT_EQ(q("SELECT note_kind || '|' || note FROM map_editor"), "error|error: " + why);
     }
@@ -182,6 +201,56 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
     ASSERT_TRUE(qor_test::settleCoreC());
     EXPECT_EQ(q("SELECT state FROM map"), "ready");
     EXPECT_STREQ(qor_editor_store_failure(), "");
+}
+
+// A real disk with a little room left (a file-size limit), through the C
+// interface the app uses: the other map's open takes the room and is
+// refused part way, and the edited map stays, shown again whole once there
+// is room, its undo working.
+TEST_F(FullDisk, AMapKeptThroughARefusedOpenOnARealFullDiskIsShownOnceThereIsRoom) {
+    const std::string report = qor_test::runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (qor_editor_initialize(storePath.c_str()) != 1) {
+            return std::string("<no core>");
+        }
+        auto q = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+        const std::string shown =
+            "SELECT path || '|' || state || '|' || undo_count || '|' || edited || '|' || "
+            "(SELECT x || ',' || y FROM map_objects WHERE id = 1) FROM map";
+        std::string seen;
+        qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str());
+        qor_test::settleCoreC();
+        qor_editor_send(("map.open\t" + mapPath).c_str());
+        qor_test::settleCoreC();
+        const std::string opened = q(shown);
+        qor_editor_send("map.move\t1\t5\t6");
+        qor_test::settleCoreC();
+        const std::string before = q(shown);
+        seen += "before " + before + "\n";
+
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t room = limit.rlim_cur;
+        limit.rlim_cur = static_cast<rlim_t>(std::max(fileSize(storePath), fileSize(storePath + "-wal")) + 65536);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        seen += std::string("reply ") + qor_editor_send(("map.open\t" + bigMap).c_str()) + "\n";
+        qor_test::settleCoreC();
+        seen += std::string("told ") + (std::string(qor_editor_store_failure()).empty() ? "no" : "yes") + "\n";
+
+        limit.rlim_cur = room;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        updateUntil([] { qor_editor_update(); }, [&] { return q(shown) == before; });
+        qor_test::settleCoreC();
+        seen += "after " + q(shown) + "\n";
+        seen += std::string("undo ") + qor_editor_send("map.undo") + "\n";
+        qor_test::settleCoreC();
+        seen += std::string("undone ") + (q(shown) == opened ? "as opened" : q(shown)) + "\n";
+        qor_editor_shutdown();
+        return seen;
+    });
+    const std::string ready = "before " + mapPath + "|ready|1|1|5.0,6.0\n";
+    EXPECT_EQ(report, ready + "reply \ntold yes\n" + "after " + mapPath + "|ready|1|1|5.0,6.0\n" + "undo \n" +
+                          "undone as opened\n");
 }
 
 // An agent client is told what the window is told: GET /state, and the state
@@ -622,7 +691,7 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
     EXPECT_FALSE(core->opening());
 
     qor_test::healStoreWrites(storePath);
-    core->update();
+    EXPECT_TRUE(updateUntil([&] { core->update(); }, [&] { return query("SELECT state FROM map") == "ready"; }));
     settle();
     EXPECT_EQ(shownMap(storePath), before);
     const Answer stateAfter = askAgent(*core, getState);
