@@ -593,7 +593,8 @@ private:
     // The map held when an open began, moved aside from the open's first
     // transaction until its last step commits: an open the store refuses at
     // any of its commits puts it back whole, edits, history and saved state
-    // with it, and the store is given it again (retried each update).
+    // with it, and the store is given it again (tried again after a pause
+    // while the store refuses it).
     struct KeptMapRows {
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;

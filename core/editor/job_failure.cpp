@@ -158,8 +158,9 @@ void EditorCore::republishIfPending() {
     if (!republishPending) {
         return;
     }
-    // A kept map written whole is a big write: tried again only after a pause.
-    if (rewriteWhole_ && rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_) {
+    // A kept map written whole is a big write: tried again only after a
+    // pause, unless a job is to write over it.
+    if (rewriteWhole_ && rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_ && jobs.empty()) {
         return;
     }
     PublishedMemory before = publishedMemory();

@@ -42,11 +42,16 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
     }
     KeptMap kept;
     if (rewriteWhole_) {
+        // Put back and not yet written: the store holds none of it.
         kept.rows.warnings = std::move(rewriteWhole_->warnings);
+        kept.rows.chunks = std::move(rewriteWhole_->chunks);
         rewriteWhole_.reset();
     } else {
         for (MapWarningRow& warning : store.getAll<MapWarningRow>(sql::Query().orderBy("id"))) {
             kept.rows.warnings.push_back(std::move(warning.text));
+        }
+        for (const auto& [origin, row] : chunkRowIds) {
+            kept.rows.chunks.push_back({origin.first, origin.second});
         }
     }
     kept.rows.row = std::move(*heldMapRow_);
@@ -58,9 +63,6 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
     if (!saved.empty() && !std::get<0>(saved[0]).empty()) {
         kept.rows.row.saved_path = std::get<0>(saved[0]);
         kept.rows.row.save_conflict = std::get<1>(saved[0]);
-    }
-    for (const auto& [origin, row] : chunkRowIds) {
-        kept.rows.chunks.push_back({origin.first, origin.second});
     }
     // Moved, never copied: the document, the layer and the atlas are big.
     kept.document = std::move(document_);

@@ -82,7 +82,9 @@ std::string EditorCore::userMapPath(const std::string& name) const {
 // jobs behind the save (an edit, another map) still run after it.
 void EditorCore::runSaveMap(const SaveMapTo& job) {
     if (job.madeFor != 0 && job.madeFor != documentSerial_) {
-        return;  // the new map's open was refused: the map kept is not saved under its name
+        // The new map's open was refused: the map kept is not saved under its name.
+        takeSaveAhead(job.path);
+        return;
     }
     const std::shared_ptr<SaveInFlight> writing = job.writing ? job.writing : takeSaveAhead(job.path);
     if (writing) {
