@@ -290,7 +290,9 @@ std::string EditorCore::accept(commands::OpenMap&& command) {
     if (!gameOpen()) {
         return "error:no_game";
     }
+    std::optional<MapRow> held = heldMapRowNow();
     setMapState(command.path, "loading", "Reading the map");
+    rememberHeldMapRow(std::move(held));
     // The new open owns the map row now; it clears the rows a failed one left.
     failedOpen_.reset();
     forgetMapParse();  // an open waiting for its parse is dropped by this one
@@ -542,7 +544,11 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
         failedMap = opening_->path;
     }
     if (failedMap) {
-        failOpenAfterThrow(*failedMap, message);
+        if (keptMap_) {
+            putBackKeptMap(message);  // the map held before the open
+        } else {
+            failOpenAfterThrow(*failedMap, message);
+        }
         return;
     }
     bool written = false;

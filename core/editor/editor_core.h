@@ -618,6 +618,48 @@ private:
     std::optional<UnpublishedSave> unpublishedSave_;
     void writeSaveRows(const UnpublishedSave& rows);
     void retryUnpublishedSave();
+    // The map held when an open began, moved aside from the open's first
+    // transaction until its last step commits: an open the store refuses at
+    // any of its commits puts it back whole, edits, history and saved state
+    // with it, and the store is given it again (tried again after a pause
+    // while the store refuses it).
+    struct KeptMapRows {
+        MapRow row;  // as the store showed it before the open; its heights follow the terrain
+        std::vector<std::string> warnings;
+        std::vector<std::array<int32_t, 2>> chunks;  // the first cells of its stored chunks
+    };
+    struct KeptMap {
+        std::unique_ptr<MapDocument> document;
+        uint64_t documentSerial = 0;
+        MapEditor::Memory editor;
+        PolygonPoint viewCentre;
+        MapLayer layer;
+        MapSideFiles sideFiles;
+        std::string triggerText;
+        int32_t triggerErrorCount = 0;
+        std::optional<SavedFile> savedFile;
+        std::optional<UnpublishedSave> unpublishedSave;
+        std::vector<PlayTriggerError> playErrors;
+        TerrainAtlasLayout atlasLayout;
+        std::vector<MapTextureClass> atlasClasses;
+        qor_model::Image atlasImage;
+        std::vector<std::array<float, 3>> tileColors;
+        uint64_t openWarnings = 0;
+        KeptMapRows rows;
+    };
+    std::optional<KeptMap> keptMap_;
+    // The whole map's row, taken by the open's command before its "loading"
+    // row replaces it, for the open's first transaction to keep aside.
+    std::optional<MapRow> heldMapRow_;
+    // A kept map put back whose rows the store does not show yet.
+    std::optional<KeptMapRows> rewriteWhole_;
+    std::string rewriteFailure_;  // why the store did not take it; what the core says meanwhile
+    std::optional<int64_t> rewriteRetryAt_;  // the clock's ms
+    void rememberHeldMapRow(std::optional<MapRow> row);
+    std::optional<MapRow> heldMapRowNow();
+    std::optional<KeptMap> takeMapAside();
+    void putBackKeptMap(const std::string& message);
+    void writeKeptMapRows(const KeptMapRows& rows);
     // The last job whose work failed: what a waited command answers.
     agent::WorkFailure workFailure_;
     // Last, so it stops before anything it reads goes.

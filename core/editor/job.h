@@ -28,6 +28,8 @@ struct SaveMapTo {
     // Once its file is being written: the write and the map as it was when
     // the content was taken. The job waits at the front of the queue meanwhile.
     std::shared_ptr<SaveInFlight> writing;
+    // A new map's own save: only for the document it made (none: any map).
+    uint64_t madeFor = 0;
 };
 struct ListMaps {};
 struct EditLayer {

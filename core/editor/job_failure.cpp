@@ -37,6 +37,9 @@ void EditorCore::republishMap() {
     store.transaction([&] {
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {
+            if (rewriteWhole_) {
+                writeKeptMapRows(*rewriteWhole_);
+            }
             store.removeAll<MapObjectRow>();
             store.removeAll<MapPropertyRow>();
             std::vector<int64_t> ids;
@@ -65,6 +68,9 @@ void EditorCore::republishMap() {
         return true;
     });
     republishPending = false;
+    rewriteWhole_.reset();
+    rewriteFailure_.clear();
+    rewriteRetryAt_.reset();
 }
 
 std::string EditorCore::failureText(const std::exception& failure) const {
@@ -138,6 +144,9 @@ std::string EditorCore::unshownStoreFailure() const {
     if (failedOpen_ && !failedOpen_->rowFailure.empty()) {
         return failedOpen_->rowFailure;
     }
+    if (rewriteWhole_ && !rewriteFailure_.empty()) {
+        return rewriteFailure_;  // the kept map is not shown yet
+    }
     return storeRefusal_;
 }
 
@@ -155,13 +164,31 @@ void EditorCore::republishIfPending() {
     if (!republishPending) {
         return;
     }
+    // A kept map written whole is a big write: tried again only after a
+    // pause, unless a job is to write over it.
+    if (rewriteWhole_ && rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_ && jobs.empty()) {
+        return;
+    }
     PublishedMemory before = publishedMemory();
+    const bool modelsQueued = jobs.holds<LoadMapModels>();
     try {
         republishMap();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         // The store still fails; the job that failed first has reported it,
         // and the next update tries again.
         restorePublishedMemory(std::move(before));
+        if (!modelsQueued) {
+            // Asked for by models registered in the rolled-back writes.
+            for (std::size_t i = jobs.size(); i-- > 0;) {
+                if (std::holds_alternative<LoadMapModels>(jobs.jobs()[i])) {
+                    jobs.takeAt(i);
+                }
+            }
+        }
+        if (rewriteWhole_) {
+            rewriteFailure_ = failureText(failure);
+            rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
+        }
     }
 }
 

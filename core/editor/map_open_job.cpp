@@ -210,49 +210,61 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
                     std::all_of(open.chunkOrigins.begin(), open.chunkOrigins.end(),
                                 [&](const auto& origin) { return chunkRowIds.contains({origin[0], origin[1]}); });
     int64_t committing = 0;
-    store.transaction([&] {
-        clearMap();
-        for (const std::string& warning : map.notes) {
-            store.insert(MapWarningRow{0, warning});
-        }
-        open.path = sources.path;
-        open.name = std::move(sources.name);
-        open.isQorMap = sources.isQorMap;
-        open.fileIdentity = sources.fileIdentity;
-        open.saveAheadTo = std::move(sources.saveAheadTo);
-        open.objectCount = map.objects.size();
-        open.warningCount = map.notes.size();
+    // Until the open's last step commits, a refusal puts this map back.
+    std::optional<KeptMap> aside = takeMapAside();
+    const bool keptLayerShown = aside && !aside->layer.objects.empty();
+    try {
+        store.transaction([&] {
+            clearMap();
+            if (keptLayerShown) {
+                publishLayer("");
+            }
+            for (const std::string& warning : map.notes) {
+                store.insert(MapWarningRow{0, warning});
+            }
+            open.path = sources.path;
+            open.name = std::move(sources.name);
+            open.isQorMap = sources.isQorMap;
+            open.fileIdentity = sources.fileIdentity;
+            open.saveAheadTo = std::move(sources.saveAheadTo);
+            open.objectCount = map.objects.size();
+            open.warningCount = map.notes.size();
 
-        document_ = std::make_unique<MapDocument>(std::move(map));
-        ++documentSerial_;
-        // A new document stands at its saved state, the map as opened: undoing
-        // back to it reads unedited. A made map is marked by its own save, so
-        // one whose file could not be written still asks to be saved.
-        if (!open.saveAheadTo.empty()) {
-            document_->markNeverSaved();
-        }
-        open.scriptCursor.startPositionCount = startPositions;
-        open.players = display::mapPlayers(document_->file, startPositions);
-        open.teams = display::mapTeams(document_->file, startPositions);
-        for (const display::MapPlayer& player : open.players) {
-            store.insert(MapPlayerRow{0, player.name, player.displayName, player.team,
-                                      static_cast<int32_t>(player.color), player.neutral, player.start});
-        }
+            document_ = std::make_unique<MapDocument>(std::move(map));
+            ++documentSerial_;
+            // A new document stands at its saved state, the map as opened: undoing
+            // back to it reads unedited. A made map is marked by its own save, so
+            // one whose file could not be written still asks to be saved.
+            if (!open.saveAheadTo.empty()) {
+                document_->markNeverSaved();
+            }
+            open.scriptCursor.startPositionCount = startPositions;
+            open.players = display::mapPlayers(document_->file, startPositions);
+            open.teams = display::mapTeams(document_->file, startPositions);
+            for (const display::MapPlayer& player : open.players) {
+                store.insert(MapPlayerRow{0, player.name, player.displayName, player.team,
+                                          static_cast<int32_t>(player.color), player.neutral, player.start});
+            }
 
-        setLayerGame();
-        if (sources.isQorMap) {
-            layer.load(sources.mapIni, sources.mapStr);
-            sideFiles = std::move(sources.sideFiles);
-            mapTriggerText = std::move(sources.triggerText);
-        } else {
-            loadMapLayer(sources.path);
-            mapTriggerText.clear();
-        }
-        layer.loadTriggers(mapTriggerText);
-        opening_ = std::move(open);
-        committing = clock.nanoseconds();
-        return true;
-    });
+            setLayerGame();
+            if (sources.isQorMap) {
+                layer.load(sources.mapIni, sources.mapStr);
+                sideFiles = std::move(sources.sideFiles);
+                mapTriggerText = std::move(sources.triggerText);
+            } else {
+                loadMapLayer(sources.path);
+                mapTriggerText.clear();
+            }
+            layer.loadTriggers(mapTriggerText);
+            opening_ = std::move(open);
+            committing = clock.nanoseconds();
+            return true;
+        });
+    } catch (...) {
+        keptMap_ = std::move(aside);
+        throw;
+    }
+    keptMap_ = std::move(aside);
     // The first slice keeps time for its commit by this one: removing a big
     // map's rows makes a commit as long as a slice's.
     opening_->commits.add(clock.nanoseconds() - committing);
@@ -292,6 +304,7 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
     });
     if (finished) {
         opening_.reset();
+        keptMap_.reset();  // the map this one replaced goes only now
         giveBackFreedMemory();  // the parse's and the scene's buffers
     } else {
         opening_->commits.add(clock.nanoseconds() - committing);
@@ -684,6 +697,10 @@ void EditorCore::clearMap() {
 }
 
 bool EditorCore::forgetMap() {
+    keptMap_.reset();
+    heldMapRow_.reset();
+    rewriteWhole_.reset();
+    rewriteRetryAt_.reset();
     sideFiles = MapSideFiles{};
     mapTriggerText.clear();
     triggerErrorCount = 0;

@@ -81,6 +81,11 @@ std::string EditorCore::userMapPath(const std::string& name) const {
 // for a few ms per update, so the core never waits long for the disk and the
 // jobs behind the save (an edit, another map) still run after it.
 void EditorCore::runSaveMap(const SaveMapTo& job) {
+    if (job.madeFor != 0 && job.madeFor != documentSerial_) {
+        // The new map's open was refused: the map kept is not saved under its name.
+        takeSaveAhead(job.path);
+        return;
+    }
     const std::shared_ptr<SaveInFlight> writing = job.writing ? job.writing : takeSaveAhead(job.path);
     if (writing) {
         if (!writing->write.doneWithin(std::chrono::milliseconds(5))) {

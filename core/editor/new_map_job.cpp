@@ -127,7 +127,9 @@ std::string EditorCore::accept(NewMap&& command) {
                                               " is in the Maps folder already; send it again with replace to "
                                               "write over it");
     }
+    std::optional<MapRow> held = heldMapRowNow();
     setMapState(path, "loading", "Making the new map");
+    rememberHeldMapRow(std::move(held));
     failedOpen_.reset();
     forgetMapParse();  // an open waiting for its parse is dropped by this one
     command.path = path;
@@ -210,7 +212,7 @@ void EditorCore::runNewMap(const NewMap& job) {
                                               std::to_string(job.height) + " cells, border " +
                                               std::to_string(job.border) + ", " +
                                               std::to_string(job.startPositions) + " start positions",
-                                          {}});
+                                          {}, documentSerial_});
     }
 }
 

@@ -13,7 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "core/agent/json_text.h"
@@ -23,6 +27,7 @@
 #include "fixtures/child_process.h"
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
+#include "fixtures/texture_builder.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -40,6 +45,25 @@ void settleThroughFailures(qor_editor::EditorCore& core) {
             // qor_editor_update drops a failed job the same way.
         }
     }
+}
+
+// Updates, past failed jobs, until `shown` holds: a map kept through a
+// refused open is written again only after the store's pause. Bounded by
+// time only to stop a hang.
+template <class Update, class Shown>
+bool updateUntil(Update update, Shown shown) {
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (!shown()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        try {
+            update();
+        } catch (const std::exception&) {
+            // qor_editor_update drops a failed job the same way.
+        }
+    }
+    return true;
 }
 
 // The agent of a core whose server runs, asked over its socket while the
@@ -134,10 +158,10 @@ TEST_F(FullDisk, AnOpenThatFillsTheDiskFailsWithTheReasonAndWorksOnceThereIsRoom
 }
 
 // The disk fills to its last page right after the open's "loading" row: the
-// store takes nothing more, not even the open's error row, so readers of the
-// store would wait on "loading" for as long as the disk stays full. The core
-// says why itself, through the C interface the app polls, until the store
-// has taken the error row; the next open works once there is room.
+// store takes no map row more, so readers of the store would wait on
+// "loading" for as long as the disk stays full. The core keeps the map it
+// held and says why itself, through the C interface the app polls, until the
+// store shows that map again; the next open works once there is room.
 TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface) {
     ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
     struct Shutdown {
@@ -167,10 +191,11 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
         EXPECT_EQ(qor_editor_pending_work(), 0) << "nothing queued that would end the open";
 
         qor_test::healStoreWrites(storePath);
-        qor_editor_update();
-        EXPECT_STREQ(qor_editor_store_failure(), "") << "the store says it now";
-        EXPECT_EQ(q("SELECT state || '|' || message FROM map"), "error|error: " + why);
-        EXPECT_EQ(q("SELECT count(*) FROM map_terrain"), "0") << "no half-open map stays";
+        EXPECT_TRUE(updateUntil([] { qor_editor_update(); },
+                                [&] { return q("SELECT state || '|' || path FROM map") == "ready|" + mapPath; }));
+        EXPECT_STREQ(qor_editor_store_failure(), "") << "the store shows the kept map now";
+        EXPECT_EQ(q("SELECT count(*) FROM map_terrain"), "1") << "the kept map's, not the half-open one's";
+        EXPECT_EQ(q("SELECT note_kind || '|' || note FROM map_editor"), "error|error: " + why);
     }
     ASSERT_STREQ(qor_editor_send(("map.open\t" + bigMap).c_str()), "");
     ASSERT_TRUE(qor_test::settleCoreC());
@@ -178,11 +203,66 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
     EXPECT_STREQ(qor_editor_store_failure(), "");
 }
 
+// A real disk with a little room left (a file-size limit), through the C
+// interface the app uses: the other map's open takes the room and is
+// refused part way, and the edited map stays, shown again whole once there
+// is room, its undo working.
+TEST_F(FullDisk, AMapKeptThroughARefusedOpenOnARealFullDiskIsShownOnceThereIsRoom) {
+    const std::string report = qor_test::runInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (qor_editor_initialize(storePath.c_str()) != 1) {
+            return std::string("<no core>");
+        }
+        auto q = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+        const std::string shown =
+            "SELECT path || '|' || state || '|' || undo_count || '|' || edited || '|' || "
+            "(SELECT x || ',' || y FROM map_objects WHERE id = 1) FROM map";
+        std::string seen;
+        qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str());
+        qor_test::settleCoreC();
+        qor_editor_send(("map.open\t" + mapPath).c_str());
+        qor_test::settleCoreC();
+        const std::string opened = q(shown);
+        qor_editor_send("map.move\t1\t5\t6");
+        qor_test::settleCoreC();
+        const std::string before = q(shown);
+        seen += "before " + before + "\n";
+
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t room = limit.rlim_cur;
+        limit.rlim_cur = static_cast<rlim_t>(std::max(fileSize(storePath), fileSize(storePath + "-wal")) + 65536);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        seen += std::string("reply ") + qor_editor_send(("map.open\t" + bigMap).c_str()) + "\n";
+        qor_test::settleCoreC();
+        seen += std::string("told ") + (std::string(qor_editor_store_failure()).empty() ? "no" : "yes") + "\n";
+
+        limit.rlim_cur = room;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        updateUntil([] { qor_editor_update(); }, [&] { return q(shown) == before; });
+        qor_test::settleCoreC();
+        seen += "after " + q(shown) + "\n";
+        seen += std::string("undo ") + qor_editor_send("map.undo") + "\n";
+        qor_test::settleCoreC();
+        seen += std::string("undone ") + (q(shown) == opened ? "as opened" : q(shown)) + "\n";
+        qor_editor_shutdown();
+        return seen;
+    });
+    const std::string ready = "before " + mapPath + "|ready|1|1|5.0,6.0\n";
+    EXPECT_EQ(report, ready + "reply \ntold yes\n" + "after " + mapPath + "|ready|1|1|5.0,6.0\n" + "undo \n" +
+                          "undone as opened\n");
+}
+
 // An agent client is told what the window is told: GET /state, and the state
 // in a command's answer, say the open failed and why while the store still
-// holds its "loading" row, and the error row once the store takes it.
+// holds its "loading" row, and the error row once the store takes it. With no
+// map held before, there is no map to keep.
 TEST_F(FullDisk, TheAgentsStateTellsAnOpenWhoseErrorRowTheStoreCannotTake) {
-    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    core = std::make_unique<qor_editor::EditorCore>(storePath);
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    ASSERT_EQ(core->send("agent.start\t0"), "");
+    agent.emplace(*core);
     auto ask = [&](const std::string& request) { return agent->ask(request); };
     auto command = [&](const std::string& line) { return agent->command(line); };
     const std::string failed = "error|error: cannot write the store " + storePath + ": the disk is full";
@@ -522,3 +602,132 @@ TEST_F(FullDisk, AWaitedGameOpenTheStoreRefusesIsNotAnsweredAsDone) {
     EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
     EXPECT_EQ(answer.body.value("message", ""), "cannot write the store " + storePath + ": the disk is full");
 }
+
+namespace {
+
+// What the store shows of the open map, table by table.
+std::string shownMap(const std::string& storePath) {
+    auto q = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+    return "map " +
+           q("SELECT path || '|' || name || '|' || state || '|' || undo_count || '|' || redo_count || '|' || "
+             "edited || '|' || saved_path || '|' || object_count || '|' || width || 'x' || height || '|' || "
+             "border || '|' || hex(lighting) || '|' || water_r || '|' || water_repeat || '|' || "
+             "length(heights) || '|' || playable_x1 || '|' || time_of_day FROM map") +
+           "\nterrain " +
+           q("SELECT count(*) || '|' || sum(length(vertices)) || '|' || sum(length(indices)) || '|' || "
+             "sum(length(impassable_indices)) FROM map_terrain") +
+           "\ntextures " + q("SELECT group_concat(name || ':' || width || 'x' || height || ':' || length(rgba)) "
+                             "FROM (SELECT * FROM map_textures ORDER BY id)") +
+           "\nobjects " + q("SELECT group_concat(template_name || '@' || x || ',' || y || ',' || z, ';') "
+                            "FROM (SELECT * FROM map_objects ORDER BY id)") +
+           "\nmodels " + q("SELECT group_concat(name || ':' || state) FROM (SELECT * FROM map_models ORDER BY id)") +
+           "\nrows " +
+           q("SELECT (SELECT count(*) FROM map_players) || '|' || (SELECT count(*) FROM map_warnings) || '|' || "
+             "(SELECT count(*) FROM map_water) || '|' || (SELECT count(*) FROM map_links) || '|' || "
+             "(SELECT count(*) FROM map_polygons) || '|' || (SELECT count(*) FROM map_scripts) || '|' || "
+             "(SELECT count(*) FROM map_terrain_data) || '|' || (SELECT count(*) FROM map_texture_usage) || '|' "
+             "|| (SELECT count(*) FROM map_object_properties)") +
+           "\n";
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FullDiskRefusedOpen;
+
+struct RefusedOpen {
+    const char* name;
+    // The open to refuse; what it needs (a file) is made before the map it replaces opens.
+    std::function<std::string(FullDiskRefusedOpen& test)> prepare;
+};
+
+void PrintTo(const RefusedOpen& open, std::ostream* out) { *out << open.name; }
+
+class FullDiskRefusedOpen : public FullDisk, public ::testing::WithParamInterface<RefusedOpen> {
+public:
+    using FullDisk::bigMap;
+    using FullDisk::core;
+    using FullDisk::dir;
+};
+
+}  // namespace
+
+// An open whose first transaction the store takes (it replaces every map
+// table) and whose later slice it refuses, as a disk with a little room
+// left does: the map the core held stays with its edits, its history and
+// its saved state, and once there is room the store shows it whole again,
+// ready, as before the open; undo, redo and save work on it.
+TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
+    // A terrain type for a new map; the game opens with it.
+    dir.write("Game/Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(128, 128, {})));
+    dir.write("Game/Data/INI/Terrain.ini", "Terrain GrassLight\n  Texture = GrassLight.tga\n  Class = GRASS\nEnd\n");
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    ASSERT_EQ(core->send("maps.user\t" + (dir / "User").string()), "");
+    settle();
+    const std::string open = GetParam().prepare(*this);
+    ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+    settle();
+
+    // Saved once, then edited again: the map reads edited, one undo from its saved state.
+    const std::string saved = (dir / "Saved.qormap").string();
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    ASSERT_EQ(core->send("map.save\t" + saved), "");
+    settle();
+    ASSERT_EQ(core->send("map.move\t1\t7\t8"), "");
+    settle();
+    const std::string before = shownMap(storePath);
+    ASSERT_NE(before.find("|2|0|1|" + saved + "|"), std::string::npos) << before;
+    const Answer stateBefore = askAgent(*core, getState);
+
+    // The first transaction fits; every chunk row after it is refused.
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain");
+    const Answer refused = askAgent(*core, waitedCommand(open));
+    EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
+    qor_test::settleCoreThroughFailures(*core);
+    ASSERT_NE(core->document(), nullptr);
+    EXPECT_EQ(core->document()->undoSteps.size(), 2u);
+    EXPECT_FALSE(core->opening());
+
+    qor_test::healStoreWrites(storePath);
+    EXPECT_TRUE(updateUntil([&] { core->update(); }, [&] { return query("SELECT state FROM map") == "ready"; }));
+    settle();
+    EXPECT_EQ(shownMap(storePath), before);
+    const Answer stateAfter = askAgent(*core, getState);
+    EXPECT_EQ(mapStateOf(stateAfter.body), mapStateOf(stateBefore.body));
+    EXPECT_EQ(objectCountOf(stateAfter.body), objectCountOf(stateBefore.body));
+    EXPECT_GT(objectCountOf(stateAfter.body), 0);
+
+    // One undo is the saved state; the redo edits it again.
+    ASSERT_EQ(core->send("map.undo"), "");
+    settle();
+    EXPECT_EQ(query("SELECT undo_count || '|' || redo_count || '|' || edited FROM map"), "1|1|0");
+    ASSERT_EQ(core->send("map.redo"), "");
+    settle();
+    EXPECT_EQ(query("SELECT undo_count || '|' || redo_count || '|' || edited FROM map"), "2|0|1");
+    ASSERT_EQ(core->send("map.undo"), "");
+    const std::string again = (dir / "Again.qormap").string();
+    ASSERT_EQ(core->send("map.save\t" + again), "");
+    settle();
+    EXPECT_EQ(query("SELECT state || '|' || saved_path FROM map"), "ready|" + again);
+    EXPECT_EQ(fileBytes(again), fileBytes(saved)) << "the map saved is the one kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opens, FullDiskRefusedOpen,
+    ::testing::Values(RefusedOpen{"GameMap", [](FullDiskRefusedOpen& test) { return "map.open\t" + test.bigMap; }},
+                      RefusedOpen{"QorMap",
+                                  [](FullDiskRefusedOpen& test) {
+                                      const std::string own = (test.dir / "Own.qormap").string();
+                                      EXPECT_EQ(test.core->send("map.open\t" + test.bigMap), "");
+                                      qor_test::settleCore(*test.core);
+                                      EXPECT_EQ(test.core->send("map.save\t" + own), "");
+                                      qor_test::settleCore(*test.core);
+                                      return "map.open\t" + own;
+                                  }},
+                      RefusedOpen{"NewMap",
+                                  [](FullDiskRefusedOpen&) {
+                                      return std::string("map.new\tFresh\t100\t100\t30\t10\tGrassLight\t2");
+                                  }}),
+    [](const ::testing::TestParamInfo<RefusedOpen>& info) { return std::string(info.param.name); });

@@ -313,9 +313,10 @@ struct StoreRoomAtEnd {
 // says why, and the map open before stays the core's, edits and all: the
 // window shows it again, ready to edit, and goes on showing its edits once
 // there is room. An open
-// whose "loading" row fits but nothing after it, not even its error row,
-// leaves the store saying "loading"; the window leaves "Opening..." at once
-// all the same and says why. Once there is room the next open works.
+// whose "loading" row fits but nothing after it leaves the store saying
+// "loading"; the window leaves "Opening..." at once all the same and says
+// why. The core kept its map there too: once there is room the window shows
+// it again, and the next open works.
 TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
@@ -360,8 +361,17 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     EXPECT_FALSE(loading->isVisible());
     EXPECT_EQ(storeValue(store, "SELECT state FROM map"), "loading") << "what the store itself still says";
 
+    // The core kept the map it held: once there is room the store shows it
+    // again, and so does the window, edits and all.
     qor_test::healStoreWrites(store);
-    EXPECT_TRUE(openByRow("Alpine Assault"));
+    EXPECT_TRUE(waitUntil([&] {
+        return model.mapState() == "ready" && model.appliedMapPath() == pathOf("Alpine Assault");
+    })) << model.mapState() << " " << model.appliedMapPath();
+    EXPECT_EQ(model.mapEdit().undoCount, undoCount + 1);
+    EXPECT_TRUE(model.mapEdit().edited);
+    EXPECT_EQ(storeValue(store, "SELECT name || '|' || state || '|' || edited FROM map"), "Alpine Assault|ready|1");
+    EXPECT_TRUE(browser->mapScreen()->placementBarSlot()->isEnabled()) << "its tools on";
+    EXPECT_TRUE(openByRow("Tournament Desert"));
 }
 
 // An edit on a full store: the core takes it back, so the window keeps the

@@ -1,0 +1,149 @@
+// The map held while another opens: moved aside from the open's first
+// transaction until its last step commits. An open the store refuses at any
+// of its commits (a full disk often takes the first and refuses a later
+// slice) puts that map back as it was, and the store is given it again whole
+// once it takes writes: a refused open loses no map and no edit.
+
+#include "core/editor/editor_core.h"
+
+namespace qor_editor {
+
+std::optional<MapRow> EditorCore::heldMapRowNow() {
+    // Only a whole map is kept: one half open, or already failed, is not.
+    if (!document_ || opening_ || failedOpen_) {
+        return std::nullopt;
+    }
+    if (rewriteWhole_) {
+        return rewriteWhole_->row;  // put back, not yet in the store
+    }
+    std::optional<MapRow> row = store.get<MapRow>(1);
+    if (!row || row->state != "ready") {
+        return std::nullopt;
+    }
+    row->heights.clear();  // written from the terrain when the row is put back
+    return row;
+}
+
+void EditorCore::rememberHeldMapRow(std::optional<MapRow> row) {
+    if (row) {
+        heldMapRow_ = std::move(row);
+    }
+}
+
+std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
+    if (keptMap_) {
+        // An earlier open dropped half way kept it: this one keeps the same map.
+        std::optional<KeptMap> kept = std::move(keptMap_);
+        keptMap_.reset();
+        return kept;
+    }
+    if (!heldMapRow_ || !document_ || opening_) {
+        return std::nullopt;
+    }
+    KeptMap kept;
+    if (rewriteWhole_) {
+        // Put back and not yet written: the store holds none of it.
+        kept.rows.warnings = std::move(rewriteWhole_->warnings);
+        kept.rows.chunks = std::move(rewriteWhole_->chunks);
+        rewriteWhole_.reset();
+    } else {
+        for (MapWarningRow& warning : store.getAll<MapWarningRow>(sql::Query().orderBy("id"))) {
+            kept.rows.warnings.push_back(std::move(warning.text));
+        }
+        for (const auto& [origin, row] : chunkRowIds) {
+            kept.rows.chunks.push_back({origin.first, origin.second});
+        }
+    }
+    kept.rows.row = std::move(*heldMapRow_);
+    heldMapRow_.reset();
+    // A save that ran after the open's command wrote its path on the
+    // "loading" row.
+    const auto saved = store.select<std::string, std::string>("map", {"saved_path", "save_conflict"},
+                                                              sql::Query(sql::eq("id", sql::Value(1))));
+    if (!saved.empty() && !std::get<0>(saved[0]).empty()) {
+        kept.rows.row.saved_path = std::get<0>(saved[0]);
+        kept.rows.row.save_conflict = std::get<1>(saved[0]);
+    }
+    // Moved, never copied: the document, the layer and the atlas are big.
+    kept.document = std::move(document_);
+    kept.documentSerial = documentSerial_;
+    kept.editor = editor.remember();
+    kept.viewCentre = editor.viewCentre();
+    kept.layer = std::move(layer);
+    layer.clear();
+    kept.sideFiles = std::move(sideFiles);
+    kept.triggerText = std::move(mapTriggerText);
+    kept.triggerErrorCount = triggerErrorCount;
+    kept.savedFile = std::move(savedFile_);
+    kept.unpublishedSave = std::move(unpublishedSave_);
+    kept.playErrors = std::move(playErrors);
+    kept.atlasLayout = std::move(atlasLayout);
+    kept.atlasClasses = std::move(atlasClasses);
+    kept.atlasImage = std::move(atlasImage);
+    kept.tileColors = std::move(tileColors);
+    kept.openWarnings = mapOpenWarnings;
+    return kept;
+}
+
+void EditorCore::putBackKeptMap(const std::string& message) {
+    KeptMap kept = std::move(*keptMap_);
+    forgetMap();  // the half-open map
+    document_ = std::move(kept.document);
+    documentSerial_ = kept.documentSerial;
+    layer = std::move(kept.layer);
+    sideFiles = std::move(kept.sideFiles);
+    mapTriggerText = std::move(kept.triggerText);
+    triggerErrorCount = kept.triggerErrorCount;
+    savedFile_ = std::move(kept.savedFile);
+    unpublishedSave_ = std::move(kept.unpublishedSave);
+    playErrors = std::move(kept.playErrors);
+    atlasLayout = std::move(kept.atlasLayout);
+    atlasClasses = std::move(kept.atlasClasses);
+    atlasImage = std::move(kept.atlasImage);
+    tileColors = std::move(kept.tileColors);
+    mapOpenWarnings = kept.openWarnings;
+    std::vector<std::string> teams = kept.editor.teams;
+    editor.open(document_.get(), std::move(teams), "", kept.viewCentre.x, kept.viewCentre.y);
+    editor.restore(std::move(kept.editor), false);
+    editor.setNote(message, "error");
+    rewriteWhole_ = std::move(kept.rows);
+    republishPending = true;
+    republishIfPending();
+}
+
+void EditorCore::writeKeptMapRows(const KeptMapRows& rows) {
+    // What the refused open left in the store goes first.
+    removeMapRows();
+    const MapTerrain& terrain = document_->file.terrain;
+    MapRow row = rows.row;  // kept for the next try should this one be refused
+    const int64_t revision = storeState.takeRevision();
+    row.id = 1;
+    row.state = "ready";
+    row.progress = 1.0;
+    row.revision = revision;
+    row.heights.assign(terrain.heights.begin(), terrain.heights.end());
+    // The models load again: their rows went with the open.
+    row.model_count = 0;
+    row.models_loaded = 0;
+    row.trigger_errors = triggerErrorCount;
+    row.model_revision = row.object_revision = row.trigger_revision = row.polygon_revision =
+        row.properties_revision = row.terrain_revision = row.atlas_revision = revision;
+    store.replace(row);
+    for (const std::string& warning : rows.warnings) {
+        store.insert(MapWarningRow{0, warning});
+    }
+    // The terrain's rows, filled by the terrain view's rebuild that follows.
+    store.insert(MapTextureRow{0, "terrain", 0, 0, {}});
+    MapScene water;
+    addSceneWater(water, document_->file, gameFiles);
+    if (water.waterImage.width != 0) {
+        store.insert(MapTextureRow{0, "water", static_cast<int32_t>(water.waterImage.width),
+                                   static_cast<int32_t>(water.waterImage.height),
+                                   std::move(water.waterImage.pixels)});
+    }
+    for (const auto& [x0, y0] : rows.chunks) {
+        chunkRowIds[{x0, y0}] = ChunkRow{store.insert(MapTerrainRow{0, x0, y0, {}, {}, 0, {}}), std::nullopt};
+    }
+}
+
+}  // namespace qor_editor
