@@ -44,6 +44,15 @@ sql::ConnectionSettings coreStoreSettings() {
     return settings;
 }
 
+// Runs its function as the scope it lives in ends, by return or by throw.
+template <class F>
+struct AtExit {
+    F f;
+    ~AtExit() { f(); }
+};
+template <class F>
+AtExit(F) -> AtExit<F>;
+
 }  // namespace
 
 std::string homeFolder() {
@@ -180,6 +189,16 @@ void EditorCore::writePlay() {
 std::string EditorCore::send(std::string_view line) {
     storeFailure_.clear();
     refusalNote_.clear();
+    // The line's work, the jobs it queues included, is its own: what it
+    // comes to is told apart from every other line's.
+    keepLineNote();
+    LineTag outer = jobs.line();
+    lastLine_ = std::make_shared<agent::LineWork>();
+    jobs.setLine(lastLine_);
+    AtExit restore{[&] {
+        keepLineNote();
+        jobs.setLine(std::move(outer));
+    }};
     const int64_t changesBefore = store.totalChanges();
     try {
         std::string reply = acceptLine(line);
@@ -205,6 +224,17 @@ void EditorCore::noteStoreFailure(const StoreError& failure) {
     publishedState.reset();
     publishedSelection = -1;
     publishedDraft.reset();
+}
+
+void EditorCore::keepLineNote() {
+    const MapEditor::State& state = editor.state();
+    if (state.noteSerial != lineNoteSerial_ && jobs.line()) {
+        agent::LineWork& work = *jobs.line();
+        work.noted = true;
+        work.note = state.note;
+        work.noteKind = state.noteKind;
+    }
+    lineNoteSerial_ = state.noteSerial;
 }
 
 std::string EditorCore::acceptLine(std::string_view line) {
@@ -468,14 +498,23 @@ void EditorCore::runJobs() {
     JobQueue::Hooks hooks;
     hooks.openingDropped = [this] { opening_.reset(); };
     hooks.previewFirst = [this] { return previewFirst(); };
+    // The core's own work, of no line.
+    keepLineNote();
+    jobs.setLine(nullptr);
     republishIfPending();
     retryFailedOpen();
     retryUnpublishedSave();
     resumeTextureSwatches();
+    keepLineNote();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;
     }
+    // Whatever the job comes to, what follows is of no line.
+    AtExit ended{[&] {
+        keepLineNote();
+        jobs.setLine(nullptr);
+    }};
     if (StoreCheckpointer* checkpointer = store.checkpointer()) {
         checkpointer->writerBusy();
     }
@@ -522,6 +561,10 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
     workFailure_.error = note.empty() && store ? "error:store_write" : "error:refused";
     workFailure_.message = store ? failureText(failure) : std::string();
     workFailure_.note = note.empty() && !store ? "error: " + failureText(failure) : std::move(note);
+    // Each line whose work this was answers with it; no other line does.
+    for (const LineTag& line : jobs.runLines()) {
+        line->failure = workFailure_;
+    }
 }
 
 void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, bool heldMap) {
@@ -583,8 +626,11 @@ void EditorCore::runJob(Job& job) {
         // Consecutive map edits share one transaction.
         store.transaction([&] {
             runEditMap(edit->edit);
+            // Each edit of the run does the work of its own line.
+            keepLineNote();
             while (auto next = jobs.takeFollowingEdit()) {
                 runEditMap(next->edit);
+                keepLineNote();
             }
             return true;
         });

@@ -140,8 +140,10 @@ public:
     // takes it; else the last command's storeFailure.
     std::string unshownStoreFailure() const;
     std::string unstoredOpenFailure() const override;
-    agent::WorkFailure workFailure() const override { return workFailure_; }
+    // The last failure of a job's work the core met, whatever its line.
+    agent::WorkFailure workFailure() const { return workFailure_; }
     std::string refusalNote() const override { return refusalNote_; }
+    std::shared_ptr<const agent::LineWork> lineWork() const override { return lastLine_; }
     void update();
     void runJobs();
     bool hasMap() const;
@@ -577,9 +579,16 @@ private:
     std::string storeRefusal_;
     uint64_t writeCommitsAtRefusal_ = 0;
     void noteStoreRefusal(const std::exception& failure);
+    // Records the failure against the lines whose work runs now.
     void noteWorkFailure(const std::exception& failure, std::string note);
     std::string refusalNote_;  // the last line's refusal, as it set the note
     void forgetStoreRefusalOnceWritten();
+    // The work of the line sent last, jobs included.
+    LineTag lastLine_;
+    // The note serial last looked at: a note set since belongs to the line
+    // whose work runs now.
+    int64_t lineNoteSerial_ = 0;
+    void keepLineNote();
     // A save whose file was written while the store refused its rows:
     // written once the store takes them, unless another map opens first.
     struct UnpublishedSave {
