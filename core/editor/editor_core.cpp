@@ -187,7 +187,6 @@ void EditorCore::writePlay() {
 }
 
 std::string EditorCore::send(std::string_view line) {
-    storeFailure_.clear();
     refusalNote_.clear();
     // The line's work, the jobs it queues included, is its own: what it
     // comes to is told apart from every other line's.
@@ -195,17 +194,17 @@ std::string EditorCore::send(std::string_view line) {
     LineTag outer = jobs.line();
     lastLine_ = std::make_shared<agent::LineWork>();
     jobs.setLine(lastLine_);
+    ++lineSerial_;
+    sending_ = true;
     AtExit restore{[&] {
         keepLineNote();
+        sending_ = false;
         jobs.setLine(std::move(outer));
     }};
-    const int64_t changesBefore = store.totalChanges();
     try {
         std::string reply = acceptLine(line);
-        // Rows a command writes outside a transaction commit one by one.
-        if (storeFailure_.empty() && store.totalChanges() != changesBefore) {
-            storeRefusal_.clear();
-        }
+        // Every write commits in a transaction (a row a command writes alone
+        // in one of its own): a count that moved is a write the store took.
         forgetStoreRefusalOnceWritten();
         return reply;
     } catch (const StoreError& failure) {
@@ -216,11 +215,18 @@ std::string EditorCore::send(std::string_view line) {
     }
 }
 
+std::string EditorCore::storeFailure() const {
+    return storeRefusal_ && storeRefusal_->line == lineSerial_ ? storeRefusal_->reason : std::string();
+}
+
 void EditorCore::noteStoreFailure(const StoreError& failure) {
     noteStoreRefusal(failure);
-    storeFailure_ = failureText(failure);
-    std::fprintf(stderr, "QOR Editor: %s\n", storeFailure_.c_str());
+    std::fprintf(stderr, "QOR Editor: %s\n", storeRefusal_->reason.c_str());
     // What the publishers remember was rolled back with the store.
+    forgetPublishedEditor();
+}
+
+void EditorCore::forgetPublishedEditor() {
     publishedState.reset();
     publishedSelection = -1;
     publishedDraft.reset();

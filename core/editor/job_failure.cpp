@@ -132,7 +132,7 @@ std::string EditorCore::unshownStoreFailure() const {
     if (failedOpen_ && !failedOpen_->rowFailure.empty()) {
         return failedOpen_->rowFailure;
     }
-    return storeRefusal_;
+    return storeRefusal_ ? storeRefusal_->reason : std::string();
 }
 
 std::string EditorCore::unstoredOpenFailure() const {
