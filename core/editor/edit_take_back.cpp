@@ -81,7 +81,8 @@ void EditorCore::takeBackEdits() {
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {
-    storeRefusal_ = StoreRefusal{failureText(failure), store.writeCommits(), sending_ ? lineSerial_ : 0};
+    storeRefusal_ = StoreRefusal{failureText(failure), store.writeCommits(), sending_ ? lineSerial_ : 0,
+                                 clock.milliseconds() + kStoreRetryMilliseconds};
 }
 
 void EditorCore::forgetStoreRefusalOnceWritten() {

@@ -507,9 +507,11 @@ void EditorCore::runJobs() {
     // The core's own work, of no line.
     keepLineNote();
     jobs.setLine(nullptr);
+    tryStoreWrites();
     republishIfPending();
     retryFailedOpen();
     retryUnpublishedSave();
+    forgetStoreRefusalOnceWritten();
     resumeTextureSwatches();
     keepLineNote();
     std::optional<Job> job = jobs.takeWorking(hooks);
@@ -570,6 +572,24 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
     // Each line whose work this was answers with it; no other line does.
     for (const LineTag& line : jobs.runLines()) {
         line->failure = workFailure_;
+    }
+}
+
+void EditorCore::tryStoreWrites() {
+    if (!storeRefusal_ || clock.milliseconds() < storeRefusal_->tryAt) {
+        return;
+    }
+    try {
+        store.transaction([&] {
+            forgetPublishedEditor();
+            publishEditor();
+            return true;
+        });
+    } catch (const std::exception& failure) {
+        // Still refused: what was written is rolled back, and the next try
+        // waits its pause.
+        forgetPublishedEditor();
+        noteStoreRefusal(failure);
     }
 }
 

@@ -579,6 +579,7 @@ private:
         std::string reason;
         uint64_t writeCommits = 0;  // the store's count of taken writes then
         uint64_t line = 0;          // the line whose send met it, 0 for other work
+        int64_t tryAt = 0;          // when a write of the core's own may try the store (ms)
     };
     std::optional<StoreRefusal> storeRefusal_;
     void noteStoreRefusal(const std::exception& failure);
@@ -586,6 +587,10 @@ private:
     void noteWorkFailure(const std::exception& failure, std::string note);
     std::string refusalNote_;  // the last line's refusal, as it set the note
     void forgetStoreRefusalOnceWritten();
+    // While the store refuses, a small write of its own now and then (the
+    // editor row, whole), so the core learns it takes writes again without
+    // waiting on an edit; the pending writes follow in the same update.
+    void tryStoreWrites();
     // What the publishers of the editor rows remember is not in the store.
     void forgetPublishedEditor();
     // The line each send takes, counted from 1; its work, jobs included.
