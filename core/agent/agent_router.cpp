@@ -223,7 +223,6 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
     std::string result;
     auto after = std::make_shared<StateAfterCommand>();
     CommandBaseline baseline;
-    const std::uint64_t failuresBefore = control_.workFailure().serial;
     try {
         baseline = state_.baselineAround([&] { result = control_.runCommand(command.command); }, *after);
     } catch (const sql::Error& failure) {
@@ -253,11 +252,11 @@ RouteResult AgentRouter::runCommand(const RunCommand& command, Clock::time_point
     PendingAnswer pending;
     pending.until = command.timeout == 0 ? Until::none : command.until;
     pending.deadline = now + std::chrono::milliseconds(command.timeout);
-    baseline.work_failure_serial = failuresBefore;
     pending.baseline = baseline;
     if (after->read) {
         pending.after = std::move(after);
     }
+    pending.line = control_.lineWork();
     return pending;
 }
 
@@ -291,17 +290,20 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
     std::int32_t status = done ? 200 : 202;
     if (done && pending.baseline) {
         const auto& base = *pending.baseline;
-        if (facts.editor && facts.note_serial != base.note_serial) {
-            if (facts.note_kind == "error") {
-                answer.ok = false;
-                answer.error = "error:refused";
-                status = 409;
+        // The note the command's own work left: as the core followed it, else
+        // the store's when its serial moved.
+        std::optional<std::pair<std::string, std::string>> note;
+        if (pending.line) {
+            if (pending.line->noted) {
+                note.emplace(pending.line->note, pending.line->noteKind);
             }
-            answer.note = std::move(facts.note);
+        } else if (facts.editor && facts.note_serial != base.note_serial) {
+            note.emplace(std::move(facts.note), std::move(facts.note_kind));
         }
-        // Work that failed is never answered as done: the store may have
-        // taken none of it, its note included.
-        if (const WorkFailure failure = control_.workFailure(); failure.serial != base.work_failure_serial) {
+        if (pending.line && pending.line->failure) {
+            // Work that failed is never answered as done: the store may have
+            // taken none of it, its note included.
+            const WorkFailure& failure = *pending.line->failure;
             answer.ok = false;
             answer.error = failure.error;
             status = 409;
@@ -311,6 +313,13 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
             if (!failure.note.empty()) {
                 answer.note = failure.note;
             }
+        } else if (note) {
+            if (note->second == "error") {
+                answer.ok = false;
+                answer.error = "error:refused";
+                status = 409;
+            }
+            answer.note = std::move(note->first);
         }
         if (facts.map) {
             if (facts.object_revision != base.object_revision && facts.last_object >= 1) {

@@ -35,6 +35,9 @@ struct PendingAnswer {
     // What the command's own commit left, for an answer decided before the
     // store changes again (only for a command; may be empty).
     std::shared_ptr<const StateAfterCommand> after;
+    // What the command's own work came to, as the core follows it (only for
+    // a command, from a core that follows it).
+    std::shared_ptr<const LineWork> line;
 };
 
 using RouteResult = std::variant<Reply, PendingAnswer>;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,22 @@ struct MapCameo {
 // store refused, a save that wrote nothing): what a waited answer tells, as
 // the core knows it, since the store may not have taken its note.
 struct WorkFailure {
-    std::uint64_t serial = 0;  // raised with each failure
+    std::uint64_t serial = 0;  // raised with each failure the core meets
     std::string error;         // "error:store_write", or "error:refused" for work refused in a note
     std::string message;       // the store's reason, when the store refused
     std::string note;          // the note the work left, when it left one
+};
+
+// What the work of one command line came to, its jobs' included, kept up to
+// date by the core while they run: a waited answer is judged by its own
+// line's work, never by a note or failure another line left meanwhile.
+struct LineWork {
+    // The last note the line's work set, as the core set it.
+    bool noted = false;
+    std::string note;
+    std::string noteKind;
+    // The line's work failed (the store refused it, or it could not be done).
+    std::optional<WorkFailure> failure;
 };
 
 // What the agent server needs of the core; the core implements it.
@@ -53,8 +66,9 @@ public:
     // it), while the store could not take its error row and so still shows
     // the map as it was; empty otherwise.
     virtual std::string unstoredOpenFailure() const { return {}; }
-    // The last failure of a job's work; serial 0 before any.
-    virtual WorkFailure workFailure() const { return {}; }
+    // The work of the line runCommand ran last, which the core goes on
+    // filling in as its jobs run; none from a core that does not follow it.
+    virtual std::shared_ptr<const LineWork> lineWork() const { return nullptr; }
     // The note of the last refusal of a line, which the store may not hold.
     virtual std::string refusalNote() const { return {}; }
 };

@@ -125,8 +125,6 @@ struct CommandBaseline {
     std::int64_t note_serial = 0;
     std::int64_t object_revision = 0;
     std::int64_t polygon_revision = 0;
-    // The core's count of failed work before the command ran.
-    std::uint64_t work_failure_serial = 0;
 };
 
 // The record as text, byte for byte what jsonText(json(state)) gives.

@@ -141,13 +141,13 @@ void EditorCore::takeBackEdits() {
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {
-    storeRefusal_ = failureText(failure);
-    writeCommitsAtRefusal_ = store.writeCommits();
+    storeRefusal_ = StoreRefusal{failureText(failure), store.writeCommits(), sending_ ? lineSerial_ : 0,
+                                 clock.milliseconds() + kStoreRetryMilliseconds};
 }
 
 void EditorCore::forgetStoreRefusalOnceWritten() {
-    if (!storeRefusal_.empty() && store.writeCommits() != writeCommitsAtRefusal_) {
-        storeRefusal_.clear();
+    if (storeRefusal_ && store.writeCommits() != storeRefusal_->writeCommits) {
+        storeRefusal_.reset();
     }
 }
 

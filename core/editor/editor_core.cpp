@@ -45,6 +45,15 @@ sql::ConnectionSettings coreStoreSettings() {
     return settings;
 }
 
+// Runs its function as the scope it lives in ends, by return or by throw.
+template <class F>
+struct AtExit {
+    F f;
+    ~AtExit() { f(); }
+};
+template <class F>
+AtExit(F) -> AtExit<F>;
+
 }  // namespace
 
 std::string homeFolder() {
@@ -179,15 +188,24 @@ void EditorCore::writePlay() {
 }
 
 std::string EditorCore::send(std::string_view line) {
-    storeFailure_.clear();
     refusalNote_.clear();
-    const int64_t changesBefore = store.totalChanges();
+    // The line's work, the jobs it queues included, is its own: what it
+    // comes to is told apart from every other line's.
+    keepLineNote();
+    LineTag outer = jobs.line();
+    lastLine_ = std::make_shared<agent::LineWork>();
+    jobs.setLine(lastLine_);
+    ++lineSerial_;
+    sending_ = true;
+    AtExit restore{[&] {
+        keepLineNote();
+        sending_ = false;
+        jobs.setLine(std::move(outer));
+    }};
     try {
         std::string reply = acceptLine(line);
-        // Rows a command writes outside a transaction commit one by one.
-        if (storeFailure_.empty() && store.totalChanges() != changesBefore) {
-            storeRefusal_.clear();
-        }
+        // Every write commits in a transaction (a row a command writes alone
+        // in one of its own): a count that moved is a write the store took.
         forgetStoreRefusalOnceWritten();
         return reply;
     } catch (const StoreError& failure) {
@@ -198,14 +216,32 @@ std::string EditorCore::send(std::string_view line) {
     }
 }
 
+std::string EditorCore::storeFailure() const {
+    return storeRefusal_ && storeRefusal_->line == lineSerial_ ? storeRefusal_->reason : std::string();
+}
+
 void EditorCore::noteStoreFailure(const StoreError& failure) {
     noteStoreRefusal(failure);
-    storeFailure_ = failureText(failure);
-    std::fprintf(stderr, "QOR Editor: %s\n", storeFailure_.c_str());
+    std::fprintf(stderr, "QOR Editor: %s\n", storeRefusal_->reason.c_str());
     // What the publishers remember was rolled back with the store.
+    forgetPublishedEditor();
+}
+
+void EditorCore::forgetPublishedEditor() {
     publishedState.reset();
     publishedSelection = -1;
     publishedDraft.reset();
+}
+
+void EditorCore::keepLineNote() {
+    const MapEditor::State& state = editor.state();
+    if (state.noteSerial != lineNoteSerial_ && jobs.line()) {
+        agent::LineWork& work = *jobs.line();
+        work.noted = true;
+        work.note = state.note;
+        work.noteKind = state.noteKind;
+    }
+    lineNoteSerial_ = state.noteSerial;
 }
 
 std::string EditorCore::acceptLine(std::string_view line) {
@@ -471,15 +507,26 @@ void EditorCore::runJobs() {
     JobQueue::Hooks hooks;
     hooks.openingDropped = [this] { opening_.reset(); };
     hooks.previewFirst = [this] { return previewFirst(); };
+    // The core's own work, of no line.
+    keepLineNote();
+    jobs.setLine(nullptr);
+    tryStoreWrites();
     republishIfPending();
     retryFailedOpen();
     retryUnpublishedSave();
     republishMarkedTerrain();
+    forgetStoreRefusalOnceWritten();
     resumeTextureSwatches();
+    keepLineNote();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
         return;
     }
+    // Whatever the job comes to, what follows is of no line.
+    AtExit ended{[&] {
+        keepLineNote();
+        jobs.setLine(nullptr);
+    }};
     if (StoreCheckpointer* checkpointer = store.checkpointer()) {
         checkpointer->writerBusy();
     }
@@ -530,6 +577,28 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
     }
     workFailure_.message = store ? failureText(failure) : std::string();
     workFailure_.note = note.empty() && !store ? "error: " + failureText(failure) : std::move(note);
+    // Each line whose work this was answers with it; no other line does.
+    for (const LineTag& line : jobs.runLines()) {
+        line->failure = workFailure_;
+    }
+}
+
+void EditorCore::tryStoreWrites() {
+    if (!storeRefusal_ || clock.milliseconds() < storeRefusal_->tryAt) {
+        return;
+    }
+    try {
+        store.transaction([&] {
+            forgetPublishedEditor();
+            publishEditor();
+            return true;
+        });
+    } catch (const std::exception& failure) {
+        // Still refused: what was written is rolled back, and the next try
+        // waits its pause.
+        forgetPublishedEditor();
+        noteStoreRefusal(failure);
+    }
 }
 
 void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, bool heldMap) {
@@ -610,8 +679,11 @@ void EditorCore::runJob(Job& job) {
         // Consecutive map edits share one transaction.
         store.transaction([&] {
             runEditMap(edit->edit);
+            // Each edit of the run does the work of its own line.
+            keepLineNote();
             while (auto next = jobs.takeFollowingEdit()) {
                 runEditMap(next->edit);
+                keepLineNote();
             }
             return true;
         });

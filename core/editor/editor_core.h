@@ -132,7 +132,7 @@ public:
     std::string send(std::string_view line);
     std::string refuse(std::string code, std::string message);
     // Why the store refused a write of the last command, empty when it did not.
-    std::string storeFailure() const override { return storeFailure_; }
+    std::string storeFailure() const override;
     std::string describeStoreFailure(const std::exception& failure) const override { return failureText(failure); }
     // A store failure the store's rows cannot show: why it could not take
     // even the error row of an open that failed (its map row still says
@@ -140,8 +140,10 @@ public:
     // takes it; else the last command's storeFailure.
     std::string unshownStoreFailure() const;
     std::string unstoredOpenFailure() const override;
-    agent::WorkFailure workFailure() const override { return workFailure_; }
+    // The last failure of a job's work the core met, whatever its line.
+    agent::WorkFailure workFailure() const { return workFailure_; }
     std::string refusalNote() const override { return refusalNote_; }
+    std::shared_ptr<const agent::LineWork> lineWork() const override { return lastLine_; }
     void update();
     void runJobs();
     bool hasMap() const;
@@ -492,7 +494,6 @@ private:
     };
     std::optional<SavedFile> savedFile_;
     MapFileWriter mapFileWriter = defaultMapFileWriter();
-    std::string storeFailure_;
     // The open map: its document, the state of an open in progress, its
     // object layer and side files, its trigger text and its models.
     std::unique_ptr<MapDocument> document_;
@@ -601,13 +602,33 @@ private:
     void keepTakenEdits();
     void takeBackEdits();
     // Why the store refused the core's last write, for readers that cannot
-    // learn it from the store; cleared once the store takes a write again.
-    std::string storeRefusal_;
-    uint64_t writeCommitsAtRefusal_ = 0;
+    // learn it from the store; gone once the store takes a write again.
+    struct StoreRefusal {
+        std::string reason;
+        uint64_t writeCommits = 0;  // the store's count of taken writes then
+        uint64_t line = 0;          // the line whose send met it, 0 for other work
+        int64_t tryAt = 0;          // when a write of the core's own may try the store (ms)
+    };
+    std::optional<StoreRefusal> storeRefusal_;
     void noteStoreRefusal(const std::exception& failure);
+    // Records the failure against the lines whose work runs now.
     void noteWorkFailure(const std::exception& failure, std::string note);
     std::string refusalNote_;  // the last line's refusal, as it set the note
     void forgetStoreRefusalOnceWritten();
+    // While the store refuses, a small write of its own now and then (the
+    // editor row, whole), so the core learns it takes writes again without
+    // waiting on an edit; the pending writes follow in the same update.
+    void tryStoreWrites();
+    // What the publishers of the editor rows remember is not in the store.
+    void forgetPublishedEditor();
+    // The line each send takes, counted from 1; its work, jobs included.
+    uint64_t lineSerial_ = 0;
+    bool sending_ = false;
+    LineTag lastLine_;
+    // The note serial last looked at: a note set since belongs to the line
+    // whose work runs now.
+    int64_t lineNoteSerial_ = 0;
+    void keepLineNote();
     // A save whose file was written while the store refused its rows:
     // written once the store takes them, unless another map opens first.
     struct UnpublishedSave {

@@ -2,6 +2,7 @@
 // publishes the game's catalogue in one store transaction.
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "core/editor/editor_core.h"
@@ -89,6 +90,11 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
     });
     // The catalogue cleared the map rows and wrote the map row anew.
     failedOpen_.reset();
+    if (!scan.error.empty()) {
+        // A folder without readable game data: the open failed, in the words
+        // of its status row.
+        noteWorkFailure(std::runtime_error(scan.error), scan.error);
+    }
 
     objects.clear();
     objectIndex.clear();

@@ -147,7 +147,7 @@ std::string EditorCore::unshownStoreFailure() const {
     if (rewriteWhole_ && !rewriteFailure_.empty()) {
         return rewriteFailure_;  // the kept map is not shown yet
     }
-    return storeRefusal_;
+    return storeRefusal_ ? storeRefusal_->reason : std::string();
 }
 
 std::string EditorCore::unstoredOpenFailure() const {
@@ -179,11 +179,7 @@ void EditorCore::republishIfPending() {
         restorePublishedMemory(std::move(before));
         if (!modelsQueued) {
             // Asked for by models registered in the rolled-back writes.
-            for (std::size_t i = jobs.size(); i-- > 0;) {
-                if (std::holds_alternative<LoadMapModels>(jobs.jobs()[i])) {
-                    jobs.takeAt(i);
-                }
-            }
+            jobs.removeAll<LoadMapModels>();
         }
         if (rewriteWhole_) {
             rewriteFailure_ = failureText(failure);

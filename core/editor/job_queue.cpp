@@ -13,15 +13,15 @@ using commands::PlayAnimation;
 
 void JobQueue::queueBeforeModelLoading(Job job) {
     auto at = jobs_.end();
-    while (at != jobs_.begin() && std::holds_alternative<jobs::LoadMapModels>(*(at - 1))) {
+    while (at != jobs_.begin() && std::holds_alternative<jobs::LoadMapModels>((at - 1)->job)) {
         --at;
     }
-    jobs_.insert(at, std::move(job));
+    jobs_.insert(at, Entry{std::move(job), line_});
 }
 
 bool JobQueue::onlyModelLoading() const {
-    for (const Job& job : jobs_) {
-        if (!std::holds_alternative<jobs::LoadMapModels>(job)) {
+    for (const Entry& entry : jobs_) {
+        if (!std::holds_alternative<jobs::LoadMapModels>(entry.job)) {
             return false;
         }
     }
@@ -30,8 +30,11 @@ bool JobQueue::onlyModelLoading() const {
 
 std::optional<Job> JobQueue::takeWorking(const Hooks& hooks) {
     while (!jobs_.empty()) {
-        Job job = std::move(jobs_.front());
+        Entry entry = std::move(jobs_.front());
         jobs_.pop_front();
+        Job& job = entry.job;
+        // What the hooks queue is this job's work.
+        line_ = entry.line;
 
         // "Still queued" means anywhere behind the job just taken out.
         bool dropped = std::visit(
@@ -54,7 +57,7 @@ std::optional<Job> JobQueue::takeWorking(const Hooks& hooks) {
                     return false;
                 } else if constexpr (std::is_same_v<Kind, jobs::ReadTextureSwatches>) {
                     if (!jobs_.empty()) {
-                        jobs_.push_back(jobs::ReadTextureSwatches{});
+                        jobs_.push_back(Entry{jobs::ReadTextureSwatches{}, entry.line});
                         return true;
                     }
                     return false;
@@ -71,25 +74,39 @@ std::optional<Job> JobQueue::takeWorking(const Hooks& hooks) {
             // it; this update's work is the preview.
             return takeWorking(hooks);
         }
-        return job;
+        setLine(std::move(entry.line));
+        return std::move(job);
     }
+    setLine(nullptr);
     return std::nullopt;
 }
 
+void JobQueue::setLine(LineTag line) {
+    line_ = std::move(line);
+    runLines_.clear();
+    if (line_) {
+        runLines_.push_back(line_);
+    }
+}
+
 std::optional<jobs::EditMap> JobQueue::takeFollowingEdit() {
-    if (jobs_.empty() || !std::holds_alternative<jobs::EditMap>(jobs_.front())) {
+    if (jobs_.empty() || !std::holds_alternative<jobs::EditMap>(jobs_.front().job)) {
         return std::nullopt;
     }
-    jobs::EditMap edit = std::get<jobs::EditMap>(std::move(jobs_.front()));
+    jobs::EditMap edit = std::get<jobs::EditMap>(std::move(jobs_.front().job));
+    line_ = std::move(jobs_.front().line);
     jobs_.pop_front();
+    if (line_) {
+        runLines_.push_back(line_);
+    }
     return edit;
 }
 
-Job JobQueue::takeAt(std::size_t index) {
+void JobQueue::bringToFront(std::size_t index) {
     auto at = jobs_.begin() + static_cast<std::ptrdiff_t>(index);
-    Job job = std::move(*at);
+    Entry entry = std::move(*at);
     jobs_.erase(at);
-    return job;
+    jobs_.push_front(std::move(entry));
 }
 
 }  // namespace qor_editor

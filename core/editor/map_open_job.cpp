@@ -623,13 +623,11 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
 }
 
 bool EditorCore::previewFirst() {
-    const std::deque<Job>& queued = jobs.jobs();
-    for (std::size_t i = 0; i < queued.size(); ++i) {
-        if (std::holds_alternative<commands::OpenModel>(queued[i]) ||
-            std::holds_alternative<commands::PlayAnimation>(queued[i])) {
-            Job preview = jobs.takeAt(i);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (std::holds_alternative<commands::OpenModel>(jobs.at(i)) ||
+            std::holds_alternative<commands::PlayAnimation>(jobs.at(i))) {
             jobs.pushFront(ContinueOpenMap{});
-            jobs.pushFront(std::move(preview));
+            jobs.bringToFront(i + 1);
             return true;
         }
     }

@@ -373,6 +373,53 @@ TEST_F(FullDisk, WaitingAnswersComeByTheirDeadlinesWhileJobsFailEveryUpdate) {
     qor_test::healStoreWrites(storePath);
 }
 
+// The core on a clock of its own, which moves only when the test says so.
+class FullDiskOnItsClock : public FullDisk {
+protected:
+    void TearDown() override { core.reset(); }  // before the clock it reads goes
+    qor_editor::ManualClock clock;
+};
+
+// A refused edit with no edit after it: while the store refuses, the core
+// tries a small write of its own at most once a second, and the word that
+// the store cannot be written (what qor_editor_store_failure gives) goes with
+// the first try the store takes, with nothing queued.
+TEST_F(FullDiskOnItsClock, TheStoresRefusalGoesOnceItTakesAWriteWithoutAnEdit) {
+    core = std::make_unique<qor_editor::EditorCore>(storePath, clock);
+    openGameAndMap();
+    const std::string why = "cannot write the store " + storePath + ": the disk is full";
+    qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    qor_test::settleCoreThroughFailures(*core);
+    ASSERT_EQ(core->unshownStoreFailure(), why);
+    const std::string editorRow = query("SELECT revision FROM map_editor");
+
+    for (int second = 0; second < 3; ++second) {
+        clock.advanceMilliseconds(1000);
+        core->update();
+        EXPECT_EQ(core->unshownStoreFailure(), why) << "a try the store refuses keeps the word";
+    }
+    qor_test::healStoreWrites(storePath);
+    core->update();
+    EXPECT_EQ(core->unshownStoreFailure(), why) << "no second try within the second";
+    clock.advanceMilliseconds(999);
+    core->update();
+    EXPECT_EQ(core->unshownStoreFailure(), why);
+    EXPECT_EQ(query("SELECT revision FROM map_editor"), editorRow) << "nothing written yet";
+    clock.advanceMilliseconds(1);
+    core->update();
+    EXPECT_EQ(core->unshownStoreFailure(), "") << "the store took the try";
+    EXPECT_NE(query("SELECT revision FROM map_editor"), editorRow) << "the try was a real write";
+    EXPECT_EQ(core->pendingJobCount(), 0u);
+
+    // Nothing more is tried once the store takes writes.
+    const std::string taken = query("SELECT revision FROM map_editor");
+    clock.advanceMilliseconds(5000);
+    core->update();
+    EXPECT_EQ(query("SELECT revision FROM map_editor"), taken);
+}
+
 TEST_F(FullDisk, ACommandTheStoreRefusesRepliesStoreWriteWithTheReason) {
     core = std::make_unique<qor_editor::EditorCore>(storePath);
     openGameAndMap();

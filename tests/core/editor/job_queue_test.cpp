@@ -53,8 +53,8 @@ std::string kindOf(const Job& job) {
 
 std::vector<std::string> kinds(const JobQueue& queue) {
     std::vector<std::string> out;
-    for (const Job& job : queue.jobs()) {
-        out.push_back(kindOf(job));
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        out.push_back(kindOf(queue.at(i)));
     }
     return out;
 }
@@ -213,6 +213,68 @@ TEST(JobQueue, APreviewFirstRunsInTheSameUpdate) {
     queue.pushFront(jobs::ContinueOpenMap{});
     EXPECT_EQ(take(queue, hooks), "Save");
     EXPECT_EQ(kinds(queue), (std::vector<std::string>{"Continue"}));
+}
+
+// A job is the work of the line that ran when it was queued, and keeps that
+// line wherever the rules move it; the work it queues in turn is its line's.
+TEST(JobQueue, EachJobKeepsTheLineItWasQueuedFor) {
+    JobQueue queue;
+    const LineTag open = std::make_shared<agent::LineWork>();
+    const LineTag preview = std::make_shared<agent::LineWork>();
+    const LineTag swatches = std::make_shared<agent::LineWork>();
+    queue.setLine(open);
+    queue.append(jobs::ContinueOpenMap{});
+    queue.setLine(swatches);
+    queue.append(jobs::ReadTextureSwatches{});
+    queue.setLine(preview);
+    queue.append(commands::OpenModel{"a", "", ""});
+    queue.setLine(nullptr);
+
+    JobQueue::Hooks hooks;
+    bool asked = false;
+    hooks.previewFirst = [&] {
+        if (asked) {
+            return false;
+        }
+        asked = true;
+        EXPECT_EQ(queue.line(), open) << "the hook runs as the open's work";
+        queue.pushFront(jobs::ContinueOpenMap{});
+        queue.bringToFront(2);
+        return true;
+    };
+    EXPECT_EQ(take(queue, hooks), "OpenModel");
+    EXPECT_EQ(queue.line(), preview);
+    EXPECT_EQ(queue.runLines(), std::vector<LineTag>{preview});
+    EXPECT_EQ(take(queue, hooks), "Continue");
+    EXPECT_EQ(queue.line(), open) << "the continuation the hook queued";
+    EXPECT_EQ(take(queue, hooks), "Swatches");
+    EXPECT_EQ(queue.line(), swatches);
+    EXPECT_EQ(take(queue, hooks), "none");
+    EXPECT_EQ(queue.line(), nullptr);
+    EXPECT_TRUE(queue.runLines().empty());
+
+    // Edits taken together: each is the work of its own line, the run's all.
+    const LineTag first = std::make_shared<agent::LineWork>();
+    const LineTag second = std::make_shared<agent::LineWork>();
+    queue.setLine(first);
+    queue.append(jobs::EditMap{});
+    queue.setLine(second);
+    queue.append(jobs::EditMap{});
+    queue.setLine(nullptr);
+    EXPECT_EQ(take(queue), "Edit");
+    EXPECT_EQ(queue.line(), first);
+    ASSERT_TRUE(queue.takeFollowingEdit());
+    EXPECT_EQ(queue.line(), second);
+    EXPECT_EQ(queue.runLines(), (std::vector<LineTag>{first, second}));
+
+    // Swatches put back behind other work stay their line's.
+    queue.setLine(swatches);
+    queue.append(jobs::ReadTextureSwatches{});
+    queue.setLine(first);
+    queue.append(jobs::EditMap{});
+    EXPECT_EQ(take(queue), "Edit");
+    EXPECT_EQ(take(queue), "Swatches");
+    EXPECT_EQ(queue.line(), swatches);
 }
 
 TEST(JobQueue, ConsecutiveEditsAreTakenTogether) {

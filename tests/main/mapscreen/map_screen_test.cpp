@@ -404,6 +404,33 @@ TEST_F(MapScreenOnCore, AnEditOnAFullStoreIsRefusedInWordsAndTheMapStaysAsItIs) 
     EXPECT_FALSE(own.empty());
 }
 
+// Room made on a full store with no edit after it: the core finds out by a
+// small write of its own, so the window's "cannot write the store" goes
+// within a few seconds, without the user's next edit, and the map's own
+// message shows again.
+TEST_F(MapScreenOnCore, TheFullStoresWordGoesOnceThereIsRoomWithoutAnEdit) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
+    const std::string own = model.mapMessage();
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto* message = child<QLabel>(browser.get(), "map.message");
+
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
+    ASSERT_TRUE(waitUntil([&] { return message->text().toStdString() == why; })) << message->text().toStdString();
+
+    core->clearSent();
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] { return message->text().toStdString() == own; }, 5000))
+        << message->text().toStdString();
+    EXPECT_EQ(model.mapMessage(), own);
+    EXPECT_TRUE(core->sentLines().empty()) << "no line was needed";
+    EXPECT_TRUE(model.mapEdit().edited);
+}
+
 // A game open on a full store that takes the open map with it: the core
 // holds no map, though the store, which cannot take even the error row, still
 // shows it ready. The window shows no map and the reason, as the agent does,

@@ -1,0 +1,146 @@
+// Waited agent answers come from the work of their own line: a line's jobs,
+// and the work they queue, are told apart from every other client's, so an
+// answer carries its own refusal or failure and never another line's. A game
+// open that found no game data is answered as failed, in the words of its
+// status row.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/agent/json_text.h"
+#include "core/agent/socket_client.h"
+#include "opened_map_core.h"
+
+namespace {
+
+using qor_editor::agent::json;
+
+struct Answer {
+    std::string status;
+    json body;
+};
+
+std::string waited(const std::string& line) {
+    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+           std::to_string(line.size()) + "\r\n\r\n" + line;
+}
+
+class LineAnswers : public editor_test::OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        openGameAndMap();
+        ASSERT_EQ(core->send("agent.start\t0"), "");
+    }
+
+    // Each request on a client of its own, all sent before the core's next
+    // update, so the core takes them in that update in this order; the
+    // answers in the same order.
+    std::vector<Answer> askTogether(const std::vector<std::string>& requests) {
+        std::vector<std::unique_ptr<agent_test::Client>> clients;
+        for (const std::string& request : requests) {
+            clients.push_back(std::make_unique<agent_test::Client>(core->agentPort()));
+            clients.back()->send(request);
+        }
+        std::vector<std::optional<std::string>> responses(requests.size());
+        auto missing = [&] {
+            for (const auto& response : responses) {
+                if (!response) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int turn = 0; turn < 400 && missing(); ++turn) {
+            core->update();
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                clients[i]->pump();
+                if (!responses[i]) {
+                    responses[i] = clients[i]->take();
+                }
+            }
+        }
+        std::vector<Answer> answers;
+        for (const auto& response : responses) {
+            answers.push_back(response ? Answer{response->substr(9, 3), json::parse(agent_test::responseBody(*response))}
+                                       : Answer{"none", json::object()});
+        }
+        return answers;
+    }
+};
+
+// Edits of three clients run in one batch, the middle one refused by the map
+// (no such object): only its own answer says so, with its note; the others
+// are done, whatever note the batch left last.
+TEST_F(LineAnswers, EditsRunTogetherAreEachAnsweredWithTheirOwnOutcome) {
+    const auto answers = askTogether(
+        {waited("map.move\t1\t5\t6"), waited("map.move\t999\t5\t6"), waited("map.rotate\t1\t1.5")});
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
+    EXPECT_EQ(answers[0].body.value("ok", false), true);
+    EXPECT_EQ(answers[1].status, "409") << answers[1].body.dump();
+    EXPECT_EQ(answers[1].body.value("error", ""), "error:refused");
+    EXPECT_EQ(answers[1].body.value("note", ""), "No such object");
+    EXPECT_EQ(answers[2].status, "200") << answers[2].body.dump();
+    EXPECT_EQ(answers[2].body.value("ok", false), true);
+    for (const Answer& answer : {answers[0], answers[2]}) {
+        EXPECT_FALSE(answer.body.contains("error")) << answer.body.dump();
+        EXPECT_NE(answer.body.value("note", ""), "No such object");
+    }
+}
+
+// A game open that works takes the map with it; an edit another client sent
+// behind it is refused, as no map is open then. The game open's answer is
+// done: the refusal is the edit's, and only its answer carries it.
+TEST_F(LineAnswers, AGameOpenThatWorksIsNotAnsweredWithAnotherClientsRefusal) {
+    for (const char* edit : {"map.move\t1\t5\t6", "map.undo", "map.delete\t1"}) {
+        SCOPED_TRACE(edit);
+        if (core->document() == nullptr) {
+            ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+            settle();
+        }
+        const auto answers = askTogether({waited("game.open\t" + (dir / "Game").string()), waited(edit)});
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
+        EXPECT_EQ(answers[0].body.value("ok", false), true);
+        EXPECT_FALSE(answers[0].body.contains("error"));
+        EXPECT_NE(answers[0].body.value("note", ""), "No map is open");
+        EXPECT_EQ(answers[0].body["state"]["status"].value("state", ""), "ready");
+        EXPECT_EQ(answers[1].status, "409") << "taken while the map was open: " << answers[1].body.dump();
+        EXPECT_EQ(answers[1].body.value("error", ""), "error:refused");
+        EXPECT_EQ(answers[1].body.value("note", ""), "No map is open");
+    }
+}
+
+// A game open of a folder without game data fails in its job: the status row
+// says "error" and why, and the waited answer says the same, never done.
+TEST_F(LineAnswers, AGameOpenOfAFolderWithoutGameDataIsAnsweredWithTheReason) {
+    std::filesystem::create_directories(dir / "Empty");
+    const std::string file = dir.write("NotAFolder.txt", "text").string();
+    for (const std::string& folder : {(dir / "Missing").string(), (dir / "Empty").string(), file}) {
+        SCOPED_TRACE(folder);
+        const auto answers = askTogether({waited("game.open\t" + folder)});
+        ASSERT_EQ(answers.size(), 1u);
+        const Answer& answer = answers[0];
+        EXPECT_EQ(answer.status, "409") << answer.body.dump();
+        EXPECT_EQ(answer.body.value("ok", true), false);
+        EXPECT_EQ(answer.body.value("done", false), true);
+        EXPECT_EQ(answer.body.value("error", ""), "error:refused");
+        const std::string why = query("SELECT message FROM status");
+        EXPECT_EQ(query("SELECT state FROM status"), "error");
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(answer.body.value("note", ""), why);
+        EXPECT_FALSE(answer.body.contains("message")) << "not the store's refusal";
+        EXPECT_EQ(answer.body["state"]["status"].value("message", ""), why);
+    }
+    // The next game open that finds its game is done.
+    const auto again = askTogether({waited("game.open\t" + (dir / "Game").string())});
+    EXPECT_EQ(again[0].status, "200") << again[0].body.dump();
+}
+
+}  // namespace
