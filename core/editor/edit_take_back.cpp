@@ -65,14 +65,9 @@ void EditorCore::republishMarkedTerrain() {
     if (opening_ || (markedTerrain_->retryAt && clock.milliseconds() < *markedTerrain_->retryAt)) {
         return;
     }
-    try {
-        // A store that is still full refuses this one small write at once:
-        // the chunks are built only once it takes it.
-        store.transaction([&] {
-            store.update<MapRow>({{"id", sql::Value(int64_t{1})}}, sql::eq("id", sql::Value(int64_t{1})));
-            return true;
-        });
-    } catch (const std::exception&) {
+    // A store that is still full refuses one small write at once: the
+    // chunks are built only once it takes it.
+    if (storeRefusal_ && !storeTakesAWrite()) {
         return;
     }
     PublishedMemory before = publishedMemory();

@@ -584,10 +584,14 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
 }
 
 void EditorCore::tryStoreWrites() {
-    if (!storeRefusal_ || clock.milliseconds() < storeRefusal_->tryAt) {
-        return;
+    if (storeRefusal_ && clock.milliseconds() >= storeRefusal_->tryAt) {
+        storeTakesAWrite();
     }
+}
+
+bool EditorCore::storeTakesAWrite() {
     try {
+        // A real change, so a full disk refuses it: the editor row whole.
         store.transaction([&] {
             forgetPublishedEditor();
             publishEditor();
@@ -598,7 +602,10 @@ void EditorCore::tryStoreWrites() {
         // waits its pause.
         forgetPublishedEditor();
         noteStoreRefusal(failure);
+        return false;
     }
+    forgetStoreRefusalOnceWritten();
+    return true;
 }
 
 void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, bool heldMap) {

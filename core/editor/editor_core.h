@@ -619,6 +619,8 @@ private:
     // editor row, whole), so the core learns it takes writes again without
     // waiting on an edit; the pending writes follow in the same update.
     void tryStoreWrites();
+    // One small real write; false, with the refusal noted, when the store refuses it.
+    bool storeTakesAWrite();
     // What the publishers of the editor rows remember is not in the store.
     void forgetPublishedEditor();
     // The line each send takes, counted from 1; its work, jobs included.
