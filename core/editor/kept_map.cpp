@@ -70,7 +70,9 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
     kept.editor = editor.remember();
     kept.viewCentre = editor.viewCentre();
     kept.layer = std::move(layer);
-    layer.clear();
+    // The game is the core's, not the map's: the map that opens reads it too.
+    layer = MapLayer{};
+    layer.setGame(kept.layer.game);
     kept.sideFiles = std::move(sideFiles);
     kept.triggerText = std::move(mapTriggerText);
     kept.triggerErrorCount = triggerErrorCount;

@@ -153,4 +153,22 @@ TEST_F(LayerEdits, ARefusalChangesNothing) {
     EXPECT_EQ(objectLayer("AmericaTankCrusader"), "");
 }
 
+// A map opened over one that edits game objects for itself: the map held is
+// kept aside while the other opens, and the game's objects stay the game's,
+// for the new map's layer to read.
+TEST_F(LayerEdits, AnotherMapOpenedOverAnEditedOneKeepsTheGamesObjects) {
+    openGameAndMap();
+    const std::string gameRows = query("SELECT count(*) FROM objects WHERE layer = ''");
+    run("mapobj.override\tAmericaTankCrusader");
+    ASSERT_EQ(objectLayer("AmericaTankCrusader"), "override");
+
+    run("map.open\t" + mapPath);
+    EXPECT_EQ(query("SELECT state FROM map"), "ready");
+    EXPECT_EQ(objectLayer("AmericaTankCrusader"), "") << "the game's object again, not gone";
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE layer = ''"), gameRows);
+    run("mapobj.override\tAmericaTankCrusader");
+    EXPECT_EQ(note(), "info|AmericaTankCrusader is edited for this map");
+    EXPECT_EQ(objectLayer("AmericaTankCrusader"), "override");
+}
+
 }  // namespace
