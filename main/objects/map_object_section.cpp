@@ -312,6 +312,8 @@ void MapObjectSection::buildEditor(QVBoxLayout* column) {
     auto* form = new QFormLayout;
     identity->addLayout(form);
     addFields(form);
+    // Under the fields typed into: the notes below may be scrolled away.
+    identity->addWidget(new RefusalLine(model_, QStringLiteral("mapobj.refusal"), 2, this));
 
     // Weapons.
     auto* weapons = section(column, this, QStringLiteral("Weapons (damage per shot)"), QStringLiteral("mapobj.weapons"));

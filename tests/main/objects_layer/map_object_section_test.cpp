@@ -936,7 +936,7 @@ TEST_F(MapObjectSectionTest, OnAFullStoreEachEditTakenBackSaysWhyAndTheFieldShow
              ASSERT_TRUE(waitUntil([&] { return section()->content() == MapObjectSection::Content::editor; }));
          },
          [&] { enter(child<LayerField>(QStringLiteral("mapobj.field.displayName")), QStringLiteral("Lost Name")); },
-         "mapobj.note",
+         "mapobj.refusal",
          [&] {
              auto* field = child<LayerField>(QStringLiteral("mapobj.field.displayName"));
              return mapDisplayName(*find("SampleTank")).empty() && field && field->text().isEmpty() &&
@@ -950,6 +950,9 @@ TEST_F(MapObjectSectionTest, OnAFullStoreEachEditTakenBackSaysWhyAndTheFieldShow
         qor_test::failEveryStoreWrite(store);
         c.act();
         EXPECT_TRUE(waitUntil([&] { return saysWhy(c.line); })) << model().mapEditor().note;
+        if (section()->content() == MapObjectSection::Content::editor) {
+            EXPECT_TRUE(saysWhy("mapobj.setNote") && saysWhy("mapobj.note")) << "the notes below say it too";
+        }
         EXPECT_TRUE(waitUntil(c.mapAsItWas)) << describe("SampleTank");
         EXPECT_EQ(model().mapEdit().undoCount, undoCount) << "nothing was taken";
 
