@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,38 +15,13 @@
 #include "main/mapscreen/tool_options.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/note_lines.h"
 #include "main/shell/shortcut_text.h"
 #include "main/shell/text_colors.h"
 
 namespace qor_app {
 
 namespace {
-
-// The note's lines in a box `width` wide that holds at most `most` lines:
-// wrapped at words (anywhere inside a word longer than a line); a note that
-// needs more keeps its start and its end, cut in the middle of the last line.
-QStringList noteLines(const QString& text, const QFont& font, int width, int most) {
-    QStringList lines;
-    if (text.isEmpty() || width <= 0 || most <= 0) {
-        return lines;
-    }
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        const int end = line.textStart() + line.textLength();
-        if (static_cast<int>(lines.size()) + 1 == most && end < text.size()) {
-            lines << QFontMetrics(font).elidedText(text.mid(line.textStart()), Qt::ElideMiddle, width);
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-    }
-    layout.endLayout();
-    return lines;
-}
 
 // The editor's note, wrapped over the lines the bar's room for it holds; the
 // text, the tooltip and the accessible name are always the whole note.
@@ -309,6 +283,7 @@ PlacementBar::PlacementBar(EditorModel& model, QWidget* parent) : QWidget(parent
     connect(redo_, &QToolButton::clicked, this, [this] { model_.send(editorCommand("map.redo")); });
     connect(saveAs_, &QPushButton::clicked, this, [this] { model_.saveMapAs(); });
     connect(&model_, &EditorModel::mapEditorChanged, this, &PlacementBar::refresh);
+    connect(&model_, &EditorModel::refusalChanged, this, &PlacementBar::refresh);
     connect(&model_, &EditorModel::mapEditChanged, this, &PlacementBar::refresh);
     buildPicker();
     refresh();
@@ -364,16 +339,18 @@ void PlacementBar::refresh() {
     for (SegmentedPicker* row : rows_) {
         row->setSelected(shown);
     }
+    // A refusal the store could not record says why beside the tools too.
+    const EditorModel::Note said = model_.note();
     auto* note = static_cast<NoteLabel*>(note_);
-    note->setNote(QString::fromStdString(editor.note));
-    if (editor.noteKind == "error") {
+    note->setNote(QString::fromStdString(said.text));
+    if (said.kind == "error") {
         text_colors::paint(note_, text_colors::errorRed());
-    } else if (editor.noteKind == "warning") {
+    } else if (said.kind == "warning") {
         text_colors::paint(note_, text_colors::warningOrange());
     } else {
         text_colors::paintSecondary(note_);
     }
-    note_->setProperty("noteKind", QString::fromStdString(editor.noteKind));
+    note_->setProperty("noteKind", QString::fromStdString(said.kind));
     const MapEditState& edit = model_.mapEdit();
     undo_->setEnabled(edit.undoCount != 0);
     redo_->setEnabled(edit.redoCount != 0);

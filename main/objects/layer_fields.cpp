@@ -46,6 +46,14 @@ void LayerField::setValue(const QString& value) {
     setText(value);
 }
 
+void LayerField::restore() {
+    if (!sent_) {
+        return;
+    }
+    sent_.reset();
+    setText(value_);
+}
+
 void LayerField::addRow(QFormLayout* form) {
     label_ = new QLabel(title_, form->parentWidget());
     label_->setTextFormat(Qt::PlainText);

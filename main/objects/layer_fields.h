@@ -44,6 +44,9 @@ public:
     // The core refused what was handed on: the next Return or leaving the
     // field hands the same text on again.
     void refused() { sent_.reset(); }
+    // The store could not record what was handed on: the field shows the
+    // value the map holds again.
+    void restore();
     // For a field about to go: it hands nothing on any more.
     void retire() { commit_ = {}; }
 

@@ -30,6 +30,7 @@
 #include "main/objects/tint_editor.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/refusal_line.h"
 
 namespace qor_app {
 
@@ -87,10 +88,10 @@ QLabel* noteLabel(const char* id, int lines, QWidget* parent) {
     return label;
 }
 
-void showNote(QLabel* label, const MapEditorState& editor, bool errorsOnly) {
-    bool error = editor.noteKind == "error";
-    bool shown = !editor.note.empty() && (error || !errorsOnly);
-    label->setText(shown ? qs(editor.note) : QString());
+void showNote(QLabel* label, const EditorModel::Note& note, bool errorsOnly) {
+    bool error = note.kind == "error";
+    bool shown = !note.text.empty() && (error || !errorsOnly);
+    label->setText(shown ? qs(note.text) : QString());
     label->setAccessibleName(label->text());
     label->setVisible(shown);
     QPalette palette = label->parentWidget()->palette();
@@ -217,6 +218,7 @@ void MapObjectSection::buildOffer(QVBoxLayout* column) {
     row->addStretch(1);
     row->addWidget(new MapUndoButtons(model_, this));
     inner->addLayout(row);
+    inner->addWidget(new RefusalLine(model_, QStringLiteral("mapobj.refusal"), 2, this));
     column->addWidget(makeGameValues(model_, item_, this));
 }
 
@@ -283,8 +285,10 @@ void MapObjectSection::copy() {
     }
     std::string newName = trimmed.toStdString();
     Select select = select_;
-    model_.send(editorCommand("mapobj.copy", {item_.name, newName}), [select, newName](const std::string& reply) {
-        if (reply.empty() && select) {
+    EditorModel& model = model_;
+    model_.send(editorCommand("mapobj.copy", {item_.name, newName}), [&model, select, newName](const std::string& reply) {
+        // Taken, unless the store could not record it and the core took it back.
+        if (reply.empty() && model.storeFailure().empty() && select) {
             select(newName);
         }
     });
@@ -308,6 +312,8 @@ void MapObjectSection::buildEditor(QVBoxLayout* column) {
     auto* form = new QFormLayout;
     identity->addLayout(form);
     addFields(form);
+    // Under the fields typed into: the notes below may be scrolled away.
+    identity->addWidget(new RefusalLine(model_, QStringLiteral("mapobj.refusal"), 2, this));
 
     // Weapons.
     auto* weapons = section(column, this, QStringLiteral("Weapons (damage per shot)"), QStringLiteral("mapobj.weapons"));
@@ -381,6 +387,7 @@ void MapObjectSection::buildEditor(QVBoxLayout* column) {
     actions->addLayout(actionRow);
     actions->addWidget(new MapIniView(model_, this));
     connect(&model_, &EditorModel::mapEditorChanged, this, &MapObjectSection::showEditorNote);
+    connect(&model_, &EditorModel::refusalChanged, this, &MapObjectSection::followRefusal);
     showEditorNote();
     showFields();
 }
@@ -570,8 +577,22 @@ void MapObjectSection::showEditorNote() {
         }
         noteSerial_ = editor.noteSerial;
     }
-    showNote(setNote_, model_.mapEditor(), true);
-    showNote(actionNote_, model_.mapEditor(), false);
+    showNote(setNote_, model_.note(), true);
+    showNote(actionNote_, model_.note(), false);
+}
+
+void MapObjectSection::followRefusal() {
+    // What the store could not record is not the map's: a field that sent
+    // it shows the map's value again.
+    if (model_.refusal().unrecorded) {
+        for (LayerField* field : fields_) {
+            field->restore();
+        }
+        for (WeaponRow& row : weaponRows_) {
+            row.damage->restore();
+        }
+    }
+    showEditorNote();
 }
 
 void MapObjectSection::present(const QString& sheetName, bool shown, const std::function<QDialog*(Closed)>& make,

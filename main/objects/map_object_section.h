@@ -77,6 +77,7 @@ private:
     void showWeapons();
     void showNotes();
     void showEditorNote();
+    void followRefusal();
     using Closed = std::function<void()>;
     // Opens the sheet `make` builds (closing any other) or closes the one of that name.
     void present(const QString& sheetName, bool shown, const std::function<QDialog*(Closed)>& make,

@@ -96,7 +96,16 @@ void EditorModel::attachCore(std::unique_ptr<CoreQueue> core, std::unique_ptr<St
 
 void EditorModel::send(const std::string& line, Done done) {
     if (core_) {
-        core_->send(line, std::move(done), this);
+        core_->send(
+            line,
+            [this, noteSerial = mapEditor_.noteSerial, refusals = refusals_,
+             done = std::move(done)](const std::string& reply) {
+                followReply(reply, noteSerial, refusals);
+                if (done) {
+                    done(reply);
+                }
+            },
+            this);
     }
 }
 

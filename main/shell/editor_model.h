@@ -158,6 +158,28 @@ public:
     // What the map view draws over the scene, built afresh on every read.
     MapOverlay mapOverlay() const;
 
+    // ---- Refusals -------------------------------------------------------------
+
+    // A refusal the window met that the store does not show: a line the core
+    // refused whose note the store could not take, or a line whose work the
+    // core took back because the store could not record it. `unrecorded`:
+    // the store's fault, so a field that sent it shows what the map holds
+    // again. refusalChanged comes with every refusal, the same words again
+    // too. It stands until the core's note moves on, the store takes writes
+    // again (for an unrecorded one) or another map opens.
+    struct Refusal {
+        std::string text;
+        bool unrecorded = false;
+    };
+    const Refusal& refusal() const { return refusal_; }
+    // The editor's last word as every screen says it: the refusal above
+    // while it stands (kind "error"), else the core's note.
+    struct Note {
+        std::string text;
+        std::string kind;
+    };
+    Note note() const;
+
     // ---- Observed properties ----------------------------------------------
     const CoreStatus& status() const { return status_; }
     void setStatus(CoreStatus value);
@@ -292,6 +314,7 @@ public:
     const std::optional<std::string>& refusedMapOpen() const { return refusedMapOpen_; }
 
 signals:
+    void refusalChanged();
     void storeFailureChanged();
     void statusChanged();
     void objectsChanged();
@@ -463,6 +486,14 @@ private:
     std::string ownMapMessage_;
     void setStoreNote(std::string value);
     void followStoreFailure();
+    // The reply to a line sent through send(), after the batch read behind it;
+    // noteSerial and refusals are the core's note count and refusals_ when
+    // it was sent.
+    void followReply(const std::string& reply, std::int64_t noteSerial, std::uint64_t refusals);
+    void setRefusal(std::string text, bool unrecorded);
+    void clearRefusal();
+    Refusal refusal_;
+    std::uint64_t refusals_ = 0;  // raised with every refusal
     // Why the core dropped its map in a failed open the store has not yet
     // recorded; while set, no map shows, whatever the store's rows say.
     std::string unstoredOpenFailure_;

@@ -289,6 +289,7 @@ void EditorModel::followWorkFailure(const StoreChanges::WorkFailure& failure) {
             editor.note = note;
             editor.noteKind = "error";
         });
+        setRefusal(note, false);  // the save's own word, over the store's
     }
     endSaveOutsideSheet();
 }

@@ -81,6 +81,7 @@ void EditorModel::apply(StoreChanges batch) {
 }
 
 void EditorModel::applyOpenedMap(StoreChanges::OpenedMap map) {
+    clearRefusal();  // the refusals of the map before go with it
     if (map.state == "loading") {
         setStoreNote({});  // another map loads: its own progress shows
     }
@@ -125,8 +126,14 @@ void EditorModel::followStoreFailure() {
     if (storeFailure_.empty()) {
         // The store takes writes again: what it says of the map holds.
         setStoreNote({});
+        if (refusal_.unrecorded) {
+            clearRefusal();
+        }
         return;
     }
+    // Work the core took back when the store would not record it, a line
+    // taken before and run only now included.
+    setRefusal("error: " + storeFailure_, true);
     // A map shown while the store refuses its writes: the edits the core
     // could not record were not made, and the window says why until there
     // is room. A refused open's own words say it already.
@@ -263,6 +270,11 @@ void EditorModel::applyEditor(StoreChanges::Editor& editor) {
         std::int64_t revision = incoming.revision;
         updateMapEditor([revision](MapEditorState& state) { state.revision = revision; });
         return;
+    }
+    // The core's newer note says what holds now; while the store refuses
+    // writes, a note read late is older than the refusal.
+    if (incoming.noteSerial != mapEditor_.noteSerial && storeFailure_.empty()) {
+        clearRefusal();
     }
     bool heightTool = incoming.heightTool();
     bool textureTool = incoming.textureTool();

@@ -190,6 +190,7 @@ TriggerDetail::TriggerDetail(EditorModel* editor, const TriggerItem& trigger, bo
         }
     });
     connect(editor_, &EditorModel::editorTermsChanged, this, &TriggerDetail::refresh);
+    connect(editor_, &EditorModel::refusalChanged, this, &TriggerDetail::followRefusal);
     setShowText(showText);
     refresh();
 }
@@ -204,6 +205,7 @@ void TriggerDetail::update(const TriggerItem& trigger) {
             field->setPlainText(text(trigger_.comment));
         }
         comment_ = trigger_.comment;
+        commentSent_.reset();
     }
     text_->update(trigger_);
     refresh();
@@ -274,7 +276,18 @@ void TriggerDetail::submitName() {
 }
 
 void TriggerDetail::submitComment() {
-    send("triggers.comment", {trigger_.name, static_cast<CommentField*>(comment_field_)->text().toStdString()});
+    commentSent_ = static_cast<CommentField*>(comment_field_)->text().toStdString();
+    send("triggers.comment", {trigger_.name, *commentSent_});
+}
+
+void TriggerDetail::followRefusal() {
+    // A comment the store could not record is not the map's: the field
+    // shows the stored one again, unless the user typed on since.
+    auto* field = static_cast<CommentField*>(comment_field_);
+    if (editor_->refusal().unrecorded && commentSent_ && field->text().toStdString() == *commentSent_) {
+        commentSent_.reset();
+        field->setPlainText(text(trigger_.comment));
+    }
 }
 
 void TriggerDetail::send(const std::string& word, std::initializer_list<std::string> arguments) {

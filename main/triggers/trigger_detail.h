@@ -56,12 +56,14 @@ private:
     void refresh();
     void submitName();
     void submitComment();
+    void followRefusal();
     void send(const std::string& word, std::initializer_list<std::string> arguments);
 
     EditorModel* editor_;
     TriggerItem trigger_;
     Hooks hooks_;
     std::string comment_;  // the stored comment the field last took
+    std::optional<std::string> commentSent_;  // sent and not yet stored
     QLineEdit* name_ = nullptr;
     QComboBox* category_ = nullptr;
     QLabel* runOrder_ = nullptr;

@@ -15,6 +15,7 @@
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
+#include "main/shell/refusal_line.h"
 #include "main/triggers/argument_sheet.h"
 #include "main/triggers/name_sheet.h"
 #include "main/triggers/new_line_sheet.h"
@@ -66,6 +67,10 @@ TriggersScreen::TriggersScreen(EditorModel* editor, QWidget* parent) : QWidget(p
     counts_->setContentsMargins(8, 8, 8, 8);
     style::caption(counts_);
     column->addWidget(counts_);
+    // Why the last edit was refused: the map screen's message row is not on this pane.
+    auto* refusal = new RefusalLine(*editor_, QStringLiteral("triggers.refusal"), 3);
+    refusal->setContentsMargins(8, 0, 8, 8);
+    column->addWidget(refusal);
     runErrors_ = new TestPlayErrorsView([this](const TriggerRunErrorItem& e) { chooseRunError(e); });
     column->addWidget(runErrors_);
     model_ = new TriggerTreeModel(this);

@@ -40,6 +40,7 @@
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
 #include "main/shell/synthetic_input.h"
+#include "main/shell/text_colors.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
 
@@ -429,6 +430,49 @@ TEST_F(MapScreenOnCore, TheFullStoresWordGoesOnceThereIsRoomWithoutAnEdit) {
     EXPECT_EQ(model.mapMessage(), own);
     EXPECT_TRUE(core->sentLines().empty()) << "no line was needed";
     EXPECT_TRUE(model.mapEdit().edited);
+}
+
+// A tool chosen on a full store: the core takes it back, and the bar says
+// why beside the tools, in red, as the message row does, while the tool the
+// map has stays chosen. Room made, the next tool is taken and the word goes.
+TEST_F(MapScreenOnCore, AToolClickOnAFullStoreSaysWhyBesideTheTools) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    QWidget* slot = browser->mapScreen()->placementBarSlot();
+    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    model.chooseTool("object");
+    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "object"; }));
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto* note = child<QLabel>(browser.get(), "placement.note");
+    auto segment = [&](const char* label) -> QToolButton* {
+        for (auto* button : child<QWidget>(browser.get(), "placement.tool")->findChildren<QToolButton*>()) {
+            if (button->text() == QString::fromUtf8(label) && button->isVisible()) {
+                return button;
+            }
+        }
+        ADD_FAILURE() << "no tool segment " << label;
+        return nullptr;
+    };
+
+    for (const char* tool : {"Waypoint", "Heights"}) {
+        SCOPED_TRACE(tool);
+        qor_test::failEveryStoreWrite(store);
+        synthetic::click(segment(tool));
+        EXPECT_TRUE(waitUntil([&] {
+            return note->isVisible() && note->text().toStdString() == why &&
+                   note->palette().color(note->foregroundRole()) == qor_app::text_colors::errorRed();
+        })) << note->text().toStdString();
+        EXPECT_EQ(child<QLabel>(browser.get(), "map.message")->text().toStdString(), why);
+        EXPECT_EQ(model.mapEditor().tool, "object");
+        EXPECT_TRUE(segment("Object")->isChecked());
+        EXPECT_FALSE(segment(tool)->isChecked());
+
+        qor_test::healStoreWrites(store);
+        model.chooseTool("object");
+        EXPECT_TRUE(waitUntil([&] { return note->text().toStdString() != why; })) << "the word goes";
+    }
 }
 
 // A game open on a full store that takes the open map with it: the core

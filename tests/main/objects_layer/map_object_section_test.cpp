@@ -26,9 +26,11 @@
 #include <functional>
 #include <memory>
 
+#include "core/editor_core_c.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
+#include "fixtures/store_failure.h"
 #include "main/objects/command_set_grid.h"
 #include "main/objects/command_sheets.h"
 #include "main/objects/layer_badge.h"
@@ -40,6 +42,7 @@
 #include "main/objects/tint_editor.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/text_colors.h"
 #include "main/shell/synthetic_input.h"
 #include "support/app_on_core.h"
 
@@ -885,6 +888,78 @@ TEST_F(MapObjectSectionTest, TheShownObjectIsChosenAgainOnlyWhenItsValuesChange)
     ASSERT_TRUE(qor_app::synthetic::activate(browser.get()));
     EXPECT_EQ(child<LayerField>(QStringLiteral("mapobj.field.maxHealth"))->text(),
               QString::fromStdString(number(health())));
+}
+
+}  // namespace
+}  // namespace qor_app
+
+namespace qor_app {
+namespace {
+
+// A store that takes no write: each layer edit the core takes back says why
+// on the section itself, the map's object stays as it was, and "Name in
+// game" shows the map's name again, not the refused one. Room made, the next
+// edit is stored and the word goes.
+TEST_F(MapObjectSectionTest, OnAFullStoreEachEditTakenBackSaysWhyAndTheFieldShowsTheMap) {
+    ASSERT_TRUE(openMap());
+    const std::string store = qor_editor_db_path();
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto saysWhy = [&](const char* line) {
+        auto* label = child<QLabel>(QString::fromLatin1(line));
+        const QColor ink = label ? label->palette().color(label->foregroundRole()) : QColor();
+        return label && label->isVisible() && label->text().toStdString() == why &&
+               (ink == QColor(Qt::red) || ink == text_colors::errorRed());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // with room
+        std::function<void()> act;     // on the full store
+        const char* line;              // where the section says why
+        std::function<bool()> mapAsItWas;
+    };
+    const Case cases[] = {
+        {"Edit for This Map", [&] { ASSERT_TRUE(selected("SampleTank")); },
+         [&] { click(child(QStringLiteral("mapobj.override"))); }, "mapobj.refusal",
+         [&] { return find("SampleTank")->layer.empty() && section()->content() == MapObjectSection::Content::offer; }},
+        {"Copy to This Map…", [] {},  // the tank's offer still shown
+         [&] {
+             QLineEdit* name = copyNameField();
+             ASSERT_NE(name, nullptr);
+             name->selectAll();
+             synthetic::type(name, QStringLiteral("LostTank"));
+             synthetic::key(name, Qt::Key_Return);
+         },
+         "mapobj.refusal", [&] { return find("LostTank") == nullptr && find("SampleTank")->layer.empty(); }},
+        {"Name in game",
+         [&] {
+             click(child(QStringLiteral("mapobj.override")));
+             ASSERT_TRUE(waitUntil([&] { return section()->content() == MapObjectSection::Content::editor; }));
+         },
+         [&] { enter(child<LayerField>(QStringLiteral("mapobj.field.displayName")), QStringLiteral("Lost Name")); },
+         "mapobj.refusal",
+         [&] {
+             auto* field = child<LayerField>(QStringLiteral("mapobj.field.displayName"));
+             return mapDisplayName(*find("SampleTank")).empty() && field && field->text().isEmpty() &&
+                    field->value().isEmpty();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const int undoCount = model().mapEdit().undoCount;
+        qor_test::failEveryStoreWrite(store);
+        c.act();
+        EXPECT_TRUE(waitUntil([&] { return saysWhy(c.line); })) << model().mapEditor().note;
+        if (section()->content() == MapObjectSection::Content::editor) {
+            EXPECT_TRUE(saysWhy("mapobj.setNote") && saysWhy("mapobj.note")) << "the notes below say it too";
+        }
+        EXPECT_TRUE(waitUntil(c.mapAsItWas)) << describe("SampleTank");
+        EXPECT_EQ(model().mapEdit().undoCount, undoCount) << "nothing was taken";
+
+        qor_test::healStoreWrites(store);
+        model().send("map.undo");  // stored: there was an edit before, or nothing to undo is said
+        EXPECT_TRUE(waitUntil([&] { return !saysWhy(c.line); })) << "the word goes";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+// A note wrapped into a box of a few lines, for the note lines that keep a
+// fixed room whatever they say.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace qor_app {
+
+// The note's lines in a box `width` wide that holds at most `most` lines:
+// wrapped at words (anywhere inside a word longer than a line); a note that
+// needs more keeps its start and its end, cut in the middle of the last line.
+QStringList noteLines(const QString& text, const QFont& font, int width, int most);
+
+}  // namespace qor_app
