@@ -84,7 +84,6 @@ struct OpeningMap {
     bool chunksPlanned = false;
     std::vector<uint64_t> chunkPrints;
     std::vector<bool> chunkBuilt;  // the chunk is among those built ahead
-    std::unique_ptr<ChunkBuildAhead> buildAhead;
     std::size_t buildCursor = 0;
     uint64_t objectCursor = 0;
     // The script publisher's progress, with the start-position count.
@@ -92,6 +91,9 @@ struct OpeningMap {
     // What the map view draws of the whole map besides its objects; the
     // pixel and mesh buffers are freed as the steps store them.
     MapScene scene;
+    // After the scene: its threads read the scene's atlas layout, so they
+    // are stopped before the scene goes, whenever an open is let go.
+    std::unique_ptr<ChunkBuildAhead> buildAhead;
     bool isQorMap = false;
     // The last step's parts, each a step of its own: links, layer, editor,
     // terrain rows (worked out, then written, each ending its slice), texture
