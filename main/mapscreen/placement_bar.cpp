@@ -2,10 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,19 +50,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        const QRect area = contentsRect();
-        const int step = fontMetrics().lineSpacing();
-        const QStringList lines = noteLines(text(), font(), area.width(), std::max(area.height() / step, 1));
-        int y = area.top() + (area.height() - static_cast<int>(lines.size()) * step) / 2;
-        // Unclipped: an underscore reaches below a line's descent.
-        const int flags = static_cast<int>(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter |
-                          Qt::TextDontClip;
-        for (const QString& line : lines) {
-            style()->drawItemText(&painter, QRect(area.left(), y, area.width(), step), flags, palette(),
-                                  isEnabled(), line, foregroundRole());
-            y += step;
-        }
+        // As many lines as the bar gives it room for, centred in that room.
+        paintNoteLines(*this, std::max(contentsRect().height() / fontMetrics().lineSpacing(), 1), -1);
     }
 };
 

@@ -1,8 +1,5 @@
 #include "main/shell/refusal_line.h"
 
-#include <QPainter>
-#include <QStyle>
-
 #include <algorithm>
 
 #include "main/shell/editor_model.h"
@@ -42,17 +39,6 @@ QSize RefusalLine::sizeHint() const {
 
 QSize RefusalLine::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
-void RefusalLine::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const QRect area = contentsRect();
-    const int step = fontMetrics().lineSpacing();
-    int y = area.top();
-    for (const QString& line : noteLines(text(), font(), area.width(), lines_)) {
-        style()->drawItemText(&painter, QRect(area.left(), y, area.width(), step),
-                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, palette(), isEnabled(), line,
-                              foregroundRole());
-        y += step;
-    }
-}
+void RefusalLine::paintEvent(QPaintEvent*) { paintNoteLines(*this, lines_, 0); }
 
 }  // namespace qor_app
