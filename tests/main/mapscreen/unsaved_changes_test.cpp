@@ -158,18 +158,58 @@ protected:
         return sheet;
     }
 
-    // The sheet's Other Location…, then the file chosen in the save panel.
-    void saveElsewhere(const std::filesystem::path& file) {
+    // Quit, and Save in the question it asks.
+    void quitAndSave() {
+        auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
+        ASSERT_NE(quit, nullptr);
+        quit->trigger();
+        QMessageBox* box = waitForQuestion();
+        ASSERT_NE(box, nullptr);
+        answer(box, "alert.saveChanges.save");
+    }
+
+    // The sheet's Other Location…, and the save panel it opens; null, with
+    // the failure told, when either is missing.
+    QFileDialog* otherLocationPanel() {
         qor_app::SaveMapSheet* sheet = waitForSheet();
-        ASSERT_NE(sheet, nullptr) << "no Save As sheet";
-        ASSERT_TRUE(synthetic::activate(sheet));
+        if (sheet == nullptr || !synthetic::activate(sheet)) {
+            ADD_FAILURE() << "no Save As sheet";
+            return nullptr;
+        }
         auto* other = sheet->findChild<QPushButton*>(QStringLiteral("save.other"));
-        ASSERT_NE(other, nullptr);
+        if (other == nullptr) {
+            ADD_FAILURE() << "no Other Location…";
+            return nullptr;
+        }
         synthetic::click(other);
         QFileDialog* panel = qor_app_test::waitForFilePanel();
-        ASSERT_NE(panel, nullptr) << "Other Location… opened no panel";
+        if (panel == nullptr) {
+            ADD_FAILURE() << "Other Location… opened no panel";
+        }
+        return panel;
+    }
+
+    // The sheet's Other Location…, then the file chosen in the save panel.
+    void saveElsewhere(const std::filesystem::path& file) {
+        QFileDialog* panel = otherLocationPanel();
+        ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
         qor_app_test::chooseInPanel(panel, file.string());
+    }
+
+    // No quit is left waiting on a save that did not go on: a later save
+    // keeps the app open.
+    void expectALaterSaveKeepsTheAppOpen(const std::filesystem::path& later) {
+        std::error_code ignored;
+        std::filesystem::remove_all(later.parent_path(), ignored);
+        std::filesystem::create_directories(later.parent_path(), ignored);
+        model().saveMapTo(later);
+        EXPECT_TRUE(waitUntil(
+            [&] { return model().mapEdit().savedPath == later.string() && !model().hasUnsavedChanges(); }))
+            << model().mapEditor().note;
+        synthetic::wait(300);
+        EXPECT_TRUE(window->isVisible()) << "the quit asked before went on with a later save";
+        std::filesystem::remove_all(later.parent_path(), ignored);
     }
 
     QAbstractItemView* list() { return window->findChild<QAbstractItemView*>(QStringLiteral("maps.list")); }
@@ -509,12 +549,7 @@ TEST_F(UnsavedChanges, AQuitSavedThroughOtherLocationGoesOnOnceTheSaveIsDone) {
     std::filesystem::remove_all(saved.parent_path(), ignored);
     ASSERT_TRUE(open("Tournament Desert"));
     ASSERT_TRUE(edit());
-    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
-    ASSERT_NE(quit, nullptr);
-    quit->trigger();
-    QMessageBox* box = waitForQuestion();
-    ASSERT_NE(box, nullptr);
-    answer(box, "alert.saveChanges.save");
+    ASSERT_NO_FATAL_FAILURE(quitAndSave());
     saveElsewhere(model().userMapsFolder() / "Quit Elsewhere.qormap");
     EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); })) << "the save was done and the app stayed";
     EXPECT_TRUE(std::filesystem::is_regular_file(saved));
@@ -528,17 +563,8 @@ TEST_F(UnsavedChanges, AQuitSavedThroughOtherLocationGoesOnOnceTheSaveIsDone) {
 TEST_F(UnsavedChanges, AQuitWhoseSavePanelIsCancelledStaysOpen) {
     ASSERT_TRUE(open("Tournament Desert"));
     ASSERT_TRUE(edit());
-    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
-    ASSERT_NE(quit, nullptr);
-    quit->trigger();
-    QMessageBox* box = waitForQuestion();
-    ASSERT_NE(box, nullptr);
-    answer(box, "alert.saveChanges.save");
-    qor_app::SaveMapSheet* sheet = waitForSheet();
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(synthetic::activate(sheet));
-    synthetic::click(sheet->findChild<QPushButton*>(QStringLiteral("save.other")));
-    QPointer<QFileDialog> panel = qor_app_test::waitForFilePanel();
+    ASSERT_NO_FATAL_FAILURE(quitAndSave());
+    QPointer<QFileDialog> panel = otherLocationPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(synthetic::activate(panel));
     synthetic::key(panel, Qt::Key_Escape);
@@ -546,17 +572,7 @@ TEST_F(UnsavedChanges, AQuitWhoseSavePanelIsCancelledStaysOpen) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(model().hasUnsavedChanges());
 
-    const std::filesystem::path later = model().userMapsFolder() / "Panel Cancelled" / "Panel Cancelled.qormap";
-    std::error_code ignored;
-    std::filesystem::remove_all(later.parent_path(), ignored);
-    std::filesystem::create_directories(later.parent_path(), ignored);
-    model().saveMapTo(later);
-    EXPECT_TRUE(waitUntil(
-        [&] { return model().mapEdit().savedPath == later.string() && !model().hasUnsavedChanges(); }))
-        << model().mapEditor().note;
-    synthetic::wait(300);
-    EXPECT_TRUE(window->isVisible()) << "the quit asked before went on with a later save";
-    std::filesystem::remove_all(later.parent_path(), ignored);
+    expectALaterSaveKeepsTheAppOpen(model().userMapsFolder() / "Panel Cancelled" / "Panel Cancelled.qormap");
 }
 
 // The same quit whose save wrote nothing, on a store that cannot take the
@@ -576,14 +592,9 @@ TEST_F(UnsavedChanges, AQuitWhoseOtherLocationSaveWroteNothingStaysAndSaysWhy) {
     }
     ASSERT_TRUE(open("Tournament Desert"));
     ASSERT_TRUE(edit());
-    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
-    ASSERT_NE(quit, nullptr);
     qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
     qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
-    quit->trigger();
-    QMessageBox* box = waitForQuestion();
-    ASSERT_NE(box, nullptr);
-    answer(box, "alert.saveChanges.save");
+    ASSERT_NO_FATAL_FAILURE(quitAndSave());
     saveElsewhere(maps / "Quit Blocked.qormap");
     ASSERT_TRUE(waitUntil([&] {
         return note->property("noteKind").toString() == QStringLiteral("error") &&
@@ -597,17 +608,8 @@ TEST_F(UnsavedChanges, AQuitWhoseOtherLocationSaveWroteNothingStaysAndSaysWhy) {
     qor_test::healStoreWrites(store);
 
     // No quit is left waiting on the failed save: a later save keeps the app open.
-    const std::filesystem::path later = maps / "Quit Later" / "Quit Later.qormap";
-    std::filesystem::remove_all(later.parent_path(), ignored);
-    std::filesystem::create_directories(later.parent_path(), ignored);
-    model().saveMapTo(later);
-    EXPECT_TRUE(waitUntil(
-        [&] { return model().mapEdit().savedPath == later.string() && !model().hasUnsavedChanges(); }))
-        << model().mapEditor().note;
-    synthetic::wait(300);
-    EXPECT_TRUE(window->isVisible()) << "the quit asked before went on with a later save";
+    expectALaterSaveKeepsTheAppOpen(maps / "Quit Later" / "Quit Later.qormap");
     std::filesystem::remove_all(blocked, ignored);
-    std::filesystem::remove_all(later.parent_path(), ignored);
 }
 
 }  // namespace
