@@ -388,8 +388,7 @@ TEST_F(FullDiskOnItsClock, TheStoresRefusalGoesOnceItTakesAWriteWithoutAnEdit) {
     core = std::make_unique<qor_editor::EditorCore>(storePath, clock);
     openGameAndMap();
     const std::string why = "cannot write the store " + storePath + ": the disk is full";
-    qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(storePath);
     ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
     qor_test::settleCoreThroughFailures(*core);
     ASSERT_EQ(core->unshownStoreFailure(), why);
@@ -570,8 +569,7 @@ TEST_F(FullDisk, AnEditTheStoreCannotRecordIsAnsweredWithTheReasonAndNotShownAsM
     const std::string why = "cannot write the store " + storePath + ": the disk is full";
     const std::string mapBytes = core->document()->save();
 
-    qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(storePath);
     for (const char* line : {"map.delete\t1", "map.undo", "mapobj.override\tAmericaTankCrusader"}) {
         SCOPED_TRACE(line);
         const Answer answer = askAgent(*core, waitedCommand(line));
@@ -611,8 +609,7 @@ TEST_F(FullDisk, ASaveIsAnsweredAndShownAsItEndedWhateverTheStoreTakes) {
     ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
     ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
     settle();
-    qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(storePath);
 
     core->setMapFileWriter([](const qor_map::MapContent&, const std::filesystem::path&) {
         return std::optional<qor_map::WriteError>(qor_map::WriteError{"No space left on device"});

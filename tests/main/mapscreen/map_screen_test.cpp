@@ -388,8 +388,7 @@ TEST_F(MapScreenOnCore, AnEditOnAFullStoreIsRefusedInWordsAndTheMapStaysAsItIs) 
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
     auto* message = child<QLabel>(browser.get(), "map.message");
 
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(store);
     model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
     EXPECT_TRUE(waitUntil([&] { return message->text().toStdString() == why; })) << message->text().toStdString();
     EXPECT_EQ(model.mapEdit().undoCount, undoCount) << "nothing the core holds is hidden";
@@ -418,8 +417,7 @@ TEST_F(MapScreenOnCore, TheFullStoresWordGoesOnceThereIsRoomWithoutAnEdit) {
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
     auto* message = child<QLabel>(browser.get(), "map.message");
 
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(store);
     model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
     ASSERT_TRUE(waitUntil([&] { return message->text().toStdString() == why; })) << message->text().toStdString();
 

@@ -592,8 +592,7 @@ TEST_F(UnsavedChanges, AQuitWhoseOtherLocationSaveWroteNothingStaysAndSaysWhy) {
     }
     ASSERT_TRUE(open("Tournament Desert"));
     ASSERT_TRUE(edit());
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(store);
     ASSERT_NO_FATAL_FAILURE(quitAndSave());
     saveElsewhere(maps / "Quit Blocked.qormap");
     ASSERT_TRUE(waitUntil([&] {

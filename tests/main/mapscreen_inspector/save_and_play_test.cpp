@@ -252,8 +252,7 @@ TEST_F(SaveAsOnCore, ASaveOnAFullStoreSaysWhyInTheSheetUntilTheStoreShowsIt) {
     qor_app::SaveMapSheet* sheet = openSheet();
     auto* failure = child<QLabel>(sheet, "save.error");
     typeName(sheet, QStringLiteral("Kept Whole"));
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(store);
     synthetic::click(child<QPushButton>(sheet, "save.save"));
     ASSERT_TRUE(waitUntil([&] { return failure->isVisible(); }));
     EXPECT_EQ(failure->toolTip().toStdString(), "error: cannot write the store " + store + ": the disk is full");
@@ -283,8 +282,7 @@ TEST_F(SaveAsOnCore, AnOtherLocationSaveThatWroteNothingOnAFullStoreSaysWhy) {
     ASSERT_TRUE(waitUntil([&] { return core->model().hasUnsavedChanges(); }));
 
     qor_app::SaveMapSheet* sheet = openSheet();
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    qor_test::failEditStateWrites(store);
     synthetic::click(child<QPushButton>(sheet, "save.other"));
     QFileDialog* panel = qor_app_test::waitForFilePanel();
     ASSERT_NE(panel, nullptr) << "Other Location… opened no save panel";
