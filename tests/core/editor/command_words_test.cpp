@@ -64,6 +64,16 @@ TEST(CommandWords, EachWordOfTheTableIsOnceThereAndReachesItsParser) {
     }
 }
 
+TEST(CommandWords, AWordIsTakenAloneExactlyWhenItsArgumentsMayAllBeLeftOut) {
+    for (const CommandWordHelp& entry : commandWords()) {
+        const bool allOptional = entry.arguments.empty() || entry.arguments.front() == '[';
+        const ParseResult alone = parse(entry.word);
+        const Error* error = std::get_if<Error>(&alone);
+        EXPECT_EQ(error == nullptr, allOptional)
+            << entry.word << " " << entry.arguments << ": " << (error ? error->code + " " + error->message : "taken");
+    }
+}
+
 TEST(CommandWords, EveryWordTheParserTakesIsInTheTable) {
     const std::set<std::string> table = tableWords();
     const std::set<std::string> literals = wordLiteralsOfTheCore();
