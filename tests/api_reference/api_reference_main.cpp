@@ -1,11 +1,13 @@
 // Prints the README's reference of the agent's routes and command words, or,
 // given the README's path, writes it there between its marker lines.
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include "fixtures/api_reference.h"
+#include "fixtures/temp_dir.h"
 
 int main(int argc, char** argv) {
     const std::string reference = qor_test::apiReferenceMarkdown();
@@ -17,15 +19,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: qor-api-reference [README.md]\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "qor-api-reference: cannot read %s\n", argv[1]);
+    std::string text;
+    try {
+        text = qor_test::readFile(argv[1]);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "qor-api-reference: %s\n", failure.what());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    const auto updated = qor_test::withApiReference(text.str(), reference);
+    const auto updated = qor_test::withApiReference(text, reference);
     if (!updated) {
         std::fprintf(stderr, "qor-api-reference: %s has no marker lines for the reference\n", argv[1]);
         return 1;

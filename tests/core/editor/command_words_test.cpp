@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "core/editor/commands/command_parser.h"
 #include "fixtures/api_reference.h"
+#include "fixtures/temp_dir.h"
 
 namespace {
 
@@ -30,13 +30,6 @@ std::set<std::string> tableWords() {
     return words;
 }
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Every quoted text of the core's sources that is written like a command word.
 std::set<std::string> wordLiteralsOfTheCore() {
     static const std::regex literal(R"re("([a-z_]+(\.[a-z_]+)+)")re");
@@ -46,7 +39,7 @@ std::set<std::string> wordLiteralsOfTheCore() {
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
             continue;
         }
-        const std::string text = fileText(entry.path());
+        const std::string text = qor_test::readFile(entry.path());
         for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
             found.insert((*it)[1].str());
         }
@@ -126,7 +119,7 @@ TEST(CommandWords, TheReferenceHasARowOfWholeCellsPerRouteAndWord) {
 }
 
 TEST(CommandWords, TheReadmeHoldsTheReferenceTheTablesMake) {
-    const std::string readme = fileText(std::filesystem::path(QOR_SOURCE_DIR) / "README.md");
+    const std::string readme = qor_test::readFile(std::filesystem::path(QOR_SOURCE_DIR) / "README.md");
     const auto held = qor_test::apiReferenceIn(readme);
     ASSERT_TRUE(held) << "README.md has no marker lines around the reference";
     EXPECT_EQ(*held, qor_test::apiReferenceMarkdown())
