@@ -341,6 +341,7 @@ Reply AgentRouter::reply(const GetHelp&) const {
     json body = success();
     body["server"] = "QOR Editor agent server";
     body["endpoints"] = helpEndpoints();
+    body["commands"] = helpCommands();
     return ok(body);
 }
 

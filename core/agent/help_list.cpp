@@ -1,5 +1,7 @@
 #include "core/agent/help_list.h"
 
+#include "core/terrain/command_words.h"
+
 namespace qor_editor::agent {
 
 void to_json(json& j, const Endpoint& v) {
@@ -25,9 +27,8 @@ std::vector<Endpoint> helpEndpoints() {
     const char* const search = "search=<text> (all)";
     return {
         {"POST", "/command", "wait=none|work|models (work), timeout=<ms> (30000)",
-         "one command line, tab separated, as editor_core_c lists them; in an argument \\n is a line break, "
-         "\\t a "
-         "tab, \\\\ a backslash"},
+         "one command line: a word that \"commands\" lists, then its arguments, tab separated; in an argument "
+         "\\n is a line break, \\t a tab, \\\\ a backslash"},
         {"GET", "/wait", "until=work|models (work), timeout=<ms> (30000)", ""},
         {"GET", "/state", "", ""},
         {"GET", "/map/objects", "template=<name> (all)", ""},
@@ -69,6 +70,20 @@ std::vector<Endpoint> helpEndpoints() {
          "the 16 "
          "MB .qormap transfer limit"},
     };
+}
+
+json helpCommands() {
+    json list = json::array();
+    for (const commands::CommandWordHelp& entry : commands::commandWords()) {
+        json word = json::object();
+        word["word"] = std::string(entry.word);
+        if (!entry.arguments.empty()) {
+            word["arguments"] = std::string(entry.arguments);
+        }
+        word["answers"] = std::string(entry.answers);
+        list.push_back(std::move(word));
+    }
+    return list;
 }
 
 }  // namespace qor_editor::agent

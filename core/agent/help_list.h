@@ -21,4 +21,8 @@ void from_json(const json& j, Endpoint& v);
 // derived from the parser's tables.
 std::vector<Endpoint> helpEndpoints();
 
+// The core's command words as GET / shows them: "word", "arguments" (left
+// out when it takes none) and "answers", from the core's own table.
+json helpCommands();
+
 }  // namespace qor_editor::agent

@@ -55,12 +55,12 @@ Error textFailure(std::string_view label, const qsl::Error& error) {
 
 Error linePathRefusal(std::string_view word, std::string_view path) {
     return commands::badArgument(
-        word, "not a line path: " + quoted(path) + " (events/0, conditions/1, actions/2/then/0)");
+        word, "not a line path: " + quoted(path) + " (" + std::string(kLinePathExamples) + ")");
 }
 
 Error argumentPathRefusal(std::string_view word, std::string_view path) {
-    return commands::badArgument(word, "not an argument path: " + quoted(path) +
-                                           " (actions/0/argument/1, conditions/0/condition/left)");
+    return commands::badArgument(
+        word, "not an argument path: " + quoted(path) + " (" + std::string(kArgumentPathExamples) + ")");
 }
 
 // Everything one parse needs; made afresh by every call so the parser holds

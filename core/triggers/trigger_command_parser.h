@@ -16,6 +16,10 @@ class FunctionTable;
 
 namespace qor_editor {
 
+// How paths are written, as the refusals of a bad one show them.
+inline constexpr std::string_view kLinePathExamples = "events/0, conditions/1, actions/2/then/0";
+inline constexpr std::string_view kArgumentPathExamples = "actions/0/argument/1, conditions/0/condition/left";
+
 // The "triggers.*" words. Only the form of the arguments is judged here:
 // presence, numbers, flags, type words, paths and the syntax of trigger text;
 // whether a named trigger or line exists is the trigger editor's business.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "agent_test_util.h"
@@ -10,6 +11,7 @@
 #include "core/agent/json_writer.h"
 #include "core/agent/request_parser.h"
 #include "core/agent/trigger_reader.h"
+#include "core/terrain/command_words.h"
 
 namespace agent = qor_editor::agent;
 using agent::json;
@@ -511,6 +513,31 @@ TEST_F(RouterFixture, HelpListsTheRoutes) {
     EXPECT_EQ(endpoints[2].dump(), R"({"method":"GET","path":"/state"})");
     EXPECT_EQ(endpoints[23]["query"], "search=<text>");
     EXPECT_FALSE(endpoints[23].contains("body"));
+}
+
+TEST_F(RouterFixture, HelpListsTheCommandWordsAfterTheRoutes) {
+    auto body = json::parse(get("/").body);
+    std::vector<std::string> keys;
+    for (const auto& item : body.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"ok", "server", "endpoints", "commands"}));
+    EXPECT_NE(body["endpoints"][0]["body"].get<std::string>().find("a word that \"commands\" lists"),
+              std::string::npos)
+        << "the command route points at the list of words";
+    const auto& words = body["commands"];
+    ASSERT_EQ(words.size(), qor_editor::commands::commandWords().size());
+    std::map<std::string, json> byWord;
+    for (const auto& word : words) {
+        byWord[word["word"].get<std::string>()] = word;
+    }
+    EXPECT_EQ(byWord["map.undo"].dump(),
+              R"({"word":"map.undo","answers":"takes back the last edit of the open map"})")
+        << "a word without arguments has no arguments key";
+    EXPECT_EQ(byWord["map.place"]["arguments"], "<template> <x> <y> <angle> <owner>");
+    for (const char* word : {"game.open", "map.open", "map.save", "terrain.paint", "triggers.set_text"}) {
+        EXPECT_TRUE(byWord.count(word)) << word;
+    }
 }
 
 TEST_F(RouterFixture, TriggerSetAndRoutesNotServed) {
