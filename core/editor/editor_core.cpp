@@ -580,6 +580,9 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
     // Each line whose work this was answers with it; no other line does.
     for (const LineTag& line : jobs.runLines()) {
         line->failure = workFailure_;
+        // Its edits were taken back: what they made is not in the map.
+        line->object.reset();
+        line->polygonTrigger.reset();
     }
 }
 

@@ -633,6 +633,8 @@ private:
     // whose work runs now.
     int64_t lineNoteSerial_ = 0;
     void keepLineNote();
+    // What the map edit just run made, for the line whose work it is.
+    void keepLineMade();
     // A save whose file was written while the store refused its rows:
     // written once the store takes them, unless another map opens first.
     struct UnpublishedSave {
