@@ -212,6 +212,9 @@ public:
     void runReadPlayLog(const commands::ReadPlayLog& job);
     const std::vector<PlayTriggerError>& playTriggerErrors() const { return playErrors; }
     std::string checkNames(const MapEdit& edit);
+    // The owner and point of a place or move, against the map the edit will
+    // meet when nothing queued can change it first; else the edit checks.
+    std::string checkPlace(const MapEdit& edit);
     // Texture names of texture commands as Terrain.ini spells them; the
     // refusal code when Terrain.ini lacks one.
     std::string checkTextures(MapEdit& edit);
