@@ -25,10 +25,7 @@ struct Answer {
     json body;
 };
 
-std::string waited(const std::string& line) {
-    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-           std::to_string(line.size()) + "\r\n\r\n" + line;
-}
+using agent_test::waitedCommand;
 
 class LineAnswers : public editor_test::OpenedMapCore {
 protected:
@@ -78,8 +75,9 @@ protected:
 // (no such object): only its own answer says so, with its note; the others
 // are done, whatever note the batch left last.
 TEST_F(LineAnswers, EditsRunTogetherAreEachAnsweredWithTheirOwnOutcome) {
-    const auto answers = askTogether(
-        {waited("map.move\t1\t5\t6"), waited("map.move\t999\t5\t6"), waited("map.rotate\t1\t1.5")});
+    const auto answers =
+        askTogether({waitedCommand("map.move\t1\t5\t6"), waitedCommand("map.move\t999\t5\t6"),
+                     waitedCommand("map.rotate\t1\t1.5")});
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
     EXPECT_EQ(answers[0].body.value("ok", false), true);
@@ -177,7 +175,7 @@ TEST_F(LineAnswers, EachAnswerNamesWhatItsOwnLineMade) {
         settle();
         std::vector<std::string> requests;
         for (const std::string& line : row.lines) {
-            requests.push_back(waited(line));
+            requests.push_back(waitedCommand(line));
         }
         const auto answers = askTogether(requests);
         ASSERT_EQ(answers.size(), row.made.size());
@@ -189,9 +187,12 @@ TEST_F(LineAnswers, EachAnswerNamesWhatItsOwnLineMade) {
             if (made.object) {
                 ASSERT_TRUE(body.contains("object")) << body.dump();
                 const std::string id = std::to_string(body["object"].get<std::int64_t>());
-                EXPECT_EQ(query("SELECT template_name FROM map_objects WHERE id = " + id), made.object->templateName);
-                EXPECT_NEAR(std::stod(query("SELECT x FROM map_objects WHERE id = " + id)), made.object->x, 0.01);
-                EXPECT_NEAR(std::stod(query("SELECT y FROM map_objects WHERE id = " + id)), made.object->y, 0.01);
+                EXPECT_EQ(query("SELECT template_name FROM map_objects WHERE id = " + id),
+                          made.object->templateName);
+                EXPECT_NEAR(std::stod(query("SELECT x FROM map_objects WHERE id = " + id)), made.object->x,
+                            0.01);
+                EXPECT_NEAR(std::stod(query("SELECT y FROM map_objects WHERE id = " + id)), made.object->y,
+                            0.01);
             } else {
                 EXPECT_FALSE(body.contains("object")) << body.dump();
             }
@@ -216,7 +217,8 @@ TEST_F(LineAnswers, AGameOpenThatWorksIsNotAnsweredWithAnotherClientsRefusal) {
             ASSERT_EQ(core->send("map.open\t" + mapPath), "");
             settle();
         }
-        const auto answers = askTogether({waited("game.open\t" + (dir / "Game").string()), waited(edit)});
+        const auto answers =
+            askTogether({waitedCommand("game.open\t" + (dir / "Game").string()), waitedCommand(edit)});
         ASSERT_EQ(answers.size(), 2u);
         EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
         EXPECT_EQ(answers[0].body.value("ok", false), true);
@@ -236,7 +238,7 @@ TEST_F(LineAnswers, AGameOpenOfAFolderWithoutGameDataIsAnsweredWithTheReason) {
     const std::string file = dir.write("NotAFolder.txt", "text").string();
     for (const std::string& folder : {(dir / "Missing").string(), (dir / "Empty").string(), file}) {
         SCOPED_TRACE(folder);
-        const auto answers = askTogether({waited("game.open\t" + folder)});
+        const auto answers = askTogether({waitedCommand("game.open\t" + folder)});
         ASSERT_EQ(answers.size(), 1u);
         const Answer& answer = answers[0];
         EXPECT_EQ(answer.status, "409") << answer.body.dump();
@@ -251,7 +253,7 @@ TEST_F(LineAnswers, AGameOpenOfAFolderWithoutGameDataIsAnsweredWithTheReason) {
         EXPECT_EQ(answer.body["state"]["status"].value("message", ""), why);
     }
     // The next game open that finds its game is done.
-    const auto again = askTogether({waited("game.open\t" + (dir / "Game").string())});
+    const auto again = askTogether({waitedCommand("game.open\t" + (dir / "Game").string())});
     EXPECT_EQ(again[0].status, "200") << again[0].body.dump();
 }
 

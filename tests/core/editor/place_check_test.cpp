@@ -51,10 +51,7 @@ const std::vector<PlaceRow>& placeRows() {
     return rows;
 }
 
-std::string waited(const std::string& line) {
-    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-           std::to_string(line.size()) + "\r\n\r\n" + line;
-}
+using agent_test::waitedCommand;
 
 class PlaceChecks : public editor_test::OpenedMapCore {
 protected:
@@ -85,7 +82,7 @@ protected:
 
     // The waited answer of one line: its status and body.
     std::pair<std::string, json> ask(agent_test::Client& client, const std::string& line) {
-        client.send(waited(line));
+        client.send(waitedCommand(line));
         const auto response = agent_test::exchange(
             client, [] { qor_editor_update(); }, 400);
         if (!response) {
@@ -156,8 +153,8 @@ TEST_F(PlaceChecks, APlaceQueuedBehindAnEditIsCheckedAtItsTurn) {
         // Through the agent: a client's edit ahead of it, both at once.
         agent_test::Client ahead(static_cast<std::uint16_t>(qor_editor_agent_port()));
         agent_test::Client behind(static_cast<std::uint16_t>(qor_editor_agent_port()));
-        ahead.send(waited("map.rotate\t1\t0.25"));
-        behind.send(waited(row.line));
+        ahead.send(waitedCommand("map.rotate\t1\t0.25"));
+        behind.send(waitedCommand(row.line));
         std::optional<std::string> first;
         std::optional<std::string> second;
         for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
