@@ -25,7 +25,7 @@ std::string MapEditor::placeRefusal(const std::string* owner, float x, float y) 
     if (document_ == nullptr) {
         return {};
     }
-    // The game would take such an object for a team the map never defined.
+    // Only the map's own teams can own an object, as the window offers them.
     if (owner != nullptr && !owner->empty() && !hasTeam(*owner)) {
         return noTeamNote(*owner);
     }
