@@ -321,7 +321,11 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
             }
             answer.note = std::move(note->first);
         }
-        if (facts.map) {
+        if (pending.line) {
+            // The map's last ids may be another line's.
+            answer.object = pending.line->object;
+            answer.polygon_trigger = pending.line->polygonTrigger;
+        } else if (facts.map) {
             if (facts.object_revision != base.object_revision && facts.last_object >= 1) {
                 answer.object = facts.last_object;
             }

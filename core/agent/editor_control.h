@@ -45,6 +45,10 @@ struct LineWork {
     std::string noteKind;
     // The line's work failed (the store refused it, or it could not be done).
     std::optional<WorkFailure> failure;
+    // The object and the polygon trigger the line's own edits made or changed
+    // last: other lines change the map's last ids meanwhile.
+    std::optional<std::int64_t> object;
+    std::optional<std::int64_t> polygonTrigger;
 };
 
 // What the agent server needs of the core; the core implements it.

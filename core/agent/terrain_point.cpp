@@ -119,13 +119,11 @@ std::optional<TerrainPoint> StoreTerrainReader::terrainPoint(double x, double y)
         return std::nullopt;
     }
     auto& [width, height, border, heights] = map.front();
-    // Compared as reals first: a far point must not overflow the cell index.
-    const double cellX = std::floor(x / 10.0) + border;
-    const double cellY = std::floor(y / 10.0) + border;
-    if (cellX < 0 || cellY < 0 || cellX >= static_cast<double>(width) - 1 ||
-        cellY >= static_cast<double>(height) - 1) {
+    if (!onTheMap(width, height, border, x, y)) {
         return std::nullopt;
     }
+    const double cellX = std::floor(x / sampleSpacing) + border;
+    const double cellY = std::floor(y / sampleSpacing) + border;
     TerrainPoint point;
     point.x = x;
     point.y = y;

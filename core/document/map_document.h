@@ -216,6 +216,12 @@ public:
     bool linksChanged = false;
     bool polygonsChanged = false;
     int32_t changedPolygon = 0;
+    // The object the last step, undo or redo changed last, and the polygon it
+    // changed while that polygon is still there; 0 for none.
+    int64_t lastChangedObject() const { return changedObjects.empty() ? 0 : changedObjects.back(); }
+    int32_t lastChangedPolygon() const {
+        return changedPolygon != 0 && findPolygon(changedPolygon) != nullptr ? changedPolygon : 0;
+    }
     bool worldInfoChanged = false;
     std::string sidesList;
     std::string openedSidesList;

@@ -317,7 +317,7 @@ bool MapEditor::apply(const commands::UseRoadTool& command) {
 bool MapEditor::apply(const commands::SetPlacementOwner& command) {
     // Without a map there are no teams to check against, so any name is kept.
     if (document_ != nullptr && !hasTeam(command.owner)) {
-        setNote("This map has no team " + command.owner, "error");
+        setNote(noTeamNote(command.owner), "error");
         return false;
     }
     state_.team = command.owner;
@@ -544,6 +544,10 @@ bool MapEditor::placeObject(const std::string& templateName, float x, float y, f
     if (!requireMap()) {
         return false;
     }
+    if (std::string refusal = placeRefusal(&owner, x, y); !refusal.empty()) {
+        setNote(refusal, "error");
+        return false;
+    }
     const int64_t id = document_->place(templateName, x, y, angle, owner, 0, 0.0f, nullptr);
     if (id == 0) {
         return false;
@@ -554,6 +558,10 @@ bool MapEditor::placeObject(const std::string& templateName, float x, float y, f
 
 bool MapEditor::moveObject(int64_t id, float x, float y) {
     if (!requireMap()) {
+        return false;
+    }
+    if (std::string refusal = placeRefusal(nullptr, x, y); !refusal.empty()) {
+        setNote(refusal, "error");
         return false;
     }
     if (!document_->move(id, x, y)) {

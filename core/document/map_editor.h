@@ -215,6 +215,10 @@ public:
     bool placeObject(const std::string& templateName, float x, float y, float angle,
                      const std::string& owner);
     bool moveObject(int64_t id, float x, float y);
+    // Why a place (with its owner) or a move to a point cannot be made on the
+    // open map: an owner that names none of its teams (empty is no owner), a
+    // point off the map. Empty when it can, or when no map is open.
+    std::string placeRefusal(const std::string* owner, float x, float y) const;
     bool rotateObject(int64_t id, float angle);
     bool deleteObject(int64_t id);
     bool setWorldInfo(const DictValue& value);
@@ -285,6 +289,7 @@ private:
     // the polygon draft rules.
     void finishRun(const std::string& toolBefore, bool revisionChanged);
     bool hasTeam(const std::string& name) const;
+    static std::string noTeamNote(const std::string& team);
 
     Game game_;
     PolygonTriggerEditor polygonTriggerEditor_;

@@ -432,6 +432,10 @@ std::string EditorCore::accept(MapEdit&& edit) {
     if (!names.empty()) {
         return names;
     }
+    std::string place = checkPlace(edit);
+    if (!place.empty()) {
+        return place;
+    }
     std::string textures = checkTextures(edit);
     if (!textures.empty()) {
         return textures;
@@ -470,6 +474,21 @@ std::string EditorCore::checkNames(const MapEdit& edit) {
                       std::string("No ") + (road->bridge ? "bridge " : "road ") + road->type + " in Roads.ini");
     }
     return {};
+}
+
+std::string EditorCore::checkPlace(const MapEdit& edit) {
+    // A queued open, game or edit may change the teams or the map first.
+    if (!document_ || opening_ ||
+        jobs.holds<commands::OpenGame, commands::OpenMap, NewMap, ContinueOpenMap, EditMap>()) {
+        return {};
+    }
+    std::string refusal;
+    if (const auto* place = std::get_if<commands::PlaceObject>(&edit)) {
+        refusal = editor.placeRefusal(&place->owner, place->x, place->y);
+    } else if (const auto* move = std::get_if<commands::MoveObject>(&edit)) {
+        refusal = editor.placeRefusal(nullptr, move->x, move->y);
+    }
+    return refusal.empty() ? std::string() : refuse("error:bad_argument", refusal);
 }
 
 void EditorCore::update() {
@@ -580,6 +599,9 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
     // Each line whose work this was answers with it; no other line does.
     for (const LineTag& line : jobs.runLines()) {
         line->failure = workFailure_;
+        // Its edits were taken back: what they made is not in the map.
+        line->object.reset();
+        line->polygonTrigger.reset();
     }
 }
 

@@ -212,6 +212,9 @@ public:
     void runReadPlayLog(const commands::ReadPlayLog& job);
     const std::vector<PlayTriggerError>& playTriggerErrors() const { return playErrors; }
     std::string checkNames(const MapEdit& edit);
+    // The owner and point of a place or move, against the map the edit will
+    // meet when nothing queued can change it first; else the edit checks.
+    std::string checkPlace(const MapEdit& edit);
     // Texture names of texture commands as Terrain.ini spells them; the
     // refusal code when Terrain.ini lacks one.
     std::string checkTextures(MapEdit& edit);
@@ -633,6 +636,8 @@ private:
     // whose work runs now.
     int64_t lineNoteSerial_ = 0;
     void keepLineNote();
+    // What the map edit just run made, for the line whose work it is.
+    void keepLineMade();
     // A save whose file was written while the store refused its rows:
     // written once the store takes them, unless another map opens first.
     struct UnpublishedSave {

@@ -116,7 +116,7 @@ void EditorCore::updateMapEditState(const std::string& message) {
         objectCount += record.id != 0 && !record.deleted ? 1 : 0;
     }
     const bool clean = document.atSavedState() && layer.files == layer.savedFiles;
-    const int64_t lastObject = document.changedObjects.empty() ? 0 : document.changedObjects.back();
+    const int64_t lastObject = document.lastChangedObject();
     uint64_t waterAreas = 0;
     for (const MapPolygon& polygon : document.file.polygons) {
         waterAreas += display::waterAreaOf(polygon) ? 1 : 0;
@@ -208,9 +208,25 @@ void EditorCore::runEditMap(const MapEdit& edit) {
                 }
             }
             updateMapEditState(editor.state().note);
+            keepLineMade();
         }
     }
     publishEditor();
+}
+
+void EditorCore::keepLineMade() {
+    if (!jobs.line()) {
+        return;
+    }
+    // Each step stands for its line as the map row's last ids stand for the
+    // map: the objects follow every step, the polygon only a polygon step.
+    agent::LineWork& work = *jobs.line();
+    const int64_t object = document_->lastChangedObject();
+    work.object = object >= 1 ? std::optional<int64_t>(object) : std::nullopt;
+    if (document_->polygonsChanged) {
+        const int32_t polygon = document_->lastChangedPolygon();
+        work.polygonTrigger = polygon != 0 ? std::optional<int64_t>(polygon) : std::nullopt;
+    }
 }
 
 }  // namespace qor_editor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -78,5 +79,15 @@ struct MapTerrain {
 // Height of one sample step in world units; samples lie 10 world units apart.
 inline constexpr float heightStep = 0.625f;
 inline constexpr float sampleSpacing = 10.0f;
+
+// Whether a world point lies in a cell of the height map, its border
+// included; the last row and column of samples only close the cells.
+// Compared as reals, so a far point cannot overflow a cell index.
+inline bool onTheMap(int32_t width, int32_t height, int32_t border, double x, double y) {
+    const double cellX = std::floor(x / sampleSpacing) + border;
+    const double cellY = std::floor(y / sampleSpacing) + border;
+    return cellX >= 0 && cellY >= 0 && cellX < static_cast<double>(width) - 1 &&
+           cellY < static_cast<double>(height) - 1;
+}
 
 }  // namespace qor_editor

@@ -94,8 +94,7 @@ void PolygonPublisher::publish(const MapDocument* document, bool withWater) {
             }
         }
     }
-    const std::int32_t last = document->changedPolygon;
-    const std::int64_t lastPolygon = last != 0 && document->findPolygon(last) != nullptr ? last : 0;
+    const std::int64_t lastPolygon = document->lastChangedPolygon();
     store.update<MapRow>({{"polygon_revision", state_.takeRevision()},
                           {"polygon_count", static_cast<std::int64_t>(polygons.size())},
                           {"last_polygon", lastPolygon}},

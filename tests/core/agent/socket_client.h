@@ -173,6 +173,12 @@ std::optional<std::string> exchange(Client& client, Update&& update, int turns) 
     return std::nullopt;
 }
 
+// A POST /command of one line whose answer waits for its work, 5 s at most.
+inline std::string waitedCommand(std::string_view line) {
+    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+           std::to_string(line.size()) + "\r\n\r\n" + std::string(line);
+}
+
 inline std::string responseBody(std::string_view response) {
     return std::string(response.substr(response.find("\r\n\r\n") + 4));
 }

@@ -25,10 +25,7 @@ struct Answer {
     json body;
 };
 
-std::string waited(const std::string& line) {
-    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-           std::to_string(line.size()) + "\r\n\r\n" + line;
-}
+using agent_test::waitedCommand;
 
 class LineAnswers : public editor_test::OpenedMapCore {
 protected:
@@ -78,8 +75,9 @@ protected:
 // (no such object): only its own answer says so, with its note; the others
 // are done, whatever note the batch left last.
 TEST_F(LineAnswers, EditsRunTogetherAreEachAnsweredWithTheirOwnOutcome) {
-    const auto answers = askTogether(
-        {waited("map.move\t1\t5\t6"), waited("map.move\t999\t5\t6"), waited("map.rotate\t1\t1.5")});
+    const auto answers =
+        askTogether({waitedCommand("map.move\t1\t5\t6"), waitedCommand("map.move\t999\t5\t6"),
+                     waitedCommand("map.rotate\t1\t1.5")});
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
     EXPECT_EQ(answers[0].body.value("ok", false), true);
@@ -94,6 +92,121 @@ TEST_F(LineAnswers, EditsRunTogetherAreEachAnsweredWithTheirOwnOutcome) {
     }
 }
 
+// What one client's line made, as its answer must name it: an object of a
+// template at a point, or a polygon trigger of a name; nothing when empty.
+struct Made {
+    std::string templateName;
+    float x = 0;
+    float y = 0;
+};
+struct OwnWork {
+    std::optional<Made> object;
+    std::string polygon;
+};
+
+struct MadeByEachRow {
+    const char* name;
+    std::vector<std::string> before;  // sent alone first, settled
+    std::vector<std::string> lines;   // one client each, all at once
+    std::vector<OwnWork> made;        // what each line made
+};
+
+// Three clients each make something at once: each answer names what its own
+// line made, never the last thing the map shows, and a line that made none
+// is answered with no id at all.
+TEST_F(LineAnswers, EachAnswerNamesWhatItsOwnLineMade) {
+    const std::string tank = "AmericaTankCrusader";
+    const std::string waypoint = "*Waypoints/Waypoint";
+    auto object = [](std::string templateName, float x, float y) {
+        return OwnWork{Made{std::move(templateName), x, y}, ""};
+    };
+    auto polygon = [](std::string name) { return OwnWork{std::nullopt, std::move(name)}; };
+    const MadeByEachRow rows[] = {
+        {"map.place",
+         {},
+         {"map.place\t" + tank + "\t10\t20\t0\tteam", "map.place\t" + tank + "\t30\t20\t0\tteam",
+          "map.place\t" + tank + "\t50\t20\t0\tteam"},
+         {object(tank, 10, 20), object(tank, 30, 20), object(tank, 50, 20)}},
+        {"edit.paste",
+         {"selection.set\t1", "edit.copy"},
+         {"edit.paste\t10\t20", "edit.paste\t30\t20", "edit.paste\t50\t20"},
+         {object(tank, 10, 20), object(tank, 30, 20), object(tank, 50, 20)}},
+        {"edit.duplicate",
+         {"selection.set\t1"},
+         {"edit.duplicate", "edit.duplicate", "edit.duplicate"},
+         {object(tank, 75.5f, 50.25f), object(tank, 95.5f, 30.25f), object(tank, 115.5f, 10.25f)}},
+        {"a waypoint placed by right-click",
+         {"placement.waypoint", "selection.set"},
+         {"map.click_right\t10\t15", "map.click_right\t30\t15", "map.click_right\t50\t15"},
+         {object(waypoint, 10, 15), object(waypoint, 30, 15), object(waypoint, 50, 15)}},
+        {"polygon.create",
+         {},
+         {"polygon.create\tFirst\t0,0;20,0;20,20", "polygon.create\tSecond\t30,0;50,0;50,20",
+          "polygon.create\tThird\t60,0;80,0;80,20"},
+         {polygon("First"), polygon("Second"), polygon("Third")}},
+        {"polygon.insert_point",
+         {},
+         {"polygon.insert_point\t1\t0\t50\t5", "polygon.insert_point\t2\t0\t35\t12",
+          "polygon.insert_point\t3\t0\t20\t22"},
+         {polygon("Area A"), polygon("Lake"), polygon("River")}},
+        {"polygon.move_point",
+         {},
+         {"polygon.move_point\t1\t0\t5\t5", "polygon.move_point\t2\t0\t12\t12",
+          "polygon.move_point\t3\t0\t2\t22"},
+         {polygon("Area A"), polygon("Lake"), polygon("River")}},
+        {"water.area",
+         {},
+         {"water.area\tPond One\t20\trect:0,0,20,20", "water.area\tPond Two\t20\trect:30,0,50,20",
+          "water.area\tPond Three\t20\trect:60,0,80,20"},
+         {polygon("Pond One"), polygon("Pond Two"), polygon("Pond Three")}},
+        {"a line that made nothing between two that did",
+         {},
+         {"map.place\t" + tank + "\t10\t20\t0\tteam", "map.world_info.set\tweather\tint\t2",
+          "polygon.create\tLast\t60,0;80,0;80,20"},
+         {object(tank, 10, 20), OwnWork{}, polygon("Last")}},
+    };
+    for (const MadeByEachRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+        settle();
+        for (const std::string& line : row.before) {
+            ASSERT_EQ(core->send(line), "") << line;
+        }
+        settle();
+        std::vector<std::string> requests;
+        for (const std::string& line : row.lines) {
+            requests.push_back(waitedCommand(line));
+        }
+        const auto answers = askTogether(requests);
+        ASSERT_EQ(answers.size(), row.made.size());
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            SCOPED_TRACE(row.lines[i]);
+            const json& body = answers[i].body;
+            ASSERT_EQ(answers[i].status, "200") << body.dump();
+            const OwnWork& made = row.made[i];
+            if (made.object) {
+                ASSERT_TRUE(body.contains("object")) << body.dump();
+                const std::string id = std::to_string(body["object"].get<std::int64_t>());
+                EXPECT_EQ(query("SELECT template_name FROM map_objects WHERE id = " + id),
+                          made.object->templateName);
+                EXPECT_NEAR(std::stod(query("SELECT x FROM map_objects WHERE id = " + id)), made.object->x,
+                            0.01);
+                EXPECT_NEAR(std::stod(query("SELECT y FROM map_objects WHERE id = " + id)), made.object->y,
+                            0.01);
+            } else {
+                EXPECT_FALSE(body.contains("object")) << body.dump();
+            }
+            if (!made.polygon.empty()) {
+                ASSERT_TRUE(body.contains("polygon_trigger")) << body.dump();
+                const std::string id = std::to_string(body["polygon_trigger"].get<std::int64_t>());
+                EXPECT_EQ(query("SELECT name FROM map_polygons WHERE trigger_id = " + id), made.polygon);
+            } else {
+                EXPECT_FALSE(body.contains("polygon_trigger")) << body.dump();
+            }
+        }
+    }
+}
+
 // A game open that works takes the map with it; an edit another client sent
 // behind it is refused, as no map is open then. The game open's answer is
 // done: the refusal is the edit's, and only its answer carries it.
@@ -104,7 +217,8 @@ TEST_F(LineAnswers, AGameOpenThatWorksIsNotAnsweredWithAnotherClientsRefusal) {
             ASSERT_EQ(core->send("map.open\t" + mapPath), "");
             settle();
         }
-        const auto answers = askTogether({waited("game.open\t" + (dir / "Game").string()), waited(edit)});
+        const auto answers =
+            askTogether({waitedCommand("game.open\t" + (dir / "Game").string()), waitedCommand(edit)});
         ASSERT_EQ(answers.size(), 2u);
         EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
         EXPECT_EQ(answers[0].body.value("ok", false), true);
@@ -124,7 +238,7 @@ TEST_F(LineAnswers, AGameOpenOfAFolderWithoutGameDataIsAnsweredWithTheReason) {
     const std::string file = dir.write("NotAFolder.txt", "text").string();
     for (const std::string& folder : {(dir / "Missing").string(), (dir / "Empty").string(), file}) {
         SCOPED_TRACE(folder);
-        const auto answers = askTogether({waited("game.open\t" + folder)});
+        const auto answers = askTogether({waitedCommand("game.open\t" + folder)});
         ASSERT_EQ(answers.size(), 1u);
         const Answer& answer = answers[0];
         EXPECT_EQ(answer.status, "409") << answer.body.dump();
@@ -139,7 +253,7 @@ TEST_F(LineAnswers, AGameOpenOfAFolderWithoutGameDataIsAnsweredWithTheReason) {
         EXPECT_EQ(answer.body["state"]["status"].value("message", ""), why);
     }
     // The next game open that finds its game is done.
-    const auto again = askTogether({waited("game.open\t" + (dir / "Game").string())});
+    const auto again = askTogether({waitedCommand("game.open\t" + (dir / "Game").string())});
     EXPECT_EQ(again[0].status, "200") << again[0].body.dump();
 }
 

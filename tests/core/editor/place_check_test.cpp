@@ -1,0 +1,179 @@
+// A place or move whose owner names no team of the map, or whose point lies
+// off the map, is refused with a note that names it, through the C interface
+// and the agent alike, and nothing is made; no owner, a team of the map and a
+// point on the map are taken as before.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/agent/json_text.h"
+#include "core/agent/socket_client.h"
+#include "core/editor_core_c.h"
+#include "opened_map_core.h"
+
+namespace {
+
+using qor_editor::agent::json;
+
+struct PlaceRow {
+    const char* name;
+    std::string line;
+    std::string note;  // the refusal's; empty when the line is taken
+};
+
+const std::string kTank = "map.place\tAmericaTankCrusader\t";
+
+// The sample map has cells of 10 units, 12 x 10 samples and a border of 2:
+// the map reaches from -20 to 90 across and from -20 to 70 up.
+const std::vector<PlaceRow>& placeRows() {
+    static const std::vector<PlaceRow> rows = {
+        {"an owner no team has", kTank + "10\t20\t0\tNoSuchTeam", "This map has no team NoSuchTeam"},
+        {"a number for an owner", kTank + "10\t20\t0\t77", "This map has no team 77"},
+        {"a zero for an owner", kTank + "10\t20\t0\t0", "This map has no team 0"},
+        {"a point far off the map", kTank + "99999\t99999\t0\tteam",
+         "The point 99999, 99999 is outside the map"},
+        {"a point before the border", kTank + "-20.5\t0\t0\tteam", "The point -20.5, 0 is outside the map"},
+        {"a point on the far edge", kTank + "90\t10\t0\tteam", "The point 90, 10 is outside the map"},
+        {"a bad owner at a far point names the owner", kTank + "99999\t5\t0\tNoSuchTeam",
+         "This map has no team NoSuchTeam"},
+        {"a move far off the map", "map.move\t1\t99999\t5", "The point 99999, 5 is outside the map"},
+        {"a move below the map", "map.move\t1\t10\t-25", "The point 10, -25 is outside the map"},
+        {"no owner", kTank + "10\t20\t0\t", ""},
+        {"the neutral team", kTank + "12\t20\t0\tteam", ""},
+        {"a player's team", kTank + "14\t20\t0\tteamPlyrUSA", ""},
+        {"the first corner of the border", kTank + "-20\t-20\t0\tteam", ""},
+        {"the last cell", kTank + "89.5\t69.5\t0\tteam", ""},
+        {"a move on the map", "map.move\t1\t5\t6", ""},
+    };
+    return rows;
+}
+
+using agent_test::waitedCommand;
+
+class PlaceChecks : public editor_test::OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        core.reset();  // driven through the C interface instead
+        ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+        initialized = true;
+        ASSERT_STREQ(qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_EQ(query("SELECT state FROM map"), "ready");
+        ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+    }
+    void TearDown() override {
+        if (initialized) {
+            qor_editor_shutdown();
+        }
+    }
+
+    // Every object with its place, as the store shows them.
+    std::string objects() {
+        return query(
+            "SELECT group_concat(id || ':' || x || ':' || y, ' ') FROM (SELECT * FROM map_objects ORDER BY "
+            "id)");
+    }
+
+    // The waited answer of one line: its status and body.
+    std::pair<std::string, json> ask(agent_test::Client& client, const std::string& line) {
+        client.send(waitedCommand(line));
+        const auto response = agent_test::exchange(
+            client, [] { qor_editor_update(); }, 400);
+        if (!response) {
+            return {"none", json::object()};
+        }
+        return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
+    }
+
+    bool initialized = false;
+};
+
+TEST_F(PlaceChecks, BadOwnersAndPointsAreRefusedThroughTheInterface) {
+    for (const PlaceRow& row : placeRows()) {
+        SCOPED_TRACE(row.name);
+        const std::string before = objects();
+        const std::string reply = qor_editor_send(row.line.c_str());
+        ASSERT_TRUE(qor_test::settleCoreC());
+        if (row.note.empty()) {
+            EXPECT_EQ(reply, "");
+            EXPECT_NE(objects(), before) << "taken";
+            EXPECT_NE(query("SELECT note_kind FROM map_editor"), "error")
+                << query("SELECT note FROM map_editor");
+        } else {
+            EXPECT_EQ(reply, "error:bad_argument");
+            EXPECT_EQ(query("SELECT note FROM map_editor"), row.note);
+            EXPECT_EQ(query("SELECT note_kind FROM map_editor"), "error");
+            EXPECT_EQ(objects(), before) << "nothing made or moved";
+        }
+    }
+}
+
+TEST_F(PlaceChecks, BadOwnersAndPointsAreRefusedThroughTheAgent) {
+    agent_test::Client client(static_cast<std::uint16_t>(qor_editor_agent_port()));
+    for (const PlaceRow& row : placeRows()) {
+        SCOPED_TRACE(row.name);
+        const std::string before = objects();
+        const auto [status, body] = ask(client, row.line);
+        if (row.note.empty()) {
+            EXPECT_EQ(status, "200") << body.dump();
+            EXPECT_EQ(body.value("ok", false), true);
+            EXPECT_NE(objects(), before) << "taken";
+        } else {
+            EXPECT_EQ(status, "400") << body.dump();
+            EXPECT_EQ(body.value("error", ""), "error:bad_argument");
+            EXPECT_EQ(body.value("note", ""), row.note);
+            EXPECT_EQ(objects(), before) << "nothing made or moved";
+        }
+    }
+}
+
+// Queued behind another edit, which may change the map's teams, a place is
+// checked when its turn comes: refused there with the same note, its answer
+// says so, and nothing is made.
+TEST_F(PlaceChecks, APlaceQueuedBehindAnEditIsCheckedAtItsTurn) {
+    for (const PlaceRow& row : placeRows()) {
+        if (row.note.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(row.name);
+        ASSERT_STREQ(qor_editor_send("map.rotate\t1\t0.5"), "");
+        const std::string taken = qor_editor_send(row.line.c_str());
+        EXPECT_EQ(taken, "") << "the map may change before its turn";
+        ASSERT_TRUE(qor_test::settleCoreC());
+        const std::string before = objects();
+        EXPECT_EQ(query("SELECT note FROM map_editor"), row.note);
+        EXPECT_EQ(query("SELECT note_kind FROM map_editor"), "error");
+
+        // Through the agent: a client's edit ahead of it, both at once.
+        agent_test::Client ahead(static_cast<std::uint16_t>(qor_editor_agent_port()));
+        agent_test::Client behind(static_cast<std::uint16_t>(qor_editor_agent_port()));
+        ahead.send(waitedCommand("map.rotate\t1\t0.25"));
+        behind.send(waitedCommand(row.line));
+        std::optional<std::string> first;
+        std::optional<std::string> second;
+        for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
+            qor_editor_update();
+            ahead.pump();
+            behind.pump();
+            first = first ? first : ahead.take();
+            second = second ? second : behind.take();
+        }
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->substr(9, 3), "200") << *first;
+        EXPECT_EQ(second->substr(9, 3), "409") << *second;
+        const json body = json::parse(agent_test::responseBody(*second));
+        EXPECT_EQ(body.value("error", ""), "error:refused");
+        EXPECT_EQ(body.value("note", ""), row.note);
+        EXPECT_FALSE(body.contains("object")) << body.dump();
+        const std::string after = objects();
+        EXPECT_EQ(after.size(), before.size()) << "no object made: " << after;
+    }
+}
+
+}  // namespace
