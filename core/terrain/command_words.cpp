@@ -38,8 +38,9 @@ constexpr auto kWords = std::to_array<CommandWordHelp>({
 
     // Objects, the pointer and the selection.
     {"map.place", "<template> <x> <y> <angle> <owner>",
-     "places an object (the owner may be empty, its argument not left out); the answer's \"object\" is its id"},
-    {"map.move", "<object id> <x> <y>", "moves an object"},
+     "places an object (the owner may be empty, its argument not left out; else a team of the map, and the "
+     "point on the map); the answer's \"object\" is its id"},
+    {"map.move", "<object id> <x> <y>", "moves an object to a point on the map"},
     {"map.rotate", "<object id> <angle>", "turns an object to the angle"},
     {"map.delete", "<object id>", "deletes an object"},
     {"map.undo", "", "takes back the last edit of the open map"},
