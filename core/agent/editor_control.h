@@ -33,6 +33,9 @@ struct WorkFailure {
     std::string error;         // "error:store_write", or "error:refused" for work refused in a note
     std::string message;       // the store's reason, when the store refused
     std::string note;          // the note the work left, when it left one
+    // The work was dropped, or its outcome replaced, for a newer line's open:
+    // what the answer shows is that line's, not this one's.
+    bool superseded = false;
 };
 
 // What the work of one command line came to, its jobs' included, kept up to
@@ -45,6 +48,8 @@ struct LineWork {
     std::string noteKind;
     // The line's work failed (the store refused it, or it could not be done).
     std::optional<WorkFailure> failure;
+    // An open that replaced a map with unsaved edits: the words that say so.
+    std::string discarded;
 };
 
 // What the agent server needs of the core; the core implements it.
