@@ -29,6 +29,21 @@ struct Answer {
     json body;
 };
 
+Answer answerOf(const std::optional<std::string>& response) {
+    return response ? Answer{response->substr(9, 3), json::parse(agent_test::responseBody(*response))}
+                    : Answer{"none", json::object()};
+}
+
+// Work taken and then failed in its job: answered with the failure, as done
+// (it ran), never in the words of the store.
+void expectFailedWork(const Answer& answer) {
+    EXPECT_EQ(answer.status, "409") << answer.body.dump();
+    EXPECT_EQ(answer.body.value("ok", true), false);
+    EXPECT_EQ(answer.body.value("done", false), true);
+    EXPECT_EQ(answer.body.value("error", ""), "error:refused");
+    EXPECT_FALSE(answer.body.contains("message")) << "not the store's refusal";
+}
+
 std::string waited(const std::string& line) {
     return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
            std::to_string(line.size()) + "\r\n\r\n" + line;
@@ -81,12 +96,7 @@ protected:
                 secondResponse = two.take();
             }
         }
-        std::vector<Answer> answers;
-        for (const auto& response : {firstResponse, secondResponse}) {
-            answers.push_back(response ? Answer{response->substr(9, 3), json::parse(agent_test::responseBody(*response))}
-                                       : Answer{"none", json::object()});
-        }
-        return answers;
+        return {answerOf(firstResponse), answerOf(secondResponse)};
     }
 
     // Each request on a client of its own, all sent before the core's next
@@ -118,8 +128,7 @@ protected:
         }
         std::vector<Answer> answers;
         for (const auto& response : responses) {
-            answers.push_back(response ? Answer{response->substr(9, 3), json::parse(agent_test::responseBody(*response))}
-                                       : Answer{"none", json::object()});
+            answers.push_back(answerOf(response));
         }
         return answers;
     }
@@ -178,15 +187,11 @@ TEST_F(LineAnswers, AGameOpenOfAFolderWithoutGameDataIsAnsweredWithTheReason) {
         const auto answers = askTogether({waited("game.open\t" + folder)});
         ASSERT_EQ(answers.size(), 1u);
         const Answer& answer = answers[0];
-        EXPECT_EQ(answer.status, "409") << answer.body.dump();
-        EXPECT_EQ(answer.body.value("ok", true), false);
-        EXPECT_EQ(answer.body.value("done", false), true);
-        EXPECT_EQ(answer.body.value("error", ""), "error:refused");
+        expectFailedWork(answer);
         const std::string why = query("SELECT message FROM status");
         EXPECT_EQ(query("SELECT state FROM status"), "error");
         EXPECT_FALSE(why.empty());
         EXPECT_EQ(answer.body.value("note", ""), why);
-        EXPECT_FALSE(answer.body.contains("message")) << "not the store's refusal";
         EXPECT_EQ(answer.body["state"]["status"].value("message", ""), why);
     }
     // The next game open that finds its game is done.
@@ -237,11 +242,7 @@ TEST_F(LineAnswers, AnOpenThatFailsIsAnsweredWithItsReasonAndKeepsTheMap) {
         const auto answers = askTogether({waited(row.line)});
         ASSERT_EQ(answers.size(), 1u);
         const Answer& answer = answers[0];
-        EXPECT_EQ(answer.status, "409") << answer.body.dump();
-        EXPECT_EQ(answer.body.value("ok", true), false);
-        EXPECT_EQ(answer.body.value("done", false), true);
-        EXPECT_EQ(answer.body.value("error", ""), "error:refused");
-        EXPECT_FALSE(answer.body.contains("message")) << "not the store's refusal";
+        expectFailedWork(answer);
         const std::string note = answer.body.value("note", "");
         if (row.model) {
             const std::string why = query("SELECT message FROM model");
