@@ -712,8 +712,9 @@ void EditorCore::clearMap() {
 bool EditorCore::forgetMap() {
     if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
         noteDiscardedEdits(keptMap_->rows.row.name);
-    } else if (!opening_ && unsavedEdits(document_.get(), layer)) {
-        // (A map half open holds no edits: they wait for its open to end.)
+    } else if (documentSerial_ == openedSerial_ && unsavedEdits(document_.get(), layer)) {
+        // Only a map whose open ended: one half open holds no edits (they
+        // wait for its open to end), and a new one is unsaved till its save.
         noteDiscardedEdits(heldMapName());
     }
     keptMap_.reset();

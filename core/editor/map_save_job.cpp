@@ -205,6 +205,9 @@ bool EditorCore::madeMapOpen(uint64_t serial) const {
 }
 
 void EditorCore::removeFileWrittenAhead(const SaveInFlight& writing) {
+    if (!writing.ahead) {
+        return;  // a save begun at its own turn writes only for a map made
+    }
     const SaveInFlight::Ahead& ahead = *writing.ahead;
     std::error_code error;
     // Only the file this write made: another program may have put its own there since.

@@ -795,6 +795,7 @@ TEST_F(FullDisk, ANewMapTheStoreRefusesLeavesNoFileAndIsMadeWhenSentAgain) {
     };
     const Row rows[] = {
         {"its first transaction", "BEFORE DELETE ON map_objects", false},
+        {"its first transaction, its document made", "BEFORE INSERT ON map_players", false},
         {"a slice", "BEFORE INSERT ON map_terrain", false},
         {"its last step", "BEFORE INSERT ON map_terrain_data", false},
         {"its own save", "BEFORE UPDATE OF saved_path ON map", true},
@@ -823,6 +824,7 @@ TEST_F(FullDisk, ANewMapTheStoreRefusesLeavesNoFileAndIsMadeWhenSentAgain) {
         }
         EXPECT_EQ(answer.status + "|" + answer.body.value("error", ""), "409|error:store_write")
             << answer.body.dump();
+        EXPECT_EQ(answer.body.value("note", "").find("Discarded"), std::string::npos) << "the edits are kept";
         EXPECT_FALSE(std::filesystem::exists(file)) << "a map not made leaves no file";
         EXPECT_FALSE(std::filesystem::exists(user / name)) << "nor the folder made for it";
         ASSERT_NE(core->document(), nullptr);
