@@ -306,6 +306,8 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
             const WorkFailure& failure = *pending.line->failure;
             answer.ok = false;
             answer.error = failure.error;
+            // Dropped for a newer line: the state shown is that line's.
+            answer.done = !failure.superseded;
             status = 409;
             if (!failure.message.empty()) {
                 answer.message = failure.message;
@@ -320,6 +322,9 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
                 status = 409;
             }
             answer.note = std::move(note->first);
+        }
+        if (pending.line && !pending.line->discarded.empty()) {
+            answer.note = answer.note ? *answer.note + ". " + pending.line->discarded : pending.line->discarded;
         }
         if (pending.line) {
             // The map's last ids may be another line's.

@@ -33,6 +33,9 @@ struct WorkFailure {
     std::string error;         // "error:store_write", or "error:refused" for work refused in a note
     std::string message;       // the store's reason, when the store refused
     std::string note;          // the note the work left, when it left one
+    // The work was dropped, or its outcome replaced, for a newer line's open:
+    // what the answer shows is that line's, not this one's.
+    bool superseded = false;
 };
 
 // What the work of one command line came to, its jobs' included, kept up to
@@ -49,6 +52,8 @@ struct LineWork {
     // last: other lines change the map's last ids meanwhile.
     std::optional<std::int64_t> object;
     std::optional<std::int64_t> polygonTrigger;
+    // An open that replaced a map with unsaved edits: the words that say so.
+    std::string discarded;
 };
 
 // What the agent server needs of the core; the core implements it.

@@ -526,6 +526,7 @@ void EditorCore::runJobs() {
     JobQueue::Hooks hooks;
     hooks.openingDropped = [this] { opening_.reset(); };
     hooks.previewFirst = [this] { return previewFirst(); };
+    hooks.superseded = [this](const Job& dropped, const LineTag& line) { supersede(line, openTarget(dropped)); };
     // The core's own work, of no line.
     keepLineNote();
     jobs.setLine(nullptr);
@@ -541,6 +542,7 @@ void EditorCore::runJobs() {
     if (!job) {
         return;
     }
+    supersedeEarlierOpens(*job);
     // Whatever the job comes to, what follows is of no line.
     AtExit ended{[&] {
         keepLineNote();

@@ -503,6 +503,11 @@ private:
     // object layer and side files, its trigger text and its models.
     std::unique_ptr<MapDocument> document_;
     uint64_t documentSerial_ = 0;  // a new one for every document made
+    uint64_t openedSerial_ = 0;    // the last document whose open ended
+    // Whether the document a new map's save is for is open, its open ended.
+    bool madeMapOpen(uint64_t serial) const;
+    // A new map not made takes away the file its save wrote ahead.
+    void removeFileWrittenAhead(const SaveInFlight& writing);
     std::optional<OpeningMap> opening_;
     // The new map's save begun during its open, until its save job's turn.
     std::shared_ptr<SaveInFlight> saveAhead_;
@@ -618,6 +623,24 @@ private:
     void noteStoreRefusal(const std::exception& failure);
     // Records the failure against the lines whose work runs now.
     void noteWorkFailure(const std::exception& failure, std::string note);
+    // The last open of each kind whose line a later open replaces: the
+    // earlier line's answer, still waited for, would show the later one's.
+    struct OpenLine {
+        LineTag line;
+        std::string target;  // the map, folder, model or animation it opened
+    };
+    OpenLine gameOpenLine_;
+    OpenLine mapOpenLine_;
+    OpenLine modelOpenLine_;
+    OpenLine animationLine_;
+    void supersedeEarlierOpens(const Job& job);
+    static void supersede(const LineTag& line, const std::string& target);
+    std::string openTarget(const Job& job) const;
+    // The map about to go had unsaved edits: the line whose work drops it
+    // says so in its answer.
+    static bool unsavedEdits(const MapDocument* document, const MapLayer& mapLayer);
+    void noteDiscardedEdits(const std::string& name);
+    std::string heldMapName();
     std::string refusalNote_;  // the last line's refusal, as it set the note
     void forgetStoreRefusalOnceWritten();
     // While the store refuses, a small write of its own now and then (the

@@ -49,6 +49,10 @@ std::optional<Job> JobQueue::takeWorking(const Hooks& hooks) {
                     return holds<OpenGame, OpenMap, NewMap>();
                 } else if constexpr (std::is_same_v<Kind, jobs::ContinueOpenMap>) {
                     if (holds<OpenGame, OpenMap, NewMap>()) {
+                        // Told while the open it goes on with is still known.
+                        if (hooks.superseded) {
+                            hooks.superseded(job, entry.line);
+                        }
                         if (hooks.openingDropped) {
                             hooks.openingDropped();
                         }
@@ -67,6 +71,11 @@ std::optional<Job> JobQueue::takeWorking(const Hooks& hooks) {
             },
             job);
         if (dropped) {
+            if (hooks.superseded && !std::holds_alternative<jobs::ReadTextureSwatches>(job) &&
+                !std::holds_alternative<jobs::LoadMapModels>(job) &&
+                !std::holds_alternative<jobs::ContinueOpenMap>(job)) {
+                hooks.superseded(job, entry.line);
+            }
             continue;
         }
         if (std::holds_alternative<jobs::ContinueOpenMap>(job) && hooks.previewFirst && hooks.previewFirst()) {

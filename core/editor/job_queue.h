@@ -28,6 +28,9 @@ public:
         // The open wants its preview first; true when it queued it (and its
         // own continuation behind it) at the front.
         std::function<bool()> previewFirst;
+        // An open or a preview was dropped for a newer one queued behind it:
+        // its line's work will never be done.
+        std::function<void(const Job&, const LineTag&)> superseded;
     };
 
     void append(Job job) { jobs_.push_back(Entry{std::move(job), line_}); }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/editor/commands/command_parser.h"
@@ -111,11 +112,20 @@ uint64_t documentObjectCount(const MapDocument& document) {
 }  // namespace
 
 void EditorCore::failOpen(const std::string& path, const std::string& message) {
-    store.transaction([&] {
-        clearMap();
-        setMapState(path, "error", message);
-        return true;
-    });
+    // A file that cannot be read as a map takes no map's place: the map held
+    // before stays as a refused open keeps it, and the note says why.
+    const std::string note = "map.open: " + path + ": " + message;
+    if (std::optional<KeptMap> kept = takeMapAside()) {
+        keptMap_ = std::move(kept);
+        putBackKeptMap(note);
+    } else {
+        store.transaction([&] {
+            clearMap();
+            setMapState(path, "error", message);
+            return true;
+        });
+    }
+    noteWorkFailure(std::runtime_error(message), note);
 }
 
 void EditorCore::runOpenMap(const std::string& path) {
@@ -304,7 +314,12 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
     });
     if (finished) {
         opening_.reset();
-        keptMap_.reset();  // the map this one replaced goes only now
+        openedSerial_ = documentSerial_;
+        // The map this one replaced goes only now.
+        if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
+            noteDiscardedEdits(keptMap_->rows.row.name);
+        }
+        keptMap_.reset();
         giveBackFreedMemory();  // the parse's and the scene's buffers
     } else {
         opening_->commits.add(clock.nanoseconds() - committing);
@@ -695,6 +710,13 @@ void EditorCore::clearMap() {
 }
 
 bool EditorCore::forgetMap() {
+    if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
+        noteDiscardedEdits(keptMap_->rows.row.name);
+    } else if (documentSerial_ == openedSerial_ && unsavedEdits(document_.get(), layer)) {
+        // Only a map whose open ended: one half open holds no edits (they
+        // wait for its open to end), and a new one is unsaved till its save.
+        noteDiscardedEdits(heldMapName());
+    }
     keptMap_.reset();
     heldMapRow_.reset();
     rewriteWhole_.reset();

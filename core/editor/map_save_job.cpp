@@ -43,9 +43,29 @@ struct SaveInFlight {
         uint64_t document = 0;
         uint64_t revision = 0;
         std::string triggerText;
+        // The folders the write makes for its file, innermost first.
+        std::vector<std::filesystem::path> madeFolders;
     };
     std::optional<Ahead> ahead;
 };
+
+namespace {
+
+// The folders that hold a file about to be written and do not exist yet,
+// innermost first.
+std::vector<std::filesystem::path> missingFoldersOf(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = file.parent_path(); !at.empty() && !somethingAt(at.string());
+         at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    return missing;
+}
+
+}  // namespace
 
 std::string EditorCore::accept(commands::SaveMap&& command) {
     if (!hasMap()) {
@@ -81,9 +101,20 @@ std::string EditorCore::userMapPath(const std::string& name) const {
 // for a few ms per update, so the core never waits long for the disk and the
 // jobs behind the save (an edit, another map) still run after it.
 void EditorCore::runSaveMap(const SaveMapTo& job) {
-    if (job.madeFor != 0 && job.madeFor != documentSerial_) {
-        // The new map's open was refused: the map kept is not saved under its name.
-        takeSaveAhead(job.path);
+    if (job.madeFor != 0 && !madeMapOpen(job.madeFor)) {
+        // The new map's open did not end (the store refused it, or a later
+        // open took its place): the map was not made, so no file of it
+        // stays, and the map held instead is not saved under its name.
+        const std::shared_ptr<SaveInFlight> writing = job.writing ? job.writing : takeSaveAhead(job.path);
+        if (writing && !writing->write.doneWithin(std::chrono::milliseconds(5))) {
+            SaveMapTo waiting = job;
+            waiting.writing = writing;
+            jobs.pushFront(std::move(waiting));
+            return;
+        }
+        if (writing) {
+            removeFileWrittenAhead(*writing);
+        }
         return;
     }
     const std::shared_ptr<SaveInFlight> writing = job.writing ? job.writing : takeSaveAhead(job.path);
@@ -152,7 +183,9 @@ void EditorCore::runSaveMap(const SaveMapTo& job) {
 // refuses, the write waits for the job, which tells why.
 void EditorCore::startSaveAhead(OpeningMap& open) {
     const std::string target = std::exchange(open.saveAheadTo, {});
-    if (changedOnDisk(target) || !gameFolderRefusal(target).empty()) {
+    // A map written over waits for its job: should the open not end, the
+    // file there before must still be there.
+    if (somethingAt(target) || changedOnDisk(target) || !gameFolderRefusal(target).empty()) {
         return;
     }
     try {
@@ -160,9 +193,33 @@ void EditorCore::startSaveAhead(OpeningMap& open) {
         parts.tileColors = open.scene.tileColors;  // the open's last step keeps them
         document_->noteSavePoint();
         saveAhead_ = std::make_shared<SaveInFlight>(layer.files, std::move(parts), target, mapFileWriter);
-        saveAhead_->ahead = SaveInFlight::Ahead{target, documentSerial_, document_->revision, mapTriggerText};
+        saveAhead_->ahead = SaveInFlight::Ahead{target, documentSerial_, document_->revision, mapTriggerText,
+                                                missingFoldersOf(target)};
     } catch (const std::runtime_error&) {
         // The map cannot be encoded: the job's own turn says so.
+    }
+}
+
+bool EditorCore::madeMapOpen(uint64_t serial) const {
+    return document_ != nullptr && documentSerial_ == serial && openedSerial_ == serial;
+}
+
+void EditorCore::removeFileWrittenAhead(const SaveInFlight& writing) {
+    if (!writing.ahead) {
+        return;  // a save begun at its own turn writes only for a map made
+    }
+    const SaveInFlight::Ahead& ahead = *writing.ahead;
+    std::error_code error;
+    // Only the file this write made: another program may have put its own there since.
+    if (writing.write.message().empty() && writing.write.written() &&
+        fileIdentityOf(ahead.path) == writing.write.written()) {
+        std::filesystem::remove(ahead.path, error);
+    }
+    // A folder that holds anything else stays (removing it fails).
+    for (const std::filesystem::path& folder : ahead.madeFolders) {
+        if (std::filesystem::symlink_status(folder, error).type() == std::filesystem::file_type::directory) {
+            std::filesystem::remove(folder, error);
+        }
     }
 }
 

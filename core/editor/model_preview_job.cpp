@@ -2,6 +2,7 @@
 // model tables, "model.animation" poses it with a named animation.
 
 #include <cstring>
+#include <stdexcept>
 
 #include "core/editor/editor_core.h"
 
@@ -82,6 +83,10 @@ void EditorCore::runOpenModel(const commands::OpenModel& job) {
         store.replace(row);
         return true;
     });
+    if (!previewModel.message.empty()) {
+        // Not loaded: failed work, in the words of its row.
+        noteWorkFailure(std::runtime_error(previewModel.message), previewModel.message);
+    }
 }
 
 void EditorCore::runPlayAnimation(const std::string& name) {
@@ -110,6 +115,10 @@ void EditorCore::runPlayAnimation(const std::string& name) {
                                sql::eq("id", sql::Value(1)));
         return true;
     });
+    if (animation.empty() && !name.empty()) {
+        // The model has no such animation: the row says why.
+        noteWorkFailure(std::runtime_error(message), message);
+    }
 }
 
 }  // namespace qor_editor

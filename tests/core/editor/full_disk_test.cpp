@@ -775,3 +775,68 @@ INSTANTIATE_TEST_SUITE_P(
                                       return std::string("map.new\tFresh\t100\t100\t30\t10\tGrassLight\t2");
                                   }}),
     [](const ::testing::TestParamInfo<RefusedOpen>& info) { return std::string(info.param.name); });
+
+// A new map the store refuses at any of its commits is not made: the file
+// its save wrote ahead goes, with the folder made for it, the map held stays
+// with its edit, and the same map.new sent once there is room makes it. One
+// whose own save the store refuses to record is made: its file stays and is
+// shown as saved once there is room.
+TEST_F(FullDisk, ANewMapTheStoreRefusesLeavesNoFileAndIsMadeWhenSentAgain) {
+    dir.write("Game/Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(128, 128, {})));
+    dir.write("Game/Data/INI/Terrain.ini", "Terrain GrassLight\n  Texture = GrassLight.tga\n  Class = GRASS\nEnd\n");
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    const std::filesystem::path user = dir / "User";
+    ASSERT_EQ(core->send("maps.user\t" + user.string()), "");
+    settle();
+    struct Row {
+        const char* commit;
+        const char* refused;  // the trigger's event
+        bool made;
+    };
+    const Row rows[] = {
+        {"its first transaction", "BEFORE DELETE ON map_objects", false},
+        {"its first transaction, its document made", "BEFORE INSERT ON map_players", false},
+        {"a slice", "BEFORE INSERT ON map_terrain", false},
+        {"its last step", "BEFORE INSERT ON map_terrain_data", false},
+        {"its own save", "BEFORE UPDATE OF saved_path ON map", true},
+    };
+    int count = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.commit);
+        const std::string name = "NM" + std::to_string(++count);
+        const std::string line = "map.new\t" + name + "\t96\t96\t30\t10\tGrassLight\t2";
+        const std::filesystem::path file = user / name / (name + ".qormap");
+        ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+        settle();
+        ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+        settle();
+
+        qor_test::failStoreWrites(storePath, row.refused);
+        const Answer answer = askAgent(*core, waitedCommand(line));
+        qor_test::settleCoreThroughFailures(*core);
+        if (row.made) {
+            EXPECT_EQ(answer.status, "200") << answer.body.dump();
+            EXPECT_TRUE(std::filesystem::is_regular_file(file));
+            qor_test::healStoreWrites(storePath);
+            EXPECT_TRUE(updateUntil([&] { core->update(); },
+                                    [&] { return query("SELECT saved_path FROM map") == file.string(); }));
+            continue;
+        }
+        EXPECT_EQ(answer.status + "|" + answer.body.value("error", ""), "409|error:store_write")
+            << answer.body.dump();
+        EXPECT_EQ(answer.body.value("note", "").find("Discarded"), std::string::npos) << "the edits are kept";
+        EXPECT_FALSE(std::filesystem::exists(file)) << "a map not made leaves no file";
+        EXPECT_FALSE(std::filesystem::exists(user / name)) << "nor the folder made for it";
+        ASSERT_NE(core->document(), nullptr);
+        EXPECT_EQ(core->document()->undoSteps.size(), 1u) << "the map held stays, with its edit";
+
+        qor_test::healStoreWrites(storePath);
+        EXPECT_TRUE(updateUntil([&] { core->update(); },
+                                [&] { return query("SELECT state || '|' || path FROM map") == "ready|" + mapPath; }));
+        settle();
+        const Answer again = askAgent(*core, waitedCommand(line));
+        EXPECT_EQ(again.status, "200") << again.body.dump();
+        EXPECT_TRUE(std::filesystem::is_regular_file(file));
+        EXPECT_EQ(query("SELECT state || '|' || saved_path FROM map"), "ready|" + file.string());
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +16,8 @@
 
 #include "core/agent/json_text.h"
 #include "core/agent/socket_client.h"
+#include "fixtures/texture_builder.h"
+#include "fixtures/w3d_builder.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -27,12 +31,69 @@ struct Answer {
 
 using agent_test::waitedCommand;
 
+Answer answerOf(const std::optional<std::string>& response) {
+    return response ? Answer{response->substr(9, 3), json::parse(agent_test::responseBody(*response))}
+                    : Answer{"none", json::object()};
+}
+
+// Work taken and then failed in its job: answered with the failure, as done
+// (it ran), never in the words of the store.
+void expectFailedWork(const Answer& answer) {
+    EXPECT_EQ(answer.status, "409") << answer.body.dump();
+    EXPECT_EQ(answer.body.value("ok", true), false);
+    EXPECT_EQ(answer.body.value("done", false), true);
+    EXPECT_EQ(answer.body.value("error", ""), "error:refused");
+    EXPECT_FALSE(answer.body.contains("message")) << "not the store's refusal";
+}
+
 class LineAnswers : public editor_test::OpenedMapCore {
 protected:
     void SetUp() override {
         OpenedMapCore::SetUp();
+        // Models for the preview and a ground texture for new maps.
+        qor_test::GameFolderBuilder game(dir / "Game");
+        for (const qor_test::FixtureFile& file : qor_test::w3dFixtureFiles()) {
+            game.loose(file.path, file.bytes);
+        }
+        game.loose("art/w3d/broken.w3d", std::string(64, '\x7f'));
+        game.loose("Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(128, 128, {})));
+        game.loose("Data/INI/Terrain.ini", "Terrain GrassLight\n  Texture = GrassLight.tga\n  Class = GRASS\nEnd\n");
+        ASSERT_EQ(core->send("maps.user\t" + (dir / "User").string()), "");
         openGameAndMap();
         ASSERT_EQ(core->send("agent.start\t0"), "");
+    }
+
+    std::string newMapFile(const std::string& name) { return (dir / "User" / name / (name + ".qormap")).string(); }
+
+    // The first request alone, and the second once the first one's map is
+    // opening: it takes the place of an open already under way.
+    std::vector<Answer> askWhileTheFirstOpens(const std::string& first, const std::string& second) {
+        agent_test::Client one(core->agentPort());
+        one.send(first);
+        std::optional<std::string> firstResponse;
+        // A big new map is made on a thread first: its job only looks each update.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!core->opening() && !firstResponse && std::chrono::steady_clock::now() < limit) {
+            core->update();
+            one.pump();
+            firstResponse = one.take();
+        }
+        EXPECT_TRUE(core->opening()) << "the first map opens over several updates";
+        agent_test::Client two(core->agentPort());
+        two.send(second);
+        std::optional<std::string> secondResponse;
+        for (int turn = 0; turn < 400 && (!firstResponse || !secondResponse); ++turn) {
+            core->update();
+            one.pump();
+            two.pump();
+            if (!firstResponse) {
+                firstResponse = one.take();
+            }
+            if (!secondResponse) {
+                secondResponse = two.take();
+            }
+        }
+        return {answerOf(firstResponse), answerOf(secondResponse)};
     }
 
     // Each request on a client of its own, all sent before the core's next
@@ -64,8 +125,7 @@ protected:
         }
         std::vector<Answer> answers;
         for (const auto& response : responses) {
-            answers.push_back(response ? Answer{response->substr(9, 3), json::parse(agent_test::responseBody(*response))}
-                                       : Answer{"none", json::object()});
+            answers.push_back(answerOf(response));
         }
         return answers;
     }
@@ -241,20 +301,168 @@ TEST_F(LineAnswers, AGameOpenOfAFolderWithoutGameDataIsAnsweredWithTheReason) {
         const auto answers = askTogether({waitedCommand("game.open\t" + folder)});
         ASSERT_EQ(answers.size(), 1u);
         const Answer& answer = answers[0];
-        EXPECT_EQ(answer.status, "409") << answer.body.dump();
-        EXPECT_EQ(answer.body.value("ok", true), false);
-        EXPECT_EQ(answer.body.value("done", false), true);
-        EXPECT_EQ(answer.body.value("error", ""), "error:refused");
+        expectFailedWork(answer);
         const std::string why = query("SELECT message FROM status");
         EXPECT_EQ(query("SELECT state FROM status"), "error");
         EXPECT_FALSE(why.empty());
         EXPECT_EQ(answer.body.value("note", ""), why);
-        EXPECT_FALSE(answer.body.contains("message")) << "not the store's refusal";
         EXPECT_EQ(answer.body["state"]["status"].value("message", ""), why);
     }
     // The next game open that finds its game is done.
     const auto again = askTogether({waitedCommand("game.open\t" + (dir / "Game").string())});
     EXPECT_EQ(again[0].status, "200") << again[0].body.dump();
+}
+
+// A waited open whose file holds no map, or a model preview that cannot be
+// made, failed: answered 409 with the reason, never done as if it worked.
+// The map held before stays, its edit with it.
+TEST_F(LineAnswers, AnOpenThatFailsIsAnsweredWithItsReasonAndKeepsTheMap) {
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    std::string noise(5000, '\0');
+    uint32_t seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    const std::string missing = (dir / "Maps" / "Tpyo" / "Tpyo.map").string();
+    const std::string folder = (dir / "Maps").string();
+    const std::string empty = dir.write("Maps/Empty/Empty.map", "").string();
+    const std::string random = dir.write("Maps/Noise/Noise.map", noise).string();
+    const std::string broken = dir.write("Maps/Broken/Broken.qormap", "SQLite format 3 but not really").string();
+    struct Row {
+        const char* name;
+        std::string line;
+        std::string note;  // how the answer's note begins
+        bool model;        // the failure is the model preview's: its row says why
+    };
+    const std::vector<Row> rows = {
+        {"a missing file", "map.open\t" + missing, "map.open: " + missing + ": no such map", false},
+        {"a folder", "map.open\t" + folder, "map.open: " + folder + ": no such map", false},
+        {"an empty file", "map.open\t" + empty, "map.open: " + empty + ": ", false},
+        {"random bytes", "map.open\t" + random, "map.open: " + random + ": ", false},
+        {"a broken qormap", "map.open\t" + broken,
+         "map.open: " + broken + ": not an QOR map this editor reads: ", false},
+        {"a model with no file", "model.open\tNOSUCHMODEL", "", true},
+        {"an animation-only file", "model.open\tTANK_ANIM", "", true},
+        {"a broken model file", "model.open\tBROKEN", "", true},
+        {"an unknown animation", "model.animation\tNO_SUCH.ANIM", "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.line.rfind("model.animation", 0) == 0) {
+            ASSERT_EQ(askTogether({waitedCommand("model.open\tTANK")})[0].status, "200");
+        }
+        const auto answers = askTogether({waitedCommand(row.line)});
+        ASSERT_EQ(answers.size(), 1u);
+        const Answer& answer = answers[0];
+        expectFailedWork(answer);
+        const std::string note = answer.body.value("note", "");
+        if (row.model) {
+            const std::string why = query("SELECT message FROM model");
+            EXPECT_FALSE(why.empty());
+            EXPECT_EQ(note, why);
+        } else {
+            EXPECT_EQ(note.substr(0, row.note.size()), row.note) << note;
+            EXPECT_NE(note.back(), ' ') << "a reason follows: " << note;
+            EXPECT_EQ(query("SELECT note FROM map_editor"), note);
+        }
+        const json map = answer.body["state"].value("map", json::object());
+        EXPECT_EQ(map.value("state", "") + "|" + map.value("path", "") + "|" + std::to_string(map.value("undo_count", 0)),
+                  "ready|" + mapPath + "|1")
+            << "the map held stays, with its edit";
+        ASSERT_NE(core->document(), nullptr);
+    }
+}
+
+// An open that a later one takes the place of, before it ran or while it
+// works, never shows the later one's state as its own outcome: its answer
+// says it was replaced and is not done. The later one is answered as usual,
+// and a new map replaced is not made.
+TEST_F(LineAnswers, AnOpenALaterOneTakesThePlaceOfIsAnsweredAsReplaced) {
+    qor_test::MapSpec big = qor_test::sampleMapSpec();
+    big.terrain = qor_test::makeTerrain(250, 250, 4);
+    const std::string bigMap = dir.write("Maps/Big/Big.map", qor_test::buildMap(big)).string();
+    const std::string game = (dir / "Game").string();
+    struct Row {
+        const char* name;
+        std::string first;
+        std::string second;
+        std::string target;  // what the first one opened
+        bool whileItOpens;   // the second is sent once the first one's map opens
+    };
+    const std::vector<Row> rows = {
+        {"map.open then map.open", "map.open\t" + bigMap, "map.open\t" + mapPath, bigMap, false},
+        {"map.open then game.open", "map.open\t" + bigMap, "game.open\t" + game, bigMap, false},
+        {"game.open then game.open", "game.open\t" + game, "game.open\t" + game, game, false},
+        {"map.open then map.new", "map.open\t" + bigMap, "map.new\tAfterOpen\t40\t40\t5\t0\tGrassLight\t2", bigMap,
+         false},
+        {"model.open then model.open", "model.open\tTANK", "model.open\tSOLDIER", "TANK", false},
+        {"map.new then map.new", "map.new\tFirst\t40\t40\t5\t0\tGrassLight\t2",
+         "map.new\tSecond\t40\t40\t5\t0\tGrassLight\t2", newMapFile("First"), false},
+        {"map.open while it opens", "map.open\t" + bigMap, "map.open\t" + mapPath, bigMap, true},
+        {"map.new while it opens", "map.new\tBigFirst\t250\t250\t5\t0\tGrassLight\t2",
+         "map.new\tBigSecond\t40\t40\t5\t0\tGrassLight\t2", newMapFile("BigFirst"), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto answers = row.whileItOpens ? askWhileTheFirstOpens(waitedCommand(row.first), waitedCommand(row.second))
+                                              : askTogether({waitedCommand(row.first), waitedCommand(row.second)});
+        ASSERT_EQ(answers.size(), 2u);
+        const Answer& replaced = answers[0];
+        EXPECT_EQ(replaced.status, "409") << replaced.body.dump();
+        EXPECT_EQ(replaced.body.value("ok", true), false);
+        EXPECT_EQ(replaced.body.value("done", true), false);
+        EXPECT_EQ(replaced.body.value("error", ""), "error:superseded");
+        EXPECT_EQ(replaced.body.value("note", ""), "Replaced by a later open: " + row.target);
+        EXPECT_EQ(answers[1].status, "200") << answers[1].body.dump();
+        EXPECT_EQ(answers[1].body.value("done", false), true);
+        if (row.first.rfind("map.new", 0) == 0) {
+            EXPECT_FALSE(std::filesystem::exists(row.target)) << "a new map replaced is not made";
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(row.target).parent_path()));
+        }
+    }
+}
+
+// An open through the agent that drops a map with unsaved edits says so in
+// its answer; one over a map as saved says nothing of the kind.
+TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
+    const std::string other = dir.write("Maps/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    const std::string discarded = "Discarded the unsaved edits of Sample";
+    struct Row {
+        const char* name;
+        std::string line;
+    };
+    const std::vector<Row> rows = {
+        {"map.open", "map.open\t" + other},
+        {"map.new", "map.new\tFresh@\t40\t40\t5\t0\tGrassLight\t2"},
+        {"game.open", "game.open\t" + (dir / "Game").string()},
+    };
+    for (const Row& row : rows) {
+        for (const bool edited : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (edited ? ", edited" : ", as saved"));
+            ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+            settle();
+            if (edited) {
+                ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+                settle();
+            }
+            std::string line = row.line;
+            if (const std::size_t at = line.find('@'); at != std::string::npos) {
+                line.replace(at, 1, edited ? "Edited" : "Clean");
+            }
+            const auto answers = askTogether({waitedCommand(line)});
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
+            const std::string note = answers[0].body.value("note", "");
+            if (edited) {
+                ASSERT_GE(note.size(), discarded.size()) << note;
+                EXPECT_EQ(note.substr(note.size() - discarded.size()), discarded) << note;
+            } else {
+                EXPECT_EQ(note.find("Discarded"), std::string::npos) << note;
+            }
+        }
+    }
 }
 
 }  // namespace

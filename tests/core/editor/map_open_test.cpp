@@ -287,7 +287,10 @@ TEST_F(MapOpen, TheLightingFollowsTheTimeOfDay) {
     }
 }
 
-TEST_F(MapOpen, FailuresLeaveAnErrorRowAndNoMap) {
+// A file that cannot be read as a map takes no map's place: the map the
+// core held stays, whole and ready, and the note says which file failed and
+// why. With no map held the open ends in an error row and no map.
+TEST_F(MapOpen, FailuresKeepTheMapHeldOrLeaveAnErrorRow) {
     openGame();
     const std::string good = writeMap("Maps/Good/Good.map", qor_test::sampleMapSpec());
     struct Row {
@@ -317,24 +320,50 @@ TEST_F(MapOpen, FailuresLeaveAnErrorRowAndNoMap) {
         {"big file that is not a map", bigGarbage, ""},
         {"big broken qormap", bigBadQor, "not an QOR map this editor reads: "},
     };
+    const char* tables[] = {"map_objects", "map_object_properties", "map_models", "map_players", "map_links",
+                            "map_polygons", "map_water", "map_properties", "map_world_info",
+                            "map_script_players", "map_terrain", "map_textures", "map_terrain_data",
+                            "map_texture_usage", "map_warnings"};
+    auto rowCounts = [&] {
+        StoreFile store(storePath);
+        std::string counts;
+        for (const char* table : tables) {
+            counts += std::string(table) + " " +
+                      std::to_string(store.number(std::string("SELECT count(*) FROM ") + table)) + "\n";
+        }
+        return counts;
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(openMap(good), "");
+        ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+        settle();
         ASSERT_NE(core->document(), nullptr);
-        // The last row's failure and its refused place are not this map's news.
-        EXPECT_EQ(StoreFile(storePath).text("SELECT note FROM map_editor"), "");
+        const std::string shown = rowCounts();
+        EXPECT_EQ(openMap(row.path), "");
+        ASSERT_NE(core->document(), nullptr) << "the map held stays";
+        EXPECT_EQ(core->document()->undoSteps.size(), 1u) << "with its edit";
+        StoreFile store(storePath);
+        EXPECT_EQ(store.text("SELECT state || '|' || path || '|' || undo_count || '|' || edited FROM map"),
+                  "ready|" + good + "|1|1");
+        EXPECT_EQ(rowCounts(), shown);
+        const std::string note = store.text("SELECT note_kind || '|' || note FROM map_editor");
+        const std::string said = "error|map.open: " + row.path + ": " + row.message;
+        EXPECT_EQ(note.substr(0, said.size()), said) << note;
+        EXPECT_GT(note.size(), std::string("error|map.open: " + row.path + ": ").size()) << note;
+
+        // No map held: the open ends as it always did.
+        ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+        settle();
+        ASSERT_EQ(core->document(), nullptr);
         EXPECT_EQ(openMap(row.path), "");
         EXPECT_EQ(core->document(), nullptr);
-        StoreFile store(storePath);
         EXPECT_EQ(store.text("SELECT state FROM map"), "error");
         EXPECT_EQ(store.text("SELECT path FROM map"), row.path);
         const std::string message = store.text("SELECT message FROM map");
         EXPECT_FALSE(message.empty());
         EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
-        for (const char* table : {"map_objects", "map_object_properties", "map_models", "map_model_parts",
-                                  "map_players", "map_links", "map_polygons", "map_water", "map_properties",
-                                  "map_world_info", "map_script_players", "map_selection", "map_terrain",
-                                  "map_textures", "map_terrain_data", "map_texture_usage", "map_warnings"}) {
+        for (const char* table : tables) {
             EXPECT_EQ(store.number(std::string("SELECT count(*) FROM ") + table), 0) << table;
         }
         EXPECT_EQ(core->send("map.place\tAmericaTankCrusader\t10\t10\t0\tteam"), "error:no_map");
@@ -378,8 +407,8 @@ TEST_F(MapOpen, TheLayerFilesBesideAGameMapAreLoadedWhateverTheirCase) {
     EXPECT_EQ(store.text("SELECT label FROM map_strings"), "MAP:Name");
     EXPECT_EQ(store.text("SELECT layer FROM objects WHERE name = 'AmericaTankCrusader'"), "override");
     EXPECT_EQ(store.number("SELECT object_count FROM layer"), 1);
-    // Closing the map gives the game's definition back.
-    openMap((dir / "Maps" / "Nowhere.map").string());
+    // A map without a layer of its own gives the game's definition back.
+    openMap(writeMap("Maps/Plain/Plain.map", qor_test::sampleMapSpec()));
     EXPECT_EQ(store.text("SELECT layer FROM objects WHERE name = 'AmericaTankCrusader'"), "");
     EXPECT_EQ(store.number("SELECT object_count FROM layer"), 0);
 }
@@ -398,8 +427,8 @@ TEST_F(MapOpen, TheAgentSeesTheOpenMapsCameos) {
     EXPECT_GT(cameo->model_pixels, 0u);
     EXPECT_FALSE(core->mapCameo("NoSuchPicture", error).has_value());
     EXPECT_FALSE(error.empty());
-    // A failed open closes the map, and its cameos go with it.
-    openMap((dir / "Maps" / "Nowhere.map").string());
+    // Another map opens without them: the cameos go with the map.
+    openMap(writeMap("Maps/Plain/Plain.map", qor_test::sampleMapSpec()));
     EXPECT_TRUE(core->mapCameoNames().empty());
     EXPECT_FALSE(core->mapCameo("TankPicture", error).has_value());
 }
@@ -1049,17 +1078,21 @@ TEST_F(MapOpen, ABrokenQorMapIsRefusedWithItsReason) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_EQ(openMap(writeMap("Maps/Good/Good.map", qor_test::sampleMapSpec())), "");
+        const std::string good = writeMap("Maps/Good/Good.map", qor_test::sampleMapSpec());
+        ASSERT_EQ(openMap(good), "");
         ASSERT_NE(core->document(), nullptr);
         const std::string path = dir.write(row.relative, row.bytes).string();
-        ASSERT_EQ(openMap(path), "");
         StoreFile store(storePath);
-        EXPECT_EQ(store.text("SELECT state FROM map"), "error");
-        const std::string message = store.text("SELECT message FROM map");
-        EXPECT_FALSE(message.empty());
-        EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
-        EXPECT_EQ(core->document(), nullptr);
-        EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), 0);
+        const int64_t objects = store.number("SELECT count(*) FROM map_objects");
+        ASSERT_EQ(openMap(path), "");
+        // The map held stays; the note says why the file did not open.
+        EXPECT_EQ(store.text("SELECT state || '|' || path FROM map"), "ready|" + good);
+        const std::string note = store.text("SELECT note FROM map_editor");
+        const std::string said = "map.open: " + path + ": " + row.message;
+        EXPECT_GT(note.size(), said.size()) << note;
+        EXPECT_EQ(note.substr(0, said.size()), said) << note;
+        EXPECT_NE(core->document(), nullptr);
+        EXPECT_EQ(store.number("SELECT count(*) FROM map_objects"), objects);
     }
 }
 

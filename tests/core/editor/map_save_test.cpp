@@ -392,7 +392,17 @@ TEST_F(MapSave, SaveRightAfterOpenWaitsForTheOpen) {
     EXPECT_TRUE(std::filesystem::is_regular_file(target));
     EXPECT_EQ(mapColumn("saved_path"), target);
 
-    // An open that fails leaves the save nothing to write.
+    // An open that fails keeps the map held: the save behind it writes that one.
+    const std::string kept = (dir / "Kept.qormap").string();
+    ASSERT_EQ(core->send("map.open\t" + (dir / "nothing.map").string()), "");
+    ASSERT_EQ(core->send("map.save\t" + kept), "");
+    settle();
+    EXPECT_TRUE(std::filesystem::is_regular_file(kept));
+    EXPECT_EQ(mapColumn("path") + "|" + mapColumn("saved_path"), path + "|" + kept);
+
+    // With no map held, it has nothing to write.
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
     const std::string missing = (dir / "Missing.qormap").string();
     ASSERT_EQ(core->send("map.open\t" + (dir / "nothing.map").string()), "");
     ASSERT_EQ(core->send("map.save\t" + missing), "");

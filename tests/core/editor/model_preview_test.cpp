@@ -108,4 +108,46 @@ TEST_F(ModelPreview, OnlyTheLastOfQueuedOpensLoads) {
     EXPECT_EQ(one(store, "SELECT name || ':' || state FROM model"), "TANK:ready");
 }
 
+// Work that fails in its job is failed work through the interface too: the
+// app reads each failure's reason with a serial that rises, as a waited
+// agent answer tells it; work that is done raises nothing.
+TEST_F(ModelPreview, FailedPreviewsAndOpensAreFailedWorkThroughTheInterface) {
+    qor_test::GameFolderBuilder(dir / "Game").loose("art/w3d/broken.w3d", std::string(64, '\x7f'));
+    openGame();
+    const std::string missing = (dir / "Maps" / "Tpyo.map").string();
+    struct Row {
+        const char* name;
+        std::string line;
+        std::string note;  // empty: the model row's message
+    };
+    const Row rows[] = {
+        {"a model with no file", "model.open\tNOSUCHMODEL", ""},
+        {"an animation-only file", "model.open\tTANK_ANIM", ""},
+        {"a broken model file", "model.open\tBROKEN", ""},
+        {"an unknown animation", "model.animation\tNO_SUCH.ANIM", ""},
+        {"a map file that is not there", "map.open\t" + missing, "map.open: " + missing + ": no such map"},
+    };
+    uint64_t serial = 0;
+    qor_editor_work_failure(&serial);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.line.rfind("model.animation", 0) == 0) {
+            ASSERT_STREQ(qor_editor_send("model.open\tTANK"), "");
+            settle();
+            uint64_t after = 0;
+            qor_editor_work_failure(&after);
+            EXPECT_EQ(after, serial) << "a model that loads is no failure";
+        }
+        ASSERT_STREQ(qor_editor_send(row.line.c_str()), "");
+        settle();
+        uint64_t now = 0;
+        const std::string note = qor_editor_work_failure(&now);
+        EXPECT_GT(now, serial);
+        serial = now;
+        const std::string expected = row.note.empty() ? one(store, "SELECT message FROM model") : row.note;
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(note, expected);
+    }
+}
+
 }  // namespace

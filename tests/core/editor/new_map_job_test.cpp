@@ -423,7 +423,8 @@ TEST_F(NewMapJob, OnlyTheLastOfSeveralMapRequestsIsMade) {
     ASSERT_EQ(core->send("map.open\t" + mapOnDisk), "");
     settle();
     EXPECT_FALSE(std::filesystem::exists(mapFile("Fourth")));
-    EXPECT_EQ(query("SELECT path, state FROM map"), mapOnDisk + "|error");
+    // The open read no map: the one held stays.
+    EXPECT_EQ(query("SELECT path, state FROM map"), mapFile("Third").string() + "|ready");
 }
 
 // A big map is made on a thread of its own: the core's updates go on

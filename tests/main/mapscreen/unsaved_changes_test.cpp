@@ -401,6 +401,29 @@ TEST_F(UnsavedChanges, TheListFollowsTheMapTheCoreEndsOnAndItsOtherRowsOpen) {
     EXPECT_EQ(chosenRow().toStdString(), "maps.item.Tournament Desert");
 }
 
+// A file that reads as no map takes no map's place: the edited map stays
+// shown, ready and still edited, its row chosen, and the note under the
+// tools says which file failed and why.
+TEST_F(UnsavedChanges, AFileThatIsNoMapKeepsTheEditedMapShownAndSaysWhy) {
+    ASSERT_TRUE(open("Tournament Desert"));
+    const std::string desert = listed("Tournament Desert")->path;
+    ASSERT_TRUE(edit());
+    QLabel* note = showPlacementBar();
+    ASSERT_NE(note, nullptr);
+    const qor_test::TempDir elsewhere;
+    const std::string broken = elsewhere.write("Broken/Broken.map", "this is no map at all").string();
+    model().openMap(broken);
+    ASSERT_TRUE(waitUntil([&] {
+        return !model().mapRequest() && model().mapEditor().note.rfind("map.open: " + broken + ": ", 0) == 0;
+    })) << model().mapEditor().note;
+    EXPECT_TRUE(ready(desert)) << model().appliedMapPath();
+    EXPECT_TRUE(model().hasUnsavedChanges()) << "the edit stays";
+    EXPECT_TRUE(waitUntil([&] { return chosenRow() == QStringLiteral("maps.item.Tournament Desert"); }))
+        << chosenRow().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return note->toolTip().toStdString().find(broken) != std::string::npos; }))
+        << note->toolTip().toStdString();
+}
+
 // After Save As the map goes by its new name: the question names it so.
 TEST_F(UnsavedChanges, AfterSaveAsTheQuestionNamesTheMapAsItIsSaved) {
     ASSERT_TRUE(open("Alpine Assault"));
