@@ -96,38 +96,24 @@ void MapDocument::restoreRunStart(RunStart start) {
         touch(index);
         objects[index] = std::move(record);
     }
-    if (start.links) {
-        if (!pending.linksTouched) {
-            pending.linksTouched = true;
-            pending.linksBefore = links;
+    // A whole part: its before-copy taken now when the step has none.
+    auto putBack = [](auto& kept, bool& touched, auto& before, auto& live, bool& changed) {
+        if (!kept) {
+            return false;
         }
-        links = std::move(*start.links);
-        linksChanged = true;
-    }
-    if (start.polygons) {
-        if (!pending.polygonsTouched) {
-            pending.polygonsTouched = true;
-            pending.polygonsBefore = file.polygons;
+        if (!touched) {
+            touched = true;
+            before = live;
         }
-        file.polygons = std::move(*start.polygons);
-        polygonsChanged = true;
-    }
-    if (start.worldInfo) {
-        if (!pending.worldInfoTouched) {
-            pending.worldInfoTouched = true;
-            pending.worldInfoBefore = file.worldInfo;
-        }
-        file.worldInfo = std::move(*start.worldInfo);
-        worldInfoChanged = true;
-    }
-    if (start.sidesList) {
-        if (!pending.sidesListTouched) {
-            pending.sidesListTouched = true;
-            pending.sidesListBefore = sidesList;
-        }
-        sidesList = std::move(*start.sidesList);
+        live = std::move(*kept);
+        changed = true;
+        return true;
+    };
+    putBack(start.links, pending.linksTouched, pending.linksBefore, links, linksChanged);
+    putBack(start.polygons, pending.polygonsTouched, pending.polygonsBefore, file.polygons, polygonsChanged);
+    putBack(start.worldInfo, pending.worldInfoTouched, pending.worldInfoBefore, file.worldInfo, worldInfoChanged);
+    if (putBack(start.sidesList, pending.sidesListTouched, pending.sidesListBefore, sidesList, sidesListChanged)) {
         readSidesList(sidesList);
-        sidesListChanged = true;
     }
     if (start.layer) {
         pending.layer = std::move(*start.layer);
