@@ -275,6 +275,9 @@ void MapDocument::begin() {
 
 MapDocument::Object& MapDocument::touch(std::size_t index) {
     Object& record = objects.at(index);
+    if (RunStart* start = runStartCopies(); start != nullptr && start->objectIndexes.insert(index).second) {
+        start->objects.emplace_back(index, record);
+    }
     if (pendingObjects_.insert(index).second) {
         Change change;
         change.index = index;
@@ -285,6 +288,9 @@ MapDocument::Object& MapDocument::touch(std::size_t index) {
 }
 
 void MapDocument::touchLinks() {
+    if (RunStart* start = runStartCopies(); start != nullptr && !start->links) {
+        start->links = links;
+    }
     if (pending.linksTouched) {
         return;
     }
@@ -296,6 +302,9 @@ void MapDocument::touchLinks() {
 }
 
 void MapDocument::touchPolygons(int32_t polygonId) {
+    if (RunStart* start = runStartCopies(); start != nullptr && !start->polygons) {
+        start->polygons = file.polygons;
+    }
     if (!pending.polygonsTouched) {
         if (file.polygonsVersion == 0) {
             nameId("PolygonTriggers");
@@ -307,6 +316,9 @@ void MapDocument::touchPolygons(int32_t polygonId) {
 }
 
 void MapDocument::touchWorldInfo() {
+    if (RunStart* start = runStartCopies(); start != nullptr && !start->worldInfo) {
+        start->worldInfo = file.worldInfo;
+    }
     if (!pending.worldInfoTouched) {
         pending.worldInfoTouched = true;
         pending.worldInfoBefore = file.worldInfo;
@@ -319,6 +331,12 @@ void MapDocument::commit() {
     }
     if (--depth > 0) {
         return;
+    }
+    // The step open when a refused run began closes here; what the run does
+    // after it is taken back as steps of their own.
+    RunStart* closing = runStartCopies();
+    if (closing != nullptr) {
+        closing->closed = true;
     }
     Edit step = std::move(pending);
     pending = Edit{};
@@ -371,6 +389,9 @@ void MapDocument::commit() {
     terrainChanged = step.terrain.has_value();
     changedPolygon = polygonsChanged && findPolygon(step.polygonId) != nullptr ? step.polygonId : 0;
     ++revision;
+    if (closing != nullptr && takeBackLog_) {
+        closing->closingEntry = takeBackLog_->size();
+    }
     record(std::move(step));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/document/document_error.h"
+#include "core/document/open_step.h"
 #include "core/document/terrain_change.h"
 #include "core/layer/layer_files.h"
 #include "core/mapfile/data_chunk.h"
@@ -122,17 +123,21 @@ public:
     // --- taking back -------------------------------------------------------
     // A run of edits the store could not record is taken back whole, so the
     // map in memory stays the map the store shows. From beginTakeBack the
-    // steps recorded, undone and redone are noted; takeBack reverses them,
-    // newest first, with the redo steps a new step cleared, and abandons a
-    // step begun since (a stroke pressed in the run). A step open before the
-    // run (a stroke pressed earlier) stays open with what the run drew.
+    // steps recorded, undone and redone are noted, and what the run changes
+    // of a step open before it (a stroke pressed earlier, which the store
+    // shows as far as it took it) is copied as the run found it. takeBack
+    // reverses the steps, newest first, with the redo steps a new step
+    // cleared, abandons a step begun since (a stroke pressed in the run), and
+    // puts the step open before the run back as the run found it: there it
+    // ends as one undo step when endOpenStep is set or the run had closed it,
+    // else it stays open.
     void beginTakeBack();
     void keepTakenRun() {
         takeBackLog_.reset();
         takenTerrain_.clear();
+        runStart_.reset();
     }
-    // True when the step open before the run is still open.
-    bool takeBack();
+    OpenStepTakenBack takeBack(bool endOpenStep);
 
     // --- terrain -----------------------------------------------------------
     void changeTerrain(const TerrainRectangle& rectangle, const std::function<void(MapTerrain&)>& change);
@@ -258,11 +263,36 @@ private:
         bool notedSaveReachable = true;
     };
     std::optional<std::vector<TakenStep>> takeBackLog_;
-    bool stepOpenAtTakeBack_ = false;
     // The changed cells the run handed to the terrain view, whose writes
     // the store rolled back.
     std::vector<TerrainRectangle> takenTerrain_;
+    // What the run changed of the step open when it began, each part copied
+    // as the run found it, before the run's first change of it; nothing is
+    // copied once that step has closed.
+    struct RunStart {
+        bool closed = false;
+        std::optional<std::size_t> closingEntry;  // in the log, when closing recorded it
+        std::vector<std::pair<std::size_t, Object>> objects;
+        std::unordered_set<std::size_t> objectIndexes;
+        std::vector<TerrainBlock> blocks;
+        std::unordered_set<int64_t> blockKeys;
+        std::optional<TerrainTables> tables;
+        std::optional<std::vector<WaypointLink>> links;
+        std::optional<std::vector<MapPolygon>> polygons;
+        std::optional<std::vector<DictValue>> worldInfo;
+        std::optional<std::string> sidesList;
+        std::optional<std::optional<LayerChange>> layer;
+    };
+    std::optional<RunStart> runStart_;
+    // The run-start copies to take while the step open at the run's start is.
+    RunStart* runStartCopies() { return runStart_ && !runStart_->closed ? &*runStart_ : nullptr; }
+    void keepRunStartBlock(int32_t x, int32_t y);
+    void keepRunStartTables();
     void abandonOpenStep();
+    void reverse(TakenStep& taken);
+    void reopenNewestStep(TakenStep& taken);
+    void restoreRunStart(RunStart start);
+    void dropTablesOfNoCell();
 };
 
 }  // namespace qor_editor

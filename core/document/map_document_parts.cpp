@@ -159,6 +159,9 @@ void MapDocument::changeSidesList(std::string body) {
     if (body == sidesList) {
         return;
     }
+    if (RunStart* start = runStartCopies(); start != nullptr && !start->sidesList) {
+        start->sidesList = sidesList;
+    }
     readSidesList(body);
     inStep([&] {
         if (!pending.sidesListTouched) {
@@ -172,6 +175,9 @@ void MapDocument::changeSidesList(std::string body) {
 void MapDocument::recordLayer(LayerFiles before, LayerFiles after, const std::string& label) {
     if (before == after) {
         return;
+    }
+    if (RunStart* start = runStartCopies(); start != nullptr && !start->layer) {
+        start->layer = pending.layer;
     }
     inStep([&] {
         if (!pending.layer) {

@@ -3,7 +3,6 @@
 
 #include "core/document/map_document.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace qor_editor {
@@ -11,7 +10,10 @@ namespace qor_editor {
 void MapDocument::beginTakeBack() {
     takeBackLog_.emplace();
     takenTerrain_.clear();
-    stepOpenAtTakeBack_ = depth > 0;
+    runStart_.reset();
+    if (depth > 0) {
+        runStart_.emplace();
+    }
 }
 
 void MapDocument::abandonOpenStep() {
@@ -46,46 +48,162 @@ void MapDocument::abandonOpenStep() {
     ++revision;
 }
 
-bool MapDocument::takeBack() {
+void MapDocument::reverse(TakenStep& taken) {
+    switch (taken.kind) {
+    case TakenStep::Kind::recorded: {
+        Edit step = std::move(undoSteps.back());
+        undoSteps.pop_back();
+        apply(step, false);
+        redoSteps = std::move(taken.clearedRedo);
+        break;
+    }
+    case TakenStep::Kind::undone:
+        stepAcross(redoSteps, undoSteps, true);
+        break;
+    case TakenStep::Kind::redone:
+        stepAcross(undoSteps, redoSteps, false);
+        break;
+    }
+    savedReachable = taken.savedReachable;
+    notedSaveReachable = taken.notedSaveReachable;
+}
+
+void MapDocument::reopenNewestStep(TakenStep& taken) {
+    pending = std::move(undoSteps.back());
+    undoSteps.pop_back();
+    redoSteps = std::move(taken.clearedRedo);
+    savedReachable = taken.savedReachable;
+    notedSaveReachable = taken.notedSaveReachable;
+    depth = 1;
+    pendingObjects_.clear();
+    for (const Change& change : pending.changes) {
+        pendingObjects_.insert(change.index);
+    }
+    pendingBlocks_.clear();
+    if (pending.terrain) {
+        pending.terrain->after.clear();
+        for (const TerrainBlock& block : pending.terrain->before) {
+            pendingBlocks_.insert(terrainBlockKey(block));
+        }
+    }
+}
+
+// Each part the run changed goes back to its copy from the run's start. A
+// part the open step holds no before-copy of is, now, as it was before the
+// step: the step never changed it, or closing it found it unchanged.
+void MapDocument::restoreRunStart(RunStart start) {
+    for (auto& [index, record] : start.objects) {
+        touch(index);
+        objects[index] = std::move(record);
+    }
+    // A whole part: its before-copy taken now when the step has none.
+    auto putBack = [](auto& kept, bool& touched, auto& before, auto& live, bool& changed) {
+        if (!kept) {
+            return false;
+        }
+        if (!touched) {
+            touched = true;
+            before = live;
+        }
+        live = std::move(*kept);
+        changed = true;
+        return true;
+    };
+    putBack(start.links, pending.linksTouched, pending.linksBefore, links, linksChanged);
+    putBack(start.polygons, pending.polygonsTouched, pending.polygonsBefore, file.polygons, polygonsChanged);
+    putBack(start.worldInfo, pending.worldInfoTouched, pending.worldInfoBefore, file.worldInfo, worldInfoChanged);
+    if (putBack(start.sidesList, pending.sidesListTouched, pending.sidesListBefore, sidesList, sidesListChanged)) {
+        readSidesList(sidesList);
+    }
+    if (start.layer) {
+        pending.layer = std::move(*start.layer);
+    }
+    if (start.blocks.empty() && !start.tables) {
+        return;
+    }
+    if (!pending.terrain) {
+        pending.terrain.emplace();
+    }
+    const TerrainBlockCopier copier;
+    for (const TerrainBlock& block : start.blocks) {
+        if (pendingBlocks_.insert(terrainBlockKey(block)).second) {
+            TerrainBlock now;
+            now.x = block.x;
+            now.y = block.y;
+            copier.copy(file.terrain, now);
+            pending.terrain->before.push_back(std::move(now));
+        }
+        addChangedTerrain(copier.differingFrom(file.terrain, block));
+        copier.restore(file.terrain, block);
+    }
+    if (start.tables) {
+        if (!pending.terrain->tablesBefore) {
+            pending.terrain->tablesBefore = copier.copyTables(file.terrain);
+        }
+        copier.restoreTables(file.terrain, *start.tables);
+    }
+}
+
+void MapDocument::dropTablesOfNoCell() {
+    if (!pending.terrain || !pending.terrain->tablesBefore) {
+        return;
+    }
+    const TerrainBlockCopier copier;
+    for (const TerrainBlock& block : pending.terrain->before) {
+        TerrainBlock now;
+        now.x = block.x;
+        now.y = block.y;
+        copier.copy(file.terrain, now);
+        if (!(now == block)) {
+            return;
+        }
+    }
+    // A paint stroke that laid no tile keeps no class it made room for.
+    copier.restoreTables(file.terrain, *pending.terrain->tablesBefore);
+    pending.terrain->tablesBefore.reset();
+}
+
+OpenStepTakenBack MapDocument::takeBack(bool endOpenStep) {
     if (!takeBackLog_) {
-        return depth > 0;
+        return depth > 0 ? OpenStepTakenBack::kept : OpenStepTakenBack::none;
     }
     std::vector<TakenStep> log = std::move(*takeBackLog_);
     takeBackLog_.reset();
+    std::optional<RunStart> start = std::move(runStart_);
+    runStart_.reset();
     for (const TerrainRectangle& area : std::exchange(takenTerrain_, {})) {
         addChangedTerrain(area);
     }
-    // A step recorded in the run closed the one open before it: a step open
-    // now was begun in the run.
-    const bool recorded = std::any_of(log.begin(), log.end(),
-                                      [](const TakenStep& taken) { return taken.kind == TakenStep::Kind::recorded; });
-    const bool keptOpen = depth > 0 && stepOpenAtTakeBack_ && !recorded;
-    if (depth > 0 && !keptOpen) {
+    // A step open now that was not open when the run began was begun in it.
+    if (depth > 0 && (!start || start->closed)) {
         abandonOpenStep();
     }
-    for (auto taken = log.rbegin(); taken != log.rend(); ++taken) {
-        switch (taken->kind) {
-        case TakenStep::Kind::recorded: {
-            Edit step = std::move(undoSteps.back());
-            undoSteps.pop_back();
-            apply(step, false);
-            redoSteps = std::move(taken->clearedRedo);
-            break;
-        }
-        case TakenStep::Kind::undone:
-            stepAcross(redoSteps, undoSteps, true);
-            break;
-        case TakenStep::Kind::redone:
-            stepAcross(undoSteps, redoSteps, false);
-            break;
-        }
-        savedReachable = taken->savedReachable;
-        notedSaveReachable = taken->notedSaveReachable;
+    const std::size_t kept = start && start->closingEntry ? *start->closingEntry + 1 : 0;
+    for (std::size_t i = log.size(); i-- > kept;) {
+        reverse(log[i]);
     }
     // The caller puts its own copy of the layer back; nothing here points at one.
     layerFiles = nullptr;
     layerLabel.clear();
-    return keptOpen;
+    if (!start) {
+        return OpenStepTakenBack::none;
+    }
+    const bool closed = start->closed;
+    if (start->closingEntry) {
+        reopenNewestStep(log[*start->closingEntry]);
+    } else if (closed) {
+        begin();  // it closed empty: what the run found is brought back below
+    }
+    restoreRunStart(std::move(*start));
+    if (!endOpenStep && !closed) {
+        return OpenStepTakenBack::kept;
+    }
+    // What the store took of the step is all of it: it ends where the run
+    // found it, as one undo step.
+    dropTablesOfNoCell();
+    commit();
+    layerFiles = nullptr;
+    return OpenStepTakenBack::ended;
 }
 
 }  // namespace qor_editor

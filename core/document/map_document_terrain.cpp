@@ -60,7 +60,8 @@ void MapDocument::changeTerrain(const TerrainRectangle& rectangle,
         const TerrainBlockCopier copier;
         std::vector<TerrainBlock>& before = pending.terrain->before;
         for (TerrainBlock& block : copier.blocksCovering(file.terrain, rectangle)) {
-            const int64_t key = (int64_t{block.y} << 32) | static_cast<uint32_t>(block.x);
+            keepRunStartBlock(block.x, block.y);
+            const int64_t key = terrainBlockKey(block);
             if (pendingBlocks_.count(key) == 0) {
                 copier.copy(file.terrain, block);
                 before.push_back(std::move(block));
@@ -80,6 +81,7 @@ void MapDocument::changeTerrainTables(const std::function<void(MapTerrain&)>& ch
         if (!pending.terrain->tablesBefore) {
             pending.terrain->tablesBefore = TerrainBlockCopier{}.copyTables(file.terrain);
         }
+        keepRunStartTables();
         change(file.terrain);
     });
 }
@@ -90,14 +92,36 @@ void MapDocument::revertOpenTerrain() {
     }
     const TerrainBlockCopier copier;
     for (const TerrainBlock& block : pending.terrain->before) {
+        keepRunStartBlock(block.x, block.y);
         copier.restore(file.terrain, block);
         addChangedTerrain(copier.rectangleOf(file.terrain, block));
     }
     if (pending.terrain->tablesBefore) {
+        keepRunStartTables();
         copier.restoreTables(file.terrain, *pending.terrain->tablesBefore);
     }
     pending.terrain.reset();
     pendingBlocks_.clear();
+}
+
+void MapDocument::keepRunStartBlock(int32_t x, int32_t y) {
+    RunStart* start = runStartCopies();
+    if (start == nullptr) {
+        return;
+    }
+    TerrainBlock block;
+    block.x = x;
+    block.y = y;
+    if (start->blockKeys.insert(terrainBlockKey(block)).second) {
+        TerrainBlockCopier{}.copy(file.terrain, block);
+        start->blocks.push_back(std::move(block));
+    }
+}
+
+void MapDocument::keepRunStartTables() {
+    if (RunStart* start = runStartCopies(); start != nullptr && !start->tables) {
+        start->tables = TerrainBlockCopier{}.copyTables(file.terrain);
+    }
 }
 
 void MapDocument::commitTerrain(Edit& step) {

@@ -107,10 +107,11 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
 }
 
 MapEditor::Memory MapEditor::remember() const {
-    return Memory{state_, clipboard_, teams_, pressPoint_, pressedIds_, leftNote_, toolHint_, strokeOpen()};
+    return Memory{state_,     clipboard_, teams_,        pressPoint_, pressedIds_, leftNote_,
+                  toolHint_, strokeOpen(), strokeEndNote()};
 }
 
-void MapEditor::restore(Memory memory, bool keepStroke) {
+void MapEditor::restore(Memory memory, OpenStepTakenBack step) {
     state_ = std::move(memory.state);
     clipboard_ = std::move(memory.clipboard);
     teams_ = std::move(memory.teams);
@@ -118,10 +119,17 @@ void MapEditor::restore(Memory memory, bool keepStroke) {
     pressedIds_ = std::move(memory.pressedIds);
     leftNote_ = memory.leftNote;
     toolHint_ = memory.toolHint;
-    if (!keepStroke || !memory.strokeOpen) {
-        heightStroke_.reset();
-        textureStroke_.reset();
-        passabilityStroke_.reset();
+    if (step == OpenStepTakenBack::kept && memory.strokeOpen) {
+        return;
+    }
+    heightStroke_.reset();
+    textureStroke_.reset();
+    passabilityStroke_.reset();
+    if (step == OpenStepTakenBack::ended && memory.strokeOpen) {
+        // The drags the store took were answered as done and stay; the
+        // stroke takes no more, so what the user sees is what it holds.
+        state_.gesture.clear();
+        setNote(memory.strokeEndNote, "error");
     }
 }
 

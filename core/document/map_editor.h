@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/document/map_edit.h"
+#include "core/document/open_step.h"
 #include "core/document/polygon_trigger_editor.h"
 #include "core/document/texture_editor.h"
 #include "core/document/water_editor.h"
@@ -91,8 +92,9 @@ public:
 
     // What a run of commands changes in the editor besides the map, kept so
     // that a run the store could not record is taken back with the map. A
-    // stroke open before the run stays while the map keeps its open step;
-    // one begun in the run goes with the step the map abandons.
+    // stroke open before the run stays while the map keeps its open step,
+    // and ends, saying so, where the map ends that step; one begun in the
+    // run goes with the step the map abandons.
     struct Memory {
         State state;
         std::vector<Clip> clipboard;
@@ -102,10 +104,11 @@ public:
         bool leftNote = false;
         bool toolHint = false;
         bool strokeOpen = false;
+        std::string strokeEndNote;  // what to say if the map ends the stroke there
     };
     Memory remember() const;
-    // keepStroke: the map kept the step of the stroke open before the run.
-    void restore(Memory memory, bool keepStroke);
+    // `step`: what the map made of the step of the stroke open before the run.
+    void restore(Memory memory, OpenStepTakenBack step);
 
     const State& state() const { return state_; }
     MapDocument* document() const { return document_; }
@@ -190,6 +193,8 @@ public:
     bool releasePassabilityTool();
     // A terrain stroke in progress keeps the map-changing tool commands out.
     bool strokeOpen() const;
+    // What a stroke open now that a take-back ends says of itself.
+    std::string strokeEndNote() const;
 
     // --- tool and placement settings ---------------------------------------
     // Forgets a half-made placement: the picker, the pending point and the

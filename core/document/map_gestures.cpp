@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -29,6 +30,22 @@ bool startsWith(const std::string& text, const char* prefix) {
 
 bool MapEditor::strokeOpen() const {
     return heightStroke_.has_value() || textureStroke_.has_value() || passabilityStroke_.has_value();
+}
+
+std::string MapEditor::strokeEndNote() const {
+    constexpr std::string_view kRest =
+        ": the rest of the stroke was not made, as the store could not record it; the stroke ends at its last "
+        "drag the store took";
+    if (heightStroke_) {
+        return std::string(heightToolName(heightStroke_->tool)) + std::string(kRest);
+    }
+    if (textureStroke_) {
+        return "Paint " + textureStroke_->texture + std::string(kRest) + ", its edges not blended";
+    }
+    if (passabilityStroke_) {
+        return "Passability brush" + std::string(kRest);
+    }
+    return {};
 }
 
 void MapEditor::endOpenStroke() {

@@ -44,6 +44,11 @@ struct BlockSpan {
 
 inline constexpr int32_t terrainBlockSize = 32;
 
+// One key for each block of a terrain, from its corner.
+inline int64_t terrainBlockKey(const TerrainBlock& block) {
+    return (int64_t{block.y} << 32) | static_cast<uint32_t>(block.x);
+}
+
 // Copies blocks of a terrain out and back. Blocks are aligned to 32 samples,
 // so a block's bytes of the cell bit rows never share a byte with a neighbour.
 class TerrainBlockCopier {

@@ -17,6 +17,7 @@ void EditorCore::rememberForTakeBack(const Job& job) {
         return;
     }
     rememberMapForTakeBack();
+    editMemory_->endsOpenStroke = !layerJob;
     if (layerJob) {
         keepLayerForTakeBack();
     }
@@ -78,6 +79,9 @@ void EditorCore::republishMarkedTerrain() {
             TerrainPublisher::publish(store, document_->file.terrain);
             TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
                                            storeState.takeRevision());
+            if (markedTerrain_->editState) {
+                updateMapEditState(editor.state().note);
+            }
             return true;
         });
     } catch (const std::exception&) {
@@ -93,17 +97,18 @@ void EditorCore::republishMarkedTerrain() {
     markedTerrain_.reset();
 }
 
-void EditorCore::takeBackEdits() {
+std::string EditorCore::takeBackEdits() {
     if (!editMemory_) {
-        return;
+        return {};
     }
     EditMemory memory = std::move(*editMemory_);
     editMemory_.reset();
     if (!document_ || document_.get() != memory.document) {
-        editor.restore(std::move(memory.editor), false);
-        return;
+        editor.restore(std::move(memory.editor), OpenStepTakenBack::none);
+        return {};
     }
-    editor.restore(std::move(memory.editor), document_->takeBack());
+    const OpenStepTakenBack step = document_->takeBack(memory.endsOpenStroke);
+    editor.restore(std::move(memory.editor), step);
     if (memory.layerFiles) {
         if (!(layer.files == *memory.layerFiles)) {
             layer.restore(*memory.layerFiles);
@@ -128,11 +133,17 @@ void EditorCore::takeBackEdits() {
     // terrain's cells stay marked: a stroke that was open before the run
     // (which the store shows in part) has its chunks, and the rows of its
     // classes, written again once the store takes writes, also when no edit
-    // follows.
+    // follows; a stroke ended here has its heights, cell tables and undo
+    // step written then too.
     document_->changedObjects.clear();
-    if (!document_->changedTerrainAreas.empty() || document_->file.terrain.textureClasses != atlasClasses) {
-        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt};
+    const bool ended = step == OpenStepTakenBack::ended;
+    const bool editState =
+        ended || (markedTerrain_ && markedTerrain_->document == documentSerial_ && markedTerrain_->editState);
+    if (editState || !document_->changedTerrainAreas.empty() ||
+        document_->file.terrain.textureClasses != atlasClasses) {
+        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState};
     }
+    return ended ? editor.state().note : std::string();
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {

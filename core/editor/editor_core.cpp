@@ -571,8 +571,8 @@ void EditorCore::runJobs() {
         }
         // An edit the store cannot record is not kept: the core holds the
         // map the store shows, and the edit's work counts as failed.
-        takeBackEdits();
-        noteWorkFailure(failure, std::move(note));
+        std::string takenBack = takeBackEdits();
+        noteWorkFailure(failure, std::move(note), std::move(takenBack));
         reportFailedJob(*job, failure, heldMap);
         // A chunk slice that failed leaves the terrain view to be published whole.
         if (std::holds_alternative<ContinueTerrainView>(*job)) {
@@ -585,7 +585,7 @@ void EditorCore::runJobs() {
     forgetStoreRefusalOnceWritten();
 }
 
-void EditorCore::noteWorkFailure(const std::exception& failure, std::string note) {
+void EditorCore::noteWorkFailure(const std::exception& failure, std::string note, std::string takenBack) {
     const bool store = dynamic_cast<const StoreError*>(&failure) != nullptr;
     if (store) {
         noteStoreRefusal(failure);
@@ -597,7 +597,10 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
         workFailure_.error = note.empty() && store ? "error:store_write" : "error:refused";
     }
     workFailure_.message = store ? failureText(failure) : std::string();
-    workFailure_.note = note.empty() && !store ? "error: " + failureText(failure) : std::move(note);
+    if (note.empty()) {
+        note = store ? std::move(takenBack) : "error: " + failureText(failure);
+    }
+    workFailure_.note = std::move(note);
     // Each line whose work this was answers with it; no other line does.
     for (const LineTag& line : jobs.runLines()) {
         line->failure = workFailure_;

@@ -579,6 +579,9 @@ private:
     struct EditMemory {
         MapEditor::Memory editor;
         const MapDocument* document = nullptr;
+        // A run of map edits ends the stroke open before it where the run
+        // found it; other work leaves it open.
+        bool endsOpenStroke = false;
         std::optional<LayerFiles> layerFiles;
         std::string triggerText;
         int32_t triggerErrorCount = 0;
@@ -600,17 +603,20 @@ private:
     // Terrain a take-back left marked (a stroke open before the refused run,
     // which the store shows in part): written at the first update in which
     // the store takes writes, a pause after a try that found room for too
-    // little.
+    // little. A stroke the take-back ended has its undo step in the map
+    // row's history then too.
     struct MarkedTerrain {
         uint64_t document = 0;
         std::optional<int64_t> retryAt;
+        bool editState = false;
     };
     std::optional<MarkedTerrain> markedTerrain_;
     void republishMarkedTerrain();
     void keepLayerForTakeBack();
     void keepAtlasForTakeBack();
     void keepTakenEdits();
-    void takeBackEdits();
+    // The note of a stroke it ended, else empty.
+    std::string takeBackEdits();
     // Why the store refused the core's last write, for readers that cannot
     // learn it from the store; gone once the store takes a write again.
     struct StoreRefusal {
@@ -621,8 +627,10 @@ private:
     };
     std::optional<StoreRefusal> storeRefusal_;
     void noteStoreRefusal(const std::exception& failure);
-    // Records the failure against the lines whose work runs now.
-    void noteWorkFailure(const std::exception& failure, std::string note);
+    // Records the failure against the lines whose work runs now. `note`:
+    // the work's own word on its failure, which stands over the store's
+    // reason; `takenBack`: what taking the work back left to say beside it.
+    void noteWorkFailure(const std::exception& failure, std::string note, std::string takenBack = {});
     // The last open of each kind whose line a later open replaces: the
     // earlier line's answer, still waited for, would show the later one's.
     struct OpenLine {

@@ -106,7 +106,7 @@ void EditorCore::putBackKeptMap(const std::string& message) {
     mapOpenWarnings = kept.openWarnings;
     std::vector<std::string> teams = kept.editor.teams;
     editor.open(document_.get(), std::move(teams), "", kept.viewCentre.x, kept.viewCentre.y);
-    editor.restore(std::move(kept.editor), false);
+    editor.restore(std::move(kept.editor), OpenStepTakenBack::none);
     editor.setNote(message, "error");
     rewriteWhole_ = std::move(kept.rows);
     republishPending = true;

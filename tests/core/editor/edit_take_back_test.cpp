@@ -129,42 +129,53 @@ TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
     }
 }
 
-// A stroke pressed while the store took writes keeps its open step when a
-// drag is refused; its release, once recorded, undoes as one step back to
-// the map before the press.
-TEST_F(EditTakeBack, AStrokePressedBeforeTheFailureStaysOneStep) {
+// A stroke pressed while the store took writes, whose drag the store
+// refuses: the stroke ends at what the store took, its press, as one undo
+// step, and the release after it has nothing left to end.
+TEST_F(EditTakeBack, AStrokeWhoseDragIsRefusedEndsWhereTheStoreTookIt) {
     openGameAndMap();
-    run({"terrain.tool\tplateau"});
-    const std::string original = view().mapBytes;
+    run({"terrain.tool\tplateau", "terrain.target\t40"});
+    const CoreView original = view();
     run({"map.press\t30\t40"});
+    const CoreView pressed = view();
+    ASSERT_TRUE(pressed.strokeOpen);
+    ASSERT_TRUE(pressed.heights != original.heights) << "the press drew";
     fillTheDisk();
     ASSERT_EQ(core->send("map.drag\t90\t80"), "");
     EXPECT_THROW(core->update(), std::exception);
-    EXPECT_TRUE(view().strokeOpen);
+    EXPECT_FALSE(view().strokeOpen);
+    EXPECT_TRUE(view().heights == pressed.heights) << "the refused drag drew nothing that stays";
+    EXPECT_EQ(view().undo, 1u);
     qor_test::healStoreWrites(storePath);
     run({"map.release"});
     EXPECT_EQ(view().undo, 1u);
-    run({"map.undo"});
-    EXPECT_TRUE(view().mapBytes == original);
     EXPECT_EQ(storeCounts(), coreCounts());
+    run({"map.undo"});
+    EXPECT_TRUE(view().heights == original.heights && view().mapBytes == original.mapBytes);
+    EXPECT_EQ(storeCounts(), coreCounts());
+    run({"map.redo"});
+    EXPECT_TRUE(view().heights == pressed.heights);
 }
 
 // A stroke pressed while the store took writes and released in a run the
-// store refuses is taken back whole, to the map before the press; the cells
-// the store still shows drawn are written again in the first update in which
-// it takes writes, with no edit after them.
-TEST_F(EditTakeBack, AStrokeReleasedInARefusedRunIsTakenBackWhole) {
+// store refuses, with a new stroke pressed after it: the first ends at what
+// the store took, its press, as one undo step, and the second goes. The
+// store shows that map once it takes writes, with no edit after them.
+TEST_F(EditTakeBack, AStrokeReleasedInARefusedRunEndsWhereTheStoreTookIt) {
     openGameAndMap();
     run({"terrain.tool\traise"});
     const CoreView original = view();
     run({"map.press\t30\t40"});
-    ASSERT_TRUE(view().heights != original.heights) << "the press raised the ground";
+    const CoreView pressed = view();
+    ASSERT_TRUE(pressed.heights != original.heights) << "the press raised the ground";
     fillTheDisk();
     for (const char* line : {"map.release", "map.press\t50\t50", "map.drag\t90\t20"}) {
         ASSERT_EQ(core->send(line), "") << line;
     }
     EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
-    EXPECT_TRUE(view() == original) << "the map before the press";
+    EXPECT_TRUE(view().heights == pressed.heights) << "the first stroke as the store took it";
+    EXPECT_FALSE(view().strokeOpen);
+    EXPECT_EQ(view().undo, 1u);
     qor_test::healStoreWrites(storePath);
 
     core->update();
@@ -173,6 +184,9 @@ TEST_F(EditTakeBack, AStrokeReleasedInARefusedRunIsTakenBackWhole) {
         heights << std::uppercase << std::hex << std::setw(2) << std::setfill('0') << int{height};
     }
     EXPECT_EQ(query("SELECT hex(heights) FROM map"), heights.str()) << "the store draws the map the core holds";
+    EXPECT_EQ(storeCounts(), coreCounts());
+    run({"map.undo"});
+    EXPECT_TRUE(view().heights == original.heights && view().mapBytes == original.mapBytes);
     EXPECT_EQ(storeCounts(), coreCounts());
 }
 

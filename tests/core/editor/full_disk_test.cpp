@@ -28,6 +28,7 @@
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
 #include "fixtures/texture_builder.h"
+#include "agent_answers.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -522,32 +523,9 @@ TEST_F(FullDisk, AnOpenThatCannotStartKeepsTheOpenMapAndSaysWhy) {
 
 namespace {
 
-// The status and body of a request's answer over the agent's socket.
-struct Answer {
-    std::string status;
-    qor_editor::agent::json body;
-};
-
-Answer askAgent(qor_editor::EditorCore& core, const std::string& request) {
-    agent_test::Client client(core.agentPort());
-    client.send(request);
-    const auto response = agent_test::exchange(client, [&] {
-        try {
-            core.update();
-        } catch (const std::exception&) {
-            // qor_editor_update drops a failed job the same way.
-        }
-    }, 400);
-    if (!response) {
-        return {"none", qor_editor::agent::json::object()};
-    }
-    return {response->substr(9, 3), qor_editor::agent::json::parse(agent_test::responseBody(*response))};
-}
-
-std::string waitedCommand(const std::string& line) {
-    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-           std::to_string(line.size()) + "\r\n\r\n" + line;
-}
+using editor_test::Answer;
+using editor_test::askAgent;
+using editor_test::waitedCommand;
 
 int64_t objectCountOf(const qor_editor::agent::json& body) {
     return body.value("state", qor_editor::agent::json::object())

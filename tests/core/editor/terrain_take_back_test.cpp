@@ -31,6 +31,7 @@
 #include "fixtures/store_failure.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
+#include "agent_answers.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -136,16 +137,27 @@ StoredTerrain storedTerrain(const std::string& storePath) {
     return stored;
 }
 
+// What of the stored terrain a comparison looks at: the chunks' vertices
+// (which follow the atlas's layout), the colours their cells point at, the
+// class rows, and the heights and cell tables.
+enum Part : unsigned { vertexBytes = 1, atlasColours = 2, classRows = 4, cellTables = 8, everyPart = 15 };
+// What is drawn, whatever the atlas's layout: as another core opening the
+// same map draws it.
+constexpr unsigned kDrawn = atlasColours | classRows | cellTables;
+
 // The chunks whose vertices differ, and the cells (counted over all chunks)
 // whose corners point at other atlas colours; empty when the two agree.
-std::string differences(const StoredTerrain& got, const StoredTerrain& expected) {
+std::string differences(const StoredTerrain& got, const StoredTerrain& expected, unsigned parts = everyPart) {
     std::ostringstream out;
     int chunks = 0;
     int cells = 0;
     for (const auto& [origin, vertices] : expected.vertices) {
         const auto found = got.vertices.find(origin);
-        if (found == got.vertices.end() || found->second != vertices) {
+        if ((parts & vertexBytes) != 0 && (found == got.vertices.end() || found->second != vertices)) {
             ++chunks;
+        }
+        if ((parts & atlasColours) == 0) {
+            continue;
         }
         const std::vector<uint32_t>& want = expected.texels.at(origin);
         const auto texels = got.texels.find(origin);
@@ -165,10 +177,10 @@ std::string differences(const StoredTerrain& got, const StoredTerrain& expected)
         out << chunks << " of " << expected.vertices.size() << " chunks hold other vertices, " << cells
             << " cells point at other atlas colours; ";
     }
-    if (got.classes != expected.classes) {
+    if ((parts & classRows) != 0 && got.classes != expected.classes) {
         out << "class rows " << got.classes << " instead of " << expected.classes << "; ";
     }
-    if (got.cells != expected.cells) {
+    if ((parts & cellTables) != 0 && got.cells != expected.cells) {
         out << "other heights or cell tables";
     }
     return out.str();
@@ -295,63 +307,122 @@ TEST_F(TerrainTakeBack, PaintsOfNewTexturesAroundARefusedOneStoreTheTerrainOfThe
                                                "terrain.paint\tdisc:300,800,60\tTERock01\tnone"});
 }
 
-// A stroke pressed while the store took writes and released in a run it
-// refuses is taken back whole, though the store shows its first half: the
-// first update in which the store takes writes again draws the map the core
-// holds, with no edit after it, and later edits, undo and redo go on from
-// there as in a core that never drew the stroke.
-TEST_F(TerrainTakeBack, AStrokeTakenBackIsDrawnAsTheCoreHoldsItOnceTheStoreTakesWrites) {
+// A stroke pressed while the store took writes, its drags answered as done
+// and drawn, then refused at a later drag or at its release: what the store
+// took stays, the stroke ending at its last drag the store took as one undo
+// step, and the refusal says the rest was not made. Once the store takes
+// writes it shows the map the core holds, and undo and redo walk that step.
+TEST_F(TerrainTakeBack, AStrokeRefusedPartWayKeepsWhatTheStoreTookAsOneStep) {
     makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}});
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
     spec.terrain = qor_test::makeTerrain(120, 120, 4);
     mapPath = dir.write("Maps/Stroke/Stroke.map", qor_test::buildMap(spec)).string();
-    struct Case {
+    struct Tool {
         const char* name;
-        std::vector<std::string> tool;
+        std::vector<std::string> lines;
+        const char* noteStart;
+        bool drawsChunks;  // passability shows in the cell tables alone
     };
-    const Case cases[] = {
-        {"a raise stroke", {"terrain.tool\traise"}},
-        {"a paint with a texture the map has", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01"}},
-        // One the atlas has room for: a class that goes leaves an atlas that
-        // grew for it as tall, so a core that drew it and took it away
-        // draws otherwise than one that never drew it.
-        {"a paint with a new texture", {"terrain.tool\tpaint", "terrain.texture\tTESnow01"}},
+    const Tool tools[] = {
+        {"raise", {"terrain.tool\traise"}, "Raise: ", true},
+        {"lower", {"terrain.tool\tlower"}, "Lower: ", true},
+        {"plateau", {"terrain.tool\tplateau", "terrain.target\t60"}, "Plateau: ", true},
+        {"smooth", {"terrain.tool\tsmooth"}, "Smooth: ", true},
+        {"paint with a texture the map has", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01"},
+         "Paint TEGrass01: ", true},
+        {"paint with a new texture", {"terrain.tool\tpaint", "terrain.texture\tTESnow01"}, "Paint TESnow01: ",
+         true},
+        {"passability", {"terrain.tool\tpassability"}, "Passability brush: ", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        OpenCore core = opened("editor");
-        OpenCore witness = opened("witness");
-        for (OpenCore* open : {&core, &witness}) {
-            run(*open, c.tool);
-            run(*open, {"terrain.brush\tround\t30\t0"});
-        }
-        run(core, {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
-        ASSERT_NE(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
-            << "the store shows the stroke's first half";
+    struct Refusal {
+        const char* name;
+        std::vector<std::string> lines;  // the first is the one refused
+    };
+    const Refusal refusals[] = {
+        {"at a drag", {"map.drag\t500\t380", "map.release"}},
+        {"at the release", {"map.release"}},
+    };
+    const std::string why = "the disk is full";
+    for (const Tool& tool : tools) {
+        for (const Refusal& refusal : refusals) {
+            SCOPED_TRACE(std::string(tool.name) + ", refused " + refusal.name);
+            ManualClock clock;
+            ManualClock witnessClock;
+            OpenCore core = opened("editor", clock);
+            // The stroke as far as the store took it, still held open.
+            OpenCore witness = opened("witness", witnessClock);
+            ASSERT_EQ(core.core->send("agent.start\t0"), "");
+            for (OpenCore* open : {&core, &witness}) {
+                run(*open, tool.lines);
+                run(*open, {"terrain.brush\tround\t40\t0"});
+            }
+            const MapTerrain original = core.core->document()->file.terrain;
+            const StoredTerrain pristine = storedTerrain(core.storePath);
+            StoredTerrain shown = pristine;
+            MapTerrain drawn = original;
+            for (const char* line : {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"}) {
+                clock.advanceMilliseconds(100);
+                witnessClock.advanceMilliseconds(100);
+                const editor_test::Answer answer = editor_test::askAgent(*core.core, editor_test::waitedCommand(line));
+                EXPECT_EQ(answer.status, "200") << line << ": " << answer.body.dump();
+                EXPECT_EQ(answer.body.value("done", false), true) << line;
+                const StoredTerrain now = storedTerrain(core.storePath);
+                EXPECT_FALSE(core.core->document()->file.terrain == drawn) << "the ground changed with " << line;
+                drawn = core.core->document()->file.terrain;
+                if (tool.drawsChunks) {
+                    EXPECT_NE(differences(now, shown, vertexBytes), "") << "and is drawn so: " << line;
+                }
+                shown = now;
+                run(witness, {line});
+            }
+            const MapTerrain accepted = witness.core->document()->file.terrain;
+            ASSERT_TRUE(core.core->document()->file.terrain == accepted);
 
-        fillTheDisk(core);
-        refused(core, {"map.drag\t500\t380", "map.release\t"});
-        ASSERT_EQ(core.core->document()->save(), witness.core->document()->save()) << "taken back whole";
-        EXPECT_EQ(core.core->document()->undoSteps.size(), 0u);
-        core.core->update();
-        EXPECT_NE(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
-            << "the store still refuses";
-        qor_test::healStoreWrites(core.storePath);
-        core.core->update();
-        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
-            << "the first update in which the store takes writes";
-        EXPECT_EQ(core.core->pendingJobCount(), 0u);
+            fillTheDisk(core);
+            clock.advanceMilliseconds(100);
+            const editor_test::Answer answer =
+                editor_test::askAgent(*core.core, editor_test::waitedCommand(refusal.lines.front()));
+            EXPECT_EQ(answer.status, "409") << answer.body.dump();
+            EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
+            EXPECT_EQ(answer.body.value("message", ""), "cannot write the store " + core.storePath + ": " + why);
+            const std::string note = answer.body.value("note", "");
+            EXPECT_EQ(note.rfind(tool.noteStart, 0), 0u) << note;
+            EXPECT_NE(note.find("the rest of the stroke was not made"), std::string::npos) << note;
+            EXPECT_EQ(core.core->workFailure().note, note) << "as the C interface tells the window";
+            for (std::size_t i = 1; i < refusal.lines.size(); ++i) {
+                editor_test::askAgent(*core.core, editor_test::waitedCommand(refusal.lines[i]));
+            }
+            const MapDocument& held = *core.core->document();
+            EXPECT_TRUE(held.file.terrain == accepted) << "the stroke ends at its last drag the store took";
+            EXPECT_EQ(held.undoSteps.size(), 1u) << "as one undo step";
+            EXPECT_EQ(held.redoSteps.size(), 0u);
+            EXPECT_EQ(held.depth, 0) << "the stroke is over";
 
-        for (const char* line : {"terrain.paint\tdisc:700,800,60\tTEGrass02\tnone", "map.undo", "map.redo"}) {
-            run(core, {line});
-            run(witness, {line});
-            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
-                << "after " << line;
+            qor_test::healStoreWrites(core.storePath);
+            core.core->update();
+            const StoredTerrain stored = storedTerrain(core.storePath);
+            EXPECT_EQ(differences(stored, shown, vertexBytes | atlasColours), "")
+                << "the ground as the drags the store took drew it";
+            EXPECT_EQ(editor_test::storeText(core.storePath, "SELECT undo_count || ',' || redo_count || ',' || edited "
+                                                             "FROM map"),
+                      "1,0,1");
+            EXPECT_EQ(editor_test::storeText(core.storePath, "SELECT note_kind || '|' || note FROM map_editor"),
+                      "error|" + note);
+            EXPECT_EQ(editor_test::storeText(core.storePath, "SELECT gesture FROM map_editor"), "");
+
+            run(core, {"map.undo"});
+            EXPECT_TRUE(core.core->document()->file.terrain == original) << "undone to the map before the press";
+            EXPECT_EQ(differences(storedTerrain(core.storePath), pristine, kDrawn), "") << "after the undo";
+            run(core, {"map.redo"});
+            EXPECT_TRUE(core.core->document()->file.terrain == accepted);
+            EXPECT_EQ(differences(storedTerrain(core.storePath), stored, kDrawn), "")
+                << "after the redo, as the store had it once it took writes";
+
+            core.core.reset();
+            witness.core.reset();
+            std::filesystem::remove(core.storePath);
+            std::filesystem::remove(witness.storePath);
         }
-        core.core.reset();
-        witness.core.reset();
-        std::filesystem::remove(core.storePath);
-        std::filesystem::remove(witness.storePath);
     }
 }
 
@@ -369,27 +440,34 @@ TEST_F(TerrainTakeBack, AStoreWithTooLittleRoomIsTriedAgainAfterAPause) {
     for (OpenCore* open : {&core, &witness}) {
         run(*open, {"terrain.tool\tpaint", "terrain.texture\tTESnow01", "terrain.brush\tround\t30\t0"});
     }
-    run(core, {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
+    // The witness holds the stroke as far as the store takes it, still open.
+    for (OpenCore* open : {&core, &witness}) {
+        run(*open, {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
+    }
     fillTheDisk(core);
     refused(core, {"map.release\t"});
-    const std::string held = core.core->document()->save();
-    ASSERT_EQ(held, witness.core->document()->save());
+    const MapTerrain held = core.core->document()->file.terrain;
+    ASSERT_TRUE(held == witness.core->document()->file.terrain) << "the stroke ends at its last drag";
     const StoredTerrain shown = storedTerrain(core.storePath);
-    ASSERT_NE(differences(shown, storedTerrain(witness.storePath)), "");
 
     qor_test::healStoreWrites(core.storePath);
     qor_test::failStoreWrites(core.storePath, "BEFORE UPDATE ON map_terrain");
     core.core->update();
     EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "nothing of the try is stored";
-    EXPECT_EQ(core.core->document()->save(), held);
+    EXPECT_TRUE(core.core->document()->file.terrain == held);
     qor_test::healStoreWrites(core.storePath);
     core.core->update();
     EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "within the pause";
     clock.advanceMilliseconds(EditorCore::kStoreRetryMilliseconds);
     core.core->update();
-    EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
-        << "once the pause is over";
-    EXPECT_EQ(core.core->document()->save(), held);
+    const StoredTerrain published = storedTerrain(core.storePath);
+    EXPECT_NE(differences(published, shown, classRows | cellTables), "") << "the stroke's step, written";
+    EXPECT_TRUE(core.core->document()->file.terrain == held);
+    for (const char* line : {"map.undo", "map.redo"}) {
+        run(core, {line});
+    }
+    EXPECT_EQ(differences(storedTerrain(core.storePath), published, kDrawn), "")
+        << "as the step's own redo writes it";
 }
 
 // The same on a real campaign map of many classes, in a game of the real

@@ -34,6 +34,8 @@
 #include "main/mapscreen/map_pane.h"
 #include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/placement_bar.h"
+#include "main/mapview/map_renderer.h"
+#include "main/mapview/map_view.h"
 #include "main/mapscreen/play_controls.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_command.h"
@@ -551,12 +553,37 @@ std::string vertexBytes(const std::map<std::int64_t, std::pair<std::int64_t, std
     return bytes;
 }
 
+// Updates until the stored chunks stop changing and the view draws them:
+// the drags sent so far have all been run.
+std::map<std::int64_t, std::pair<std::int64_t, std::string>> settledChunks(const qor_app::EditorModel& model,
+                                                                             const std::string& store) {
+    std::string last;
+    int same = 0;
+    waitUntil([&] {
+        const auto now = storedChunks(store);
+        const std::string bytes = vertexBytes(now);
+        same = bytes == last ? same + 1 : 0;
+        last = bytes;
+        synthetic::wait(50);
+        return same >= 6 && sceneFollowsTheStore(model.mapScene(), now);
+    });
+    return storedChunks(store);
+}
+
+// Every write an edit makes goes through these rows.
+void fillTheDiskForEdits(const std::string& store) {
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_terrain");
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_editor");
+}
+
 // A paint stroke with a texture the map lacks, pressed while the store takes
-// writes and released once it refuses them: the release is refused and the
-// stroke taken back whole, though the store and the view show its first
-// half. Once the store takes writes again, the map view shows the map the
-// core holds, the ground as before the press, with no edit after it.
-TEST_F(MapScreenOnCore, AStrokeTakenBackOnAFullStoreGoesFromTheViewOnceThereIsRoom) {
+// writes and released once it refuses them: the release is refused, and the
+// stroke ends at what the store took, its first half, as one undo step. Once
+// the store takes writes again, the map view shows that half, with no edit
+// after it, and the note says the rest was not made.
+TEST_F(MapScreenOnCore, AStrokeWhoseReleaseIsRefusedKeepsWhatTheStoreTookOnceThereIsRoom) {
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
@@ -569,7 +596,6 @@ TEST_F(MapScreenOnCore, AStrokeTakenBackOnAFullStoreGoesFromTheViewOnceThereIsRo
     }
     ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "paint"; }));
     const auto before = storedChunks(store);
-    const qor_app::Bytes heights = model.mapScene().heights;
     const int undoCount = model.mapEdit().undoCount;
     ASSERT_TRUE(waitUntil([&] { return sceneFollowsTheStore(model.mapScene(), storedChunks(store)); }));
 
@@ -580,27 +606,106 @@ TEST_F(MapScreenOnCore, AStrokeTakenBackOnAFullStoreGoesFromTheViewOnceThereIsRo
                sceneFollowsTheStore(model.mapScene(), storedChunks(store));
     })) << "the stroke's first half drawn: "
         << model.mapEditor().note;
+    const auto firstHalf = settledChunks(model, store);
 
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_terrain");
-    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
-    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_editor");
-    model.send("map.drag\t50\t50");
+    fillTheDiskForEdits(store);
     model.send("map.release");
     EXPECT_TRUE(waitUntil([&] { return model.mapMessage() == why; })) << model.mapMessage();
-    EXPECT_NE(vertexBytes(storedChunks(store)), vertexBytes(before))
-        << "the store still shows the first half";
 
     core->clearSent();
     qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }))
+        << "the first half is one undo step";
     EXPECT_TRUE(waitUntil([&] {
         const auto now = storedChunks(store);
-        return vertexBytes(now) == vertexBytes(before) && sceneFollowsTheStore(model.mapScene(), now);
-    })) << "the view draws the ground as it was before the press";
-    EXPECT_EQ(model.mapScene().heights, heights);
-    EXPECT_EQ(model.mapEdit().undoCount, undoCount);
+        return vertexBytes(now) == vertexBytes(firstHalf) && sceneFollowsTheStore(model.mapScene(), now);
+    })) << "the view draws the first half";
+    EXPECT_TRUE(waitUntil([&] {
+        return model.note().text.find("the rest of the stroke was not made") != std::string::npos;
+    })) << model.note().text;
     EXPECT_TRUE(core->sentLines().empty()) << "no edit after the refusal";
 
+    model.undo();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = storedChunks(store);
+        return model.mapEdit().undoCount == undoCount && vertexBytes(now) == vertexBytes(before) &&
+               sceneFollowsTheStore(model.mapScene(), now);
+    })) << "undone to the ground before the press";
+    model.chooseTool(tool);
+    EXPECT_TRUE(waitUntil([&] { return model.mapEditor().tool == tool; }));
+}
+
+// A raise stroke dragged with the mouse in the map view, the store filling up
+// part way: the drags the store took stay as one undo step, and once there
+// is room the view draws them, the map's heights hold them, and the note
+// says the rest was not made. Undo and redo walk that step.
+TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOnceThereIsRoom) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
+    ASSERT_TRUE(waitUntil([&] {
+        return view->isVisible() && view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key;
+    }, 60000));
+    const std::string tool = model.mapEditor().tool;
+    for (const char* line : {"terrain.tool\traise", "terrain.brush\tround\t60\t0", "terrain.strength\t5"}) {
+        model.send(line);
+    }
+    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "raise"; }));
+    const auto before = settledChunks(model, store);
+    const qor_app::Bytes heights = model.mapScene().heights;
+    const int undoCount = model.mapEdit().undoCount;
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+
+    // Raise repeats at most every 60 ms while the mouse is held.
+    const QPoint down(view->width() / 2, view->height() / 2);
+    synthetic::press(view, down);
+    QPoint at = down;
+    auto dragBy = [&](int steps) {
+        for (int k = 0; k < steps; ++k) {
+            at += QPoint(4, 2);
+            synthetic::move(view, at, Qt::LeftButton);
+            synthetic::wait(100);
+        }
+    };
+    dragBy(4);
+    ASSERT_TRUE(waitUntil([&] { return vertexBytes(storedChunks(store)) != vertexBytes(before); }))
+        << "the drags drew: " << model.note().text;
+    const auto taken = settledChunks(model, store);
+
+    fillTheDiskForEdits(store);
+    dragBy(4);
+    synthetic::release(view, at);
+    EXPECT_TRUE(waitUntil([&] { return model.mapMessage() == why; })) << model.mapMessage();
+    EXPECT_EQ(model.mapEdit().undoCount, undoCount) << "nothing the store lacks is shown";
+
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }))
+        << "the drags the store took are one undo step";
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = storedChunks(store);
+        return vertexBytes(now) == vertexBytes(taken) && sceneFollowsTheStore(model.mapScene(), now) &&
+               view->renderer()->shownSceneKey() == model.mapScene().key;
+    })) << "the view draws the ground as the taken drags left it";
+    EXPECT_TRUE(waitUntil([&] { return model.mapScene().heights != heights; })) << "the map's heights hold them";
+    EXPECT_TRUE(waitUntil([&] {
+        return model.note().text.rfind("Raise: the rest of the stroke was not made", 0) == 0;
+    })) << model.note().text;
+    EXPECT_EQ(model.mapGesture().kind, "") << "the stroke is over";
+
+    model.undo();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto now = storedChunks(store);
+        return model.mapEdit().undoCount == undoCount && vertexBytes(now) == vertexBytes(before) &&
+               model.mapScene().heights == heights;
+    })) << "undone to the ground before the press";
+    model.redo();
+    EXPECT_TRUE(waitUntil([&] {
+        return model.mapEdit().undoCount == undoCount + 1 && vertexBytes(storedChunks(store)) == vertexBytes(taken);
+    })) << "redone";
+    model.undo();
+    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount; }));
     model.chooseTool(tool);
     EXPECT_TRUE(waitUntil([&] { return model.mapEditor().tool == tool; }));
 }
