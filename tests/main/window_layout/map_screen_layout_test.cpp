@@ -281,35 +281,29 @@ Drawn drawnOf(QWidget* view) {
     return {QColor(most->first), 1.0 - static_cast<double>(most->second) / all};
 }
 
-// A map that cannot be opened leaves the map view empty under its error
-// text: the map open before is not drawn there any more.
-TEST_F(MapScreenLayout, AFailedOpenLeavesTheMapViewEmpty) {
+// A file that cannot be read as a map keeps the map open before it: still
+// drawn whole, with the reason in the editor's note.
+TEST_F(MapScreenLayout, AFailedOpenKeepsTheMapDrawn) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string garbled = folder.filePath(QStringLiteral("Garbled.map")).toStdString();
     std::ofstream(garbled, std::ios::binary) << "CkMp, and nothing a map holds";
     const std::string missing = folder.filePath(QStringLiteral("Missing.map")).toStdString();
     auto* view = find<QWidget>(QStringLiteral("map.view"));
-    auto* state = find<QLabel>(QStringLiteral("map.stateText"));
-    ASSERT_TRUE(view && state);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
     for (const std::string& path : {garbled, missing}) {
         SCOPED_TRACE(path);
-        if (core->model().mapState() != "ready") {
-            core->model().openMap(mapPath());
-        }
-        ASSERT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
         // The map drawn: most of the view is terrain, in many shades.
         EXPECT_TRUE(waitUntil([&] { return drawnOf(view).otherShare > 0.3; })) << drawnOf(view).otherShare;
         core->model().openMap(path);
-        ASSERT_TRUE(waitUntil([&] { return core->model().mapState() == "error"; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return !core->model().mapRequest() &&
+                   core->model().mapEditor().note.rfind("map.open: " + path + ": ", 0) == 0;
+        })) << core->model().mapEditor().note;
         settle(300);
-        EXPECT_TRUE(state->isVisible());
-        EXPECT_EQ(state->text().toStdString(), core->model().mapMessage());
-        // Only the error text lies on the view's plain background.
-        const Drawn after = drawnOf(view);
-        EXPECT_LT(after.otherShare, 0.05) << "the last map still shows";
-        EXPECT_EQ(after.background.name().toStdString(),
-                  QColor::fromRgbF(0.12f, 0.13f, 0.15f).name().toStdString());
+        EXPECT_EQ(core->model().mapState(), "ready");
+        EXPECT_GT(drawnOf(view).otherShare, 0.3) << "the kept map is no longer drawn";
     }
 }
 
