@@ -719,6 +719,7 @@ bool EditorCore::forgetMap() {
     atlasImage = {};
     atlasClasses.clear();
     terrainSwitch_.reset();
+    switchMemory_.reset();
     if (hadDocument) {
         giveBackFreedMemory();
     }
