@@ -278,7 +278,8 @@ protected:
     // The paints of new textures, one refused with an undo between two the
     // store takes, against a core given only those two; then undo and redo
     // past them in both.
-    void paintsAroundARefusalAgreeWithTheTakenOnes(const std::vector<std::string>& paints) {
+    void paintsAroundARefusalAgreeWithTheTakenOnes(const std::vector<std::string>& paints,
+                                                   Refusal refusal = Refusal::everyWrite) {
         OpenCore core = opened("editor");
         OpenCore witness = opened("witness");
         ASSERT_EQ(paints.size(), 3u);
@@ -287,13 +288,14 @@ protected:
         ASSERT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
         const std::size_t classes = core.core->document()->file.terrain.textureClasses.size();
 
-        fillTheDisk(core);
+        refuseWrites(core, refusal);
         refused(core, {paints[1]});
         refused(core, {"map.undo"});
         EXPECT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes) << "taken back";
         qor_test::healStoreWrites(core.storePath);
+        core.core->update();
         EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
-            << "the store rolled the refused edits back";
+            << "the first update with room";
 
         run(core, {paints[2]});
         run(witness, {paints[2]});
@@ -370,6 +372,20 @@ TEST_F(TerrainTakeBack, PaintsOfNewTexturesAroundARefusedOneStoreTheTerrainOfThe
     paintsAroundARefusalAgreeWithTheTakenOnes({"terrain.paint\tdisc:300,300,60\tTEGrass02\tnone",
                                                "terrain.paint\tdisc:700,300,60\tTESnow01\tnone",
                                                "terrain.paint\tdisc:300,800,60\tTERock01\tnone"});
+}
+
+// The same where the refused texture grows the atlas, so that the paint's
+// update stores its small rows and the next updates its chunks, and the
+// store has room for the former alone.
+TEST_F(TerrainTakeBack, APaintWhoseGrownAtlasTheStoreRefusesIsTakenBackThoughItsRowsWereStored) {
+    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 64}, {"TEWide", 512}, {"TEGrass02", 256}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    mapPath = dir.write("Maps/Grown/Grown.map", qor_test::buildMap(spec)).string();
+    paintsAroundARefusalAgreeWithTheTakenOnes({"terrain.paint\tdisc:300,300,60\tTESnow01\tnone",
+                                               "terrain.paint\tdisc:900,400,60\tTEWide\tnone",
+                                               "terrain.paint\tdisc:300,1200,60\tTEGrass02\tnone"},
+                                              Refusal::viewRows);
 }
 
 // A stroke pressed while the store took writes and released in a run it
