@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "core/editor/editor_core.h"
 #include "core/editor/steady_clock.h"
+#include "core/editor_core_c.h"
 #include "core/gamedata/compressed_data.h"
 #include "core/gamedata/game_tables.h"
 #include "core/mapfile/map_file.h"
@@ -31,6 +33,7 @@
 #include "fixtures/store_failure.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
+#include "c_core_agent.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -224,12 +227,13 @@ protected:
     }
 
     // Every write a terrain edit makes goes through these rows.
-    static void fillTheDisk(const OpenCore& open) {
+    static void fillTheDisk(const OpenCore& open) { fillTheDisk(open.storePath); }
+    static void fillTheDisk(const std::string& storePath) {
         for (const char* when :
              {"BEFORE UPDATE ON map", "BEFORE UPDATE ON map_terrain", "BEFORE UPDATE ON map_editor",
               "BEFORE INSERT ON map_editor", "BEFORE UPDATE ON map_textures",
               "BEFORE INSERT ON map_terrain_classes", "BEFORE DELETE ON map_terrain_classes"}) {
-            qor_test::failStoreWrites(open.storePath, when);
+            qor_test::failStoreWrites(storePath, when);
         }
     }
     static void refused(OpenCore& open, const std::vector<std::string>& lines) {
@@ -245,12 +249,12 @@ protected:
     // How a full store refuses: the chunk rows and the atlas alone (room for
     // an edit's small rows, none for the view), or every write.
     enum class Refusal { viewRows, everyWrite };
-    static void refuseWrites(const OpenCore& open, Refusal refusal) {
+    static void refuseWrites(const std::string& storePath, Refusal refusal) {
         if (refusal == Refusal::viewRows) {
-            qor_test::failStoreWrites(open.storePath, "BEFORE UPDATE ON map_terrain");
-            qor_test::failStoreWrites(open.storePath, "BEFORE UPDATE ON map_textures");
+            qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_terrain");
+            qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_textures");
         } else {
-            fillTheDisk(open);
+            fillTheDisk(storePath);
         }
     }
     // The map, its history and every row the view draws from, as in a core
@@ -288,7 +292,7 @@ protected:
         ASSERT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
         const std::size_t classes = core.core->document()->file.terrain.textureClasses.size();
 
-        refuseWrites(core, refusal);
+        refuseWrites(core.storePath, refusal);
         refused(core, {paints[1]});
         refused(core, {"map.undo"});
         EXPECT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes) << "taken back";
@@ -589,7 +593,7 @@ TEST_F(TerrainTakeBack, OnARealMapARefusedNewTextureIsNowhereOnceThereIsRoomWhat
         for (const Pattern& pattern : patterns) {
             const std::string when = std::to_string(classes) + " classes, " + pattern.name;
             SCOPED_TRACE(when);
-            refuseWrites(core, pattern.refusal);
+            refuseWrites(core.storePath, pattern.refusal);
             refused(core, pattern.refused);
             qor_test::healStoreWrites(core.storePath);
             for (const std::string& line : pattern.atOnce) {
@@ -627,6 +631,80 @@ TEST_F(TerrainTakeBack, OnARealMapARefusedNewTextureIsNowhereOnceThereIsRoomWhat
         expectTheSameHistory(core, witness, when);
     }
     EXPECT_TRUE(grewLater) << "no count grew the atlas over later updates";
+}
+
+// Through the C interface and its agent, as the app and a script drive the
+// core: a first paint and a fill with a new texture that the store refuses
+// are answered so, and once there is room neither is in a row, the saved
+// file or the history, the map being that of a core given only the paints
+// answered as done.
+TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowhereOnceThereIsRoom) {
+    if (!makeRealGame("Defcon6")) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    const std::vector<std::string> paints = {"terrain.paint\tdisc:1340,3430,80\tSandMediumType13d\tnone",
+                                             "terrain.paint\tdisc:600,3000,80\tDirtMediumType2\tnone",
+                                             "terrain.paint\tdisc:4010,2090,200\tSandMediumType7Light\tnone",
+                                             "terrain.paint\tdisc:1840,2840,80\tGrassMediumType13Leaves\tnone"};
+    for (const char* type : {"SandMediumType13d", "DirtMediumType2", "SandMediumType7Light",
+                             "GrassMediumType13Leaves", "desertD", "SandMediumType13"}) {
+        realPicture(type, 4);
+    }
+    OpenCore witness = opened("witness");
+    run(witness, paints);
+
+    const std::string storePath = (dir / "editor.sqlite").string();
+    ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+    struct Shutdown {
+        ~Shutdown() { qor_editor_shutdown(); }
+    } shutdown;
+    ASSERT_STREQ(qor_editor_send(("game.open\t" + gameFolder.string()).c_str()), "");
+    ASSERT_TRUE(qor_test::settleCoreC());
+    ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
+    ASSERT_TRUE(qor_test::settleCoreC());
+    ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+    agent_test::Client client(static_cast<uint16_t>(qor_editor_agent_port()));
+    for (const std::string& line : paints) {
+        ASSERT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
+    }
+    ASSERT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+
+    const std::string why = "cannot write the store " + storePath + ": the disk is full";
+    for (const std::string line : {"terrain.paint\tdisc:2050,2380,30\tdesertD\tnone",
+                                   "terrain.fill\t1840,2840\tSandMediumType13"}) {
+        SCOPED_TRACE(line);
+        refuseWrites(storePath, Refusal::viewRows);
+        const editor_test::AgentAnswer answer = editor_test::askAgent(client, editor_test::waitedCommand(line));
+        EXPECT_EQ(answer.status, "409");
+        EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
+        EXPECT_EQ(answer.body.value("message", ""), why);
+        qor_test::healStoreWrites(storePath);
+        const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        while ((std::string(qor_editor_store_failure()) != "" || qor_editor_pending_work() > 0) &&
+               std::chrono::steady_clock::now() < deadline) {
+            qor_editor_update();
+        }
+        EXPECT_STREQ(qor_editor_store_failure(), "") << "the store takes writes again";
+        EXPECT_EQ(editor_test::storeText(storePath, "SELECT count(*) FROM map_terrain_classes WHERE name IN "
+                                                    "('desertD', 'SandMediumType13')"),
+                  "0");
+        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+    }
+
+    const std::string savedPath = (dir / "Saved" / "Defcon6.qormap").string();
+    const std::string witnessPath = (dir / "Witness" / "Defcon6.qormap").string();
+    const editor_test::AgentAnswer save =
+        editor_test::askAgent(client, editor_test::waitedCommand("map.save\t" + savedPath));
+    ASSERT_EQ(save.status, "200") << save.body.dump();
+    run(witness, {"map.save\t" + witnessPath});
+    ASSERT_FALSE(qor_test::readFile(savedPath).empty());
+    EXPECT_TRUE(qor_test::readFile(savedPath) == qor_test::readFile(witnessPath))
+        << "the saved file holds the paints answered as done";
+    for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
+        EXPECT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
+        run(witness, {line});
+        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "") << "after " << line;
+    }
 }
 
 }  // namespace
