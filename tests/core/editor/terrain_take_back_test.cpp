@@ -266,9 +266,12 @@ protected:
         EXPECT_TRUE(held.save() == taken.save()) << "the saved file, " << when;
         EXPECT_EQ(held.undoSteps.size(), taken.undoSteps.size()) << when;
         EXPECT_EQ(held.redoSteps.size(), taken.redoSteps.size()) << when;
-        const std::string counts = "SELECT undo_count || ',' || redo_count || ',' || edited FROM map";
-        EXPECT_EQ(editor_test::storeText(core.storePath, counts), editor_test::storeText(witness.storePath, counts))
-            << when;
+        for (const char* rows : {"SELECT undo_count || ',' || redo_count || ',' || edited FROM map",
+                                 "SELECT group_concat(id || ':' || x || ',' || y || ',' || z, ';') FROM "
+                                 "(SELECT * FROM map_objects ORDER BY id)"}) {
+            EXPECT_EQ(editor_test::storeText(core.storePath, rows), editor_test::storeText(witness.storePath, rows))
+                << when;
+        }
     }
     // Then undo and redo walk both alike.
     static void expectTheSameHistory(OpenCore& core, OpenCore& witness, const std::string& when) {
@@ -589,6 +592,7 @@ TEST_F(TerrainTakeBack, OnARealMapARefusedNewTextureIsNowhereOnceThereIsRoomWhat
             {"a paint and a fill in a row", Refusal::viewRows, {paint, fill}, {}},
             {"a fill and a paint in a row, no write taken", Refusal::everyWrite, {fill, paint}, {}},
             {"a paint followed at once by an accepted edit", Refusal::viewRows, {paint}, {usedPaint}},
+            {"a move and a paint in one run", Refusal::viewRows, {"map.move\t1\t1500\t1500", paint}, {}},
         };
         for (const Pattern& pattern : patterns) {
             const std::string when = std::to_string(classes) + " classes, " + pattern.name;
