@@ -300,6 +300,10 @@ protected:
         refused(core, {"map.undo"});
         EXPECT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes) << "taken back";
         qor_test::healStoreWrites(core.storePath);
+        if (refusal == Refusal::everyWrite) {
+            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+                << "the store rolled the refused edits back";
+        }
         core.core->update();
         EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
             << "the first update with room";
