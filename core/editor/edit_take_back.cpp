@@ -100,10 +100,13 @@ void EditorCore::republishMarkedTerrain() {
     try {
         store.transaction([&] {
             if (markedTerrain_->wholeMap) {
-                republishTakenBackRun();
-            } else {
-                refreshChangedTerrainView();
+                // The rows of a run the store took before its chunks were
+                // refused: the map's rows whole, as the core holds it.
+                writeHeldMapRows(false);
+                publishEditor();
+                return true;
             }
+            refreshChangedTerrainView();
             TerrainPublisher::publish(store, document_->file.terrain);
             TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
                                            storeState.takeRevision());
@@ -120,23 +123,6 @@ void EditorCore::republishMarkedTerrain() {
     }
     keepTakenEdits();
     markedTerrain_.reset();
-}
-
-void EditorCore::republishTakenBackRun() {
-    // The rows of the run the store took, and the chunks its switch stored
-    // for the atlas that grew, are those of the map the core holds again.
-    if (document_->file.terrain.textureClasses != atlasClasses) {
-        updateTerrainAtlas();
-    }
-    const MapTerrain& terrain = document_->file.terrain;
-    document_->takeChangedTerrain();
-    refreshTerrainView(TerrainRectangle{0, 0, terrain.width, terrain.height});
-    writeMapLinks();
-    publishPolygons(true);
-    publishStartPositions();
-    publishProperties();
-    updateMapEditState(editor.state().note);
-    publishEditor();
 }
 
 void EditorCore::takeBackEdits() {

@@ -416,6 +416,9 @@ private:
     // After a failed edit the document holds edits the store lost: the
     // open map is written again whole, retried each update until it works.
     void republishMap();
+    // Every row of the map the core holds, inside the caller's transaction;
+    // the atlas packed anew, or as the core holds it.
+    void writeHeldMapRows(bool packAtlasAnew);
     void republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
     void runOpenModel(const commands::OpenModel& job);
@@ -612,7 +615,6 @@ private:
     };
     std::optional<MarkedTerrain> markedTerrain_;
     void republishMarkedTerrain();
-    void republishTakenBackRun();
     void keepLayerForTakeBack();
     void keepAtlasForTakeBack();
     void keepTakenEdits();

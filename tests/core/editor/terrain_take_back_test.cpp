@@ -597,6 +597,7 @@ TEST_F(TerrainTakeBack, OnARealMapARefusedNewTextureIsNowhereOnceThereIsRoomWhat
             {"a fill and a paint in a row, no write taken", Refusal::everyWrite, {fill, paint}, {}},
             {"a paint followed at once by an accepted edit", Refusal::viewRows, {paint}, {usedPaint}},
             {"a move and a paint in one run", Refusal::viewRows, {"map.move\t1\t1500\t1500", paint}, {}},
+            {"a delete and a paint in one run", Refusal::viewRows, {"map.delete\t1", paint}, {}},
         };
         for (const Pattern& pattern : patterns) {
             const std::string when = std::to_string(classes) + " classes, " + pattern.name;
