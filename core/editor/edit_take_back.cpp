@@ -4,6 +4,8 @@
 // the store's reason. Nothing the core then holds is missing from the store,
 // so no edit is left hidden, and none can be lost at a quit.
 
+#include <utility>
+
 #include "core/editor/editor_core.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
@@ -12,10 +14,17 @@ namespace qor_editor {
 
 void EditorCore::rememberForTakeBack(const Job& job) {
     editMemory_.reset();
+    if (std::holds_alternative<ContinueTerrainView>(job)) {
+        // A slice the store refuses takes back the run whose atlas grew.
+        editMemory_ = std::exchange(switchMemory_, std::nullopt);
+        return;
+    }
     const bool layerJob = std::holds_alternative<EditLayer>(job) || std::holds_alternative<EditTriggers>(job);
     if (!layerJob && !std::holds_alternative<EditMap>(job)) {
         return;
     }
+    // An edit that overtook the switch publishes it whole in its own run.
+    switchMemory_.reset();
     rememberMapForTakeBack();
     editMemory_->endsOpenStroke = !layerJob;
     if (layerJob) {
@@ -47,7 +56,22 @@ void EditorCore::keepAtlasForTakeBack() {
     }
 }
 
+bool EditorCore::beganTerrainSwitch() const {
+    return editMemory_ && terrainSwitch_ && editMemory_->atlas && !editMemory_->atlas->terrainSwitch &&
+           document_ && document_.get() == editMemory_->document;
+}
+
 void EditorCore::keepTakenEdits() {
+    if (beganTerrainSwitch()) {
+        // The store holds the run's rows but not yet its chunks: until the
+        // switch's last slice is stored, a refused one takes the run back.
+        if (!editMemory_->stored) {
+            editMemory_->stored = true;
+            editMemory_->lines = jobs.runLines();
+        }
+        switchMemory_ = std::exchange(editMemory_, std::nullopt);
+        return;
+    }
     if (editMemory_ && document_ && document_.get() == editMemory_->document) {
         document_->keepTakenRun();
     }
@@ -62,8 +86,9 @@ void EditorCore::republishMarkedTerrain() {
         markedTerrain_.reset();
         return;
     }
-    // An open in progress writes the map rows itself.
-    if (opening_ || (markedTerrain_->retryAt && clock.milliseconds() < *markedTerrain_->retryAt)) {
+    // An open in progress writes the map rows itself; a switch in progress
+    // publishes the changed terrain, and may yet take its run back.
+    if (opening_ || switchMemory_ || (markedTerrain_->retryAt && clock.milliseconds() < *markedTerrain_->retryAt)) {
         return;
     }
     // A store that is still full refuses one small write at once: the
@@ -75,6 +100,13 @@ void EditorCore::republishMarkedTerrain() {
     rememberMapForTakeBack();
     try {
         store.transaction([&] {
+            if (markedTerrain_->wholeMap) {
+                // The rows of a run the store took before its chunks were
+                // refused: the map's rows whole, as the core holds it.
+                writeHeldMapRows(false);
+                publishEditor();
+                return true;
+            }
             refreshChangedTerrainView();
             TerrainPublisher::publish(store, document_->file.terrain);
             TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
@@ -129,6 +161,10 @@ std::string EditorCore::takeBackEdits() {
         atlasImage = terrainSwitch_ ? qor_model::Image{} : storedAtlas();
     }
     chunkRowIds = std::move(memory.chunkRowIds);
+    if (memory.stored) {
+        // Rows the switch's slices stored are no open's build any more.
+        forgetChunkFingerprints();
+    }
     // What the map's objects put back is what the store still shows. The
     // terrain's cells stay marked: a stroke that was open before the run
     // (which the store shows in part) has its chunks, and the rows of its
@@ -139,9 +175,12 @@ std::string EditorCore::takeBackEdits() {
     const bool ended = step == OpenStepTakenBack::ended;
     const bool editState =
         ended || (markedTerrain_ && markedTerrain_->document == documentSerial_ && markedTerrain_->editState);
-    if (editState || !document_->changedTerrainAreas.empty() ||
-        document_->file.terrain.textureClasses != atlasClasses) {
-        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState};
+    if (memory.stored) {
+        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState, true};
+    } else if (editState || !document_->changedTerrainAreas.empty() ||
+               document_->file.terrain.textureClasses != atlasClasses) {
+        markedTerrain_ =
+            MarkedTerrain{documentSerial_, std::nullopt, editState, markedTerrain_ && markedTerrain_->wholeMap};
     }
     return ended ? editor.state().note : std::string();
 }

@@ -570,12 +570,23 @@ void EditorCore::runJobs() {
             note = editor.state().note;
         }
         // An edit the store cannot record is not kept: the core holds the
-        // map the store shows, and the edit's work counts as failed.
+        // map the store shows, and the edit's work counts as failed. A chunk
+        // slice refused takes back the run whose atlas grew, which each of
+        // its lines hears.
+        const bool storedRun = editMemory_ && editMemory_->stored;
+        const std::vector<LineTag> runLines = editMemory_ ? editMemory_->lines : std::vector<LineTag>{};
         std::string takenBack = takeBackEdits();
         noteWorkFailure(failure, std::move(note), std::move(takenBack));
+        for (const LineTag& line : runLines) {
+            if (line) {
+                line->failure = workFailure_;
+                line->object.reset();
+                line->polygonTrigger.reset();
+            }
+        }
         reportFailedJob(*job, failure, heldMap);
         // A chunk slice that failed leaves the terrain view to be published whole.
-        if (std::holds_alternative<ContinueTerrainView>(*job)) {
+        if (std::holds_alternative<ContinueTerrainView>(*job) && !storedRun) {
             republishPending = true;
             republishIfPending();
         }
@@ -715,7 +726,13 @@ void EditorCore::runJob(Job& job) {
             runEditMap(edit->edit);
             // Each edit of the run does the work of its own line.
             keepLineNote();
-            while (auto next = jobs.takeFollowingEdit()) {
+            // Edits after one whose atlas grew wait for its switch, and are
+            // not taken back with it.
+            while (!terrainSwitch_) {
+                auto next = jobs.takeFollowingEdit();
+                if (!next) {
+                    break;
+                }
                 runEditMap(next->edit);
                 keepLineNote();
             }

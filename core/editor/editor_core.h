@@ -419,6 +419,9 @@ private:
     // After a failed edit the document holds edits the store lost: the
     // open map is written again whole, retried each update until it works.
     void republishMap();
+    // Every row of the map the core holds, inside the caller's transaction;
+    // the atlas packed anew, or as the core holds it.
+    void writeHeldMapRows(bool packAtlasAnew);
     void republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
     void runOpenModel(const commands::OpenModel& job);
@@ -596,8 +599,18 @@ private:
             std::optional<TerrainSwitch> terrainSwitch;
         };
         std::optional<Atlas> atlas;
+        // The lines of a run whose atlas grew: its chunks are stored by later
+        // slices, and a slice the store refuses takes the run back, its lines
+        // answered with the refusal.
+        std::vector<LineTag> lines;
+        // The run's own transaction was committed: the store holds its rows.
+        bool stored = false;
     };
     std::optional<EditMemory> editMemory_;
+    // The memory of the run that began the terrain switch in progress: the
+    // run is made only once the switch's last slice is stored.
+    std::optional<EditMemory> switchMemory_;
+    bool beganTerrainSwitch() const;
     void rememberForTakeBack(const Job& job);
     void rememberMapForTakeBack();
     // Terrain a take-back left marked (a stroke open before the refused run,
@@ -608,7 +621,12 @@ private:
     struct MarkedTerrain {
         uint64_t document = 0;
         std::optional<int64_t> retryAt;
+        // A stroke ended by the take-back: its history and edit state are
+        // written again too.
         bool editState = false;
+        // A run taken back after slices of its switch were stored: every
+        // chunk, and the rows its edits wrote, are written again.
+        bool wholeMap = false;
     };
     std::optional<MarkedTerrain> markedTerrain_;
     void republishMarkedTerrain();

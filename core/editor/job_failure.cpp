@@ -40,29 +40,7 @@ void EditorCore::republishMap() {
             if (rewriteWhole_) {
                 writeKeptMapRows(*rewriteWhole_);
             }
-            store.removeAll<MapObjectRow>();
-            store.removeAll<MapPropertyRow>();
-            std::vector<int64_t> ids;
-            for (const MapDocument::Object& record : document_->objects) {
-                if (record.id != 0 && !record.deleted) {
-                    ids.push_back(record.id);
-                }
-            }
-            for (int64_t id : ids) {
-                writeMapObject(id, true);
-            }
-            writeMapLinks();
-            rebuildTerrainAtlas();
-            publishStartPositions();
-            rewriteMapScripts();
-            publishPolygons(true);
-            TerrainPublisher::publish(store, document_->file.terrain);
-            TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
-                                           storeState.takeRevision());
-            publishLayer("");
-            publishTriggers();
-            publishProperties();
-            updateMapEditState(editor.state().note);
+            writeHeldMapRows(true);
         }
         publishEditor();
         return true;
@@ -71,6 +49,42 @@ void EditorCore::republishMap() {
     rewriteWhole_.reset();
     rewriteFailure_.clear();
     rewriteRetryAt_.reset();
+}
+
+void EditorCore::writeHeldMapRows(bool packAtlasAnew) {
+    store.removeAll<MapObjectRow>();
+    store.removeAll<MapPropertyRow>();
+    std::vector<int64_t> ids;
+    for (const MapDocument::Object& record : document_->objects) {
+        if (record.id != 0 && !record.deleted) {
+            ids.push_back(record.id);
+        }
+    }
+    for (int64_t id : ids) {
+        writeMapObject(id, true);
+    }
+    writeMapLinks();
+    if (packAtlasAnew) {
+        rebuildTerrainAtlas();
+    } else {
+        // The atlas the store holds is the core's: its layout places every
+        // chunk as later edits, undo and redo will.
+        if (document_->file.terrain.textureClasses != atlasClasses) {
+            updateTerrainAtlas();
+        }
+        const MapTerrain& terrain = document_->file.terrain;
+        document_->takeChangedTerrain();
+        refreshTerrainView(TerrainRectangle{0, 0, terrain.width, terrain.height});
+    }
+    publishStartPositions();
+    rewriteMapScripts();
+    publishPolygons(true);
+    TerrainPublisher::publish(store, document_->file.terrain);
+    TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(), storeState.takeRevision());
+    publishLayer("");
+    publishTriggers();
+    publishProperties();
+    updateMapEditState(editor.state().note);
 }
 
 std::string EditorCore::failureText(const std::exception& failure) const {

@@ -741,6 +741,7 @@ bool EditorCore::forgetMap() {
     atlasImage = {};
     atlasClasses.clear();
     terrainSwitch_.reset();
+    switchMemory_.reset();
     if (hadDocument) {
         giveBackFreedMemory();
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Waited agent commands on a core that serves its agent, asked over its
-// socket while the core updates (past the jobs that fail, as
-// qor_editor_update drops them).
+// socket while the core updates: an `EditorCore` of the test's own (past
+// the jobs that fail, as qor_editor_update drops them), or the C
+// interface's core.
 
 #include <exception>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/agent/json_text.h"
 #include "core/agent/socket_client.h"
 #include "core/editor/editor_core.h"
+#include "core/editor_core_c.h"
 
 namespace editor_test {
 
@@ -18,26 +20,34 @@ struct Answer {
     std::string status;
     qor_editor::agent::json body;
 };
+using AgentAnswer = Answer;
 
-inline Answer askAgent(qor_editor::EditorCore& core, const std::string& request) {
-    agent_test::Client client(core.agentPort());
+template <typename Update>
+Answer askAgentWith(agent_test::Client& client, const std::string& request, Update update) {
     client.send(request);
-    const auto response = agent_test::exchange(client, [&] {
-        try {
-            core.update();
-        } catch (const std::exception&) {
-            // qor_editor_update drops a failed job the same way.
-        }
-    }, 400);
+    const auto response = agent_test::exchange(client, update, 400);
     if (!response) {
         return {"none", qor_editor::agent::json::object()};
     }
     return {response->substr(9, 3), qor_editor::agent::json::parse(agent_test::responseBody(*response))};
 }
 
-inline std::string waitedCommand(const std::string& line) {
-    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-           std::to_string(line.size()) + "\r\n\r\n" + line;
+inline Answer askAgent(qor_editor::EditorCore& core, const std::string& request) {
+    agent_test::Client client(core.agentPort());
+    return askAgentWith(client, request, [&] {
+        try {
+            core.update();
+        } catch (const std::exception&) {
+            // qor_editor_update drops a failed job the same way.
+        }
+    });
 }
+
+// The C interface's core.
+inline Answer askAgent(agent_test::Client& client, const std::string& request) {
+    return askAgentWith(client, request, [] { qor_editor_update(); });
+}
+
+using agent_test::waitedCommand;
 
 }  // namespace editor_test

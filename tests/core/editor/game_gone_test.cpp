@@ -18,6 +18,7 @@
 #include "fixtures/store_failure.h"
 #include "fixtures/texture_builder.h"
 #include "fixtures/w3d_builder.h"
+#include "agent_answers.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -58,26 +59,9 @@ protected:
     std::string emptyFolder;
 };
 
-// An answer of the agent of the C interface's core, which updates meanwhile.
-struct AgentAnswer {
-    std::string status;
-    json body;
-};
-
-AgentAnswer askAgent(agent_test::Client& client, const std::string& request) {
-    client.send(request);
-    const auto response = agent_test::exchange(
-        client, [] { qor_editor_update(); }, 400);
-    if (!response) {
-        return {"none", json::object()};
-    }
-    return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
-}
-
-std::string waitedCommand(const std::string& line) {
-    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
-           std::to_string(line.size()) + "\r\n\r\n" + line;
-}
+using editor_test::AgentAnswer;
+using editor_test::askAgent;
+using editor_test::waitedCommand;
 
 const std::string kGetState = "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n";
 

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "core/editor/editor_core.h"
 #include "core/editor/steady_clock.h"
+#include "core/editor_core_c.h"
 #include "core/gamedata/compressed_data.h"
 #include "core/gamedata/game_tables.h"
 #include "core/mapfile/map_file.h"
@@ -236,12 +238,13 @@ protected:
     }
 
     // Every write a terrain edit makes goes through these rows.
-    static void fillTheDisk(const OpenCore& open) {
+    static void fillTheDisk(const OpenCore& open) { fillTheDisk(open.storePath); }
+    static void fillTheDisk(const std::string& storePath) {
         for (const char* when :
              {"BEFORE UPDATE ON map", "BEFORE UPDATE ON map_terrain", "BEFORE UPDATE ON map_editor",
               "BEFORE INSERT ON map_editor", "BEFORE UPDATE ON map_textures",
               "BEFORE INSERT ON map_terrain_classes", "BEFORE DELETE ON map_terrain_classes"}) {
-            qor_test::failStoreWrites(open.storePath, when);
+            qor_test::failStoreWrites(storePath, when);
         }
     }
     static void refused(OpenCore& open, const std::vector<std::string>& lines) {
@@ -254,10 +257,47 @@ protected:
         EXPECT_EQ(open.core->workFailure().error, "error:store_write");
     }
 
+    // How a full store refuses: the chunk rows and the atlas alone (room for
+    // an edit's small rows, none for the view), or every write.
+    enum class Refusal { viewRows, everyWrite };
+    static void refuseWrites(const std::string& storePath, Refusal refusal) {
+        if (refusal == Refusal::viewRows) {
+            qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_terrain");
+            qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_textures");
+        } else {
+            fillTheDisk(storePath);
+        }
+    }
+    // The map, its history and every row the view draws from, as in a core
+    // given only the edits the store took.
+    static void expectAgreement(const OpenCore& core, const OpenCore& witness, const std::string& when) {
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "") << when;
+        const MapDocument& held = *core.core->document();
+        const MapDocument& taken = *witness.core->document();
+        EXPECT_TRUE(held.save() == taken.save()) << "the saved file, " << when;
+        EXPECT_EQ(held.undoSteps.size(), taken.undoSteps.size()) << when;
+        EXPECT_EQ(held.redoSteps.size(), taken.redoSteps.size()) << when;
+        for (const char* rows : {"SELECT undo_count || ',' || redo_count || ',' || edited FROM map",
+                                 "SELECT group_concat(id || ':' || x || ',' || y || ',' || z, ';') FROM "
+                                 "(SELECT * FROM map_objects ORDER BY id)"}) {
+            EXPECT_EQ(editor_test::storeText(core.storePath, rows), editor_test::storeText(witness.storePath, rows))
+                << when;
+        }
+    }
+    // Then undo and redo walk both alike.
+    static void expectTheSameHistory(OpenCore& core, OpenCore& witness, const std::string& when) {
+        for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
+            run(core, {line});
+            run(witness, {line});
+            expectAgreement(core, witness, when + ", then " + line);
+        }
+    }
+
     // The paints of new textures, one refused with an undo between two the
     // store takes, against a core given only those two; then undo and redo
     // past them in both.
-    void paintsAroundARefusalAgreeWithTheTakenOnes(const std::vector<std::string>& paints) {
+    void paintsAroundARefusalAgreeWithTheTakenOnes(const std::vector<std::string>& paints,
+                                                   Refusal refusal = Refusal::everyWrite) {
         OpenCore core = opened("editor");
         OpenCore witness = opened("witness");
         ASSERT_EQ(paints.size(), 3u);
@@ -266,13 +306,18 @@ protected:
         ASSERT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
         const std::size_t classes = core.core->document()->file.terrain.textureClasses.size();
 
-        fillTheDisk(core);
+        refuseWrites(core.storePath, refusal);
         refused(core, {paints[1]});
         refused(core, {"map.undo"});
         EXPECT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes) << "taken back";
         qor_test::healStoreWrites(core.storePath);
+        if (refusal == Refusal::everyWrite) {
+            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+                << "the store rolled the refused edits back";
+        }
+        core.core->update();
         EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
-            << "the store rolled the refused edits back";
+            << "the first update with room";
 
         run(core, {paints[2]});
         run(witness, {paints[2]});
@@ -288,9 +333,53 @@ protected:
         }
     }
 
+    // A game of the real INI tree (seen as the game folder's Data, through a
+    // link) with a copy of a real map and pictures for its classes, each as
+    // many tiles wide as the map's class; false without the real files.
+    bool makeRealGame(const std::string& name) {
+        namespace fs = std::filesystem;
+        const fs::path real = qor_test::realDataDir();
+        const fs::path map = real / "maps" / name / (name + ".map");
+        if (real.empty() || !fs::is_regular_file(map) || !fs::is_directory(real / "ini" / "zh104" / "INI")) {
+            return false;
+        }
+        std::string plain;
+        std::string error;
+        EXPECT_TRUE(decompressGameData(qor_test::readFile(map), plain, error)) << error;
+        EXPECT_TRUE(parseMap(plain, realMap, error)) << error;
+        gameFolder = dir / "Game";
+        fs::create_directories(gameFolder);
+        fs::create_directory_symlink(real / "ini" / "zh104", gameFolder / "Data");
+        terrainTypes = parseTerrainTypes(qor_test::readFile(real / "ini" / "zh104" / "INI" / "Terrain.ini"));
+        for (const MapTextureClass& textureClass : realMap.terrain.textureClasses) {
+            realPicture(textureClass.name, textureClass.width);
+        }
+        mapPath = (dir / "Maps" / name / (name + ".map")).string();
+        fs::create_directories(fs::path(mapPath).parent_path());
+        fs::copy_file(map, mapPath);
+        return true;
+    }
+    // The picture of a terrain type of the real game, tiles of 64 wide.
+    void realPicture(const std::string& type, int32_t tiles) {
+        std::string name = type;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        const auto found = terrainTypes.find(name);
+        ASSERT_NE(found, terrainTypes.end()) << type;
+        paintedTypes.insert(name);
+        qor_test::GameFolderBuilder(gameFolder)
+            .loose("Art/Terrain/" + found->second,
+                   texturePicture(static_cast<uint32_t>(64 * std::clamp(tiles, 1, 16)), realShade,
+                                  static_cast<uint8_t>(255 - realShade)));
+        realShade = static_cast<uint8_t>(realShade + 9);
+    }
+
     qor_test::TempDir dir;
     std::filesystem::path gameFolder;
     std::string mapPath;
+    MapFile realMap;
+    std::map<std::string, std::string> terrainTypes;
+    std::set<std::string> paintedTypes;
+    uint8_t realShade = 20;
 };
 
 // A fixture map of two texture classes; the new textures are wider and
@@ -305,6 +394,20 @@ TEST_F(TerrainTakeBack, PaintsOfNewTexturesAroundARefusedOneStoreTheTerrainOfThe
     paintsAroundARefusalAgreeWithTheTakenOnes({"terrain.paint\tdisc:300,300,60\tTEGrass02\tnone",
                                                "terrain.paint\tdisc:700,300,60\tTESnow01\tnone",
                                                "terrain.paint\tdisc:300,800,60\tTERock01\tnone"});
+}
+
+// The same where the refused texture grows the atlas, so that the paint's
+// update stores its small rows and the next updates its chunks, and the
+// store has room for the former alone.
+TEST_F(TerrainTakeBack, APaintWhoseGrownAtlasTheStoreRefusesIsTakenBackThoughItsRowsWereStored) {
+    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 64}, {"TEWide", 512}, {"TEGrass02", 256}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    mapPath = dir.write("Maps/Grown/Grown.map", qor_test::buildMap(spec)).string();
+    paintsAroundARefusalAgreeWithTheTakenOnes({"terrain.paint\tdisc:300,300,60\tTESnow01\tnone",
+                                               "terrain.paint\tdisc:900,400,60\tTEWide\tnone",
+                                               "terrain.paint\tdisc:300,1200,60\tTEGrass02\tnone"},
+                                              Refusal::viewRows);
 }
 
 // A stroke pressed while the store took writes, its drags answered as done
@@ -473,55 +576,19 @@ TEST_F(TerrainTakeBack, AStoreWithTooLittleRoomIsTriedAgainAfterAPause) {
 // The same on a real campaign map of many classes, in a game of the real
 // INI tree with pictures sized as the map's classes are.
 TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaints) {
-    namespace fs = std::filesystem;
-    const fs::path real = qor_test::realDataDir();
-    const fs::path map = real / "maps" / "MD_GLA03" / "MD_GLA03.map";
-    if (real.empty() || !fs::is_regular_file(map) || !fs::is_directory(real / "ini" / "zh104" / "INI")) {
+    if (!makeRealGame("MD_GLA03")) {
         GTEST_SKIP() << "no real game files (../shared/realdata)";
     }
-    std::string plain;
-    std::string error;
-    ASSERT_TRUE(decompressGameData(qor_test::readFile(map), plain, error)) << error;
-    MapFile file;
-    ASSERT_TRUE(parseMap(plain, file, error)) << error;
-    const MapTerrain& terrain = file.terrain;
-
-    gameFolder = dir / "Game";
-    // The real INI tree seen as the game folder's Data, through a link.
-    fs::create_directories(gameFolder);
-    fs::create_directory_symlink(real / "ini" / "zh104", gameFolder / "Data");
-    const std::map<std::string, std::string> types =
-        parseTerrainTypes(qor_test::readFile(real / "ini" / "zh104" / "INI" / "Terrain.ini"));
-    qor_test::GameFolderBuilder game(gameFolder);
-    std::set<std::string> used;
-    uint8_t shade = 20;
-    auto picture = [&](const std::string& type, int32_t tiles) {
-        std::string name = type;
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        const auto found = types.find(name);
-        ASSERT_NE(found, types.end()) << type;
-        used.insert(name);
-        game.loose("Art/Terrain/" + found->second,
-                   texturePicture(static_cast<uint32_t>(64 * std::clamp(tiles, 1, 16)), shade,
-                                  static_cast<uint8_t>(255 - shade)));
-        shade = static_cast<uint8_t>(shade + 9);
-    };
-    for (const MapTextureClass& textureClass : terrain.textureClasses) {
-        picture(textureClass.name, textureClass.width);
-    }
+    const MapTerrain& terrain = realMap.terrain;
     // Three textures the map does not use, of other sizes than its own.
     std::vector<std::string> added;
-    for (const auto& [name, texture] : types) {
-        if (added.size() < 3 && used.count(name) == 0 && name.rfind("cliff", 0) != 0) {
+    for (const auto& [name, texture] : terrainTypes) {
+        if (added.size() < 3 && paintedTypes.count(name) == 0 && name.rfind("cliff", 0) != 0) {
             added.push_back(name);
-            picture(name, added.size() == 1 ? 8 : added.size() == 2 ? 2 : 4);
+            realPicture(name, added.size() == 1 ? 8 : added.size() == 2 ? 2 : 4);
         }
     }
     ASSERT_EQ(added.size(), 3u);
-    mapPath = (dir / "Maps" / "MD_GLA03" / "MD_GLA03.map").string();
-    fs::create_directories(fs::path(mapPath).parent_path());
-    fs::copy_file(map, mapPath);
 
     // Paints in three parts of the map, in world units from its playable corner.
     auto at = [&](double x, double y) {
@@ -534,6 +601,196 @@ TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaint
         {"terrain.paint\tdisc:" + at(0.3, 0.3) + ",80\t" + added[0] + "\tnone",
          "terrain.paint\tdisc:" + at(0.7, 0.3) + ",80\t" + added[1] + "\tnone",
          "terrain.paint\tdisc:" + at(0.5, 0.7) + ",80\t" + added[2] + "\tnone"});
+}
+
+// On a real multiplayer map, first paints and fills with new textures that
+// the store refuses are nowhere once there is room: not in the map, its
+// history, its save nor any row the view draws from, whatever the number of
+// texture classes and however the store refuses. Where the atlas grows for
+// the new texture, the edit's own update stores its rows and later updates
+// its chunks: a refusal there takes the edit back too.
+TEST_F(TerrainTakeBack, OnARealMapARefusedNewTextureIsNowhereOnceThereIsRoomWhateverTheClassCount) {
+    if (!makeRealGame("Defcon6")) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    std::vector<std::string> paints = {"terrain.paint\tdisc:1340,3430,80\tSandMediumType13d\tnone",
+                                       "terrain.paint\tdisc:600,3000,80\tDirtMediumType2\tnone",
+                                       "terrain.paint\tdisc:4010,2090,200\tSandMediumType7Light\tnone",
+                                       "terrain.paint\tdisc:1840,2840,80\tGrassMediumType13Leaves\tnone"};
+    for (const char* type : {"SandMediumType13d", "DirtMediumType2", "SandMediumType7Light",
+                             "GrassMediumType13Leaves", "desertD"}) {
+        realPicture(type, 4);
+    }
+    // More textures the map does not use, painted apart from the others.
+    std::vector<std::string> unused;
+    for (const auto& [name, texture] : terrainTypes) {
+        if (paintedTypes.count(name) == 0 && name.rfind("cliff", 0) != 0) {
+            unused.push_back(name);
+        }
+    }
+    ASSERT_GE(unused.size(), 30u);
+    const std::string fillTexture = unused.back();
+    realPicture(fillTexture, 4);
+    // The texture each count's refused paint brings: desertD, or once a paint
+    // with it was taken, the next of these.
+    std::vector<std::string> refusedTextures = {"desertD"};
+    for (std::size_t i = 16; i < 24; ++i) {
+        realPicture(unused[i], 4);
+        refusedTextures.push_back(unused[i]);
+    }
+    for (std::size_t i = 0; i < 16; ++i) {
+        realPicture(unused[i], i % 3 == 0 ? 8 : 4);
+        paints.push_back("terrain.paint\tdisc:" + std::to_string(300 + 500 * (i % 8)) + "," +
+                         std::to_string(300 + 600 * (i / 8)) + ",40\t" + unused[i] + "\tnone");
+    }
+    OpenCore core = opened("editor");
+    OpenCore witness = opened("witness");
+
+    const std::string fill = "terrain.fill\t1840,2840\t" + fillTexture;
+    const std::string usedPaint = "terrain.paint\tdisc:2600,2100,40\tGrassMediumType22\tnone";
+    struct Pattern {
+        const char* name;
+        Refusal refusal;
+        std::vector<std::string> refused;
+        std::vector<std::string> atOnce;  // sent with room, before any update
+    };
+    std::size_t nextPaint = 0;
+    std::size_t nextRefused = 0;
+    bool grewLater = false;
+    for (const std::size_t classes : {11u, 15u, 16u, 17u, 18u, 24u, 25u, 31u}) {
+        while (core.core->document()->file.terrain.textureClasses.size() < classes) {
+            ASSERT_LT(nextPaint, paints.size());
+            run(core, {paints[nextPaint]});
+            run(witness, {paints[nextPaint]});
+            ++nextPaint;
+        }
+        ASSERT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes);
+        ASSERT_LT(nextRefused, refusedTextures.size());
+        const std::string paint = "terrain.paint\tdisc:2050,2380,30\t" + refusedTextures[nextRefused] + "\tnone";
+        const Pattern patterns[] = {
+            {"a paint, the store taking its rows but not its view", Refusal::viewRows, {paint}, {}},
+            {"a paint, the store taking no write", Refusal::everyWrite, {paint}, {}},
+            {"a paint and a fill in a row", Refusal::viewRows, {paint, fill}, {}},
+            {"a fill and a paint in a row, no write taken", Refusal::everyWrite, {fill, paint}, {}},
+            {"a paint followed at once by an accepted edit", Refusal::viewRows, {paint}, {usedPaint}},
+            {"a move and a paint in one run", Refusal::viewRows, {"map.move\t1\t1500\t1500", paint}, {}},
+            {"a delete and a paint in one run", Refusal::viewRows, {"map.delete\t1", paint}, {}},
+        };
+        for (const Pattern& pattern : patterns) {
+            const std::string when = std::to_string(classes) + " classes, " + pattern.name;
+            SCOPED_TRACE(when);
+            refuseWrites(core.storePath, pattern.refusal);
+            refused(core, pattern.refused);
+            qor_test::healStoreWrites(core.storePath);
+            for (const std::string& line : pattern.atOnce) {
+                ASSERT_EQ(core.core->send(line), "") << line;
+            }
+            core.core->update();
+            run(core, {});
+            run(witness, pattern.atOnce);
+            expectAgreement(core, witness, when);
+            expectTheSameHistory(core, witness, when);
+        }
+
+        // The store refuses from the update after the paint's own: an atlas
+        // that grew still has chunks to store then.
+        const std::string when = std::to_string(classes) + " classes, a paint refused after its own update";
+        SCOPED_TRACE(when);
+        const uint64_t failures = core.core->workFailure().serial;
+        ASSERT_EQ(core.core->send(paint), "");
+        core.core->update();
+        if (core.core->terrainViewSwitching()) {
+            grewLater = true;
+            fillTheDisk(core);
+            EXPECT_GE(qor_test::settleCoreThroughFailures(*core.core), 1);
+            EXPECT_GT(core.core->workFailure().serial, failures);
+            EXPECT_EQ(core.core->workFailure().error, "error:store_write");
+            qor_test::healStoreWrites(core.storePath);
+            core.core->update();
+        } else {
+            // All stored in its own update: taken, in both.
+            run(core, {});
+            run(witness, {paint});
+            ++nextRefused;
+        }
+        expectAgreement(core, witness, when);
+        expectTheSameHistory(core, witness, when);
+    }
+    EXPECT_TRUE(grewLater) << "no count grew the atlas over later updates";
+}
+
+// Through the C interface and its agent, as the app and a script drive the
+// core: a first paint and a fill with a new texture that the store refuses
+// are answered so, and once there is room neither is in a row, the saved
+// file or the history, the map being that of a core given only the paints
+// answered as done.
+TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowhereOnceThereIsRoom) {
+    if (!makeRealGame("Defcon6")) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    const std::vector<std::string> paints = {"terrain.paint\tdisc:1340,3430,80\tSandMediumType13d\tnone",
+                                             "terrain.paint\tdisc:600,3000,80\tDirtMediumType2\tnone",
+                                             "terrain.paint\tdisc:4010,2090,200\tSandMediumType7Light\tnone",
+                                             "terrain.paint\tdisc:1840,2840,80\tGrassMediumType13Leaves\tnone"};
+    for (const char* type : {"SandMediumType13d", "DirtMediumType2", "SandMediumType7Light",
+                             "GrassMediumType13Leaves", "desertD", "SandMediumType13"}) {
+        realPicture(type, 4);
+    }
+    OpenCore witness = opened("witness");
+    run(witness, paints);
+
+    const std::string storePath = (dir / "editor.sqlite").string();
+    ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+    struct Shutdown {
+        ~Shutdown() { qor_editor_shutdown(); }
+    } shutdown;
+    ASSERT_STREQ(qor_editor_send(("game.open\t" + gameFolder.string()).c_str()), "");
+    ASSERT_TRUE(qor_test::settleCoreC());
+    ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
+    ASSERT_TRUE(qor_test::settleCoreC());
+    ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+    agent_test::Client client(static_cast<uint16_t>(qor_editor_agent_port()));
+    for (const std::string& line : paints) {
+        ASSERT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
+    }
+    ASSERT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+
+    const std::string why = "cannot write the store " + storePath + ": the disk is full";
+    for (const std::string line : {"terrain.paint\tdisc:2050,2380,30\tdesertD\tnone",
+                                   "terrain.fill\t1840,2840\tSandMediumType13"}) {
+        SCOPED_TRACE(line);
+        refuseWrites(storePath, Refusal::viewRows);
+        const editor_test::AgentAnswer answer = editor_test::askAgent(client, editor_test::waitedCommand(line));
+        EXPECT_EQ(answer.status, "409");
+        EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
+        EXPECT_EQ(answer.body.value("message", ""), why);
+        qor_test::healStoreWrites(storePath);
+        const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        while ((std::string(qor_editor_store_failure()) != "" || qor_editor_pending_work() > 0) &&
+               std::chrono::steady_clock::now() < deadline) {
+            qor_editor_update();
+        }
+        EXPECT_STREQ(qor_editor_store_failure(), "") << "the store takes writes again";
+        EXPECT_EQ(editor_test::storeText(storePath, "SELECT count(*) FROM map_terrain_classes WHERE name IN "
+                                                    "('desertD', 'SandMediumType13')"),
+                  "0");
+        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+    }
+
+    const std::string savedPath = (dir / "Saved" / "Defcon6.qormap").string();
+    const std::string witnessPath = (dir / "Witness" / "Defcon6.qormap").string();
+    const editor_test::AgentAnswer save =
+        editor_test::askAgent(client, editor_test::waitedCommand("map.save\t" + savedPath));
+    ASSERT_EQ(save.status, "200") << save.body.dump();
+    run(witness, {"map.save\t" + witnessPath});
+    ASSERT_FALSE(qor_test::readFile(savedPath).empty());
+    EXPECT_TRUE(qor_test::readFile(savedPath) == qor_test::readFile(witnessPath))
+        << "the saved file holds the paints answered as done";
+    for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
+        EXPECT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
+        run(witness, {line});
+        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "") << "after " << line;
+    }
 }
 
 }  // namespace

@@ -709,12 +709,14 @@ TEST_F(TexturedGame, AnAtlasThatGrowsForANewTextureStoresItsChunksOverSeveralUpd
     EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
 }
 
-// A slice of a grown atlas's chunks that the store refuses loses nothing:
-// the map's terrain view is published again, whole, once the store takes
-// writes again, and every chunk then matches the atlas published with it.
-TEST_F(TexturedGame, AChunkSliceTheStoreRefusesLeavesTheTerrainViewToBePublishedWhole) {
+// A slice of a grown atlas's chunks that the store refuses takes back the
+// edit whose atlas grew, as a refusal in the edit's own update does, though
+// the store took the edit's small rows: once the store takes writes again,
+// every chunk is the map's without it, drawn with the atlas the store kept.
+TEST_F(TexturedGame, AChunkSliceTheStoreRefusesTakesBackTheEditWhoseAtlasGrew) {
     ASSERT_TRUE(openedWhereTheAtlasHasNoRoom("Full"));
     const std::string atlasRevision = query("SELECT atlas_revision FROM map");
+    const StoredTerrain opened = storedTerrain();
     for (const char* line : {"terrain.tool\tpaint", "terrain.texture\tTEWide", "terrain.brush\tround\t30\t0",
                              "map.press\t300\t300\t\t\t10", "map.release\t"}) {
         ASSERT_EQ(core->send(line), "") << line;
@@ -724,14 +726,17 @@ TEST_F(TexturedGame, AChunkSliceTheStoreRefusesLeavesTheTerrainViewToBePublished
     failWrites("BEFORE UPDATE ON map_terrain");
     EXPECT_THROW(core->update(), std::exception);
     EXPECT_FALSE(core->terrainViewSwitching());
-    EXPECT_EQ(query("SELECT atlas_revision FROM map"), atlasRevision) << "nothing of it reached the store";
+    EXPECT_EQ(core->workFailure().error, "error:store_write");
+    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 2u) << "taken back";
     healWrites();
+    core->update();
     settle();
-    EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision);
-    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 3u);
-    EXPECT_EQ(query("SELECT undo_count FROM map"), "1");
+    EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 2u);
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "0");
+    EXPECT_EQ(query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TEWide'"), "0");
+    EXPECT_EQ(query("SELECT atlas_revision FROM map"), atlasRevision) << "the store kept its atlas";
+    EXPECT_TRUE(storedTerrain().atlas == opened.atlas);
     EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
-    EXPECT_EQ(compareStoredChunks(), 49) << "the atlas packed anew";
 }
 
 // A map opened over one of the same size writes over the chunk rows in
