@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -327,14 +328,17 @@ protected:
         EXPECT_EQ(pressAndLetGo(id, rounded(point(*inside))).first, "press_polygon_move");
     }
 
-    // The Defcon6 area whose points lie deepest under the ground, or skipped.
-    std::int64_t defcon6Area() {
+    // Runs the check on the Defcon6 area whose points lie deepest under the
+    // ground; skipped without the real game files.
+    void onDefcon6Area(const std::function<void(std::int64_t)>& check) {
         const std::filesystem::path real = qor_test::realDataDir();
         if (real.empty()) {
-            return 0;
+            GTEST_SKIP() << "no real game files (../shared/realdata)";
         }
         show((real / "maps" / "Defcon6" / "Defcon6.map").string());
-        return deepestArea();
+        const std::int64_t id = deepestArea();
+        ASSERT_NE(id, 0) << "Defcon6 has areas under its ground";
+        check(id);
     }
 };
 
@@ -350,11 +354,7 @@ TEST_F(AreaPoints, EachPointOfAnAreaAtHeightZeroUnderRaisedGroundIsDraggedWhereI
 }
 
 TEST_F(AreaPoints, EachPointOfADefcon6AreaIsDraggedWhereItIsDrawn) {
-    const std::int64_t id = defcon6Area();
-    if (id == 0) {
-        GTEST_SKIP() << "no real game files (../shared/realdata)";
-    }
-    dragEachDrawnPoint(id);
+    onDefcon6Area([this](std::int64_t id) { dragEachDrawnPoint(id); });
 }
 
 TEST_F(AreaPoints, LookingAcrossTheGroundAPressOnADrawnHandleTakesItsPoint) {
@@ -363,11 +363,7 @@ TEST_F(AreaPoints, LookingAcrossTheGroundAPressOnADrawnHandleTakesItsPoint) {
 }
 
 TEST_F(AreaPoints, LookingAcrossDefcon6APressOnADrawnHandleTakesItsPoint) {
-    const std::int64_t id = defcon6Area();
-    if (id == 0) {
-        GTEST_SKIP() << "no real game files (../shared/realdata)";
-    }
-    takeEachHandleAtASlant(id);
+    onDefcon6Area([this](std::int64_t id) { takeEachHandleAtASlant(id); });
 }
 
 TEST_F(AreaPoints, APressFivePointsOutsideAFramedCornerTakesIt) {
@@ -376,11 +372,7 @@ TEST_F(AreaPoints, APressFivePointsOutsideAFramedCornerTakesIt) {
 }
 
 TEST_F(AreaPoints, APressFivePointsOutsideAFramedDefcon6CornerTakesIt) {
-    const std::int64_t id = defcon6Area();
-    if (id == 0) {
-        GTEST_SKIP() << "no real game files (../shared/realdata)";
-    }
-    takeEachCornerFromOutside(id);
+    onDefcon6Area([this](std::int64_t id) { takeEachCornerFromOutside(id); });
 }
 
 TEST_F(AreaPoints, AwayFromTheHandlesEdgesAndTheInsideKeepTheirRules) {
