@@ -51,7 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         // As many lines as the bar gives it room for, centred in that room.
-        paintNoteLines(*this, std::max(contentsRect().height() / fontMetrics().lineSpacing(), 1), -1);
+        paintNoteLines(*this, roomLines(*this), -1);
     }
 };
 

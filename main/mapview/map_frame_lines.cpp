@@ -33,6 +33,11 @@ std::vector<Vec2> ring(float cx, float cy, float r) {
     return points;
 }
 
+// Outlines and handles float a little over the ground they lie on.
+Vec3 raisedPoint(const Vec3& p) {
+    return {p[0], p[1], p[2] + 1.5f};
+}
+
 }  // namespace
 
 std::vector<LineList> linkLines(const PickSource& source) {
@@ -191,6 +196,20 @@ Vec3 drawnPolygonPoint(const MapScene& scene, const MapPolygonTrigger& polygon, 
     return {point[0], point[1], scene.groundHeight(point[0], point[1])};
 }
 
+std::vector<Vec3> polygonHandleCentres(const MapScene& scene, const PolygonTriggerEditorState& state) {
+    std::vector<Vec3> centres;
+    for (const MapPolygonTrigger& polygon : scene.polygonTriggers) {
+        if (!state.selected || *state.selected != polygon.id || polygon.points.size() < 2) {
+            continue;
+        }
+        for (const Vec3& p : polygon.points) {
+            centres.push_back(raisedPoint(drawnPolygonPoint(scene, polygon, p)));
+        }
+        break;
+    }
+    return centres;
+}
+
 PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay) {
     PolygonFrame frame;
     const PolygonTriggerEditorState& s = overlay.polygons;
@@ -227,7 +246,7 @@ PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay) {
                                   : area          ? Vec4{1, 0.78f, 0.25f, 1}
                                                   : Vec4{0.35f, 0.7f, 1, 1};
         const std::uint32_t labelColor = polygon.changed ? 0x9E52F2u : area ? 0xFFC740u : 0x59B3FFu;
-        auto raised = [](Vec3 p) { return Vec3{p[0], p[1], p[2] + 1.5f}; };
+        const auto raised = raisedPoint;
 
         PolygonShape shape;
         if (area && points.size() > 2) {

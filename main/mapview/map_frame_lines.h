@@ -57,6 +57,9 @@ LineList rampLines(const MapScene& scene, const MapOverlay& overlay);
 // high the ground), a water area's or river's at its stored height, the
 // water's surface. The stored point itself is left as the map has it.
 Vec3 drawnPolygonPoint(const MapScene& scene, const MapPolygonTrigger& polygon, const Vec3& point);
+// The centres of the handles drawn on the selected polygon trigger's points,
+// in point order, as drawn while no gesture edits it; empty when none is drawn.
+std::vector<Vec3> polygonHandleCentres(const MapScene& scene, const PolygonTriggerEditorState& state);
 PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay);
 
 }  // namespace qor_app

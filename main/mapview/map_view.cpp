@@ -8,6 +8,7 @@
 #include <QRubberBand>
 #include <QWheelEvent>
 
+#include "main/mapview/map_frame_lines.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_upload_context.h"
 #include "main/shell/editor_model.h"
@@ -53,6 +54,14 @@ MapView::MapView(EditorModel& model, QWidget* parent) : GlSurfaceHost(parent), m
         return renderer_ ? renderer_->objectsIn(rect, points()) : std::vector<std::int64_t>{};
     };
     hooks.cursorGround = [this](std::optional<Vec2> point) { model_.setCursorGround(point); };
+    hooks.handles = [this]() -> std::vector<Vec3> {
+        // A brush tool's press works the ground under the pointer, never a point.
+        const MapEditorState& editor = model_.mapEditor();
+        if (!renderer_ || editor.heightTool() || editor.textureTool()) {
+            return {};
+        }
+        return polygonHandleCentres(renderer_->scene(), renderer_->overlay().polygons);
+    };
     input_ = std::make_unique<MapViewInput>(state_, std::move(hooks));
     // A window of its own: a child widget would lie under the surface's native window.
     band_ = new QRubberBand(QRubberBand::Rectangle);

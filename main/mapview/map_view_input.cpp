@@ -68,6 +68,27 @@ std::string MapViewInput::pickRadius(ViewPoint p) const {
     return "\t" + commandNumber(std::max(length(*g1 - *g2), 1.0f));
 }
 
+std::optional<Vec3> MapViewInput::handleAt(ViewPoint p) const {
+    if (!hooks_.handles) {
+        return std::nullopt;
+    }
+    std::optional<Vec3> nearest;
+    double best = kHandleReach;
+    for (const Vec3& centre : hooks_.handles()) {
+        const std::optional<ViewPoint> v = state_.viewPoint(centre, size_);
+        if (!v) {
+            continue;
+        }
+        // The later of equally near handles wins, as in the core.
+        const double d = std::hypot(v->x - p.x, v->y - p.y);
+        if (d <= best) {
+            nearest = centre;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
 std::string MapViewInput::hitsText(ViewPoint p) const {
     std::string out;
     if (hooks_.hits) {
@@ -119,8 +140,16 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
     if (!hooks_.send) {
         return;
     }
+    // A press on a drawn handle goes to the handle's own point: at a slant
+    // the ground under the pointer can lie far from the point drawn there.
+    std::string at = coordinates(p);
+    if (modifiers.text().empty()) {
+        if (const std::optional<Vec3> handle = handleAt(p)) {
+            at = commandNumber((*handle)[0]) + "\t" + commandNumber((*handle)[1]);
+        }
+    }
     const std::string line =
-        "map.press\t" + coordinates(p) + "\t" + modifiers.text() + "\t" + hitsText(p) + pickRadius(p);
+        "map.press\t" + at + "\t" + modifiers.text() + "\t" + hitsText(p) + pickRadius(p);
     std::weak_ptr<MapViewInput*> token = alive_;
     hooks_.send(line, [token, serial] {
         const auto self = token.lock();

@@ -40,6 +40,9 @@ public:
         std::function<std::vector<std::int64_t>(ViewPoint)> hits;
         std::function<std::vector<std::int64_t>(ViewRect)> objectsIn;
         std::function<void(std::optional<Vec2>)> cursorGround;
+        // Where the handles a press may grab are drawn; empty when a press
+        // grabs no point (no polygon trigger selected, a brush tool).
+        std::function<std::vector<Vec3>()> handles;
     };
 
     MapViewInput(MapViewState& state, Hooks hooks);
@@ -82,6 +85,10 @@ public:
     std::string pickRadius(ViewPoint p) const;
     std::string hitsText(ViewPoint p) const;
     std::optional<Vec3> ground(ViewPoint p) const;
+    // The drawn handle nearest the view point within kHandleReach points on
+    // the screen, whatever the camera's slant.
+    std::optional<Vec3> handleAt(ViewPoint p) const;
+    static constexpr double kHandleReach = 8;
 
 private:
     std::string gestureWord() const;

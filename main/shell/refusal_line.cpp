@@ -39,6 +39,8 @@ QSize RefusalLine::sizeHint() const {
 
 QSize RefusalLine::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
+QStringList RefusalLine::shownLines() const { return shownNoteLines(*this, lines_); }
+
 void RefusalLine::paintEvent(QPaintEvent*) { paintNoteLines(*this, lines_, 0); }
 
 }  // namespace qor_app

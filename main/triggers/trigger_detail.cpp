@@ -32,10 +32,12 @@ using sheets::text;
 
 namespace {
 
-// A comment of one to four lines; Return submits, Shift+Return breaks the line.
+// A comment of one to four lines; Return submits, Shift+Return breaks the
+// line, and leaving the field takes what it holds as Return does.
 class CommentField : public QPlainTextEdit {
 public:
     std::function<void()> submitted;
+    std::function<void()> left;
 
     CommentField() {
         setObjectName("trigger.comment");
@@ -55,6 +57,12 @@ protected:
             return;
         }
         QPlainTextEdit::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QPlainTextEdit::focusOutEvent(e);
+        if (left) {
+            left();
+        }
     }
 
 private:
@@ -144,6 +152,7 @@ TriggerDetail::TriggerDetail(EditorModel* editor, const TriggerItem& trigger, bo
     comment_ = trigger_.comment;
     comment->setPlainText(text(trigger_.comment));
     comment->submitted = [this] { submitComment(); };
+    comment->left = [this] { leaveComment(); };
     layout->addWidget(comment);
 
     auto* line = new QFrame;
@@ -198,6 +207,9 @@ TriggerDetail::TriggerDetail(EditorModel* editor, const TriggerItem& trigger, bo
 void TriggerDetail::update(const TriggerItem& trigger) {
     const TriggerItem before = trigger_;
     trigger_ = trigger;
+    if (trigger_.name != before.name) {
+        nameSent_.reset();
+    }
     // A comment being typed stays; an untouched field follows the store.
     if (trigger_.comment != before.comment) {
         auto* field = static_cast<CommentField*>(comment_field_);
@@ -270,6 +282,7 @@ void TriggerDetail::submitName() {
         return;
     }
     send("triggers.rename", {trigger_.name, name});
+    nameSent_ = name;
     if (hooks_.rename) {
         hooks_.rename(name);
     }
@@ -280,9 +293,25 @@ void TriggerDetail::submitComment() {
     send("triggers.comment", {trigger_.name, *commentSent_});
 }
 
+void TriggerDetail::leaveComment() {
+    // Left unchanged, or as just sent, there is nothing to take.
+    const std::string typed = static_cast<CommentField*>(comment_field_)->text().toStdString();
+    if (typed != trigger_.comment && typed != commentSent_) {
+        submitComment();
+    }
+}
+
+void TriggerDetail::letGo() {
+    static_cast<CommentField*>(comment_field_)->left = nullptr;
+}
+
 void TriggerDetail::followRefusal() {
-    // A comment the store could not record is not the map's: the field
-    // shows the stored one again, unless the user typed on since.
+    // A name or comment the store could not record is not the map's: the
+    // field shows the stored one again, unless the user typed on since.
+    if (editor_->refusal().unrecorded && nameSent_ && name_->text().toStdString() == *nameSent_) {
+        nameSent_.reset();
+        name_->setText(text(trigger_.name));
+    }
     auto* field = static_cast<CommentField*>(comment_field_);
     if (editor_->refusal().unrecorded && commentSent_ && field->text().toStdString() == *commentSent_) {
         commentSent_.reset();

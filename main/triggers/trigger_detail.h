@@ -48,6 +48,8 @@ public:
     void setShowText(bool showText);
     void setFocusedLine(const std::string& path);
     std::optional<std::int64_t> awaitedApplySerial() const;
+    // The pane lets the detail go: its fields send nothing from now on.
+    void letGo();
 
     TriggerLinesView* linesView() const { return lines_; }
     TriggerTextView* textView() const { return text_; }
@@ -56,6 +58,7 @@ private:
     void refresh();
     void submitName();
     void submitComment();
+    void leaveComment();
     void followRefusal();
     void send(const std::string& word, std::initializer_list<std::string> arguments);
 
@@ -64,6 +67,7 @@ private:
     Hooks hooks_;
     std::string comment_;  // the stored comment the field last took
     std::optional<std::string> commentSent_;  // sent and not yet stored
+    std::optional<std::string> nameSent_;  // a rename sent and not yet stored
     QLineEdit* name_ = nullptr;
     QComboBox* category_ = nullptr;
     QLabel* runOrder_ = nullptr;

@@ -152,6 +152,7 @@ void TriggersScreen::mapChanged() {
     }
     mapKey_ = editor_->mapScene().key;
     focusedLine_.clear();
+    pendingAdd_.reset();
     dropDetail();
     showDetail();
 }
@@ -169,8 +170,9 @@ void TriggersScreen::select(const std::string& name, bool fromTree) {
     if (name == selected_) {
         return;
     }
-    selected_ = name;
-    userDefaults()->setValue(QString::fromLatin1(triggers::kSelectedTriggerKey), text(name));
+    pendingRename_.reset();
+    pendingAdd_.reset();
+    keepSelected(name);
     // The tree's own choice is shown already; rebuilding it inside its
     // signal would delete the item that sent it.
     if (!fromTree) {
@@ -179,14 +181,35 @@ void TriggersScreen::select(const std::string& name, bool fromTree) {
     showDetail();
 }
 
+void TriggersScreen::keepSelected(const std::string& name) {
+    selected_ = name;
+    userDefaults()->setValue(QString::fromLatin1(triggers::kSelectedTriggerKey), text(name));
+}
+
+void TriggersScreen::followPendingEdits(const MapTriggers& t) {
+    if (pendingRename_ && selected_ == pendingRename_->from && !triggers::triggerNamed(t, pendingRename_->from) &&
+        triggers::triggerNamed(t, pendingRename_->to)) {
+        // The detail follows its trigger to the new name, with what was typed in it.
+        keepSelected(pendingRename_->to);
+        if (detail_) {
+            detail_->setProperty("key", text(selected_));
+        }
+        pendingRename_.reset();
+    }
+    if (pendingAdd_ && triggers::triggerNamed(t, *pendingAdd_)) {
+        keepSelected(*pendingAdd_);
+        pendingAdd_.reset();
+    }
+}
+
 void TriggersScreen::snapshotChanged() {
     const MapTriggers& t = editor_->mapTriggers();
+    followPendingEdits(t);
     // An Apply of the shown trigger's text that renamed it: follow the new name.
     if (detail_ && !triggers::triggerNamed(t, selected_) && t.apply.ok &&
         detail_->awaitedApplySerial() == t.apply.serial && t.apply.triggerName == detail_->trigger().name) {
         if (auto name = triggers::appliedName(shown_, t, detail_->trigger().name, detail_->trigger().position)) {
-            selected_ = *name;
-            userDefaults()->setValue(QString::fromLatin1(triggers::kSelectedTriggerKey), text(*name));
+            keepSelected(*name);
             detail_->setProperty("key", text(*name));
         }
     }
@@ -243,21 +266,10 @@ void TriggersScreen::showDetail() {
         placeholder_->setText(t.triggers.empty() ? QString::fromUtf8("This map has no triggers yet: New Trigger\u2026 adds one.")
                                                  : QStringLiteral("Choose a trigger"));
         right_->setCurrentWidget(placeholder_);
-        // Only a rename in flight keeps the detail, so its trigger finds its
-        // typed state under the new name; a deleted trigger's drafts go with
-        // it and never reach a later trigger of that name.
-        if (detail_ && (!renamedFrom_ || detail_->property("key").toString().toStdString() != selected_)) {
-            dropDetail();
-        }
+        // A deleted trigger's drafts go with it and never reach a later
+        // trigger of that name.
+        dropDetail();
         return;
-    }
-    if (detail_ && renamedFrom_) {
-        // The old name still there: the rename was refused and the name
-        // belongs to another trigger, which starts from its own state.
-        if (triggers::triggerNamed(t, *renamedFrom_)) {
-            dropDetail();
-        }
-        renamedFrom_.reset();
     }
     if (detail_ && detail_->property("key").toString().toStdString() != selected_) {
         dropDetail();
@@ -266,10 +278,13 @@ void TriggersScreen::showDetail() {
         TriggerDetail::Hooks hooks;
         hooks.openSheet = [this](const TriggerSheet& s) { openSheet(s); };
         hooks.rename = [this](const std::string& name) {
-            // The detail follows its trigger to the new name.
-            renamedFrom_ = detail_->trigger().name;
-            detail_->setProperty("key", text(name));
-            select(name);
+            if (triggers::triggerNamed(shown_, name)) {
+                // A taken name: the core refuses it, and the pane shows the
+                // trigger of that name from its own state.
+                select(name);
+                return;
+            }
+            pendingRename_ = PendingRename{detail_->trigger().name, name};
         };
         hooks.showTextChanged = [this](bool on) { showText_ = on; };
         hooks.focusChanged = [this](const std::string& path) { focusedLine_ = path; };
@@ -284,11 +299,13 @@ void TriggersScreen::showDetail() {
 }
 
 void TriggersScreen::dropDetail() {
-    renamedFrom_.reset();
+    pendingRename_.reset();
     if (!detail_) {
         return;
     }
     // Later, not now: this may run inside a signal of the detail's own field.
+    // What its fields hold belongs to its trigger alone: hiding them sends nothing.
+    detail_->letGo();
     detail_->hide();
     right_->removeWidget(detail_);
     detail_->deleteLater();
@@ -353,7 +370,10 @@ void TriggersScreen::openSheet(const TriggerSheet& sheet) {
                                QStringLiteral("triggers.newTriggerName"), categories,
                                [this](const std::string& name, const std::string& category) {
                                    editor_->send(editorCommand("triggers.add", {category, name}));
-                                   select(name);
+                                   // A taken name is refused: the pane stays where it is.
+                                   if (!triggers::triggerNamed(shown_, name)) {
+                                       pendingAdd_ = name;
+                                   }
                                },
                                this);
         break;

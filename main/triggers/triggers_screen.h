@@ -50,6 +50,8 @@ public:
 
 private:
     void select(const std::string& name, bool fromTree);
+    void keepSelected(const std::string& name);
+    void followPendingEdits(const MapTriggers& t);
     void snapshotChanged();
     void mapChanged();
     void rebuildTree();
@@ -64,9 +66,15 @@ private:
     std::string focusedLine_;
     QSet<QString> openCategories_;
     std::optional<std::string> lastCategory_;
-    // The name the shown detail's trigger had before a rename sent from it,
-    // until a snapshot tells whether the rename was taken.
-    std::optional<std::string> renamedFrom_;
+    // A rename sent from the detail and a New Trigger sent from its sheet:
+    // the selection follows each once a snapshot holds it, and stays where
+    // it is when the edit is refused.
+    struct PendingRename {
+        std::string from;
+        std::string to;
+    };
+    std::optional<PendingRename> pendingRename_;
+    std::optional<std::string> pendingAdd_;
     std::optional<std::string> openSheetId_;
     QPointer<QDialog> sheet_;
     bool rebuilding_ = false;

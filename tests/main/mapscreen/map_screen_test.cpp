@@ -36,6 +36,8 @@
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
+#include "main/shell/note_lines.h"
+#include "support/drawn.h"
 #include "main/mapscreen/play_controls.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_command.h"
@@ -465,6 +467,17 @@ TEST_F(MapScreenOnCore, AToolClickOnAFullStoreSaysWhyBesideTheTools) {
                    note->palette().color(note->foregroundRole()) == qor_app::text_colors::errorRed();
         })) << note->text().toStdString();
         EXPECT_EQ(child<QLabel>(browser.get(), "map.message")->text().toStdString(), why);
+        // Drawn with the store's file and the reason whole, whatever its
+        // folders, also in the smallest window the app allows.
+        for (const QSize& size : {QSize(1200, 760), qor_app_test::drawn::kWindowSizes.front()}) {
+            browser->resize(size);
+            synthetic::flush();
+            QString drawn = qor_app::shownNoteLines(*note, qor_app::roomLines(*note)).join(QString()).remove(' ');
+            const QString file = QString::fromStdString(std::filesystem::path(store).filename().string());
+            EXPECT_TRUE(drawn.contains(file + QStringLiteral(":thediskisfull"))) << drawn.toStdString();
+            EXPECT_TRUE(drawn.startsWith(QStringLiteral("error:cannotwritethestore"))) << drawn.toStdString();
+        }
+        browser->resize(1200, 760);
         EXPECT_EQ(model.mapEditor().tool, "object");
         EXPECT_TRUE(segment("Object")->isChecked());
         EXPECT_FALSE(segment(tool)->isChecked());

@@ -22,6 +22,7 @@
 #include "fixtures/temp_dir.h"
 #include "inspector_app.h"
 #include "main/mapscreen/placement_bar.h"
+#include "main/shell/note_lines.h"
 #include "main/mapscreen/play_controls.h"
 #include "main/mapscreen/save_as_sheet.h"
 #include "main/shell/editor_model.h"
@@ -292,6 +293,17 @@ TEST_F(SaveAsOnCore, AnOtherLocationSaveThatWroteNothingOnAFullStoreSaysWhy) {
                note->text().contains(QStringLiteral("Elsewhere Blocked"));
     })) << "no word why: " << note->text().toStdString();
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("error: "))) << note->text().toStdString();
+    // Drawn with the file's name and the reason whole, whatever its folders,
+    // as the bar narrows.
+    const QString reason = note->text().mid(note->text().lastIndexOf(QStringLiteral(": "))).remove(' ');
+    for (const int width : {600, 500, 420}) {
+        SCOPED_TRACE(width);
+        bar->resize(width, 80);
+        synthetic::flush();
+        const QString drawn = qor_app::shownNoteLines(*note, qor_app::roomLines(*note)).join(QString()).remove(' ');
+        EXPECT_TRUE(drawn.contains(QStringLiteral("ElsewhereBlocked.qormap"))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.endsWith(reason)) << drawn.toStdString();
+    }
     EXPECT_EQ(core->model().mapEditor().noteKind, "error");
     EXPECT_TRUE(core->model().hasUnsavedChanges()) << "a save that wrote nothing reads saved";
     EXPECT_TRUE(fs::is_regular_file(blocked)) << "the file in the way is kept";

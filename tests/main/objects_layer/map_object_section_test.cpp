@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,7 @@
 #include "main/objects/tint_editor.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/refusal_line.h"
 #include "main/shell/text_colors.h"
 #include "main/shell/synthetic_input.h"
 #include "support/app_on_core.h"
@@ -950,6 +952,15 @@ TEST_F(MapObjectSectionTest, OnAFullStoreEachEditTakenBackSaysWhyAndTheFieldShow
         qor_test::failEveryStoreWrite(store);
         c.act();
         EXPECT_TRUE(waitUntil([&] { return saysWhy(c.line); })) << model().mapEditor().note;
+        {
+            // Drawn with the store's file and the reason whole, whatever its folders.
+            auto* line = dynamic_cast<RefusalLine*>(child<QLabel>(QString::fromLatin1(c.line)));
+            ASSERT_NE(line, nullptr);
+            const QString drawn = line->shownLines().join(QString()).remove(QLatin1Char(' '));
+            const QString file = QString::fromStdString(std::filesystem::path(store).filename().string());
+            EXPECT_TRUE(drawn.contains(file + QStringLiteral(":thediskisfull"))) << drawn.toStdString();
+            EXPECT_TRUE(drawn.startsWith(QStringLiteral("error:cannotwritethestore"))) << drawn.toStdString();
+        }
         if (section()->content() == MapObjectSection::Content::editor) {
             EXPECT_TRUE(saysWhy("mapobj.setNote") && saysWhy("mapobj.note")) << "the notes below say it too";
         }

@@ -89,6 +89,35 @@ protected:
         screen.reset();
     }
     QLabel* refusalLine() { return screen->findChild<QLabel*>(QStringLiteral("triggers.refusal")); }
+    // The trigger the pane shows: its detail on screen, not the "Choose a
+    // trigger" placeholder.
+    bool shows(const std::string& name) {
+        qor_app::TriggerDetail* detail = screen->detail();
+        auto* placeholder = screen->findChild<QLabel*>(QStringLiteral("triggers.placeholder"));
+        return screen->selected() == name && detail != nullptr && detail->isVisible() &&
+               detail->trigger().name == name && placeholder != nullptr && !placeholder->isVisible();
+    }
+    QLineEdit* nameField() { return screen->detail()->findChild<QLineEdit*>(QStringLiteral("trigger.name")); }
+    QPlainTextEdit* commentField() {
+        return screen->detail()->findChild<QPlainTextEdit*>(QStringLiteral("trigger.comment"));
+    }
+    void rename(const QString& to) {
+        QLineEdit* name = nameField();
+        name->setFocus();
+        ASSERT_TRUE(waitUntil([name] { return name->hasFocus(); }));
+        name->selectAll();
+        synthetic::type(name, to);
+        synthetic::key(name, Qt::Key_Return);
+    }
+    void addTrigger(const QString& name) {
+        synthetic::click(screen->findChild<QPushButton*>(QStringLiteral("triggers.newTrigger")));
+        synthetic::flush();
+        QDialog* sheet = screen->sheet();
+        ASSERT_NE(sheet, nullptr);
+        typeInto(sheet, QStringLiteral("triggers.newTriggerName"), name);
+        synthetic::click(sheet->findChild<QPushButton*>(QStringLiteral("triggers.nameAdd")));
+        ASSERT_TRUE(synthetic::activate(screen.get()));
+    }
     bool says(const std::string& text) {
         QLabel* line = refusalLine();
         return line != nullptr && line->isVisible() && line->text().toStdString() == text;
@@ -173,6 +202,93 @@ TEST_F(TriggersOnAFullStore, ARefusalOfTheCoreSaysWhyOnThePane) {
                says(model().mapEditor().note);
     })) << model().mapEditor().note;
     EXPECT_EQ(model().mapTriggers().triggers.size(), 1u);
+}
+
+// A refused rename or New Trigger leaves the pane on the trigger one works
+// on: its detail stays, the name reads as the map has it, and once there is
+// room the same edits are taken and followed.
+TEST_F(TriggersOnAFullStore, ARefusedRenameOrNewTriggerKeepsTheTriggerShown) {
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    qor_app::TriggerDetail* detail = screen->detail();
+    ASSERT_TRUE(shows("Start"));
+
+    qor_test::failEveryStoreWrite(store);
+    rename(QStringLiteral("Renamed"));
+    EXPECT_TRUE(waitUntil([&] { return says(why); })) << refusalLine()->text().toStdString();
+    synthetic::wait(100);
+    ASSERT_TRUE(shows("Start")) << "selected " << screen->selected();
+    EXPECT_EQ(screen->detail(), detail) << "the same detail, with what was typed in it";
+    EXPECT_TRUE(waitUntil([&] { return nameField()->text() == "Start"; })) << nameField()->text().toStdString();
+    EXPECT_FALSE(stored("Renamed"));
+
+    addTrigger(QStringLiteral("Second"));
+    EXPECT_TRUE(waitUntil([&] { return says(why); }));
+    synthetic::wait(100);
+    ASSERT_TRUE(shows("Start")) << "selected " << screen->selected();
+    EXPECT_EQ(screen->detail(), detail);
+    EXPECT_FALSE(stored("Second"));
+
+    // Room again: each is taken, and the pane follows it.
+    qor_test::healStoreWrites(store);
+    rename(QStringLiteral("Renamed"));
+    EXPECT_TRUE(waitUntil([&] { return stored("Renamed") && shows("Renamed"); })) << screen->selected();
+    EXPECT_EQ(screen->detail(), detail) << "the detail follows its trigger to the new name";
+    addTrigger(QStringLiteral("Second"));
+    EXPECT_TRUE(waitUntil([&] { return stored("Second") && shows("Second"); })) << screen->selected();
+}
+
+// A comment typed and left, with Tab or a click elsewhere, is taken as on
+// Return; left unchanged it sends nothing. On a full store the field shows
+// the map's comment again and the pane says why.
+TEST_F(TriggersOnAFullStore, ACommentLeftWithTabOrAClickIsTaken) {
+    auto commentSends = [] {
+        int n = 0;
+        for (const std::string& line : trigger_test::app().sentLines()) {
+            n += line.rfind("triggers.comment\t", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    };
+    QPlainTextEdit* comment = commentField();
+    comment->setFocus();
+    ASSERT_TRUE(waitUntil([comment] { return comment->hasFocus(); }));
+    synthetic::type(comment, QStringLiteral("left with tab"));
+    synthetic::key(comment, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([] { return stored("Start")->comment == "left with tab"; }));
+    EXPECT_FALSE(comment->hasFocus());
+
+    comment->setFocus();
+    ASSERT_TRUE(waitUntil([comment] { return comment->hasFocus(); }));
+    synthetic::type(comment, QStringLiteral(", then a click"));
+    synthetic::click(nameField());
+    EXPECT_TRUE(waitUntil([] { return stored("Start")->comment == "left with tab, then a click"; }));
+
+    trigger_test::app().clearSent();
+    comment->setFocus();
+    ASSERT_TRUE(waitUntil([comment] { return comment->hasFocus(); }));
+    synthetic::click(nameField());
+    synthetic::wait(100);
+    EXPECT_EQ(commentSends(), 0) << "an unchanged comment is not sent again";
+
+    // Return, then Tab away: sent once.
+    comment->setFocus();
+    ASSERT_TRUE(waitUntil([comment] { return comment->hasFocus(); }));
+    synthetic::type(comment, QStringLiteral("!"));
+    synthetic::key(comment, Qt::Key_Return);
+    synthetic::key(comment, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([] { return stored("Start")->comment == "left with tab, then a click!"; }));
+    synthetic::wait(100);
+    EXPECT_EQ(commentSends(), 1);
+
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    qor_test::failEveryStoreWrite(store);
+    comment->setFocus();
+    ASSERT_TRUE(waitUntil([comment] { return comment->hasFocus(); }));
+    synthetic::type(comment, QStringLiteral(" lost"));
+    synthetic::key(comment, Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil([&] { return says(why); })) << refusalLine()->text().toStdString();
+    EXPECT_TRUE(waitUntil([comment] { return comment->toPlainText() == "left with tab, then a click!"; }))
+        << comment->toPlainText().toStdString();
+    EXPECT_EQ(stored("Start")->comment, "left with tab, then a click!");
 }
 
 }  // namespace

@@ -404,7 +404,9 @@ TEST_F(TriggersPane, EveryControlAndSheetSendsItsOneLine) {
              EXPECT_EQ(find<QComboBox>(d, "triggers.newTriggerCategory")->currentText(), "Base");
              find<QLineEdit>(d, "triggers.newTriggerName")->setText("  spaced ");
              find<QPushButton>(d, "triggers.nameAdd")->click();
-             EXPECT_EQ(s.selected(), "  spaced ");
+             // Selected only once the map holds it: refused here, the pane stays.
+             synthetic::wait(50);
+             EXPECT_EQ(s.selected(), "Start");
          },
          editorCommand("triggers.add", {"Base", "  spaced "})},
         {"new trigger sheet, (none)", "Start",
@@ -1023,6 +1025,12 @@ TEST_F(TriggersPane, ADraftStaysWithTheMapItWasTypedFor) {
     const std::string stored = this->stored("Start").text;
     detail->textView()->editor()->setPlainText(QString::fromStdString(stored) + "// typed for the old map\n");
     const std::string key = model().mapScene().key;
+    // A comment being typed when the map goes is not sent to the new map's trigger.
+    auto* comment = find<QPlainTextEdit>(detail, "trigger.comment");
+    comment->setFocus();
+    ASSERT_TRUE(waitUntil([comment] { return comment->hasFocus(); }));
+    synthetic::type(comment, "typed for the old map");
+    app().clearSent();
 
     model().openMap(trigger_test::fixtureMapPath());
     ASSERT_TRUE(waitUntil([&] { return model().mapState() == "ready" && model().mapScene().key != key; }));
@@ -1033,6 +1041,9 @@ TEST_F(TriggersPane, ADraftStaysWithTheMapItWasTypedFor) {
     EXPECT_EQ(again->textView()->editor()->toPlainText().toStdString(), this->stored("Start").text);
     EXPECT_FALSE(find<QLabel>(again, "trigger.changedElsewhere")->isVisibleTo(again));
     EXPECT_EQ(find<QLabel>(again, "trigger.textErrors")->text(), "errors: 0");
+    for (const std::string& line : app().sentLines()) {
+        EXPECT_NE(line.rfind("triggers.comment", 0), 0u) << line;
+    }
 }
 
 TEST_F(TriggersPane, RunErrorsOfATestPlayShowAndClearAfterTheNextPlay) {

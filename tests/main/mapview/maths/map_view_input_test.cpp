@@ -53,6 +53,7 @@ protected:
                                return std::vector<std::int64_t>{4, 9};
                            },
                        .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
+                       .handles = [this] { return handles; },
                    });
         input->setViewSize(kView);
     }
@@ -72,6 +73,7 @@ protected:
     MapViewState state;
     std::string gesture;
     std::vector<std::int64_t> hits;
+    std::vector<Vec3> handles;
     std::vector<std::string> lines;
     std::vector<MapViewInput::Done> answers;
     std::vector<ViewRect> bands;
@@ -94,6 +96,64 @@ TEST_F(InputTest, PressLinesCarryGroundModifiersHitsAndRadius) {
     withScene = false;
     input->press({400, 300}, {.alt = true}, false);
     EXPECT_EQ(lines[1], "map.press\t\t\talt\t");
+}
+
+// A press within 8 points of a drawn handle's centre on the screen, in any
+// direction, goes to that handle's own point; the ground under the pointer
+// would lie far from it where the camera looks across the map.
+TEST_F(InputTest, APressOnADrawnHandleGoesToItsPoint) {
+    state.pitch = MapViewState::kMinPitch;
+    const Vec3 near = state.target + Vec3{-40, 0, 1.5f};
+    const Vec3 far = state.target + Vec3{40, 300, 1.5f};
+    handles = {near, far};
+    const ViewPoint n = *state.viewPoint(near, kView);
+    const ViewPoint f = *state.viewPoint(far, kView);
+    ASSERT_GT(std::hypot(n.x - f.x, n.y - f.y), 40);
+    const std::string radius =
+        qor_app::commandNumber(std::max(qor_app::length(*state.groundPoint(n, kView, scene) -
+                                                        *state.groundPoint({n.x + 8, n.y}, kView, scene)),
+                                        1.0f));
+    struct Row {
+        ViewPoint at;
+        InputModifiers modifiers;
+        std::string xy;
+    };
+    const std::string nearXy = qor_app::commandNumber(near[0]) + "\t" + qor_app::commandNumber(near[1]);
+    const std::string farXy = qor_app::commandNumber(far[0]) + "\t" + qor_app::commandNumber(far[1]);
+    const Row rows[] = {
+        {n, {}, nearXy},
+        {{n.x, n.y - 7.9}, {}, nearXy},
+        {{n.x, n.y + 7.9}, {}, nearXy},
+        {{n.x - 5.6, n.y + 5.6}, {}, nearXy},
+        {{f.x + 7.9, f.y}, {}, farXy},
+        // Beyond the handle, and with a modifier, the ground under the pointer.
+        {{n.x, n.y - 8.2}, {}, coordinatesAt({n.x, n.y - 8.2})},
+        {{n.x + 12, n.y}, {}, coordinatesAt({n.x + 12, n.y})},
+        {{n.x, n.y - 3}, {.shift = true}, coordinatesAt({n.x, n.y - 3})},
+        {{n.x, n.y - 3}, {.alt = true}, coordinatesAt({n.x, n.y - 3})},
+    };
+    for (const Row& row : rows) {
+        lines.clear();
+        input->press(row.at, row.modifiers, false);
+        ASSERT_EQ(lines.size(), 1U);
+        const std::string radiusAt = lines[0].substr(lines[0].rfind('\t') + 1);
+        EXPECT_EQ(lines[0], "map.press\t" + row.xy + "\t" + row.modifiers.text() + "\t\t" + radiusAt)
+            << row.at.x << "," << row.at.y;
+    }
+    // The radius stays the one measured at the pointer.
+    lines.clear();
+    input->press(n, {}, false);
+    EXPECT_EQ(lines.at(0), "map.press\t" + nearXy + "\t\t\t" + radius);
+
+    // Of two handles drawn within reach, the nearer takes the press.
+    handles = {near, state.target + Vec3{-36, 0, 1.5f}};
+    const ViewPoint m = *state.viewPoint(handles[1], kView);
+    ASSERT_LT(std::hypot(n.x - m.x, n.y - m.y), 8);
+    lines.clear();
+    input->press({m.x + (m.x - n.x) / 4, m.y + (m.y - n.y) / 4}, {}, false);
+    EXPECT_EQ(
+        lines.at(0).substr(0, lines[0].find("\t\t")),
+        "map.press\t" + qor_app::commandNumber(handles[1][0]) + "\t" + qor_app::commandNumber(handles[1][1]));
 }
 
 TEST_F(InputTest, NumbersKeepAPointUnderACommaLocale) {

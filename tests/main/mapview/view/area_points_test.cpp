@@ -1,11 +1,13 @@
 // Areas whose points the map keeps at height 0 under raised ground, in the map
 // view on the real core: a press on each point where it is drawn grabs that
-// point and a drag moves it; no point is added and the camera stays put.
+// point and a drag moves it; no point is added and the camera stays put. A
+// press within 8 points of a handle's centre on the screen takes it at any slant.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,7 @@
 namespace {
 
 using qor_app::MapPolygonTrigger;
+using qor_app::Vec2;
 using qor_app::Vec3;
 using qor_app_test::waitUntil;
 namespace synthetic = qor_app::synthetic;
@@ -77,9 +80,12 @@ protected:
         return std::nullopt;
     }
 
-    // Presses each drawn point of the area, drags it and lets go: that point's
-    // row moves to where the mouse let go, the others keep theirs as stored.
-    void dragEachDrawnPoint(std::int64_t id) {
+    qor_app::ViewSize size() const {
+        return {static_cast<double>(view->width()), static_cast<double>(view->height())};
+    }
+
+    // The polygon layer on, the area selected and framed as "Frame" does.
+    void frameArea(std::int64_t id) {
         bool shown = false;
         model().send("polygon.show\t1", [&](const std::string&) { shown = true; });
         ASSERT_TRUE(waitUntil([&] { return shown && model().polygonTriggerEditor().visible; }));
@@ -88,63 +94,251 @@ protected:
         ASSERT_TRUE(stored);
         view->state().frame(*stored, view->renderer()->scene());
         view->update();
-        const qor_app::ViewSize size{static_cast<double>(view->width()), static_cast<double>(view->height())};
-        for (std::size_t j = 0; j < stored->points.size(); ++j) {
-            SCOPED_TRACE("point " + std::to_string(j));
-            select(id);
-            ASSERT_TRUE(waitUntil([&] { return view->renderer()->overlay().polygons.selected == id; }));
+        ASSERT_TRUE(waitUntil([&] { return view->renderer()->overlay().polygons.selected == id; }));
+    }
+
+    // From the framed view the camera looks across the ground, as a middle
+    // drag 120 points up leaves it.
+    void lookAcross() {
+        synthetic::press(view, centre(), Qt::MiddleButton);
+        for (int k = 1; k <= 12; ++k) {
+            synthetic::move(view, centre() - QPoint(0, 10 * k), Qt::MiddleButton);
+        }
+        synthetic::release(view, centre() - QPoint(0, 120), Qt::MiddleButton);
+        ASSERT_LT(view->state().pitch, 0.3f);
+        view->update();
+    }
+
+    // Where the view draws each handle's centre, on the screen (none off it).
+    std::vector<std::optional<qor_app::ViewPoint>> drawnHandles(std::size_t count) {
+        std::vector<std::optional<qor_app::ViewPoint>> out;
+        for (std::size_t j = 0; j < count; ++j) {
             const std::optional<Vec3> drawn = drawnPoint(j);
-            ASSERT_TRUE(drawn);
-            const std::optional<qor_app::ViewPoint> v = view->state().viewPoint(*drawn, size);
-            ASSERT_TRUE(v);
-            const QPoint down(static_cast<int>(std::lround(v->x)), static_cast<int>(std::lround(v->y)));
-            ASSERT_TRUE(view->rect().contains(down)) << down.x() << "," << down.y();
-            const Vec3 target = view->state().target;
-            const float yaw = view->state().yaw;
-            const float pitch = view->state().pitch;
-            const float distance = view->state().distance;
-            const int undo = model().mapEdit().undoCount;
-
-            synthetic::press(view, down);
-            ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
-            EXPECT_EQ(model().mapGesture().kind, "press_polygon_point");
-            EXPECT_EQ(model().polygonTriggerEditor().point, static_cast<int>(j));
-            QPoint end = down;
-            for (int k = 1; k <= 10; ++k) {
-                end = down + QPoint(3 * k, -2 * k);
-                synthetic::move(view, end, Qt::LeftButton);
-                synthetic::wait(16);
+            std::optional<qor_app::ViewPoint> v =
+                drawn ? view->state().viewPoint(*drawn, size()) : std::nullopt;
+            if (v && !(v->x >= 0 && v->y >= 0 && v->x < size().width && v->y < size().height)) {
+                v.reset();
             }
-            const std::optional<Vec3> let = view->input().ground(at(end));
-            synthetic::release(view, end);
-            ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
-            waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
+            out.push_back(v);
+        }
+        return out;
+    }
 
-            const std::optional<MapPolygonTrigger> now = polygon(id);
-            ASSERT_TRUE(now);
-            EXPECT_EQ(model().mapEdit().undoCount, undo + 1);
-            ASSERT_EQ(now->points.size(), stored->points.size()) << "no point is added";
-            EXPECT_NE(now->points[j], stored->points[j]) << "the pressed point moved";
-            ASSERT_TRUE(let);
-            EXPECT_LT(std::hypot(now->points[j][0] - (*let)[0], now->points[j][1] - (*let)[1]), 8.0f)
-                << "to where the mouse let go";
-            for (std::size_t i = 0; i < stored->points.size(); ++i) {
-                if (i != j) {
-                    EXPECT_EQ(now->points[i], stored->points[i]) << "point " << i << " keeps its stored row";
+    // The handle drawn nearest the view point: a press there can mean no other.
+    static std::optional<std::size_t> nearestHandle(
+        const std::vector<std::optional<qor_app::ViewPoint>>& handles, QPointF p) {
+        std::optional<std::size_t> nearest;
+        double best = 0;
+        for (std::size_t j = 0; j < handles.size(); ++j) {
+            if (handles[j]) {
+                const double d = std::hypot(handles[j]->x - p.x(), handles[j]->y - p.y());
+                if (!nearest || d < best) {
+                    nearest = j;
+                    best = d;
                 }
             }
-            EXPECT_EQ(view->state().target, target) << "the camera did not pan";
-            EXPECT_EQ(view->state().yaw, yaw);
-            EXPECT_EQ(view->state().pitch, pitch);
-            EXPECT_EQ(view->state().distance, distance);
-
-            // Back to the map as stored for the next point.
-            if (model().mapEdit().undoCount != undo) {
-                model().send("map.undo");
-                ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));
-            }
-            ASSERT_TRUE(waitUntil([&] { return polygon(id) && polygon(id)->points == stored->points; }));
         }
+        return nearest;
+    }
+
+    // Presses and lets go without moving: the gesture the press began and the
+    // point it took. A click on an edge adds a point; that is taken back.
+    std::pair<std::string, int> pressAndLetGo(std::int64_t id, QPoint down) {
+        const std::optional<MapPolygonTrigger> stored = polygon(id);
+        const int undo = model().mapEdit().undoCount;
+        synthetic::press(view, down);
+        EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
+        std::pair<std::string, int> grab{model().mapGesture().kind, model().polygonTriggerEditor().point};
+        synthetic::release(view, down);
+        EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
+        if (grab.first == "press_polygon_insert") {
+            EXPECT_TRUE(waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000));
+            model().send("map.undo");
+        }
+        EXPECT_TRUE(waitUntil([&] {
+            return model().mapEdit().undoCount == undo && stored && polygon(id) &&
+                   polygon(id)->points == stored->points;
+        }));
+        select(id);
+        return grab;
+    }
+
+    // Presses point j at `down`, drags by ten steps and lets go: that point's
+    // row moves to where the mouse let go, the others keep theirs as stored;
+    // then undone.
+    void dragPointFrom(std::int64_t id, std::size_t j, QPoint down, QPoint step = QPoint(3, -2)) {
+        const std::optional<MapPolygonTrigger> stored = polygon(id);
+        ASSERT_TRUE(stored);
+        select(id);
+        ASSERT_TRUE(view->rect().contains(down)) << down.x() << "," << down.y();
+        const Vec3 target = view->state().target;
+        const float yaw = view->state().yaw;
+        const float pitch = view->state().pitch;
+        const float distance = view->state().distance;
+        const int undo = model().mapEdit().undoCount;
+
+        synthetic::press(view, down);
+        ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
+        EXPECT_EQ(model().mapGesture().kind, "press_polygon_point");
+        EXPECT_EQ(model().polygonTriggerEditor().point, static_cast<int>(j));
+        QPoint end = down;
+        for (int k = 1; k <= 10; ++k) {
+            end = down + step * k;
+            synthetic::move(view, end, Qt::LeftButton);
+            synthetic::wait(16);
+        }
+        const std::optional<Vec3> let = view->input().ground(at(end));
+        synthetic::release(view, end);
+        ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
+        waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
+
+        const std::optional<MapPolygonTrigger> now = polygon(id);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(model().mapEdit().undoCount, undo + 1);
+        ASSERT_EQ(now->points.size(), stored->points.size()) << "no point is added";
+        EXPECT_NE(now->points[j], stored->points[j]) << "the pressed point moved";
+        ASSERT_TRUE(let);
+        EXPECT_LT(std::hypot(now->points[j][0] - (*let)[0], now->points[j][1] - (*let)[1]), 8.0f)
+            << "to where the mouse let go";
+        for (std::size_t i = 0; i < stored->points.size(); ++i) {
+            if (i != j) {
+                EXPECT_EQ(now->points[i], stored->points[i]) << "point " << i << " keeps its stored row";
+            }
+        }
+        EXPECT_EQ(view->state().target, target) << "the camera did not pan";
+        EXPECT_EQ(view->state().yaw, yaw);
+        EXPECT_EQ(view->state().pitch, pitch);
+        EXPECT_EQ(view->state().distance, distance);
+
+        // Back to the map as stored for the next press.
+        if (model().mapEdit().undoCount != undo) {
+            model().send("map.undo");
+            ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return polygon(id) && polygon(id)->points == stored->points; }));
+    }
+
+    static QPoint rounded(QPointF p) {
+        return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
+    }
+    static QPointF point(const qor_app::ViewPoint& v) { return QPointF(v.x, v.y); }
+
+    // Presses each drawn point of the framed area where it is drawn and drags it.
+    void dragEachDrawnPoint(std::int64_t id) {
+        frameArea(id);
+        const std::size_t count = polygon(id)->points.size();
+        for (std::size_t j = 0; j < count; ++j) {
+            SCOPED_TRACE("point " + std::to_string(j));
+            const std::optional<Vec3> drawn = drawnPoint(j);
+            ASSERT_TRUE(drawn);
+            const std::optional<qor_app::ViewPoint> v = view->state().viewPoint(*drawn, size());
+            ASSERT_TRUE(v);
+            dragPointFrom(id, j, rounded(point(*v)));
+        }
+    }
+
+    // Looking across the ground, a press anywhere within 6 points of a drawn
+    // handle's centre takes that point, and a drag from the cross moves it.
+    void takeEachHandleAtASlant(std::int64_t id) {
+        frameArea(id);
+        lookAcross();
+        const std::size_t count = polygon(id)->points.size();
+        const std::vector<std::optional<qor_app::ViewPoint>> handles = drawnHandles(count);
+        int pressed = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            if (!handles[j]) {
+                continue;
+            }
+            for (const QPointF offset :
+                 {QPointF(0, 0), QPointF(0, -6), QPointF(0, 6), QPointF(-6, 0), QPointF(6, 0)}) {
+                const QPoint down = rounded(point(*handles[j]) + offset);
+                if (!view->rect().contains(down) || nearestHandle(handles, down) != j) {
+                    continue;
+                }
+                SCOPED_TRACE("point " + std::to_string(j) + " pressed at " + std::to_string(down.x()) + "," +
+                             std::to_string(down.y()));
+                EXPECT_EQ(pressAndLetGo(id, down),
+                          std::make_pair(std::string("press_polygon_point"), static_cast<int>(j)));
+                ++pressed;
+            }
+            const QPoint above = rounded(point(*handles[j]) + QPointF(0, -5));
+            if (view->rect().contains(above) && nearestHandle(handles, above) == j) {
+                SCOPED_TRACE("point " + std::to_string(j) + " dragged from above its centre");
+                // Towards the camera: up the screen the ground soon runs out.
+                dragPointFrom(id, j, above, QPoint(3, 2));
+            }
+        }
+        EXPECT_GE(pressed, 3 * 4) << "the area's handles lie on the screen";
+    }
+
+    // In the framed view a press 5 points outside a corner, away from the
+    // area, takes that corner.
+    void takeEachCornerFromOutside(std::int64_t id) {
+        frameArea(id);
+        const std::size_t count = polygon(id)->points.size();
+        const std::vector<std::optional<qor_app::ViewPoint>> handles = drawnHandles(count);
+        QPointF middle(0, 0);
+        for (const auto& h : handles) {
+            ASSERT_TRUE(h) << "the framed area is on the screen";
+            middle += point(*h) / static_cast<double>(count);
+        }
+        for (std::size_t j = 0; j < count; ++j) {
+            SCOPED_TRACE("point " + std::to_string(j));
+            const QPointF out = point(*handles[j]) - middle;
+            const QPoint down = rounded(point(*handles[j]) + out * (5 / std::hypot(out.x(), out.y())));
+            ASSERT_EQ(nearestHandle(handles, down), j);
+            dragPointFrom(id, j, down);
+        }
+    }
+
+    // Further than 8 points from every handle an edge still adds a point and
+    // the inside still moves the whole area.
+    void edgesAndInsideKeepTheirRules(std::int64_t id) {
+        frameArea(id);
+        const std::size_t count = polygon(id)->points.size();
+        const std::vector<std::optional<qor_app::ViewPoint>> handles = drawnHandles(count);
+        auto clearOfHandles = [&](QPoint p) {
+            for (const auto& h : handles) {
+                if (h && std::hypot(h->x - p.x(), h->y - p.y()) <= 10) {
+                    return false;
+                }
+            }
+            return view->rect().contains(p);
+        };
+        int edges = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::optional<Vec3> a = drawnPoint(j);
+            const std::optional<Vec3> b = drawnPoint((j + 1) % count);
+            ASSERT_TRUE(a && b);
+            const std::optional<qor_app::ViewPoint> mid = view->state().viewPoint(
+                Vec3{((*a)[0] + (*b)[0]) / 2, ((*a)[1] + (*b)[1]) / 2, ((*a)[2] + (*b)[2]) / 2}, size());
+            if (!mid || !clearOfHandles(rounded(point(*mid)))) {
+                continue;
+            }
+            SCOPED_TRACE("edge " + std::to_string(j));
+            EXPECT_EQ(pressAndLetGo(id, rounded(point(*mid))),
+                      std::make_pair(std::string("press_polygon_insert"), static_cast<int>(j + 1)));
+            ++edges;
+        }
+        EXPECT_GE(edges, 3);
+        const Vec2 c = polygon(id)->center();
+        const std::optional<qor_app::ViewPoint> inside =
+            view->state().viewPoint({c[0], c[1], model().mapScene().groundHeight(c[0], c[1]) + 1.5f}, size());
+        ASSERT_TRUE(inside && clearOfHandles(rounded(point(*inside))));
+        EXPECT_EQ(pressAndLetGo(id, rounded(point(*inside))).first, "press_polygon_move");
+    }
+
+    // Runs the check on the Defcon6 area whose points lie deepest under the
+    // ground; skipped without the real game files.
+    void onDefcon6Area(const std::function<void(std::int64_t)>& check) {
+        const std::filesystem::path real = qor_test::realDataDir();
+        if (real.empty()) {
+            GTEST_SKIP() << "no real game files (../shared/realdata)";
+        }
+        show((real / "maps" / "Defcon6" / "Defcon6.map").string());
+        const std::int64_t id = deepestArea();
+        ASSERT_NE(id, 0) << "Defcon6 has areas under its ground";
+        check(id);
     }
 };
 
@@ -160,14 +354,63 @@ TEST_F(AreaPoints, EachPointOfAnAreaAtHeightZeroUnderRaisedGroundIsDraggedWhereI
 }
 
 TEST_F(AreaPoints, EachPointOfADefcon6AreaIsDraggedWhereItIsDrawn) {
-    const std::filesystem::path real = qor_test::realDataDir();
-    if (real.empty()) {
-        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    onDefcon6Area([this](std::int64_t id) { dragEachDrawnPoint(id); });
+}
+
+TEST_F(AreaPoints, LookingAcrossTheGroundAPressOnADrawnHandleTakesItsPoint) {
+    show(map_view_test::mapPath("Raised"));
+    takeEachHandleAtASlant(1);
+}
+
+TEST_F(AreaPoints, LookingAcrossDefcon6APressOnADrawnHandleTakesItsPoint) {
+    onDefcon6Area([this](std::int64_t id) { takeEachHandleAtASlant(id); });
+}
+
+TEST_F(AreaPoints, APressFivePointsOutsideAFramedCornerTakesIt) {
+    show(map_view_test::mapPath("Raised"));
+    takeEachCornerFromOutside(1);
+}
+
+TEST_F(AreaPoints, APressFivePointsOutsideAFramedDefcon6CornerTakesIt) {
+    onDefcon6Area([this](std::int64_t id) { takeEachCornerFromOutside(id); });
+}
+
+TEST_F(AreaPoints, AwayFromTheHandlesEdgesAndTheInsideKeepTheirRules) {
+    show(map_view_test::mapPath("Raised"));
+    edgesAndInsideKeepTheirRules(1);
+}
+
+// A brush works the ground under the pointer, also over a drawn handle.
+TEST_F(AreaPoints, ARaiseBrushOnAHandleWorksTheGroundUnderThePointer) {
+    show(map_view_test::mapPath("Raised"));
+    frameArea(1);
+    const std::string tool = model().mapEditor().tool;
+    model().chooseTool("raise");
+    ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == "raise"; }));
+    ASSERT_TRUE(view->renderer()->overlay().polygons.selected == 1) << "the handles are still drawn";
+    const std::optional<Vec3> drawn = drawnPoint(0);
+    ASSERT_TRUE(drawn);
+    const QPoint down = rounded(point(*view->state().viewPoint(*drawn, size())) + QPointF(0, -5));
+    const std::string line = "map.press\t" + view->input().coordinates(at(down)) + "\t";
+    const int undo = model().mapEdit().undoCount;
+    app().clearSent();
+    synthetic::press(view, down);
+    const std::vector<std::string> sent = sentUntil("map.press");
+    synthetic::release(view, down);
+    ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
+    bool found = false;
+    for (const std::string& s : sent) {
+        found = found || s.rfind(line, 0) == 0;
     }
-    show((real / "maps" / "Defcon6" / "Defcon6.map").string());
-    const std::int64_t id = deepestArea();
-    ASSERT_NE(id, 0) << "Defcon6 has areas under its ground";
-    dragEachDrawnPoint(id);
+    EXPECT_TRUE(found) << "pressed at the ground under the pointer";
+    waitUntil([&] { return model().mapEdit().undoCount != undo; }, 2000);
+    while (model().mapEdit().undoCount > undo) {
+        const int before = model().mapEdit().undoCount;
+        model().send("map.undo");
+        ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount < before; }));
+    }
+    model().chooseTool(tool);
+    ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == tool; }));
 }
 
 }  // namespace
