@@ -511,7 +511,11 @@ void EditorCore::runJobs() {
     keepLineNote();
     jobs.setLine(nullptr);
     tryStoreWrites();
-    republishIfPending();
+    if (republishIfPending()) {
+        // A big write had this update: the rest waits for the next, and
+        // nothing else writes a map half written until its rows are in.
+        return;
+    }
     retryFailedOpen();
     retryUnpublishedSave();
     republishMarkedTerrain();
@@ -621,6 +625,8 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
     }
     if (failedMap) {
         if (keptMap_) {
+            // What the core says until the store shows the map again.
+            rewriteFailure_ = failureText(failure);
             putBackKeptMap(message);  // the map held before the open
         } else {
             failOpenAfterThrow(*failedMap, message);

@@ -288,6 +288,10 @@ public:
     // differently; else rebuildTerrainAtlas.
     void updateTerrainAtlas();
     void rebuildTerrainAtlas();
+    // The atlas and every chunk stored anew over the next updates, a slice
+    // each, the atlas with the last chunk: a big map's whole terrain in one
+    // update held the editor up for hundreds of ms.
+    void switchWholeTerrainView();
     // One slice of the chunks of an atlas that grew; the last one publishes
     // the atlas with them.
     void continueTerrainView();
@@ -416,7 +420,8 @@ private:
     // After a failed edit the document holds edits the store lost: the
     // open map is written again whole, retried each update until it works.
     void republishMap();
-    void republishIfPending();
+    // True when it wrote, or tried to.
+    bool republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
     void runOpenModel(const commands::OpenModel& job);
     void runPlayAnimation(const std::string& name);
@@ -680,6 +685,20 @@ private:
     std::optional<KeptMapRows> rewriteWhole_;
     std::string rewriteFailure_;  // why the store did not take it; what the core says meanwhile
     std::optional<int64_t> rewriteRetryAt_;  // the clock's ms
+    // The kept map's objects written ahead of its rows, a slice an update;
+    // a refused slice starts it over from what the core published before it.
+    struct KeptRewrite {
+        std::size_t objectCursor = 0;
+        bool objectsWritten = false;
+        PublishedMemory before;
+        bool modelsQueued = false;
+        // Models the objects asked for load once the map's rows are in.
+        bool modelsAsked = false;
+    };
+    std::optional<KeptRewrite> keptRewrite_;
+    // One slice of them; true once all were written in earlier updates.
+    bool writeKeptMapObjects();
+    void forgetKeptRewrite(bool refused);
     void rememberHeldMapRow(std::optional<MapRow> row);
     std::optional<MapRow> heldMapRowNow();
     std::optional<KeptMap> takeMapAside();

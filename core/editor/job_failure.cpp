@@ -34,25 +34,26 @@ void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
 }
 
 void EditorCore::republishMap() {
+    // A kept map's objects go first, in slices of their own.
+    if (document_ && !opening_ && rewriteWhole_ && !writeKeptMapObjects()) {
+        return;
+    }
     store.transaction([&] {
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {
             if (rewriteWhole_) {
                 writeKeptMapRows(*rewriteWhole_);
-            }
-            store.removeAll<MapObjectRow>();
-            store.removeAll<MapPropertyRow>();
-            std::vector<int64_t> ids;
-            for (const MapDocument::Object& record : document_->objects) {
-                if (record.id != 0 && !record.deleted) {
-                    ids.push_back(record.id);
+            } else {
+                store.removeAll<MapObjectRow>();
+                store.removeAll<MapPropertyRow>();
+                for (const MapDocument::Object& record : document_->objects) {
+                    if (record.id != 0 && !record.deleted) {
+                        writeMapObject(record.id, true);
+                    }
                 }
             }
-            for (int64_t id : ids) {
-                writeMapObject(id, true);
-            }
             writeMapLinks();
-            rebuildTerrainAtlas();
+            switchWholeTerrainView();
             publishStartPositions();
             rewriteMapScripts();
             publishPolygons(true);
@@ -69,6 +70,10 @@ void EditorCore::republishMap() {
     });
     republishPending = false;
     rewriteWhole_.reset();
+    if (keptRewrite_ && keptRewrite_->modelsAsked && !jobs.holds<LoadMapModels>()) {
+        jobs.append(LoadMapModels{});
+    }
+    forgetKeptRewrite(false);
     rewriteFailure_.clear();
     rewriteRetryAt_.reset();
 }
@@ -160,14 +165,15 @@ void EditorCore::retryFailedOpen() {
     }
 }
 
-void EditorCore::republishIfPending() {
+bool EditorCore::republishIfPending() {
     if (!republishPending) {
-        return;
+        return false;
     }
-    // A kept map written whole is a big write: tried again only after a
-    // pause, unless a job is to write over it.
-    if (rewriteWhole_ && rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_ && jobs.empty()) {
-        return;
+    // The map written whole is a big write: while the store refuses, only
+    // the small write of its word is tried (once a second, before this),
+    // and after a rewrite it refused, a pause follows.
+    if (storeRefusal_ || (rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_)) {
+        return false;
     }
     PublishedMemory before = publishedMemory();
     const bool modelsQueued = jobs.holds<LoadMapModels>();
@@ -175,17 +181,22 @@ void EditorCore::republishIfPending() {
         republishMap();
     } catch (const std::exception& failure) {
         // The store still fails; the job that failed first has reported it,
-        // and the next update tries again.
+        // and the store's word is tried again before the next rewrite.
         restorePublishedMemory(std::move(before));
         if (!modelsQueued) {
             // Asked for by models registered in the rolled-back writes.
             jobs.removeAll<LoadMapModels>();
         }
+        forgetKeptRewrite(true);
+        if (dynamic_cast<const StoreError*>(&failure) != nullptr) {
+            noteStoreRefusal(failure);
+        }
         if (rewriteWhole_) {
             rewriteFailure_ = failureText(failure);
-            rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
         }
+        rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
     }
+    return true;
 }
 
 }  // namespace qor_editor

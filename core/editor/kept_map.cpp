@@ -31,6 +31,7 @@ void EditorCore::rememberHeldMapRow(std::optional<MapRow> row) {
 }
 
 std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
+    forgetKeptRewrite(false);  // its rows go with the open's
     if (keptMap_) {
         // An earlier open dropped half way kept it: this one keeps the same map.
         std::optional<KeptMap> kept = std::move(keptMap_);
@@ -113,9 +114,53 @@ void EditorCore::putBackKeptMap(const std::string& message) {
     republishIfPending();
 }
 
+bool EditorCore::writeKeptMapObjects() {
+    if (keptRewrite_ && keptRewrite_->objectsWritten) {
+        return true;
+    }
+    if (!keptRewrite_) {
+        keptRewrite_ = KeptRewrite{0, false, publishedMemory(), jobs.holds<LoadMapModels>()};
+    }
+    const std::vector<MapDocument::Object>& objects = document_->objects;
+    std::size_t cursor = keptRewrite_->objectCursor;
+    store.transaction([&] {
+        TimeSlice slice(clock, sliceMilliseconds);
+        if (cursor == 0) {
+            // What the refused open left in the store goes first.
+            removeMapRows();
+        }
+        while (cursor < objects.size() && !slice.shouldStop()) {
+            const MapDocument::Object& record = objects[cursor++];
+            if (record.id != 0 && !record.deleted) {
+                writeMapObject(record.id, true);
+            }
+            slice.stepDone();
+        }
+        return true;
+    });
+    if (!keptRewrite_->modelsQueued && jobs.holds<LoadMapModels>()) {
+        jobs.removeAll<LoadMapModels>();
+        keptRewrite_->modelsAsked = true;
+    }
+    keptRewrite_->objectCursor = cursor;
+    // The map's rows follow in an update of their own.
+    keptRewrite_->objectsWritten = cursor == objects.size();
+    return false;
+}
+
+void EditorCore::forgetKeptRewrite(bool refused) {
+    if (keptRewrite_ && refused) {
+        // Begun again from the start: what the earlier slices registered is
+        // removed with their rows.
+        restorePublishedMemory(std::move(keptRewrite_->before));
+        if (!keptRewrite_->modelsQueued) {
+            jobs.removeAll<LoadMapModels>();
+        }
+    }
+    keptRewrite_.reset();
+}
+
 void EditorCore::writeKeptMapRows(const KeptMapRows& rows) {
-    // What the refused open left in the store goes first.
-    removeMapRows();
     const MapTerrain& terrain = document_->file.terrain;
     MapRow row = rows.row;  // kept for the next try should this one be refused
     const int64_t revision = storeState.takeRevision();

@@ -698,6 +698,7 @@ bool EditorCore::forgetMap() {
     keptMap_.reset();
     heldMapRow_.reset();
     rewriteWhole_.reset();
+    forgetKeptRewrite(false);
     rewriteRetryAt_.reset();
     sideFiles = MapSideFiles{};
     mapTriggerText.clear();

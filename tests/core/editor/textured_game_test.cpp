@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -711,7 +712,8 @@ TEST_F(TexturedGame, AnAtlasThatGrowsForANewTextureStoresItsChunksOverSeveralUpd
 
 // A slice of a grown atlas's chunks that the store refuses loses nothing:
 // the map's terrain view is published again, whole, once the store takes
-// writes again, and every chunk then matches the atlas published with it.
+// its small write again (a slice an update, not all at once), and every
+// chunk then matches the atlas published with it.
 TEST_F(TexturedGame, AChunkSliceTheStoreRefusesLeavesTheTerrainViewToBePublishedWhole) {
     ASSERT_TRUE(openedWhereTheAtlasHasNoRoom("Full"));
     const std::string atlasRevision = query("SELECT atlas_revision FROM map");
@@ -723,15 +725,22 @@ TEST_F(TexturedGame, AChunkSliceTheStoreRefusesLeavesTheTerrainViewToBePublished
     ASSERT_TRUE(core->terrainViewSwitching());
     failWrites("BEFORE UPDATE ON map_terrain");
     EXPECT_THROW(core->update(), std::exception);
-    EXPECT_FALSE(core->terrainViewSwitching());
     EXPECT_EQ(query("SELECT atlas_revision FROM map"), atlasRevision) << "nothing of it reached the store";
     healWrites();
+    // The store's small write is tried at most once a second; the view follows it.
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (query("SELECT atlas_revision FROM map") == atlasRevision && std::chrono::steady_clock::now() < deadline) {
+        core->update();
+    }
     settle();
     EXPECT_NE(query("SELECT atlas_revision FROM map"), atlasRevision);
     EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 3u);
     EXPECT_EQ(query("SELECT undo_count FROM map"), "1");
     EXPECT_EQ(compareStoredChunks(core->terrainAtlasLayout()), 49);
-    EXPECT_EQ(compareStoredChunks(), 49) << "the atlas packed anew";
+    const StoredTerrain stored = storedTerrain();
+    EXPECT_EQ(stored.atlasWidth, core->terrainAtlasLayout().width);
+    EXPECT_EQ(stored.atlasHeight, core->terrainAtlasLayout().height);
+    EXPECT_TRUE(stored.atlas == core->terrainAtlasImage().pixels) << "the atlas the chunks were stored for";
 }
 
 // A map opened over one of the same size writes over the chunk rows in
