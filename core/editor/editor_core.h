@@ -152,6 +152,9 @@ public:
     void queueBeforeModelLoading(Job job) { jobs.queueBeforeModelLoading(std::move(job)); }
 
     const std::string& path() const { return storePath; }
+    // Rows the core's store connection changed, rolled-back ones too: the
+    // work it gave the store.
+    int64_t storeRowChanges() { return store.totalChanges(); }
     uint16_t agentPort() const { return agent ? agent->port() : 0; }
     const PlayRow& playRow() const { return play; }
 
