@@ -142,6 +142,9 @@ public:
     // takes it; else the last command's storeFailure.
     std::string unshownStoreFailure() const;
     std::string unstoredOpenFailure() const override;
+    // The map kept through an open the store refused, while the store does
+    // not show it yet; its message says so.
+    std::optional<agent::KeptMap> keptMap() const override;
     // The last failure of a job's work the core met, whatever its line.
     agent::WorkFailure workFailure() const { return workFailure_; }
     std::string refusalNote() const override { return refusalNote_; }

@@ -25,6 +25,7 @@ std::vector<qor_editor::TriggerTextProblem> checkedProblems;
 std::string startError;
 std::string storeFailureText;
 std::string unstoredOpenFailureText;
+std::string keptMapText;
 std::string workFailureText;
 bool storeInUse = false;
 
@@ -144,6 +145,12 @@ const char* qor_editor_store_failure(void) {
 const char* qor_editor_unstored_open_failure(void) {
     unstoredOpenFailureText = coreSlot ? coreSlot->unstoredOpenFailure() : std::string();
     return unstoredOpenFailureText.c_str();
+}
+
+const char* qor_editor_kept_map(void) {
+    std::optional<qor_editor::agent::KeptMap> kept = coreSlot ? coreSlot->keptMap() : std::nullopt;
+    keptMapText = kept ? kept->message : std::string();
+    return keptMapText.c_str();
 }
 
 const char* qor_editor_work_failure(uint64_t* serial) {

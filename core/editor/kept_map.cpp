@@ -4,6 +4,8 @@
 // slice) puts that map back as it was, and the store is given it again whole
 // once it takes writes: a refused open loses no map and no edit.
 
+#include <filesystem>
+
 #include "core/editor/editor_core.h"
 
 namespace qor_editor {
@@ -158,6 +160,28 @@ void EditorCore::forgetKeptRewrite(bool refused) {
         }
     }
     keptRewrite_.reset();
+}
+
+std::optional<agent::KeptMap> EditorCore::keptMap() const {
+    if (!rewriteWhole_ || !document_ || opening_) {
+        return std::nullopt;
+    }
+    const MapRow& row = rewriteWhole_->row;
+    const MapDocument& document = *document_;
+    agent::KeptMap kept;
+    kept.path = row.path;
+    kept.name = row.name.empty() ? std::filesystem::path(row.path).stem().string() : row.name;
+    kept.message = kept.name + " is kept with its edits; it shows again once the store takes writes";
+    kept.width = row.width;
+    kept.height = row.height;
+    for (const MapDocument::Object& record : document.objects) {
+        kept.objectCount += record.id != 0 && !record.deleted ? 1 : 0;
+    }
+    kept.undoCount = static_cast<int32_t>(document.undoSteps.size());
+    kept.redoCount = static_cast<int32_t>(document.redoSteps.size());
+    kept.edited = !(document.atSavedState() && layer.files == layer.savedFiles);
+    kept.savedPath = row.saved_path;
+    return kept;
 }
 
 void EditorCore::writeKeptMapRows(const KeptMapRows& rows) {

@@ -736,6 +736,24 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
     EXPECT_EQ(core->document()->undoSteps.size(), 2u);
     EXPECT_FALSE(core->opening());
 
+    // Meanwhile GET /state, and the state an answer carries, say which map
+    // is kept, as the core holds it, and that it shows again once the store
+    // takes writes; the store still shows the refused open.
+    const auto mapBefore = stateBefore.body["state"]["map"];
+    const std::string keptText =
+        mapBefore.value("name", "") + " is kept with its edits; it shows again once the store takes writes";
+    for (const Answer& answer : {askAgent(*core, getState), askAgent(*core, waitedCommand("terrain.tool\tpaint"))}) {
+        EXPECT_EQ(answer.status, "200") << answer.body.dump();
+        EXPECT_EQ(mapStateOf(answer.body), "ready|" + keptText);
+        const auto map = answer.body["state"]["map"];
+        for (const char* key : {"path", "name", "width", "height", "object_count", "undo_count", "redo_count",
+                                "edited", "saved_path"}) {
+            EXPECT_EQ(map.value(key, qor_editor::agent::json()), mapBefore.value(key, qor_editor::agent::json()))
+                << key;
+        }
+    }
+    EXPECT_NE(shownMap(storePath), before);
+
     qor_test::healStoreWrites(storePath);
     EXPECT_TRUE(updateUntil([&] { core->update(); }, [&] { return query("SELECT state FROM map") == "ready"; }));
     settle();
