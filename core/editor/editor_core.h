@@ -663,6 +663,8 @@ private:
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;
         std::vector<std::array<int32_t, 2>> chunks;  // the first cells of its stored chunks
+        // The note that said why it was put back: it goes once the map shows again.
+        std::optional<int64_t> putBackNoteSerial;
     };
     struct KeptMap {
         std::unique_ptr<MapDocument> document;

@@ -39,6 +39,11 @@ void EditorCore::republishMap() {
         return;
     }
     store.transaction([&] {
+        // The store shows the kept map again: the word that it could not
+        // goes with it, unless a later note took its place.
+        if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial == editor.state().noteSerial) {
+            editor.clearNote();
+        }
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {
             if (rewriteWhole_) {

@@ -112,6 +112,7 @@ void EditorCore::putBackKeptMap(const std::string& message) {
     editor.restore(std::move(kept.editor), false);
     editor.setNote(message, "error");
     rewriteWhole_ = std::move(kept.rows);
+    rewriteWhole_->putBackNoteSerial = editor.state().noteSerial;
     republishPending = true;
     republishIfPending();
 }

@@ -389,6 +389,7 @@ private:
     // be written: the store could not take the open's end and goes on
     // saying "loading".
     void endOpenForStore();
+    void followKeptMap();
     // A "map.open" the core refused: the window shows the map the core kept
     // (or, keeping none, the error) with the refusal as the map's message.
     void refuseMapOpen(const std::string& path, std::uint64_t line, const std::string& reply);
@@ -497,6 +498,9 @@ private:
     // Why the core dropped its map in a failed open the store has not yet
     // recorded; while set, no map shows, whatever the store's rows say.
     std::string unstoredOpenFailure_;
+    // The core keeps the map it held through a refused open, not yet shown
+    // by the store: its words, which the failed open's message carries.
+    std::string keptMap_;
     // The folder of the last "game.open" the core took, remembered as
     // "lastGameDir" once the status row reports it ready.
     std::optional<std::string> openingGameDir_;

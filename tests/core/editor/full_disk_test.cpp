@@ -197,7 +197,8 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
                                 [&] { return q("SELECT state || '|' || path FROM map") == "ready|" + mapPath; }));
         EXPECT_STREQ(qor_editor_store_failure(), "") << "the store shows the kept map now";
         EXPECT_EQ(q("SELECT count(*) FROM map_terrain"), "1") << "the kept map's, not the half-open one's";
-        EXPECT_EQ(q("SELECT note_kind || '|' || note FROM map_editor"), "error|error: " + why);
+        EXPECT_EQ(q("SELECT note FROM map_editor"), "")
+            << "the store's word goes with the kept map shown again";
     }
     ASSERT_STREQ(qor_editor_send(("map.open\t" + bigMap).c_str()), "");
     ASSERT_TRUE(qor_test::settleCoreC());
