@@ -293,9 +293,9 @@ void refuseOnStore(const std::string& store, const char* sql) {
 // The 710 x 710 map open and edited, another map's open refused by a store
 // that takes no write of the editor row (the core's small write, and the
 // last of the map written whole): the core's CPU use while the map is kept
-// and its longest update, beside its CPU use with room before; then, once
-// the store takes writes, the updates until the kept map shows again (the
-// longest against the slice).
+// and its longest update; then, once the store takes writes, the updates
+// until the kept map shows again (the longest against the slice); and the
+// CPU use with room after, the map shown.
 void keptMap710(benchmark::State& state) {
     static std::string bytes;
     static const std::string path = generatedGame().writeMap("Big", 710, 6660, bytes);
@@ -315,8 +315,6 @@ void keptMap710(benchmark::State& state) {
             }
         }
         MapRowReader mapRow(store);
-        double roomLongest = 0;
-        roomCpu += idleCpuPer30s(core, roomLongest);
         refuseOnStore(store, "CREATE TRIGGER bench_full BEFORE INSERT ON map_editor "
                              "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
         core.send("map.open\t" + other);
@@ -331,6 +329,8 @@ void keptMap710(benchmark::State& state) {
             ++backUpdates;
         }
         backMs += msSince(backStart);
+        double roomLongest = 0;
+        roomCpu += idleCpuPer30s(core, roomLongest);
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["room_cpu_s_per_30s"] = roomCpu / n;
