@@ -26,6 +26,7 @@ std::string startError;
 std::string storeFailureText;
 std::string unstoredOpenFailureText;
 std::string keptMapText;
+std::string keptMapPath;
 std::string workFailureText;
 bool storeInUse = false;
 
@@ -147,9 +148,13 @@ const char* qor_editor_unstored_open_failure(void) {
     return unstoredOpenFailureText.c_str();
 }
 
-const char* qor_editor_kept_map(void) {
+const char* qor_editor_kept_map(const char** path) {
     std::optional<qor_editor::agent::KeptMap> kept = coreSlot ? coreSlot->keptMap() : std::nullopt;
     keptMapText = kept ? kept->message : std::string();
+    keptMapPath = kept ? kept->path : std::string();
+    if (path != nullptr) {
+        *path = keptMapPath.c_str();
+    }
     return keptMapText.c_str();
 }
 

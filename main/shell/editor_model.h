@@ -312,6 +312,9 @@ public:
     // The path of a "map.open" the core refused, until another map is applied
     // or opened: the window shows that request's error meanwhile.
     const std::optional<std::string>& refusedMapOpen() const { return refusedMapOpen_; }
+    // The file of the map the core kept through a refused open, while the
+    // store does not show it yet; empty otherwise. The core holds that map.
+    const std::string& keptMapPath() const { return keptMapPath_; }
 
 signals:
     void refusalChanged();
@@ -501,6 +504,7 @@ private:
     // The core keeps the map it held through a refused open, not yet shown
     // by the store: its words, which the failed open's message carries.
     std::string keptMap_;
+    std::string keptMapPath_;
     // The folder of the last "game.open" the core took, remembered as
     // "lastGameDir" once the status row reports it ready.
     std::optional<std::string> openingGameDir_;

@@ -60,6 +60,9 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.keptMap) {
         keptMap_ = std::move(*batch.keptMap);
     }
+    if (batch.keptMapPath) {
+        keptMapPath_ = std::move(*batch.keptMapPath);
+    }
     // Also after rows that show the dropped map again.
     if ((storeWordChanged || !unstoredOpenFailure_.empty()) && openRepliesDue_ == 0) {
         endOpenForStore();

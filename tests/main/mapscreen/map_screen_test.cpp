@@ -409,6 +409,10 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceIt
     EXPECT_TRUE(waitUntil([&] {
         return stateText->isVisible() && stateText->text().toStdString() == why + "\n" + keptWords("Alpine Assault");
     })) << stateText->text().toStdString();
+    const QModelIndexList highlighted = list->selectionModel()->selectedRows();
+    ASSERT_EQ(highlighted.size(), 1) << "the list highlights the map the core holds";
+    EXPECT_EQ(highlighted.front().data(qor_app::MapListModel::pathRole).toString().toStdString(),
+              pathOf("Alpine Assault"));
 
     core->afterTaken({}, {});
     qor_test::healStoreWrites(store);
