@@ -10,9 +10,11 @@
 // message the map row shows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +250,98 @@ void openGenerated710CampaignTextures(benchmark::State& state) {
     openUntilSettled(state, generatedGame().dir / "Game", path, bytes);
 }
 BENCHMARK(openGenerated710CampaignTextures)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// One update past a failed job, as qor_editor_update drops it; its time in ms.
+double timedUpdate(qor_editor::EditorCore& core) {
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        core.update();
+    } catch (const std::exception&) {
+        // the refused open's, or a refused rewrite's
+    }
+    return msSince(start);
+}
+
+// The core's CPU use per 30 s over 5 s of updates at the app's pace (about
+// every 16 ms) with nothing sent; `longest` takes the longest update.
+double idleCpuPer30s(qor_editor::EditorCore& core, double& longest) {
+    const double cpuStart = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    while (msSince(start) < 5000) {
+        longest = std::max(longest, timedUpdate(core));
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return (cpuSeconds() - cpuStart) * 30.0 / (msSince(start) / 1000.0);
+}
+
+// The store file refuses what a trigger names, as a full disk refuses
+// every write, until `heal`.
+void refuseOnStore(const std::string& store, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(store.c_str(), &db);
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The 710 x 710 map open and edited, another map's open refused by a store
+// that takes no write of the editor row (the core's small write, and the
+// last of the map written whole): the core's CPU use while the map is kept
+// and its longest update; then, once the store takes writes, the updates
+// until the kept map shows again (the longest against the slice); and the
+// CPU use with room after, the map shown.
+void keptMap710(benchmark::State& state) {
+    static std::string bytes;
+    static const std::string path = generatedGame().writeMap("Big", 710, 6660, bytes);
+    static std::string otherBytes;
+    static const std::string other = generatedGame().writeMap("Bench", 256, 3000, otherBytes);
+    double roomCpu = 0, keptCpu = 0, keptLongest = 0, backLongest = 0, backMs = 0;
+    int64_t backUpdates = 0;
+    for (auto _ : state) {
+        qor_test::TempDir storeDir;
+        const std::string store = (storeDir / "bench.sqlite").string();
+        qor_editor::EditorCore core(store);
+        for (const std::string& line :
+             {"game.open\t" + (generatedGame().dir / "Game").string(), "map.open\t" + path, std::string("map.move\t1\t5\t6")}) {
+            core.send(line);
+            while (core.pendingJobCount() > 0) {
+                core.update();
+            }
+        }
+        MapRowReader mapRow(store);
+        refuseOnStore(store, "CREATE TRIGGER bench_full BEFORE INSERT ON map_editor "
+                             "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+        core.send("map.open\t" + other);
+        for (int i = 0; i < 10000 && (core.opening() || core.pendingJobCount() > 0); ++i) {
+            timedUpdate(core);
+        }
+        keptCpu += idleCpuPer30s(core, keptLongest);
+        refuseOnStore(store, "DROP TRIGGER bench_full");
+        const auto backStart = std::chrono::steady_clock::now();
+        while (msSince(backStart) < 60000 && (mapRow.phase() != "ready" || core.pendingJobCount() > 0)) {
+            backLongest = std::max(backLongest, timedUpdate(core));
+            ++backUpdates;
+        }
+        backMs += msSince(backStart);
+        double roomLongest = 0;
+        roomCpu += idleCpuPer30s(core, roomLongest);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["room_cpu_s_per_30s"] = roomCpu / n;
+    state.counters["kept_cpu_s_per_30s"] = keptCpu / n;
+    state.counters["kept_longest_update_ms"] = keptLongest;
+    state.counters["back_ms"] = backMs / n;
+    state.counters["back_updates"] = static_cast<double>(backUpdates) / n;
+    state.counters["back_longest_update_ms"] = backLongest;
+    state.counters["back_longest_vs_slice"] = backLongest / kSliceMs;
+}
+BENCHMARK(keptMap710)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void openRealMap(benchmark::State& state, const std::string& name) {
     const std::filesystem::path path = qor_bench::RealGame::map(name);

@@ -56,6 +56,12 @@ const char* qor_editor_store_failure(void);
    longer holds. The store's reason as qor_editor_store_failure gives it, or
    empty; valid until the next call. */
 const char* qor_editor_unstored_open_failure(void);
+/* While the core holds a map it kept through an open the store refused and
+   the store does not show it yet: "<name> is kept with its edits; it shows
+   again once the store takes writes", as GET /state says it; else empty.
+   *path, when not null, gets the kept map's file (empty when none). Both
+   valid until the next call. */
+const char* qor_editor_kept_map(const char** path);
 /* Why the last work the core took and then could not do failed (a save that
    wrote nothing, an edit the store refused), also where the store could not
    take its note: the work's own note, else "error: " and the store's reason;

@@ -56,6 +56,21 @@ struct LineWork {
     std::string discarded;
 };
 
+// A map the core holds whose rows the store does not show yet (kept through
+// an open the store refused): how GET /state reads it meanwhile.
+struct KeptMap {
+    std::string path;
+    std::string name;
+    std::string message;  // that it is kept, and until when
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t objectCount = 0;
+    std::int32_t undoCount = 0;
+    std::int32_t redoCount = 0;
+    bool edited = false;
+    std::string savedPath;
+};
+
 // What the agent server needs of the core; the core implements it.
 class EditorControl {
 public:
@@ -75,6 +90,7 @@ public:
     // it), while the store could not take its error row and so still shows
     // the map as it was; empty otherwise.
     virtual std::string unstoredOpenFailure() const { return {}; }
+    virtual std::optional<KeptMap> keptMap() const { return std::nullopt; }
     // The work of the line runCommand ran last, which the core goes on
     // filling in as its jobs run; none from a core that does not follow it.
     virtual std::shared_ptr<const LineWork> lineWork() const { return nullptr; }

@@ -3,6 +3,9 @@
 #include "core/agent/json_fields.h"
 #include "core/agent/json_writer.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -317,17 +320,44 @@ void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
     streamColumn<decltype(Part::member)>(w, *stmt, column++);
 
 // A map column, or what the core knows in its place: the open failed though
-// the row still says "loading".
+// the row still says "loading", or the core holds a map the store does not
+// show yet.
 #define QOR_STREAM_MAP_COLUMN(key, member)                                   \
     w.literalKey("\"" key "\":");                                            \
     if (!openFailure.empty() && std::string_view(key) == "state") {          \
         w.value(std::string_view("error"));                                  \
     } else if (!openFailure.empty() && std::string_view(key) == "message") { \
         w.value(openFailure);                                                \
+    } else if (kept && fromKeptMap(key)) {                                   \
+        w.value(kept->member);                                               \
     } else {                                                                 \
         streamColumn<decltype(Part::member)>(w, *stmt, column);              \
     }                                                                        \
     ++column;
+
+// The keys of the map part that a kept map takes from the core; the
+// revisions and the rest stay the store's.
+bool fromKeptMap(std::string_view key) {
+    static constexpr std::string_view keys[] = {"path",         "name",       "state",      "message",
+                                                "progress",     "width",      "height",     "object_count",
+                                                "undo_count",   "redo_count", "edited",     "saved_path"};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+void applyKeptMap(MapState& map, const KeptMap& kept) {
+    map.path = kept.path;
+    map.name = kept.name;
+    map.state = "ready";
+    map.message = kept.message;
+    map.progress = 1.0;
+    map.width = kept.width;
+    map.height = kept.height;
+    map.object_count = kept.objectCount;
+    map.undo_count = kept.undoCount;
+    map.redo_count = kept.redoCount;
+    map.edited = kept.edited;
+    map.saved_path = kept.savedPath;
+}
 
 // The part whose presence flag is at `column` as the object under `key`;
 // `column` ends past the part either way.
@@ -426,7 +456,7 @@ bool StoreStateReader::writeStateAfterCommand(JsonWriter& w, std::int64_t pendin
     // Only the core's own connection writes the store, so an unchanged count
     // of its changes means the rows are what the read saw.
     // An open that failed after the read may have left the rows as they were.
-    if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty()) {
+    if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty() || keptMap()) {
         return false;
     }
     w.beginObject();
@@ -464,8 +494,13 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
         // The store still holds what the failed open left: its "loading"
         // row, or the map a failed game open took with it.
         std::string openFailure;
+        std::optional<MapState> kept;
         if (stmt->column<bool>(column)) {
             openFailure = unstoredOpenFailure();
+            if (std::optional<KeptMap> held = keptMap(); held && openFailure.empty()) {
+                kept.emplace();
+                applyKeptMap(*kept, *held);
+            }
         }
         const bool map = streamPart(w, stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), "map", [&] {
             using Part = MapState;
@@ -519,6 +554,10 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
     }
 }
 
+std::optional<KeptMap> StoreStateReader::keptMap() const {
+    return core_ != nullptr ? core_->keptMap() : std::nullopt;
+}
+
 std::string StoreStateReader::unstoredOpenFailure() const {
     if (core_ == nullptr) {
         return {};
@@ -546,6 +585,8 @@ EditorState StoreStateReader::editorState() const {
         if (std::string failure = unstoredOpenFailure(); !failure.empty()) {
             state.map->state = "error";
             state.map->message = std::move(failure);
+        } else if (std::optional<KeptMap> kept = keptMap()) {
+            applyKeptMap(*state.map, *kept);
         }
     }
     state.editor = readPart<MapEditorState>(

@@ -183,6 +183,7 @@ public:
 };
 
 class EditorControl;
+struct KeptMap;
 
 // Reads the five single-row tables afresh on every call; keeps nothing.
 class StoreStateReader : public StateReader {
@@ -204,6 +205,7 @@ private:
     // The five parts as members of the object the caller has begun.
     void writeMembers(JsonWriter& w, StateFacts* facts) const;
     std::string unstoredOpenFailure() const;
+    std::optional<KeptMap> keptMap() const;
 
     Storage& storage_;
     const EditorControl* core_ = nullptr;

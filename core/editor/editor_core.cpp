@@ -531,7 +531,11 @@ void EditorCore::runJobs() {
     keepLineNote();
     jobs.setLine(nullptr);
     tryStoreWrites();
-    republishIfPending();
+    if (republishIfPending()) {
+        // A big write had this update: the rest waits for the next, and
+        // nothing else writes a map half written until its rows are in.
+        return;
+    }
     retryFailedOpen();
     retryUnpublishedSave();
     republishMarkedTerrain();
@@ -659,7 +663,10 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
     }
     if (failedMap) {
         if (keptMap_) {
-            putBackKeptMap(message);  // the map held before the open
+            // What the core says until the store shows the map again.
+            rewriteFailure_ = failureText(failure);
+            // The map held before the open.
+            putBackKeptMap(message, dynamic_cast<const StoreError*>(&failure) != nullptr);
         } else {
             failOpenAfterThrow(*failedMap, message);
         }
@@ -778,9 +785,9 @@ bool EditorCore::settled(agent::Until until) const {
     case agent::Until::none:
         return true;
     case agent::Until::work:
-        return jobs.onlyModelLoading();
+        return jobs.onlyModelLoading() && !rewriting();
     case agent::Until::models:
-        return jobs.empty();
+        return jobs.empty() && !rewriting();
     }
     return true;
 }

@@ -142,6 +142,9 @@ public:
     // takes it; else the last command's storeFailure.
     std::string unshownStoreFailure() const;
     std::string unstoredOpenFailure() const override;
+    // The map kept through an open the store refused, while the store does
+    // not show it yet; its message says so.
+    std::optional<agent::KeptMap> keptMap() const override;
     // The last failure of a job's work the core met, whatever its line.
     agent::WorkFailure workFailure() const { return workFailure_; }
     std::string refusalNote() const override { return refusalNote_; }
@@ -152,13 +155,18 @@ public:
     void queueBeforeModelLoading(Job job) { jobs.queueBeforeModelLoading(std::move(job)); }
 
     const std::string& path() const { return storePath; }
+    // Rows the core's store connection changed, rolled-back ones too: the
+    // work it gave the store.
+    int64_t storeRowChanges() { return store.totalChanges(); }
     uint16_t agentPort() const { return agent ? agent->port() : 0; }
     const PlayRow& playRow() const { return play; }
 
     // agent::EditorControl
     std::string runCommand(std::string_view line) override;
     bool settled(agent::Until until) const override;
-    std::size_t pendingJobCount() const override { return jobs.size(); }
+    // A map written back in slices is work the core has yet to do, unless
+    // it waits for the store to take writes again.
+    std::size_t pendingJobCount() const override { return jobs.size() + (rewriting() ? 1 : 0); }
     std::string triggerSetText() const override { return mapTriggerText; }
     std::vector<std::string> mapCameoNames() override;
     std::optional<agent::MapCameo> mapCameo(std::string_view image, std::string& error) override;
@@ -291,6 +299,10 @@ public:
     // differently; else rebuildTerrainAtlas.
     void updateTerrainAtlas();
     void rebuildTerrainAtlas();
+    // The atlas and every chunk stored anew over the next updates, a slice
+    // each, the atlas with the last chunk: a big map's whole terrain in one
+    // update held the editor up for hundreds of ms.
+    void switchWholeTerrainView();
     // One slice of the chunks of an atlas that grew; the last one publishes
     // the atlas with them.
     void continueTerrainView();
@@ -419,10 +431,12 @@ private:
     // After a failed edit the document holds edits the store lost: the
     // open map is written again whole, retried each update until it works.
     void republishMap();
-    // Every row of the map the core holds, inside the caller's transaction;
-    // the atlas packed anew, or as the core holds it.
-    void writeHeldMapRows(bool packAtlasAnew);
-    void republishIfPending();
+    // Every row of the map the core holds, inside the caller's transaction
+    // (its objects too unless a kept map's slices wrote them); the terrain
+    // view switched whole, or refreshed on the atlas the core holds.
+    void writeHeldMapRows(bool switchTerrainView, bool objects = true);
+    // True when it wrote, or tried to.
+    bool republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
     void runOpenModel(const commands::OpenModel& job);
     void runPlayAnimation(const std::string& name);
@@ -494,6 +508,7 @@ private:
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
     bool republishPending = false;
+    bool rewriting() const { return republishPending && !storeRefusal_ && !rewriteRetryAt_; }
     std::optional<FailedOpen> failedOpen_;
     // The open map's own .qormap as this core last read or wrote it.
     struct SavedFile {
@@ -706,6 +721,8 @@ private:
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;
         std::vector<std::array<int32_t, 2>> chunks;  // the first cells of its stored chunks
+        // The note that said why it was put back: it goes once the map shows again.
+        std::optional<int64_t> putBackNoteSerial;
     };
     struct KeptMap {
         std::unique_ptr<MapDocument> document;
@@ -734,10 +751,26 @@ private:
     std::optional<KeptMapRows> rewriteWhole_;
     std::string rewriteFailure_;  // why the store did not take it; what the core says meanwhile
     std::optional<int64_t> rewriteRetryAt_;  // the clock's ms
+    // The kept map's objects written ahead of its rows, a slice an update;
+    // a refused slice starts it over from what the core published before it.
+    struct KeptRewrite {
+        std::size_t objectCursor = 0;
+        bool objectsWritten = false;
+        PublishedMemory before;
+        bool modelsQueued = false;
+        // Models the objects asked for load once the map's rows are in.
+        bool modelsAsked = false;
+    };
+    std::optional<KeptRewrite> keptRewrite_;
+    // One slice of them; true once all were written in earlier updates.
+    bool writeKeptMapObjects();
+    void forgetKeptRewrite(bool refused);
     void rememberHeldMapRow(std::optional<MapRow> row);
     std::optional<MapRow> heldMapRowNow();
     std::optional<KeptMap> takeMapAside();
-    void putBackKeptMap(const std::string& message);
+    // `storeWord`: the message is the store's refusal, which goes once the
+    // store shows the map again; any other reason stays the note.
+    void putBackKeptMap(const std::string& message, bool storeWord);
     void writeKeptMapRows(const KeptMapRows& rows);
     // The last job whose work failed: what a waited command answers.
     agent::WorkFailure workFailure_;

@@ -25,6 +25,8 @@ std::vector<qor_editor::TriggerTextProblem> checkedProblems;
 std::string startError;
 std::string storeFailureText;
 std::string unstoredOpenFailureText;
+std::string keptMapText;
+std::string keptMapPath;
 std::string workFailureText;
 bool storeInUse = false;
 
@@ -144,6 +146,16 @@ const char* qor_editor_store_failure(void) {
 const char* qor_editor_unstored_open_failure(void) {
     unstoredOpenFailureText = coreSlot ? coreSlot->unstoredOpenFailure() : std::string();
     return unstoredOpenFailureText.c_str();
+}
+
+const char* qor_editor_kept_map(const char** path) {
+    std::optional<qor_editor::agent::KeptMap> kept = coreSlot ? coreSlot->keptMap() : std::nullopt;
+    keptMapText = kept ? kept->message : std::string();
+    keptMapPath = kept ? kept->path : std::string();
+    if (path != nullptr) {
+        *path = keptMapPath.c_str();
+    }
+    return keptMapText.c_str();
 }
 
 const char* qor_editor_work_failure(uint64_t* serial) {

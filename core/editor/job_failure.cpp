@@ -34,38 +34,53 @@ void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
 }
 
 void EditorCore::republishMap() {
+    // A kept map's objects go first, in slices of their own.
+    if (document_ && !opening_ && rewriteWhole_ && !writeKeptMapObjects()) {
+        return;
+    }
     store.transaction([&] {
+        // The store shows the kept map again: the word that it could not
+        // goes with it, unless a later note took its place.
+        if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial == editor.state().noteSerial) {
+            editor.clearNote();
+        }
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {
             if (rewriteWhole_) {
                 writeKeptMapRows(*rewriteWhole_);
             }
-            writeHeldMapRows(true);
+            writeHeldMapRows(true, !rewriteWhole_);
         }
         publishEditor();
         return true;
     });
     republishPending = false;
     rewriteWhole_.reset();
+    if (keptRewrite_ && keptRewrite_->modelsAsked && !jobs.holds<LoadMapModels>()) {
+        jobs.append(LoadMapModels{});
+    }
+    forgetKeptRewrite(false);
     rewriteFailure_.clear();
     rewriteRetryAt_.reset();
 }
 
-void EditorCore::writeHeldMapRows(bool packAtlasAnew) {
-    store.removeAll<MapObjectRow>();
-    store.removeAll<MapPropertyRow>();
-    std::vector<int64_t> ids;
-    for (const MapDocument::Object& record : document_->objects) {
-        if (record.id != 0 && !record.deleted) {
-            ids.push_back(record.id);
+void EditorCore::writeHeldMapRows(bool switchTerrainView, bool objects) {
+    if (objects) {
+        store.removeAll<MapObjectRow>();
+        store.removeAll<MapPropertyRow>();
+        std::vector<int64_t> ids;
+        for (const MapDocument::Object& record : document_->objects) {
+            if (record.id != 0 && !record.deleted) {
+                ids.push_back(record.id);
+            }
+        }
+        for (int64_t id : ids) {
+            writeMapObject(id, true);
         }
     }
-    for (int64_t id : ids) {
-        writeMapObject(id, true);
-    }
     writeMapLinks();
-    if (packAtlasAnew) {
-        rebuildTerrainAtlas();
+    if (switchTerrainView) {
+        switchWholeTerrainView();
     } else {
         // The atlas the store holds is the core's: its layout places every
         // chunk as later edits, undo and redo will.
@@ -174,14 +189,15 @@ void EditorCore::retryFailedOpen() {
     }
 }
 
-void EditorCore::republishIfPending() {
+bool EditorCore::republishIfPending() {
     if (!republishPending) {
-        return;
+        return false;
     }
-    // A kept map written whole is a big write: tried again only after a
-    // pause, unless a job is to write over it.
-    if (rewriteWhole_ && rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_ && jobs.empty()) {
-        return;
+    // The map written whole is a big write: while the store refuses, only
+    // the small write of its word is tried (once a second, before this),
+    // and after a rewrite it refused, a pause follows.
+    if (storeRefusal_ || (rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_)) {
+        return false;
     }
     PublishedMemory before = publishedMemory();
     const bool modelsQueued = jobs.holds<LoadMapModels>();
@@ -189,17 +205,22 @@ void EditorCore::republishIfPending() {
         republishMap();
     } catch (const std::exception& failure) {
         // The store still fails; the job that failed first has reported it,
-        // and the next update tries again.
+        // and the store's word is tried again before the next rewrite.
         restorePublishedMemory(std::move(before));
         if (!modelsQueued) {
             // Asked for by models registered in the rolled-back writes.
             jobs.removeAll<LoadMapModels>();
         }
+        forgetKeptRewrite(true);
+        if (dynamic_cast<const StoreError*>(&failure) != nullptr) {
+            noteStoreRefusal(failure);
+        }
         if (rewriteWhole_) {
             rewriteFailure_ = failureText(failure);
-            rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
         }
+        rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
     }
+    return true;
 }
 
 }  // namespace qor_editor

@@ -4,6 +4,8 @@
 // slice) puts that map back as it was, and the store is given it again whole
 // once it takes writes: a refused open loses no map and no edit.
 
+#include <filesystem>
+
 #include "core/editor/editor_core.h"
 
 namespace qor_editor {
@@ -31,6 +33,7 @@ void EditorCore::rememberHeldMapRow(std::optional<MapRow> row) {
 }
 
 std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
+    forgetKeptRewrite(false);  // its rows go with the open's
     if (keptMap_) {
         // An earlier open dropped half way kept it: this one keeps the same map.
         std::optional<KeptMap> kept = std::move(keptMap_);
@@ -87,7 +90,7 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
     return kept;
 }
 
-void EditorCore::putBackKeptMap(const std::string& message) {
+void EditorCore::putBackKeptMap(const std::string& message, bool storeWord) {
     KeptMap kept = std::move(*keptMap_);
     forgetMap();  // the half-open map
     document_ = std::move(kept.document);
@@ -109,13 +112,82 @@ void EditorCore::putBackKeptMap(const std::string& message) {
     editor.restore(std::move(kept.editor), OpenStepTakenBack::none);
     editor.setNote(message, "error");
     rewriteWhole_ = std::move(kept.rows);
+    if (storeWord) {
+        rewriteWhole_->putBackNoteSerial = editor.state().noteSerial;
+    }
     republishPending = true;
     republishIfPending();
 }
 
+bool EditorCore::writeKeptMapObjects() {
+    if (keptRewrite_ && keptRewrite_->objectsWritten) {
+        return true;
+    }
+    if (!keptRewrite_) {
+        keptRewrite_ = KeptRewrite{0, false, publishedMemory(), jobs.holds<LoadMapModels>()};
+    }
+    const std::vector<MapDocument::Object>& objects = document_->objects;
+    std::size_t cursor = keptRewrite_->objectCursor;
+    store.transaction([&] {
+        TimeSlice slice(clock, sliceMilliseconds);
+        if (cursor == 0) {
+            // What the refused open left in the store goes first.
+            removeMapRows();
+        }
+        while (cursor < objects.size() && !slice.shouldStop()) {
+            const MapDocument::Object& record = objects[cursor++];
+            if (record.id != 0 && !record.deleted) {
+                writeMapObject(record.id, true);
+            }
+            slice.stepDone();
+        }
+        return true;
+    });
+    if (!keptRewrite_->modelsQueued && jobs.holds<LoadMapModels>()) {
+        jobs.removeAll<LoadMapModels>();
+        keptRewrite_->modelsAsked = true;
+    }
+    keptRewrite_->objectCursor = cursor;
+    // The map's rows follow in an update of their own.
+    keptRewrite_->objectsWritten = cursor == objects.size();
+    return false;
+}
+
+void EditorCore::forgetKeptRewrite(bool refused) {
+    if (keptRewrite_ && refused) {
+        // Begun again from the start: what the earlier slices registered is
+        // removed with their rows.
+        restorePublishedMemory(std::move(keptRewrite_->before));
+        if (!keptRewrite_->modelsQueued) {
+            jobs.removeAll<LoadMapModels>();
+        }
+    }
+    keptRewrite_.reset();
+}
+
+std::optional<agent::KeptMap> EditorCore::keptMap() const {
+    if (!rewriteWhole_ || !document_ || opening_) {
+        return std::nullopt;
+    }
+    const MapRow& row = rewriteWhole_->row;
+    const MapDocument& document = *document_;
+    agent::KeptMap kept;
+    kept.path = row.path;
+    kept.name = row.name.empty() ? std::filesystem::path(row.path).stem().string() : row.name;
+    kept.message = kept.name + " is kept with its edits; it shows again once the store takes writes";
+    kept.width = row.width;
+    kept.height = row.height;
+    for (const MapDocument::Object& record : document.objects) {
+        kept.objectCount += record.id != 0 && !record.deleted ? 1 : 0;
+    }
+    kept.undoCount = static_cast<int32_t>(document.undoSteps.size());
+    kept.redoCount = static_cast<int32_t>(document.redoSteps.size());
+    kept.edited = !(document.atSavedState() && layer.files == layer.savedFiles);
+    kept.savedPath = row.saved_path;
+    return kept;
+}
+
 void EditorCore::writeKeptMapRows(const KeptMapRows& rows) {
-    // What the refused open left in the store goes first.
-    removeMapRows();
     const MapTerrain& terrain = document_->file.terrain;
     MapRow row = rows.row;  // kept for the next try should this one be refused
     const int64_t revision = storeState.takeRevision();

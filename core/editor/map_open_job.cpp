@@ -117,7 +117,7 @@ void EditorCore::failOpen(const std::string& path, const std::string& message) {
     const std::string note = "map.open: " + path + ": " + message;
     if (std::optional<KeptMap> kept = takeMapAside()) {
         keptMap_ = std::move(kept);
-        putBackKeptMap(note);
+        putBackKeptMap(note, false);
     } else {
         store.transaction([&] {
             clearMap();
@@ -720,6 +720,7 @@ bool EditorCore::forgetMap() {
     keptMap_.reset();
     heldMapRow_.reset();
     rewriteWhole_.reset();
+    forgetKeptRewrite(false);
     rewriteRetryAt_.reset();
     sideFiles = MapSideFiles{};
     mapTriggerText.clear();

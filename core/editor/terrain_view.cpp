@@ -222,6 +222,37 @@ void EditorCore::rebuildTerrainAtlas() {
     refreshTerrainView(TerrainRectangle{0, 0, terrain.width, terrain.height});
 }
 
+void EditorCore::switchWholeTerrainView() {
+    keepAtlasForTakeBack();
+    if (!document_) {
+        return;
+    }
+    const MapTerrain& terrain = document_->file.terrain;
+    // The atlas the core already holds for these classes is stored as it
+    // is; only one that does not fit them is built anew.
+    qor_model::Image atlas;
+    if (terrainSwitch_) {
+        atlas = std::move(terrainSwitch_->atlas);
+    } else if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() &&
+               int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
+               int64_t{atlasImage.height} == int64_t{atlasLayout.height}) {
+        atlas = std::move(atlasImage);
+    } else {
+        TerrainAtlas built = TerrainAtlasBuilder().build(terrain, gameFiles);
+        atlas = std::move(built.image);
+        atlasLayout = std::move(built.layout);
+        tileColors = std::move(built.tileColors);
+        atlasClasses = terrain.textureClasses;
+    }
+    atlasImage = {};
+    document_->takeChangedTerrain();
+    const std::vector<std::array<int32_t, 2>> every = sceneChunkOrigins(terrain);
+    terrainSwitch_ = TerrainSwitch{std::move(atlas), {every.begin(), every.end()}};
+    if (!jobs.holds<ContinueTerrainView>()) {
+        jobs.pushFront(ContinueTerrainView{});
+    }
+}
+
 void EditorCore::continueTerrainView() {
     if (!terrainSwitch_ || !document_) {
         terrainSwitch_.reset();

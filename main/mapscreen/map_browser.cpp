@@ -172,6 +172,10 @@ void MapBrowser::refill() {
 }
 
 std::string MapBrowser::shownMapFile() const {
+    // The map the core holds, though the store shows the open it refused.
+    if (!model_.keptMapPath().empty()) {
+        return model_.keptMapPath();
+    }
     if (const std::optional<std::string>& refused = model_.refusedMapOpen()) {
         return *refused;
     }

@@ -27,6 +27,15 @@ CoreCalls CoreCalls::editorCore() {
         const char* failure = qor_editor_unstored_open_failure();
         return std::string(failure != nullptr ? failure : "");
     };
+    calls.keptMap = [] {
+        const char* kept = qor_editor_kept_map(nullptr);
+        return std::string(kept != nullptr ? kept : "");
+    };
+    calls.keptMapPath = [] {
+        const char* path = nullptr;
+        qor_editor_kept_map(&path);
+        return std::string(path != nullptr ? path : "");
+    };
     calls.workFailure = [] {
         std::uint64_t serial = 0;
         const char* note = qor_editor_work_failure(&serial);
@@ -170,6 +179,8 @@ private:
         // store goes on saying "loading" and only the core can tell.
         takeIfChanged(calls_.storeFailure, storeFailure_, batch.storeFailure);
         takeIfChanged(calls_.unstoredOpenFailure, unstoredOpenFailure_, batch.unstoredOpenFailure);
+        takeIfChanged(calls_.keptMap, keptMap_, batch.keptMap);
+        takeIfChanged(calls_.keptMapPath, keptMapPath_, batch.keptMapPath);
         if (calls_.workFailure) {
             StoreChanges::WorkFailure failure = calls_.workFailure();
             if (failure.serial != workFailureSerial_) {
@@ -216,6 +227,8 @@ private:
     std::uint64_t linesSent_ = 0;
     std::string storeFailure_;  // as last published
     std::string unstoredOpenFailure_;  // as last published
+    std::string keptMap_;  // as last published
+    std::string keptMapPath_;  // as last published
     std::uint64_t workFailureSerial_ = 0;  // as last published
     QTimer* agentTimer_ = nullptr;
 };

@@ -312,6 +312,9 @@ public:
     // The path of a "map.open" the core refused, until another map is applied
     // or opened: the window shows that request's error meanwhile.
     const std::optional<std::string>& refusedMapOpen() const { return refusedMapOpen_; }
+    // The file of the map the core kept through a refused open, while the
+    // store does not show it yet; empty otherwise. The core holds that map.
+    const std::string& keptMapPath() const { return keptMapPath_; }
 
 signals:
     void refusalChanged();
@@ -389,6 +392,7 @@ private:
     // be written: the store could not take the open's end and goes on
     // saying "loading".
     void endOpenForStore();
+    void followKeptMap();
     // A "map.open" the core refused: the window shows the map the core kept
     // (or, keeping none, the error) with the refusal as the map's message.
     void refuseMapOpen(const std::string& path, std::uint64_t line, const std::string& reply);
@@ -497,6 +501,10 @@ private:
     // Why the core dropped its map in a failed open the store has not yet
     // recorded; while set, no map shows, whatever the store's rows say.
     std::string unstoredOpenFailure_;
+    // The core keeps the map it held through a refused open, not yet shown
+    // by the store: its words, which the failed open's message carries.
+    std::string keptMap_;
+    std::string keptMapPath_;
     // The folder of the last "game.open" the core took, remembered as
     // "lastGameDir" once the status row reports it ready.
     std::optional<std::string> openingGameDir_;

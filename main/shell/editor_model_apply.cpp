@@ -57,9 +57,18 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.unstoredOpenFailure) {
         unstoredOpenFailure_ = std::move(*batch.unstoredOpenFailure);
     }
+    if (batch.keptMap) {
+        keptMap_ = std::move(*batch.keptMap);
+    }
+    if (batch.keptMapPath) {
+        keptMapPath_ = std::move(*batch.keptMapPath);
+    }
     // Also after rows that show the dropped map again.
     if ((storeWordChanged || !unstoredOpenFailure_.empty()) && openRepliesDue_ == 0) {
         endOpenForStore();
+    }
+    if (batch.keptMap) {
+        followKeptMap();
     }
     if (storeWordChanged) {
         followStoreFailure();
@@ -107,7 +116,10 @@ void EditorModel::endOpenForStore() {
     if (dropped ? mapState_ == "error" : storeFailure_.empty() || mapState_ != "loading") {
         return;
     }
-    const std::string message = "error: " + (dropped ? unstoredOpenFailure_ : storeFailure_);
+    std::string message = "error: " + (dropped ? unstoredOpenFailure_ : storeFailure_);
+    if (!dropped && !keptMap_.empty()) {
+        message += "\n" + keptMap_;
+    }
     if (dropped && mapState_ == "ready") {
         // Taken by a game open, not the failed open of its own file: the
         // error row names no map, and the list highlights none.
@@ -120,6 +132,14 @@ void EditorModel::endOpenForStore() {
     failed.state = "error";
     failed.message = message;
     applyOpenedMap(std::move(failed));
+}
+
+void EditorModel::followKeptMap() {
+    // The refused open shows as failed while the store shows no map: the
+    // user is told the edited map is safe, and when it comes back.
+    if (!keptMap_.empty() && mapState_ == "error" && mapMessage_.find(keptMap_) == std::string::npos) {
+        setMapMessage(mapMessage_ + "\n" + keptMap_);
+    }
 }
 
 void EditorModel::followStoreFailure() {

@@ -110,6 +110,10 @@ struct StoreChanges {
     // The core's word on an open that failed and took its map, while the
     // store cannot yet say so (qor_editor_unstored_open_failure), when it changed.
     std::optional<std::string> unstoredOpenFailure;
+    // The core's word on a map it kept through a refused open while the
+    // store does not show it yet (qor_editor_kept_map), when it changed.
+    std::optional<std::string> keptMap;
+    std::optional<std::string> keptMapPath;  // its file, when it changed
     // The core's word on the last work it took and could not do
     // (qor_editor_work_failure), when a new one came: its count and why.
     struct WorkFailure {

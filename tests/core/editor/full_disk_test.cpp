@@ -18,6 +18,7 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "core/agent/json_text.h"
@@ -29,6 +30,7 @@
 #include "fixtures/store_failure.h"
 #include "fixtures/texture_builder.h"
 #include "agent_answers.h"
+#include "fixtures/ticking_clock.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -189,6 +191,8 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
         EXPECT_STREQ(qor_editor_send("play.ai\t2"), "");
         qor_editor_update();
         EXPECT_EQ(qor_editor_store_failure(), why);
+        // The play row taken, the kept map's rewrite is tried once more.
+        qor_editor_update();
         EXPECT_EQ(qor_editor_pending_work(), 0) << "nothing queued that would end the open";
 
         qor_test::healStoreWrites(storePath);
@@ -196,7 +200,8 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
                                 [&] { return q("SELECT state || '|' || path FROM map") == "ready|" + mapPath; }));
         EXPECT_STREQ(qor_editor_store_failure(), "") << "the store shows the kept map now";
         EXPECT_EQ(q("SELECT count(*) FROM map_terrain"), "1") << "the kept map's, not the half-open one's";
-        EXPECT_EQ(q("SELECT note_kind || '|' || note FROM map_editor"), "error|error: " + why);
+        EXPECT_EQ(q("SELECT note FROM map_editor"), "")
+            << "the store's word goes with the kept map shown again";
     }
     ASSERT_STREQ(qor_editor_send(("map.open\t" + bigMap).c_str()), "");
     ASSERT_TRUE(qor_test::settleCoreC());
@@ -712,6 +717,24 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
     EXPECT_EQ(core->document()->undoSteps.size(), 2u);
     EXPECT_FALSE(core->opening());
 
+    // Meanwhile GET /state, and the state an answer carries, say which map
+    // is kept, as the core holds it, and that it shows again once the store
+    // takes writes; the store still shows the refused open.
+    const auto mapBefore = stateBefore.body["state"]["map"];
+    const std::string keptText =
+        mapBefore.value("name", "") + " is kept with its edits; it shows again once the store takes writes";
+    for (const Answer& answer : {askAgent(*core, getState), askAgent(*core, waitedCommand("terrain.tool\tpaint"))}) {
+        EXPECT_EQ(answer.status, "200") << answer.body.dump();
+        EXPECT_EQ(mapStateOf(answer.body), "ready|" + keptText);
+        const auto map = answer.body["state"]["map"];
+        for (const char* key : {"path", "name", "width", "height", "object_count", "undo_count", "redo_count",
+                                "edited", "saved_path"}) {
+            EXPECT_EQ(map.value(key, qor_editor::agent::json()), mapBefore.value(key, qor_editor::agent::json()))
+                << key;
+        }
+    }
+    EXPECT_NE(shownMap(storePath), before);
+
     qor_test::healStoreWrites(storePath);
     EXPECT_TRUE(updateUntil([&] { core->update(); }, [&] { return query("SELECT state FROM map") == "ready"; }));
     settle();
@@ -817,4 +840,90 @@ TEST_F(FullDisk, ANewMapTheStoreRefusesLeavesNoFileAndIsMadeWhenSentAgain) {
         EXPECT_TRUE(std::filesystem::is_regular_file(file));
         EXPECT_EQ(query("SELECT state || '|' || saved_path FROM map"), "ready|" + file.string());
     }
+}
+
+namespace {
+
+// A core on a clock that moves only when told, or by a step at each read.
+class FullDiskOnATickingClock : public FullDisk {
+protected:
+    void TearDown() override { core.reset(); }
+    // A map of many objects and chunks, open and edited.
+    void openBigEditedMap() {
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(250, 250, 4);
+        for (int i = 0; i < 600; ++i) {
+            qor_editor::MapObject tank;
+            tank.templateName = "AmericaTankCrusader";
+            tank.x = static_cast<float>(100 + (i % 40) * 50);
+            tank.y = static_cast<float>(100 + (i / 40) * 50);
+            spec.objects.push_back(tank);
+        }
+        const std::string many = dir.write("Maps/Many/Many.map", qor_test::buildMap(spec)).string();
+        core = std::make_unique<qor_editor::EditorCore>(storePath, clock);
+        ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+        settle();
+        ASSERT_EQ(core->send("map.open\t" + many), "");
+        settle();
+        ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+        settle();
+        ASSERT_EQ(query("SELECT state FROM map"), "ready");
+    }
+    // One update past a failed job; the rows it changed in the store.
+    int64_t rowsChangedByAnUpdate() {
+        const int64_t before = core->storeRowChanges();
+        try {
+            core->update();
+        } catch (const std::exception&) {
+            // qor_editor_update drops a failed job the same way.
+        }
+        return core->storeRowChanges() - before;
+    }
+    qor_test::TickingClock clock;
+};
+
+}  // namespace
+
+// A map kept through a refused open waits on a store that still refuses at
+// the cost of the core's one small write a second: its whole rewrite is not
+// tried until the store takes that write. Once it does, the map is written
+// again over several updates, a slice each, and shows as it was.
+TEST_F(FullDiskOnATickingClock, AKeptMapWaitsBehindTheSmallWriteAndIsWrittenAgainASliceAnUpdate) {
+    ASSERT_NO_FATAL_FAILURE(openBigEditedMap());
+    const std::string before = shownMap(storePath);
+    ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+    qor_test::failEditStateWrites(storePath);
+    qor_test::settleCoreThroughFailures(*core);
+    ASSERT_NE(core->document(), nullptr) << "the map is kept";
+    ASSERT_FALSE(core->opening());
+
+    for (int second = 0; second < 5; ++second) {
+        clock.advanceMilliseconds(1000);
+        int64_t changed = 0;
+        for (int update = 0; update < 20; ++update) {
+            changed += rowsChangedByAnUpdate();
+        }
+        EXPECT_LE(changed, 4) << "second " << second << ": no more than the small write";
+    }
+    EXPECT_NE(core->unshownStoreFailure(), "");
+
+    qor_test::healStoreWrites(storePath);
+    clock.advanceMilliseconds(1000);
+    clock.setStepMilliseconds(1);  // a slice of 40 ms holds a few dozen steps
+    // The objects and the chunks as the store shows them after each update.
+    std::set<std::string> partly;
+    const std::string objects = query("SELECT count(*) FROM map_objects");
+    const std::string chunks = query("SELECT count(*) FROM map_terrain");
+    for (int update = 0; update < 2000 && (core->pendingJobCount() > 0 || query("SELECT state FROM map") != "ready" ||
+                                            !core->unshownStoreFailure().empty());
+         ++update) {
+        rowsChangedByAnUpdate();
+        const std::string shown = query("SELECT count(*) FROM map_objects") + " objects, " +
+                                  query("SELECT count(*) FROM map_terrain WHERE length(vertices) > 0") + " chunks";
+        if (shown != objects + " objects, " + chunks + " chunks") {
+            partly.insert(shown);
+        }
+    }
+    EXPECT_GE(partly.size(), 6u) << "written over several updates, not in one";
+    EXPECT_EQ(shownMap(storePath), before);
 }

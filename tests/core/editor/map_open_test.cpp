@@ -22,6 +22,7 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
+#include "fixtures/ticking_clock.h"
 #include "fixtures/w3d_builder.h"
 
 namespace {
@@ -65,18 +66,7 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// A clock that moves on by a fixed step each time it is read, so a slice
-// ends after a known number of steps.
-class TickingClock : public SteadyClock {
-public:
-    int64_t nanoseconds() const override { return now_ += step_; }
-    void setStepMilliseconds(int64_t ms) { step_ = ms * 1000000; }
-    void advanceMilliseconds(int64_t ms) { now_ += ms * 1000000; }
-
-private:
-    mutable int64_t now_ = 0;
-    int64_t step_ = 0;
-};
+using qor_test::TickingClock;
 
 // While it lives, every commit the test's thread makes on a connection
 // opened meanwhile moves the clock on by that much: SQLite's commit hook,

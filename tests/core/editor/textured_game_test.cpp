@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -729,7 +730,12 @@ TEST_F(TexturedGame, AChunkSliceTheStoreRefusesTakesBackTheEditWhoseAtlasGrew) {
     EXPECT_EQ(core->workFailure().error, "error:store_write");
     EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 2u) << "taken back";
     healWrites();
-    core->update();
+    // The store's small write is tried at most once a second; the map's rows follow it.
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TEWide'") != "0" &&
+           std::chrono::steady_clock::now() < deadline) {
+        core->update();
+    }
     settle();
     EXPECT_EQ(core->document()->file.terrain.textureClasses.size(), 2u);
     EXPECT_EQ(query("SELECT undo_count FROM map"), "0");

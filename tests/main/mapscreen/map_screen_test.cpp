@@ -303,6 +303,12 @@ TEST_F(MapScreenOnCore, TheLoadingPanelShowsTheMapsNameAsListed) {
     EXPECT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
 }
 
+// What the window and the agent say of a map the core kept through a refused
+// open while the store does not show it.
+std::string keptWords(const std::string& name) {
+    return name + " is kept with its edits; it shows again once the store takes writes";
+}
+
 // Gives the store its room back at the end of a test that fills it, and
 // drops the line hook it left, so the tests after it find the core as usual.
 struct StoreRoomAtEnd {
@@ -361,7 +367,7 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     // The row of the open map does not reopen it: the other row does.
     core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
     clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
-    EXPECT_TRUE(shows("error: " + why)) << stateText->text().toStdString();
+    EXPECT_TRUE(shows("error: " + why + "\n" + keptWords("Alpine Assault"))) << stateText->text().toStdString();
     EXPECT_EQ(model.mapState(), "error");
     EXPECT_FALSE(loading->isVisible());
     EXPECT_EQ(storeValue(store, "SELECT state FROM map"), "loading") << "what the store itself still says";
@@ -377,6 +383,51 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     EXPECT_EQ(storeValue(store, "SELECT name || '|' || state || '|' || edited FROM map"), "Alpine Assault|ready|1");
     EXPECT_TRUE(browser->mapScreen()->placementBarSlot()->isEnabled()) << "its tools on";
     EXPECT_TRUE(openByRow("Tournament Desert"));
+}
+
+// An edit refused on a full store, then another map's open refused part way:
+// the window says which map the core kept, with its edits, and that it shows
+// again once the store takes writes. Once it does, the map is back, edited,
+// and the store's red line beside the tools goes by itself, no edit needed.
+TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceItIsBack) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    QWidget* slot = browser->mapScreen()->placementBarSlot();
+    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
+    ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto* note = child<QLabel>(browser.get(), "placement.note");
+    auto* stateText = child<QLabel>(browser.get(), "map.stateText");
+    auto* list = child<QListView>(browser.get(), "maps.list");
+
+    qor_test::failEditStateWrites(store);
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
+    ASSERT_TRUE(waitUntil([&] { return note->isVisible() && note->text().toStdString() == why; }))
+        << note->text().toStdString();
+    // Still full: the open's "loading" row fits, nothing after it.
+    qor_test::healStoreWrites(store);
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
+    clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
+    EXPECT_TRUE(waitUntil([&] {
+        return stateText->isVisible() && stateText->text().toStdString() == why + "\n" + keptWords("Alpine Assault");
+    })) << stateText->text().toStdString();
+    const QModelIndexList highlighted = list->selectionModel()->selectedRows();
+    ASSERT_EQ(highlighted.size(), 1) << "the list highlights the map the core holds";
+    EXPECT_EQ(highlighted.front().data(qor_app::MapListModel::pathRole).toString().toStdString(),
+              pathOf("Alpine Assault"));
+
+    core->afterTaken({}, {});
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] {
+        return model.mapState() == "ready" && model.appliedMapPath() == pathOf("Alpine Assault");
+    })) << model.mapState() << " " << model.appliedMapPath();
+    EXPECT_TRUE(model.mapEdit().edited);
+    EXPECT_TRUE(waitUntil([&] { return note->text().toStdString().find("cannot write the store") == std::string::npos; },
+                          5000))
+        << note->text().toStdString();
+    EXPECT_EQ(model.note().text.find("cannot write the store"), std::string::npos);
 }
 
 // An edit on a full store: the core takes it back, so the window keeps the
