@@ -27,8 +27,10 @@
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
+#include "fixtures/real_terrain_game.h"
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
+#include "fixtures/stored_terrain.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
 #include "opened_map_core.h"
@@ -37,142 +39,10 @@ namespace {
 
 using namespace qor_editor;
 
-// A picture of side pixels, one colour but for a darker stripe every 8 rows,
-// so a texel shows which picture and which part of it a corner points at.
-std::string texturePicture(uint32_t side, uint8_t red, uint8_t green) {
-    qor_model::Image image = qor_test::makeImage(side, side, {});
-    for (uint32_t y = 0; y < side; ++y) {
-        for (uint32_t x = 0; x < side; ++x) {
-            uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * side + x) * 4];
-            const uint8_t shade = static_cast<uint8_t>((y / 8) % 2 == 0 ? 0 : 30);
-            pixel[0] = static_cast<uint8_t>(red - shade);
-            pixel[1] = static_cast<uint8_t>(green - shade);
-            pixel[2] = static_cast<uint8_t>(x * 255 / side);
-            pixel[3] = 255;
-        }
-    }
-    return qor_test::tgaFile(image);
-}
-
-// What the store holds of the terrain: each chunk's vertices by its first
-// cell, the atlas colour every cell's corners point at (its tile, blend and
-// extra blend tile at the cell's centre), the class rows, and the heights
-// and cell tables.
-struct StoredTerrain {
-    std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> vertices;
-    std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> texels;
-    std::string classes;
-    std::string cells;
-};
-
-StoredTerrain storedTerrain(const std::string& storePath) {
-    StoredTerrain stored;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> atlas;
-    sqlite3_prepare_v2(db, "SELECT width, height, rgba FROM map_textures WHERE name = 'terrain'", -1, &stmt,
-                       nullptr);
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        width = sqlite3_column_int(stmt, 0);
-        height = sqlite3_column_int(stmt, 1);
-        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
-        atlas.assign(bytes, bytes + sqlite3_column_bytes(stmt, 2));
-    }
-    sqlite3_finalize(stmt);
-    auto texel = [&](const std::array<float, 2>& uv) -> uint32_t {
-        const auto x = std::clamp(static_cast<int64_t>(uv[0] * static_cast<float>(width)), int64_t{0},
-                                  int64_t{width} - 1);
-        const auto y = std::clamp(static_cast<int64_t>(uv[1] * static_cast<float>(height)), int64_t{0},
-                                  int64_t{height} - 1);
-        const std::size_t at =
-            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        if (at + 3 >= atlas.size()) {
-            return 0xFFFFFFFFu;  // outside the stored picture
-        }
-        return uint32_t{atlas[at]} << 24 | uint32_t{atlas[at + 1]} << 16 | uint32_t{atlas[at + 2]} << 8 |
-               atlas[at + 3];
-    };
-    sqlite3_prepare_v2(db, "SELECT x, y, vertices FROM map_terrain", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const std::pair<int32_t, int32_t> origin{sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)};
-        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
-        std::vector<uint8_t>& vertices = stored.vertices[origin];
-        vertices.assign(bytes, bytes + sqlite3_column_bytes(stmt, 2));
-        std::vector<TerrainVertex> corners(vertices.size() / sizeof(TerrainVertex));
-        std::memcpy(corners.data(), vertices.data(), corners.size() * sizeof(TerrainVertex));
-        std::vector<uint32_t>& texels = stored.texels[origin];
-        for (std::size_t cell = 0; cell + 3 < corners.size(); cell += 4) {
-            for (std::array<float, 2> TerrainVertex::*uv :
-                 {&TerrainVertex::uv, &TerrainVertex::blendUv, &TerrainVertex::extraUv}) {
-                std::array<float, 2> centre{};
-                for (std::size_t k = 0; k < 4; ++k) {
-                    centre[0] += (corners[cell + k].*uv)[0] / 4;
-                    centre[1] += (corners[cell + k].*uv)[1] / 4;
-                }
-                texels.push_back(texel(centre));
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_prepare_v2(
-        db,
-        "SELECT group_concat(edge || ',' || position || ',' || name || ',' || first_tile || ',' || "
-        "num_tiles || ',' || width || ',' || cells, ';') FROM (SELECT * FROM map_terrain_classes "
-        "ORDER BY edge, position)",
-        -1, &stmt, nullptr);
-    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr) {
-        stored.classes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    stored.cells =
-        editor_test::storeText(storePath, "SELECT hex(heights) FROM map") + "/" +
-        editor_test::storeText(storePath,
-                               "SELECT hex(tile_indexes || blend_tile_indexes || extra_blend_indexes || "
-                               "cell_cliff_state) FROM map_terrain_data");
-    return stored;
-}
-
-// The chunks whose vertices differ, and the cells (counted over all chunks)
-// whose corners point at other atlas colours; empty when the two agree.
-std::string differences(const StoredTerrain& got, const StoredTerrain& expected) {
-    std::ostringstream out;
-    int chunks = 0;
-    int cells = 0;
-    for (const auto& [origin, vertices] : expected.vertices) {
-        const auto found = got.vertices.find(origin);
-        if (found == got.vertices.end() || found->second != vertices) {
-            ++chunks;
-        }
-        const std::vector<uint32_t>& want = expected.texels.at(origin);
-        const auto texels = got.texels.find(origin);
-        for (std::size_t i = 0; i < want.size(); i += 3) {
-            if (texels == got.texels.end() || i + 2 >= texels->second.size() ||
-                !std::equal(want.begin() + static_cast<std::ptrdiff_t>(i),
-                            want.begin() + static_cast<std::ptrdiff_t>(i + 3),
-                            texels->second.begin() + static_cast<std::ptrdiff_t>(i))) {
-                ++cells;
-            }
-        }
-    }
-    if (got.vertices.size() != expected.vertices.size()) {
-        out << got.vertices.size() << " chunk rows, " << expected.vertices.size() << " expected; ";
-    }
-    if (chunks > 0 || cells > 0) {
-        out << chunks << " of " << expected.vertices.size() << " chunks hold other vertices, " << cells
-            << " cells point at other atlas colours; ";
-    }
-    if (got.classes != expected.classes) {
-        out << "class rows " << got.classes << " instead of " << expected.classes << "; ";
-    }
-    if (got.cells != expected.cells) {
-        out << "other heights or cell tables";
-    }
-    return out.str();
-}
+using qor_test::differences;
+using qor_test::storedTerrain;
+using qor_test::StoredTerrain;
+using qor_test::texturePicture;
 
 class TerrainTakeBack : public ::testing::Test {
 protected:
@@ -401,46 +271,29 @@ TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaint
     if (real.empty() || !fs::is_regular_file(map) || !fs::is_directory(real / "ini" / "zh104" / "INI")) {
         GTEST_SKIP() << "no real game files (../shared/realdata)";
     }
-    std::string plain;
-    std::string error;
-    ASSERT_TRUE(decompressGameData(qor_test::readFile(map), plain, error)) << error;
     MapFile file;
-    ASSERT_TRUE(parseMap(plain, file, error)) << error;
+    std::string error;
+    ASSERT_TRUE(qor_test::readRealMap(map, file, error)) << error;
     const MapTerrain& terrain = file.terrain;
 
-    gameFolder = dir / "Game";
-    // The real INI tree seen as the game folder's Data, through a link.
-    fs::create_directories(gameFolder);
-    fs::create_directory_symlink(real / "ini" / "zh104", gameFolder / "Data");
-    const std::map<std::string, std::string> types =
-        parseTerrainTypes(qor_test::readFile(real / "ini" / "zh104" / "INI" / "Terrain.ini"));
-    qor_test::GameFolderBuilder game(gameFolder);
-    std::set<std::string> used;
-    uint8_t shade = 20;
-    auto picture = [&](const std::string& type, int32_t tiles) {
-        std::string name = type;
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        const auto found = types.find(name);
-        ASSERT_NE(found, types.end()) << type;
-        used.insert(name);
-        game.loose("Art/Terrain/" + found->second,
-                   texturePicture(static_cast<uint32_t>(64 * std::clamp(tiles, 1, 16)), shade,
-                                  static_cast<uint8_t>(255 - shade)));
-        shade = static_cast<uint8_t>(shade + 9);
-    };
-    for (const MapTextureClass& textureClass : terrain.textureClasses) {
-        picture(textureClass.name, textureClass.width);
-    }
     // Three textures the map does not use, of other sizes than its own.
+    std::set<std::string> used;
+    for (const MapTextureClass& textureClass : terrain.textureClasses) {
+        std::string name = textureClass.name;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        used.insert(name);
+    }
     std::vector<std::string> added;
-    for (const auto& [name, texture] : types) {
+    for (const auto& [name, texture] :
+         parseTerrainTypes(qor_test::readFile(real / "ini" / "zh104" / "INI" / "Terrain.ini"))) {
         if (added.size() < 3 && used.count(name) == 0 && name.rfind("cliff", 0) != 0) {
             added.push_back(name);
-            picture(name, added.size() == 1 ? 8 : added.size() == 2 ? 2 : 4);
         }
     }
     ASSERT_EQ(added.size(), 3u);
+    gameFolder = dir / "Game";
+    ASSERT_EQ(qor_test::makeRealTerrainGame(gameFolder, real, terrain, {{added[0], 8}, {added[1], 2}, {added[2], 4}}),
+              "");
     mapPath = (dir / "Maps" / "MD_GLA03" / "MD_GLA03.map").string();
     fs::create_directories(fs::path(mapPath).parent_path());
     fs::copy_file(map, mapPath);

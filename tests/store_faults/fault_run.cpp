@@ -1,0 +1,286 @@
+#include "store_faults/fault_run.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <sstream>
+
+#include "core/agent/socket_client.h"
+#include "core/document/map_document.h"
+#include "core/editor/editor_core.h"
+#include "core/editor/steady_clock.h"
+
+namespace store_faults {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::chrono::seconds kAnswerLimit{300};
+constexpr std::chrono::seconds kSettleLimit{300};
+// Undo steps walked at most, each way.
+constexpr int kWalkSteps = 24;
+
+std::string request(const std::string& method, const std::string& path, const std::string& body) {
+    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A view without its revision counters: they tell the view to read again,
+// and a write the store refused and the core took back may move them.
+std::string withoutRevisions(const std::string& text) {
+    json value = json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        return text;
+    }
+    std::function<void(json&)> strip = [&](json& node) {
+        if (node.is_object()) {
+            for (auto it = node.begin(); it != node.end();) {
+                const std::string& key = it.key();
+                if (key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) {
+                    it = node.erase(it);
+                } else {
+                    strip(*it);
+                    ++it;
+                }
+            }
+        } else if (node.is_array()) {
+            for (json& item : node) {
+                strip(item);
+            }
+        }
+    };
+    strip(value);
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string digest(const std::string& bytes) {
+    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+}  // namespace
+
+// The system's clock, which the run can leap ahead past the core's pauses
+// (its retry of a store that refused) instead of waiting them out.
+struct CoreRun::Clock : qor_editor::SteadyClock {
+    int64_t nanoseconds() const override { return qor_editor::SteadyClock::system().nanoseconds() + leapt; }
+    int64_t leapt = 0;
+};
+
+CoreRun::CoreRun(const WorldFiles& world, fs::path dir, const std::string& storeName)
+    : dir_(std::move(dir)), storePath_((dir_ / storeName).string()), world_(world), clock_(std::make_unique<Clock>()) {
+    fs::create_directories(dir_ / "UserMaps");
+    core_ = std::make_unique<qor_editor::EditorCore>(storePath_, *clock_);
+    for (const std::string& line : world.setup) {
+        if (std::string refused = send(fill(line)); !refused.empty()) {
+            setupFailure_ = line + ": " + refused;
+            return;
+        }
+        settle();
+        if (core_->workFailure().serial != 0) {
+            setupFailure_ = line + ": " + core_->workFailure().message;
+            return;
+        }
+    }
+    if (!core_->hasMap()) {
+        setupFailure_ = "no map after the setup";
+        return;
+    }
+    if (std::string refused = send("agent.start\t0"); !refused.empty()) {
+        setupFailure_ = "agent.start: " + refused;
+    }
+}
+
+CoreRun::~CoreRun() { core_.reset(); }
+
+std::string CoreRun::fill(const std::string& line) const {
+    std::string text = line;
+    text = replaced(text, "{dir}", dir_.string());
+    text = replaced(text, "{map}", world_.map.string());
+    text = replaced(text, "{qormap}", world_.qormap.string());
+    text = replaced(text, "{game}", world_.game.string());
+    text = replaced(text, "{object}", lastObject_);
+    text = replaced(text, "{polygon}", lastPolygon_);
+    return text;
+}
+
+std::string CoreRun::send(const std::string& line) {
+    try {
+        return core_->send(line);
+    } catch (const std::exception&) {
+        return "error:exception";
+    }
+}
+
+double CoreRun::update() {
+    const double before = threadMilliseconds();
+    const bool watching = watched && watched();
+    try {
+        core_->update();
+    } catch (const std::exception&) {
+        // As the C interface does: the failed job is lost, the rest run later.
+    }
+    const double spent = threadMilliseconds() - before;
+    if (watching) {
+        longestWatched = std::max(longestWatched, spent);
+    }
+    return spent;
+}
+
+Answer CoreRun::ask(const std::string& line) {
+    Answer answer{fill(line), "none", json::object()};
+    agent_test::Client client(core_->agentPort());
+    client.send(request("POST", "/command?timeout=300000", answer.line));
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        update();
+        client.pump();
+        if (auto response = client.take()) {
+            answer.status = response->substr(9, 3);
+            answer.body = json::parse(agent_test::responseBody(*response), nullptr, false);
+            break;
+        }
+    }
+    if (answer.body.is_object()) {
+        if (answer.body.contains("object")) {
+            lastObject_ = answer.body["object"].dump();
+        }
+        if (answer.body.contains("polygon_trigger")) {
+            lastPolygon_ = answer.body["polygon_trigger"].dump();
+        }
+    }
+    return answer;
+}
+
+std::string CoreRun::settle() {
+    const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+    int quietRounds = 0;
+    while (quietRounds < 2) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return "the core's work did not end within " + std::to_string(kSettleLimit.count()) + " s";
+        }
+        update();
+        if (core_->pendingJobCount() > 0) {
+            quietRounds = 0;
+            continue;
+        }
+        // Past any pause before a retry; a few updates show whether work comes of it.
+        clock_->leapt += (qor_editor::EditorCore::kStoreRetryMilliseconds + 100) * 1000000;
+        bool quiet = true;
+        for (int i = 0; i < 3 && quiet; ++i) {
+            update();
+            quiet = core_->pendingJobCount() == 0;
+        }
+        quietRounds = quiet ? quietRounds + 1 : 0;
+    }
+    return "";
+}
+
+std::string CoreRun::get(const std::string& path) {
+    agent_test::Client client(core_->agentPort());
+    client.send(request("GET", path, ""));
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        update();
+        client.pump();
+        if (auto response = client.take()) {
+            return response->substr(9, 3) + " " +
+                   withoutRevisions(replaced(agent_test::responseBody(*response), dir_.string(), "{dir}"));
+        }
+    }
+    return "no answer";
+}
+
+Snapshot CoreRun::snapshot() {
+    Snapshot shot;
+    for (const char* path : {"/state", "/map/objects", "/map/layer", "/map/polygons", "/map/triggers",
+                             "/map/snapshot?layers=water", "/map/terrain", "/map/players", "/map/properties"}) {
+        shot.views[path] = get(path);
+    }
+    shot.terrain = qor_test::storedTerrain(storePath_);
+    const qor_editor::MapDocument* document = core_->document();
+    shot.views["save"] = document != nullptr ? digest(document->save()) : "no map";
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+        const std::string name = fs::relative(entry.path(), dir_).string();
+        if (entry.is_regular_file() && name.rfind(fs::path(storePath_).filename().string(), 0) != 0) {
+            shot.files.push_back(name);
+        }
+    }
+    std::sort(shot.files.begin(), shot.files.end());
+    // The undo and redo walk, each step's map as a save would write it.
+    if (document == nullptr) {
+        return shot;
+    }
+    int undone = 0;
+    for (; undone < kWalkSteps && !core_->document()->undoSteps.empty(); ++undone) {
+        send("map.undo");
+        settle();
+        shot.undoWalk.push_back("undo " + digest(core_->document()->save()));
+    }
+    for (int i = 0; i < undone + 1 && !core_->document()->redoSteps.empty(); ++i) {
+        send("map.redo");
+        settle();
+        shot.undoWalk.push_back("redo " + digest(core_->document()->save()));
+    }
+    shot.undoWalk.push_back(get("/state"));
+    return shot;
+}
+
+std::string firstDifference(const Snapshot& got, const Snapshot& expected) {
+    auto clip = [](const std::string& text, std::size_t at) {
+        const std::size_t from = at > 60 ? at - 60 : 0;
+        return "..." + text.substr(from, 200) + "...";
+    };
+    for (const auto& [name, text] : expected.views) {
+        const auto found = got.views.find(name);
+        const std::string other = found == got.views.end() ? "<missing>" : found->second;
+        if (other != text) {
+            const auto at = std::mismatch(text.begin(), text.end(), other.begin(), other.end());
+            const auto offset = static_cast<std::size_t>(at.first - text.begin());
+            return name + " differs at byte " + std::to_string(offset) + ": " + clip(other, offset) +
+                   " where the reference has " + clip(text, offset);
+        }
+    }
+    if (const std::string terrain = qor_test::differences(got.terrain, expected.terrain); !terrain.empty()) {
+        return "the stored terrain: " + terrain;
+    }
+    if (got.files != expected.files) {
+        std::ostringstream out;
+        out << "the files written:";
+        for (const std::string& file : got.files) {
+            out << " " << file;
+        }
+        out << "; the reference wrote:";
+        for (const std::string& file : expected.files) {
+            out << " " << file;
+        }
+        return out.str();
+    }
+    for (std::size_t i = 0; i < std::max(got.undoWalk.size(), expected.undoWalk.size()); ++i) {
+        const std::string a = i < got.undoWalk.size() ? got.undoWalk[i] : "<end>";
+        const std::string b = i < expected.undoWalk.size() ? expected.undoWalk[i] : "<end>";
+        if (a != b) {
+            const auto at = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
+            const auto offset = static_cast<std::size_t>(at.first - b.begin());
+            return "the undo and redo walk, step " + std::to_string(i + 1) + ": " + clip(a, offset) +
+                   " where the reference has " + clip(b, offset);
+        }
+    }
+    return "";
+}
+
+}  // namespace store_faults
