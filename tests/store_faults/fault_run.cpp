@@ -245,6 +245,18 @@ std::string firstDifference(const Snapshot& got, const Snapshot& expected) {
         const std::size_t from = at > 60 ? at - 60 : 0;
         return "..." + text.substr(from, 200) + "...";
     };
+    if (got.files != expected.files) {
+        std::ostringstream out;
+        out << "the files written:";
+        for (const std::string& file : got.files) {
+            out << " " << file;
+        }
+        out << "; the reference wrote:";
+        for (const std::string& file : expected.files) {
+            out << " " << file;
+        }
+        return out.str();
+    }
     for (const auto& [name, text] : expected.views) {
         const auto found = got.views.find(name);
         const std::string other = found == got.views.end() ? "<missing>" : found->second;
@@ -257,18 +269,6 @@ std::string firstDifference(const Snapshot& got, const Snapshot& expected) {
     }
     if (const std::string terrain = qor_test::differences(got.terrain, expected.terrain); !terrain.empty()) {
         return "the stored terrain: " + terrain;
-    }
-    if (got.files != expected.files) {
-        std::ostringstream out;
-        out << "the files written:";
-        for (const std::string& file : got.files) {
-            out << " " << file;
-        }
-        out << "; the reference wrote:";
-        for (const std::string& file : expected.files) {
-            out << " " << file;
-        }
-        return out.str();
     }
     for (std::size_t i = 0; i < std::max(got.undoWalk.size(), expected.undoWalk.size()); ++i) {
         const std::string a = i < got.undoWalk.size() ? got.undoWalk[i] : "<end>";

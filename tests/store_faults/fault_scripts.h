@@ -25,10 +25,11 @@ struct Script {
 
 const std::vector<Script>& faultScripts();
 
-// Scripts whose failures are faults being mended elsewhere, each with why.
-// A known script that passes is reported, so the entry can go.
+// Failures of faults being mended elsewhere: a failure of the script whose
+// report holds `shows` is told as known and does not fail the check.
 struct KnownFault {
     const char* script;
+    const char* shows;
     const char* why;
 };
 const std::vector<KnownFault>& knownFaults();

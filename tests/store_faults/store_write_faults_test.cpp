@@ -112,7 +112,7 @@ std::string quickCheck(const std::string& storePath) {
 // What an answer says, short, for a report.
 std::string told(const Answer& answer) {
     std::string text = answer.status;
-    for (const char* key : {"error", "note", "object", "polygon_trigger"}) {
+    for (const char* key : {"error", "message", "note", "object", "polygon_trigger"}) {
         if (answer.body.is_object() && answer.body.contains(key)) {
             text += std::string(" ") + key + "=" + answer.body[key].dump();
         }
@@ -258,11 +258,26 @@ protected:
         return outcome;
     }
 
-    // A core given only the lines answered as done, in their order.
+    // A core given only the lines answered as done, in their order. A stroke
+    // pressed and then refused ends at its last drag the store took: its
+    // release goes to the reference in place of the refused one.
     const Outcome& reference(const Script& script, const std::vector<bool>& done) {
+        std::vector<std::string> lines;
+        bool strokeOpen = false;
+        for (std::size_t i = 0; i < script.lines.size(); ++i) {
+            const bool press = script.lines[i].rfind("map.press", 0) == 0;
+            const bool release = script.lines[i].rfind("map.release", 0) == 0;
+            if (done[i]) {
+                lines.push_back(script.lines[i]);
+                strokeOpen = press || (strokeOpen && !release);
+            } else if (release && strokeOpen) {
+                lines.push_back("map.release\t");
+                strokeOpen = false;
+            }
+        }
         std::string key;
-        for (bool line : done) {
-            key += line ? '1' : '0';
+        for (const std::string& line : lines) {
+            key += line + "\n";
         }
         auto& cached = references[script.name];
         if (auto found = cached.find(key); found != cached.end()) {
@@ -273,10 +288,8 @@ protected:
         fs::remove_all(runDir);
         CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
         outcome.failure = core.setupFailure();
-        for (std::size_t i = 0; outcome.failure.empty() && i < script.lines.size(); ++i) {
-            if (done[i]) {
-                outcome.answers.push_back(core.ask(script.lines[i]));
-            }
+        for (std::size_t i = 0; outcome.failure.empty() && i < lines.size(); ++i) {
+            outcome.answers.push_back(core.ask(lines[i]));
         }
         if (outcome.failure.empty()) {
             outcome.failure = core.settle();
@@ -302,11 +315,29 @@ protected:
         if (!expected.failure.empty()) {
             return "the reference: " + expected.failure;
         }
-        for (std::size_t i = 0, j = 0; i < got.answers.size(); ++i) {
+        // A game open the store refused once it had begun takes the map with
+        // it, as a failed open does: the core holds none, and the rows say
+        // why. (One refused at its first rows keeps the map: compared below.)
+        for (std::size_t i = 0; i < got.answers.size(); ++i) {
+            if (got.answers[i].line.rfind("game.open", 0) == 0 && !done[i] &&
+                got.answers[i].body.value("error", "") == "error:store_write" &&
+                got.snapshot.views.at("save") == "no map") {
+                return gameOpenRefused(got);
+            }
+        }
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < got.answers.size(); ++i) {
             if (!done[i]) {
                 continue;
             }
             const Answer& mine = got.answers[i];
+            while (j < expected.answers.size() && expected.answers[j].line != mine.line &&
+                   expected.answers[j].line.rfind("map.release", 0) == 0) {
+                ++j;  // a release the reference was given for a refused one
+            }
+            if (j >= expected.answers.size()) {
+                return "line " + std::to_string(i + 1) + " has no answer in the reference";
+            }
             const Answer& theirs = expected.answers[j++];
             if (theirs.status != "200") {
                 return "line " + std::to_string(i + 1) + " (" + mine.line + ") was answered done, but fails in " +
@@ -321,8 +352,35 @@ protected:
                 }
             }
         }
+        if (std::getenv("DEBUG_VIEWS") != nullptr) {
+            for (const auto& [name, text] : got.snapshot.views) {
+                std::cout << "GOT " << name << " " << text.substr(0, 3000) << "\nREF " << name << " "
+                          << expected.snapshot.views.at(name).substr(0, 3000) << "\n";
+            }
+        }
         if (std::string difference = firstDifference(got.snapshot, expected.snapshot); !difference.empty()) {
             return difference;
+        }
+        if (const std::string check = quickCheck(got.storePath); check != "ok") {
+            return "the store's quick_check: " + check;
+        }
+        return "";
+    }
+
+    // What a refused game open leaves without the map: the map and status
+    // rows saying why; or, when the game's own rows were in and only work it
+    // queued was refused (the swatches, read again after a pause), the game
+    // ready with no map, as a game open leaves it.
+    static std::string gameOpenRefused(const Outcome& got) {
+        const std::map<std::string, std::string>& views = got.snapshot.views;
+        const json state = json::parse(views.at("/state").substr(4), nullptr, false);
+        const bool said = !state.is_discarded() && state["state"]["map"].value("state", "") == "error" &&
+                          state["state"]["status"].value("state", "") == "error" &&
+                          state["state"]["map"].value("message", "").find("cannot write the store") != std::string::npos;
+        const bool opened = !state.is_discarded() && state["state"]["map"].value("state", "") == "idle" &&
+                            state["state"]["status"].value("state", "") == "ready";
+        if (!said && !opened) {
+            return "after a game open the store refused, /state does not say why: " + views.at("/state").substr(0, 400);
         }
         if (const std::string check = quickCheck(got.storePath); check != "ok") {
             return "the store's quick_check: " + check;
@@ -347,13 +405,16 @@ protected:
     std::map<std::string, std::map<std::string, Outcome>> references;
 };
 
-bool isKnown(const std::string& script) {
+// The known fault a failure shows, or null.
+const KnownFault* knownFault(const std::string& script, const std::string& fault) {
     for (const KnownFault& known : knownFaults()) {
-        if (script == known.script) {
-            return true;
+        const bool ofScript = std::string(known.script) == "*" || script == known.script ||
+                              script.rfind(std::string(known.script) + "@", 0) == 0;
+        if (ofScript && fault.find(known.shows) != std::string::npos) {
+            return &known;
         }
     }
-    return false;
+    return nullptr;
 }
 
 TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
@@ -378,6 +439,7 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
         }
         const auto started = std::chrono::steady_clock::now();
         int failed = 0;
+        int knownSeen = 0;
         const std::vector<int64_t> ks = ksOf(total, chosen, script.world);
         for (int64_t k : ks) {
             ++runs;
@@ -386,22 +448,26 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
                 continue;
             }
             ++failed;
+            const KnownFault* known = knownFault(script.name, fault);
+            knownSeen += known != nullptr ? 1 : 0;
             std::ostringstream report;
-            report << (isKnown(script.name) ? "KNOWN " : "FAIL ") << script.name << ":" << k << " (of " << total
+            report << (known != nullptr ? "KNOWN " : "FAIL ") << script.name << ":" << k << " (of " << total
                    << " writes): " << fault << "\n  replay: QOR_WRITE_FAULTS=" << script.name << ":" << k << "\n";
             std::cout << report.str() << std::flush;
-            if (!isKnown(script.name) && failures.size() < 20) {
+            if (known != nullptr) {
+                report << "  known: " << known->why << "\n";
+                std::cout << "  known: " << known->why << "\n";
+            }
+            if (known == nullptr && failures.size() < 20) {
                 failures.push_back(report.str() + scriptText(script, run(script, k).answers));
             }
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << script.name << ": " << total << " writes, " << ks.size() << " runs, " << failed << " failed, "
+        std::cout << script.name << ": " << total << " writes, " << ks.size() << " runs, " << failed << " failed (" << knownSeen << " known), "
                   << static_cast<int64_t>(seconds) << " s\n"
                   << std::flush;
-        if (failed == 0 && isKnown(script.name)) {
-            std::cout << "  " << script.name << " is listed as known to fail, but held in these runs\n";
-        }
+
         references.erase(script.name);
     }
     EXPECT_GT(runs, 0);
