@@ -135,14 +135,16 @@ double CoreRun::update() {
         // As the C interface does: the failed job is lost, the rest run later.
     }
     const double spent = threadMilliseconds() - before;
-    if (watching) {
-        longestWatched = std::max(longestWatched, spent);
+    if (watching && spent > longestWatched) {
+        longestWatched = spent;
+        longestWatchedDuring = asking_;
     }
     return spent;
 }
 
 Answer CoreRun::ask(const std::string& line) {
     Answer answer{fill(line), "none", json::object()};
+    asking_ = answer.line;
     agent_test::Client client(core_->agentPort());
     client.send(request("POST", "/command?timeout=300000", answer.line));
     const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
@@ -155,6 +157,7 @@ Answer CoreRun::ask(const std::string& line) {
             break;
         }
     }
+    asking_ = "settling";
     if (answer.body.is_object()) {
         if (answer.body.contains("object")) {
             lastObject_ = answer.body["object"].dump();

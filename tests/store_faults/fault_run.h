@@ -69,6 +69,7 @@ public:
     // The longest update (thread CPU milliseconds) while `watched` held.
     std::function<bool()> watched;
     double longestWatched = 0;
+    std::string longestWatchedDuring;  // the line asked then, or "settling"
 
 private:
     std::string fill(const std::string& line) const;
@@ -85,6 +86,7 @@ private:
     std::string setupFailure_;
     std::string lastObject_ = "0";
     std::string lastPolygon_ = "0";
+    std::string asking_ = "settling";
 };
 
 // The first difference between two snapshots, or empty.

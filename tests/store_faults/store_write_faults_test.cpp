@@ -5,7 +5,8 @@
 // written and the store are those of a core given only the lines answered
 // as done. QOR_WRITE_FAULTS picks the runs: unset, a sample of k for each
 // script; "all", every k of every script; "<script>" or "<script>:<k>", one
-// script, or one run to replay.
+// script, or one run to replay (QOR_WRITE_FAULTS_VIEWS=1 prints then what
+// both cores show).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -42,8 +43,9 @@ constexpr int64_t kSampleReal = 0;
 constexpr int64_t kSampleFixture = 6;
 constexpr int64_t kSampleReal = 2;
 #endif
-// An update that runs this long on its thread while the store refuses holds
-// the core far past its 40 ms slice.
+// An update that runs this long on its thread while the store refuses, and
+// twice as long as any update of the script with room, holds the core far
+// past its 40 ms slice (an edit of a whole map runs in one update anyway).
 constexpr double kHeldUpdateMilliseconds = 250;
 
 const char* const kFaultedFolder = "faulted-run";
@@ -149,6 +151,7 @@ struct Outcome {
     Snapshot snapshot;
     std::string failure;  // of the run itself: the setup, its settling
     std::string storePath;
+    double longestUpdate = 0;  // thread CPU milliseconds, of the updates watched
 };
 
 class StoreWriteFaults : public ::testing::Test {
@@ -240,7 +243,8 @@ protected:
             return outcome;
         }
         faults.refuseFrom(k);
-        core.watched = [&] { return faults.refusing(); };
+        // With room (k 0) every update is watched: the script's own longest.
+        core.watched = [&] { return k == 0 || faults.refusing(); };
         for (const std::string& line : script.lines) {
             outcome.answers.push_back(core.ask(line));
         }
@@ -250,9 +254,11 @@ protected:
             *writes = faults.counted();
         }
         outcome.failure = core.settle();
-        if (outcome.failure.empty() && held > kHeldUpdateMilliseconds) {
+        outcome.longestUpdate = held;
+        const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
+        if (outcome.failure.empty() && k > 0 && held > limit) {
             outcome.failure = "an update ran " + std::to_string(static_cast<int64_t>(held)) +
-                              " ms on its thread while the store refused writes";
+                              " ms on its thread while the store refused writes, during " + core.longestWatchedDuring;
         }
         outcome.snapshot = core.snapshot();
         return outcome;
@@ -352,7 +358,7 @@ protected:
                 }
             }
         }
-        if (std::getenv("DEBUG_VIEWS") != nullptr) {
+        if (std::getenv("QOR_WRITE_FAULTS_VIEWS") != nullptr) {
             for (const auto& [name, text] : got.snapshot.views) {
                 std::cout << "GOT " << name << " " << text.substr(0, 3000) << "\nREF " << name << " "
                           << expected.snapshot.views.at(name).substr(0, 3000) << "\n";
@@ -403,6 +409,7 @@ protected:
     qor_test::TempDir dir;
     std::map<World, WorldFiles> worlds;
     std::map<std::string, std::map<std::string, Outcome>> references;
+    std::map<std::string, double> roomLongest;  // by script: its longest update with room
 };
 
 // The known fault a failure shows, or null.
@@ -433,6 +440,7 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
         int64_t total = 0;
         const Outcome whole = run(script, 0, &total);
         ASSERT_EQ(whole.failure, "") << script.name;
+        roomLongest[script.name] = whole.longestUpdate;
         for (std::size_t i = 0; i < whole.answers.size(); ++i) {
             ASSERT_EQ(whole.answers[i].status, "200")
                 << script.name << " with room, line " << i + 1 << ":\n" << scriptText(script, whole.answers);
