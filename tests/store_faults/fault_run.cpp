@@ -40,8 +40,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// A view without its revision counters: they tell the view to read again,
-// and a write the store refused and the core took back may move them.
+// A view without its counters (revisions, the note's serial): they tell the
+// view to read again, and a write the store refused and the core took back
+// may move them.
 std::string withoutRevisions(const std::string& text) {
     json value = json::parse(text, nullptr, false);
     if (value.is_discarded()) {
@@ -51,7 +52,7 @@ std::string withoutRevisions(const std::string& text) {
         if (node.is_object()) {
             for (auto it = node.begin(); it != node.end();) {
                 const std::string& key = it.key();
-                if (key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) {
+                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) || key == "note_serial") {
                     it = node.erase(it);
                 } else {
                     strip(*it);
@@ -243,47 +244,112 @@ Snapshot CoreRun::snapshot() {
     return shot;
 }
 
-std::string firstDifference(const Snapshot& got, const Snapshot& expected) {
-    auto clip = [](const std::string& text, std::size_t at) {
-        const std::size_t from = at > 60 ? at - 60 : 0;
-        return "..." + text.substr(from, 200) + "...";
-    };
+namespace {
+
+std::string clipped(const std::string& text) { return text.size() > 240 ? text.substr(0, 240) + "..." : text; }
+
+// Each leaf where two answers differ, by its path ("map.last_object"), at
+// most `limit` of them.
+void leafDifferences(const json& got, const json& expected, const std::string& path,
+                     std::vector<std::string>& out, std::size_t limit) {
+    if (out.size() >= limit) {
+        return;
+    }
+    if (got.is_object() && expected.is_object()) {
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const std::string at = path.empty() ? it.key() : path + "." + it.key();
+            if (!got.contains(it.key())) {
+                out.push_back(at + ": missing, the reference has " + clipped(it.value().dump()));
+            } else {
+                leafDifferences(got[it.key()], it.value(), at, out, limit);
+            }
+        }
+        for (auto it = got.begin(); it != got.end(); ++it) {
+            if (!expected.contains(it.key())) {
+                out.push_back((path.empty() ? it.key() : path + "." + it.key()) + ": " + clipped(it.value().dump()) +
+                              ", not in the reference");
+            }
+        }
+        return;
+    }
+    if (got.is_array() && expected.is_array() && got.size() == expected.size()) {
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            leafDifferences(got[i], expected[i], path + "[" + std::to_string(i) + "]", out, limit);
+        }
+        return;
+    }
+    if (got != expected) {
+        out.push_back(path + ": " + clipped(got.dump(-1, ' ', false, json::error_handler_t::replace)) +
+                      " where the reference has " +
+                      clipped(expected.dump(-1, ' ', false, json::error_handler_t::replace)));
+    }
+}
+
+// "200 {...}": the status and the parsed body.
+std::pair<std::string, json> viewParts(const std::string& text) {
+    return {text.substr(0, 3), text.size() > 4 ? json::parse(text.substr(4), nullptr, false) : json()};
+}
+
+}  // namespace
+
+std::vector<std::string> differences(const Snapshot& got, const Snapshot& expected) {
+    constexpr std::size_t kPerView = 4;
+    std::vector<std::string> out;
     if (got.files != expected.files) {
-        std::ostringstream out;
-        out << "the files written:";
+        std::ostringstream text;
+        text << "the files written:";
         for (const std::string& file : got.files) {
-            out << " " << file;
+            text << " " << file;
         }
-        out << "; the reference wrote:";
+        text << "; the reference wrote:";
         for (const std::string& file : expected.files) {
-            out << " " << file;
+            text << " " << file;
         }
-        return out.str();
+        out.push_back(text.str());
     }
     for (const auto& [name, text] : expected.views) {
         const auto found = got.views.find(name);
         const std::string other = found == got.views.end() ? "<missing>" : found->second;
-        if (other != text) {
-            const auto at = std::mismatch(text.begin(), text.end(), other.begin(), other.end());
-            const auto offset = static_cast<std::size_t>(at.first - text.begin());
-            return name + " differs at byte " + std::to_string(offset) + ": " + clip(other, offset) +
-                   " where the reference has " + clip(text, offset);
+        if (other == text) {
+            continue;
+        }
+        const auto [status, body] = viewParts(other);
+        const auto [expectedStatus, expectedBody] = viewParts(text);
+        std::vector<std::string> leaves;
+        if (status == expectedStatus && !body.is_discarded() && !expectedBody.is_discarded()) {
+            leafDifferences(body, expectedBody, "", leaves, kPerView);
+        }
+        if (leaves.empty()) {
+            leaves.push_back(clipped(other) + " where the reference has " + clipped(text));
+        }
+        for (const std::string& leaf : leaves) {
+            out.push_back(name + " " + leaf);
         }
     }
-    if (const std::string terrain = qor_test::differences(got.terrain, expected.terrain); !terrain.empty()) {
-        return "the stored terrain: " + terrain;
+    if (const std::string terrain = qor_test::differences(got.terrain, expected.terrain, qor_test::AtlasLayout::any);
+        !terrain.empty()) {
+        out.push_back("the stored terrain: " + terrain);
     }
     for (std::size_t i = 0; i < std::max(got.undoWalk.size(), expected.undoWalk.size()); ++i) {
         const std::string a = i < got.undoWalk.size() ? got.undoWalk[i] : "<end>";
         const std::string b = i < expected.undoWalk.size() ? expected.undoWalk[i] : "<end>";
         if (a != b) {
-            const auto at = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-            const auto offset = static_cast<std::size_t>(at.first - b.begin());
-            return "the undo and redo walk, step " + std::to_string(i + 1) + ": " + clip(a, offset) +
-                   " where the reference has " + clip(b, offset);
+            std::vector<std::string> leaves;
+            const auto [status, body] = viewParts(a);
+            const auto [expectedStatus, expectedBody] = viewParts(b);
+            if (a.rfind("200 ", 0) == 0 && b.rfind("200 ", 0) == 0) {
+                leafDifferences(body, expectedBody, "", leaves, kPerView);
+            }
+            if (leaves.empty()) {
+                leaves.push_back(clipped(a) + " where the reference has " + clipped(b));
+            }
+            for (const std::string& leaf : leaves) {
+                out.push_back("the undo and redo walk, step " + std::to_string(i + 1) + ": " + leaf);
+            }
+            break;
         }
     }
-    return "";
+    return out;
 }
 
 }  // namespace store_faults

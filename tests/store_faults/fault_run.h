@@ -89,7 +89,8 @@ private:
     std::string asking_ = "settling";
 };
 
-// The first difference between two snapshots, or empty.
-std::string firstDifference(const Snapshot& got, const Snapshot& expected);
+// Where two snapshots differ: the files, each leaf of each view (a few a
+// view), the stored terrain, and the first step of the undo walk that does.
+std::vector<std::string> differences(const Snapshot& got, const Snapshot& expected);
 
 }  // namespace store_faults

@@ -110,17 +110,20 @@ namespace store_faults {
 const std::vector<KnownFault>& knownFaults() {
     // A script's name covers its runs on every world; "*" is every script.
     static const std::vector<KnownFault> known = {
-        {"paint_new_texture", "/map/terrain differs",
+        {"paint_new_texture@defcon6", "",
          "h-paint: a refused paint of a new texture at 15 classes is published once there is room"},
         {"paint_stroke", "", "h-stroke: a stroke whose later drag or release is refused loses the accepted part"},
         {"height_stroke", "", "h-stroke: a stroke whose later drag or release is refused loses the accepted part"},
-        {"new_map", "the files written: UserMaps/Fresh/Fresh.qormap",
-         "h-opens: a refused map.new leaves its file"},
+        {"new_map", "the files written: UserMaps/Fresh/Fresh.qormap", "h-opens: a refused map.new leaves its file"},
         {"saves", "answered object", "h-ids: an answer names an object its line did not make"},
-        {"*", "\"last_object\":0,",
+        {"*", "state.map.last_object: 0 where",
          "h-ids: the core's later writes (a kept map, a save published late) set the map row's last object to 0"},
-        {"*", "\"edit_message\":\"error: cannot write the store",
-         "h-kept: the kept map back, the store's refusal stays as the map's note"},
+        {"opens", "\"error: cannot write the store",
+         "h-kept: with the kept map back, the store's refusal stays as the map's and the editor's note"},
+        {"new_map", "\"error: cannot write the store",
+         "h-kept: with the kept map back, the store's refusal stays as the map's and the editor's note"},
+        {"opens", "note_kind: \"error\"", "h-kept: with the kept map back, the editor's note stays an error"},
+        {"new_map", "note_kind: \"error\"", "h-kept: with the kept map back, the editor's note stays an error"},
     };
     return known;
 }

@@ -304,22 +304,22 @@ protected:
         return cached.emplace(key, std::move(outcome)).first->second;
     }
 
-    // The first way the run at k is not one the editor may have, or empty.
-    std::string judge(const Script& script, int64_t k) {
+    // Every way the run at k is not one the editor may have.
+    std::vector<std::string> judge(const Script& script, int64_t k) {
         const Outcome got = run(script, k);
         if (!got.failure.empty()) {
-            return got.failure;
+            return {got.failure};
         }
+        std::vector<std::string> faults;
         std::vector<bool> done;
         for (std::size_t i = 0; i < got.answers.size(); ++i) {
             if (std::string fault = answerFault(got.answers[i]); !fault.empty()) {
-                return "line " + std::to_string(i + 1) + " (" + got.answers[i].line + "): " + fault;
+                faults.push_back("line " + std::to_string(i + 1) + " (" + got.answers[i].line + "): " + fault);
             }
             done.push_back(got.answers[i].done());
         }
-        const Outcome& expected = reference(script, done);
-        if (!expected.failure.empty()) {
-            return "the reference: " + expected.failure;
+        if (const std::string check = quickCheck(got.storePath); check != "ok") {
+            faults.push_back("the store's quick_check: " + check);
         }
         // A game open the store refused once it had begun takes the map with
         // it, as a failed open does: the core holds none, and the rows say
@@ -328,8 +328,16 @@ protected:
             if (got.answers[i].line.rfind("game.open", 0) == 0 && !done[i] &&
                 got.answers[i].body.value("error", "") == "error:store_write" &&
                 got.snapshot.views.at("save") == "no map") {
-                return gameOpenRefused(got);
+                if (std::string fault = gameOpenRefused(got); !fault.empty()) {
+                    faults.push_back(fault);
+                }
+                return faults;
             }
+        }
+        const Outcome& expected = reference(script, done);
+        if (!expected.failure.empty()) {
+            faults.push_back("the reference: " + expected.failure);
+            return faults;
         }
         std::size_t j = 0;
         for (std::size_t i = 0; i < got.answers.size(); ++i) {
@@ -342,19 +350,21 @@ protected:
                 ++j;  // a release the reference was given for a refused one
             }
             if (j >= expected.answers.size()) {
-                return "line " + std::to_string(i + 1) + " has no answer in the reference";
+                faults.push_back("line " + std::to_string(i + 1) + " has no answer in the reference");
+                break;
             }
             const Answer& theirs = expected.answers[j++];
             if (theirs.status != "200") {
-                return "line " + std::to_string(i + 1) + " (" + mine.line + ") was answered done, but fails in " +
-                       "a core given only the lines answered done: " + told(theirs);
+                faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line +
+                                 ") was answered done, but fails in a core given only the lines answered done: " +
+                                 told(theirs));
             }
             for (const char* key : {"object", "polygon_trigger"}) {
                 const std::string a = mine.body.contains(key) ? mine.body[key].dump() : "none";
                 const std::string b = theirs.body.contains(key) ? theirs.body[key].dump() : "none";
                 if (a != b) {
-                    return "line " + std::to_string(i + 1) + " (" + mine.line + ") answered " + key + " " + a +
-                           " where its own work made " + b;
+                    faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line + ") answered " + key + " " +
+                                     a + " where its own work made " + b);
                 }
             }
         }
@@ -364,13 +374,10 @@ protected:
                           << expected.snapshot.views.at(name).substr(0, 3000) << "\n";
             }
         }
-        if (std::string difference = firstDifference(got.snapshot, expected.snapshot); !difference.empty()) {
-            return difference;
+        for (std::string& difference : differences(got.snapshot, expected.snapshot)) {
+            faults.push_back(std::move(difference));
         }
-        if (const std::string check = quickCheck(got.storePath); check != "ok") {
-            return "the store's quick_check: " + check;
-        }
-        return "";
+        return faults;
     }
 
     // What a refused game open leaves without the map: the map and status
@@ -451,16 +458,36 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
         const std::vector<int64_t> ks = ksOf(total, chosen, script.world);
         for (int64_t k : ks) {
             ++runs;
-            const std::string fault = judge(script, k);
-            if (fault.empty()) {
+            const std::vector<std::string> faults = judge(script, k);
+            if (faults.empty()) {
                 continue;
             }
+            // The first fault no known one explains, else the first known one.
+            const KnownFault* known = nullptr;
+            std::string fault;
+            for (const std::string& each : faults) {
+                const KnownFault* explained = knownFault(script.name, each);
+                if (explained == nullptr) {
+                    fault = each;
+                    known = nullptr;
+                    break;
+                }
+                if (known == nullptr) {
+                    known = explained;
+                    fault = each;
+                }
+            }
             ++failed;
-            const KnownFault* known = knownFault(script.name, fault);
             knownSeen += known != nullptr ? 1 : 0;
             std::ostringstream report;
             report << (known != nullptr ? "KNOWN " : "FAIL ") << script.name << ":" << k << " (of " << total
-                   << " writes): " << fault << "\n  replay: QOR_WRITE_FAULTS=" << script.name << ":" << k << "\n";
+                   << " writes): " << fault;
+            report << "\n  replay: QOR_WRITE_FAULTS=" << script.name << ":" << k << "\n";
+            for (const std::string& each : faults) {
+                if (each != fault) {
+                    report << "  also: " << each << "\n";
+                }
+            }
             std::cout << report.str() << std::flush;
             if (known != nullptr) {
                 report << "  known: " << known->why << "\n";
