@@ -23,8 +23,9 @@ constexpr std::chrono::seconds kSettleLimit{300};
 constexpr int kWalkSteps = 24;
 
 std::string request(const std::string& method, const std::string& path, const std::string& body) {
-    return method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    return method + " " + path +
+           " HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
 }
 
 double threadMilliseconds() {
@@ -52,7 +53,8 @@ std::string withoutRevisions(const std::string& text) {
         if (node.is_object()) {
             for (auto it = node.begin(); it != node.end();) {
                 const std::string& key = it.key();
-                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) || key == "note_serial") {
+                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) ||
+                    key == "note_serial") {
                     it = node.erase(it);
                 } else {
                     strip(*it);
@@ -83,7 +85,10 @@ struct CoreRun::Clock : qor_editor::SteadyClock {
 };
 
 CoreRun::CoreRun(const WorldFiles& world, fs::path dir, const std::string& storeName)
-    : dir_(std::move(dir)), storePath_((dir_ / storeName).string()), world_(world), clock_(std::make_unique<Clock>()) {
+    : dir_(std::move(dir)),
+      storePath_((dir_ / storeName).string()),
+      world_(world),
+      clock_(std::make_unique<Clock>()) {
     fs::create_directories(dir_ / "UserMaps");
     core_ = std::make_unique<qor_editor::EditorCore>(storePath_, *clock_);
     for (const std::string& line : world.setup) {
@@ -106,7 +111,9 @@ CoreRun::CoreRun(const WorldFiles& world, fs::path dir, const std::string& store
     }
 }
 
-CoreRun::~CoreRun() { core_.reset(); }
+CoreRun::~CoreRun() {
+    core_.reset();
+}
 
 std::string CoreRun::fill(const std::string& line) const {
     std::string text = line;
@@ -211,8 +218,9 @@ std::string CoreRun::get(const std::string& path) {
 
 Snapshot CoreRun::snapshot() {
     Snapshot shot;
-    for (const char* path : {"/state", "/map/objects", "/map/layer", "/map/polygons", "/map/triggers",
-                             "/map/snapshot?layers=water", "/map/terrain", "/map/players", "/map/properties"}) {
+    for (const char* path :
+         {"/state", "/map/objects", "/map/layer", "/map/polygons", "/map/triggers",
+          "/map/snapshot?layers=water", "/map/terrain", "/map/players", "/map/properties"}) {
         shot.views[path] = get(path);
     }
     shot.terrain = qor_test::storedTerrain(storePath_);
@@ -246,7 +254,9 @@ Snapshot CoreRun::snapshot() {
 
 namespace {
 
-std::string clipped(const std::string& text) { return text.size() > 240 ? text.substr(0, 240) + "..." : text; }
+std::string clipped(const std::string& text) {
+    return text.size() > 240 ? text.substr(0, 240) + "..." : text;
+}
 
 // Each leaf where two answers differ, by its path ("map.last_object"), at
 // most `limit` of them.
@@ -266,8 +276,8 @@ void leafDifferences(const json& got, const json& expected, const std::string& p
         }
         for (auto it = got.begin(); it != got.end(); ++it) {
             if (!expected.contains(it.key())) {
-                out.push_back((path.empty() ? it.key() : path + "." + it.key()) + ": " + clipped(it.value().dump()) +
-                              ", not in the reference");
+                out.push_back((path.empty() ? it.key() : path + "." + it.key()) + ": " +
+                              clipped(it.value().dump()) + ", not in the reference");
             }
         }
         return;
@@ -326,7 +336,8 @@ std::vector<std::string> differences(const Snapshot& got, const Snapshot& expect
             out.push_back(name + " " + leaf);
         }
     }
-    if (const std::string terrain = qor_test::differences(got.terrain, expected.terrain, qor_test::AtlasLayout::any);
+    if (const std::string terrain =
+            qor_test::differences(got.terrain, expected.terrain, qor_test::AtlasLayout::any);
         !terrain.empty()) {
         out.push_back("the stored terrain: " + terrain);
     }

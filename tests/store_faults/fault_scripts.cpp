@@ -1,6 +1,5 @@
 #include "store_faults/fault_scripts.h"
 
-
 namespace store_faults {
 namespace {
 
@@ -8,23 +7,27 @@ namespace {
 // into world units, and the textures a paint takes.
 struct Places {
     World world;
-    double side;               // world units across the part of the map the scripts use
-    double originX, originY;   // its corner
-    const char* newTexture;    // one the map does not use yet
-    const char* usedTexture;   // one it does
+    double side;              // world units across the part of the map the scripts use
+    double originX, originY;  // its corner
+    const char* newTexture;   // one the map does not use yet
+    const char* usedTexture;  // one it does
 };
 
 const Places kFixture{World::fixture, 1000, 50, 50, "TESnow01", "TEGrass01"};
 const Places kDefcon6{World::defcon6, 2400, 900, 900, "desertD", "SandMediumType13d"};
 
-std::string number(double value) { return std::to_string(static_cast<int64_t>(value)); }
+std::string number(double value) {
+    return std::to_string(static_cast<int64_t>(value));
+}
 
 std::vector<Script> scriptsOf(const Places& p, const char* suffix) {
     auto x = [&](double f) { return number(p.originX + f * p.side); };
     auto y = [&](double f) { return number(p.originY + f * p.side); };
     auto tabbed = [&](double fx, double fy) { return x(fx) + "\t" + y(fy); };
     auto comma = [&](double fx, double fy) { return x(fx) + "," + y(fy); };
-    auto disc = [&](double fx, double fy, int r) { return "disc:" + comma(fx, fy) + "," + std::to_string(r); };
+    auto disc = [&](double fx, double fy, int r) {
+        return "disc:" + comma(fx, fy) + "," + std::to_string(r);
+    };
     const std::string rect = "rect:" + comma(0.1, 0.6) + "," + comma(0.3, 0.8);
     const std::string newTexture = p.newTexture;
     const std::string usedTexture = p.usedTexture;
@@ -49,7 +52,8 @@ std::vector<Script> scriptsOf(const Places& p, const char* suffix) {
              }
              return lines;
          }()},
-        {"paint_new_texture", p.world, withTakeBack({"terrain.paint\t" + disc(0.5, 0.5, 30) + "\t" + newTexture + "\tnone"})},
+        {"paint_new_texture", p.world,
+         withTakeBack({"terrain.paint\t" + disc(0.5, 0.5, 30) + "\t" + newTexture + "\tnone"})},
         {"paint_used_texture", p.world,
          withTakeBack({"terrain.paint\t" + disc(0.2, 0.5, 40) + "\t" + usedTexture + "\tnone"})},
         {"terrain_tools", p.world,
@@ -67,18 +71,25 @@ std::vector<Script> scriptsOf(const Places& p, const char* suffix) {
                        "polygon.insert_point\t{polygon}\t1\t" + tabbed(0.7, 0.55)})},
         {"layer_and_triggers", p.world,
          withTakeBack({"mapobj.override\tAmericaTankCrusader", "triggers.add\t\tFaultTrigger"})},
-        {"saves", p.world,
-         {"map.move\t1\t" + tabbed(0.45, 0.45), "map.save\t{dir}/UserMaps/Own/Own.qormap", "map.save_as\tNamed",
-          "map.save\t{dir}/Elsewhere/Other.qormap", "map.undo"}},
-        {"opens", p.world, {"map.move\t1\t" + tabbed(0.45, 0.45), "map.open\t{qormap}", "map.undo", "map.open\t{map}"}},
-        {"new_map", p.world, {"map.move\t1\t" + tabbed(0.45, 0.45), "map.new\tFresh\t96\t96\t10\t10\t" + usedTexture + "\t2",
-                              "map.place\tAmericaTankCrusader\t300\t300\t0\t"}},
+        {"saves",
+         p.world,
+         {"map.move\t1\t" + tabbed(0.45, 0.45), "map.save\t{dir}/UserMaps/Own/Own.qormap",
+          "map.save_as\tNamed", "map.save\t{dir}/Elsewhere/Other.qormap", "map.undo"}},
+        {"opens",
+         p.world,
+         {"map.move\t1\t" + tabbed(0.45, 0.45), "map.open\t{qormap}", "map.undo", "map.open\t{map}"}},
+        {"new_map",
+         p.world,
+         {"map.move\t1\t" + tabbed(0.45, 0.45), "map.new\tFresh\t96\t96\t10\t10\t" + usedTexture + "\t2",
+          "map.place\tAmericaTankCrusader\t300\t300\t0\t"}},
         {"game_open", p.world, {"map.move\t1\t" + tabbed(0.45, 0.45), "game.open\t{game}"}},
-        {"height_stroke", p.world,
+        {"height_stroke",
+         p.world,
          {"terrain.tool\traise", "terrain.brush\tround\t30\t0", "map.press\t" + tabbed(0.3, 0.7) + "\t\t\t10",
-          "map.drag\t" + tabbed(0.35, 0.72), "map.drag\t" + tabbed(0.4, 0.74), "map.drag\t" + tabbed(0.45, 0.76),
-          "map.release\t", "map.undo", "map.redo"}},
-        {"paint_stroke", p.world,
+          "map.drag\t" + tabbed(0.35, 0.72), "map.drag\t" + tabbed(0.4, 0.74),
+          "map.drag\t" + tabbed(0.45, 0.76), "map.release\t", "map.undo", "map.redo"}},
+        {"paint_stroke",
+         p.world,
          {"terrain.tool\tpaint", "terrain.texture\t" + newTexture, "terrain.brush\tround\t20\t0",
           "map.press\t" + tabbed(0.7, 0.3) + "\t\t\t10", "map.drag\t" + tabbed(0.75, 0.32),
           "map.drag\t" + tabbed(0.8, 0.34), "map.release\t", "map.undo", "map.redo"}},
@@ -112,18 +123,23 @@ const std::vector<KnownFault>& knownFaults() {
     static const std::vector<KnownFault> known = {
         {"paint_new_texture@defcon6", "",
          "h-paint: a refused paint of a new texture at 15 classes is published once there is room"},
-        {"paint_stroke", "", "h-stroke: a stroke whose later drag or release is refused loses the accepted part"},
-        {"height_stroke", "", "h-stroke: a stroke whose later drag or release is refused loses the accepted part"},
-        {"new_map", "the files written: UserMaps/Fresh/Fresh.qormap", "h-opens: a refused map.new leaves its file"},
+        {"paint_stroke", "",
+         "h-stroke: a stroke whose later drag or release is refused loses the accepted part"},
+        {"height_stroke", "",
+         "h-stroke: a stroke whose later drag or release is refused loses the accepted part"},
+        {"new_map", "the files written: UserMaps/Fresh/Fresh.qormap",
+         "h-opens: a refused map.new leaves its file"},
         {"saves", "answered object", "h-ids: an answer names an object its line did not make"},
         {"*", "state.map.last_object: 0 where",
-         "h-ids: the core's later writes (a kept map, a save published late) set the map row's last object to 0"},
+         "h-ids: the core's later writes (a kept map, a save published late) set the map row's last object "
+         "to 0"},
         {"opens", "\"error: cannot write the store",
          "h-kept: with the kept map back, the store's refusal stays as the map's and the editor's note"},
         {"new_map", "\"error: cannot write the store",
          "h-kept: with the kept map back, the store's refusal stays as the map's and the editor's note"},
         {"opens", "note_kind: \"error\"", "h-kept: with the kept map back, the editor's note stays an error"},
-        {"new_map", "note_kind: \"error\"", "h-kept: with the kept map back, the editor's note stays an error"},
+        {"new_map", "note_kind: \"error\"",
+         "h-kept: with the kept map back, the editor's note stays an error"},
     };
     return known;
 }

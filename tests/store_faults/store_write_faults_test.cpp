@@ -135,7 +135,8 @@ std::string answerFault(const Answer& answer) {
         return "";
     }
     if (answer.status == "409") {
-        if (body.value("ok", true) || !body.contains("error") || (!body.contains("note") && !body.contains("message"))) {
+        if (body.value("ok", true) || !body.contains("error") ||
+            (!body.contains("note") && !body.contains("message"))) {
             return "answered 409 without its reason";
         }
         if (body.contains("object") || body.contains("polygon_trigger")) {
@@ -167,8 +168,11 @@ protected:
         game.loose("Data/INI/Object/Test.ini", ini.text());
         std::string terrainIni;
         uint8_t shade = 40;
-        for (const auto& [name, side] : std::map<std::string, uint32_t>{
-                 {"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}, {"TERock01", 512}}) {
+        for (const auto& [name, side] : std::map<std::string, uint32_t>{{"TEDesert1", 128},
+                                                                        {"TEGrass01", 128},
+                                                                        {"TEGrass02", 256},
+                                                                        {"TESnow01", 64},
+                                                                        {"TERock01", 512}}) {
             terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
             game.loose("Art/Terrain/" + name + ".tga",
                        qor_test::texturePicture(side, shade, static_cast<uint8_t>(250 - shade)));
@@ -258,7 +262,8 @@ protected:
         const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
         if (outcome.failure.empty() && k > 0 && held > limit) {
             outcome.failure = "an update ran " + std::to_string(static_cast<int64_t>(held)) +
-                              " ms on its thread while the store refused writes, during " + core.longestWatchedDuring;
+                              " ms on its thread while the store refused writes, during " +
+                              core.longestWatchedDuring;
         }
         outcome.snapshot = core.snapshot();
         return outcome;
@@ -314,7 +319,8 @@ protected:
         std::vector<bool> done;
         for (std::size_t i = 0; i < got.answers.size(); ++i) {
             if (std::string fault = answerFault(got.answers[i]); !fault.empty()) {
-                faults.push_back("line " + std::to_string(i + 1) + " (" + got.answers[i].line + "): " + fault);
+                faults.push_back("line " + std::to_string(i + 1) + " (" + got.answers[i].line +
+                                 "): " + fault);
             }
             done.push_back(got.answers[i].done());
         }
@@ -355,16 +361,17 @@ protected:
             }
             const Answer& theirs = expected.answers[j++];
             if (theirs.status != "200") {
-                faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line +
-                                 ") was answered done, but fails in a core given only the lines answered done: " +
-                                 told(theirs));
+                faults.push_back(
+                    "line " + std::to_string(i + 1) + " (" + mine.line +
+                    ") was answered done, but fails in a core given only the lines answered done: " +
+                    told(theirs));
             }
             for (const char* key : {"object", "polygon_trigger"}) {
                 const std::string a = mine.body.contains(key) ? mine.body[key].dump() : "none";
                 const std::string b = theirs.body.contains(key) ? theirs.body[key].dump() : "none";
                 if (a != b) {
-                    faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line + ") answered " + key + " " +
-                                     a + " where its own work made " + b);
+                    faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line + ") answered " +
+                                     key + " " + a + " where its own work made " + b);
                 }
             }
         }
@@ -387,13 +394,15 @@ protected:
     static std::string gameOpenRefused(const Outcome& got) {
         const std::map<std::string, std::string>& views = got.snapshot.views;
         const json state = json::parse(views.at("/state").substr(4), nullptr, false);
-        const bool said = !state.is_discarded() && state["state"]["map"].value("state", "") == "error" &&
-                          state["state"]["status"].value("state", "") == "error" &&
-                          state["state"]["map"].value("message", "").find("cannot write the store") != std::string::npos;
+        const bool said =
+            !state.is_discarded() && state["state"]["map"].value("state", "") == "error" &&
+            state["state"]["status"].value("state", "") == "error" &&
+            state["state"]["map"].value("message", "").find("cannot write the store") != std::string::npos;
         const bool opened = !state.is_discarded() && state["state"]["map"].value("state", "") == "idle" &&
                             state["state"]["status"].value("state", "") == "ready";
         if (!said && !opened) {
-            return "after a game open the store refused, /state does not say why: " + views.at("/state").substr(0, 400);
+            return "after a game open the store refused, /state does not say why: " +
+                   views.at("/state").substr(0, 400);
         }
         if (const std::string check = quickCheck(got.storePath); check != "ok") {
             return "the store's quick_check: " + check;
@@ -449,8 +458,8 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
         ASSERT_EQ(whole.failure, "") << script.name;
         roomLongest[script.name] = whole.longestUpdate;
         for (std::size_t i = 0; i < whole.answers.size(); ++i) {
-            ASSERT_EQ(whole.answers[i].status, "200")
-                << script.name << " with room, line " << i + 1 << ":\n" << scriptText(script, whole.answers);
+            ASSERT_EQ(whole.answers[i].status, "200") << script.name << " with room, line " << i + 1 << ":\n"
+                                                      << scriptText(script, whole.answers);
         }
         const auto started = std::chrono::steady_clock::now();
         int failed = 0;
@@ -499,8 +508,8 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << script.name << ": " << total << " writes, " << ks.size() << " runs, " << failed << " failed (" << knownSeen << " known), "
-                  << static_cast<int64_t>(seconds) << " s\n"
+        std::cout << script.name << ": " << total << " writes, " << ks.size() << " runs, " << failed
+                  << " failed (" << knownSeen << " known), " << static_cast<int64_t>(seconds) << " s\n"
                   << std::flush;
 
         references.erase(script.name);

@@ -18,11 +18,14 @@ sqlite3* openStore(const std::string& path) {
     EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                               qor_editor::sql::bufferedLogVfs()),
               SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(x)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     return db;
 }
 
-int insert(sqlite3* db) { return sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr); }
+int insert(sqlite3* db) {
+    return sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr);
+}
 
 TEST(WriteFaults, TheKthWriteOfTheNamedStoreAndEveryLaterOneFailUntilRoomIsGiven) {
     qor_test::TempDir dir;

@@ -36,7 +36,8 @@ std::atomic<WriteFaults*> installedFaults{nullptr};
 // SQLITE_FULL when a test's WriteFaults refuses this write.
 int faultedWrite(const ShimFile* f) {
     WriteFaults* faults = installedFaults.load(std::memory_order_acquire);
-    if (faults == nullptr || f->name == nullptr || std::strstr(f->name, faults->pathPart.c_str()) == nullptr) {
+    if (faults == nullptr || f->name == nullptr ||
+        std::strstr(f->name, faults->pathPart.c_str()) == nullptr) {
         return SQLITE_OK;
     }
     const int64_t n = ++faults->counted;
@@ -342,7 +343,9 @@ const char* shimNextSystemCall(sqlite3_vfs*, const char* name) {
 
 }  // namespace
 
-void setWriteFaults(WriteFaults* faults) { installedFaults.store(faults, std::memory_order_release); }
+void setWriteFaults(WriteFaults* faults) {
+    installedFaults.store(faults, std::memory_order_release);
+}
 
 const char* bufferedLogVfs() {
     static constexpr const char* kName = "qor-unix-gathered-log";

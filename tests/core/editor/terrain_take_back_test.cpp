@@ -280,7 +280,8 @@ TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaint
     std::set<std::string> used;
     for (const MapTextureClass& textureClass : terrain.textureClasses) {
         std::string name = textureClass.name;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         used.insert(name);
     }
     std::vector<std::string> added;
@@ -292,7 +293,8 @@ TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaint
     }
     ASSERT_EQ(added.size(), 3u);
     gameFolder = dir / "Game";
-    ASSERT_EQ(qor_test::makeRealTerrainGame(gameFolder, real, terrain, {{added[0], 8}, {added[1], 2}, {added[2], 4}}),
+    ASSERT_EQ(qor_test::makeRealTerrainGame(gameFolder, real, terrain,
+                                            {{added[0], 8}, {added[1], 2}, {added[2], 4}}),
               "");
     mapPath = (dir / "Maps" / "MD_GLA03" / "MD_GLA03.map").string();
     fs::create_directories(fs::path(mapPath).parent_path());
