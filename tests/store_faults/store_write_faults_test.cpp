@@ -18,8 +18,6 @@
 #include <set>
 #include <sstream>
 
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
 #include "fixtures/real_terrain_game.h"
 #include "fixtures/stored_terrain.h"
@@ -162,23 +160,11 @@ protected:
         WorldFiles& world = worlds[World::fixture];
         world.world = World::fixture;
         const fs::path root = dir / "fixture";
-        qor_test::GameFolderBuilder game(root / "Game");
-        qor_test::IniWriter ini;
-        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
-        game.loose("Data/INI/Object/Test.ini", ini.text());
-        std::string terrainIni;
-        uint8_t shade = 40;
-        for (const auto& [name, side] : std::map<std::string, uint32_t>{{"TEDesert1", 128},
-                                                                        {"TEGrass01", 128},
-                                                                        {"TEGrass02", 256},
-                                                                        {"TESnow01", 64},
-                                                                        {"TERock01", 512}}) {
-            terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
-            game.loose("Art/Terrain/" + name + ".tga",
-                       qor_test::texturePicture(side, shade, static_cast<uint8_t>(250 - shade)));
-            shade = static_cast<uint8_t>(shade + 30);
-        }
-        game.loose("Data/INI/Terrain.ini", terrainIni);
+        qor_test::writeTexturedGame(root / "Game", {{"TEDesert1", 128},
+                                                    {"TEGrass01", 128},
+                                                    {"TEGrass02", 256},
+                                                    {"TESnow01", 64},
+                                                    {"TERock01", 512}});
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
         spec.terrain = qor_test::makeTerrain(120, 120, 4);
         world.game = root / "Game";
