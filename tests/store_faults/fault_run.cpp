@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -77,11 +78,16 @@ std::string digest(const std::string& bytes) {
 
 }  // namespace
 
-// The system's clock, which the run can leap ahead past the core's pauses
-// (its retry of a store that refused) instead of waiting them out.
+// A clock that moves a little at each reading, so that the core's slices,
+// and with them its writes, come alike in every run of a script whatever
+// the machine's speed (a k replays); the run leaps it past the core's
+// pauses (its retry of a store that refused) instead of waiting them out.
 struct CoreRun::Clock : qor_editor::SteadyClock {
-    int64_t nanoseconds() const override { return qor_editor::SteadyClock::system().nanoseconds() + leapt; }
-    int64_t leapt = 0;
+    static constexpr int64_t kTickNanoseconds = 20000;
+    int64_t nanoseconds() const override { return now += kTickNanoseconds; }
+    void sleepMilliseconds(int64_t ms) const override { now += ms * 1000000; }
+    void leap(int64_t ms) { now += ms * 1000000; }
+    mutable std::atomic<int64_t> now{0};
 };
 
 CoreRun::CoreRun(const WorldFiles& world, fs::path dir, const std::string& storeName)
@@ -190,7 +196,7 @@ std::string CoreRun::settle() {
             continue;
         }
         // Past any pause before a retry; a few updates show whether work comes of it.
-        clock_->leapt += (qor_editor::EditorCore::kStoreRetryMilliseconds + 100) * 1000000;
+        clock_->leap(qor_editor::EditorCore::kStoreRetryMilliseconds + 100);
         bool quiet = true;
         for (int i = 0; i < 3 && quiet; ++i) {
             update();

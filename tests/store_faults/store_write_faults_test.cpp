@@ -429,8 +429,9 @@ const KnownFault* knownFault(const std::string& script, const std::string& fault
 TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
     const Selection chosen = selection();
     makeFixtureWorld();
-    const bool real = makeDefcon6World();
-    if (!real) {
+    // Under the sanitizers a default run keeps to the fixture world.
+    const bool wantReal = chosen.all || kSampleReal > 0;
+    if (wantReal && !makeDefcon6World()) {
         std::cout << "no real game files (../shared/realdata): the Defcon6 scripts are skipped\n";
     }
     int runs = 0;

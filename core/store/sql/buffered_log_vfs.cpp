@@ -40,7 +40,9 @@ int faultedWrite(const ShimFile* f) {
         std::strstr(f->name, faults->pathPart.c_str()) == nullptr) {
         return SQLITE_OK;
     }
-    const int64_t n = ++faults->counted;
+    const bool counts =
+        faults->countedThread == std::thread::id{} || faults->countedThread == std::this_thread::get_id();
+    const int64_t n = counts ? ++faults->counted : faults->counted.load();
     const int64_t from = faults->refuseFrom.load();
     if (from > 0 && n >= from) {
         ++faults->refused;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace qor_editor::sql {
 
@@ -27,10 +28,14 @@ const char* bufferedLogVfs();
 // xTruncate and xSync of either. The n-th such call on a file whose path
 // holds `pathPart` (the store's name: its log and shared memory share it)
 // fails with SQLITE_FULL once n reaches refuseFrom, as does every later one
-// until refuseFrom is set back to 0 ("room"). Only tests install one; with
-// none installed a write costs one load of a null pointer.
+// until refuseFrom is set back to 0 ("room"). With countedThread set, only
+// that thread's writes are counted (another's, such as the log's
+// checkpoints, come when they will), though all are refused alike. Only
+// tests install one; with none installed a write costs one load of a null
+// pointer.
 struct WriteFaults {
     std::string pathPart;
+    std::thread::id countedThread{};
     std::atomic<int64_t> counted{0};
     std::atomic<int64_t> refuseFrom{0};  // 0: every write is taken
     std::atomic<int64_t> refused{0};
