@@ -162,8 +162,13 @@ Answer CoreRun::ask(const std::string& line) {
     agent_test::Client client(core_->agentPort());
     client.send(request("POST", "/command?timeout=300000", answer.line));
     const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (int turn = 1; std::chrono::steady_clock::now() < deadline; ++turn) {
         update();
+        // A look at the socket waits a few milliseconds: while work is
+        // pending the answer rarely comes, so only every few updates.
+        if (core_->pendingJobCount() > 0 && turn % 8 != 0) {
+            continue;
+        }
         client.pump();
         if (auto response = client.take()) {
             answer.status = response->substr(9, 3);

@@ -38,7 +38,7 @@ constexpr int64_t kSampledPast = 50;
 constexpr int64_t kSampleFixture = 2;
 constexpr int64_t kSampleReal = 0;
 #else
-constexpr int64_t kSampleFixture = 6;
+constexpr int64_t kSampleFixture = 10;
 constexpr int64_t kSampleReal = 2;
 #endif
 // An update that runs this long on its thread while the store refuses, and
@@ -88,7 +88,7 @@ std::vector<int64_t> ksOf(int64_t total, const Selection& chosen, World world) {
     const int64_t samples = world == World::fixture ? kSampleFixture : kSampleReal;
     std::set<int64_t> spread;
     for (int64_t i = 0; i < samples; ++i) {
-        spread.insert(1 + i * total / std::max<int64_t>(samples, 1));
+        spread.insert(1 + (2 * i + 1) * total / (2 * samples));  // the middles of equal parts
     }
     return {spread.begin(), spread.end()};
 }
