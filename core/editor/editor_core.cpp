@@ -541,6 +541,7 @@ void EditorCore::runJobs() {
     republishMarkedTerrain();
     forgetStoreRefusalOnceWritten();
     resumeTextureSwatches();
+    resumeMapModels();
     keepLineNote();
     std::optional<Job> job = jobs.takeWorking(hooks);
     if (!job) {
@@ -680,8 +681,12 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
             } else if (auto* model = std::get_if<commands::OpenModel>(&job)) {
                 setModelState(model->model, "error", message);
             } else if (std::holds_alternative<LoadMapModels>(job)) {
-                // The next model edit queues the loading again.
+                // The next model edit queues the loading again; one the store
+                // refused is also tried again after its pause.
                 mapModels.loadQueued = false;
+                if (dynamic_cast<const StoreError*>(&failure) != nullptr) {
+                    modelsRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
+                }
             }
             return true;
         });

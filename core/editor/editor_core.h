@@ -231,6 +231,7 @@ public:
     // Swatches whose run the store refused as a whole are queued again once
     // their pause is over.
     void resumeTextureSwatches();
+    void resumeMapModels();
     // How long work the store refused as a whole waits before it is tried
     // again, so that a full disk costs a try now and then, not every update.
     static constexpr int64_t kStoreRetryMilliseconds = 1000;
@@ -505,6 +506,8 @@ private:
     std::vector<std::pair<int64_t, std::string>> swatchList;
     // When swatches the store refused may be tried again (the clock's ms).
     std::optional<int64_t> swatchRetryAt_;
+    // When the map's models, whose loading the store refused, load again.
+    std::optional<int64_t> modelsRetryAt_;
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
     bool republishPending = false;

@@ -155,4 +155,16 @@ void EditorCore::runLoadMapModels() {
     }
 }
 
+void EditorCore::resumeMapModels() {
+    if (!modelsRetryAt_ || clock.milliseconds() < *modelsRetryAt_) {
+        return;
+    }
+    modelsRetryAt_.reset();
+    // Queued already by an edit since, or the map they were of has gone.
+    if (!mapModels.loadQueued && modelLoader && modelCursor < mapModels.pending.size()) {
+        mapModels.loadQueued = true;
+        jobs.append(LoadMapModels{});
+    }
+}
+
 }  // namespace qor_editor

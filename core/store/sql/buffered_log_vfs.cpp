@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -27,7 +28,28 @@ struct ShimFile {
     // A log's database, and a database's log (both of one connection).
     ShimFile* database = nullptr;
     ShimFile* log = nullptr;
+    const char* name = nullptr;  // SQLite keeps it while the file is open
 };
+
+std::atomic<WriteFaults*> installedFaults{nullptr};
+
+// SQLITE_FULL when a test's WriteFaults refuses this write.
+int faultedWrite(const ShimFile* f) {
+    WriteFaults* faults = installedFaults.load(std::memory_order_acquire);
+    if (faults == nullptr || f->name == nullptr ||
+        std::strstr(f->name, faults->pathPart.c_str()) == nullptr) {
+        return SQLITE_OK;
+    }
+    const bool counts =
+        faults->countedThread == std::thread::id{} || faults->countedThread == std::this_thread::get_id();
+    const int64_t n = counts ? ++faults->counted : faults->counted.load();
+    const int64_t from = faults->refuseFrom.load();
+    if (from > 0 && n >= from) {
+        ++faults->refused;
+        return SQLITE_FULL;
+    }
+    return SQLITE_OK;
+}
 
 sqlite3_vfs* root() {
     static sqlite3_vfs* system = sqlite3_vfs_find("unix");
@@ -115,6 +137,9 @@ int shimRead(sqlite3_file* file, void* data, int bytes, sqlite3_int64 offset) {
 
 int shimWrite(sqlite3_file* file, const void* data, int bytes, sqlite3_int64 offset) {
     ShimFile* f = shim(file);
+    if (const int rc = faultedWrite(f); rc != SQLITE_OK) {
+        return rc;
+    }
     if (f->isLog) {
         return logWrite(f, data, bytes, offset);
     }
@@ -123,6 +148,9 @@ int shimWrite(sqlite3_file* file, const void* data, int bytes, sqlite3_int64 off
 
 int shimTruncate(sqlite3_file* file, sqlite3_int64 size) {
     ShimFile* f = shim(file);
+    if (const int rc = faultedWrite(f); rc != SQLITE_OK) {
+        return rc;
+    }
     if (const int rc = flushRun(f); rc != SQLITE_OK) {
         return rc;
     }
@@ -131,6 +159,9 @@ int shimTruncate(sqlite3_file* file, sqlite3_int64 size) {
 
 int shimSync(sqlite3_file* file, int flags) {
     ShimFile* f = shim(file);
+    if (const int rc = faultedWrite(f); rc != SQLITE_OK) {
+        return rc;
+    }
     if (const int rc = flushRun(f); rc != SQLITE_OK) {
         return rc;
     }
@@ -254,6 +285,7 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
         return SQLITE_CANTOPEN;
     }
     f->base.pMethods = &kMethods;
+    f->name = name;
     if ((flags & SQLITE_OPEN_WAL) != 0 && name != nullptr) {
         f->isLog = true;
         sqlite3_file* database = sqlite3_database_file_object(name);
@@ -312,6 +344,10 @@ const char* shimNextSystemCall(sqlite3_vfs*, const char* name) {
 }
 
 }  // namespace
+
+void setWriteFaults(WriteFaults* faults) {
+    installedFaults.store(faults, std::memory_order_release);
+}
 
 const char* bufferedLogVfs() {
     static constexpr const char* kName = "qor-unix-gathered-log";

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
 namespace qor_editor::sql {
 
 // The name of a VFS that is the system's own ("unix") except that a
@@ -16,6 +21,27 @@ namespace qor_editor::sql {
 // any shared-memory lock or barrier of its database. Registered once, on
 // first use; never the process's default.
 const char* bufferedLogVfs();
+
+// A full disk as tests make it, one write at a time. A write is a call that
+// asks the disk for room or for what it holds to be lasting: xWrite on the
+// database or its log (counted as SQLite makes it, before any gathering),
+// xTruncate and xSync of either. The n-th such call on a file whose path
+// holds `pathPart` (the store's name: its log and shared memory share it)
+// fails with SQLITE_FULL once n reaches refuseFrom, as does every later one
+// until refuseFrom is set back to 0 ("room"). With countedThread set, only
+// that thread's writes are counted (another's, such as the log's
+// checkpoints, come when they will), though all are refused alike. Only
+// tests install one; with none installed a write costs one load of a null
+// pointer.
+struct WriteFaults {
+    std::string pathPart;
+    std::thread::id countedThread{};
+    std::atomic<int64_t> counted{0};
+    std::atomic<int64_t> refuseFrom{0};  // 0: every write is taken
+    std::atomic<int64_t> refused{0};
+};
+// Not owned; nullptr takes it away. Set while no store write is under way.
+void setWriteFaults(WriteFaults* faults);
 
 // The system VFS writes less than 128 KiB a call (it masks larger sizes).
 inline constexpr int kLogRunBytes = 127 * 1024;

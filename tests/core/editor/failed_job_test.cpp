@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -96,6 +97,31 @@ TEST_F(FailedJobs, ModelsOfAFailedLoadAreLoadedByTheNextOne) {
     EXPECT_EQ(query("SELECT group_concat(name, ',') FROM (SELECT name FROM map_model_textures ORDER BY name)"),
               "soldier.tga,tank.tga");
     EXPECT_EQ(query("SELECT models_loaded FROM map"), "2");
+}
+
+// A loading the store refused is tried again after the store's pause: once
+// the store takes writes, the map's models load with no edit after it.
+TEST_F(FailedJobs, ModelsOfALoadTheStoreRefusedLoadOnceItTakesWrites) {
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Game").string()), "");
+    settle();
+    failWrites("BEFORE INSERT ON map_model_textures");
+    ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+    EXPECT_GE(settleCountingFailures(), 1);
+    ASSERT_EQ(query("SELECT state FROM map"), "ready");
+    ASSERT_EQ(query("SELECT models_loaded FROM map"), "0");
+    healWrites();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (query("SELECT models_loaded FROM map") != "1" && std::chrono::steady_clock::now() < deadline) {
+        try {
+            core->update();
+        } catch (const std::exception&) {
+            // A run before the heal was seen fails; the next one is due after the pause.
+        }
+    }
+    EXPECT_EQ(query("SELECT models_loaded FROM map"), "1");
+    EXPECT_EQ(query("SELECT group_concat(state, ',') FROM map_models"), "ready");
+    EXPECT_EQ(query("SELECT group_concat(name, ',') FROM map_model_textures"), "tank.tga");
 }
 
 }  // namespace

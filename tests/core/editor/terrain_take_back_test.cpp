@@ -26,11 +26,11 @@
 #include "core/gamedata/game_tables.h"
 #include "core/mapfile/map_file.h"
 #include "core/terrain/terrain_chunks.h"
-#include "fixtures/game_folder_builder.h"
-#include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
+#include "fixtures/real_terrain_game.h"
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
+#include "fixtures/stored_terrain.h"
 #include "fixtures/temp_dir.h"
 #include "fixtures/texture_builder.h"
 #include "agent_answers.h"
@@ -195,22 +195,9 @@ protected:
         std::unique_ptr<EditorCore> core;
     };
 
-    // A game whose Terrain.ini names the map's textures and the new ones,
-    // each picture a whole number of 64 x 64 tiles as the game's are.
+    // A game whose Terrain.ini names the map's textures and the new ones.
     void makeGame(const std::map<std::string, uint32_t>& textures) {
-        qor_test::GameFolderBuilder game(dir / "Game");
-        qor_test::IniWriter ini;
-        ini.object({.name = "AmericaTankCrusader", .model = "TANK"});
-        game.loose("Data/INI/Object/Test.ini", ini.text());
-        std::string terrainIni;
-        uint8_t shade = 40;
-        for (const auto& [name, side] : textures) {
-            terrainIni += "Terrain " + name + "\n  Texture = " + name + ".tga\n  Class = GRASS\nEnd\n";
-            game.loose("Art/Terrain/" + name + ".tga",
-                       texturePicture(side, shade, static_cast<uint8_t>(250 - shade)));
-            shade = static_cast<uint8_t>(shade + 30);
-        }
-        game.loose("Data/INI/Terrain.ini", terrainIni);
+        qor_test::writeTexturedGame(dir / "Game", textures);
         gameFolder = dir / "Game";
     }
 

@@ -1,0 +1,377 @@
+#include "store_faults/fault_run.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <sstream>
+
+#include "core/agent/socket_client.h"
+#include "core/document/map_document.h"
+#include "core/editor/editor_core.h"
+#include "core/editor/steady_clock.h"
+
+namespace store_faults {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::chrono::seconds kAnswerLimit{300};
+constexpr std::chrono::seconds kSettleLimit{300};
+// Undo steps walked at most, each way.
+constexpr int kWalkSteps = 24;
+
+std::string request(const std::string& method, const std::string& path, const std::string& body) {
+    return method + " " + path +
+           " HTTP/1.1\r\nHost: localhost\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+}
+
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A view without its counters (revisions, the note's serial): they tell the
+// view to read again, and a write the store refused and the core took back
+// may move them.
+std::string withoutRevisions(const std::string& text) {
+    json value = json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        return text;
+    }
+    std::function<void(json&)> strip = [&](json& node) {
+        if (node.is_object()) {
+            for (auto it = node.begin(); it != node.end();) {
+                const std::string& key = it.key();
+                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) ||
+                    key == "note_serial") {
+                    it = node.erase(it);
+                } else {
+                    strip(*it);
+                    ++it;
+                }
+            }
+        } else if (node.is_array()) {
+            for (json& item : node) {
+                strip(item);
+            }
+        }
+    };
+    strip(value);
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string digest(const std::string& bytes) {
+    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+}  // namespace
+
+// A clock that moves a little at each reading, so that the core's slices,
+// and with them its writes, come alike in every run of a script whatever
+// the machine's speed (a k replays); the run leaps it past the core's
+// pauses (its retry of a store that refused) instead of waiting them out.
+struct CoreRun::Clock : qor_editor::SteadyClock {
+    static constexpr int64_t kTickNanoseconds = 20000;
+    int64_t nanoseconds() const override { return now += kTickNanoseconds; }
+    void sleepMilliseconds(int64_t ms) const override { now += ms * 1000000; }
+    void leap(int64_t ms) { now += ms * 1000000; }
+    mutable std::atomic<int64_t> now{0};
+};
+
+CoreRun::CoreRun(const WorldFiles& world, fs::path dir, const std::string& storeName)
+    : dir_(std::move(dir)),
+      storePath_((dir_ / storeName).string()),
+      world_(world),
+      clock_(std::make_unique<Clock>()) {
+    fs::create_directories(dir_ / "UserMaps");
+    core_ = std::make_unique<qor_editor::EditorCore>(storePath_, *clock_);
+    for (const std::string& line : world.setup) {
+        if (std::string refused = send(fill(line)); !refused.empty()) {
+            setupFailure_ = line + ": " + refused;
+            return;
+        }
+        settle();
+        if (core_->workFailure().serial != 0) {
+            setupFailure_ = line + ": " + core_->workFailure().message;
+            return;
+        }
+    }
+    if (!core_->hasMap()) {
+        setupFailure_ = "no map after the setup";
+        return;
+    }
+    if (std::string refused = send("agent.start\t0"); !refused.empty()) {
+        setupFailure_ = "agent.start: " + refused;
+    }
+}
+
+CoreRun::~CoreRun() {
+    core_.reset();
+}
+
+std::string CoreRun::fill(const std::string& line) const {
+    std::string text = line;
+    text = replaced(text, "{dir}", dir_.string());
+    text = replaced(text, "{map}", world_.map.string());
+    text = replaced(text, "{qormap}", world_.qormap.string());
+    text = replaced(text, "{game}", world_.game.string());
+    text = replaced(text, "{object}", lastObject_);
+    text = replaced(text, "{polygon}", lastPolygon_);
+    return text;
+}
+
+std::string CoreRun::send(const std::string& line) {
+    try {
+        return core_->send(line);
+    } catch (const std::exception&) {
+        return "error:exception";
+    }
+}
+
+double CoreRun::update() {
+    const double before = threadMilliseconds();
+    const bool watching = watched && watched();
+    try {
+        core_->update();
+    } catch (const std::exception&) {
+        // As the C interface does: the failed job is lost, the rest run later.
+    }
+    const double spent = threadMilliseconds() - before;
+    if (watching && spent > longestWatched) {
+        longestWatched = spent;
+        longestWatchedDuring = asking_;
+    }
+    return spent;
+}
+
+Answer CoreRun::ask(const std::string& line) {
+    Answer answer{fill(line), "none", json::object()};
+    asking_ = answer.line;
+    agent_test::Client client(core_->agentPort());
+    client.send(request("POST", "/command?timeout=300000", answer.line));
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+    for (int turn = 1; std::chrono::steady_clock::now() < deadline; ++turn) {
+        update();
+        // A look at the socket waits a few milliseconds: while work is
+        // pending the answer rarely comes, so only every few updates.
+        if (core_->pendingJobCount() > 0 && turn % 8 != 0) {
+            continue;
+        }
+        client.pump();
+        if (auto response = client.take()) {
+            answer.status = response->substr(9, 3);
+            answer.body = json::parse(agent_test::responseBody(*response), nullptr, false);
+            break;
+        }
+    }
+    asking_ = "settling";
+    if (answer.body.is_object()) {
+        if (answer.body.contains("object")) {
+            lastObject_ = answer.body["object"].dump();
+        }
+        if (answer.body.contains("polygon_trigger")) {
+            lastPolygon_ = answer.body["polygon_trigger"].dump();
+        }
+    }
+    return answer;
+}
+
+std::string CoreRun::settle() {
+    const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+    int quietRounds = 0;
+    while (quietRounds < 2) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return "the core's work did not end within " + std::to_string(kSettleLimit.count()) + " s";
+        }
+        update();
+        if (core_->pendingJobCount() > 0) {
+            quietRounds = 0;
+            continue;
+        }
+        // Past any pause before a retry; a few updates show whether work comes of it.
+        clock_->leap(qor_editor::EditorCore::kStoreRetryMilliseconds + 100);
+        bool quiet = true;
+        for (int i = 0; i < 3 && quiet; ++i) {
+            update();
+            quiet = core_->pendingJobCount() == 0;
+        }
+        quietRounds = quiet ? quietRounds + 1 : 0;
+    }
+    return "";
+}
+
+std::string CoreRun::get(const std::string& path) {
+    agent_test::Client client(core_->agentPort());
+    client.send(request("GET", path, ""));
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        update();
+        client.pump();
+        if (auto response = client.take()) {
+            return response->substr(9, 3) + " " +
+                   withoutRevisions(replaced(agent_test::responseBody(*response), dir_.string(), "{dir}"));
+        }
+    }
+    return "no answer";
+}
+
+Snapshot CoreRun::snapshot() {
+    Snapshot shot;
+    for (const char* path :
+         {"/state", "/map/objects", "/map/layer", "/map/polygons", "/map/triggers",
+          "/map/snapshot?layers=water", "/map/terrain", "/map/players", "/map/properties"}) {
+        shot.views[path] = get(path);
+    }
+    shot.terrain = qor_test::storedTerrain(storePath_);
+    const qor_editor::MapDocument* document = core_->document();
+    shot.views["save"] = document != nullptr ? digest(document->save()) : "no map";
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+        const std::string name = fs::relative(entry.path(), dir_).string();
+        if (entry.is_regular_file() && name.rfind(fs::path(storePath_).filename().string(), 0) != 0) {
+            shot.files.push_back(name);
+        }
+    }
+    std::sort(shot.files.begin(), shot.files.end());
+    // The undo and redo walk, each step's map as a save would write it.
+    if (document == nullptr) {
+        return shot;
+    }
+    int undone = 0;
+    for (; undone < kWalkSteps && !core_->document()->undoSteps.empty(); ++undone) {
+        send("map.undo");
+        settle();
+        shot.undoWalk.push_back("undo " + digest(core_->document()->save()));
+    }
+    for (int i = 0; i < undone + 1 && !core_->document()->redoSteps.empty(); ++i) {
+        send("map.redo");
+        settle();
+        shot.undoWalk.push_back("redo " + digest(core_->document()->save()));
+    }
+    shot.undoWalk.push_back(get("/state"));
+    return shot;
+}
+
+namespace {
+
+std::string clipped(const std::string& text) {
+    return text.size() > 240 ? text.substr(0, 240) + "..." : text;
+}
+
+// Each leaf where two answers differ, by its path ("map.last_object"), at
+// most `limit` of them.
+void leafDifferences(const json& got, const json& expected, const std::string& path,
+                     std::vector<std::string>& out, std::size_t limit) {
+    if (out.size() >= limit) {
+        return;
+    }
+    if (got.is_object() && expected.is_object()) {
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const std::string at = path.empty() ? it.key() : path + "." + it.key();
+            if (!got.contains(it.key())) {
+                out.push_back(at + ": missing, the reference has " + clipped(it.value().dump()));
+            } else {
+                leafDifferences(got[it.key()], it.value(), at, out, limit);
+            }
+        }
+        for (auto it = got.begin(); it != got.end(); ++it) {
+            if (!expected.contains(it.key())) {
+                out.push_back((path.empty() ? it.key() : path + "." + it.key()) + ": " +
+                              clipped(it.value().dump()) + ", not in the reference");
+            }
+        }
+        return;
+    }
+    if (got.is_array() && expected.is_array() && got.size() == expected.size()) {
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            leafDifferences(got[i], expected[i], path + "[" + std::to_string(i) + "]", out, limit);
+        }
+        return;
+    }
+    if (got != expected) {
+        out.push_back(path + ": " + clipped(got.dump(-1, ' ', false, json::error_handler_t::replace)) +
+                      " where the reference has " +
+                      clipped(expected.dump(-1, ' ', false, json::error_handler_t::replace)));
+    }
+}
+
+// "200 {...}": the status and the parsed body.
+std::pair<std::string, json> viewParts(const std::string& text) {
+    return {text.substr(0, 3), text.size() > 4 ? json::parse(text.substr(4), nullptr, false) : json()};
+}
+
+}  // namespace
+
+std::vector<std::string> differences(const Snapshot& got, const Snapshot& expected) {
+    constexpr std::size_t kPerView = 4;
+    std::vector<std::string> out;
+    if (got.files != expected.files) {
+        std::ostringstream text;
+        text << "the files written:";
+        for (const std::string& file : got.files) {
+            text << " " << file;
+        }
+        text << "; the reference wrote:";
+        for (const std::string& file : expected.files) {
+            text << " " << file;
+        }
+        out.push_back(text.str());
+    }
+    for (const auto& [name, text] : expected.views) {
+        const auto found = got.views.find(name);
+        const std::string other = found == got.views.end() ? "<missing>" : found->second;
+        if (other == text) {
+            continue;
+        }
+        const auto [status, body] = viewParts(other);
+        const auto [expectedStatus, expectedBody] = viewParts(text);
+        std::vector<std::string> leaves;
+        if (status == expectedStatus && !body.is_discarded() && !expectedBody.is_discarded()) {
+            leafDifferences(body, expectedBody, "", leaves, kPerView);
+        }
+        if (leaves.empty()) {
+            leaves.push_back(clipped(other) + " where the reference has " + clipped(text));
+        }
+        for (const std::string& leaf : leaves) {
+            out.push_back(name + " " + leaf);
+        }
+    }
+    if (const std::string terrain =
+            qor_test::differences(got.terrain, expected.terrain, qor_test::AtlasLayout::any);
+        !terrain.empty()) {
+        out.push_back("the stored terrain: " + terrain);
+    }
+    for (std::size_t i = 0; i < std::max(got.undoWalk.size(), expected.undoWalk.size()); ++i) {
+        const std::string a = i < got.undoWalk.size() ? got.undoWalk[i] : "<end>";
+        const std::string b = i < expected.undoWalk.size() ? expected.undoWalk[i] : "<end>";
+        if (a != b) {
+            std::vector<std::string> leaves;
+            const auto [status, body] = viewParts(a);
+            const auto [expectedStatus, expectedBody] = viewParts(b);
+            if (a.rfind("200 ", 0) == 0 && b.rfind("200 ", 0) == 0) {
+                leafDifferences(body, expectedBody, "", leaves, kPerView);
+            }
+            if (leaves.empty()) {
+                leaves.push_back(clipped(a) + " where the reference has " + clipped(b));
+            }
+            for (const std::string& leaf : leaves) {
+                out.push_back("the undo and redo walk, step " + std::to_string(i + 1) + ": " + leaf);
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace store_faults

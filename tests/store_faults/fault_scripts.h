@@ -1,0 +1,37 @@
+#pragma once
+
+// The scripts the store-write-faults check runs: short runs of command
+// lines, each sent through the agent, on a map of their world.
+
+#include <string>
+#include <vector>
+
+namespace store_faults {
+
+enum class World {
+    fixture,  // a map and game built in code: always there
+    defcon6,  // the real Defcon6 on the real INI tree, four new textures painted first (15 classes)
+};
+
+// A line's text may name, in braces: {dir} the run's own folder, {map} the
+// map the run opened, {qormap} a .qormap of it, {game} the game folder,
+// {object} and {polygon} the ids the last answer of this run that gave one
+// named ("0" before any).
+struct Script {
+    std::string name;
+    World world;
+    std::vector<std::string> lines;
+};
+
+const std::vector<Script>& faultScripts();
+
+// Failures of faults being mended elsewhere: a failure of the script whose
+// report holds `shows` is told as known and does not fail the check.
+struct KnownFault {
+    const char* script;
+    const char* shows;
+    const char* why;
+};
+const std::vector<KnownFault>& knownFaults();
+
+}  // namespace store_faults

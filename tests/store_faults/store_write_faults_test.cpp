@@ -1,0 +1,510 @@
+// Every store write refused in turn: each script runs once to count its
+// writes, then again with the k-th write and every later one refused until
+// room is given back, for k over the count. After each run every answer
+// says what happened to its own line, and the map, its history, the files
+// written and the store are those of a core given only the lines answered
+// as done. QOR_WRITE_FAULTS picks the runs: unset, a sample of k for each
+// script; "all", every k of every script; "<script>" or "<script>:<k>", one
+// script, or one run to replay (QOR_WRITE_FAULTS_VIEWS=1 prints then what
+// both cores show).
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "fixtures/map_builder.h"
+#include "fixtures/real_terrain_game.h"
+#include "fixtures/stored_terrain.h"
+#include "fixtures/temp_dir.h"
+#include "fixtures/write_faults.h"
+#include "store_faults/fault_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace store_faults;
+
+// Every k up to this is run by "all"; past it an even sample of kSampledPast.
+constexpr int64_t kEveryKUpTo = 200;
+constexpr int64_t kSampledPast = 50;
+// The ks a default run takes of each script, spread over its writes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kSampleFixture = 2;
+constexpr int64_t kSampleReal = 0;
+#else
+constexpr int64_t kSampleFixture = 10;
+constexpr int64_t kSampleReal = 2;
+#endif
+// An update that runs this long on its thread while the store refuses, and
+// twice as long as any update of the script with room, holds the core far
+// past its 40 ms slice (an edit of a whole map runs in one update anyway).
+constexpr double kHeldUpdateMilliseconds = 250;
+
+const char* const kFaultedFolder = "faulted-run";
+
+struct Selection {
+    bool all = false;
+    std::string script;  // empty: every script
+    int64_t k = 0;       // 0: the script's ks
+};
+
+Selection selection() {
+    Selection chosen;
+    const char* value = std::getenv("QOR_WRITE_FAULTS");
+    const std::string text = value != nullptr ? value : "";
+    if (text == "all") {
+        chosen.all = true;
+    } else if (!text.empty()) {
+        chosen.all = true;
+        const std::size_t colon = text.rfind(':');
+        chosen.script = text.substr(0, colon);
+        if (colon != std::string::npos) {
+            chosen.k = std::stoll(text.substr(colon + 1));
+        }
+    }
+    return chosen;
+}
+
+std::vector<int64_t> ksOf(int64_t total, const Selection& chosen, World world) {
+    std::vector<int64_t> ks;
+    if (chosen.k > 0) {
+        return {chosen.k};
+    }
+    if (chosen.all) {
+        for (int64_t k = 1; k <= std::min(total, kEveryKUpTo); ++k) {
+            ks.push_back(k);
+        }
+        for (int64_t i = 1; total > kEveryKUpTo && i <= kSampledPast; ++i) {
+            ks.push_back(kEveryKUpTo + i * (total - kEveryKUpTo) / kSampledPast);
+        }
+        return ks;
+    }
+    const int64_t samples = world == World::fixture ? kSampleFixture : kSampleReal;
+    std::set<int64_t> spread;
+    for (int64_t i = 0; i < samples; ++i) {
+        spread.insert(1 + (2 * i + 1) * total / (2 * samples));  // the middles of equal parts
+    }
+    return {spread.begin(), spread.end()};
+}
+
+std::string quickCheck(const std::string& storePath) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
+        out = sqlite3_errmsg(db);
+    }
+    while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
+        out += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
+}
+
+// What an answer says, short, for a report.
+std::string told(const Answer& answer) {
+    std::string text = answer.status;
+    for (const char* key : {"error", "message", "note", "object", "polygon_trigger"}) {
+        if (answer.body.is_object() && answer.body.contains(key)) {
+            text += std::string(" ") + key + "=" + answer.body[key].dump();
+        }
+    }
+    return text;
+}
+
+// Why an answer is not one its line may have, or empty.
+std::string answerFault(const Answer& answer) {
+    if (!answer.body.is_object()) {
+        return "no answer";
+    }
+    const json& body = answer.body;
+    if (answer.status == "200") {
+        if (body.value("ok", false) != true || body.value("done", false) != true || body.contains("error")) {
+            return "answered 200 but not done: " + body.dump().substr(0, 300);
+        }
+        return "";
+    }
+    if (answer.status == "409") {
+        if (body.value("ok", true) || !body.contains("error") ||
+            (!body.contains("note") && !body.contains("message"))) {
+            return "answered 409 without its reason";
+        }
+        if (body.contains("object") || body.contains("polygon_trigger")) {
+            return "a refused line answered with an id: " + told(answer);
+        }
+        return "";
+    }
+    return "answered " + told(answer);
+}
+
+struct Outcome {
+    std::vector<Answer> answers;
+    Snapshot snapshot;
+    std::string failure;  // of the run itself: the setup, its settling
+    std::string storePath;
+    double longestUpdate = 0;  // thread CPU milliseconds, of the updates watched
+};
+
+class StoreWriteFaults : public ::testing::Test {
+protected:
+    // The fixture world: a game of five textures, the sample map on 120 x 120 cells.
+    void makeFixtureWorld() {
+        WorldFiles& world = worlds[World::fixture];
+        world.world = World::fixture;
+        const fs::path root = dir / "fixture";
+        qor_test::writeTexturedGame(root / "Game", {{"TEDesert1", 128},
+                                                    {"TEGrass01", 128},
+                                                    {"TEGrass02", 256},
+                                                    {"TESnow01", 64},
+                                                    {"TERock01", 512}});
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(120, 120, 4);
+        world.game = root / "Game";
+        world.map = dir.write("fixture/Maps/Sample/Sample.map", qor_test::buildMap(spec));
+        world.qormap = root / "Base.qormap";
+        world.setup = {"game.open\t{game}", "maps.user\t{dir}/UserMaps", "map.open\t{map}"};
+        saveQormap(world);
+    }
+
+    // Defcon6 on the real INI tree, four textures it does not use painted
+    // first: 15 texture classes.
+    bool makeDefcon6World() {
+        const fs::path real = qor_test::realDataDir();
+        const fs::path map = real / "maps" / "Defcon6" / "Defcon6.map";
+        if (real.empty() || !fs::is_regular_file(map)) {
+            return false;
+        }
+        WorldFiles& world = worlds[World::defcon6];
+        world.world = World::defcon6;
+        const fs::path root = dir / "defcon6";
+        qor_editor::MapFile file;
+        std::string error;
+        EXPECT_TRUE(qor_test::readRealMap(map, file, error)) << error;
+        world.game = root / "Game";
+        EXPECT_EQ(qor_test::makeRealTerrainGame(world.game, real, file.terrain,
+                                                {{"SandMediumType13d", 4},
+                                                 {"DirtMediumType2", 4},
+                                                 {"SandMediumType7Light", 4},
+                                                 {"GrassMediumType13Leaves", 4},
+                                                 {"desertD", 4}}),
+                  "");
+        world.map = root / "Maps" / "Defcon6" / "Defcon6.map";
+        fs::create_directories(world.map.parent_path());
+        fs::copy_file(map, world.map);
+        world.qormap = root / "Base.qormap";
+        world.setup = {"game.open\t{game}",
+                       "maps.user\t{dir}/UserMaps",
+                       "map.open\t{map}",
+                       "terrain.paint\tdisc:1340,3430,80\tSandMediumType13d\tnone",
+                       "terrain.paint\tdisc:600,3000,80\tDirtMediumType2\tnone",
+                       "terrain.paint\tdisc:4010,2090,200\tSandMediumType7Light\tnone",
+                       "terrain.paint\tdisc:1840,2840,80\tGrassMediumType13Leaves\tnone"};
+        saveQormap(world);
+        return true;
+    }
+
+    void saveQormap(const WorldFiles& world) {
+        CoreRun run(world, dir / "made", "editor.sqlite");
+        ASSERT_EQ(run.setupFailure(), "");
+        const Answer saved = run.ask("map.save\t" + world.qormap.string());
+        ASSERT_EQ(saved.status, "200") << told(saved);
+        ASSERT_TRUE(fs::is_regular_file(world.qormap));
+    }
+
+    // The script with the k-th store write on refused until room is given
+    // (k 0: none), then settled; its answers and what the core holds.
+    Outcome run(const Script& script, int64_t k, int64_t* writes = nullptr) {
+        Outcome outcome;
+        const fs::path runDir = dir / kFaultedFolder;
+        fs::remove_all(runDir);
+        qor_test::RefusedStoreWrites faults("/" + std::string(kFaultedFolder) + "/");
+        CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
+        outcome.storePath = core.storePath();
+        if (!core.setupFailure().empty()) {
+            outcome.failure = "the setup: " + core.setupFailure();
+            return outcome;
+        }
+        faults.refuseFrom(k);
+        // With room (k 0) every update is watched: the script's own longest.
+        core.watched = [&] { return k == 0 || faults.refusing(); };
+        for (const std::string& line : script.lines) {
+            outcome.answers.push_back(core.ask(line));
+        }
+        const double held = core.longestWatched;
+        faults.giveRoom();
+        if (writes != nullptr) {
+            *writes = faults.counted();
+        }
+        outcome.failure = core.settle();
+        outcome.longestUpdate = held;
+        const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
+        if (outcome.failure.empty() && k > 0 && held > limit) {
+            outcome.failure = "an update ran " + std::to_string(static_cast<int64_t>(held)) +
+                              " ms on its thread while the store refused writes, during " +
+                              core.longestWatchedDuring;
+        }
+        outcome.snapshot = core.snapshot();
+        return outcome;
+    }
+
+    // A core given only the lines answered as done, in their order. A stroke
+    // pressed and then refused ends at its last drag the store took: its
+    // release goes to the reference in place of the refused one.
+    const Outcome& reference(const Script& script, const std::vector<bool>& done) {
+        std::vector<std::string> lines;
+        bool strokeOpen = false;
+        for (std::size_t i = 0; i < script.lines.size(); ++i) {
+            const bool press = script.lines[i].rfind("map.press", 0) == 0;
+            const bool release = script.lines[i].rfind("map.release", 0) == 0;
+            if (done[i]) {
+                lines.push_back(script.lines[i]);
+                strokeOpen = press || (strokeOpen && !release);
+            } else if (release && strokeOpen) {
+                lines.push_back("map.release\t");
+                strokeOpen = false;
+            }
+        }
+        std::string key;
+        for (const std::string& line : lines) {
+            key += line + "\n";
+        }
+        auto& cached = references[script.name];
+        if (auto found = cached.find(key); found != cached.end()) {
+            return found->second;
+        }
+        Outcome outcome;
+        const fs::path runDir = dir / "reference-run";
+        fs::remove_all(runDir);
+        CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
+        outcome.failure = core.setupFailure();
+        for (std::size_t i = 0; outcome.failure.empty() && i < lines.size(); ++i) {
+            outcome.answers.push_back(core.ask(lines[i]));
+        }
+        if (outcome.failure.empty()) {
+            outcome.failure = core.settle();
+        }
+        outcome.snapshot = core.snapshot();
+        return cached.emplace(key, std::move(outcome)).first->second;
+    }
+
+    // Every way the run at k is not one the editor may have.
+    std::vector<std::string> judge(const Script& script, int64_t k) {
+        const Outcome got = run(script, k);
+        if (!got.failure.empty()) {
+            return {got.failure};
+        }
+        std::vector<std::string> faults;
+        std::vector<bool> done;
+        for (std::size_t i = 0; i < got.answers.size(); ++i) {
+            if (std::string fault = answerFault(got.answers[i]); !fault.empty()) {
+                faults.push_back("line " + std::to_string(i + 1) + " (" + got.answers[i].line +
+                                 "): " + fault);
+            }
+            done.push_back(got.answers[i].done());
+        }
+        if (const std::string check = quickCheck(got.storePath); check != "ok") {
+            faults.push_back("the store's quick_check: " + check);
+        }
+        // A game open the store refused once it had begun takes the map with
+        // it, as a failed open does: the core holds none, and the rows say
+        // why. (One refused at its first rows keeps the map: compared below.)
+        for (std::size_t i = 0; i < got.answers.size(); ++i) {
+            if (got.answers[i].line.rfind("game.open", 0) == 0 && !done[i] &&
+                got.answers[i].body.value("error", "") == "error:store_write" &&
+                got.snapshot.views.at("save") == "no map") {
+                if (std::string fault = gameOpenRefused(got); !fault.empty()) {
+                    faults.push_back(fault);
+                }
+                return faults;
+            }
+        }
+        const Outcome& expected = reference(script, done);
+        if (!expected.failure.empty()) {
+            faults.push_back("the reference: " + expected.failure);
+            return faults;
+        }
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < got.answers.size(); ++i) {
+            if (!done[i]) {
+                continue;
+            }
+            const Answer& mine = got.answers[i];
+            while (j < expected.answers.size() && expected.answers[j].line != mine.line &&
+                   expected.answers[j].line.rfind("map.release", 0) == 0) {
+                ++j;  // a release the reference was given for a refused one
+            }
+            if (j >= expected.answers.size()) {
+                faults.push_back("line " + std::to_string(i + 1) + " has no answer in the reference");
+                break;
+            }
+            const Answer& theirs = expected.answers[j++];
+            if (theirs.status != "200") {
+                faults.push_back(
+                    "line " + std::to_string(i + 1) + " (" + mine.line +
+                    ") was answered done, but fails in a core given only the lines answered done: " +
+                    told(theirs));
+            }
+            for (const char* key : {"object", "polygon_trigger"}) {
+                const std::string a = mine.body.contains(key) ? mine.body[key].dump() : "none";
+                const std::string b = theirs.body.contains(key) ? theirs.body[key].dump() : "none";
+                if (a != b) {
+                    faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line + ") answered " +
+                                     key + " " + a + " where its own work made " + b);
+                }
+            }
+        }
+        if (std::getenv("QOR_WRITE_FAULTS_VIEWS") != nullptr) {
+            for (const auto& [name, text] : got.snapshot.views) {
+                std::cout << "GOT " << name << " " << text.substr(0, 3000) << "\nREF " << name << " "
+                          << expected.snapshot.views.at(name).substr(0, 3000) << "\n";
+            }
+        }
+        for (std::string& difference : differences(got.snapshot, expected.snapshot)) {
+            faults.push_back(std::move(difference));
+        }
+        return faults;
+    }
+
+    // What a refused game open leaves without the map: the map and status
+    // rows saying why; or, when the game's own rows were in and only work it
+    // queued was refused (the swatches, read again after a pause), the game
+    // ready with no map, as a game open leaves it.
+    static std::string gameOpenRefused(const Outcome& got) {
+        const std::map<std::string, std::string>& views = got.snapshot.views;
+        const json state = json::parse(views.at("/state").substr(4), nullptr, false);
+        const bool said =
+            !state.is_discarded() && state["state"]["map"].value("state", "") == "error" &&
+            state["state"]["status"].value("state", "") == "error" &&
+            state["state"]["map"].value("message", "").find("cannot write the store") != std::string::npos;
+        const bool opened = !state.is_discarded() && state["state"]["map"].value("state", "") == "idle" &&
+                            state["state"]["status"].value("state", "") == "ready";
+        if (!said && !opened) {
+            return "after a game open the store refused, /state does not say why: " +
+                   views.at("/state").substr(0, 400);
+        }
+        if (const std::string check = quickCheck(got.storePath); check != "ok") {
+            return "the store's quick_check: " + check;
+        }
+        return "";
+    }
+
+    static std::string scriptText(const Script& script, const std::vector<Answer>& answers) {
+        std::ostringstream out;
+        for (std::size_t i = 0; i < script.lines.size(); ++i) {
+            out << "    " << script.lines[i];
+            if (i < answers.size()) {
+                out << "  -> " << told(answers[i]);
+            }
+            out << "\n";
+        }
+        return out.str();
+    }
+
+    qor_test::TempDir dir;
+    std::map<World, WorldFiles> worlds;
+    std::map<std::string, std::map<std::string, Outcome>> references;
+    std::map<std::string, double> roomLongest;  // by script: its longest update with room
+};
+
+// The known fault a failure shows, or null.
+const KnownFault* knownFault(const std::string& script, const std::string& fault) {
+    for (const KnownFault& known : knownFaults()) {
+        const bool ofScript = std::string(known.script) == "*" || script == known.script ||
+                              script.rfind(std::string(known.script) + "@", 0) == 0;
+        if (ofScript && fault.find(known.shows) != std::string::npos) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
+    const Selection chosen = selection();
+    makeFixtureWorld();
+    // Under the sanitizers a default run keeps to the fixture world.
+    const bool wantReal = chosen.all || kSampleReal > 0;
+    if (wantReal && !makeDefcon6World()) {
+        std::cout << "no real game files (../shared/realdata): the Defcon6 scripts are skipped\n";
+    }
+    int runs = 0;
+    std::vector<std::string> failures;
+    for (const Script& script : faultScripts()) {
+        if ((!chosen.script.empty() && script.name != chosen.script) || worlds.count(script.world) == 0) {
+            continue;
+        }
+        int64_t total = 0;
+        const Outcome whole = run(script, 0, &total);
+        ASSERT_EQ(whole.failure, "") << script.name;
+        roomLongest[script.name] = whole.longestUpdate;
+        for (std::size_t i = 0; i < whole.answers.size(); ++i) {
+            ASSERT_EQ(whole.answers[i].status, "200") << script.name << " with room, line " << i + 1 << ":\n"
+                                                      << scriptText(script, whole.answers);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        int failed = 0;
+        int knownSeen = 0;
+        const std::vector<int64_t> ks = ksOf(total, chosen, script.world);
+        for (int64_t k : ks) {
+            ++runs;
+            const std::vector<std::string> faults = judge(script, k);
+            if (faults.empty()) {
+                continue;
+            }
+            // The first fault no known one explains, else the first known one.
+            const KnownFault* known = nullptr;
+            std::string fault;
+            for (const std::string& each : faults) {
+                const KnownFault* explained = knownFault(script.name, each);
+                if (explained == nullptr) {
+                    fault = each;
+                    known = nullptr;
+                    break;
+                }
+                if (known == nullptr) {
+                    known = explained;
+                    fault = each;
+                }
+            }
+            ++failed;
+            knownSeen += known != nullptr ? 1 : 0;
+            std::ostringstream report;
+            report << (known != nullptr ? "KNOWN " : "FAIL ") << script.name << ":" << k << " (of " << total
+                   << " writes): " << fault;
+            report << "\n  replay: QOR_WRITE_FAULTS=" << script.name << ":" << k << "\n";
+            for (const std::string& each : faults) {
+                if (each != fault) {
+                    report << "  also: " << each << "\n";
+                }
+            }
+            std::cout << report.str() << std::flush;
+            if (known != nullptr) {
+                report << "  known: " << known->why << "\n";
+                std::cout << "  known: " << known->why << "\n";
+            }
+            if (known == nullptr && failures.size() < 20) {
+                failures.push_back(report.str() + scriptText(script, run(script, k).answers));
+            }
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::cout << script.name << ": " << total << " writes, " << ks.size() << " runs, " << failed
+                  << " failed (" << knownSeen << " known), " << static_cast<int64_t>(seconds) << " s\n"
+                  << std::flush;
+
+        references.erase(script.name);
+    }
+    EXPECT_GT(runs, 0);
+    for (const std::string& failure : failures) {
+        ADD_FAILURE() << failure;
+    }
+}
+
+}  // namespace
