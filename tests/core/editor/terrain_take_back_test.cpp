@@ -40,104 +40,9 @@ namespace {
 
 using namespace qor_editor;
 
-// A picture of side pixels, one colour but for a darker stripe every 8 rows,
-// so a texel shows which picture and which part of it a corner points at.
-std::string texturePicture(uint32_t side, uint8_t red, uint8_t green) {
-    qor_model::Image image = qor_test::makeImage(side, side, {});
-    for (uint32_t y = 0; y < side; ++y) {
-        for (uint32_t x = 0; x < side; ++x) {
-            uint8_t* pixel = &image.pixels[(static_cast<std::size_t>(y) * side + x) * 4];
-            const uint8_t shade = static_cast<uint8_t>((y / 8) % 2 == 0 ? 0 : 30);
-            pixel[0] = static_cast<uint8_t>(red - shade);
-            pixel[1] = static_cast<uint8_t>(green - shade);
-            pixel[2] = static_cast<uint8_t>(x * 255 / side);
-            pixel[3] = 255;
-        }
-    }
-    return qor_test::tgaFile(image);
-}
-
-// What the store holds of the terrain: each chunk's vertices by its first
-// cell, the atlas colour every cell's corners point at (its tile, blend and
-// extra blend tile at the cell's centre), the class rows, and the heights
-// and cell tables.
-struct StoredTerrain {
-    std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> vertices;
-    std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> texels;
-    std::string classes;
-    std::string cells;
-};
-
-StoredTerrain storedTerrain(const std::string& storePath) {
-    StoredTerrain stored;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> atlas;
-    sqlite3_prepare_v2(db, "SELECT width, height, rgba FROM map_textures WHERE name = 'terrain'", -1, &stmt,
-                       nullptr);
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        width = sqlite3_column_int(stmt, 0);
-        height = sqlite3_column_int(stmt, 1);
-        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
-        atlas.assign(bytes, bytes + sqlite3_column_bytes(stmt, 2));
-    }
-    sqlite3_finalize(stmt);
-    auto texel = [&](const std::array<float, 2>& uv) -> uint32_t {
-        const auto x = std::clamp(static_cast<int64_t>(uv[0] * static_cast<float>(width)), int64_t{0},
-                                  int64_t{width} - 1);
-        const auto y = std::clamp(static_cast<int64_t>(uv[1] * static_cast<float>(height)), int64_t{0},
-                                  int64_t{height} - 1);
-        const std::size_t at =
-            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-        if (at + 3 >= atlas.size()) {
-            return 0xFFFFFFFFu;  // outside the stored picture
-        }
-        return uint32_t{atlas[at]} << 24 | uint32_t{atlas[at + 1]} << 16 | uint32_t{atlas[at + 2]} << 8 |
-               atlas[at + 3];
-    };
-    sqlite3_prepare_v2(db, "SELECT x, y, vertices FROM map_terrain", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const std::pair<int32_t, int32_t> origin{sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)};
-        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
-        std::vector<uint8_t>& vertices = stored.vertices[origin];
-        vertices.assign(bytes, bytes + sqlite3_column_bytes(stmt, 2));
-        std::vector<TerrainVertex> corners(vertices.size() / sizeof(TerrainVertex));
-        std::memcpy(corners.data(), vertices.data(), corners.size() * sizeof(TerrainVertex));
-        std::vector<uint32_t>& texels = stored.texels[origin];
-        for (std::size_t cell = 0; cell + 3 < corners.size(); cell += 4) {
-            for (std::array<float, 2> TerrainVertex::*uv :
-                 {&TerrainVertex::uv, &TerrainVertex::blendUv, &TerrainVertex::extraUv}) {
-                std::array<float, 2> centre{};
-                for (std::size_t k = 0; k < 4; ++k) {
-                    centre[0] += (corners[cell + k].*uv)[0] / 4;
-                    centre[1] += (corners[cell + k].*uv)[1] / 4;
-                }
-                texels.push_back(texel(centre));
-            }
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_prepare_v2(
-        db,
-        "SELECT group_concat(edge || ',' || position || ',' || name || ',' || first_tile || ',' || "
-        "num_tiles || ',' || width || ',' || cells, ';') FROM (SELECT * FROM map_terrain_classes "
-        "ORDER BY edge, position)",
-        -1, &stmt, nullptr);
-    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr) {
-        stored.classes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    stored.cells =
-        editor_test::storeText(storePath, "SELECT hex(heights) FROM map") + "/" +
-        editor_test::storeText(storePath,
-                               "SELECT hex(tile_indexes || blend_tile_indexes || extra_blend_indexes || "
-                               "cell_cliff_state) FROM map_terrain_data");
-    return stored;
-}
+using qor_test::StoredTerrain;
+using qor_test::storedTerrain;
+using qor_test::texturePicture;
 
 // What of the stored terrain a comparison looks at: the chunks' vertices
 // (which follow the atlas's layout), the colours their cells point at, the
@@ -149,7 +54,7 @@ constexpr unsigned kDrawn = atlasColours | classRows | cellTables;
 
 // The chunks whose vertices differ, and the cells (counted over all chunks)
 // whose corners point at other atlas colours; empty when the two agree.
-std::string differences(const StoredTerrain& got, const StoredTerrain& expected, unsigned parts = everyPart) {
+std::string terrainDifferences(const StoredTerrain& got, const StoredTerrain& expected, unsigned parts = everyPart) {
     std::ostringstream out;
     int chunks = 0;
     int cells = 0;
@@ -258,7 +163,7 @@ protected:
     // The map, its history and every row the view draws from, as in a core
     // given only the edits the store took.
     static void expectAgreement(const OpenCore& core, const OpenCore& witness, const std::string& when) {
-        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "") << when;
+        EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "") << when;
         const MapDocument& held = *core.core->document();
         const MapDocument& taken = *witness.core->document();
         EXPECT_TRUE(held.save() == taken.save()) << "the saved file, " << when;
@@ -290,7 +195,7 @@ protected:
         ASSERT_EQ(paints.size(), 3u);
         run(core, {paints[0]});
         run(witness, {paints[0]});
-        ASSERT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
+        ASSERT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
         const std::size_t classes = core.core->document()->file.terrain.textureClasses.size();
 
         refuseWrites(core.storePath, refusal);
@@ -299,23 +204,23 @@ protected:
         EXPECT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes) << "taken back";
         qor_test::healStoreWrites(core.storePath);
         if (refusal == Refusal::everyWrite) {
-            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
                 << "the store rolled the refused edits back";
         }
         core.core->update();
-        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+        EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
             << "the first update with room";
 
         run(core, {paints[2]});
         run(witness, {paints[2]});
         ASSERT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes + 1);
         EXPECT_EQ(core.core->document()->save(), witness.core->document()->save());
-        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+        EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
             << "after the third paint";
         for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
             run(core, {line});
             run(witness, {line});
-            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
                 << "after " << line;
         }
     }
@@ -460,7 +365,7 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayKeepsWhatTheStoreTookAsOneStep) {
                 EXPECT_FALSE(core.core->document()->file.terrain == drawn) << "the ground changed with " << line;
                 drawn = core.core->document()->file.terrain;
                 if (tool.drawsChunks) {
-                    EXPECT_NE(differences(now, shown, vertexBytes), "") << "and is drawn so: " << line;
+                    EXPECT_NE(terrainDifferences(now, shown, vertexBytes), "") << "and is drawn so: " << line;
                 }
                 shown = now;
                 run(witness, {line});
@@ -491,7 +396,7 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayKeepsWhatTheStoreTookAsOneStep) {
             qor_test::healStoreWrites(core.storePath);
             core.core->update();
             const StoredTerrain stored = storedTerrain(core.storePath);
-            EXPECT_EQ(differences(stored, shown, vertexBytes | atlasColours), "")
+            EXPECT_EQ(terrainDifferences(stored, shown, vertexBytes | atlasColours), "")
                 << "the ground as the drags the store took drew it";
             EXPECT_EQ(editor_test::storeText(core.storePath, "SELECT undo_count || ',' || redo_count || ',' || edited "
                                                              "FROM map"),
@@ -502,10 +407,10 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayKeepsWhatTheStoreTookAsOneStep) {
 
             run(core, {"map.undo"});
             EXPECT_TRUE(core.core->document()->file.terrain == original) << "undone to the map before the press";
-            EXPECT_EQ(differences(storedTerrain(core.storePath), pristine, kDrawn), "") << "after the undo";
+            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), pristine, kDrawn), "") << "after the undo";
             run(core, {"map.redo"});
             EXPECT_TRUE(core.core->document()->file.terrain == accepted);
-            EXPECT_EQ(differences(storedTerrain(core.storePath), stored, kDrawn), "")
+            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), stored, kDrawn), "")
                 << "after the redo, as the store had it once it took writes";
 
             core.core.reset();
@@ -543,20 +448,20 @@ TEST_F(TerrainTakeBack, AStoreWithTooLittleRoomIsTriedAgainAfterAPause) {
     qor_test::healStoreWrites(core.storePath);
     qor_test::failStoreWrites(core.storePath, "BEFORE UPDATE ON map_terrain");
     core.core->update();
-    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "nothing of the try is stored";
+    EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), shown), "") << "nothing of the try is stored";
     EXPECT_TRUE(core.core->document()->file.terrain == held);
     qor_test::healStoreWrites(core.storePath);
     core.core->update();
-    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "within the pause";
+    EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), shown), "") << "within the pause";
     clock.advanceMilliseconds(EditorCore::kStoreRetryMilliseconds);
     core.core->update();
     const StoredTerrain published = storedTerrain(core.storePath);
-    EXPECT_NE(differences(published, shown, classRows | cellTables), "") << "the stroke's step, written";
+    EXPECT_NE(terrainDifferences(published, shown, classRows | cellTables), "") << "the stroke's step, written";
     EXPECT_TRUE(core.core->document()->file.terrain == held);
     for (const char* line : {"map.undo", "map.redo"}) {
         run(core, {line});
     }
-    EXPECT_EQ(differences(storedTerrain(core.storePath), published, kDrawn), "")
+    EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), published, kDrawn), "")
         << "as the step's own redo writes it";
 }
 
@@ -740,7 +645,7 @@ TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowher
     for (const std::string& line : paints) {
         ASSERT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
     }
-    ASSERT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+    ASSERT_EQ(terrainDifferences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
 
     const std::string why = "cannot write the store " + storePath + ": the disk is full";
     for (const std::string line : {"terrain.paint\tdisc:2050,2380,30\tdesertD\tnone",
@@ -761,7 +666,7 @@ TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowher
         EXPECT_EQ(editor_test::storeText(storePath, "SELECT count(*) FROM map_terrain_classes WHERE name IN "
                                                     "('desertD', 'SandMediumType13')"),
                   "0");
-        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+        EXPECT_EQ(terrainDifferences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
     }
 
     const std::string savedPath = (dir / "Saved" / "Defcon6.qormap").string();
@@ -776,7 +681,7 @@ TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowher
     for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
         EXPECT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
         run(witness, {line});
-        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "") << "after " << line;
+        EXPECT_EQ(terrainDifferences(storedTerrain(storePath), storedTerrain(witness.storePath)), "") << "after " << line;
     }
 }
 
