@@ -103,6 +103,8 @@ struct OpeningMap {
     MapTerrainDataRow terrainData;  // between the two steps that publish it
     std::optional<FileIdentity> fileIdentity;
     std::string saveAheadTo;  // until its write begins, the step after the atlas
+    // A new map: its file is its save's to write, and to show as saved.
+    bool made = false;
     // The open's commits so far, its first transaction's on: each slice keeps
     // time for its own, so that the update with it stays within the slice.
     CommitCost commits;

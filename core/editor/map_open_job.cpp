@@ -236,6 +236,7 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
             open.name = std::move(sources.name);
             open.isQorMap = sources.isQorMap;
             open.fileIdentity = sources.fileIdentity;
+            open.made = !sources.saveAheadTo.empty();
             open.saveAheadTo = std::move(sources.saveAheadTo);
             open.objectCount = map.objects.size();
             open.warningCount = map.notes.size();
@@ -617,7 +618,10 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
     row.water_a = water.transparentDiffuseColor[3];
     row.water_repeat = water.waterRepeatCount;
     row.object_revision = row.revision;
-    if (open.isQorMap) {
+    // A new map's file may still be being written: it is unsaved until its
+    // save has written the file and says so.
+    row.edited = open.made;
+    if (open.isQorMap && !open.made) {
         bool inside = false;
         for (const std::filesystem::path& folder : gameFolders) {
             inside = inside || isInsideFolder(open.path, folder);

@@ -279,16 +279,19 @@ Async<bool> MapPropertiesCheck::saveAndReopen() {
     co_await run_.wait(
         "saved", 30, [&] { return model_.mapEdit().savedPath == saved && !model_.mapEdit().edited; },
         [&] { return model_.mapEditor().noteSerial > noteBefore && model_.mapEditor().noteKind == "error"; });
+    const std::int64_t noteBeforeOpen = model_.mapEditor().noteSerial;
     model_.openMap(saved);
+    auto isSavedMap = [&] { return model_.mapState() == "ready" && startsWith(model_.mapScene().key, saved + "#"); };
+    // An open that cannot read its file keeps the map held and says why in the note.
     co_await run_.wait(
-        "the saved map", 120,
+        "the saved map", 120, [&] { return isSavedMap() && name().mapName == kName; },
         [&] {
-            return model_.mapState() == "ready" && startsWith(model_.mapScene().key, saved + "#") &&
-                   name().mapName == kName;
-        },
-        [&] { return model_.mapState() == "error"; });
+            const MapEditorState& editor = model_.mapEditor();
+            return model_.mapState() == "error" || (editor.noteSerial > noteBeforeOpen && editor.noteKind == "error" &&
+                                                    startsWith(editor.note, "map.open: "));
+        });
     run_.check("opened again: mapName MAP:UICheckName, the list shows " + name().listName,
-               name().mapName == kName && startsWith(name().listName, "UI check map") &&
+               isSavedMap() && name().mapName == kName && startsWith(name().listName, "UI check map") &&
                    stringLines() == std::vector<std::string>{kNameLine});
     co_return true;
 }

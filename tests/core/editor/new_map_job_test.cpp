@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -329,6 +330,58 @@ TEST_F(NewMapJob, AMadeMapWhoseFileCannotBeWrittenReadsEdited) {
     ASSERT_EQ(query("SELECT state FROM map"), "ready") << mapRow();
     EXPECT_EQ(note().rfind("error|", 0), 0u) << note();
     EXPECT_EQ(query("SELECT edited FROM map"), "1");
+}
+
+// A made map's open can end before its file is written (a slow disk, a busy
+// machine): until its save has written the file, the map row names no saved
+// file and reads edited, so nothing takes a file that is not there yet (or
+// the old map a replace has yet to write over) for the map made.
+TEST_F(NewMapJob, AMadeMapIsShownSavedOnlyOnceItsFileIsWritten) {
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    core->setMapFileWriter([held](const qor_map::MapContent& content, const std::filesystem::path& path) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (held->load() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return defaultMapFileWriter()(content, path);
+    });
+    struct Release {
+        std::shared_ptr<std::atomic<bool>> held;
+        ~Release() { *held = false; }  // before the core joins the write
+    } release{held};
+    struct Case {
+        const char* what;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"written ahead", "map.new\tSlow\t40\t40\t5\t0\tGrassLight\t2"},
+        {"written at its save's turn over the map there", "map.new\tSlow\t60\t50\t5\t0\tGrassLight\t4\treplace"},
+    };
+    const std::string path = mapFile("Slow").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *held = true;
+        const std::string before = std::filesystem::exists(path) ? qor_test::readFile(path) : std::string();
+        ASSERT_EQ(core->send(c.line), "");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (query("SELECT state FROM map") != "ready" && std::chrono::steady_clock::now() < limit) {
+            core->update();
+        }
+        ASSERT_EQ(query("SELECT state FROM map"), "ready") << mapRow();
+        for (int i = 0; i < 20; ++i) {
+            core->update();
+        }
+        ASSERT_GT(core->pendingJobCount(), 0u) << "the save waits for its file";
+        EXPECT_EQ((std::filesystem::exists(path) ? qor_test::readFile(path) : std::string()), before)
+            << "the write is held";
+        EXPECT_EQ(query("SELECT saved_path, edited FROM map"), "|1");
+
+        *held = false;
+        settle();
+        EXPECT_EQ(query("SELECT saved_path, edited FROM map"), path + "|0");
+        EXPECT_EQ(qor_test::readFile(path).substr(0, 15), "SQLite format 3");
+        EXPECT_NE(qor_test::readFile(path), before);
+    }
 }
 
 TEST_F(NewMapJob, MapNameLabels) {
