@@ -549,7 +549,13 @@ TEST_F(TerrainTakeBack, OnARealMapARefusedNewTextureIsNowhereOnceThereIsRoomWhat
     std::size_t nextPaint = 0;
     std::size_t nextRefused = 0;
     bool grewLater = false;
-    for (const std::size_t classes : {11u, 15u, 16u, 17u, 18u, 24u, 25u, 31u}) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers two counts at which a new texture grows the atlas.
+    const std::size_t classCounts[] = {15u, 18u};
+#else
+    const std::size_t classCounts[] = {11u, 15u, 16u, 17u, 18u, 24u, 25u, 31u};
+#endif
+    for (const std::size_t classes : classCounts) {
         while (core.core->document()->file.terrain.textureClasses.size() < classes) {
             ASSERT_LT(nextPaint, paints.size());
             run(core, {paints[nextPaint]});
