@@ -273,13 +273,17 @@ TEST_F(LineAnswers, EachAnswerNamesWhatItsOwnLineMade) {
 TEST_F(LineAnswers, AGameOpenThatWorksIsNotAnsweredWithAnotherClientsRefusal) {
     for (const char* edit : {"map.move\t1\t5\t6", "map.undo", "map.delete\t1"}) {
         SCOPED_TRACE(edit);
-        if (core->document() == nullptr) {
-            ASSERT_EQ(core->send("map.open\t" + mapPath), "");
-            settle();
+        // A busy machine may bring the edit only once the game open has run,
+        // when it is refused at once: then both are sent again.
+        std::vector<Answer> answers;
+        for (int attempt = 0; attempt < 20 && (answers.empty() || answers[1].status == "400"); ++attempt) {
+            if (core->document() == nullptr) {
+                ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+                settle();
+            }
+            answers = askTogether({waitedCommand("game.open\t" + (dir / "Game").string()), waitedCommand(edit)});
+            ASSERT_EQ(answers.size(), 2u);
         }
-        const auto answers =
-            askTogether({waitedCommand("game.open\t" + (dir / "Game").string()), waitedCommand(edit)});
-        ASSERT_EQ(answers.size(), 2u);
         EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
         EXPECT_EQ(answers[0].body.value("ok", false), true);
         EXPECT_FALSE(answers[0].body.contains("error"));

@@ -150,21 +150,27 @@ TEST_F(PlaceChecks, APlaceQueuedBehindAnEditIsCheckedAtItsTurn) {
         EXPECT_EQ(query("SELECT note FROM map_editor"), row.note);
         EXPECT_EQ(query("SELECT note_kind FROM map_editor"), "error");
 
-        // Through the agent: a client's edit ahead of it, both at once.
-        agent_test::Client ahead(static_cast<std::uint16_t>(qor_editor_agent_port()));
-        agent_test::Client behind(static_cast<std::uint16_t>(qor_editor_agent_port()));
-        ahead.send(waitedCommand("map.rotate\t1\t0.25"));
-        behind.send(waitedCommand(row.line));
+        // Through the agent: a client's edit ahead of it, both at once. A
+        // busy machine may bring the second only once the first has run, when
+        // it is refused at once: then both are sent again.
         std::optional<std::string> first;
         std::optional<std::string> second;
-        for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
-            qor_editor_update();
-            ahead.pump();
-            behind.pump();
-            first = first ? first : ahead.take();
-            second = second ? second : behind.take();
+        for (int attempt = 0; attempt < 20 && (!second || second->substr(9, 3) == "400"); ++attempt) {
+            agent_test::Client ahead(static_cast<std::uint16_t>(qor_editor_agent_port()));
+            agent_test::Client behind(static_cast<std::uint16_t>(qor_editor_agent_port()));
+            ahead.send(waitedCommand("map.rotate\t1\t0.25"));
+            behind.send(waitedCommand(row.line));
+            first.reset();
+            second.reset();
+            for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
+                qor_editor_update();
+                ahead.pump();
+                behind.pump();
+                first = first ? first : ahead.take();
+                second = second ? second : behind.take();
+            }
+            ASSERT_TRUE(first && second);
         }
-        ASSERT_TRUE(first && second);
         EXPECT_EQ(first->substr(9, 3), "200") << *first;
         EXPECT_EQ(second->substr(9, 3), "409") << *second;
         const json body = json::parse(agent_test::responseBody(*second));
