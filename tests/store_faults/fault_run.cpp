@@ -348,7 +348,7 @@ std::vector<std::string> differences(const Snapshot& got, const Snapshot& expect
         }
     }
     if (const std::string terrain =
-            qor_test::differences(got.terrain, expected.terrain, qor_test::AtlasLayout::any);
+            qor_test::differences(got.terrain, expected.terrain, qor_test::kDrawn);
         !terrain.empty()) {
         out.push_back("the stored terrain: " + terrain);
     }

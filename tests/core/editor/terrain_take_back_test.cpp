@@ -44,54 +44,12 @@ using qor_test::StoredTerrain;
 using qor_test::storedTerrain;
 using qor_test::texturePicture;
 
-// What of the stored terrain a comparison looks at: the chunks' vertices
-// (which follow the atlas's layout), the colours their cells point at, the
-// class rows, and the heights and cell tables.
-enum Part : unsigned { vertexBytes = 1, atlasColours = 2, classRows = 4, cellTables = 8, everyPart = 15 };
-// What is drawn, whatever the atlas's layout: as another core opening the
-// same map draws it.
-constexpr unsigned kDrawn = atlasColours | classRows | cellTables;
-
-// The chunks whose vertices differ, and the cells (counted over all chunks)
-// whose corners point at other atlas colours; empty when the two agree.
-std::string terrainDifferences(const StoredTerrain& got, const StoredTerrain& expected, unsigned parts = everyPart) {
-    std::ostringstream out;
-    int chunks = 0;
-    int cells = 0;
-    for (const auto& [origin, vertices] : expected.vertices) {
-        const auto found = got.vertices.find(origin);
-        if ((parts & vertexBytes) != 0 && (found == got.vertices.end() || found->second != vertices)) {
-            ++chunks;
-        }
-        if ((parts & atlasColours) == 0) {
-            continue;
-        }
-        const std::vector<uint32_t>& want = expected.texels.at(origin);
-        const auto texels = got.texels.find(origin);
-        for (std::size_t i = 0; i < want.size(); i += 3) {
-            if (texels == got.texels.end() || i + 2 >= texels->second.size() ||
-                !std::equal(want.begin() + static_cast<std::ptrdiff_t>(i),
-                            want.begin() + static_cast<std::ptrdiff_t>(i + 3),
-                            texels->second.begin() + static_cast<std::ptrdiff_t>(i))) {
-                ++cells;
-            }
-        }
-    }
-    if (got.vertices.size() != expected.vertices.size()) {
-        out << got.vertices.size() << " chunk rows, " << expected.vertices.size() << " expected; ";
-    }
-    if (chunks > 0 || cells > 0) {
-        out << chunks << " of " << expected.vertices.size() << " chunks hold other vertices, " << cells
-            << " cells point at other atlas colours; ";
-    }
-    if ((parts & classRows) != 0 && got.classes != expected.classes) {
-        out << "class rows " << got.classes << " instead of " << expected.classes << "; ";
-    }
-    if ((parts & cellTables) != 0 && got.cells != expected.cells) {
-        out << "other heights or cell tables";
-    }
-    return out.str();
-}
+using qor_test::atlasColours;
+using qor_test::cellTables;
+using qor_test::classRows;
+using qor_test::differences;
+using qor_test::kDrawn;
+using qor_test::vertexBytes;
 
 class TerrainTakeBack : public ::testing::Test {
 protected:
@@ -163,7 +121,7 @@ protected:
     // The map, its history and every row the view draws from, as in a core
     // given only the edits the store took.
     static void expectAgreement(const OpenCore& core, const OpenCore& witness, const std::string& when) {
-        EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "") << when;
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "") << when;
         const MapDocument& held = *core.core->document();
         const MapDocument& taken = *witness.core->document();
         EXPECT_TRUE(held.save() == taken.save()) << "the saved file, " << when;
@@ -195,7 +153,7 @@ protected:
         ASSERT_EQ(paints.size(), 3u);
         run(core, {paints[0]});
         run(witness, {paints[0]});
-        ASSERT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
+        ASSERT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "");
         const std::size_t classes = core.core->document()->file.terrain.textureClasses.size();
 
         refuseWrites(core.storePath, refusal);
@@ -204,23 +162,23 @@ protected:
         EXPECT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes) << "taken back";
         qor_test::healStoreWrites(core.storePath);
         if (refusal == Refusal::everyWrite) {
-            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
                 << "the store rolled the refused edits back";
         }
         core.core->update();
-        EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
             << "the first update with room";
 
         run(core, {paints[2]});
         run(witness, {paints[2]});
         ASSERT_EQ(core.core->document()->file.terrain.textureClasses.size(), classes + 1);
         EXPECT_EQ(core.core->document()->save(), witness.core->document()->save());
-        EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+        EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
             << "after the third paint";
         for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
             run(core, {line});
             run(witness, {line});
-            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
+            EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
                 << "after " << line;
         }
     }
@@ -365,7 +323,7 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayKeepsWhatTheStoreTookAsOneStep) {
                 EXPECT_FALSE(core.core->document()->file.terrain == drawn) << "the ground changed with " << line;
                 drawn = core.core->document()->file.terrain;
                 if (tool.drawsChunks) {
-                    EXPECT_NE(terrainDifferences(now, shown, vertexBytes), "") << "and is drawn so: " << line;
+                    EXPECT_NE(differences(now, shown, vertexBytes), "") << "and is drawn so: " << line;
                 }
                 shown = now;
                 run(witness, {line});
@@ -396,7 +354,7 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayKeepsWhatTheStoreTookAsOneStep) {
             qor_test::healStoreWrites(core.storePath);
             core.core->update();
             const StoredTerrain stored = storedTerrain(core.storePath);
-            EXPECT_EQ(terrainDifferences(stored, shown, vertexBytes | atlasColours), "")
+            EXPECT_EQ(differences(stored, shown, vertexBytes | atlasColours), "")
                 << "the ground as the drags the store took drew it";
             EXPECT_EQ(editor_test::storeText(core.storePath, "SELECT undo_count || ',' || redo_count || ',' || edited "
                                                              "FROM map"),
@@ -407,10 +365,10 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayKeepsWhatTheStoreTookAsOneStep) {
 
             run(core, {"map.undo"});
             EXPECT_TRUE(core.core->document()->file.terrain == original) << "undone to the map before the press";
-            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), pristine, kDrawn), "") << "after the undo";
+            EXPECT_EQ(differences(storedTerrain(core.storePath), pristine, kDrawn), "") << "after the undo";
             run(core, {"map.redo"});
             EXPECT_TRUE(core.core->document()->file.terrain == accepted);
-            EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), stored, kDrawn), "")
+            EXPECT_EQ(differences(storedTerrain(core.storePath), stored, kDrawn), "")
                 << "after the redo, as the store had it once it took writes";
 
             core.core.reset();
@@ -448,20 +406,20 @@ TEST_F(TerrainTakeBack, AStoreWithTooLittleRoomIsTriedAgainAfterAPause) {
     qor_test::healStoreWrites(core.storePath);
     qor_test::failStoreWrites(core.storePath, "BEFORE UPDATE ON map_terrain");
     core.core->update();
-    EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), shown), "") << "nothing of the try is stored";
+    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "nothing of the try is stored";
     EXPECT_TRUE(core.core->document()->file.terrain == held);
     qor_test::healStoreWrites(core.storePath);
     core.core->update();
-    EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), shown), "") << "within the pause";
+    EXPECT_EQ(differences(storedTerrain(core.storePath), shown), "") << "within the pause";
     clock.advanceMilliseconds(EditorCore::kStoreRetryMilliseconds);
     core.core->update();
     const StoredTerrain published = storedTerrain(core.storePath);
-    EXPECT_NE(terrainDifferences(published, shown, classRows | cellTables), "") << "the stroke's step, written";
+    EXPECT_NE(differences(published, shown, classRows | cellTables), "") << "the stroke's step, written";
     EXPECT_TRUE(core.core->document()->file.terrain == held);
     for (const char* line : {"map.undo", "map.redo"}) {
         run(core, {line});
     }
-    EXPECT_EQ(terrainDifferences(storedTerrain(core.storePath), published, kDrawn), "")
+    EXPECT_EQ(differences(storedTerrain(core.storePath), published, kDrawn), "")
         << "as the step's own redo writes it";
 }
 
@@ -651,7 +609,7 @@ TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowher
     for (const std::string& line : paints) {
         ASSERT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
     }
-    ASSERT_EQ(terrainDifferences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+    ASSERT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
 
     const std::string why = "cannot write the store " + storePath + ": the disk is full";
     for (const std::string line : {"terrain.paint\tdisc:2050,2380,30\tdesertD\tnone",
@@ -672,7 +630,7 @@ TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowher
         EXPECT_EQ(editor_test::storeText(storePath, "SELECT count(*) FROM map_terrain_classes WHERE name IN "
                                                     "('desertD', 'SandMediumType13')"),
                   "0");
-        EXPECT_EQ(terrainDifferences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
+        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "");
     }
 
     const std::string savedPath = (dir / "Saved" / "Defcon6.qormap").string();
@@ -687,7 +645,7 @@ TEST_F(TerrainTakeBack, ThroughTheAgentARefusedNewTextureIsAnsweredSoAndIsNowher
     for (const char* line : {"map.undo", "map.undo", "map.redo", "map.redo"}) {
         EXPECT_EQ(editor_test::askAgent(client, editor_test::waitedCommand(line)).status, "200") << line;
         run(witness, {line});
-        EXPECT_EQ(terrainDifferences(storedTerrain(storePath), storedTerrain(witness.storePath)), "") << "after " << line;
+        EXPECT_EQ(differences(storedTerrain(storePath), storedTerrain(witness.storePath)), "") << "after " << line;
     }
 }
 
