@@ -224,6 +224,14 @@ public:
     // The object the last step, undo or redo changed last, and the polygon it
     // changed while that polygon is still there; 0 for none.
     int64_t lastChangedObject() const { return changedObjects.empty() ? 0 : changedObjects.back(); }
+    // The objects on the map: a non-zero id and not deleted.
+    int64_t liveObjectCount() const {
+        int64_t count = 0;
+        for (const Object& record : objects) {
+            count += record.id != 0 && !record.deleted ? 1 : 0;
+        }
+        return count;
+    }
     int32_t lastChangedPolygon() const {
         return changedPolygon != 0 && findPolygon(changedPolygon) != nullptr ? changedPolygon : 0;
     }

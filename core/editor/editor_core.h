@@ -682,8 +682,9 @@ private:
     void supersedeEarlierOpens(const Job& job);
     static void supersede(const LineTag& line, const std::string& target);
     std::string openTarget(const Job& job) const;
-    // The map about to go had unsaved edits: the line whose work drops it
-    // says so in its answer.
+    // The map differs from its last saved or opened state (its history or
+    // its layer): the map row's edited flag, and what an open that drops
+    // it says in its line's answer.
     static bool unsavedEdits(const MapDocument* document, const MapLayer& mapLayer);
     void noteDiscardedEdits(const std::string& name);
     std::string heldMapName();

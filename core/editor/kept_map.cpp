@@ -177,12 +177,10 @@ std::optional<agent::KeptMap> EditorCore::keptMap() const {
     kept.message = kept.name + " is kept with its edits; it shows again once the store takes writes";
     kept.width = row.width;
     kept.height = row.height;
-    for (const MapDocument::Object& record : document.objects) {
-        kept.objectCount += record.id != 0 && !record.deleted ? 1 : 0;
-    }
+    kept.objectCount = static_cast<int32_t>(document.liveObjectCount());
     kept.undoCount = static_cast<int32_t>(document.undoSteps.size());
     kept.redoCount = static_cast<int32_t>(document.redoSteps.size());
-    kept.edited = !(document.atSavedState() && layer.files == layer.savedFiles);
+    kept.edited = unsavedEdits(&document, layer);
     kept.savedPath = row.saved_path;
     return kept;
 }

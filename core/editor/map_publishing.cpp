@@ -111,11 +111,8 @@ void EditorCore::updateMapEditState(const std::string& message) {
         return;
     }
     const MapDocument& document = *document_;
-    int64_t objectCount = 0;
-    for (const MapDocument::Object& record : document.objects) {
-        objectCount += record.id != 0 && !record.deleted ? 1 : 0;
-    }
-    const bool clean = document.atSavedState() && layer.files == layer.savedFiles;
+    const int64_t objectCount = document.liveObjectCount();
+    const bool clean = !unsavedEdits(&document, layer);
     const int64_t lastObject = document.lastChangedObject();
     uint64_t waterAreas = 0;
     for (const MapPolygon& polygon : document.file.polygons) {
