@@ -134,6 +134,7 @@ public:
     void beginTakeBack();
     void keepTakenRun() {
         takeBackLog_.reset();
+        runStartChanged_.clear();
         takenTerrain_.clear();
         runStart_.reset();
     }
@@ -218,6 +219,9 @@ public:
     std::size_t notedSaveDepth = 0;
     bool notedSaveReachable = true;
     std::vector<int64_t> changedObjects;
+    // What the map row says of the last edit; a write the store rolls back
+    // puts back the one it had.
+    std::string editMessage;
     bool linksChanged = false;
     bool polygonsChanged = false;
     int32_t changedPolygon = 0;
@@ -271,6 +275,7 @@ private:
         bool notedSaveReachable = true;
     };
     std::optional<std::vector<TakenStep>> takeBackLog_;
+    std::vector<int64_t> runStartChanged_;  // changedObjects when the run began
     // The changed cells the run handed to the terrain view, whose writes
     // the store rolled back.
     std::vector<TerrainRectangle> takenTerrain_;

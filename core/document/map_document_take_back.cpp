@@ -10,6 +10,7 @@ namespace qor_editor {
 void MapDocument::beginTakeBack() {
     takeBackLog_.emplace();
     takenTerrain_.clear();
+    runStartChanged_ = changedObjects;
     runStart_.reset();
     if (depth > 0) {
         runStart_.emplace();
@@ -182,6 +183,10 @@ OpenStepTakenBack MapDocument::takeBack(bool endOpenStep) {
     for (std::size_t i = log.size(); i-- > kept;) {
         reverse(log[i]);
     }
+    // The last edit the store took is again the one whose objects the map
+    // row names; the steps reversed here changed nothing it shows.
+    changedObjects = std::move(runStartChanged_);
+    runStartChanged_.clear();
     // The caller puts its own copy of the layer back; nothing here points at one.
     layerFiles = nullptr;
     layerLabel.clear();

@@ -134,6 +134,11 @@ public:
     // repeated refusal still reads as new. An empty text has no level.
     void setNote(const std::string& text, const std::string& level);
     void clearNote() { setNote("", "info"); }
+    // A note shown again as it was: a tool's hint stays one.
+    void putBackNote(const std::string& text, const std::string& level, bool toolHint) {
+        setNote(text, level);
+        toolHint_ = toolHint;
+    }
 
     // The two ways a tool's outcome (ok, text, error) becomes the note; both
     // return the ok flag. Brushes and textures leave the note alone without a

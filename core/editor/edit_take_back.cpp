@@ -38,6 +38,7 @@ void EditorCore::rememberMapForTakeBack() {
     memory.document = document_.get();
     memory.chunkRowIds = chunkRowIds;
     if (document_) {
+        memory.editMessage = document_->editMessage;
         document_->beginTakeBack();
     }
 }
@@ -104,6 +105,9 @@ void EditorCore::republishMarkedTerrain() {
                 // The rows of a run the store took before its chunks were
                 // refused: the map's rows whole, as the core holds it.
                 writeHeldMapRows(false);
+                if (markedTerrain_->editState) {
+                    updateMapEditState(editor.state().note);
+                }
                 publishEditor();
                 return true;
             }
@@ -161,17 +165,16 @@ std::string EditorCore::takeBackEdits() {
         atlasImage = terrainSwitch_ ? qor_model::Image{} : storedAtlas();
     }
     chunkRowIds = std::move(memory.chunkRowIds);
+    document_->editMessage = std::move(memory.editMessage);
     if (memory.stored) {
         // Rows the switch's slices stored are no open's build any more.
         forgetChunkFingerprints();
     }
-    // What the map's objects put back is what the store still shows. The
-    // terrain's cells stay marked: a stroke that was open before the run
+    // The terrain's cells stay marked: a stroke that was open before the run
     // (which the store shows in part) has its chunks, and the rows of its
     // classes, written again once the store takes writes, also when no edit
     // follows; a stroke ended here has its heights, cell tables and undo
     // step written then too.
-    document_->changedObjects.clear();
     const bool ended = step == OpenStepTakenBack::ended;
     const bool editState =
         ended || (markedTerrain_ && markedTerrain_->document == documentSerial_ && markedTerrain_->editState);

@@ -428,6 +428,7 @@ private:
         MapModelRegistry models;
         std::size_t modelCursor = 0;
         std::set<std::string> modelTextures;
+        std::string editMessage;
     };
     PublishedMemory publishedMemory() const;
     void restorePublishedMemory(PublishedMemory&& before);
@@ -609,6 +610,7 @@ private:
         std::string triggerText;
         int32_t triggerErrorCount = 0;
         std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
+        std::string editMessage;
         // The picture itself is not kept (a big copy for every first paint
         // with a new texture): a job taken back reads it from the store,
         // which rolled it back.
@@ -727,8 +729,12 @@ private:
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;
         std::vector<std::array<int32_t, 2>> chunks;  // the first cells of its stored chunks
-        // The note that said why it was put back: it goes once the map shows again.
+        // The note that said why it was put back: once the map shows again it
+        // gives way to the note the map had when the open began.
         std::optional<int64_t> putBackNoteSerial;
+        std::string noteBefore;
+        std::string noteKindBefore;
+        bool toolHintBefore = false;
     };
     struct KeptMap {
         std::unique_ptr<MapDocument> document;

@@ -14,7 +14,8 @@
 namespace qor_editor {
 
 EditorCore::PublishedMemory EditorCore::publishedMemory() const {
-    return PublishedMemory{layerPublisher, document_.get(), mapModels, modelCursor, storedModelTextures};
+    return PublishedMemory{layerPublisher, document_.get(), mapModels, modelCursor, storedModelTextures,
+                           document_ ? document_->editMessage : std::string()};
 }
 
 void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
@@ -30,6 +31,9 @@ void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
         mapModels = std::move(before.models);
         modelCursor = before.modelCursor;
         storedModelTextures = std::move(before.modelTextures);
+        if (document_) {
+            document_->editMessage = std::move(before.editMessage);
+        }
     }
 }
 
@@ -40,9 +44,10 @@ void EditorCore::republishMap() {
     }
     store.transaction([&] {
         // The store shows the kept map again: the word that it could not
-        // goes with it, unless a later note took its place.
+        // gives way to the map's own note, unless a later note took its place.
         if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial == editor.state().noteSerial) {
-            editor.clearNote();
+            editor.putBackNote(rewriteWhole_->noteBefore, rewriteWhole_->noteKindBefore,
+                               rewriteWhole_->toolHintBefore);
         }
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {
@@ -99,7 +104,8 @@ void EditorCore::writeHeldMapRows(bool switchTerrainView, bool objects) {
     publishLayer("");
     publishTriggers();
     publishProperties();
-    updateMapEditState(editor.state().note);
+    // The row's message stays the last edit's: nothing here is an edit of its own.
+    updateMapEditState(document_->editMessage);
 }
 
 std::string EditorCore::failureText(const std::exception& failure) const {

@@ -108,12 +108,19 @@ void EditorCore::putBackKeptMap(const std::string& message, bool storeWord) {
     tileColors = std::move(kept.tileColors);
     mapOpenWarnings = kept.openWarnings;
     std::vector<std::string> teams = kept.editor.teams;
+    const MapEditor::State& before = kept.editor.state;
+    std::string noteBefore = before.note;
+    std::string noteKindBefore = before.noteKind;
+    const bool toolHintBefore = kept.editor.toolHint;
     editor.open(document_.get(), std::move(teams), "", kept.viewCentre.x, kept.viewCentre.y);
     editor.restore(std::move(kept.editor), OpenStepTakenBack::none);
     editor.setNote(message, "error");
     rewriteWhole_ = std::move(kept.rows);
     if (storeWord) {
         rewriteWhole_->putBackNoteSerial = editor.state().noteSerial;
+        rewriteWhole_->noteBefore = std::move(noteBefore);
+        rewriteWhole_->noteKindBefore = std::move(noteKindBefore);
+        rewriteWhole_->toolHintBefore = toolHintBefore;
     }
     republishPending = true;
     republishIfPending();

@@ -110,7 +110,8 @@ void EditorCore::updateMapEditState(const std::string& message) {
     if (!document_) {
         return;
     }
-    const MapDocument& document = *document_;
+    MapDocument& document = *document_;
+    document.editMessage = message;
     const int64_t objectCount = document.liveObjectCount();
     const bool clean = !unsavedEdits(&document, layer);
     const int64_t lastObject = document.lastChangedObject();

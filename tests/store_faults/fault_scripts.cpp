@@ -120,20 +120,7 @@ namespace store_faults {
 // cause is mended.
 const std::vector<KnownFault>& knownFaults() {
     // A script's name covers its runs on every world; "*" is every script.
-    static const std::vector<KnownFault> known = {
-        {"*", "state.map.last_object: 0 where",
-         "the map row's last object reads 0 once a kept map, a late save or a taken-back edit is written again"},
-        {"opens", "state.editor.note",
-         "a note set while a map was kept goes with the store's word once the kept map shows again"},
-        {"height_stroke", "state.editor.note",
-         "a stroke ended by a refusal keeps the refusal's note; the reference, given a release, has the stroke's"},
-        {"height_stroke", "state.map.edit_message", "the same, as the map row's edit message"},
-        // A release in the reference blends the edges; every view of the map,
-        // its notes and a save differ by them.
-        {"paint_stroke", "",
-         "a paint ended by a refusal keeps its tiles unblended and the refusal's note; the reference, given a "
-         "release, blends them and has the paint's note"},
-    };
+    static const std::vector<KnownFault> known = {};
     return known;
 }
 

@@ -80,9 +80,13 @@ std::vector<int64_t> ksOf(int64_t total, const Selection& chosen, World world) {
         for (int64_t k = 1; k <= std::min(total, kEveryKUpTo); ++k) {
             ks.push_back(k);
         }
+        // Past it, a few writes short of a sample's count are each taken once.
+        std::set<int64_t> past;
         for (int64_t i = 1; total > kEveryKUpTo && i <= kSampledPast; ++i) {
-            ks.push_back(kEveryKUpTo + i * (total - kEveryKUpTo) / kSampledPast);
+            past.insert(kEveryKUpTo + i * (total - kEveryKUpTo) / kSampledPast);
         }
+        past.erase(kEveryKUpTo);
+        ks.insert(ks.end(), past.begin(), past.end());
         return ks;
     }
     const int64_t samples = world == World::fixture ? kSampleFixture : kSampleReal;
@@ -220,8 +224,11 @@ protected:
     }
 
     // The script with the k-th store write on refused until room is given
-    // (k 0: none), then settled; its answers and what the core holds.
-    Outcome run(const Script& script, int64_t k, int64_t* writes = nullptr) {
+    // (k 0: none), or with its line `fromLine` (from 1) sent, every write
+    // from that line's (after + 1)-th on, then settled; its answers and what
+    // the core holds.
+    Outcome run(const Script& script, int64_t k, int64_t* writes = nullptr, std::size_t fromLine = 0,
+                int64_t after = 0) {
         Outcome outcome;
         const fs::path runDir = dir / kFaultedFolder;
         fs::remove_all(runDir);
@@ -233,10 +240,14 @@ protected:
             return outcome;
         }
         faults.refuseFrom(k);
-        // With room (k 0) every update is watched: the script's own longest.
-        core.watched = [&] { return k == 0 || faults.refusing(); };
-        for (const std::string& line : script.lines) {
-            outcome.answers.push_back(core.ask(line));
+        const bool refused = k > 0 || fromLine > 0;
+        // With room every update is watched: the script's own longest.
+        core.watched = [&] { return !refused || faults.refusing(); };
+        for (std::size_t i = 0; i < script.lines.size(); ++i) {
+            if (i + 1 == fromLine) {
+                faults.refuseFrom(after + 1);
+            }
+            outcome.answers.push_back(core.ask(script.lines[i]));
         }
         const double held = core.longestWatched;
         faults.giveRoom();
@@ -246,7 +257,7 @@ protected:
         outcome.failure = core.settle();
         outcome.longestUpdate = held;
         const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
-        if (outcome.failure.empty() && k > 0 && held > limit) {
+        if (outcome.failure.empty() && refused && held > limit) {
             outcome.failure = "an update ran " + std::to_string(static_cast<int64_t>(held)) +
                               " ms on its thread while the store refused writes, during " +
                               core.longestWatchedDuring;
@@ -256,37 +267,55 @@ protected:
     }
 
     // A core given only the lines answered as done, in their order. A stroke
-    // pressed and then refused ends at its last drag the store took: its
-    // release goes to the reference in place of the refused one.
+    // refused after its press ends at its last drag the store took: the
+    // reference is sent its first refused drag or release with every write
+    // refused, and room given back after it. A refusal part way through that
+    // line's writes rolls all of them back, so the two end alike.
     const Outcome& reference(const Script& script, const std::vector<bool>& done) {
-        std::vector<std::string> lines;
+        struct Sent {
+            std::string line;
+            bool refused;
+        };
+        std::vector<Sent> lines;
         bool strokeOpen = false;
         for (std::size_t i = 0; i < script.lines.size(); ++i) {
             const bool press = script.lines[i].rfind("map.press", 0) == 0;
-            const bool release = script.lines[i].rfind("map.release", 0) == 0;
+            const bool strokeLine = script.lines[i].rfind("map.drag", 0) == 0 ||
+                                    script.lines[i].rfind("map.release", 0) == 0;
             if (done[i]) {
-                lines.push_back(script.lines[i]);
-                strokeOpen = press || (strokeOpen && !release);
-            } else if (release && strokeOpen) {
-                lines.push_back("map.release\t");
+                lines.push_back({script.lines[i], false});
+                strokeOpen = press || (strokeOpen && script.lines[i].rfind("map.release", 0) != 0);
+            } else if (strokeLine && strokeOpen) {
+                lines.push_back({script.lines[i], true});
                 strokeOpen = false;
             }
         }
         std::string key;
-        for (const std::string& line : lines) {
-            key += line + "\n";
+        for (const Sent& sent : lines) {
+            key += (sent.refused ? "refused " : "") + sent.line + "\n";
         }
         auto& cached = references[script.name];
         if (auto found = cached.find(key); found != cached.end()) {
             return found->second;
         }
         Outcome outcome;
-        const fs::path runDir = dir / "reference-run";
+        const std::string folder = "reference-run";
+        const fs::path runDir = dir / folder;
         fs::remove_all(runDir);
+        qor_test::RefusedStoreWrites faults("/" + folder + "/");
         CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
         outcome.failure = core.setupFailure();
         for (std::size_t i = 0; outcome.failure.empty() && i < lines.size(); ++i) {
-            outcome.answers.push_back(core.ask(lines[i]));
+            if (!lines[i].refused) {
+                outcome.answers.push_back(core.ask(lines[i].line));
+                continue;
+            }
+            faults.refuseFrom(1);
+            const Answer refused = core.ask(lines[i].line);
+            faults.giveRoom();
+            if (refused.done()) {
+                outcome.failure = "a stroke's line sent with every write refused was done: " + refused.line;
+            }
         }
         if (outcome.failure.empty()) {
             outcome.failure = core.settle();
@@ -296,8 +325,9 @@ protected:
     }
 
     // Every way the run at k is not one the editor may have.
-    std::vector<std::string> judge(const Script& script, int64_t k) {
-        const Outcome got = run(script, k);
+    std::vector<std::string> judge(const Script& script, int64_t k, std::size_t fromLine = 0,
+                                   int64_t after = 0) {
+        const Outcome got = run(script, k, nullptr, fromLine, after);
         if (!got.failure.empty()) {
             return {got.failure};
         }
@@ -337,10 +367,6 @@ protected:
                 continue;
             }
             const Answer& mine = got.answers[i];
-            while (j < expected.answers.size() && expected.answers[j].line != mine.line &&
-                   expected.answers[j].line.rfind("map.release", 0) == 0) {
-                ++j;  // a release the reference was given for a refused one
-            }
             if (j >= expected.answers.size()) {
                 faults.push_back("line " + std::to_string(i + 1) + " has no answer in the reference");
                 break;
@@ -504,6 +530,37 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
     EXPECT_GT(runs, 0);
     for (const std::string& failure : failures) {
         ADD_FAILURE() << failure;
+    }
+}
+
+// Faults the check found, each replayed with a line and the writes of it let
+// through: a case that stays one however many writes the lines before make.
+TEST_F(StoreWriteFaults, TheFaultsItFoundStayMended) {
+    struct Found {
+        const char* script;
+        std::size_t line;  // from 1
+        int64_t after;     // the writes of it let through before the refusal
+        const char* showed;
+    };
+    const Found found[] = {
+        {"saves", 2, 10, "a save refused part way took back the moved object's name from the map row"},
+        {"opens", 2, 12, "a map kept through a refused open came back with its row naming no object"},
+        {"opens", 4, 20, "a kept map shown again had no note, not the one it had before the refused open"},
+        {"new_map", 2, 20, "a map kept through a refused map.new came back with its row naming no object"},
+    };
+    makeFixtureWorld();
+    for (const Found& each : found) {
+        const Script* script = nullptr;
+        for (const Script& candidate : faultScripts()) {
+            script = candidate.name == each.script ? &candidate : script;
+        }
+        ASSERT_NE(script, nullptr) << each.script;
+        std::string faults;
+        for (const std::string& fault : judge(*script, 0, each.line, each.after)) {
+            faults += fault + "\n";
+        }
+        EXPECT_EQ(faults, "") << each.script << ", refused in line " << each.line << " after " << each.after
+                              << " writes: " << each.showed;
     }
 }
 

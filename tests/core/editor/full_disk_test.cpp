@@ -567,6 +567,12 @@ TEST_F(FullDisk, AnEditTheStoreCannotRecordIsAnsweredWithTheReasonAndNotShownAsM
     qor_test::healStoreWrites(storePath);
     EXPECT_EQ(objectCountOf(askAgent(*core, getState).body), objects) << "nothing appears later";
     EXPECT_EQ(query("SELECT undo_count FROM map"), "1");
+    // The map row, written again once there is room, names the object of the
+    // last edit the store took, not one of the edits taken back.
+    ASSERT_EQ(core->send("map.redo"), "");
+    settle();
+    EXPECT_EQ(query("SELECT last_object FROM map"), "1");
+    EXPECT_EQ(askAgent(*core, getState).body["state"]["map"].value("last_object", -1), 1);
 
     const Answer again = askAgent(*core, waitedCommand("map.delete\t1"));
     EXPECT_EQ(again.status, "200");
@@ -741,6 +747,12 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
     EXPECT_EQ(shownMap(storePath), before);
     const Answer stateAfter = askAgent(*core, getState);
     EXPECT_EQ(mapStateOf(stateAfter.body), mapStateOf(stateBefore.body));
+    // The row names the object of its last edit again; the note set while
+    // it was kept stays.
+    EXPECT_EQ(stateAfter.body["state"]["map"].value("last_object", -1), 1);
+    EXPECT_EQ(query("SELECT last_object || '|' || edit_message FROM map"),
+              "1|" + stateBefore.body["state"]["map"].value("edit_message", std::string("?")));
+    EXPECT_EQ(stateAfter.body["state"]["editor"].value("note", "").rfind("Press and drag", 0), 0u);
     EXPECT_EQ(objectCountOf(stateAfter.body), objectCountOf(stateBefore.body));
     EXPECT_GT(objectCountOf(stateAfter.body), 0);
 
@@ -776,6 +788,31 @@ INSTANTIATE_TEST_SUITE_P(
                                       return std::string("map.new\tFresh\t100\t100\t30\t10\tGrassLight\t2");
                                   }}),
     [](const ::testing::TestParamInfo<RefusedOpen>& info) { return std::string(info.param.name); });
+
+// Once a kept map shows again, the store's word that it could not gives way
+// to the note the map had when the refused open began.
+TEST_F(FullDisk, AKeptMapShownAgainHasItsOwnNoteBack) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    ASSERT_EQ(core->send("map.redo"), "");
+    settle();
+    const Answer before = askAgent(*core, getState);
+    ASSERT_EQ(before.body["state"]["editor"].value("note", ""), "Nothing to redo");
+
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain");
+    const Answer refused = askAgent(*core, waitedCommand("map.open\t" + bigMap));
+    EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
+    qor_test::settleCoreThroughFailures(*core);
+
+    qor_test::healStoreWrites(storePath);
+    EXPECT_TRUE(updateUntil([&] { core->update(); }, [&] { return query("SELECT state FROM map") == "ready"; }));
+    settle();
+    const Answer after = askAgent(*core, getState);
+    EXPECT_EQ(after.body["state"]["editor"].value("note", ""), "Nothing to redo");
+    EXPECT_EQ(after.body["state"]["editor"].value("note_kind", ""),
+              before.body["state"]["editor"].value("note_kind", ""));
+    EXPECT_EQ(after.body["state"]["map"].value("last_object", -1), 1);
+}
 
 // A new map the store refuses at any of its commits is not made: the file
 // its save wrote ahead goes, with the folder made for it, the map held stays

@@ -168,6 +168,12 @@ protected:
         core.core->update();
         EXPECT_EQ(differences(storedTerrain(core.storePath), storedTerrain(witness.storePath)), "")
             << "the first update with room";
+        // The map row, written again, still speaks of the last paint the store took.
+        qor_test::settleCore(*core.core);
+        const std::string mapRow =
+            "SELECT edit_message || '|' || last_object || '|' || undo_count || '|' || redo_count || '|' || edited "
+            "FROM map";
+        EXPECT_EQ(editor_test::storeText(core.storePath, mapRow), editor_test::storeText(witness.storePath, mapRow));
 
         run(core, {paints[2]});
         run(witness, {paints[2]});
