@@ -69,6 +69,7 @@ struct KeptMap {
     std::int32_t redoCount = 0;
     bool edited = false;
     std::string savedPath;
+    std::int64_t lastObject = 0;  // the object its last edit changed
 };
 
 // What the agent server needs of the core; the core implements it.

@@ -335,12 +335,13 @@ void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
     }                                                                        \
     ++column;
 
-// The keys of the map part that a kept map takes from the core; the
-// revisions and the rest stay the store's.
+// The keys of the map part that a kept map takes from the core (those
+// applyKeptMap sets); the revisions and the rest stay the store's.
 bool fromKeptMap(std::string_view key) {
     static constexpr std::string_view keys[] = {"path",         "name",       "state",      "message",
                                                 "progress",     "width",      "height",     "object_count",
-                                                "undo_count",   "redo_count", "edited",     "saved_path"};
+                                                "undo_count",   "redo_count", "edited",     "saved_path",
+                                                "last_object"};
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
@@ -357,6 +358,7 @@ void applyKeptMap(MapState& map, const KeptMap& kept) {
     map.redo_count = kept.redoCount;
     map.edited = kept.edited;
     map.saved_path = kept.savedPath;
+    map.last_object = kept.lastObject;
 }
 
 // The part whose presence flag is at `column` as the object under `key`;

@@ -189,6 +189,7 @@ std::optional<agent::KeptMap> EditorCore::keptMap() const {
     kept.redoCount = static_cast<int32_t>(document.redoSteps.size());
     kept.edited = unsavedEdits(&document, layer);
     kept.savedPath = row.saved_path;
+    kept.lastObject = document.lastChangedObject();
     return kept;
 }
 

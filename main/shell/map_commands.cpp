@@ -55,7 +55,10 @@ MapCommands::MapCommands(EditorModel& model, QMainWindow& window) : QObject(&win
             [this] { model_.newMap(); });
     file->addSeparator();
     addItem(file, this, QStringLiteral("Save Map"), QStringLiteral("menu.saveMap"), QKeySequence(Qt::CTRL | Qt::Key_S),
-            [this] { model_.saveMap(); });
+            [this] {
+                commitFocusedField();
+                model_.saveMap();
+            });
     addItem(file, this, QStringLiteral("Save Map As…"), QStringLiteral("menu.saveMapAs"),
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { model_.saveMapAs(); });
     file->addSeparator();

@@ -41,6 +41,16 @@ QWidget* focusedTextField() {
     return textTarget(focus) ? focus : nullptr;
 }
 
+void commitFocusedField() {
+    QWidget* window = QApplication::activeWindow();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus || !focus->hasFocus()) {
+        return;
+    }
+    focus->clearFocus();  // its focus-out runs now, before the save is sent
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
 bool forwardToTextField(const char* slot) {
     QObject* target = textTarget(focusedTextField());
     if (!target) {

@@ -16,4 +16,9 @@ QWidget* focusedTextField();
 // the map action.
 bool forwardToTextField(const char* slot);
 
+// Ends the editing of the focused widget before a save, as the Mac's
+// commitEditing does: a field that sends its text when it loses the focus
+// sends it, ahead of the save's own line, and the focus comes back to it.
+void commitFocusedField();
+
 }  // namespace qor_app

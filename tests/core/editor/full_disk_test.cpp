@@ -734,7 +734,7 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
         EXPECT_EQ(mapStateOf(answer.body), "ready|" + keptText);
         const auto map = answer.body["state"]["map"];
         for (const char* key : {"path", "name", "width", "height", "object_count", "undo_count", "redo_count",
-                                "edited", "saved_path"}) {
+                                "edited", "saved_path", "last_object"}) {
             EXPECT_EQ(map.value(key, qor_editor::agent::json()), mapBefore.value(key, qor_editor::agent::json()))
                 << key;
         }

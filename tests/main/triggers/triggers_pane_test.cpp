@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -35,6 +37,7 @@
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
+#include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
 #include "main/triggers/trigger_detail.h"
 #include "main/triggers/trigger_lines_view.h"
@@ -1112,6 +1115,42 @@ TEST_F(TriggersPane, RunErrorsOfATestPlayShowAndClearAfterTheNextPlay) {
     EXPECT_FALSE(heading->isVisibleTo(screen.get()));
     EXPECT_FALSE(rowMarks(screen.get()).contains("triggers.failed.Start"));
     EXPECT_EQ(find<QLabel>(screen->detail(), "trigger.runError.actions/0"), nullptr);
+}
+
+// Save Map while the comment field has the focus sends the typed comment
+// first, so the saved file holds it, and leaves the focus in the field.
+TEST_F(TriggersPane, SaveMapWhileACommentIsTypedSavesItWithTheMap) {
+    qor_test::TempDir dir;
+    const std::string saved = (dir.path() / "Commented.qormap").string();
+    model().saveMapTo(saved);
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().savedPath == saved && !model().hasUnsavedChanges(); }));
+    screen.reset();
+    QMainWindow window;
+    auto* pane = new TriggersScreen(&model());
+    window.setCentralWidget(pane);
+    new qor_app::MapCommands(model(), window);
+    window.resize(1100, 760);
+    ASSERT_TRUE(synthetic::activate(&window));
+    pane->select("Start");
+    synthetic::flush();
+    ASSERT_NE(pane->detail(), nullptr);
+    auto* comment = pane->detail()->findChild<QPlainTextEdit*>(QStringLiteral("trigger.comment"));
+    ASSERT_NE(comment, nullptr);
+    comment->setFocus();
+    ASSERT_TRUE(waitUntil([comment] { return comment->hasFocus(); }));
+    synthetic::type(comment, QStringLiteral("saved with the map"));
+    app().clearSent();
+
+    synthetic::key(comment, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([] { return app().sent("map.save"); }));
+    const std::vector<std::string> lines = app().sentLines();
+    const auto sentAt = [&](const std::string& start) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    ASSERT_NE(sentAt("triggers.comment\t"), lines.end()) << "the typed comment is sent";
+    EXPECT_LT(sentAt("triggers.comment\t"), sentAt("map.save\t")) << "before the save";
+    EXPECT_TRUE(comment->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return stored("Start").comment == "saved with the map" && !model().hasUnsavedChanges(); }));
 }
 
 TEST_F(TriggersPane, HelpMarksOpenAPopoverNamedAfterThem) {
