@@ -335,30 +335,37 @@ void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
     }                                                                        \
     ++column;
 
-// The keys of the map part that a kept map takes from the core (those
-// applyKeptMap sets); the revisions and the rest stay the store's.
+// The keys of the map part that a kept map takes from the core, each with
+// what it takes; the revisions and the rest stay the store's.
+struct KeptKey {
+    std::string_view key;
+    void (*take)(MapState& map, const KeptMap& kept);
+};
+constexpr KeptKey kKeptKeys[] = {
+    {"path", [](MapState& m, const KeptMap& k) { m.path = k.path; }},
+    {"name", [](MapState& m, const KeptMap& k) { m.name = k.name; }},
+    {"state", [](MapState& m, const KeptMap&) { m.state = "ready"; }},
+    {"message", [](MapState& m, const KeptMap& k) { m.message = k.message; }},
+    {"progress", [](MapState& m, const KeptMap&) { m.progress = 1.0; }},
+    {"width", [](MapState& m, const KeptMap& k) { m.width = k.width; }},
+    {"height", [](MapState& m, const KeptMap& k) { m.height = k.height; }},
+    {"object_count", [](MapState& m, const KeptMap& k) { m.object_count = k.objectCount; }},
+    {"undo_count", [](MapState& m, const KeptMap& k) { m.undo_count = k.undoCount; }},
+    {"redo_count", [](MapState& m, const KeptMap& k) { m.redo_count = k.redoCount; }},
+    {"edited", [](MapState& m, const KeptMap& k) { m.edited = k.edited; }},
+    {"saved_path", [](MapState& m, const KeptMap& k) { m.saved_path = k.savedPath; }},
+    {"last_object", [](MapState& m, const KeptMap& k) { m.last_object = k.lastObject; }},
+};
+
 bool fromKeptMap(std::string_view key) {
-    static constexpr std::string_view keys[] = {"path",         "name",       "state",      "message",
-                                                "progress",     "width",      "height",     "object_count",
-                                                "undo_count",   "redo_count", "edited",     "saved_path",
-                                                "last_object"};
-    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+    return std::any_of(std::begin(kKeptKeys), std::end(kKeptKeys),
+                       [key](const KeptKey& kept) { return kept.key == key; });
 }
 
 void applyKeptMap(MapState& map, const KeptMap& kept) {
-    map.path = kept.path;
-    map.name = kept.name;
-    map.state = "ready";
-    map.message = kept.message;
-    map.progress = 1.0;
-    map.width = kept.width;
-    map.height = kept.height;
-    map.object_count = kept.objectCount;
-    map.undo_count = kept.undoCount;
-    map.redo_count = kept.redoCount;
-    map.edited = kept.edited;
-    map.saved_path = kept.savedPath;
-    map.last_object = kept.lastObject;
+    for (const KeptKey& each : kKeptKeys) {
+        each.take(map, kept);
+    }
 }
 
 // The part whose presence flag is at `column` as the object under `key`;
