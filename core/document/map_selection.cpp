@@ -318,6 +318,12 @@ bool MapEditor::apply(const commands::Copy&) {
 }
 
 bool MapEditor::apply(const commands::Paste& command) {
+    if (command.point) {
+        if (std::string refusal = placeRefusal(nullptr, command.point->x, command.point->y); !refusal.empty()) {
+            setNote(refusal, "error");
+            return false;
+        }
+    }
     const PolygonPoint at = command.point.value_or(viewCentre_);
     return paste(clipboard_, "Pasted", at.x, at.y);
 }

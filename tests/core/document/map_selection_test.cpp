@@ -245,7 +245,7 @@ TEST_F(MapSelectionTest, CopyAndPasteKeepEverythingButTheIds) {
     EXPECT_EQ(state().clipboardCount, 2u);
     EXPECT_TRUE(doc->undoSteps.empty()) << "copying changes no map";
 
-    ASSERT_TRUE(editor.run(MapEdit{Paste{PolygonPoint{100, 200}}}));
+    ASSERT_TRUE(editor.run(MapEdit{Paste{PolygonPoint{60, 50}}}));
     EXPECT_EQ(state().note, "Pasted 2 objects");
     ASSERT_EQ(state().selection.size(), 2u);
     ASSERT_EQ(doc->undoSteps.size(), 1u) << "the whole paste is one step";
@@ -262,8 +262,8 @@ TEST_F(MapSelectionTest, CopyAndPasteKeepEverythingButTheIds) {
         EXPECT_EQ(copy.z, original.z);
         EXPECT_EQ(copy.flags, original.flags);
         // The set keeps its shape around the paste point.
-        EXPECT_FLOAT_EQ(copy.x - 100, original.x - 47.75f);
-        EXPECT_FLOAT_EQ(copy.y - 200, original.y - 55.625f);
+        EXPECT_FLOAT_EQ(copy.x - 60, original.x - 47.75f);
+        EXPECT_FLOAT_EQ(copy.y - 50, original.y - 55.625f);
         for (const DictValue& value : original.properties) {
             const DictValue* copied = findDictValue(copy.properties, value.name);
             ASSERT_NE(copied, nullptr) << value.name;
@@ -313,12 +313,12 @@ TEST_F(MapSelectionTest, WaypointsAreNotCopiedAndRoadsTravelWhole) {
     editor.select({road + 1});
     ASSERT_TRUE(editor.run(MapEdit{Copy{}}));
     EXPECT_EQ(state().note, "Copied 2 objects") << "one end brings the other";
-    ASSERT_TRUE(editor.run(MapEdit{Paste{PolygonPoint{100, 100}}}));
+    ASSERT_TRUE(editor.run(MapEdit{Paste{PolygonPoint{60, 40}}}));
     ASSERT_EQ(state().selection.size(), 2u);
     const int64_t first = state().selection[0];
     EXPECT_EQ(doc->roadPartner(first), state().selection[1]) << "the pasted ends make one road";
-    EXPECT_EQ(object(first).x, 90.0f);
-    EXPECT_EQ(object(state().selection[1]).x, 110.0f);
+    EXPECT_EQ(object(first).x, 50.0f);
+    EXPECT_EQ(object(state().selection[1]).x, 70.0f);
 }
 
 TEST_F(MapSelectionTest, DuplicatePlacesCopiesBesideTheOriginalsWithoutTheClipboard) {

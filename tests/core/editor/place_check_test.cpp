@@ -1,5 +1,5 @@
-// A place or move whose owner names no team of the map, or whose point lies
-// off the map, is refused with a note that names it, through the C interface
+// A place, move or paste whose owner names no team of the map, or whose point
+// lies off the map, is refused with a note that names it, through the C interface
 // and the agent alike, and nothing is made; no owner, a team of the map and a
 // point on the map are taken as before.
 
@@ -41,6 +41,8 @@ const std::vector<PlaceRow>& placeRows() {
          "This map has no team NoSuchTeam"},
         {"a move far off the map", "map.move\t1\t99999\t5", "The point 99999, 5 is outside the map"},
         {"a move below the map", "map.move\t1\t10\t-25", "The point 10, -25 is outside the map"},
+        {"a paste far off the map", "edit.paste\t99999\t5", "The point 99999, 5 is outside the map"},
+        {"a paste before the border", "edit.paste\t-21\t0", "The point -21, 0 is outside the map"},
         {"no owner", kTank + "10\t20\t0\t", ""},
         {"the neutral team", kTank + "12\t20\t0\tteam", ""},
         {"a player's team", kTank + "14\t20\t0\tteamPlyrUSA", ""},
