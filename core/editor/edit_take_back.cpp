@@ -105,16 +105,13 @@ void EditorCore::republishMarkedTerrain() {
                 // The rows of a run the store took before its chunks were
                 // refused: the map's rows whole, as the core holds it.
                 writeHeldMapRows(false);
-                if (markedTerrain_->editState) {
-                    updateMapEditState(editor.state().note);
-                }
                 publishEditor();
-                return true;
+            } else {
+                refreshChangedTerrainView();
+                TerrainPublisher::publish(store, document_->file.terrain);
+                TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                               storeState.takeRevision());
             }
-            refreshChangedTerrainView();
-            TerrainPublisher::publish(store, document_->file.terrain);
-            TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
-                                           storeState.takeRevision());
             if (markedTerrain_->editState) {
                 updateMapEditState(editor.state().note);
             }

@@ -584,13 +584,7 @@ void EditorCore::runJobs() {
         const std::vector<LineTag> runLines = editMemory_ ? editMemory_->lines : std::vector<LineTag>{};
         std::string takenBack = takeBackEdits();
         noteWorkFailure(failure, std::move(note), std::move(takenBack));
-        for (const LineTag& line : runLines) {
-            if (line) {
-                line->failure = workFailure_;
-                line->object.reset();
-                line->polygonTrigger.reset();
-            }
-        }
+        failLines(runLines);
         reportFailedJob(*job, failure, heldMap);
         // A chunk slice that failed leaves the terrain view to be published whole.
         if (std::holds_alternative<ContinueTerrainView>(*job) && !storedRun) {
@@ -620,11 +614,17 @@ void EditorCore::noteWorkFailure(const std::exception& failure, std::string note
     }
     workFailure_.note = std::move(note);
     // Each line whose work this was answers with it; no other line does.
-    for (const LineTag& line : jobs.runLines()) {
-        line->failure = workFailure_;
-        // Its edits were taken back: what they made is not in the map.
-        line->object.reset();
-        line->polygonTrigger.reset();
+    failLines(jobs.runLines());
+}
+
+void EditorCore::failLines(const std::vector<LineTag>& lines) {
+    for (const LineTag& line : lines) {
+        if (line) {
+            line->failure = workFailure_;
+            // Its edits were taken back: what they made is not in the map.
+            line->object.reset();
+            line->polygonTrigger.reset();
+        }
     }
 }
 

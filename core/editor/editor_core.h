@@ -671,6 +671,8 @@ private:
     // the work's own word on its failure, which stands over the store's
     // reason; `takenBack`: what taking the work back left to say beside it.
     void noteWorkFailure(const std::exception& failure, std::string note, std::string takenBack = {});
+    // Each of the lines answers with the last failure noted, and names nothing it made.
+    void failLines(const std::vector<LineTag>& lines);
     // The last open of each kind whose line a later open replaces: the
     // earlier line's answer, still waited for, would show the later one's.
     struct OpenLine {
