@@ -128,11 +128,7 @@ void MapDocument::restoreRunStart(RunStart start) {
     const TerrainBlockCopier copier;
     for (const TerrainBlock& block : start.blocks) {
         if (pendingBlocks_.insert(terrainBlockKey(block)).second) {
-            TerrainBlock now;
-            now.x = block.x;
-            now.y = block.y;
-            copier.copy(file.terrain, now);
-            pending.terrain->before.push_back(std::move(now));
+            pending.terrain->before.push_back(copier.copyAt(file.terrain, block.x, block.y));
         }
         addChangedTerrain(copier.differingFrom(file.terrain, block));
         copier.restore(file.terrain, block);
@@ -151,11 +147,7 @@ void MapDocument::dropTablesOfNoCell() {
     }
     const TerrainBlockCopier copier;
     for (const TerrainBlock& block : pending.terrain->before) {
-        TerrainBlock now;
-        now.x = block.x;
-        now.y = block.y;
-        copier.copy(file.terrain, now);
-        if (!(now == block)) {
+        if (!(copier.copyAt(file.terrain, block.x, block.y) == block)) {
             return;
         }
     }

@@ -109,12 +109,8 @@ void MapDocument::keepRunStartBlock(int32_t x, int32_t y) {
     if (start == nullptr) {
         return;
     }
-    TerrainBlock block;
-    block.x = x;
-    block.y = y;
-    if (start->blockKeys.insert(terrainBlockKey(block)).second) {
-        TerrainBlockCopier{}.copy(file.terrain, block);
-        start->blocks.push_back(std::move(block));
+    if (start->blockKeys.insert(terrainBlockKey(x, y)).second) {
+        start->blocks.push_back(TerrainBlockCopier{}.copyAt(file.terrain, x, y));
     }
 }
 

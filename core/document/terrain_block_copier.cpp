@@ -160,6 +160,14 @@ void TerrainBlockCopier::copy(const MapTerrain& terrain, TerrainBlock& block) co
              block.cellCliffState);
 }
 
+TerrainBlock TerrainBlockCopier::copyAt(const MapTerrain& terrain, int32_t x, int32_t y) const {
+    TerrainBlock block;
+    block.x = x;
+    block.y = y;
+    copy(terrain, block);
+    return block;
+}
+
 void TerrainBlockCopier::restore(MapTerrain& terrain, const TerrainBlock& block) const {
     const BlockBounds b = boundsOf(terrain, block);
     if (b.ys >= terrain.height) {

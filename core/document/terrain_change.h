@@ -45,9 +45,8 @@ struct BlockSpan {
 inline constexpr int32_t terrainBlockSize = 32;
 
 // One key for each block of a terrain, from its corner.
-inline int64_t terrainBlockKey(const TerrainBlock& block) {
-    return (int64_t{block.y} << 32) | static_cast<uint32_t>(block.x);
-}
+inline int64_t terrainBlockKey(int32_t x, int32_t y) { return (int64_t{y} << 32) | static_cast<uint32_t>(x); }
+inline int64_t terrainBlockKey(const TerrainBlock& block) { return terrainBlockKey(block.x, block.y); }
 
 // Copies blocks of a terrain out and back. Blocks are aligned to 32 samples,
 // so a block's bytes of the cell bit rows never share a byte with a neighbour.
@@ -56,6 +55,8 @@ public:
     std::vector<TerrainBlock> blocksCovering(const MapTerrain& terrain,
                                              const TerrainRectangle& rectangle) const;
     void copy(const MapTerrain& terrain, TerrainBlock& block) const;
+    // The block whose first sample is (x, y), as the terrain holds it now.
+    TerrainBlock copyAt(const MapTerrain& terrain, int32_t x, int32_t y) const;
     void restore(MapTerrain& terrain, const TerrainBlock& block) const;
     TerrainTables copyTables(const MapTerrain& terrain) const;
     void restoreTables(MapTerrain& terrain, const TerrainTables& tables) const;
