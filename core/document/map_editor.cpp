@@ -552,8 +552,7 @@ bool MapEditor::placeObject(const std::string& templateName, float x, float y, f
     if (!requireMap()) {
         return false;
     }
-    if (std::string refusal = placeRefusal(&owner, x, y); !refusal.empty()) {
-        setNote(refusal, "error");
+    if (refusedPlace(&owner, x, y)) {
         return false;
     }
     const int64_t id = document_->place(templateName, x, y, angle, owner, 0, 0.0f, nullptr);
@@ -568,8 +567,7 @@ bool MapEditor::moveObject(int64_t id, float x, float y) {
     if (!requireMap()) {
         return false;
     }
-    if (std::string refusal = placeRefusal(nullptr, x, y); !refusal.empty()) {
-        setNote(refusal, "error");
+    if (refusedPlace(nullptr, x, y)) {
         return false;
     }
     if (!document_->move(id, x, y)) {

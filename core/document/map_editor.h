@@ -229,6 +229,8 @@ public:
     // open map: an owner that names none of its teams (empty is no owner), a
     // point off the map. Empty when it can, or when no map is open.
     std::string placeRefusal(const std::string* owner, float x, float y) const;
+    // The same, said as the note: true when there is a reason.
+    bool refusedPlace(const std::string* owner, float x, float y);
     bool rotateObject(int64_t id, float angle);
     bool deleteObject(int64_t id);
     bool setWorldInfo(const DictValue& value);

@@ -36,4 +36,13 @@ std::string MapEditor::placeRefusal(const std::string* owner, float x, float y) 
     return {};
 }
 
+bool MapEditor::refusedPlace(const std::string* owner, float x, float y) {
+    std::string refusal = placeRefusal(owner, x, y);
+    if (refusal.empty()) {
+        return false;
+    }
+    setNote(refusal, "error");
+    return true;
+}
+
 }  // namespace qor_editor

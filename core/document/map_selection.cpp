@@ -199,7 +199,7 @@ bool MapEditor::forSelection(const char* verb, const std::function<bool(int64_t)
 
 bool MapEditor::apply(const commands::SetOwner& command) {
     if (!hasTeam(command.owner)) {
-        setNote("This map has no team " + command.owner, "error");
+        setNote(noTeamNote(command.owner), "error");
         return false;
     }
     const DictValue owner{"originalOwner", AsciiText{command.owner}};
@@ -318,11 +318,8 @@ bool MapEditor::apply(const commands::Copy&) {
 }
 
 bool MapEditor::apply(const commands::Paste& command) {
-    if (command.point) {
-        if (std::string refusal = placeRefusal(nullptr, command.point->x, command.point->y); !refusal.empty()) {
-            setNote(refusal, "error");
-            return false;
-        }
+    if (command.point && refusedPlace(nullptr, command.point->x, command.point->y)) {
+        return false;
     }
     const PolygonPoint at = command.point.value_or(viewCentre_);
     return paste(clipboard_, "Pasted", at.x, at.y);
