@@ -28,13 +28,9 @@ CoreCalls CoreCalls::editorCore() {
         return std::string(failure != nullptr ? failure : "");
     };
     calls.keptMap = [] {
-        const char* kept = qor_editor_kept_map(nullptr);
-        return std::string(kept != nullptr ? kept : "");
-    };
-    calls.keptMapPath = [] {
         const char* path = nullptr;
-        qor_editor_kept_map(&path);
-        return std::string(path != nullptr ? path : "");
+        const char* kept = qor_editor_kept_map(&path);
+        return KeptMapWord{kept != nullptr ? kept : "", path != nullptr ? path : ""};
     };
     calls.workFailure = [] {
         std::uint64_t serial = 0;
@@ -179,8 +175,11 @@ private:
         // store goes on saying "loading" and only the core can tell.
         takeIfChanged(calls_.storeFailure, storeFailure_, batch.storeFailure);
         takeIfChanged(calls_.unstoredOpenFailure, unstoredOpenFailure_, batch.unstoredOpenFailure);
-        takeIfChanged(calls_.keptMap, keptMap_, batch.keptMap);
-        takeIfChanged(calls_.keptMapPath, keptMapPath_, batch.keptMapPath);
+        if (calls_.keptMap) {
+            CoreCalls::KeptMapWord kept = calls_.keptMap();
+            takeIfChanged(std::move(kept.text), keptMap_, batch.keptMap);
+            takeIfChanged(std::move(kept.path), keptMapPath_, batch.keptMapPath);
+        }
         if (calls_.workFailure) {
             StoreChanges::WorkFailure failure = calls_.workFailure();
             if (failure.serial != workFailureSerial_) {
@@ -207,10 +206,11 @@ private:
     // The core's word, into the batch only when it differs from the last published.
     static void takeIfChanged(const std::function<std::string()>& ask, std::string& published,
                               std::optional<std::string>& into) {
-        if (!ask) {
-            return;
+        if (ask) {
+            takeIfChanged(ask(), published, into);
         }
-        std::string word = ask();
+    }
+    static void takeIfChanged(std::string word, std::string& published, std::optional<std::string>& into) {
         if (word != published) {
             published = word;
             into = std::move(word);

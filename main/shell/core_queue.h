@@ -31,10 +31,13 @@ struct CoreCalls {
     // Why an open failed while the store still shows the map the core dropped
     // for it; empty otherwise.
     std::function<std::string()> unstoredOpenFailure;
-    // That the core keeps a map the store does not show yet, in its words;
-    // empty otherwise.
-    std::function<std::string()> keptMap;
-    std::function<std::string()> keptMapPath;  // the kept map's file
+    // That the core keeps a map the store does not show yet, in its words,
+    // and the kept map's file; both empty otherwise.
+    struct KeptMapWord {
+        std::string text;
+        std::string path;
+    };
+    std::function<KeptMapWord()> keptMap;
     // The last work the core took and could not do, with its count.
     std::function<StoreChanges::WorkFailure()> workFailure;
     std::function<int()> agentPort;
