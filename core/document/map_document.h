@@ -276,6 +276,9 @@ private:
     };
     std::optional<std::vector<TakenStep>> takeBackLog_;
     std::vector<int64_t> runStartChanged_;  // changedObjects when the run began
+    // The ids the run would have given next: a run taken back gives none.
+    int64_t runStartNextObjectId_ = 1;
+    int64_t runStartNextPolygonId_ = 1;
     // The changed cells the run handed to the terrain view, whose writes
     // the store rolled back.
     std::vector<TerrainRectangle> takenTerrain_;

@@ -11,6 +11,8 @@ void MapDocument::beginTakeBack() {
     takeBackLog_.emplace();
     takenTerrain_.clear();
     runStartChanged_ = changedObjects;
+    runStartNextObjectId_ = nextObjectId;
+    runStartNextPolygonId_ = nextPolygonId;
     runStart_.reset();
     if (depth > 0) {
         runStart_.emplace();
@@ -179,6 +181,9 @@ OpenStepTakenBack MapDocument::takeBack(bool endOpenStep) {
     // row names; the steps reversed here changed nothing it shows.
     changedObjects = std::move(runStartChanged_);
     runStartChanged_.clear();
+    // Ids the run gave are free again, as in a map that never had it.
+    nextObjectId = runStartNextObjectId_;
+    nextPolygonId = runStartNextPolygonId_;
     // The caller puts its own copy of the layer back; nothing here points at one.
     layerFiles = nullptr;
     layerLabel.clear();

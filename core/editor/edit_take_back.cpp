@@ -104,7 +104,7 @@ void EditorCore::republishMarkedTerrain() {
             if (markedTerrain_->wholeMap) {
                 // The rows of a run the store took before its chunks were
                 // refused: the map's rows whole, as the core holds it.
-                writeHeldMapRows(false);
+                writeHeldMapRows(HeldTerrain::refresh);
                 publishEditor();
             } else {
                 refreshChangedTerrainView();

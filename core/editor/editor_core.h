@@ -252,6 +252,9 @@ public:
     // to be published, or when none is).
     const qor_model::Image& terrainAtlasImage() const { return atlasImage; }
     const MapLayer& mapLayer() const { return layer; }
+    // The open map differs from its last saved or opened state, whatever the
+    // store could record of it yet.
+    bool holdsUnsavedEdits() const { return document_ && !opening_ && unsavedEdits(document_.get(), layer); }
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
     // `began` is when the job started (the clock's nanoseconds): the first
     // slice of steps runs in the parse's update and its time counts.
@@ -318,7 +321,7 @@ public:
     // The stored atlas made the core's atlas: whole, with its size, or only
     // the cells of those slots, in place (whole when the stored one has
     // another size).
-    void writeWholeAtlas();
+    void writeWholeAtlas(const qor_model::Image& atlas);
     void writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots);
     // The atlas picture the store holds, when it has the current layout's
     // size; else empty.
@@ -437,8 +440,10 @@ private:
     void republishMap();
     // Every row of the map the core holds, inside the caller's transaction
     // (its objects too unless a kept map's slices wrote them); the terrain
-    // view switched whole, or refreshed on the atlas the core holds.
-    void writeHeldMapRows(bool switchTerrainView, bool objects = true);
+    // view switched whole, refreshed on the atlas the core holds, or left as
+    // a kept map's slices stored it.
+    enum class HeldTerrain { switchWhole, refresh, stored };
+    void writeHeldMapRows(HeldTerrain terrain, bool objects = true);
     // True when it wrote, or tried to.
     bool republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
@@ -730,7 +735,6 @@ private:
     struct KeptMapRows {
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;
-        std::vector<std::array<int32_t, 2>> chunks;  // the first cells of its stored chunks
         // The note that said why it was put back: once the map shows again it
         // gives way to the note the map had when the open began.
         std::optional<int64_t> putBackNoteSerial;
@@ -765,12 +769,20 @@ private:
     std::optional<KeptMapRows> rewriteWhole_;
     std::string rewriteFailure_;  // why the store did not take it; what the core says meanwhile
     std::optional<int64_t> rewriteRetryAt_;  // the clock's ms
-    // The kept map's objects written ahead of its rows, a slice an update;
-    // a refused slice starts it over from what the core published before it.
+    // The kept map's objects, then its terrain (every chunk, then the
+    // atlas), written ahead of its rows, a slice an update; the rows come
+    // last, so the store shows the map only once it holds all of it. What a
+    // slice stored stays: a refused one is tried again after the pause.
     struct KeptRewrite {
         std::size_t objectCursor = 0;
         bool objectsWritten = false;
-        PublishedMemory before;
+        bool terrainBegun = false;
+        std::deque<std::array<int32_t, 2>> chunksLeft;
+        std::vector<MapTextureClass> terrainClasses;  // the atlas the stored chunks were built on
+        bool terrainWritten = false;
+        // After a refusal, a slice of one step: whether the store takes
+        // writes again is learnt at the cost of one chunk, not of a slice.
+        bool probing = false;
         bool modelsQueued = false;
         // Models the objects asked for load once the map's rows are in.
         bool modelsAsked = false;
@@ -778,7 +790,9 @@ private:
     std::optional<KeptRewrite> keptRewrite_;
     // One slice of them; true once all were written in earlier updates.
     bool writeKeptMapObjects();
-    void forgetKeptRewrite(bool refused);
+    bool writeKeptMapTerrain();
+    // The atlas the core holds made to fit the map's classes.
+    void settleKeptAtlas();
     void rememberHeldMapRow(std::optional<MapRow> row);
     std::optional<MapRow> heldMapRowNow();
     std::optional<KeptMap> takeMapAside();

@@ -38,8 +38,8 @@ void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
 }
 
 void EditorCore::republishMap() {
-    // A kept map's objects go first, in slices of their own.
-    if (document_ && !opening_ && rewriteWhole_ && !writeKeptMapObjects()) {
+    // A kept map's objects and terrain go first, in slices of their own.
+    if (document_ && !opening_ && rewriteWhole_ && (!writeKeptMapObjects() || !writeKeptMapTerrain())) {
         return;
     }
     store.transaction([&] {
@@ -54,7 +54,7 @@ void EditorCore::republishMap() {
             if (rewriteWhole_) {
                 writeKeptMapRows(*rewriteWhole_);
             }
-            writeHeldMapRows(true, !rewriteWhole_);
+            writeHeldMapRows(rewriteWhole_ ? HeldTerrain::stored : HeldTerrain::switchWhole, !rewriteWhole_);
         }
         publishEditor();
         return true;
@@ -64,12 +64,12 @@ void EditorCore::republishMap() {
     if (keptRewrite_ && keptRewrite_->modelsAsked && !jobs.holds<LoadMapModels>()) {
         jobs.append(LoadMapModels{});
     }
-    forgetKeptRewrite(false);
+    keptRewrite_.reset();
     rewriteFailure_.clear();
     rewriteRetryAt_.reset();
 }
 
-void EditorCore::writeHeldMapRows(bool switchTerrainView, bool objects) {
+void EditorCore::writeHeldMapRows(HeldTerrain terrainRows, bool objects) {
     if (objects) {
         store.removeAll<MapObjectRow>();
         store.removeAll<MapPropertyRow>();
@@ -84,9 +84,9 @@ void EditorCore::writeHeldMapRows(bool switchTerrainView, bool objects) {
         }
     }
     writeMapLinks();
-    if (switchTerrainView) {
+    if (terrainRows == HeldTerrain::switchWhole) {
         switchWholeTerrainView();
-    } else {
+    } else if (terrainRows == HeldTerrain::refresh) {
         // The atlas the store holds is the core's: its layout places every
         // chunk as later edits, undo and redo will.
         if (document_->file.terrain.textureClasses != atlasClasses) {
@@ -205,6 +205,11 @@ bool EditorCore::republishIfPending() {
     if (storeRefusal_ || (rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_)) {
         return false;
     }
+    // An edit's switch of the terrain goes on first; the kept map's terrain
+    // is then stored again on the atlas it left.
+    if (rewriteWhole_ && terrainSwitch_) {
+        return false;
+    }
     PublishedMemory before = publishedMemory();
     const bool modelsQueued = jobs.holds<LoadMapModels>();
     try {
@@ -217,7 +222,11 @@ bool EditorCore::republishIfPending() {
             // Asked for by models registered in the rolled-back writes.
             jobs.removeAll<LoadMapModels>();
         }
-        forgetKeptRewrite(true);
+        if (keptRewrite_) {
+            // What earlier slices stored stays; the refused one is tried
+            // again, one step first.
+            keptRewrite_->probing = true;
+        }
         if (dynamic_cast<const StoreError*>(&failure) != nullptr) {
             noteStoreRefusal(failure);
         }

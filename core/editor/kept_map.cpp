@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/editor/chunk_build_ahead.h"
 #include "core/editor/editor_core.h"
 
 namespace qor_editor {
@@ -33,7 +34,7 @@ void EditorCore::rememberHeldMapRow(std::optional<MapRow> row) {
 }
 
 std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
-    forgetKeptRewrite(false);  // its rows go with the open's
+    keptRewrite_.reset();  // its rows go with the open's
     if (keptMap_) {
         // An earlier open dropped half way kept it: this one keeps the same map.
         std::optional<KeptMap> kept = std::move(keptMap_);
@@ -46,15 +47,12 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
     KeptMap kept;
     if (rewriteWhole_) {
         // Put back and not yet written: the store holds none of it.
-        kept.rows.warnings = std::move(rewriteWhole_->warnings);
-        kept.rows.chunks = std::move(rewriteWhole_->chunks);
+        // Its note from before the first refused open comes along too.
+        kept.rows = std::move(*rewriteWhole_);
         rewriteWhole_.reset();
     } else {
         for (MapWarningRow& warning : store.getAll<MapWarningRow>(sql::Query().orderBy("id"))) {
             kept.rows.warnings.push_back(std::move(warning.text));
-        }
-        for (const auto& [origin, row] : chunkRowIds) {
-            kept.rows.chunks.push_back({origin.first, origin.second});
         }
     }
     kept.rows.row = std::move(*heldMapRow_);
@@ -111,7 +109,15 @@ void EditorCore::putBackKeptMap(const std::string& message, bool storeWord) {
     const MapEditor::State& before = kept.editor.state;
     std::string noteBefore = before.note;
     std::string noteKindBefore = before.noteKind;
-    const bool toolHintBefore = kept.editor.toolHint;
+    bool toolHintBefore = kept.editor.toolHint;
+    if (kept.rows.putBackNoteSerial && *kept.rows.putBackNoteSerial == before.noteSerial) {
+        // The open began while the store's word of an earlier refused open
+        // still showed: the note that word stood for is the map's own.
+        noteBefore = std::move(kept.rows.noteBefore);
+        noteKindBefore = std::move(kept.rows.noteKindBefore);
+        toolHintBefore = kept.rows.toolHintBefore;
+    }
+    kept.rows.putBackNoteSerial.reset();
     editor.open(document_.get(), std::move(teams), "", kept.viewCentre.x, kept.viewCentre.y);
     editor.restore(std::move(kept.editor), OpenStepTakenBack::none);
     editor.setNote(message, "error");
@@ -131,17 +137,20 @@ bool EditorCore::writeKeptMapObjects() {
         return true;
     }
     if (!keptRewrite_) {
-        keptRewrite_ = KeptRewrite{0, false, publishedMemory(), jobs.holds<LoadMapModels>()};
+        keptRewrite_ = KeptRewrite{};
+        keptRewrite_->modelsQueued = jobs.holds<LoadMapModels>();
     }
     const std::vector<MapDocument::Object>& objects = document_->objects;
     std::size_t cursor = keptRewrite_->objectCursor;
+    const bool probing = keptRewrite_->probing;
     store.transaction([&] {
         TimeSlice slice(clock, sliceMilliseconds);
         if (cursor == 0) {
             // What the refused open left in the store goes first.
             removeMapRows();
         }
-        while (cursor < objects.size() && !slice.shouldStop()) {
+        const std::size_t first = cursor;
+        while (cursor < objects.size() && !slice.shouldStop() && !(probing && cursor > first)) {
             const MapDocument::Object& record = objects[cursor++];
             if (record.id != 0 && !record.deleted) {
                 writeMapObject(record.id, true);
@@ -155,21 +164,83 @@ bool EditorCore::writeKeptMapObjects() {
         keptRewrite_->modelsAsked = true;
     }
     keptRewrite_->objectCursor = cursor;
-    // The map's rows follow in an update of their own.
+    keptRewrite_->probing = false;
+    // The map's terrain follows in an update of its own.
     keptRewrite_->objectsWritten = cursor == objects.size();
     return false;
 }
 
-void EditorCore::forgetKeptRewrite(bool refused) {
-    if (keptRewrite_ && refused) {
-        // Begun again from the start: what the earlier slices registered is
-        // removed with their rows.
-        restorePublishedMemory(std::move(keptRewrite_->before));
-        if (!keptRewrite_->modelsQueued) {
-            jobs.removeAll<LoadMapModels>();
-        }
+void EditorCore::settleKeptAtlas() {
+    const MapTerrain& terrain = document_->file.terrain;
+    if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() && atlasImage.whole() &&
+        int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
+        int64_t{atlasImage.height} == int64_t{atlasLayout.height}) {
+        return;
     }
-    keptRewrite_.reset();
+    TerrainAtlas built = TerrainAtlasBuilder().build(terrain, gameFiles);
+    atlasImage = std::move(built.image);
+    atlasLayout = std::move(built.layout);
+    tileColors = std::move(built.tileColors);
+    atlasClasses = terrain.textureClasses;
+}
+
+bool EditorCore::writeKeptMapTerrain() {
+    KeptRewrite& rewrite = *keptRewrite_;
+    const MapTerrain& terrain = document_->file.terrain;
+    // An edit made while the store refused may have changed the textures:
+    // the chunks stored so far are then built again on the new atlas.
+    const bool begin = !rewrite.terrainBegun || rewrite.terrainClasses != terrain.textureClasses;
+    if (!begin && rewrite.terrainWritten) {
+        return true;
+    }
+    if (begin) {
+        settleKeptAtlas();
+    }
+    std::deque<std::array<int32_t, 2>> left = rewrite.chunksLeft;
+    if (begin) {
+        const std::vector<std::array<int32_t, 2>> every = sceneChunkOrigins(terrain);
+        left.assign(every.begin(), every.end());
+    }
+    std::vector<std::pair<std::array<int32_t, 2>, int64_t>> stored;
+    bool atlasStored = false;
+    store.transaction([&] {
+        if (begin) {
+            store.removeAll<MapTerrainRow>();
+            store.removeAll<MapTextureRow>(sql::eq("name", sql::Value(std::string("terrain"))));
+        }
+        TimeSlice slice(clock, sliceMilliseconds);
+        int32_t missing = 0;
+        while (!left.empty() && !slice.shouldStop() && !(rewrite.probing && !stored.empty())) {
+            const auto [x0, y0] = left.front();
+            ChunkBytes chunk = chunkBytes(TerrainChunkBuilder().build(terrain, atlasLayout, x0, y0, missing));
+            slice.addBytes(static_cast<int64_t>(chunk.vertices.size() + chunk.indices.size()));
+            stored.push_back({left.front(), store.insert(MapTerrainRow{0, x0, y0, std::move(chunk.vertices),
+                                                                      std::move(chunk.indices), 0,
+                                                                      std::move(chunk.impassableIndices)})});
+            left.pop_front();
+            slice.stepDone();
+        }
+        // The atlas, a big row, has a slice of its own after the last chunk.
+        if (left.empty() && stored.empty()) {
+            store.insert(MapTextureRow{0, "terrain", 0, 0, {}});
+            writeWholeAtlas(atlasImage);
+            atlasStored = true;
+        }
+        return true;
+    });
+    if (begin) {
+        chunkRowIds.clear();
+        rewrite.terrainBegun = true;
+        rewrite.terrainClasses = terrain.textureClasses;
+    }
+    for (const auto& [origin, id] : stored) {
+        chunkRowIds[{origin[0], origin[1]}] = ChunkRow{id, std::nullopt};
+    }
+    rewrite.chunksLeft = std::move(left);
+    rewrite.terrainWritten = atlasStored;
+    rewrite.probing = false;
+    // The map's rows follow in an update of their own.
+    return false;
 }
 
 std::optional<agent::KeptMap> EditorCore::keptMap() const {
@@ -202,9 +273,11 @@ void EditorCore::writeKeptMapRows(const KeptMapRows& rows) {
     row.progress = 1.0;
     row.revision = revision;
     row.heights.assign(terrain.heights.begin(), terrain.heights.end());
-    // The models load again: their rows went with the open.
-    row.model_count = 0;
-    row.models_loaded = 0;
+    // The models load again: their rows went with the open, and those
+    // loaded since the rewrite began (by an edit while the store refused)
+    // are in.
+    row.model_count = static_cast<int32_t>(mapModels.ids.size());
+    row.models_loaded = static_cast<int32_t>(modelCursor);
     row.trigger_errors = triggerErrorCount;
     row.model_revision = row.object_revision = row.trigger_revision = row.polygon_revision =
         row.properties_revision = row.terrain_revision = row.atlas_revision = revision;
@@ -212,17 +285,13 @@ void EditorCore::writeKeptMapRows(const KeptMapRows& rows) {
     for (const std::string& warning : rows.warnings) {
         store.insert(MapWarningRow{0, warning});
     }
-    // The terrain's rows, filled by the terrain view's rebuild that follows.
-    store.insert(MapTextureRow{0, "terrain", 0, 0, {}});
+    // The terrain's rows are in already: the slices before stored them.
     MapScene water;
     addSceneWater(water, document_->file, gameFiles);
     if (water.waterImage.width != 0) {
         store.insert(MapTextureRow{0, "water", static_cast<int32_t>(water.waterImage.width),
                                    static_cast<int32_t>(water.waterImage.height),
                                    std::move(water.waterImage.pixels)});
-    }
-    for (const auto& [x0, y0] : rows.chunks) {
-        chunkRowIds[{x0, y0}] = ChunkRow{store.insert(MapTerrainRow{0, x0, y0, {}, {}, 0, {}}), std::nullopt};
     }
 }
 

@@ -724,7 +724,7 @@ bool EditorCore::forgetMap() {
     keptMap_.reset();
     heldMapRow_.reset();
     rewriteWhole_.reset();
-    forgetKeptRewrite(false);
+    keptRewrite_.reset();
     rewriteRetryAt_.reset();
     sideFiles = MapSideFiles{};
     mapTriggerText.clear();

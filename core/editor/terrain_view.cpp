@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -212,7 +213,7 @@ void EditorCore::rebuildTerrainAtlas() {
     const MapTerrain& terrain = document_->file.terrain;
     TerrainAtlas atlas = TerrainAtlasBuilder().build(terrain, gameFiles);
     atlasImage = std::move(atlas.image);
-    writeWholeAtlas();
+    writeWholeAtlas(atlasImage);
     atlasLayout = std::move(atlas.layout);
     tileColors = std::move(atlas.tileColors);
     atlasClasses = terrain.textureClasses;
@@ -231,9 +232,9 @@ void EditorCore::switchWholeTerrainView() {
     // The atlas the core already holds for these classes is stored as it
     // is; only one that does not fit them is built anew.
     qor_model::Image atlas;
-    if (terrainSwitch_) {
+    if (terrainSwitch_ && terrainSwitch_->atlas.whole() && !terrainSwitch_->atlas.pixels.empty()) {
         atlas = std::move(terrainSwitch_->atlas);
-    } else if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() &&
+    } else if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() && atlasImage.whole() &&
                int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
                int64_t{atlasImage.height} == int64_t{atlasLayout.height}) {
         atlas = std::move(atlasImage);
@@ -289,6 +290,8 @@ void EditorCore::continueTerrainView() {
         return true;
     });
     if (done) {
+        // Only now the core's copy: a refused slice leaves the switch whole.
+        atlasImage = std::move(terrainSwitch_->atlas);
         terrainSwitch_.reset();
     } else {
         jobs.pushFront(ContinueTerrainView{});
@@ -297,8 +300,7 @@ void EditorCore::continueTerrainView() {
 
 void EditorCore::publishSwitchedAtlas() {
     const MapTerrain& terrain = document_->file.terrain;
-    atlasImage = std::move(terrainSwitch_->atlas);
-    writeWholeAtlas();
+    writeWholeAtlas(terrainSwitch_->atlas);
     // Both revisions in one write: a reader takes the atlas and the chunks
     // stored for it together.
     store.update<MapRow>({{"atlas_revision", sql::Value(storeState.takeRevision())},
@@ -307,10 +309,14 @@ void EditorCore::publishSwitchedAtlas() {
                          sql::eq("id", sql::Value(1)));
 }
 
-void EditorCore::writeWholeAtlas() {
-    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlasImage.width))},
-                                 {"height", sql::Value(static_cast<int64_t>(atlasImage.height))},
-                                 {"rgba", sql::Value(sql::BlobView{atlasImage.pixels})}},
+void EditorCore::writeWholeAtlas(const qor_model::Image& atlas) {
+    // A size without its pixels draws the ground black: never stored.
+    if (!atlas.whole()) {
+        throw std::logic_error("the terrain atlas to store has no pixels for its size");
+    }
+    store.update<MapTextureRow>({{"width", sql::Value(static_cast<int64_t>(atlas.width))},
+                                 {"height", sql::Value(static_cast<int64_t>(atlas.height))},
+                                 {"rgba", sql::Value(sql::BlobView{atlas.pixels})}},
                                 sql::eq("name", sql::Value(std::string("terrain"))));
 }
 
@@ -347,7 +353,7 @@ void EditorCore::writeAtlasCells(const std::vector<TerrainAtlasSlot>& slots) {
                           std::get<2>(rows[0]) == int64_t{atlasImage.height};
     if (!sameSize ||
         !store.overwriteBlob("map_textures", "rgba", std::get<0>(rows[0]), atlasImage.pixels, ranges)) {
-        writeWholeAtlas();
+        writeWholeAtlas(atlasImage);
     }
 }
 

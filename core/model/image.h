@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct Image {
     std::vector<uint8_t> pixels;
 
     bool operator==(const Image&) const = default;
+    // Has every pixel its size asks for (a moved-from picture keeps its size
+    // but not its pixels).
+    bool whole() const { return pixels.size() == std::size_t{width} * std::size_t{height} * 4; }
 };
 
 }  // namespace qor_model

@@ -8,8 +8,11 @@
 #include <functional>
 #include <sstream>
 
+#include <sqlite3.h>
+
 #include "core/agent/socket_client.h"
 #include "core/document/map_document.h"
+#include "core/document/map_scene.h"
 #include "core/editor/editor_core.h"
 #include "core/editor/steady_clock.h"
 
@@ -54,7 +57,7 @@ std::string withoutRevisions(const std::string& text) {
         if (node.is_object()) {
             for (auto it = node.begin(); it != node.end();) {
                 const std::string& key = it.key();
-                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) ||
+                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) || key == "revision" ||
                     key == "note_serial") {
                     it = node.erase(it);
                 } else {
@@ -208,6 +211,103 @@ std::string CoreRun::settle() {
             quiet = core_->pendingJobCount() == 0;
         }
         quietRounds = quiet ? quietRounds + 1 : 0;
+    }
+    return "";
+}
+
+std::string CoreRun::passTime(int64_t milliseconds) {
+    constexpr int64_t kStep = 100;
+    std::string fault;
+    for (int64_t passed = kStep; passed <= milliseconds; passed += kStep) {
+        clock_->leap(kStep);
+        update();
+        if (passed % 1000 == 0 && fault.empty()) {
+            if (std::string shown = shownUntruly(); !shown.empty()) {
+                fault = "after " + std::to_string(passed / 1000) + " s of a little room: " + shown;
+            }
+        }
+    }
+    return fault;
+}
+
+namespace {
+
+// What the store shows of its map's terrain, read as the window reads it.
+struct StoredMapTerrain {
+    std::string state;
+    int64_t chunks = 0;
+    int64_t emptyChunks = 0;
+    int64_t atlasWidth = 0, atlasHeight = 0, atlasBytes = -1;
+};
+
+StoredMapTerrain storedMapTerrain(const std::string& storePath) {
+    StoredMapTerrain shown;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(storePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return shown;
+    }
+    auto each = [&](const char* query, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, query, -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                row(stmt);
+            }
+        }
+        sqlite3_finalize(stmt);
+    };
+    // One read transaction: the rows of one commit.
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    each("SELECT state FROM map WHERE id = 1", [&](sqlite3_stmt* stmt) {
+        shown.state = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    });
+    each("SELECT count(*), coalesce(sum(length(vertices) = 0 OR vertices IS NULL), 0) FROM map_terrain",
+         [&](sqlite3_stmt* stmt) {
+             shown.chunks = sqlite3_column_int64(stmt, 0);
+             shown.emptyChunks = sqlite3_column_int64(stmt, 1);
+         });
+    each("SELECT width, height, length(rgba) FROM map_textures WHERE name = 'terrain'", [&](sqlite3_stmt* stmt) {
+        shown.atlasWidth = sqlite3_column_int64(stmt, 0);
+        shown.atlasHeight = sqlite3_column_int64(stmt, 1);
+        shown.atlasBytes = sqlite3_column_int64(stmt, 2);
+    });
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return shown;
+}
+
+}  // namespace
+
+std::string CoreRun::shownUntruly() {
+    const StoredMapTerrain shown = storedMapTerrain(storePath_);
+    const qor_editor::MapDocument* document = core_->document();
+    std::string fault;
+    if (shown.state == "ready" && document != nullptr) {
+        const int64_t due = static_cast<int64_t>(qor_editor::sceneChunkOrigins(document->file.terrain).size());
+        if (shown.chunks != due || shown.emptyChunks > 0) {
+            fault = "the map row reads ready with " + std::to_string(shown.chunks - shown.emptyChunks) + " of " +
+                    std::to_string(due) + " chunks stored";
+        } else if (shown.atlasBytes != shown.atlasWidth * shown.atlasHeight * 4 || shown.atlasBytes <= 0) {
+            fault = "the map row reads ready with a terrain atlas of " + std::to_string(shown.atlasWidth) + " x " +
+                    std::to_string(shown.atlasHeight) + " and " + std::to_string(shown.atlasBytes) + " bytes";
+        }
+    }
+    if (!fault.empty() || document == nullptr || core_->opening()) {
+        return fault;
+    }
+    const std::string state = get("/state");
+    const json body = json::parse(state.size() > 4 ? state.substr(4) : "", nullptr, false);
+    if (body.is_discarded() || !body.contains("state") || !body["state"].contains("map") ||
+        !body["state"]["map"].is_object()) {
+        return "GET /state: " + state.substr(0, 200);
+    }
+    const json& map = body["state"]["map"];
+    const int64_t undo = static_cast<int64_t>(document->undoSteps.size());
+    const bool edited = core_->holdsUnsavedEdits();
+    if (map.value("undo_count", int64_t{-1}) != undo || map.value("edited", !edited) != edited) {
+        return "GET /state says undo_count " + map.value("undo_count", json()).dump() + ", edited " +
+               map.value("edited", json()).dump() + " where the core holds " + std::to_string(undo) + " steps, " +
+               (edited ? "edited" : "not edited");
     }
     return "";
 }

@@ -65,6 +65,13 @@ public:
     std::string settle();
     // One update, and the thread's CPU milliseconds it took.
     double update();
+    // Updates while `milliseconds` of the core's clock go by, a tenth of a
+    // second an update; after each second, what the store and GET /state
+    // show that they may not while writes are refused (empty: nothing).
+    std::string passTime(int64_t milliseconds);
+    // A "ready" map row whose chunks or atlas the store lacks, or GET
+    // /state's edit state other than the core's: why, else empty.
+    std::string shownUntruly();
     Snapshot snapshot();
     // The longest update (thread CPU milliseconds) while `watched` held.
     std::function<bool()> watched;

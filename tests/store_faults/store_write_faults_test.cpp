@@ -45,6 +45,9 @@ constexpr int64_t kSampleReal = 2;
 // twice as long as any update of the script with room, holds the core far
 // past its 40 ms slice (an edit of a whole map runs in one update anyway).
 constexpr double kHeldUpdateMilliseconds = 250;
+// How long a disk with a little room stays so once a line was refused: a
+// kept map's rewrite and a refused stroke's edit state are judged over it.
+constexpr int64_t kLittleRoomMilliseconds = 40000;
 
 const char* const kFaultedFolder = "faulted-run";
 
@@ -54,9 +57,9 @@ struct Selection {
     int64_t k = 0;       // 0: the script's ks
 };
 
-Selection selection() {
+Selection selection(const char* variable = "QOR_WRITE_FAULTS") {
     Selection chosen;
-    const char* value = std::getenv("QOR_WRITE_FAULTS");
+    const char* value = std::getenv(variable);
     const std::string text = value != nullptr ? value : "";
     if (text == "all") {
         chosen.all = true;
@@ -95,6 +98,42 @@ std::vector<int64_t> ksOf(int64_t total, const Selection& chosen, World world) {
         spread.insert(1 + (2 * i + 1) * total / (2 * samples));  // the middles of equal parts
     }
     return {spread.begin(), spread.end()};
+}
+
+// The rooms a script is given, in bytes: from below the editor row's small
+// write to past what the whole script grows the store by (or what the store
+// holds, when that is more), each a quarter
+// of the way (on a log scale) from the one before; a default run takes a
+// sample spread over them.
+std::vector<int64_t> roomsOf(int64_t grew, const Selection& chosen, World world) {
+    if (chosen.k > 0) {
+        return {chosen.k};
+    }
+    std::vector<int64_t> rooms;
+    for (double room = 1024; room < 2.0 * static_cast<double>(grew) + 4096; room *= 1.4142135623730951) {
+        rooms.push_back(static_cast<int64_t>(room));
+    }
+    if (chosen.all) {
+        return rooms;
+    }
+    // A default run: a room for the small writes alone, one for a slice or
+    // two, and one for a stroke's first drags or a map's rows but not its
+    // terrain.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<int64_t> sample = world == World::fixture ? std::vector<int64_t>{65536, 524288}
+                                                                : std::vector<int64_t>{};
+#else
+    const std::vector<int64_t> sample = world == World::fixture
+                                            ? std::vector<int64_t>{46341, 131072, 524288, 1048576, 2097152}
+                                            : std::vector<int64_t>{92682, 1048576};
+#endif
+    std::vector<int64_t> taken;
+    for (int64_t room : sample) {
+        if (room < grew) {
+            taken.push_back(room);
+        }
+    }
+    return taken;
 }
 
 std::string quickCheck(const std::string& storePath) {
@@ -272,6 +311,7 @@ protected:
     // refused, and room given back after it. A refusal part way through that
     // line's writes rolls all of them back, so the two end alike.
     const Outcome& reference(const Script& script, const std::vector<bool>& done) {
+        // `done`: the lines it is sent as they are.
         struct Sent {
             std::string line;
             bool refused;
@@ -327,18 +367,86 @@ protected:
     // Every way the run at k is not one the editor may have.
     std::vector<std::string> judge(const Script& script, int64_t k, std::size_t fromLine = 0,
                                    int64_t after = 0) {
-        const Outcome got = run(script, k, nullptr, fromLine, after);
+        return judged(script, run(script, k, nullptr, fromLine, after));
+    }
+
+    // The script with its store's files let grow by `room` bytes more from
+    // its first line on. Once its lines are answered, a run with a line
+    // refused keeps the little room for kLittleRoomMilliseconds of the
+    // core's clock, what the store and GET /state show judged each second,
+    // before room is given back. `grew`: how much the files grew.
+    Outcome runWithRoom(const Script& script, int64_t room, int64_t* grew = nullptr) {
+        Outcome outcome;
+        const fs::path runDir = dir / kFaultedFolder;
+        fs::remove_all(runDir);
+        qor_test::RefusedStoreWrites faults("/" + std::string(kFaultedFolder) + "/");
+        CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
+        outcome.storePath = core.storePath();
+        if (!core.setupFailure().empty()) {
+            outcome.failure = "the setup: " + core.setupFailure();
+            return outcome;
+        }
+        faults.leaveRoom(room);
+        bool refused = false;
+        for (const std::string& line : script.lines) {
+            outcome.answers.push_back(core.ask(line));
+            refused = refused || !outcome.answers.back().done();
+        }
+        // The lines' own work may be long with room enough for it; while
+        // the core only waits on the store, every update is short.
+        bool waiting = false;
+        core.watched = [&] { return waiting || room > (int64_t{1} << 40); };
+        if (refused) {
+            waiting = true;
+            outcome.failure = core.passTime(kLittleRoomMilliseconds);
+            waiting = false;
+        }
+        if (grew != nullptr) {
+            // A log used again grows nothing: what the store holds is the
+            // measure of a whole map's rewrite then.
+            std::error_code error;
+            const int64_t held = static_cast<int64_t>(fs::file_size(core.storePath(), error)) +
+                                 static_cast<int64_t>(fs::file_size(core.storePath() + "-wal", error));
+            *grew = std::max(room - faults.roomLeft(), error ? int64_t{0} : held);
+        }
+        const double held = core.longestWatched;
+        faults.giveRoom();
+        if (outcome.failure.empty()) {
+            outcome.failure = core.settle();
+        }
+        outcome.longestUpdate = held;
+        const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
+        if (outcome.failure.empty() && held > limit) {
+            outcome.failure = "an update ran " + std::to_string(static_cast<int64_t>(held)) +
+                              " ms on its thread while the store refused writes, during " +
+                              core.longestWatchedDuring;
+        }
+        outcome.snapshot = core.snapshot();
+        return outcome;
+    }
+
+    // Every way a run is not one the editor may have.
+    // `ownRefusals`: a line the core refused for a reason of its own (no
+    // object of that id, as an earlier refused line made none) is sent to
+    // the reference too, where it must be refused alike: its note is the
+    // map's last word. (Where every write fails, its note is taken back.)
+    std::vector<std::string> judged(const Script& script, const Outcome& got, bool ownRefusals = false) {
         if (!got.failure.empty()) {
             return {got.failure};
         }
         std::vector<std::string> faults;
         std::vector<bool> done;
+        std::vector<bool> sent;
         for (std::size_t i = 0; i < got.answers.size(); ++i) {
             if (std::string fault = answerFault(got.answers[i]); !fault.empty()) {
                 faults.push_back("line " + std::to_string(i + 1) + " (" + got.answers[i].line +
                                  "): " + fault);
             }
             done.push_back(got.answers[i].done());
+            const json& body = got.answers[i].body;
+            sent.push_back(done.back() || (ownRefusals && got.answers[i].status == "409" && body.is_object() &&
+                                           body.value("error", "") == "error:refused" &&
+                                           !body.contains("message")));
         }
         if (const std::string check = quickCheck(got.storePath); check != "ok") {
             faults.push_back("the store's quick_check: " + check);
@@ -356,14 +464,14 @@ protected:
                 return faults;
             }
         }
-        const Outcome& expected = reference(script, done);
+        const Outcome& expected = reference(script, sent);
         if (!expected.failure.empty()) {
             faults.push_back("the reference: " + expected.failure);
             return faults;
         }
         std::size_t j = 0;
         for (std::size_t i = 0; i < got.answers.size(); ++i) {
-            if (!done[i]) {
+            if (!sent[i]) {
                 continue;
             }
             const Answer& mine = got.answers[i];
@@ -372,6 +480,13 @@ protected:
                 break;
             }
             const Answer& theirs = expected.answers[j++];
+            if (!done[i]) {
+                if (theirs.done()) {
+                    faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line + ") was refused with " +
+                                     told(mine) + ", but done in the reference");
+                }
+                continue;
+            }
             if (theirs.status != "200") {
                 faults.push_back(
                     "line " + std::to_string(i + 1) + " (" + mine.line +
@@ -388,6 +503,9 @@ protected:
             }
         }
         if (std::getenv("QOR_WRITE_FAULTS_VIEWS") != nullptr) {
+            for (const Answer& answer : expected.answers) {
+                std::cout << "REF ANSWER " << answer.line << " -> " << told(answer) << "\n";
+            }
             for (const auto& [name, text] : got.snapshot.views) {
                 std::cout << "GOT " << name << " " << text.substr(0, 3000) << "\nREF " << name << " "
                           << expected.snapshot.views.at(name).substr(0, 3000) << "\n";
@@ -525,6 +643,64 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
                   << " failed (" << knownSeen << " known), " << static_cast<int64_t>(seconds) << " s\n"
                   << std::flush;
 
+        references.erase(script.name);
+    }
+    EXPECT_GT(runs, 0);
+    for (const std::string& failure : failures) {
+        ADD_FAILURE() << failure;
+    }
+}
+
+// A disk with a little room: small writes are taken while they fit, a big one
+// is refused. For each room, what the answers said holds as above, and while
+// the store refuses, no map row reads "ready" without its terrain and GET
+// /state's edit state is the core's. QOR_WRITE_FAULTS_ROOM picks the runs as
+// QOR_WRITE_FAULTS does, a room in bytes in place of k.
+TEST_F(StoreWriteFaults, ALittleRoomTakesSmallWritesRefusesBigOnesAndShowsNoMapUntruly) {
+    const Selection chosen = selection("QOR_WRITE_FAULTS_ROOM");
+    makeFixtureWorld();
+    const bool wantReal = chosen.all || kSampleReal > 0;
+    if (wantReal && !makeDefcon6World()) {
+        std::cout << "no real game files (../shared/realdata): the Defcon6 scripts are skipped\n";
+    }
+    std::vector<std::string> failures;
+    int runs = 0;
+    for (const Script& script : faultScripts()) {
+        if ((!chosen.script.empty() && script.name != chosen.script) || worlds.count(script.world) == 0) {
+            continue;
+        }
+        int64_t grew = 0;
+        const Outcome whole = runWithRoom(script, int64_t{1} << 50, &grew);
+        ASSERT_EQ(whole.failure, "") << script.name;
+        roomLongest[script.name] = whole.longestUpdate;
+        const auto started = std::chrono::steady_clock::now();
+        const std::vector<int64_t> rooms = roomsOf(grew, chosen, script.world);
+        int failed = 0;
+        for (int64_t room : rooms) {
+            ++runs;
+            const Outcome got = runWithRoom(script, room);
+            const std::vector<std::string> faults = judged(script, got, true);
+            if (faults.empty()) {
+                continue;
+            }
+            ++failed;
+            std::ostringstream report;
+            report << "FAIL " << script.name << " with " << room << " bytes of room (of "
+                   << grew << " grown or held): " << faults.front() << "\n  replay: QOR_WRITE_FAULTS_ROOM=" << script.name << ":"
+                   << room << " --gtest_filter='*ALittleRoom*'\n";
+            for (std::size_t i = 1; i < faults.size(); ++i) {
+                report << "  also: " << faults[i] << "\n";
+            }
+            std::cout << report.str() << std::flush;
+            if (failures.size() < 20) {
+                failures.push_back(report.str() + scriptText(script, got.answers));
+            }
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::cout << script.name << ": " << grew << " bytes grown or held, " << rooms.size() << " rooms, "
+                  << failed << " failed, " << static_cast<int64_t>(seconds) << " s\n"
+                  << std::flush;
         references.erase(script.name);
     }
     EXPECT_GT(runs, 0);

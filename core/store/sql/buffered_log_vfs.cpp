@@ -33,8 +33,41 @@ struct ShimFile {
 
 std::atomic<WriteFaults*> installedFaults{nullptr};
 
-// SQLITE_FULL when a test's WriteFaults refuses this write.
-int faultedWrite(const ShimFile* f) {
+sqlite3_int64 knownSize(ShimFile* f);
+
+// Whether a write that leaves the file `end` bytes long (or cuts it to
+// that, `cut`) fits the room left; what it grows by is taken from the room.
+bool fitsTheRoom(WriteFaults* faults, ShimFile* f, sqlite3_int64 end, bool cut) {
+    if (faults->room.load() < 0 || end < 0) {
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(faults->sizesMutex);
+    auto [at, first] = faults->sizes.try_emplace(f->name, 0);
+    if (first) {
+        at->second = knownSize(f);
+    }
+    const int64_t grows = end - at->second;
+    if (cut) {
+        if (grows < 0) {
+            faults->room += -grows;
+            at->second = end;
+        }
+        return true;
+    }
+    if (grows <= 0) {
+        return true;
+    }
+    if (grows > faults->room.load()) {
+        return false;
+    }
+    faults->room -= grows;
+    at->second = end;
+    return true;
+}
+
+// SQLITE_FULL when a test's WriteFaults refuses this write, which leaves the
+// file `end` bytes long (-1: a sync, which asks for no room).
+int faultedWrite(ShimFile* f, sqlite3_int64 end = -1, bool cut = false) {
     WriteFaults* faults = installedFaults.load(std::memory_order_acquire);
     if (faults == nullptr || f->name == nullptr ||
         std::strstr(f->name, faults->pathPart.c_str()) == nullptr) {
@@ -44,7 +77,7 @@ int faultedWrite(const ShimFile* f) {
         faults->countedThread == std::thread::id{} || faults->countedThread == std::this_thread::get_id();
     const int64_t n = counts ? ++faults->counted : faults->counted.load();
     const int64_t from = faults->refuseFrom.load();
-    if (from > 0 && n >= from) {
+    if ((from > 0 && n >= from) || !fitsTheRoom(faults, f, end, cut)) {
         ++faults->refused;
         return SQLITE_FULL;
     }
@@ -61,6 +94,18 @@ ShimFile* shim(sqlite3_file* file) {
 }
 const sqlite3_io_methods* realMethods(ShimFile* f) {
     return f->real->pMethods;
+}
+
+// The file's size with the log's gathered run, not yet written, in it.
+sqlite3_int64 knownSize(ShimFile* f) {
+    sqlite3_int64 size = 0;
+    if (realMethods(f)->xFileSize(f->real, &size) != SQLITE_OK) {
+        size = 0;
+    }
+    if (f->runBytes > 0 && f->runStart + f->runBytes > size) {
+        size = f->runStart + f->runBytes;
+    }
+    return size;
 }
 
 int flushRun(ShimFile* f) {
@@ -137,7 +182,7 @@ int shimRead(sqlite3_file* file, void* data, int bytes, sqlite3_int64 offset) {
 
 int shimWrite(sqlite3_file* file, const void* data, int bytes, sqlite3_int64 offset) {
     ShimFile* f = shim(file);
-    if (const int rc = faultedWrite(f); rc != SQLITE_OK) {
+    if (const int rc = faultedWrite(f, offset + bytes); rc != SQLITE_OK) {
         return rc;
     }
     if (f->isLog) {
@@ -148,7 +193,7 @@ int shimWrite(sqlite3_file* file, const void* data, int bytes, sqlite3_int64 off
 
 int shimTruncate(sqlite3_file* file, sqlite3_int64 size) {
     ShimFile* f = shim(file);
-    if (const int rc = faultedWrite(f); rc != SQLITE_OK) {
+    if (const int rc = faultedWrite(f, size, true); rc != SQLITE_OK) {
         return rc;
     }
     if (const int rc = flushRun(f); rc != SQLITE_OK) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -33,12 +35,23 @@ const char* bufferedLogVfs();
 // checkpoints, come when they will), though all are refused alike. Only
 // tests install one; with none installed a write costs one load of a null
 // pointer.
+//
+// A disk with a little room, beside it: while `room` is not negative, the
+// store's files may grow by at most that many bytes more. A write past the
+// room fails with SQLITE_FULL, smaller ones go on succeeding while they fit,
+// and a file cut shorter gives its bytes back. Another thread's writes (the
+// log's checkpoints) take room alike.
 struct WriteFaults {
     std::string pathPart;
     std::thread::id countedThread{};
     std::atomic<int64_t> counted{0};
     std::atomic<int64_t> refuseFrom{0};  // 0: every write is taken
     std::atomic<int64_t> refused{0};
+    std::atomic<int64_t> room{-1};  // bytes the files may still grow by; -1: no end
+    // Each file's size as its writes have made it, by path; read from the
+    // file when first met while the room is counted.
+    std::mutex sizesMutex;
+    std::map<std::string, int64_t> sizes;
 };
 // Not owned; nullptr takes it away. Set while no store write is under way.
 void setWriteFaults(WriteFaults* faults);
