@@ -204,18 +204,21 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
     // the drawn outline to that point of its edge: at a slant the ground
     // under the pointer can lie far from what is drawn there. An edge's point
     // is picked with the span of 8 points where it is drawn, or a corner far
-    // off on the screen could lie within reach of it.
+    // off on the screen could lie within reach of it. Over an object the core
+    // takes no edge, and would move the object from the press's point, so
+    // that press keeps the ground under the pointer.
     std::string at = coordinates(p);
     std::string radius = pickRadius(p);
+    const std::string hits = hitsText(p);
     if (modifiers.text().empty()) {
         if (const std::optional<Vec3> handle = handleAt(p)) {
             at = commandNumber((*handle)[0]) + "\t" + commandNumber((*handle)[1]);
-        } else if (const std::optional<Vec3> edge = edgeAt(p)) {
+        } else if (const std::optional<Vec3> edge = hits.empty() ? edgeAt(p) : std::nullopt) {
             at = commandNumber((*edge)[0]) + "\t" + commandNumber((*edge)[1]);
             radius = pickRadiusAt(*edge);
         }
     }
-    const std::string line = "map.press\t" + at + "\t" + modifiers.text() + "\t" + hitsText(p) + radius;
+    const std::string line = "map.press\t" + at + "\t" + modifiers.text() + "\t" + hits + radius;
     std::weak_ptr<MapViewInput*> token = alive_;
     hooks_.send(line, [token, serial] {
         const auto self = token.lock();

@@ -239,25 +239,37 @@ TEST_F(InputTest, APressOnADrawnEdgeGoesToThatPointOfIt) {
             << "the ground under the pointer lies far from the drawn edge";
     }
 
-    // Beyond 8 points, and with a modifier, the ground under the pointer; near
+    // Beyond 8 points, with a modifier, and over an object (which the core
+    // would move from the press's point), the ground under the pointer; near
     // a corner its handle wins over both its edges.
     struct Plain {
         const char* what;
         ViewPoint at;
         InputModifiers modifiers;
+        std::vector<std::int64_t> hit;
         std::string xy;
     };
+    const std::string cornerXy =
+        qor_app::commandNumber(handles[1][0]) + "\t" + qor_app::commandNumber(handles[1][1]);
     const Plain plain[] = {
-        {"8.5 points below the near edge", across(0, 0.5, 8.5), {}, input->coordinates(across(0, 0.5, 8.5))},
-        {"shift on the near edge", across(0, 0.5, 0), {.shift = true}, input->coordinates(across(0, 0.5, 0))},
-        {"beside a corner",
-         across(0, 0.98, 1),
+        {"8.5 points below the near edge",
+         across(0, 0.5, 8.5),
          {},
-         qor_app::commandNumber(handles[1][0]) + "\t" + qor_app::commandNumber(handles[1][1])},
+         {},
+         input->coordinates(across(0, 0.5, 8.5))},
+        {"shift on the near edge",
+         across(0, 0.5, 0),
+         {.shift = true},
+         {},
+         input->coordinates(across(0, 0.5, 0))},
+        {"an object on the near edge", across(0, 0.5, 0), {}, {7}, input->coordinates(across(0, 0.5, 0))},
+        {"beside a corner", across(0, 0.98, 1), {}, {}, cornerXy},
+        {"an object beside a corner", across(0, 0.98, 1), {}, {7}, cornerXy},
     };
     for (const Plain& row : plain) {
         SCOPED_TRACE(row.what);
         lines.clear();
+        hits = row.hit;
         input->press(row.at, row.modifiers, false);
         ASSERT_EQ(lines.size(), 1U);
         EXPECT_EQ(lines[0].substr(0, lines[0].find('\t', lines[0].find('\t', 10) + 1)),
