@@ -68,6 +68,13 @@ std::string MapViewInput::pickRadius(ViewPoint p) const {
     return "\t" + commandNumber(std::max(length(*g1 - *g2), 1.0f));
 }
 
+std::string MapViewInput::pickRadiusAt(const Vec3& drawn) const {
+    const float depth = dot(drawn - state_.eye(), normalize(state_.target - state_.eye()));
+    const float perPoint =
+        2 * depth * MapViewState::kTanHalfFov / static_cast<float>(std::max(size_.height, 1.0));
+    return "\t" + commandNumber(std::max(8 * perPoint, 1.0f));
+}
+
 std::optional<Vec3> MapViewInput::handleAt(ViewPoint p) const {
     if (!hooks_.handles) {
         return std::nullopt;
@@ -87,6 +94,59 @@ std::optional<Vec3> MapViewInput::handleAt(ViewPoint p) const {
         }
     }
     return nearest;
+}
+
+std::optional<Vec3> MapViewInput::edgeAt(ViewPoint p) const {
+    if (!hooks_.handles) {
+        return std::nullopt;
+    }
+    const std::vector<Vec3> corners = hooks_.handles();
+    if (corners.size() < 2) {
+        return std::nullopt;
+    }
+    const Vec3 eye = state_.eye();
+    const Vec3 sight = normalize(state_.target - eye);
+    const float nearDepth = state_.nearPlane();
+    std::optional<Vec3> found;
+    double best = kEdgeReach;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        Vec3 a = corners[i];
+        Vec3 b = corners[(i + 1) % corners.size()];
+        // Only the part in front of the near plane is drawn, and projects.
+        float da = dot(a - eye, sight);
+        float db = dot(b - eye, sight);
+        if (da < nearDepth && db < nearDepth) {
+            continue;
+        }
+        if (da < nearDepth) {
+            a = a + (b - a) * ((nearDepth - da) / (db - da));
+            da = nearDepth;
+        } else if (db < nearDepth) {
+            b = b + (a - b) * ((nearDepth - db) / (da - db));
+            db = nearDepth;
+        }
+        const std::optional<ViewPoint> va = state_.viewPoint(a, size_);
+        const std::optional<ViewPoint> vb = state_.viewPoint(b, size_);
+        if (!va || !vb) {
+            continue;
+        }
+        const double ex = vb->x - va->x;
+        const double ey = vb->y - va->y;
+        const double span = ex * ex + ey * ey;
+        const double s =
+            span > 0 ? std::clamp(((p.x - va->x) * ex + (p.y - va->y) * ey) / span, 0.0, 1.0) : 0.0;
+        // The later of equally near edges wins, as in the core.
+        const double d = std::hypot(va->x + s * ex - p.x, va->y + s * ey - p.y);
+        if (d > best) {
+            continue;
+        }
+        best = d;
+        // Even steps on the screen are uneven along the edge: undo the
+        // perspective divide with the two ends' depths.
+        const double t = s * da / ((1 - s) * db + s * da);
+        found = a + (b - a) * static_cast<float>(t);
+    }
+    return found;
 }
 
 std::string MapViewInput::hitsText(ViewPoint p) const {
@@ -140,16 +200,25 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
     if (!hooks_.send) {
         return;
     }
-    // A press on a drawn handle goes to the handle's own point: at a slant
-    // the ground under the pointer can lie far from the point drawn there.
+    // A press on a drawn handle goes to the handle's own point, and one on
+    // the drawn outline to that point of its edge: at a slant the ground
+    // under the pointer can lie far from what is drawn there. An edge's point
+    // is picked with the span of 8 points where it is drawn, or a corner far
+    // off on the screen could lie within reach of it. Over an object the core
+    // takes no edge, and would move the object from the press's point, so
+    // that press keeps the ground under the pointer.
     std::string at = coordinates(p);
+    std::string radius = pickRadius(p);
+    const std::string hits = hitsText(p);
     if (modifiers.text().empty()) {
         if (const std::optional<Vec3> handle = handleAt(p)) {
             at = commandNumber((*handle)[0]) + "\t" + commandNumber((*handle)[1]);
+        } else if (const std::optional<Vec3> edge = hits.empty() ? edgeAt(p) : std::nullopt) {
+            at = commandNumber((*edge)[0]) + "\t" + commandNumber((*edge)[1]);
+            radius = pickRadiusAt(*edge);
         }
     }
-    const std::string line =
-        "map.press\t" + at + "\t" + modifiers.text() + "\t" + hitsText(p) + pickRadius(p);
+    const std::string line = "map.press\t" + at + "\t" + modifiers.text() + "\t" + hits + radius;
     std::weak_ptr<MapViewInput*> token = alive_;
     hooks_.send(line, [token, serial] {
         const auto self = token.lock();

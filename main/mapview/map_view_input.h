@@ -40,8 +40,10 @@ public:
         std::function<std::vector<std::int64_t>(ViewPoint)> hits;
         std::function<std::vector<std::int64_t>(ViewRect)> objectsIn;
         std::function<void(std::optional<Vec2>)> cursorGround;
-        // Where the handles a press may grab are drawn; empty when a press
-        // grabs no point (no polygon trigger selected, a brush tool).
+        // Where the handles a press may grab are drawn, in point order, so the
+        // drawn outline joins each to the next and the last to the first;
+        // empty when a press grabs no point (no polygon trigger selected, a
+        // brush tool).
         std::function<std::vector<Vec3>()> handles;
     };
 
@@ -83,12 +85,19 @@ public:
     // The fields the map lines share: x and y (empty off the map), and the radius.
     std::string coordinates(ViewPoint p) const;
     std::string pickRadius(ViewPoint p) const;
+    // The same span at a drawn point: the ground under the pointer may lie
+    // far behind it, where 8 points cover many more units.
+    std::string pickRadiusAt(const Vec3& drawn) const;
     std::string hitsText(ViewPoint p) const;
     std::optional<Vec3> ground(ViewPoint p) const;
     // The drawn handle nearest the view point within kHandleReach points on
     // the screen, whatever the camera's slant.
     std::optional<Vec3> handleAt(ViewPoint p) const;
     static constexpr double kHandleReach = 8;
+    // The point of the drawn outline between the handles nearest the view
+    // point on the screen, within kEdgeReach points of it; none beyond.
+    std::optional<Vec3> edgeAt(ViewPoint p) const;
+    static constexpr double kEdgeReach = 8;
 
 private:
     std::string gestureWord() const;

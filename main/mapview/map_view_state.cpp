@@ -34,13 +34,13 @@ Vec3 MapViewState::eye() const {
 }
 
 Mat4 MapViewState::viewProjection(float aspect) const {
-    const float nearPlane = std::max(0.02f * distance, 1.0f);
+    const float nearDepth = nearPlane();
     const float farPlane = 6 * distance + 5000;
     Mat4 projection;
     projection.columns[0] = {kFocal / aspect, 0, 0, 0};
     projection.columns[1] = {0, kFocal, 0, 0};
-    projection.columns[2] = {0, 0, farPlane / (nearPlane - farPlane), -1};
-    projection.columns[3] = {0, 0, nearPlane * farPlane / (nearPlane - farPlane), 0};
+    projection.columns[2] = {0, 0, farPlane / (nearDepth - farPlane), -1};
+    projection.columns[3] = {0, 0, nearDepth * farPlane / (nearDepth - farPlane), 0};
     return projection * mapLookAt(eye(), target, {0, 0, 1});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <algorithm>
 #include <optional>
 
 #include "main/mapview/map_matrix.h"
@@ -58,6 +59,8 @@ public:
     const float fovY = kFovY;
 
     Vec3 eye() const;
+    // Nothing nearer the eye than this, along its line of sight, is drawn.
+    float nearPlane() const { return std::max(0.02f * distance, 1.0f); }
     Mat4 viewProjection(float aspect) const;
 
     void frame(const MapScene& scene, bool top = false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,10 @@ TEST_F(InputTest, APressOnADrawnHandleGoesToItsPoint) {
         {{n.x, n.y + 7.9}, {}, nearXy},
         {{n.x - 5.6, n.y + 5.6}, {}, nearXy},
         {{f.x + 7.9, f.y}, {}, farXy},
-        // Beyond the handle, and with a modifier, the ground under the pointer.
-        {{n.x, n.y - 8.2}, {}, coordinatesAt({n.x, n.y - 8.2})},
-        {{n.x + 12, n.y}, {}, coordinatesAt({n.x + 12, n.y})},
+        // Beyond the handle, away from the outline the two handles draw, and
+        // with a modifier, the ground under the pointer.
+        {{n.x, n.y + 8.2}, {}, coordinatesAt({n.x, n.y + 8.2})},
+        {{n.x - 12, n.y}, {}, coordinatesAt({n.x - 12, n.y})},
         {{n.x, n.y - 3}, {.shift = true}, coordinatesAt({n.x, n.y - 3})},
         {{n.x, n.y - 3}, {.alt = true}, coordinatesAt({n.x, n.y - 3})},
     };
@@ -154,6 +156,155 @@ TEST_F(InputTest, APressOnADrawnHandleGoesToItsPoint) {
     EXPECT_EQ(
         lines.at(0).substr(0, lines[0].find("\t\t")),
         "map.press\t" + qor_app::commandNumber(handles[1][0]) + "\t" + qor_app::commandNumber(handles[1][1]));
+}
+
+// The x and y a press line carries.
+std::optional<qor_app::Vec2> pressedAt(const std::string& line) {
+    const std::size_t x = line.find('\t') + 1;
+    const std::size_t y = line.find('\t', x) + 1;
+    const std::size_t end = line.find('\t', y);
+    if (x == 0 || y == 0 || end == std::string::npos || y == x + 1) {
+        return std::nullopt;
+    }
+    return qor_app::Vec2{std::stof(line.substr(x, y - 1 - x)), std::stof(line.substr(y, end - y))};
+}
+
+// A press within 8 points on the screen of the outline drawn between the
+// handles goes to the point of that edge drawn under the pointer (the nearest
+// on the screen), wherever the ground under the pointer lies: at a slant a
+// few points on the screen span many units of ground.
+TEST_F(InputTest, APressOnADrawnEdgeGoesToThatPointOfIt) {
+    state.pitch = MapViewState::kMinPitch;
+    // Drawn well above the level ground, as an outline over a hill is.
+    const float z = 30;
+    const Vec3 c = state.target;
+    handles = {c + Vec3{-150, -40, z}, c + Vec3{150, -40, z}, c + Vec3{150, 260, z}, c + Vec3{-150, 260, z}};
+    const ViewPoint corner[4] = {*state.viewPoint(handles[0], kView), *state.viewPoint(handles[1], kView),
+                                 *state.viewPoint(handles[2], kView), *state.viewPoint(handles[3], kView)};
+    // The screen point a fraction s along edge j, moved `off` points across it.
+    auto across = [&](std::size_t j, double s, double off) {
+        const ViewPoint a = corner[j];
+        const ViewPoint b = corner[(j + 1) % 4];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        return ViewPoint{a.x + s * (b.x - a.x) - off * (b.y - a.y) / len,
+                         a.y + s * (b.y - a.y) + off * (b.x - a.x) / len};
+    };
+    struct Row {
+        const char* what;
+        std::size_t edge;
+        double s;
+        double off;
+    };
+    const Row rows[] = {
+        {"on the near edge", 0, 0.3, 0},
+        {"1 point above it", 0, 0.5, -1},
+        {"1 point below it", 0, 0.5, 1},
+        {"7.5 points off it", 0, 0.7, 7.5},
+        {"on the far edge", 2, 0.4, 0},
+        {"1 point off the far edge", 2, 0.6, 1},
+        // Down a side edge even steps on the screen are uneven on the ground.
+        {"on a side edge", 1, 0.5, 0},
+        {"1 point off a side edge", 3, 0.6, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ViewPoint p = across(row.edge, row.s, row.off);
+        lines.clear();
+        input->press(p, {}, false);
+        ASSERT_EQ(lines.size(), 1U);
+        const std::optional<qor_app::Vec2> sent = pressedAt(lines[0]);
+        ASSERT_TRUE(sent) << lines[0];
+        // Where on the drawn edge the sent point lies, and that this is the
+        // point drawn under the pointer.
+        const Vec3 a = handles[row.edge];
+        const Vec3 b = handles[(row.edge + 1) % 4];
+        const Vec3 ab = b - a;
+        const float t =
+            (((*sent)[0] - a[0]) * ab[0] + ((*sent)[1] - a[1]) * ab[1]) / (ab[0] * ab[0] + ab[1] * ab[1]);
+        const Vec3 q = a + ab * t;
+        EXPECT_LT(std::hypot((*sent)[0] - q[0], (*sent)[1] - q[1]), 0.01) << "on the edge: " << lines[0];
+        const ViewPoint drawn = *state.viewPoint(q, kView);
+        const ViewPoint foot = across(row.edge, row.s, 0);
+        EXPECT_LT(std::hypot(drawn.x - foot.x, drawn.y - foot.y), 0.05) << lines[0];
+        // Picked with the span 8 points cover there across the screen, not
+        // at the ground far behind it.
+        const float radius = std::stof(lines[0].substr(lines[0].rfind('\t') + 1));
+        const Vec3 sight = qor_app::normalize(state.target - state.eye());
+        const Vec3 right = qor_app::normalize(qor_app::cross(sight, Vec3{0, 0, 1}));
+        const ViewPoint aside = *state.viewPoint(q + right * radius, kView);
+        EXPECT_NEAR(std::hypot(aside.x - drawn.x, aside.y - drawn.y), 8, 0.05) << lines[0];
+        EXPECT_GT(std::hypot((*sent)[0] - (*state.groundPoint(p, kView, scene))[0],
+                             (*sent)[1] - (*state.groundPoint(p, kView, scene))[1]),
+                  50)
+            << "the ground under the pointer lies far from the drawn edge";
+    }
+
+    // Beyond 8 points, with a modifier, and over an object (which the core
+    // would move from the press's point), the ground under the pointer; near
+    // a corner its handle wins over both its edges.
+    struct Plain {
+        const char* what;
+        ViewPoint at;
+        InputModifiers modifiers;
+        std::vector<std::int64_t> hit;
+        std::string xy;
+    };
+    const std::string cornerXy =
+        qor_app::commandNumber(handles[1][0]) + "\t" + qor_app::commandNumber(handles[1][1]);
+    const Plain plain[] = {
+        {"8.5 points below the near edge",
+         across(0, 0.5, 8.5),
+         {},
+         {},
+         input->coordinates(across(0, 0.5, 8.5))},
+        {"shift on the near edge",
+         across(0, 0.5, 0),
+         {.shift = true},
+         {},
+         input->coordinates(across(0, 0.5, 0))},
+        {"an object on the near edge", across(0, 0.5, 0), {}, {7}, input->coordinates(across(0, 0.5, 0))},
+        {"beside a corner", across(0, 0.98, 1), {}, {}, cornerXy},
+        {"an object beside a corner", across(0, 0.98, 1), {}, {7}, cornerXy},
+    };
+    for (const Plain& row : plain) {
+        SCOPED_TRACE(row.what);
+        lines.clear();
+        hits = row.hit;
+        input->press(row.at, row.modifiers, false);
+        ASSERT_EQ(lines.size(), 1U);
+        EXPECT_EQ(lines[0].substr(0, lines[0].find('\t', lines[0].find('\t', 10) + 1)),
+                  "map.press\t" + row.xy);
+    }
+}
+
+// An edge that runs from the ground ahead to behind the eye is drawn up to
+// the near plane; a press on what is drawn of it takes that point.
+TEST_F(InputTest, APressOnAnEdgeThatRunsBehindTheEyeTakesItsDrawnPart) {
+    state.pitch = MapViewState::kMinPitch;
+    state.distance = 120;
+    const Vec3 eye = state.eye();
+    const Vec3 ahead = state.target + Vec3{20, 200, 40};
+    const Vec3 behind = Vec3{eye[0] + 20, eye[1] - 300, 40};
+    handles = {ahead, behind};
+    ASSERT_FALSE(state.viewPoint(behind, kView)) << "the far end lies behind the eye";
+    // Points of the edge at a fraction along it, those in front and on the screen.
+    int pressed = 0;
+    for (const float t : {0.2f, 0.35f, 0.45f}) {
+        const Vec3 q = ahead + (behind - ahead) * t;
+        const std::optional<ViewPoint> v = state.viewPoint(q, kView);
+        if (!v || v->x < 0 || v->y < 0 || v->x > kView.width || v->y > kView.height) {
+            continue;
+        }
+        SCOPED_TRACE(t);
+        lines.clear();
+        input->press({v->x + 1, v->y}, {}, false);
+        const std::optional<qor_app::Vec2> sent = pressedAt(lines.at(0));
+        ASSERT_TRUE(sent) << lines[0];
+        EXPECT_NEAR((*sent)[0], q[0], 0.5) << lines[0];
+        EXPECT_NEAR((*sent)[1], q[1], 3) << lines[0];
+        ++pressed;
+    }
+    EXPECT_GE(pressed, 2);
 }
 
 TEST_F(InputTest, NumbersKeepAPointUnderACommaLocale) {

@@ -1,10 +1,12 @@
 // Areas whose points the map keeps at height 0 under raised ground, in the map
 // view on the real core: a press on each point where it is drawn grabs that
 // point and a drag moves it; no point is added and the camera stays put. A
-// press within 8 points of a handle's centre on the screen takes it at any slant.
+// press within 8 points of a handle's centre on the screen takes it at any
+// slant, and one on a drawn edge, or a point off it, adds a point there.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -58,6 +60,15 @@ protected:
             }
         }
         return found;
+    }
+
+    std::int64_t areaNamed(const std::string& name) {
+        for (const MapPolygonTrigger& p : model().mapScene().polygonTriggers) {
+            if (p.name == name) {
+                return p.id;
+            }
+        }
+        return 0;
     }
 
     void select(std::int64_t id) {
@@ -328,6 +339,121 @@ protected:
         EXPECT_EQ(pressAndLetGo(id, rounded(point(*inside))).first, "press_polygon_move");
     }
 
+    // The screen distance from p to the segment a-b.
+    static double toSegment(QPointF p, QPointF a, QPointF b) {
+        const QPointF ab = b - a;
+        const double span = QPointF::dotProduct(ab, ab);
+        const double s = span > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / span, 0.0, 1.0) : 0.0;
+        const QPointF d = a + ab * s - p;
+        return std::hypot(d.x(), d.y());
+    }
+
+    // Presses at `down` and lets go without moving, with the Polygon Trigger
+    // tool: the area gains one point, on stored edge j, and keeps every other
+    // point where it was; then undone.
+    void addPointOnEdge(std::int64_t id, std::size_t j, QPoint down) {
+        const std::optional<MapPolygonTrigger> stored = polygon(id);
+        ASSERT_TRUE(stored);
+        const std::size_t count = stored->points.size();
+        const int undo = model().mapEdit().undoCount;
+        synthetic::press(view, down);
+        ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
+        EXPECT_EQ(model().mapGesture().kind, "press_polygon_insert");
+        synthetic::release(view, down);
+        ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
+        waitUntil(
+            [&] { return model().mapEdit().undoCount != undo && polygon(id)->points != stored->points; },
+            5000);
+        const std::optional<MapPolygonTrigger> now = polygon(id);
+        ASSERT_TRUE(now);
+        EXPECT_EQ(now->points.size(), count + 1) << "one point is added";
+        if (now->points.size() == count + 1) {
+            for (std::size_t i = 0; i < count; ++i) {
+                EXPECT_EQ(now->points[i <= j ? i : i + 1], stored->points[i]) << "point " << i << " stays";
+            }
+            const Vec3& a = stored->points[j];
+            const Vec3& b = stored->points[(j + 1) % count];
+            const Vec3& added = now->points[j + 1];
+            EXPECT_LT(toSegment(QPointF(added[0], added[1]), QPointF(a[0], a[1]), QPointF(b[0], b[1])), 1.5)
+                << "on the pressed edge";
+        } else {
+            EXPECT_EQ(now->points, stored->points) << "the area does not move";
+        }
+        if (model().mapEdit().undoCount != undo) {
+            model().send("map.undo");
+            ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return polygon(id) && polygon(id)->points == stored->points; }));
+        select(id);
+    }
+
+    // With the Polygon Trigger tool, looking across the ground, a press on
+    // each drawn edge, and 1 point above and below it, adds a point there.
+    // Each edge is pressed where it lies farthest from the handles and from
+    // the other edges on the screen, and off every object, so the press can
+    // mean only that edge.
+    void addOnEachEdgeAtASlant(std::int64_t id) {
+        frameArea(id);
+        const std::string tool = model().mapEditor().tool;
+        model().chooseTool("polygon");
+        ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == "polygon"; }));
+        lookAcross();
+        const std::size_t count = polygon(id)->points.size();
+        std::vector<std::optional<QPointF>> drawn;
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::optional<Vec3> d = drawnPoint(j);
+            ASSERT_TRUE(d);
+            const std::optional<qor_app::ViewPoint> v = view->state().viewPoint(*d, size());
+            drawn.push_back(v ? std::optional<QPointF>(point(*v)) : std::nullopt);
+        }
+        const QRect inside = view->rect().adjusted(2, 2, -2, -2);
+        std::size_t pressed = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::size_t k = (j + 1) % count;
+            if (!drawn[j] || !drawn[k]) {
+                continue;
+            }
+            std::optional<QPoint> best;
+            double clearance = 0;
+            for (int step = 1; step < 40; ++step) {
+                const QPoint on = rounded(*drawn[j] + (*drawn[k] - *drawn[j]) * (step / 40.0));
+                // An object under the pointer takes a press that grabs no corner.
+                if (!inside.contains(on) || !view->input().hitsText(at(on)).empty() ||
+                    !view->input().hitsText(at(on + QPoint(0, -1))).empty() ||
+                    !view->input().hitsText(at(on + QPoint(0, 1))).empty()) {
+                    continue;
+                }
+                double clear = 1e9;
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (drawn[i]) {
+                        clear =
+                            std::min(clear, std::hypot(drawn[i]->x() - on.x(), drawn[i]->y() - on.y()) - 12);
+                        const std::size_t n = (i + 1) % count;
+                        if (i != j && drawn[n]) {
+                            clear = std::min(clear, toSegment(on, *drawn[i], *drawn[n]) - 10);
+                        }
+                    }
+                }
+                if (clear > clearance) {
+                    best = on;
+                    clearance = clear;
+                }
+            }
+            if (!best) {
+                continue;
+            }
+            for (const int off : {0, -1, 1}) {
+                SCOPED_TRACE("edge " + std::to_string(j) + " pressed at " + std::to_string(best->x()) + "," +
+                             std::to_string(best->y() + off));
+                addPointOnEdge(id, j, *best + QPoint(0, off));
+            }
+            ++pressed;
+        }
+        EXPECT_GE(pressed, 2U) << "edges of the area lie clear on the screen";
+        model().chooseTool(tool);
+        ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == tool; }));
+    }
+
     // Runs the check on the Defcon6 area whose points lie deepest under the
     // ground; skipped without the real game files.
     void onDefcon6Area(const std::function<void(std::int64_t)>& check) {
@@ -378,6 +504,41 @@ TEST_F(AreaPoints, APressFivePointsOutsideAFramedDefcon6CornerTakesIt) {
 TEST_F(AreaPoints, AwayFromTheHandlesEdgesAndTheInsideKeepTheirRules) {
     show(map_view_test::mapPath("Raised"));
     edgesAndInsideKeepTheirRules(1);
+}
+
+TEST_F(AreaPoints, LookingAcrossTheGroundAPressOnADrawnEdgeAddsAPointThere) {
+    show(map_view_test::mapPath("Raised"));
+    addOnEachEdgeAtASlant(1);
+}
+
+TEST_F(AreaPoints, LookingAcrossDefcon6APressOnADrawnEdgeAddsAPointThere) {
+    onDefcon6Area([this](std::int64_t id) {
+        addOnEachEdgeAtASlant(id);
+        // And the area whose long edges run across the screen from the frame.
+        const std::int64_t perimeter = areaNamed("InnerPerimeter3");
+        ASSERT_NE(perimeter, 0) << "Defcon6 has InnerPerimeter3";
+        addOnEachEdgeAtASlant(perimeter);
+    });
+}
+
+// Areas of other real maps with long edges across the screen from the frame.
+TEST_F(AreaPoints, LookingAcrossRealMapsAPressOnADrawnEdgeAddsAPointThere) {
+    const std::filesystem::path real = qor_test::realDataDir();
+    if (real.empty()) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    struct Row {
+        const char* map;
+        const char* area;
+    };
+    const Row rows[] = {{"MD_USA01", "Right_Guard_Area"}, {"Timber Line [SHW]", "InnerPerimeter7"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.map);
+        show((real / "maps" / row.map / (std::string(row.map) + ".map")).string());
+        const std::int64_t id = areaNamed(row.area);
+        ASSERT_NE(id, 0) << row.area;
+        addOnEachEdgeAtASlant(id);
+    }
 }
 
 // A brush works the ground under the pointer, also over a drawn handle.
