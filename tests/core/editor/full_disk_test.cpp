@@ -31,6 +31,7 @@
 #include "fixtures/texture_builder.h"
 #include "agent_answers.h"
 #include "fixtures/ticking_clock.h"
+#include "fixtures/write_faults.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -963,4 +964,68 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWaitsBehindTheSmallWriteAndIsWrittenAgai
     }
     EXPECT_GE(partly.size(), 6u) << "written over several updates, not in one";
     EXPECT_EQ(shownMap(storePath), before);
+}
+
+namespace {
+
+// What of the open map's terrain the store holds, when its row reads ready
+// without all of it: the chunks with vertices and the atlas's bytes.
+std::string readyWithoutItsTerrain(const std::function<std::string(const std::string&)>& query) {
+    if (query("SELECT state FROM map") != "ready") {
+        return "";
+    }
+    const std::string emptyChunks = query("SELECT count(*) FROM map_terrain WHERE length(vertices) IS NOT > 0");
+    const std::string atlas = query(
+        "SELECT coalesce((SELECT width * height * 4 = length(rgba) AND length(rgba) > 0 FROM map_textures WHERE "
+        "name = 'terrain'), 0)");
+    if (emptyChunks == "0" && atlas == "1") {
+        return "";
+    }
+    return query("SELECT count(*) FROM map_terrain WHERE length(vertices) > 0") + " of " +
+           query("SELECT count(*) FROM map_terrain") + " chunks with vertices, atlas " +
+           query("SELECT coalesce((SELECT width || ' x ' || height || ', ' || length(rgba) || ' bytes' FROM "
+                 "map_textures WHERE name = 'terrain'), 'none')");
+}
+
+}  // namespace
+
+// On a disk with a little room the store takes the small writes of a kept
+// map's rewrite and refuses its terrain: the map stays kept, and no map row
+// reads ready while the store lacks its chunks or its atlas. Once there is
+// room, it shows whole within a few seconds.
+TEST_F(FullDiskOnATickingClock, AKeptMapOnADiskWithALittleRoomReadsReadyOnlyWithAllItsTerrain) {
+    for (const int64_t room : {int64_t{96} << 10, int64_t{384} << 10, int64_t{1} << 20, int64_t{3} << 20}) {
+        SCOPED_TRACE(std::to_string(room) + " bytes of room");
+        ASSERT_NO_FATAL_FAILURE(openBigEditedMap());
+        const std::string before = shownMap(storePath);
+        qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
+        faults.leaveRoom(room);
+        ASSERT_EQ(core->send("map.open\t" + bigMap), "");
+        clock.setStepMilliseconds(1);
+        std::string shownUntruly;
+        for (int tenth = 0; tenth < 400 && shownUntruly.empty(); ++tenth) {
+            clock.advanceMilliseconds(100);
+            rowsChangedByAnUpdate();
+            shownUntruly = readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); });
+        }
+        EXPECT_EQ(shownUntruly, "") << "while the store refuses the terrain";
+        const bool kept = core->keptMap().has_value();
+        faults.giveRoom();
+        int updates = 0;
+        for (; updates < 200 && (core->pendingJobCount() > 0 || core->keptMap() ||
+                                 query("SELECT state FROM map") != "ready");
+             ++updates) {
+            clock.advanceMilliseconds(50);
+            rowsChangedByAnUpdate();
+            EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+        }
+        EXPECT_LT(updates, 200) << "shown again within a few seconds";
+        if (kept) {
+            EXPECT_EQ(shownMap(storePath), before) << "the kept map, whole";
+        }
+        core.reset();
+        std::filesystem::remove(storePath);
+        std::filesystem::remove(storePath + "-wal");
+        std::filesystem::remove(storePath + "-shm");
+    }
 }
