@@ -370,7 +370,9 @@ void applyKeptMap(MapState& map, const KeptMap& kept) {
 
 // The keys of the map part that follow the edits the core holds, kept or
 // not: the store's row may lag them while it refuses writes.
-bool fromEditState(std::string_view key) { return key == "undo_count" || key == "redo_count" || key == "edited"; }
+bool fromEditState(std::string_view key) {
+    return key == "undo_count" || key == "redo_count" || key == "edited";
+}
 
 void applyEditState(MapState& map, const EditState& edit) {
     map.undo_count = edit.undoCount;
@@ -477,8 +479,8 @@ bool StoreStateReader::writeStateAfterCommand(JsonWriter& w, std::int64_t pendin
     // An open that failed after the read may have left the rows as they were.
     // The core's edit state may move with no write the store took (a stroke
     // refused part way keeps what the store took before).
-    if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty() || keptMap() ||
-        editState() != after.edit) {
+    if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty() ||
+        keptMap() || editState() != after.edit) {
         return false;
     }
     w.beginObject();

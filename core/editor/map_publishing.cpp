@@ -122,7 +122,7 @@ void EditorCore::updateMapEditState(const std::string& message) {
     // The counts line follows the edits (and their undo): placing, pasting,
     // waypoints, roads and water areas all change it.
     store.update<MapRow>({{"message", sql::Value(mapCountsMessage(static_cast<uint64_t>(objectCount),
-                                                                 mapModels.ids.size(), waterAreas))},
+                                                                  mapModels.ids.size(), waterAreas))},
                           {"object_revision", sql::Value(storeState.takeRevision())},
                           {"undo_count", sql::Value(static_cast<int64_t>(edit.undoCount))},
                           {"redo_count", sql::Value(static_cast<int64_t>(edit.redoCount))},
@@ -136,7 +136,8 @@ void EditorCore::updateMapEditState(const std::string& message) {
 
 agent::EditState EditorCore::editStateOf(const MapDocument& document, const MapLayer& mapLayer) {
     return agent::EditState{static_cast<int32_t>(document.undoSteps.size()),
-                            static_cast<int32_t>(document.redoSteps.size()), unsavedEdits(&document, mapLayer)};
+                            static_cast<int32_t>(document.redoSteps.size()),
+                            unsavedEdits(&document, mapLayer)};
 }
 
 std::optional<agent::EditState> EditorCore::editState() const {

@@ -241,7 +241,7 @@ private:
     std::string unstoredOpenFailure_;  // as last published
     std::string keptMap_;  // as last published
     std::string keptMapPath_;  // as last published
-    StoreChanges::CoreEdit coreEdit_;  // as last published
+    StoreChanges::CoreEdit coreEdit_;      // as last published
     std::uint64_t workFailureSerial_ = 0;  // as last published
     QTimer* agentTimer_ = nullptr;
 };

@@ -735,8 +735,9 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
         EXPECT_EQ(answer.status, "200") << answer.body.dump();
         EXPECT_EQ(mapStateOf(answer.body), "ready|" + keptText);
         const auto map = answer.body["state"]["map"];
-        for (const char* key : {"path", "name", "width", "height", "object_count", "polygon_count", "model_count",
-                                "undo_count", "redo_count", "edited", "saved_path", "last_object"}) {
+        for (const char* key :
+             {"path", "name", "width", "height", "object_count", "polygon_count", "model_count", "undo_count",
+              "redo_count", "edited", "saved_path", "last_object"}) {
             EXPECT_EQ(map.value(key, qor_editor::agent::json()), mapBefore.value(key, qor_editor::agent::json()))
                 << key;
         }

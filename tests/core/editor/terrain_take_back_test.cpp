@@ -491,21 +491,25 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayReadsAsTheCoresEditWhileTheStoreCan
         EXPECT_EQ(undo, 1) << "the part the store took, as one step";
         EXPECT_EQ(redo, 0);
         agent_test::Client client(qor_editor_agent_port());
-        const editor_test::Answer state = editor_test::askAgent(client, "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        const editor_test::Answer state =
+            editor_test::askAgent(client, "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n");
         ASSERT_EQ(state.status, "200");
         const auto map = state.body["state"]["map"];
         EXPECT_EQ(map.value("undo_count", -1), 1) << map.dump();
         EXPECT_EQ(map.value("redo_count", -1), 0);
         EXPECT_EQ(map.value("edited", false), true);
-        const editor_test::Answer answer = editor_test::askAgent(client, editor_test::waitedCommand("terrain.tool\tsmooth"));
+        const editor_test::Answer answer =
+            editor_test::askAgent(client, editor_test::waitedCommand("terrain.tool\tsmooth"));
         EXPECT_EQ(answer.body["state"]["map"].value("edited", false), true) << "and an answer's state alike";
 
         qor_test::healStoreWrites(store);
         const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
-        while (editor_test::storeText(store, editRow) != "1,0,1" && std::chrono::steady_clock::now() < deadline) {
+        while (editor_test::storeText(store, editRow) != "1,0,1" &&
+               std::chrono::steady_clock::now() < deadline) {
             qor_editor_update();
         }
-        EXPECT_EQ(editor_test::storeText(store, editRow), "1,0,1") << "the store's row, written once it takes writes";
+        EXPECT_EQ(editor_test::storeText(store, editRow), "1,0,1")
+            << "the store's row, written once it takes writes";
     }
 }
 

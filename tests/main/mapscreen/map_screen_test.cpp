@@ -729,8 +729,9 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
     dragBy(4);
     synthetic::release(view, at);
     EXPECT_TRUE(waitUntil([&] { return model.mapMessage() == why; })) << model.mapMessage();
-    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1 && model.mapEdit().edited; }))
-        << "the drags the core holds are one step, before the store can say so";
+    EXPECT_TRUE(waitUntil([&] {
+        return model.mapEdit().undoCount == undoCount + 1 && model.mapEdit().edited;
+    })) << "the drags the core holds are one step, before the store can say so";
 
     qor_test::healStoreWrites(store);
     EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }))
