@@ -62,6 +62,13 @@ const char* qor_editor_unstored_open_failure(void);
    *path, when not null, gets the kept map's file (empty when none). Both
    valid until the next call. */
 const char* qor_editor_kept_map(const char** path);
+/* The edits of the open map as the core holds them, which the store's map
+   row shows only once it takes the write that records them (a stroke the
+   store refused part way keeps the part it took first): 1 when the map
+   differs from its saved state, else 0, with *undo_count and *redo_count
+   (when not null) its undo and redo steps; -1, and 0 steps, while no map's
+   open has ended (none, or one still opening). */
+int qor_editor_edit_state(int32_t* undo_count, int32_t* redo_count);
 /* Why the last work the core took and then could not do failed (a save that
    wrote nothing, an edit the store refused), also where the store could not
    take its note: the work's own note, else "error: " and the store's reason;

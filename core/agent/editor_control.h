@@ -65,11 +65,21 @@ struct KeptMap {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t objectCount = 0;
+    std::int32_t polygonCount = 0;
+    std::int32_t modelCount = 0;
+    std::int32_t modelsLoaded = 0;
+    std::string savedPath;
+    std::int64_t lastObject = 0;  // the object its last edit changed
+};
+
+// The edit state of the map the core holds: the store's map row shows it
+// only once it takes the write that records it, and a write it refused (a
+// stroke ended part way) may leave it behind for a while.
+struct EditState {
     std::int32_t undoCount = 0;
     std::int32_t redoCount = 0;
     bool edited = false;
-    std::string savedPath;
-    std::int64_t lastObject = 0;  // the object its last edit changed
+    bool operator==(const EditState&) const = default;
 };
 
 // What the agent server needs of the core; the core implements it.
@@ -92,6 +102,8 @@ public:
     // the map as it was; empty otherwise.
     virtual std::string unstoredOpenFailure() const { return {}; }
     virtual std::optional<KeptMap> keptMap() const { return std::nullopt; }
+    // None while no map's open has ended (no map, or one still opening).
+    virtual std::optional<EditState> editState() const { return std::nullopt; }
     // The work of the line runCommand ran last, which the core goes on
     // filling in as its jobs run; none from a core that does not follow it.
     virtual std::shared_ptr<const LineWork> lineWork() const { return nullptr; }

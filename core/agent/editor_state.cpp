@@ -328,8 +328,8 @@ void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
         w.value(std::string_view("error"));                                  \
     } else if (!openFailure.empty() && std::string_view(key) == "message") { \
         w.value(openFailure);                                                \
-    } else if (kept && fromKeptMap(key)) {                                   \
-        w.value(kept->member);                                               \
+    } else if (fromCore(key)) {                                              \
+        w.value(core->member);                                               \
     } else {                                                                 \
         streamColumn<decltype(Part::member)>(w, *stmt, column);              \
     }                                                                        \
@@ -350,9 +350,9 @@ constexpr KeptKey kKeptKeys[] = {
     {"width", [](MapState& m, const KeptMap& k) { m.width = k.width; }},
     {"height", [](MapState& m, const KeptMap& k) { m.height = k.height; }},
     {"object_count", [](MapState& m, const KeptMap& k) { m.object_count = k.objectCount; }},
-    {"undo_count", [](MapState& m, const KeptMap& k) { m.undo_count = k.undoCount; }},
-    {"redo_count", [](MapState& m, const KeptMap& k) { m.redo_count = k.redoCount; }},
-    {"edited", [](MapState& m, const KeptMap& k) { m.edited = k.edited; }},
+    {"model_count", [](MapState& m, const KeptMap& k) { m.model_count = k.modelCount; }},
+    {"models_loaded", [](MapState& m, const KeptMap& k) { m.models_loaded = k.modelsLoaded; }},
+    {"polygon_count", [](MapState& m, const KeptMap& k) { m.polygon_count = k.polygonCount; }},
     {"saved_path", [](MapState& m, const KeptMap& k) { m.saved_path = k.savedPath; }},
     {"last_object", [](MapState& m, const KeptMap& k) { m.last_object = k.lastObject; }},
 };
@@ -366,6 +366,18 @@ void applyKeptMap(MapState& map, const KeptMap& kept) {
     for (const KeptKey& each : kKeptKeys) {
         each.take(map, kept);
     }
+}
+
+// The keys of the map part that follow the edits the core holds, kept or
+// not: the store's row may lag them while it refuses writes.
+bool fromEditState(std::string_view key) {
+    return key == "undo_count" || key == "redo_count" || key == "edited";
+}
+
+void applyEditState(MapState& map, const EditState& edit) {
+    map.undo_count = edit.undoCount;
+    map.redo_count = edit.redoCount;
+    map.edited = edit.edited;
 }
 
 // The part whose presence flag is at `column` as the object under `key`;
@@ -465,7 +477,10 @@ bool StoreStateReader::writeStateAfterCommand(JsonWriter& w, std::int64_t pendin
     // Only the core's own connection writes the store, so an unchanged count
     // of its changes means the rows are what the read saw.
     // An open that failed after the read may have left the rows as they were.
-    if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty() || keptMap()) {
+    // The core's edit state may move with no write the store took (a stroke
+    // refused part way keeps what the store took before).
+    if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty() ||
+        keptMap() || editState() != after.edit) {
         return false;
     }
     w.beginObject();
@@ -503,14 +518,30 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
         // The store still holds what the failed open left: its "loading"
         // row, or the map a failed game open took with it.
         std::string openFailure;
-        std::optional<MapState> kept;
+        // The keys the core knows better than the row, in `core`.
+        std::optional<MapState> core;
+        bool kept = false;
+        std::optional<EditState> edit;
         if (stmt->column<bool>(column)) {
             openFailure = unstoredOpenFailure();
-            if (std::optional<KeptMap> held = keptMap(); held && openFailure.empty()) {
-                kept.emplace();
-                applyKeptMap(*kept, *held);
+            if (openFailure.empty()) {
+                std::optional<KeptMap> held = keptMap();
+                edit = editState();
+                if (held || edit) {
+                    core.emplace();
+                }
+                if (held) {
+                    kept = true;
+                    applyKeptMap(*core, *held);
+                }
+                if (edit) {
+                    applyEditState(*core, *edit);
+                }
             }
         }
+        auto fromCore = [&](std::string_view key) {
+            return (kept && fromKeptMap(key)) || (edit && fromEditState(key));
+        };
         const bool map = streamPart(w, stmt, column, 0 QOR_MAP_FIELDS(QOR_COUNT), "map", [&] {
             using Part = MapState;
             QOR_MAP_FIELDS(QOR_STREAM_MAP_COLUMN)
@@ -567,6 +598,10 @@ std::optional<KeptMap> StoreStateReader::keptMap() const {
     return core_ != nullptr ? core_->keptMap() : std::nullopt;
 }
 
+std::optional<EditState> StoreStateReader::editState() const {
+    return core_ != nullptr ? core_->editState() : std::nullopt;
+}
+
 std::string StoreStateReader::unstoredOpenFailure() const {
     if (core_ == nullptr) {
         return {};
@@ -594,8 +629,13 @@ EditorState StoreStateReader::editorState() const {
         if (std::string failure = unstoredOpenFailure(); !failure.empty()) {
             state.map->state = "error";
             state.map->message = std::move(failure);
-        } else if (std::optional<KeptMap> kept = keptMap()) {
-            applyKeptMap(*state.map, *kept);
+        } else {
+            if (std::optional<KeptMap> kept = keptMap()) {
+                applyKeptMap(*state.map, *kept);
+            }
+            if (std::optional<EditState> edit = editState()) {
+                applyEditState(*state.map, *edit);
+            }
         }
     }
     state.editor = readPart<MapEditorState>(
@@ -663,6 +703,7 @@ CommandBaseline StoreStateReader::baselineAround(const std::function<void()>& ru
         after.members = std::move(members);
         after.facts = std::move(facts);
         after.changes = storage_.totalChanges();
+        after.edit = editState();
         ran = true;
     });
     run();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/agent/editor_control.h"
 #include "core/agent/json_text.h"
 
 namespace qor_editor {
@@ -155,6 +156,7 @@ struct StateAfterCommand {
     std::string members;
     StateFacts facts;
     std::int64_t changes = 0;
+    std::optional<EditState> edit;  // the core's, as it was then
 };
 
 class StateReader {
@@ -206,6 +208,7 @@ private:
     void writeMembers(JsonWriter& w, StateFacts* facts) const;
     std::string unstoredOpenFailure() const;
     std::optional<KeptMap> keptMap() const;
+    std::optional<EditState> editState() const;
 
     Storage& storage_;
     const EditorControl* core_ = nullptr;

@@ -147,6 +147,9 @@ public:
     // The map kept through an open the store refused, while the store does
     // not show it yet; its message says so.
     std::optional<agent::KeptMap> keptMap() const override;
+    // What GET /state and the window say of the map's edits, whatever the
+    // store's row shows yet.
+    std::optional<agent::EditState> editState() const override;
     // The last failure of a job's work the core met, whatever its line.
     agent::WorkFailure workFailure() const { return workFailure_; }
     std::string refusalNote() const override { return refusalNote_; }
@@ -239,6 +242,7 @@ public:
     static constexpr int64_t kStoreRetryMilliseconds = 1000;
     void runEditMap(const MapEdit& edit);
     void updateMapEditState(const std::string& message);
+    static agent::EditState editStateOf(const MapDocument& document, const MapLayer& mapLayer);
     // The map row's counts line: "96×96, 250 objects, 31 models, 2 water areas, 0 warnings".
     std::string mapCountsMessage(uint64_t objects, uint64_t models, uint64_t waterAreas) const;
 

@@ -158,6 +158,17 @@ const char* qor_editor_kept_map(const char** path) {
     return keptMapText.c_str();
 }
 
+int qor_editor_edit_state(int32_t* undo_count, int32_t* redo_count) {
+    std::optional<qor_editor::agent::EditState> edit = coreSlot ? coreSlot->editState() : std::nullopt;
+    if (undo_count != nullptr) {
+        *undo_count = edit ? edit->undoCount : 0;
+    }
+    if (redo_count != nullptr) {
+        *redo_count = edit ? edit->redoCount : 0;
+    }
+    return edit ? (edit->edited ? 1 : 0) : -1;
+}
+
 const char* qor_editor_work_failure(uint64_t* serial) {
     qor_editor::agent::WorkFailure failure = coreSlot ? coreSlot->workFailure() : qor_editor::agent::WorkFailure{};
     workFailureText = !failure.note.empty() || failure.message.empty() ? failure.note : "error: " + failure.message;

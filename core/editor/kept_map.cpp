@@ -256,9 +256,12 @@ std::optional<agent::KeptMap> EditorCore::keptMap() const {
     kept.width = row.width;
     kept.height = row.height;
     kept.objectCount = static_cast<int32_t>(document.liveObjectCount());
-    kept.undoCount = static_cast<int32_t>(document.undoSteps.size());
-    kept.redoCount = static_cast<int32_t>(document.redoSteps.size());
-    kept.edited = unsavedEdits(&document, layer);
+    kept.polygonCount = static_cast<int32_t>(document.file.polygons.size());
+    // Its models load again once its rows are in; until its objects are all
+    // written again, the count it had when it was kept.
+    const bool modelsRegistered = keptRewrite_ && keptRewrite_->objectsWritten;
+    kept.modelCount = modelsRegistered ? static_cast<int32_t>(mapModels.ids.size()) : row.model_count;
+    kept.modelsLoaded = static_cast<int32_t>(modelCursor);
     kept.savedPath = row.saved_path;
     kept.lastObject = document.lastChangedObject();
     return kept;

@@ -113,7 +113,7 @@ void EditorCore::updateMapEditState(const std::string& message) {
     MapDocument& document = *document_;
     document.editMessage = message;
     const int64_t objectCount = document.liveObjectCount();
-    const bool clean = !unsavedEdits(&document, layer);
+    const agent::EditState edit = editStateOf(document, layer);
     const int64_t lastObject = document.lastChangedObject();
     uint64_t waterAreas = 0;
     for (const MapPolygon& polygon : document.file.polygons) {
@@ -122,16 +122,30 @@ void EditorCore::updateMapEditState(const std::string& message) {
     // The counts line follows the edits (and their undo): placing, pasting,
     // waypoints, roads and water areas all change it.
     store.update<MapRow>({{"message", sql::Value(mapCountsMessage(static_cast<uint64_t>(objectCount),
-                                                                 mapModels.ids.size(), waterAreas))},
+                                                                  mapModels.ids.size(), waterAreas))},
                           {"object_revision", sql::Value(storeState.takeRevision())},
-                          {"undo_count", sql::Value(static_cast<int64_t>(document.undoSteps.size()))},
-                          {"redo_count", sql::Value(static_cast<int64_t>(document.redoSteps.size()))},
-                          {"edited", sql::Value(static_cast<int64_t>(clean ? 0 : 1))},
+                          {"undo_count", sql::Value(static_cast<int64_t>(edit.undoCount))},
+                          {"redo_count", sql::Value(static_cast<int64_t>(edit.redoCount))},
+                          {"edited", sql::Value(static_cast<int64_t>(edit.edited ? 1 : 0))},
                           {"last_object", sql::Value(lastObject)},
                           {"edit_message", sql::Value(message)},
                           {"model_count", sql::Value(static_cast<int64_t>(mapModels.ids.size()))},
                           {"object_count", sql::Value(objectCount)}},
                          sql::eq("id", sql::Value(1)));
+}
+
+agent::EditState EditorCore::editStateOf(const MapDocument& document, const MapLayer& mapLayer) {
+    return agent::EditState{static_cast<int32_t>(document.undoSteps.size()),
+                            static_cast<int32_t>(document.redoSteps.size()),
+                            unsavedEdits(&document, mapLayer)};
+}
+
+std::optional<agent::EditState> EditorCore::editState() const {
+    // A map half open holds no edits yet, and the store's row is its own.
+    if (!document_ || opening_ || documentSerial_ != openedSerial_) {
+        return std::nullopt;
+    }
+    return editStateOf(*document_, layer);
 }
 
 std::string EditorCore::mapCountsMessage(uint64_t objects, uint64_t models, uint64_t waterAreas) const {

@@ -32,6 +32,12 @@ CoreCalls CoreCalls::editorCore() {
         const char* kept = qor_editor_kept_map(&path);
         return KeptMapWord{kept != nullptr ? kept : "", path != nullptr ? path : ""};
     };
+    calls.editState = [] {
+        std::int32_t undo = 0;
+        std::int32_t redo = 0;
+        const int edited = qor_editor_edit_state(&undo, &redo);
+        return StoreChanges::CoreEdit{edited >= 0, undo, redo, edited == 1};
+    };
     calls.workFailure = [] {
         std::uint64_t serial = 0;
         const char* note = qor_editor_work_failure(&serial);
@@ -180,6 +186,12 @@ private:
             takeIfChanged(std::move(kept.text), keptMap_, batch.keptMap);
             takeIfChanged(std::move(kept.path), keptMapPath_, batch.keptMapPath);
         }
+        if (calls_.editState) {
+            if (StoreChanges::CoreEdit edit = calls_.editState(); edit != coreEdit_) {
+                coreEdit_ = edit;
+                batch.coreEdit = edit;
+            }
+        }
         if (calls_.workFailure) {
             StoreChanges::WorkFailure failure = calls_.workFailure();
             if (failure.serial != workFailureSerial_) {
@@ -229,6 +241,7 @@ private:
     std::string unstoredOpenFailure_;  // as last published
     std::string keptMap_;  // as last published
     std::string keptMapPath_;  // as last published
+    StoreChanges::CoreEdit coreEdit_;      // as last published
     std::uint64_t workFailureSerial_ = 0;  // as last published
     QTimer* agentTimer_ = nullptr;
 };

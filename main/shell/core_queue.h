@@ -38,6 +38,8 @@ struct CoreCalls {
         std::string path;
     };
     std::function<KeptMapWord()> keptMap;
+    // The open map's edits as the core holds them, whatever the store shows.
+    std::function<StoreChanges::CoreEdit()> editState;
     // The last work the core took and could not do, with its count.
     std::function<StoreChanges::WorkFailure()> workFailure;
     std::function<int()> agentPort;

@@ -393,6 +393,9 @@ private:
     // saying "loading".
     void endOpenForStore();
     void followKeptMap();
+    // The map's edit state as the store's row gives it, with the core's
+    // counts and edited flag over it while the core holds the map shown.
+    void showMapEdit();
     // A "map.open" the core refused: the window shows the map the core kept
     // (or, keeping none, the error) with the refusal as the map's message.
     void refuseMapOpen(const std::string& path, std::uint64_t line, const std::string& reply);
@@ -445,6 +448,8 @@ private:
     int mapModelsLoaded_{0};
     int mapModelCount_{0};
     MapEditState mapEdit_;
+    MapEditState storedMapEdit_;  // as the store's map row last said
+    StoreChanges::CoreEdit coreEdit_;
     std::vector<MapPlayer> mapPlayers_;
     MapScripts mapScripts_;
     MapTriggers mapTriggers_;

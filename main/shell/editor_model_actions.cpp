@@ -111,6 +111,7 @@ void EditorModel::refuseMapOpen(const std::string& path, std::uint64_t line, con
     // still waiting means the store showed none.
     const bool waiting = mapRequest_ == path;
     mapRequest_.reset();
+    showMapEdit();  // the kept map's edits, as the core holds them
     if (!unstoredOpenFailure_.empty()) {
         endOpenForStore();  // the map the store still shows is one the core dropped
     }
@@ -230,6 +231,7 @@ void EditorModel::createMap(const std::string& name, const std::string& width, c
         }
         if (!reply.empty()) {
             mapRequest_.reset();  // the core's note says why
+            showMapEdit();
         } else {
             endOpenForStore();  // taken, and failed at once
         }

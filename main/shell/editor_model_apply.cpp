@@ -70,6 +70,11 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.keptMap) {
         followKeptMap();
     }
+    if (batch.coreEdit) {
+        coreEdit_ = *batch.coreEdit;
+    }
+    // Also once a map request ends: the core's edits are then the shown map's.
+    showMapEdit();
     if (storeWordChanged) {
         followStoreFailure();
         emit storeFailureChanged();

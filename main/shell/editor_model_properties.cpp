@@ -105,7 +105,20 @@ void EditorModel::setMapModelCount(int value) {
     assign(mapModelCount_, value, &EditorModel::mapModelCountChanged);
 }
 void EditorModel::setMapEdit(MapEditState value) {
-    assign(mapEdit_, std::move(value), &EditorModel::mapEditChanged);
+    storedMapEdit_ = std::move(value);
+    showMapEdit();
+}
+
+void EditorModel::showMapEdit() {
+    MapEditState shown = storedMapEdit_;
+    // While the window waits on a map it asked for, the core may already
+    // hold that map: its edits are not the shown map's.
+    if (coreEdit_.held && !mapRequest_) {
+        shown.undoCount = coreEdit_.undoCount;
+        shown.redoCount = coreEdit_.redoCount;
+        shown.edited = coreEdit_.edited;
+    }
+    assign(mapEdit_, std::move(shown), &EditorModel::mapEditChanged);
 }
 void EditorModel::setMapPlayers(std::vector<MapPlayer> value) {
     assign(mapPlayers_, std::move(value), &EditorModel::mapPlayersChanged);

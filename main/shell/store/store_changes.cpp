@@ -263,8 +263,8 @@ bool StoreChanges::isEmpty() const {
     return !status && !game && !objectsData && !maps && !map && !mapProgress && !mapEdit && !mapObjects &&
            !polygonTriggers && !terrain && !terrainAtlas && !terrainTextures && !textureUsage &&
            !polygonTriggerTerms && !mapModels && !editor && !play && !triggers && !mapProperties &&
-           !editorTerms && !model && !storeFailure &&
-           !unstoredOpenFailure && !keptMap && !keptMapPath && !workFailure;
+           !editorTerms && !model && !storeFailure && !unstoredOpenFailure && !keptMap && !keptMapPath &&
+           !coreEdit && !workFailure;
 }
 
 StoreChanges readStoreChanges(const StoreReader& reader, StoreReadMarks& marks) {

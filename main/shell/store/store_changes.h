@@ -114,6 +114,16 @@ struct StoreChanges {
     // store does not show it yet (qor_editor_kept_map), when it changed.
     std::optional<std::string> keptMap;
     std::optional<std::string> keptMapPath;  // its file, when it changed
+    // The core's word on the open map's edits (qor_editor_edit_state), when
+    // it changed: the store's map row may lag them while it refuses writes.
+    struct CoreEdit {
+        bool held = false;  // a map whose open ended
+        int undoCount = 0;
+        int redoCount = 0;
+        bool edited = false;
+        bool operator==(const CoreEdit&) const = default;
+    };
+    std::optional<CoreEdit> coreEdit;
     // The core's word on the last work it took and could not do
     // (qor_editor_work_failure), when a new one came: its count and why.
     struct WorkFailure {

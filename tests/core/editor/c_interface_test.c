@@ -42,6 +42,13 @@ int main(void) {
         CHECK(failures == 0);
         CHECK(strcmp(qor_editor_work_failure(NULL), "") == 0);
     }
+    {
+        int32_t undo = 7;
+        int32_t redo = 7;
+        CHECK(qor_editor_edit_state(&undo, &redo) == -1);
+        CHECK(undo == 0 && redo == 0);
+        CHECK(qor_editor_edit_state(NULL, NULL) == -1);
+    }
     CHECK(strcmp(qor_editor_get_version(), "0.1.0") == 0);
     CHECK(strcmp(qor_editor_sqlite_version(), "3.54.1") == 0);
 

@@ -728,14 +728,17 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
     // is kept, as the core holds it, and that it shows again once the store
     // takes writes; the store still shows the refused open.
     const auto mapBefore = stateBefore.body["state"]["map"];
+    ASSERT_GT(mapBefore.value("polygon_count", 0), 0) << "the kept map has areas";
+    ASSERT_GT(mapBefore.value("model_count", 0), 0) << "and models";
     const std::string keptText =
         mapBefore.value("name", "") + " is kept with its edits; it shows again once the store takes writes";
     for (const Answer& answer : {askAgent(*core, getState), askAgent(*core, waitedCommand("terrain.tool\tpaint"))}) {
         EXPECT_EQ(answer.status, "200") << answer.body.dump();
         EXPECT_EQ(mapStateOf(answer.body), "ready|" + keptText);
         const auto map = answer.body["state"]["map"];
-        for (const char* key : {"path", "name", "width", "height", "object_count", "undo_count", "redo_count",
-                                "edited", "saved_path", "last_object"}) {
+        for (const char* key :
+             {"path", "name", "width", "height", "object_count", "polygon_count", "model_count", "undo_count",
+              "redo_count", "edited", "saved_path", "last_object"}) {
             EXPECT_EQ(map.value(key, qor_editor::agent::json()), mapBefore.value(key, qor_editor::agent::json()))
                 << key;
         }

@@ -429,6 +429,90 @@ TEST_F(TerrainTakeBack, AStoreWithTooLittleRoomIsTriedAgainAfterAPause) {
         << "as the step's own redo writes it";
 }
 
+// A store with room for the editor row's small writes but not for the map
+// row or the chunks, as a disk with a little room left: a stroke refused
+// part way keeps the part the store took first, and though the store's map
+// row cannot say so yet, the interface and GET /state give the edit the
+// core holds, so nothing asks to be saved less than it is. Once there is
+// room the map row says it too.
+TEST_F(TerrainTakeBack, AStrokeRefusedPartWayReadsAsTheCoresEditWhileTheStoreCannotSaySo) {
+    makeGame({{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 64}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(120, 120, 4);
+    mapPath = dir.write("Maps/Room/Room.map", qor_test::buildMap(spec)).string();
+    struct Tool {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const Tool tools[] = {
+        {"raise", {"terrain.tool\traise", "terrain.brush\tround\t40\t0"}},
+        {"paint", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01", "terrain.brush\tround\t40\t0"}},
+    };
+    const std::string editRow = "SELECT undo_count || ',' || redo_count || ',' || edited FROM map";
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        const std::string store = (dir / (std::string(tool.name) + ".sqlite")).string();
+        ASSERT_EQ(qor_editor_initialize(store.c_str()), 1);
+        struct Shutdown {
+            ~Shutdown() { qor_editor_shutdown(); }
+        } shutdown;
+        int32_t undo = -1;
+        int32_t redo = -1;
+        EXPECT_EQ(qor_editor_edit_state(&undo, &redo), -1) << "no map yet";
+        EXPECT_EQ(undo + redo, 0);
+        for (const std::string& line : {"game.open\t" + gameFolder.string(), "map.open\t" + mapPath}) {
+            ASSERT_STREQ(qor_editor_send(line.c_str()), "") << line;
+            ASSERT_TRUE(qor_test::settleCoreC());
+        }
+        ASSERT_EQ(editor_test::storeText(store, "SELECT state FROM map"), "ready");
+        EXPECT_EQ(qor_editor_edit_state(&undo, &redo), 0) << "as opened";
+        ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+        std::vector<std::string> lines = tool.lines;
+        lines.insert(lines.end(), {"map.press\t300\t300\t\t\t10", "map.drag\t400\t350"});
+        for (const std::string& line : lines) {
+            ASSERT_STREQ(qor_editor_send(line.c_str()), "") << line;
+        }
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_STREQ(qor_editor_store_failure(), "");
+
+        qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+        qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_terrain");
+        // Refused at the drag or at the release, as the tool's run falls.
+        std::string notes;
+        for (const char* line : {"map.drag\t500\t380", "map.release"}) {
+            ASSERT_STREQ(qor_editor_send(line), "") << line;
+            ASSERT_TRUE(qor_test::settleCoreC());
+            notes += std::string(qor_editor_work_failure(nullptr)) + "\n";
+        }
+        EXPECT_NE(notes.find("the rest of the stroke was not made"), std::string::npos) << notes;
+        ASSERT_EQ(editor_test::storeText(store, editRow), "0,0,0") << "the store's row cannot hold the step";
+
+        EXPECT_EQ(qor_editor_edit_state(&undo, &redo), 1) << "the map differs from its file";
+        EXPECT_EQ(undo, 1) << "the part the store took, as one step";
+        EXPECT_EQ(redo, 0);
+        agent_test::Client client(qor_editor_agent_port());
+        const editor_test::Answer state =
+            editor_test::askAgent(client, "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        ASSERT_EQ(state.status, "200");
+        const auto map = state.body["state"]["map"];
+        EXPECT_EQ(map.value("undo_count", -1), 1) << map.dump();
+        EXPECT_EQ(map.value("redo_count", -1), 0);
+        EXPECT_EQ(map.value("edited", false), true);
+        const editor_test::Answer answer =
+            editor_test::askAgent(client, editor_test::waitedCommand("terrain.tool\tsmooth"));
+        EXPECT_EQ(answer.body["state"]["map"].value("edited", false), true) << "and an answer's state alike";
+
+        qor_test::healStoreWrites(store);
+        const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        while (editor_test::storeText(store, editRow) != "1,0,1" &&
+               std::chrono::steady_clock::now() < deadline) {
+            qor_editor_update();
+        }
+        EXPECT_EQ(editor_test::storeText(store, editRow), "1,0,1")
+            << "the store's row, written once it takes writes";
+    }
+}
+
 // The same on a real campaign map of many classes, in a game of the real
 // INI tree with pictures sized as the map's classes are.
 TEST_F(TerrainTakeBack, OnARealCampaignMapTheStoreHoldsTheTerrainOfTheTakenPaints) {

@@ -86,20 +86,7 @@ QModelIndex row(QListView* list, const QString& identifier) {
 
 int count(QListView* list) { return list->model()->rowCount(); }
 
-// The first column of the first row, read on a connection of its own.
-std::string storeValue(const std::string& store, const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    std::string value = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0) != nullptr) {
-        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return value;
-}
+using qor_test::storeValue;
 
 void clickRow(QListView* list, const QModelIndex& index) {
     list->scrollTo(index);
@@ -742,7 +729,9 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
     dragBy(4);
     synthetic::release(view, at);
     EXPECT_TRUE(waitUntil([&] { return model.mapMessage() == why; })) << model.mapMessage();
-    EXPECT_EQ(model.mapEdit().undoCount, undoCount) << "nothing the store lacks is shown";
+    EXPECT_TRUE(waitUntil([&] {
+        return model.mapEdit().undoCount == undoCount + 1 && model.mapEdit().edited;
+    })) << "the drags the core holds are one step, before the store can say so";
 
     qor_test::healStoreWrites(store);
     EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }))

@@ -634,4 +634,78 @@ TEST_F(UnsavedChanges, AQuitWhoseOtherLocationSaveWroteNothingStaysAndSaysWhy) {
     std::filesystem::remove_all(blocked, ignored);
 }
 
+// A store with room for the editor row's small writes but not for the map
+// row or the terrain, as a disk with a little room left, and a raise stroke
+// refused part way: the core keeps the part the store took first, as one
+// step, though the store's map row cannot say so. The window reads the edit
+// the core holds: "Edited", Undo, and the question at a quit and at another
+// map.
+TEST_F(UnsavedChanges, AStrokeRefusedPartWayReadsEditedAndAsksBeforeItIsDropped) {
+    showPlacementBar();
+    const std::string store = qor_editor_db_path();
+    struct Room {
+        std::string store;
+        ~Room() { qor_test::healStoreWrites(store); }
+    } room{store};
+    ASSERT_TRUE(open("Alpine Assault"));
+    const std::string path = model().appliedMapPath();
+    const std::string tool = model().mapEditor().tool;
+    for (const char* line : {"terrain.tool\traise", "terrain.brush\tround\t30\t0", "terrain.strength\t5"}) {
+        model().send(line);
+    }
+    ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == "raise"; }));
+    ASSERT_FALSE(model().hasUnsavedChanges());
+    const int undoCount = model().mapEdit().undoCount;
+    const std::string editRow = "SELECT undo_count || ',' || edited FROM map";
+    const std::string rowBefore = qor_test::storeValue(store, editRow);
+    model().send("map.press\t30\t40");
+    model().send("map.drag\t40\t30");
+    ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind != ""; })) << "the stroke is held open";
+
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map");
+    qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_terrain");
+    model().send("map.drag\t50\t35");
+    model().send("map.release");
+    ASSERT_TRUE(waitUntil([&] {
+        return model().note().text.find("the rest of the stroke was not made") != std::string::npos;
+    })) << model().note().text;
+    ASSERT_EQ(qor_test::storeValue(store, editRow), rowBefore) << "the store's row cannot hold the step";
+
+    EXPECT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undoCount + 1; }))
+        << "the part the store took is one undo step";
+    EXPECT_TRUE(model().hasUnsavedChanges());
+    auto* edited = window->findChild<QLabel*>(QStringLiteral("placement.edited"));
+    auto* undo = window->findChild<QAbstractButton*>(QStringLiteral("placement.undo"));
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(edited->isVisible()) << "\"Edited\" shows";
+    EXPECT_TRUE(undo->isEnabled());
+
+    auto* quit = window->findChild<QAction*>(QStringLiteral("menu.quit"));
+    ASSERT_NE(quit, nullptr);
+    quit->trigger();
+    QMessageBox* box = waitForQuestion();
+    ASSERT_NE(box, nullptr) << "the quit dropped the stroke without a question";
+    answer(box, "alert.saveChanges.cancel");
+    synthetic::wait(200);
+    EXPECT_TRUE(window->isVisible());
+    core->clearSent();
+    clickRow("Tournament Desert");
+    box = waitForQuestion();
+    ASSERT_NE(box, nullptr) << "another map opened over the stroke without a question";
+    answer(box, "alert.saveChanges.cancel");
+    synthetic::wait(200);
+    EXPECT_FALSE(core->sent("map.open"));
+    EXPECT_EQ(model().appliedMapPath(), path);
+
+    // Once there is room the store's row says so too.
+    qor_test::healStoreWrites(store);
+    EXPECT_TRUE(waitUntil([&] {
+        return qor_test::storeValue(store, editRow) == std::to_string(undoCount + 1) + ",1";
+    })) << qor_test::storeValue(store, editRow);
+    EXPECT_TRUE(model().hasUnsavedChanges());
+    model().chooseTool(tool);
+    EXPECT_TRUE(waitUntil([&] { return model().mapEditor().tool == tool; }));
+}
+
 }  // namespace
