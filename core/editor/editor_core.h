@@ -256,9 +256,6 @@ public:
     // to be published, or when none is).
     const qor_model::Image& terrainAtlasImage() const { return atlasImage; }
     const MapLayer& mapLayer() const { return layer; }
-    // The open map differs from its last saved or opened state, whatever the
-    // store could record of it yet.
-    bool holdsUnsavedEdits() const { return document_ && !opening_ && unsavedEdits(document_.get(), layer); }
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
     // `began` is when the job started (the clock's nanoseconds): the first
     // slice of steps runs in the parse's update and its time counts.

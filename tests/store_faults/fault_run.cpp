@@ -303,7 +303,7 @@ std::string CoreRun::shownUntruly() {
     }
     const json& map = body["state"]["map"];
     const int64_t undo = static_cast<int64_t>(document->undoSteps.size());
-    const bool edited = core_->holdsUnsavedEdits();
+    const bool edited = core_->editState().value_or(qor_editor::agent::EditState{}).edited;
     if (map.value("undo_count", int64_t{-1}) != undo || map.value("edited", !edited) != edited) {
         return "GET /state says undo_count " + map.value("undo_count", json()).dump() + ", edited " +
                map.value("edited", json()).dump() + " where the core holds " + std::to_string(undo) + " steps, " +
