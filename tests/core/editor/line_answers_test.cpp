@@ -436,11 +436,12 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
     struct Row {
         const char* name;
         std::string line;
+        std::string ownNote;  // the start of the open's own note, if it leaves one
     };
     const std::vector<Row> rows = {
-        {"map.open", "map.open\t" + other},
-        {"map.new", "map.new\tFresh@\t40\t40\t5\t0\tGrassLight\t2"},
-        {"game.open", "game.open\t" + (dir / "Game").string()},
+        {"map.open", "map.open\t" + other, ""},
+        {"map.new", "map.new\tFresh@\t40\t40\t5\t0\tGrassLight\t2", "New map FreshEdited: "},
+        {"game.open", "game.open\t" + (dir / "Game").string(), ""},
     };
     for (const Row& row : rows) {
         for (const bool edited : {true, false}) {
@@ -449,7 +450,9 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
             settle();
             if (edited) {
                 ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+                ASSERT_EQ(core->send("map.str.set\tMAP:Own\tOwn name"), "");
                 settle();
+                ASSERT_NE(query("SELECT note FROM map_editor"), "") << "a note shows before the open";
             }
             std::string line = row.line;
             if (const std::size_t at = line.find('@'); at != std::string::npos) {
@@ -459,9 +462,13 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
             ASSERT_EQ(answers.size(), 1u);
             EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
             const std::string note = answers[0].body.value("note", "");
-            if (edited) {
-                ASSERT_GE(note.size(), discarded.size()) << note;
-                EXPECT_EQ(note.substr(note.size() - discarded.size()), discarded) << note;
+            if (edited && row.ownNote.empty()) {
+                // The edit's note showed before the open, which clears it.
+                EXPECT_EQ(note, discarded);
+            } else if (edited) {
+                EXPECT_EQ(note.rfind(row.ownNote, 0), 0u) << note;
+                ASSERT_GE(note.size(), discarded.size() + 2) << note;
+                EXPECT_EQ(note.substr(note.size() - discarded.size() - 2), ". " + discarded) << note;
             } else {
                 EXPECT_EQ(note.find("Discarded"), std::string::npos) << note;
             }
