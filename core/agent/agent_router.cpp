@@ -324,7 +324,10 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
             answer.note = std::move(note->first);
         }
         if (pending.line && !pending.line->discarded.empty()) {
-            answer.note = answer.note ? *answer.note + ". " + pending.line->discarded : pending.line->discarded;
+            // An open clears the note that showed before it: an empty note
+            // has nothing to join.
+            const bool ownNote = answer.note && !answer.note->empty();
+            answer.note = ownNote ? *answer.note + ". " + pending.line->discarded : pending.line->discarded;
         }
         if (pending.line) {
             // The map's last ids may be another line's.

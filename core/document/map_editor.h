@@ -186,6 +186,12 @@ public:
     // One undo step placing every clip around (x, y); the copies become the
     // selection and the note is verb and count.
     bool paste(const std::vector<Clip>& clips, const char* verb, float x, float y);
+    // Where a duplicate of the selection goes: beside it, down and right.
+    PolygonPoint duplicateAt() const;
+    // The refusal of the first clip that would land off the map around (x, y).
+    std::string landingRefusal(const std::vector<Clip>& clips, PolygonPoint at) const;
+    // A non-empty refusal becomes the error note: true when there is one.
+    bool refusedWith(const std::string& refusal);
     // One undo step running change on every selected object; true when any
     // change did something.
     bool forSelection(const char* verb, const std::function<bool(int64_t)>& change);
@@ -231,6 +237,12 @@ public:
     std::string placeRefusal(const std::string* owner, float x, float y) const;
     // The same, said as the note: true when there is a reason.
     bool refusedPlace(const std::string* owner, float x, float y);
+    // Why the edit cannot be made for a point it puts on the open map: an
+    // owner or point of a place, a point of a move, paste or right click,
+    // the copies of a duplicate, the points of a polygon trigger or water
+    // area (moved by an offset: where they land). Empty when it can, or when
+    // no map is open.
+    std::string placeRefusal(const MapEdit& edit) const;
     bool rotateObject(int64_t id, float angle);
     bool deleteObject(int64_t id);
     bool setWorldInfo(const DictValue& value);

@@ -471,6 +471,9 @@ bool MapEditor::apply(const commands::RightClick& command) {
         return false;
     }
     const PolygonPoint point = *command.point;
+    if (refusedPlace(nullptr, point.x, point.y)) {
+        return false;
+    }
     const std::string& tool = state_.tool;
 
     if (tool == "water" || tool == "polygon") {

@@ -1,3 +1,5 @@
+#include "core/document/map_place_check.h"
+
 #include <charconv>
 #include <string>
 
@@ -17,6 +19,22 @@ std::string pointNumber(float value) {
 
 }  // namespace
 
+std::string offTheMapNote(const MapTerrain& terrain, float x, float y) {
+    if (onTheMap(terrain.width, terrain.height, terrain.border, x, y)) {
+        return {};
+    }
+    return "The point " + pointNumber(x) + ", " + pointNumber(y) + " is outside the map";
+}
+
+std::string offTheMapNote(const MapTerrain& terrain, const std::vector<PolygonPoint>& points) {
+    for (const PolygonPoint& point : points) {
+        if (std::string note = offTheMapNote(terrain, point.x, point.y); !note.empty()) {
+            return note;
+        }
+    }
+    return {};
+}
+
 std::string MapEditor::noTeamNote(const std::string& team) {
     return "This map has no team " + team;
 }
@@ -29,20 +47,67 @@ std::string MapEditor::placeRefusal(const std::string* owner, float x, float y) 
     if (owner != nullptr && !owner->empty() && !hasTeam(*owner)) {
         return noTeamNote(*owner);
     }
-    const MapTerrain& terrain = document_->file.terrain;
-    if (!onTheMap(terrain.width, terrain.height, terrain.border, x, y)) {
-        return "The point " + pointNumber(x) + ", " + pointNumber(y) + " is outside the map";
-    }
-    return {};
+    return offTheMapNote(document_->file.terrain, x, y);
 }
 
 bool MapEditor::refusedPlace(const std::string* owner, float x, float y) {
-    std::string refusal = placeRefusal(owner, x, y);
+    return refusedWith(placeRefusal(owner, x, y));
+}
+
+bool MapEditor::refusedWith(const std::string& refusal) {
     if (refusal.empty()) {
         return false;
     }
     setNote(refusal, "error");
     return true;
+}
+
+PolygonPoint MapEditor::duplicateAt() const {
+    const PolygonPoint centre = middle(state_.selection);
+    return PolygonPoint{centre.x + 20, centre.y - 20};
+}
+
+std::string MapEditor::landingRefusal(const std::vector<Clip>& clips, PolygonPoint at) const {
+    if (document_ == nullptr) {
+        return {};
+    }
+    // Where paste puts each copy, in the same float sums.
+    for (const Clip& clip : clips) {
+        if (std::string note = offTheMapNote(document_->file.terrain, at.x + clip.offset.x, at.y + clip.offset.y);
+            !note.empty()) {
+            return note;
+        }
+    }
+    return {};
+}
+
+std::string MapEditor::placeRefusal(const MapEdit& edit) const {
+    if (document_ == nullptr) {
+        return {};
+    }
+    if (const auto* place = std::get_if<commands::PlaceObject>(&edit)) {
+        return placeRefusal(&place->owner, place->x, place->y);
+    }
+    if (const auto* move = std::get_if<commands::MoveObject>(&edit)) {
+        return placeRefusal(nullptr, move->x, move->y);
+    }
+    if (const auto* paste = std::get_if<commands::Paste>(&edit); paste && paste->point) {
+        return placeRefusal(nullptr, paste->point->x, paste->point->y);
+    }
+    if (const auto* click = std::get_if<commands::RightClick>(&edit); click && click->point) {
+        return placeRefusal(nullptr, click->point->x, click->point->y);
+    }
+    if (std::holds_alternative<commands::Duplicate>(edit)) {
+        std::size_t waypoints = 0;
+        return landingRefusal(copy(state_.selection, waypoints), duplicateAt());
+    }
+    if (const auto* polygon = std::get_if<PolygonTriggerEdit>(&edit)) {
+        return polygonTriggerEditor_.offTheMap(*polygon, *document_);
+    }
+    if (const auto* water = std::get_if<WaterEdit>(&edit)) {
+        return waterEditor_.offTheMap(*water, *document_);
+    }
+    return {};
 }
 
 }  // namespace qor_editor

@@ -332,9 +332,12 @@ bool MapEditor::apply(const commands::Duplicate&) {
         setNote(waypoints > 0 ? "Waypoints are not duplicated" : "Nothing selected to duplicate", "error");
         return false;
     }
-    const PolygonPoint centre = middle(state_.selection);
+    const PolygonPoint at = duplicateAt();
+    if (refusedWith(landingRefusal(clips, at))) {
+        return false;
+    }
     const std::vector<int64_t> chosen = state_.selection;
-    const bool placed = paste(clips, "Duplicated", centre.x + 20, centre.y - 20);
+    const bool placed = paste(clips, "Duplicated", at.x, at.y);
     if (waypoints > 0) {
         // Said by name: on a band selection of many the user cannot tell
         // which of them stayed behind.

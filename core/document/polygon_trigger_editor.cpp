@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/document/map_document.h"
+#include "core/document/map_place_check.h"
 #include "core/mapfile/map_terrain_codec.h"
 
 namespace qor_editor {
@@ -47,6 +48,37 @@ int32_t groundAt(const MapDocument& document, const PolygonPoint& point) {
 }
 
 MapPolygonPoint stored(const std::array<int32_t, 3>& xyz) { return MapPolygonPoint{xyz[0], xyz[1], xyz[2]}; }
+
+// Wide sums: an offset near the 32-bit ends must not wrap a point to the far
+// side of the map.
+int32_t movedBy(int32_t coordinate, int32_t offset) {
+    return PolygonTriggerEditor::whole(static_cast<double>(int64_t{coordinate} + offset));
+}
+
+std::string offTheMap(const MapDocument& document, const PolygonPoint& point) {
+    return offTheMapNote(document.file.terrain, point.x, point.y);
+}
+
+std::string offTheMap(const MapDocument& document, const std::vector<PolygonPoint>& points) {
+    return offTheMapNote(document.file.terrain, points);
+}
+
+std::string offTheMap(const MapDocument& document, const MovePolygonTrigger& record) {
+    const MapPolygon* found = document.findPolygon(record.id);
+    const int32_t dx = PolygonTriggerEditor::whole(record.dx);
+    const int32_t dy = PolygonTriggerEditor::whole(record.dy);
+    if (found == nullptr || (dx == 0 && dy == 0)) {
+        return {};
+    }
+    for (const MapPolygonPoint& point : found->points) {
+        const auto x = static_cast<float>(movedBy(point.x, dx));
+        const auto y = static_cast<float>(movedBy(point.y, dy));
+        if (std::string note = offTheMapNote(document.file.terrain, x, y); !note.empty()) {
+            return note;
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -113,9 +145,31 @@ std::string PolygonTriggerEditor::describe(const MapPolygon& polygon) const {
            std::to_string(polygon.points.size()) + " points)";
 }
 
+std::string PolygonTriggerEditor::offTheMap(const PolygonTriggerCommand& command, const MapDocument& document) const {
+    return std::visit(
+        [&](const auto& record) -> std::string {
+            using Record = std::decay_t<decltype(record)>;
+            if constexpr (std::is_same_v<Record, CreatePolygonTrigger> ||
+                          std::is_same_v<Record, SetPolygonTriggerPoints>) {
+                return qor_editor::offTheMap(document, record.points);
+            } else if constexpr (std::is_same_v<Record, MovePolygonTriggerPoint> ||
+                                 std::is_same_v<Record, InsertPolygonTriggerPoint>) {
+                return qor_editor::offTheMap(document, record.point);
+            } else if constexpr (std::is_same_v<Record, MovePolygonTrigger>) {
+                return qor_editor::offTheMap(document, record);
+            } else {
+                return {};
+            }
+        },
+        command);
+}
+
 PolygonTriggerOutcome PolygonTriggerEditor::create(MapDocument& document, PolygonTriggerState& state,
                                                    const std::string& name, const std::vector<PolygonPoint>& points,
                                                    std::optional<int32_t> height) const {
+    if (std::string note = qor_editor::offTheMap(document, points); !note.empty()) {
+        return refused(std::move(note));
+    }
     if (points.size() < 3) {
         return refused(std::string(kThreePoints));
     }
@@ -157,6 +211,9 @@ PolygonTriggerOutcome PolygonTriggerEditor::run(const PolygonTriggerCommand& com
 
 PolygonTriggerOutcome PolygonTriggerEditor::apply(const SetPolygonTriggerPoints& record, MapDocument& document,
                                                   PolygonTriggerState&) const {
+    if (std::string note = qor_editor::offTheMap(document, record.points); !note.empty()) {
+        return refused(std::move(note));
+    }
     const MapPolygon* found = document.findPolygon(record.id);
     if (found == nullptr) {
         return noSuchPolygon(record.id);
@@ -179,6 +236,9 @@ PolygonTriggerOutcome PolygonTriggerEditor::apply(const SetPolygonTriggerPoints&
 
 PolygonTriggerOutcome PolygonTriggerEditor::apply(const MovePolygonTriggerPoint& record, MapDocument& document,
                                                   PolygonTriggerState&) const {
+    if (std::string note = qor_editor::offTheMap(document, record.point); !note.empty()) {
+        return refused(std::move(note));
+    }
     const MapPolygon* found = document.findPolygon(record.id);
     if (found == nullptr) {
         return noSuchPolygon(record.id);
@@ -201,6 +261,9 @@ PolygonTriggerOutcome PolygonTriggerEditor::apply(const MovePolygonTriggerPoint&
 
 PolygonTriggerOutcome PolygonTriggerEditor::apply(const InsertPolygonTriggerPoint& record, MapDocument& document,
                                                   PolygonTriggerState& state) const {
+    if (std::string note = qor_editor::offTheMap(document, record.point); !note.empty()) {
+        return refused(std::move(note));
+    }
     const MapPolygon* found = document.findPolygon(record.id);
     if (found == nullptr) {
         return noSuchPolygon(record.id);
@@ -252,12 +315,13 @@ PolygonTriggerOutcome PolygonTriggerEditor::apply(const MovePolygonTrigger& reco
     if (dx == 0 && dy == 0) {
         return unchanged("Moved by nothing");
     }
+    if (std::string note = qor_editor::offTheMap(document, record); !note.empty()) {
+        return refused(std::move(note));
+    }
     MapPolygon polygon = *found;
     for (MapPolygonPoint& point : polygon.points) {
-        // Wide sums: an offset near the 32-bit ends must not wrap a point
-        // to the far side of the map.
-        point.x = whole(static_cast<double>(int64_t{point.x} + dx));
-        point.y = whole(static_cast<double>(int64_t{point.y} + dy));
+        point.x = movedBy(point.x, dx);
+        point.y = movedBy(point.y, dy);
     }
     if (!document.setPolygon(record.id, polygon)) {
         return unchanged("Moved by nothing");

@@ -47,6 +47,10 @@ struct PolygonTriggerEditor {
     PolygonTriggerOutcome apply(const ClosePolygonTrigger& record, MapDocument& document,
                                 PolygonTriggerState& state) const;
 
+    // Why the command would put a point of a polygon trigger off the map (a
+    // move by an offset: where the moved points land), else empty.
+    std::string offTheMap(const PolygonTriggerCommand& command, const MapDocument& document) const;
+
     // With a height the new polygon trigger is a water area at that height.
     PolygonTriggerOutcome create(MapDocument& document, PolygonTriggerState& state, const std::string& name,
                                  const std::vector<PolygonPoint>& points, std::optional<int32_t> height) const;

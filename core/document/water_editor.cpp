@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/document/map_document.h"
+#include "core/document/map_place_check.h"
 #include "core/document/polygon_trigger_editor.h"
 
 namespace qor_editor {
@@ -468,8 +470,21 @@ PolygonTriggerOutcome WaterEditor::run(const WaterCommand& command, MapDocument&
     return {};
 }
 
+std::string WaterEditor::offTheMap(const WaterCommand& command, const MapDocument& document) const {
+    if (const auto* area = std::get_if<SetWaterArea>(&command)) {
+        return offTheMapNote(document.file.terrain, area->outline);
+    }
+    if (const auto* fillRecord = std::get_if<FillWaterArea>(&command)) {
+        return offTheMapNote(document.file.terrain, fillRecord->point.x, fillRecord->point.y);
+    }
+    return {};
+}
+
 PolygonTriggerOutcome WaterEditor::apply(const SetWaterArea& record, MapDocument& document,
                                          PolygonTriggerState& state) const {
+    if (std::string note = offTheMapNote(document.file.terrain, record.outline); !note.empty()) {
+        return refuse(note);
+    }
     const int32_t h = wholeHeight(record.height);
     std::vector<MapPolygonPoint> points;
     points.reserve(record.outline.size());
@@ -519,14 +534,10 @@ PolygonTriggerOutcome WaterEditor::fillAt(MapDocument& document, PolygonTriggerS
 PolygonTriggerOutcome WaterEditor::fill(MapDocument& document, PolygonTriggerState& state, const std::string& name,
                                         int32_t height, PolygonPoint point, float spacing) const {
     const MapTerrain& terrain = document.file.terrain;
-    const double b = terrain.border;
     const double x = point.x;
     const double y = point.y;
-    const bool inside = std::isfinite(x) && std::isfinite(y) && x >= -10 * b &&
-                        x < 10 * (static_cast<double>(terrain.width) - b - 1) && y >= -10 * b &&
-                        y < 10 * (static_cast<double>(terrain.height) - b - 1);
-    if (!inside) {
-        return refuse("The point " + waterUnits(x) + ", " + waterUnits(y) + " is outside the map");
+    if (std::string note = offTheMapNote(terrain, point.x, point.y); !note.empty()) {
+        return refuse(note);
     }
     if (!WaterTracer::wetAt(terrain, point, height)) {
         return refuse("The ground at " + waterUnits(x) + ", " + waterUnits(y) + " is above the water height " +

@@ -35,6 +35,8 @@ public:
 class WaterEditor {
 public:
     PolygonTriggerOutcome run(const WaterCommand& command, MapDocument& document, PolygonTriggerState& state) const;
+    // Why the command would take a point off the map, else empty.
+    std::string offTheMap(const WaterCommand& command, const MapDocument& document) const;
 
     PolygonTriggerOutcome apply(const SetWaterArea& record, MapDocument& document, PolygonTriggerState& state) const;
     PolygonTriggerOutcome apply(const FillWaterArea& record, MapDocument& document, PolygonTriggerState& state) const;

@@ -482,14 +482,7 @@ std::string EditorCore::checkPlace(const MapEdit& edit) {
         jobs.holds<commands::OpenGame, commands::OpenMap, NewMap, ContinueOpenMap, EditMap>()) {
         return {};
     }
-    std::string refusal;
-    if (const auto* place = std::get_if<commands::PlaceObject>(&edit)) {
-        refusal = editor.placeRefusal(&place->owner, place->x, place->y);
-    } else if (const auto* move = std::get_if<commands::MoveObject>(&edit)) {
-        refusal = editor.placeRefusal(nullptr, move->x, move->y);
-    } else if (const auto* paste = std::get_if<commands::Paste>(&edit); paste && paste->point) {
-        refusal = editor.placeRefusal(nullptr, paste->point->x, paste->point->y);
-    }
+    const std::string refusal = editor.placeRefusal(edit);
     return refusal.empty() ? std::string() : refuse("error:bad_argument", refusal);
 }
 

@@ -19,7 +19,11 @@ LayerFiles& LayerFiles::operator=(LayerFiles&& other) noexcept {
 }
 
 bool LayerFiles::operator==(const LayerFiles& other) const {
-    return ini == other.ini && strings == other.strings && triggers == other.triggers;
+    return sameLayerTexts(other) && triggers == other.triggers;
+}
+
+bool LayerFiles::sameLayerTexts(const LayerFiles& other) const {
+    return ini == other.ini && strings == other.strings;
 }
 
 }  // namespace qor_editor

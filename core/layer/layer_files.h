@@ -23,6 +23,9 @@ struct LayerFiles {
     ~LayerFiles() = default;
 
     bool operator==(const LayerFiles& other) const;
+    // map.ini and map.str alike, whatever the triggers: the object layer's
+    // own files, which the layer row's edited flag follows.
+    bool sameLayerTexts(const LayerFiles& other) const;
 };
 
 }  // namespace qor_editor

@@ -212,8 +212,8 @@ std::variant<WaterCommand, Error> WaterCommandParser::parse(std::string_view wor
         if (tool != "water") {
             return commands::badArgument(
                 word,
-                "the terrain tools so far: raise, lower, plateau, smooth, ramp and water (paint, fill, "
-                "eyedropper, cliff_texture and passability come with the later terrain phases)");
+                "the terrain tools are raise, lower, plateau, smooth, ramp, paint, fill, eyedropper, blend, "
+                "cliff_texture, passability and water");
         }
         return WaterCommand{UseWaterTool{}};
     }

@@ -17,10 +17,12 @@ namespace {
 constexpr std::size_t maximumNameBytes = 200;
 
 // Category and trigger names become map file rows and list labels: one line,
-// any bytes from the space up.
+// any bytes from the space up. `kind` is "Category" or "Trigger".
 std::string nameProblem(std::string_view name, std::string_view kind) {
     if (name.empty()) {
-        return std::string(kind) + " needs a name";
+        std::string lower(kind);
+        lower.front() = static_cast<char>(lower.front() - 'A' + 'a');
+        return "A " + lower + " needs a name";
     }
     if (name.size() > maximumNameBytes) {
         return std::string(kind) + " names are at most 200 bytes";
@@ -57,7 +59,7 @@ bool holdsComment(const qsl::TreeList<Entry>& entries) {
 }  // namespace
 
 TriggerEditResult TriggerEditor::edit(AddTriggerCategory&& edit) {
-    if (std::string problem = nameProblem(edit.name, "Categories"); !problem.empty()) {
+    if (std::string problem = nameProblem(edit.name, "Category"); !problem.empty()) {
         return TriggerEditResult::refused(std::move(problem));
     }
     if (hasCategory(edit.name)) {
@@ -80,7 +82,7 @@ TriggerEditResult TriggerEditor::edit(RenameTriggerCategory&& edit) {
     if (category == nullptr) {
         return TriggerEditResult::refused("No category " + quoted(edit.name));
     }
-    if (std::string problem = nameProblem(edit.newName, "Categories"); !problem.empty()) {
+    if (std::string problem = nameProblem(edit.newName, "Category"); !problem.empty()) {
         return TriggerEditResult::refused(std::move(problem));
     }
     if (edit.newName != edit.name && hasCategory(edit.newName)) {
@@ -113,7 +115,7 @@ TriggerEditResult TriggerEditor::edit(DeleteTriggerCategory&& edit) {
 }
 
 TriggerEditResult TriggerEditor::edit(AddTrigger&& edit) {
-    if (std::string problem = nameProblem(edit.name, "Triggers"); !problem.empty()) {
+    if (std::string problem = nameProblem(edit.name, "Trigger"); !problem.empty()) {
         return TriggerEditResult::refused(std::move(problem));
     }
     if (!edit.category.empty() && !hasCategory(edit.category)) {
@@ -135,7 +137,7 @@ TriggerEditResult TriggerEditor::edit(RenameTrigger&& edit) {
     if (trigger == nullptr) {
         return TriggerEditResult::refused("No trigger " + quoted(edit.name));
     }
-    if (std::string problem = nameProblem(edit.newName, "Triggers"); !problem.empty()) {
+    if (std::string problem = nameProblem(edit.newName, "Trigger"); !problem.empty()) {
         return TriggerEditResult::refused(std::move(problem));
     }
     if (edit.newName != edit.name && triggerIndex(edit.newName)) {
@@ -217,7 +219,7 @@ TriggerEditResult TriggerEditor::edit(SetTriggerText&& edit) {
         return TriggerEditResult::refused("No trigger " + quoted(edit.name));
     }
     const std::string newName = edit.trigger.name;
-    if (std::string problem = nameProblem(newName, "Triggers"); !problem.empty()) {
+    if (std::string problem = nameProblem(newName, "Trigger"); !problem.empty()) {
         return TriggerEditResult::refused(std::move(problem));
     }
     if (newName != edit.name && triggerIndex(newName)) {
@@ -288,7 +290,7 @@ TriggerEditResult TriggerEditor::edit(SetTriggerSetText&& edit) {
     std::set<std::string_view> categories;
     for (const qsl::CategoryEntry& entry : set.categories) {
         const std::string& name = std::get<qsl::Spanned<qsl::Category>>(entry).node.name;
-        if (std::string problem = nameProblem(name, "Categories"); !problem.empty()) {
+        if (std::string problem = nameProblem(name, "Category"); !problem.empty()) {
             return TriggerEditResult::refused(std::move(problem));
         }
         if (!categories.insert(name).second) {
@@ -298,7 +300,7 @@ TriggerEditResult TriggerEditor::edit(SetTriggerSetText&& edit) {
     std::set<std::string_view> triggers;
     for (const qsl::TriggerEntry& entry : set.triggers) {
         const qsl::Trigger& trigger = std::get<qsl::Spanned<qsl::Trigger>>(entry).node;
-        if (std::string problem = nameProblem(trigger.name, "Triggers"); !problem.empty()) {
+        if (std::string problem = nameProblem(trigger.name, "Trigger"); !problem.empty()) {
             return TriggerEditResult::refused(std::move(problem));
         }
         if (!triggers.insert(trigger.name).second) {

@@ -151,7 +151,9 @@ std::optional<Vec3> MapViewState::groundPoint(ViewPoint at, ViewSize size, const
         const float x = r.origin[0] + r.direction[0] * hi;
         const float y = r.origin[1] + r.direction[1] * hi;
         const Vec4 e = scene.extent();
-        if (x < e[0] || x > e[2] || y < e[1] || y > e[3]) {
+        // The far edges close the last cells but belong to none: the core
+        // refuses a point there as off the map.
+        if (x < e[0] || x >= e[2] || y < e[1] || y >= e[3]) {
             return std::nullopt;
         }
         return Vec3{x, y, scene.groundHeight(x, y)};

@@ -314,7 +314,8 @@ LayerPublisher::Outcome LayerPublisher::publish(StoreState& state, const MapLaye
     row.object_count = static_cast<std::int32_t>(layer.objects.size());
     row.error_count = errors;
     row.warning_count = warnings;
-    row.edited = !(layer.files == layer.savedFiles);
+    // The triggers travel in the same unit but are the map's, told by the map row.
+    row.edited = !layer.files.sameLayerTexts(layer.savedFiles);
     row.ini_text = layer.iniText().value_or("");
     row.strings_text = layer.stringsText().value_or("");
     row.message = std::string(message);

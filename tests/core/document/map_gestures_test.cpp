@@ -600,15 +600,15 @@ TEST_F(MapGesturesTest, TheRampRunsFromThePressOrTheFirstDragPoint) {
 TEST_F(MapGesturesTest, RightClicksDrawAPolygonTriggerAndDeleteTakesPointsBack) {
     ASSERT_TRUE(editor.run(MapEdit{PolygonTriggerEdit{UsePolygonTriggerTool{}}}));
     editor.select({1});
-    ASSERT_TRUE(rightClick(PolygonPoint{20, 60}));
+    ASSERT_TRUE(rightClick(PolygonPoint{20, 30}));
     EXPECT_EQ(state().note, "Point 1: right-click the next one");
-    EXPECT_FALSE(rightClick(PolygonPoint{20.5f, 60}));
+    EXPECT_FALSE(rightClick(PolygonPoint{20.5f, 30}));
     EXPECT_EQ(state().note, "That is the last point: right-click somewhere else");
-    ASSERT_TRUE(rightClick(PolygonPoint{40, 60}));
-    ASSERT_TRUE(rightClick(PolygonPoint{40, 80}));
+    ASSERT_TRUE(rightClick(PolygonPoint{40, 30}));
+    ASSERT_TRUE(rightClick(PolygonPoint{40, 50}));
     EXPECT_EQ(state().note,
               "Point 3: right-click the next one, or the first point (or Close) to make the polygon trigger");
-    ASSERT_TRUE(rightClick(PolygonPoint{30, 90}));
+    ASSERT_TRUE(rightClick(PolygonPoint{30, 60}));
     ASSERT_EQ(state().polygons.draft.size(), 4u);
 
     ASSERT_TRUE(editor.run(MapEdit{DeleteSelection{}}));
@@ -617,7 +617,7 @@ TEST_F(MapGesturesTest, RightClicksDrawAPolygonTriggerAndDeleteTakesPointsBack) 
     EXPECT_EQ(state().selection, (Ids{1})) << "the delete took a draft point, not the object";
 
     const std::size_t polygons = doc->file.polygons.size();
-    ASSERT_TRUE(rightClick(PolygonPoint{24, 63}, {}, 5)) << "near the first point: the polygon closes";
+    ASSERT_TRUE(rightClick(PolygonPoint{24, 33}, {}, 5)) << "near the first point: the polygon closes";
     EXPECT_TRUE(state().polygons.draft.empty());
     ASSERT_EQ(doc->file.polygons.size(), polygons + 1);
     EXPECT_EQ(doc->file.polygons.back().points.size(), 3u);
@@ -626,29 +626,32 @@ TEST_F(MapGesturesTest, RightClicksDrawAPolygonTriggerAndDeleteTakesPointsBack) 
 }
 
 TEST_F(MapGesturesTest, DraggingTheSelectedPolygonTrigger) {
+    // A triangle the sample map holds whole (x below 90, y below 70), so
+    // every move lands on the map.
+    ASSERT_TRUE(editor.run(MapEdit{PolygonTriggerEdit{SetPolygonTriggerPoints{1, {{0, 0}, {60, 0}, {60, 60}}}}}));
     ASSERT_TRUE(editor.run(MapEdit{PolygonTriggerEdit{SelectPolygonTrigger{1, -1}}}));
     const auto points = [&] { return doc->findPolygon(1)->points; };
 
     // A point, dragged.
-    ASSERT_TRUE(press(PolygonPoint{99, 1}));
+    ASSERT_TRUE(press(PolygonPoint{59, 1}));
     ASSERT_EQ(state().gesture, "press_polygon_point");
-    ASSERT_TRUE(drag(PolygonPoint{94, 6}));
+    ASSERT_TRUE(drag(PolygonPoint{54, 6}));
     EXPECT_EQ(state().drag, (PolygonPoint{-5, 5}));
     ASSERT_TRUE(release());
-    EXPECT_EQ(points()[1], (MapPolygonPoint{95, 5, points()[1].z}));
+    EXPECT_EQ(points()[1], (MapPolygonPoint{55, 5, points()[1].z}));
 
     // An edge, clicked: a point is inserted where the press was.
-    ASSERT_TRUE(press(PolygonPoint{50, 1}));
+    ASSERT_TRUE(press(PolygonPoint{30, 1}));
     ASSERT_EQ(state().gesture, "press_polygon_insert");
     ASSERT_TRUE(release());
     ASSERT_EQ(points().size(), 4u);
-    EXPECT_EQ(points()[1].x, 50);
+    EXPECT_EQ(points()[1].x, 30);
     EXPECT_EQ(points()[1].y, 1);
 
     // The whole outline, clicked without a drag: no change, no note.
     const std::size_t steps = doc->undoSteps.size();
     editor.clearNote();
-    ASSERT_TRUE(press(PolygonPoint{80, 30}));
+    ASSERT_TRUE(press(PolygonPoint{45, 30}));
     ASSERT_EQ(state().gesture, "press_polygon_move");
     EXPECT_TRUE(release());
     EXPECT_EQ(doc->undoSteps.size(), steps);
@@ -656,8 +659,8 @@ TEST_F(MapGesturesTest, DraggingTheSelectedPolygonTrigger) {
 
     // ... and dragged.
     const std::vector<MapPolygonPoint> before = points();
-    ASSERT_TRUE(press(PolygonPoint{80, 30}));
-    ASSERT_TRUE(drag(PolygonPoint{90, 20}));
+    ASSERT_TRUE(press(PolygonPoint{45, 30}));
+    ASSERT_TRUE(drag(PolygonPoint{55, 20}));
     ASSERT_TRUE(release());
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(points()[i].x, before[i].x + 10) << "point " << i;
@@ -676,10 +679,10 @@ TEST_F(MapGesturesTest, DraggingTheSelectedPolygonTrigger) {
 TEST_F(MapGesturesTest, WaterAreaRightClicksDrawAtTheToolHeight) {
     ASSERT_TRUE(editor.run(MapEdit{WaterEdit{UseWaterTool{}}}));
     ASSERT_TRUE(editor.run(MapEdit{WaterEdit{SetWaterToolHeight{42}}}));
-    ASSERT_TRUE(rightClick(PolygonPoint{20, 60}));
-    ASSERT_TRUE(rightClick(PolygonPoint{40, 60}));
-    ASSERT_TRUE(rightClick(PolygonPoint{40, 80}));
-    ASSERT_TRUE(rightClick(PolygonPoint{21, 61}));
+    ASSERT_TRUE(rightClick(PolygonPoint{20, 30}));
+    ASSERT_TRUE(rightClick(PolygonPoint{40, 30}));
+    ASSERT_TRUE(rightClick(PolygonPoint{40, 50}));
+    ASSERT_TRUE(rightClick(PolygonPoint{21, 31}));
     ASSERT_TRUE(state().polygons.draft.empty());
     const MapPolygon& made = doc->file.polygons.back();
     EXPECT_TRUE(made.water);
@@ -689,7 +692,7 @@ TEST_F(MapGesturesTest, WaterAreaRightClicksDrawAtTheToolHeight) {
     }
 
     // Changing the mode drops a half-drawn area.
-    ASSERT_TRUE(rightClick(PolygonPoint{70, 70}));
+    ASSERT_TRUE(rightClick(PolygonPoint{70, 60}));
     ASSERT_EQ(state().polygons.draft.size(), 1u);
     ASSERT_TRUE(editor.run(MapEdit{WaterEdit{ChooseWaterToolMode{1}}}));
     EXPECT_TRUE(state().polygons.draft.empty());

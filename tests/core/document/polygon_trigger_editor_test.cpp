@@ -29,11 +29,13 @@ MapObject waypoint(const std::string& name, int32_t number) {
     return object;
 }
 
-// Border 2; the ground rises 5 world units per sample eastwards, so at world
-// x it is x / 2 + 10. "Zone" (id 2) is plain, "Lake" (id 4) a water area at
-// 12; a waypoint is called "Area 5", the name the next id would give.
+// Border 2, x -20 to 110 and y -20 to 130 on the map; the ground rises 5
+// world units per sample eastwards, so at world x it is x / 2 + 10. "Zone"
+// (id 2) is plain, "Lake" (id 4) a water area at 12; a waypoint is called
+// "Area 5", the name the next id would give.
 std::unique_ptr<MapDocument> sampleDocument() {
     qor_test::MapSpec spec;
+    spec.terrain = qor_test::makeTerrain(14, 16, 2);
     MapTerrain& terrain = spec.terrain;
     for (int32_t y = 0; y < terrain.height; ++y) {
         for (int32_t x = 0; x < terrain.width; ++x) {

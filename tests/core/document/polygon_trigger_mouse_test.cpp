@@ -18,9 +18,11 @@ using document_test::openDocument;
 using document_test::stateOf;
 
 // A square (0,0)-(100,100) with id 1, a small square inside it with id 2,
-// and a water area with id 3 over the small one.
+// and a water area with id 3 over the small one, on a map from -20 to 310
+// each way.
 qor_test::MapSpec squaresSpec() {
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(34, 34, 2);
     spec.polygons = {
         {"Big", "", 1, false, false, 0, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}}},
         {"Small", "", 2, false, false, 0, {{40, 40, 0}, {60, 40, 0}, {60, 60, 0}, {40, 60, 0}}},

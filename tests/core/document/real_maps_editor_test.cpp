@@ -78,7 +78,10 @@ TEST(RealMapsEditor, GroupEditsOfEveryObjectUndoToTheMapsBytes) {
             EXPECT_EQ(editor.state().note.rfind("Duplicated ", 0), 0u) << editor.state().note;
             editor.select(all);
         } else {
-            EXPECT_EQ(editor.state().note, "Waypoints are not duplicated");
+            // Copies of objects at the map's far edge would land off it.
+            const std::string& note = editor.state().note;
+            const bool offTheMap = note.rfind("The point ", 0) == 0 && note.ends_with(" is outside the map");
+            EXPECT_TRUE(note == "Waypoints are not duplicated" || offTheMap) << note;
         }
         ASSERT_TRUE(editor.run(MapEdit{RotateSelection{30}}));
         ++steps;

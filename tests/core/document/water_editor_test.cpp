@@ -50,7 +50,7 @@ TEST(WaterEditor, NewAreaIsOneUndoStepAndSameCommandAgainIsUnchanged) {
     const int64_t id = doc->nextPolygonId;
     PolygonTriggerState state;
     WaterEditor editor;
-    const SetWaterArea record{"Pond", 7.5f, {{0, 0}, {100, 0}, {100, 50}, {10.5f, -10.5f}}};
+    const SetWaterArea record{"Pond", 7.5f, {{0, 0}, {80, 0}, {80, 50}, {10.5f, -10.5f}}};
     const auto made = editor.run(WaterCommand{record}, *doc, state);
     EXPECT_TRUE(made.changed);
     EXPECT_FALSE(made.error);
@@ -60,7 +60,7 @@ TEST(WaterEditor, NewAreaIsOneUndoStepAndSameCommandAgainIsUnchanged) {
     EXPECT_TRUE(pond->water);
     EXPECT_FALSE(pond->river);
     EXPECT_EQ(pond->layerName, "");
-    const std::vector<MapPolygonPoint> expected{{0, 0, 8}, {100, 0, 8}, {100, 50, 8}, {11, -10, 8}};
+    const std::vector<MapPolygonPoint> expected{{0, 0, 8}, {80, 0, 8}, {80, 50, 8}, {11, -10, 8}};
     EXPECT_EQ(pond->points, expected);
     EXPECT_EQ(state.selected, pond->id);
     EXPECT_EQ(state.point, -1);

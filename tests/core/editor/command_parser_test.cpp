@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -239,6 +241,35 @@ TEST(CommandParser, RoutesToolWordsToTheirParsers) {
     EXPECT_NE(errorOf(parse("terrain.tool\tsculpt")), nullptr);
     EXPECT_EQ(errorOf(parse("polygon.close\tx")), nullptr);
     EXPECT_EQ(commandOf<MapEdit>(parse("map.starts\t2"))->index(), start);
+}
+
+// A "terrain.tool" word no parser takes is refused with the tools there
+// are, and every tool it names is one.
+TEST(CommandParser, AnUnknownTerrainToolIsToldTheToolsThereAre) {
+    const ParseResult refused = parse("terrain.tool\tsculpt");
+    ASSERT_NE(errorOf(refused), nullptr);
+    EXPECT_EQ(errorOf(refused)->code, "error:bad_argument");
+    const std::string prefix = "terrain.tool: the terrain tools are ";
+    const std::string message = errorOf(refused)->message;
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    std::string list = message.substr(prefix.size());
+    const std::size_t last = list.rfind(" and ");
+    ASSERT_NE(last, std::string::npos) << message;
+    list.replace(last, 5, ", ");
+    std::vector<std::string> named;
+    for (std::size_t from = 0; from <= list.size();) {
+        const std::size_t comma = std::min(list.find(", ", from), list.size());
+        named.push_back(list.substr(from, comma - from));
+        from = comma + 2;
+    }
+    const std::vector<std::string> tools = {"raise", "lower",      "plateau",       "smooth",      "ramp",  "paint",
+                                            "fill",  "eyedropper", "blend", "cliff_texture", "passability", "water"};
+    EXPECT_EQ(named, tools) << message;
+    for (const std::string& tool : tools) {
+        const ParseResult result = parse("terrain.tool\t" + tool);
+        EXPECT_NE(commandOf<MapEdit>(result), nullptr)
+            << tool << ": " << (errorOf(result) ? errorOf(result)->message : "");
+    }
 }
 
 // "map.new" becomes its own command, "triggers." words a trigger edit; a

@@ -192,9 +192,9 @@ TEST_F(LineAnswers, EachAnswerNamesWhatItsOwnLineMade) {
          {"edit.paste\t10\t20", "edit.paste\t30\t20", "edit.paste\t50\t20"},
          {object(tank, 10, 20), object(tank, 30, 20), object(tank, 50, 20)}},
         {"edit.duplicate",
-         {"selection.set\t1"},
+         {"map.move\t1\t10\t60", "selection.set\t1"},
          {"edit.duplicate", "edit.duplicate", "edit.duplicate"},
-         {object(tank, 75.5f, 50.25f), object(tank, 95.5f, 30.25f), object(tank, 115.5f, 10.25f)}},
+         {object(tank, 30, 40), object(tank, 50, 20), object(tank, 70, 0)}},
         {"a waypoint placed by right-click",
          {"placement.waypoint", "selection.set"},
          {"map.click_right\t10\t15", "map.click_right\t30\t15", "map.click_right\t50\t15"},
@@ -436,11 +436,12 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
     struct Row {
         const char* name;
         std::string line;
+        std::string ownNote;  // the start of the open's own note, if it leaves one
     };
     const std::vector<Row> rows = {
-        {"map.open", "map.open\t" + other},
-        {"map.new", "map.new\tFresh@\t40\t40\t5\t0\tGrassLight\t2"},
-        {"game.open", "game.open\t" + (dir / "Game").string()},
+        {"map.open", "map.open\t" + other, ""},
+        {"map.new", "map.new\tFresh@\t40\t40\t5\t0\tGrassLight\t2", "New map FreshEdited: "},
+        {"game.open", "game.open\t" + (dir / "Game").string(), ""},
     };
     for (const Row& row : rows) {
         for (const bool edited : {true, false}) {
@@ -449,7 +450,9 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
             settle();
             if (edited) {
                 ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+                ASSERT_EQ(core->send("map.str.set\tMAP:Own\tOwn name"), "");
                 settle();
+                ASSERT_NE(query("SELECT note FROM map_editor"), "") << "a note shows before the open";
             }
             std::string line = row.line;
             if (const std::size_t at = line.find('@'); at != std::string::npos) {
@@ -459,9 +462,13 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
             ASSERT_EQ(answers.size(), 1u);
             EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
             const std::string note = answers[0].body.value("note", "");
-            if (edited) {
-                ASSERT_GE(note.size(), discarded.size()) << note;
-                EXPECT_EQ(note.substr(note.size() - discarded.size()), discarded) << note;
+            if (edited && row.ownNote.empty()) {
+                // The edit's note showed before the open, which clears it.
+                EXPECT_EQ(note, discarded);
+            } else if (edited) {
+                EXPECT_EQ(note.rfind(row.ownNote, 0), 0u) << note;
+                ASSERT_GE(note.size(), discarded.size() + 2) << note;
+                EXPECT_EQ(note.substr(note.size() - discarded.size() - 2), ". " + discarded) << note;
             } else {
                 EXPECT_EQ(note.find("Discarded"), std::string::npos) << note;
             }

@@ -107,10 +107,10 @@ TEST_F(MapRows, TheCountsLineFollowsEveryEditAndItsUndo) {
         int water;
     };
     const std::vector<Row> rows = {
-        {"an object placed", {"placement.template\tAmericaTankCrusader", "map.click_right\t100\t100\t\t"}, 1, 0},
-        {"a waypoint", {"placement.waypoint", "map.click_right\t140\t100\t\t"}, 1, 0},
+        {"an object placed", {"placement.template\tAmericaTankCrusader", "map.click_right\t40\t30\t\t"}, 1, 0},
+        {"a waypoint", {"placement.waypoint", "map.click_right\t60\t30\t\t"}, 1, 0},
         {"a paste", {"edit.select_all", "edit.copy", "edit.paste\t40\t30"}, -1, 0},
-        {"a water area", {"water.area\tHarbour Pond\t40\trect:0,0,100,50"}, 0, 1},
+        {"a water area", {"water.area\tHarbour Pond\t40\trect:0,0,80,50"}, 0, 1},
     };
     int undos = 0;
     for (const Row& row : rows) {

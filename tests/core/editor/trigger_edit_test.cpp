@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "agent_answers.h"
 #include "core/terrain/command_arguments.h"
+#include "fixtures/store_failure.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -170,6 +174,56 @@ TEST_F(TriggerEdits, ACheckedDraftMeetsWhatItsApplyShows) {
                 "WHERE t.name = '" + row.after + "' ORDER BY e.id)");
         }
         EXPECT_EQ(seen, shown) << row.label;
+    }
+}
+
+// The layer reads edited only while map.ini or map.str differ from what was
+// opened or saved: the triggers are the map's, not its object layer's, and
+// a trigger edit redone, or kept beside a run the store refused, leaves
+// both files as they were.
+TEST_F(TriggerEdits, TheLayerReadsEditedOnlyWhenItsOwnFilesChanged) {
+    openGameAndMap();
+    ASSERT_EQ(core->send("agent.start\t0"), "");
+    struct Row {
+        const char* label;
+        std::vector<std::string> lines;
+        bool refusedMove;  // then a map.move the store cannot record, taken back
+        bool edited;
+    };
+    const Row rows[] = {
+        {"a trigger added", {"triggers.add\t\tOil"}, false, false},
+        {"undone", {"triggers.add\t\tOil", "map.undo"}, false, false},
+        {"redone", {"triggers.add\t\tOil", "map.undo", "map.redo"}, false, false},
+        {"beside a refused run", {"triggers.add\t\tOil"}, true, false},
+        {"a string set", {"map.str.set\tMAP:Own\tOwn name"}, false, true},
+        {"a string set and undone beside a trigger", {"triggers.add\t\tOil", "map.str.set\tMAP:Own\tOwn name",
+                                                      "map.undo"}, false, false},
+        {"a string set beside a refused run", {"map.str.set\tMAP:Own\tOwn name"}, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+        settle();
+        for (const std::string& line : row.lines) {
+            ASSERT_EQ(core->send(line), "") << line;
+            settle();
+        }
+        if (row.refusedMove) {
+            qor_test::failEditStateWrites(storePath);
+            ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+            EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1) << "the store refused the run";
+            qor_test::healStoreWrites(storePath);
+            // The small write that ends the refusal comes once a second.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!core->unshownStoreFailure().empty() && std::chrono::steady_clock::now() < limit) {
+                core->update();
+            }
+            ASSERT_EQ(core->unshownStoreFailure(), "");
+            settle();
+        }
+        const auto answer = editor_test::askAgent(*core, "GET /map/layer HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        ASSERT_EQ(answer.status, "200") << answer.body.dump();
+        EXPECT_EQ(answer.body["layer"].value("edited", !row.edited), row.edited) << answer.body.dump();
     }
 }
 

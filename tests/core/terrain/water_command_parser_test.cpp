@@ -95,8 +95,8 @@ TEST(WaterCommandParser, RefusesWithCodeAndMessage) {
         {"tool height empty", "water.tool_height", {}, bad, "water.tool_height: " + kHeight},
         {"tool empty", "terrain.tool", {}, missing, "terrain.tool: missing tool"},
         {"tool other", "terrain.tool", {"paint"}, bad,
-         "terrain.tool: the terrain tools so far: raise, lower, plateau, smooth, ramp and water (paint, fill, "
-         "eyedropper, cliff_texture and passability come with the later terrain phases)"},
+         "terrain.tool: the terrain tools are raise, lower, plateau, smooth, ramp, paint, fill, eyedropper, blend, "
+         "cliff_texture, passability and water"},
         {"unknown", "water.level", {}, "error:unknown_command", "water.level: no such command"},
     };
     for (const Row& row : rows) {

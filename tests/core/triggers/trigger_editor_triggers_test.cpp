@@ -69,13 +69,13 @@ TEST(TriggerEditorCategories, AddRenameAndDelete) {
          "Added the category \"B\xc3\xb6se \x7f ~\"",
          setOf({"Base", "Attack", "B\xc3\xb6se \x7f ~"}, variableT, {triggerA, triggerB, triggerC})},
         {"add needs a name", base, [] { return TriggerEdit{AddTriggerCategory{""}}; },
-         "Categories needs a name"},
+         "A category needs a name"},
         {"add refuses 201 bytes", base, [] { return TriggerEdit{AddTriggerCategory{std::string(201, 'n')}}; },
-         "Categories names are at most 200 bytes"},
+         "Category names are at most 200 bytes"},
         {"add refuses a tab", base, [] { return TriggerEdit{AddTriggerCategory{"a\tb"}}; },
-         "Categories names are one line without tabs"},
+         "Category names are one line without tabs"},
         {"add refuses a line feed", base, [] { return TriggerEdit{AddTriggerCategory{"a\nb"}}; },
-         "Categories names are one line without tabs"},
+         "Category names are one line without tabs"},
         {"add refuses a name taken", base, [] { return TriggerEdit{AddTriggerCategory{"Base"}}; },
          "There is a category \"Base\" already"},
 
@@ -100,7 +100,7 @@ TEST(TriggerEditorCategories, AddRenameAndDelete) {
          [] {
              return TriggerEdit{RenameTriggerCategory{"Base", ""}};
          },
-         "Categories needs a name"},
+         "A category needs a name"},
         {"rename to a name taken", base,
          [] {
              return TriggerEdit{RenameTriggerCategory{"Base", "Attack"}};
@@ -164,12 +164,12 @@ TEST(TriggerEditorTriggers, AddRenameDeleteFlagsAndComment) {
          [] {
              return TriggerEdit{AddTrigger{"Nope", ""}};
          },
-         "Triggers needs a name"},
+         "A trigger needs a name"},
         {"add refuses 201 bytes", base,
          [] {
              return TriggerEdit{AddTrigger{"", std::string(201, 'x')}};
          },
-         "Triggers names are at most 200 bytes"},
+         "Trigger names are at most 200 bytes"},
 
         {"rename follows the references", base,
          [] {
@@ -193,7 +193,7 @@ TEST(TriggerEditorTriggers, AddRenameDeleteFlagsAndComment) {
          [] {
              return TriggerEdit{RenameTrigger{"C", "x\ty"}};
          },
-         "Triggers names are one line without tabs"},
+         "Trigger names are one line without tabs"},
         {"rename to a name taken", base,
          [] {
              return TriggerEdit{RenameTrigger{"C", "A"}};
@@ -400,7 +400,7 @@ TEST(TriggerEditorTriggers, TextOfOneTrigger) {
          [] {
              return TriggerEdit{SetTriggerText{"C", trigger(block("\"\""))}};
          },
-         "Triggers needs a name"},
+         "A trigger needs a name"},
         {"a category the set lacks", base,
          [] {
              return TriggerEdit{SetTriggerText{"C", trigger(block("\"C\" category \"Nope\""))}};
@@ -438,10 +438,10 @@ TEST(TriggerEditorTriggers, TextOfTheWholeSet) {
         {"a comment among the triggers", base, whole("qsl 1\n" + block("\"A\"") + "// after\n"), comment},
         {"a category twice", base, whole(setOf({"Z", "Y", "Z"}, "", {})),
          "The category \"Z\" is there twice"},
-        {"a category without a name", base, whole(setOf({"Z", ""}, "", {})), "Categories needs a name"},
+        {"a category without a name", base, whole(setOf({"Z", ""}, "", {})), "A category needs a name"},
         {"a trigger twice", base, whole(setOf({}, "", {triggerB, block("\"A\""), triggerB})),
          "The trigger \"B\" is there twice"},
-        {"a trigger without a name", base, whole(setOf({}, "", {block("\"\"")})), "Triggers needs a name"},
+        {"a trigger without a name", base, whole(setOf({}, "", {block("\"\"")})), "A trigger needs a name"},
         {"a trigger in an unlisted category", base, whole(setOf({"Z"}, "", {triggerA})),
          "The trigger \"A\" is in the category \"Base\", which the text does not list"},
     };

@@ -338,7 +338,7 @@ TEST_F(InspectorOnCore, APolygonTriggerIsMadeRenamedAndDeletedFromThePanel) {
     EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "3");
     EXPECT_TRUE(child<QLabel>(panel, "polygons.hint")->isVisible());
 
-    core->model().send("polygon.create\tPond\t200,200;300,200;300,300");
+    core->model().send("polygon.create\tPond\t20,20;40,20;40,40");
     std::int64_t pond = 0;
     ASSERT_TRUE(waitUntil([&] {
         for (const auto& polygon : core->model().mapScene().polygonTriggers) {
