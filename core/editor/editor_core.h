@@ -693,6 +693,7 @@ private:
     // it says in its line's answer.
     static bool unsavedEdits(const MapDocument* document, const MapLayer& mapLayer);
     void noteDiscardedEdits(const std::string& name);
+    static std::string discardedEditsNote(const std::string& name);
     std::string heldMapName();
     std::string refusalNote_;  // the last line's refusal, as it set the note
     void forgetStoreRefusalOnceWritten();

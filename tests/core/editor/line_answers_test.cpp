@@ -462,6 +462,11 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
             if (edited) {
                 ASSERT_GE(note.size(), discarded.size()) << note;
                 EXPECT_EQ(note.substr(note.size() - discarded.size()), discarded) << note;
+                EXPECT_EQ(note.find(discarded), note.size() - discarded.size()) << "said once: " << note;
+                if (std::string(row.name) == "map.open") {
+                    EXPECT_EQ(query("SELECT note_kind || '|' || note FROM map_editor"), "warning|" + discarded)
+                        << "the window and GET /state are told too";
+                }
             } else {
                 EXPECT_EQ(note.find("Discarded"), std::string::npos) << note;
             }
