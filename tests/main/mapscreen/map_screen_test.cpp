@@ -146,6 +146,14 @@ protected:
         });
     }
 
+    // The bar under the map, as the window shows it; its note line says what
+    // the editor last did.
+    QLabel* showPlacementBar() {
+        QWidget* slot = browser->mapScreen()->placementBarSlot();
+        slot->layout()->addWidget(new qor_app::PlacementBar(core->model(), slot));
+        return child<QLabel>(browser.get(), "placement.note");
+    }
+
     // The map opened from its row with one edit made, so it reads "Edited".
     bool openWithAnEdit(const char* name) {
         if (!openByRow(name)) {
@@ -394,11 +402,9 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceIt
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
-    QWidget* slot = browser->mapScreen()->placementBarSlot();
-    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
+    auto* note = showPlacementBar();
     ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
-    auto* note = child<QLabel>(browser.get(), "placement.note");
     auto* stateText = child<QLabel>(browser.get(), "map.stateText");
     auto* list = child<QListView>(browser.get(), "maps.list");
 
@@ -439,10 +445,8 @@ TEST_F(MapScreenOnCore, AFailedSaveReplacedByARefusedEditIsNotSaidAgainOnceThere
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
-    QWidget* slot = browser->mapScreen()->placementBarSlot();
-    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
+    auto* note = showPlacementBar();
     ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
-    auto* note = child<QLabel>(browser.get(), "placement.note");
     auto* message = child<QLabel>(browser.get(), "map.message");
 
     // A file where the save's folder would go: the deep folder cannot be made.
