@@ -130,6 +130,24 @@ void EditorCore::republishMarkedTerrain() {
     markedTerrain_.reset();
 }
 
+void EditorCore::restoreEditor(MapEditor::Memory memory, OpenStepTakenBack step) {
+    // The store's refusal of the run came after a failure the note told
+    // before it: that failure is not told again, as news, once the store
+    // takes writes and the editor row is written whole. A stroke's end that
+    // an earlier refusal set stays: it tells what the map holds.
+    const MapEditor::State& before = memory.state;
+    const bool failureBefore = before.noteKind == "error" &&
+                               !(before.noteSerial == strokeEndNote_.first && before.note == strokeEndNote_.second);
+    const int64_t serialBefore = before.noteSerial;
+    editor.restore(std::move(memory), step);
+    const MapEditor::State& now = editor.state();
+    if (now.noteSerial != serialBefore) {
+        strokeEndNote_ = {now.noteSerial, now.note};
+    } else if (failureBefore) {
+        editor.clearNote();
+    }
+}
+
 std::string EditorCore::takeBackEdits() {
     if (!editMemory_) {
         return {};
@@ -137,11 +155,11 @@ std::string EditorCore::takeBackEdits() {
     EditMemory memory = std::move(*editMemory_);
     editMemory_.reset();
     if (!document_ || document_.get() != memory.document) {
-        editor.restore(std::move(memory.editor), OpenStepTakenBack::none);
+        restoreEditor(std::move(memory.editor), OpenStepTakenBack::none);
         return {};
     }
     const OpenStepTakenBack step = document_->takeBack(memory.endsOpenStroke);
-    editor.restore(std::move(memory.editor), step);
+    restoreEditor(std::move(memory.editor), step);
     if (memory.layerFiles) {
         if (!(layer.files == *memory.layerFiles)) {
             layer.restore(*memory.layerFiles);

@@ -663,6 +663,8 @@ private:
     void keepTakenEdits();
     // The note of a stroke it ended, else empty.
     std::string takeBackEdits();
+    void restoreEditor(MapEditor::Memory memory, OpenStepTakenBack step);
+    std::pair<int64_t, std::string> strokeEndNote_{-1, {}};  // the note a take-back set on ending a stroke
     // Why the store refused the core's last write, for readers that cannot
     // learn it from the store; gone once the store takes a write again.
     struct StoreRefusal {
@@ -697,6 +699,7 @@ private:
     // it says in its line's answer.
     static bool unsavedEdits(const MapDocument* document, const MapLayer& mapLayer);
     void noteDiscardedEdits(const std::string& name);
+    static std::string discardedEditsNote(const std::string& name);
     std::string heldMapName();
     std::string refusalNote_;  // the last line's refusal, as it set the note
     void forgetStoreRefusalOnceWritten();

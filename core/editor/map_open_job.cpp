@@ -319,6 +319,9 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
         // The map this one replaced goes only now.
         if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
             noteDiscardedEdits(keptMap_->rows.row.name);
+            // Its answer ends with those words already: the editor's note
+            // saying the same is not the line's note too.
+            lineNoteSerial_ = editor.state().noteSerial;
         }
         keptMap_.reset();
         giveBackFreedMemory();  // the parse's and the scene's buffers
@@ -638,6 +641,12 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
     publishTriggers();
     publishPolygons(false);
     publishProperties();
+    // The edits go with this open's last commit: the window is told as the
+    // line's sender is, whoever sent it.
+    if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
+        editor.setNote(discardedEditsNote(keptMap_->rows.row.name), "warning");
+        publishEditor();
+    }
     return true;
 }
 

@@ -84,9 +84,13 @@ bool EditorCore::unsavedEdits(const MapDocument* document, const MapLayer& mapLa
     return document != nullptr && !(document->atSavedState() && mapLayer.files == mapLayer.savedFiles);
 }
 
+std::string EditorCore::discardedEditsNote(const std::string& name) {
+    return std::string(kDiscarded) + name;
+}
+
 void EditorCore::noteDiscardedEdits(const std::string& name) {
     if (const LineTag& line = jobs.line()) {
-        line->discarded = std::string(kDiscarded) + name;
+        line->discarded = discardedEditsNote(name);
     }
 }
 

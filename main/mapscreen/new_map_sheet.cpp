@@ -124,6 +124,7 @@ NewMapSheet::NewMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent),
     connect(&model_, &EditorModel::terrainTexturesChanged, this, &NewMapSheet::fillTextures);
     connect(&model_, &EditorModel::editorTermsChanged, this, &NewMapSheet::refreshHelp);
     connect(&model_, &EditorModel::mapEditorChanged, this, &NewMapSheet::showNote);
+    connect(&model_, &EditorModel::storeFailureChanged, this, &NewMapSheet::showNote);
     connect(&model_, &EditorModel::mapEditChanged, this, &NewMapSheet::followSavedPath);
     connect(&model_, &EditorModel::mapStateChanged, this, &NewMapSheet::followSavedPath);
     connect(&model_, &EditorModel::mapSceneChanged, this, &NewMapSheet::followSavedPath);
@@ -321,12 +322,20 @@ NewMapSheet::Values NewMapSheet::sentValues() const {
 
 void NewMapSheet::showNote() {
     const MapEditorState& editor = model_.mapEditor();
+    // A store that cannot be written cannot take the Create's rows, nor the
+    // core's note on them. Its word is kept past the store's room coming
+    // back, when the map the core kept shows again with its own note: the
+    // Create was not made all the same.
+    if (sent_ && !model_.storeFailure().empty()) {
+        storeRefusal_ = "error: " + model_.storeFailure();
+    }
     // Only a note that came after the last Create, and only while the fields
     // still read as sent: an older note, or one about values since changed,
     // no longer describes the fields (it is back if they return to them).
-    bool shown = sent_ && editor.noteKind == "error" && !editor.note.empty() &&
-                 editor.noteSerial > noteSerialAtSend_ && sentValues() == valuesAtSend_;
-    error_->setWholeText(shown ? qs(editor.note) : QString());
+    const bool noted = editor.noteKind == "error" && !editor.note.empty() && editor.noteSerial > noteSerialAtSend_;
+    const std::string reason = noted ? editor.note : storeRefusal_;
+    const bool shown = sent_ && !reason.empty() && sentValues() == valuesAtSend_;
+    error_->setWholeText(shown ? qs(reason) : QString());
     error_->setVisible(shown);
 }
 
@@ -339,6 +348,7 @@ void NewMapSheet::create() {
     savedAtSend_ = model_.mapEdit().savedPath;
     sceneAtSend_ = model_.mapScene().key;
     noteSerialAtSend_ = model_.mapEditor().noteSerial;
+    storeRefusal_.clear();
     valuesAtSend_ = sentValues();
     const Values& sent = *valuesAtSend_;
     model_.createMap(sent.name, sent.width, sent.height, sent.border, sent.baseHeight, sent.texture,

@@ -70,6 +70,8 @@ private:
     std::string sceneAtSend_;
     std::optional<Values> valuesAtSend_;
     std::int64_t noteSerialAtSend_ = 0;
+    // The store's word on the last Create, as it was while the store refused.
+    std::string storeRefusal_;
 
     QLineEdit* name_ = nullptr;
     ElidingLabel* nameProblem_ = nullptr;

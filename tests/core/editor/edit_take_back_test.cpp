@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "agent_answers.h"
 #include "fixtures/store_failure.h"
 #include "opened_map_core.h"
 
@@ -127,6 +131,42 @@ TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
         core.reset();
         qor_test::healStoreWrites(storePath);
     }
+}
+
+// A save that could not write its file, then an edit the store refuses:
+// the store's refusal is the news after the save's failure, so once the
+// store takes writes again neither the editor row nor GET /state tells of
+// the failed save as if it had just failed.
+TEST_F(EditTakeBack, AFailureAnEditsRefusalReplacedIsNotToldAgainOnceThereIsRoom) {
+    openGameAndMap();
+    ASSERT_EQ(core->send("agent.start\t0"), "");
+    // A file where the save's folder would go.
+    const std::filesystem::path blocked = std::filesystem::path(storePath).parent_path() / "Blocked";
+    { std::ofstream(blocked) << "not a folder"; }
+    run({"map.save\t" + (blocked / "Deep" / "M1" / "M1.qormap").string()});
+    ASSERT_EQ(query("SELECT note_kind FROM map_editor"), "error");
+    ASSERT_NE(query("SELECT note FROM map_editor").find("M1.qormap"), std::string::npos);
+
+    fillTheDisk();
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
+    ASSERT_NE(core->unshownStoreFailure(), "");
+    qor_test::healStoreWrites(storePath);
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (!core->unshownStoreFailure().empty() && std::chrono::steady_clock::now() < deadline) {
+        core->update();
+    }
+    ASSERT_EQ(core->unshownStoreFailure(), "") << "the store's word goes once it takes a write";
+    EXPECT_EQ(query("SELECT note FROM map_editor").find("M1.qormap"), std::string::npos)
+        << query("SELECT note FROM map_editor");
+    const editor_test::Answer state =
+        editor_test::askAgent(*core, "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    ASSERT_EQ(state.status, "200");
+    const auto editor = state.body.value("state", qor_editor::agent::json::object())
+                            .value("editor", qor_editor::agent::json::object());
+    EXPECT_EQ(editor.value("note", "<none>"), "") << state.body.dump();
+    EXPECT_EQ(editor.value("note_kind", "<none>"), "");
+    EXPECT_EQ(core->mapEditor().state().noteKind, "") << core->mapEditor().state().note;
 }
 
 // A stroke pressed while the store took writes, whose drag the store

@@ -469,6 +469,13 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
                 EXPECT_EQ(note.rfind(row.ownNote, 0), 0u) << note;
                 ASSERT_GE(note.size(), discarded.size() + 2) << note;
                 EXPECT_EQ(note.substr(note.size() - discarded.size() - 2), ". " + discarded) << note;
+            }
+            if (edited) {
+                EXPECT_EQ(note.find(discarded), note.size() - discarded.size()) << "said once: " << note;
+                if (std::string(row.name) == "map.open") {
+                    EXPECT_EQ(query("SELECT note_kind || '|' || note FROM map_editor"), "warning|" + discarded)
+                        << "the window and GET /state are told too";
+                }
             } else {
                 EXPECT_EQ(note.find("Discarded"), std::string::npos) << note;
             }

@@ -27,6 +27,7 @@
 
 #include "core/editor_core_c.h"
 #include "fixtures/store_failure.h"
+#include "fixtures/temp_dir.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_list_model.h"
@@ -130,6 +131,14 @@ protected:
             return core->model().appliedMapPath() == path && core->model().mapState() == "ready" &&
                    core->model().mapEditor().revision >= 0;
         });
+    }
+
+    // The bar under the map, as the window shows it; its note line says what
+    // the editor last did.
+    QLabel* showPlacementBar() {
+        QWidget* slot = browser->mapScreen()->placementBarSlot();
+        slot->layout()->addWidget(new qor_app::PlacementBar(core->model(), slot));
+        return child<QLabel>(browser.get(), "placement.note");
     }
 
     // The map opened from its row with one edit made, so it reads "Edited".
@@ -380,11 +389,9 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceIt
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
-    QWidget* slot = browser->mapScreen()->placementBarSlot();
-    slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
+    auto* note = showPlacementBar();
     ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
-    auto* note = child<QLabel>(browser.get(), "placement.note");
     auto* stateText = child<QLabel>(browser.get(), "map.stateText");
     auto* list = child<QListView>(browser.get(), "maps.list");
 
@@ -415,6 +422,43 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceIt
                           5000))
         << note->text().toStdString();
     EXPECT_EQ(model.note().text.find("cannot write the store"), std::string::npos);
+}
+
+// A save that could not write its file, then an edit the store refuses,
+// then room: once the store's word goes, the failed save is not said again,
+// beside the tools, under the bar or in the note GET /state reads, as if it
+// had just failed: the store's refusal replaced it.
+TEST_F(MapScreenOnCore, AFailedSaveReplacedByARefusedEditIsNotSaidAgainOnceThereIsRoom) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    auto* note = showPlacementBar();
+    ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
+    auto* message = child<QLabel>(browser.get(), "map.message");
+
+    // A file where the save's folder would go: the deep folder cannot be made.
+    const qor_test::TempDir elsewhere;
+    const std::filesystem::path blocked = elsewhere.write("Blocked", "not a folder");
+    model.saveMapTo(blocked / "Deep" / "M1" / "M1.qormap");
+    ASSERT_TRUE(waitUntil([&] { return note->text().contains(QStringLiteral("M1.qormap")); }))
+        << note->text().toStdString();
+    ASSERT_EQ(model.note().kind, "error");
+
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    qor_test::failEditStateWrites(store);
+    model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
+    ASSERT_TRUE(waitUntil([&] { return note->text().toStdString() == why; })) << note->text().toStdString();
+
+    qor_test::healStoreWrites(store);
+    ASSERT_TRUE(waitUntil([&] {
+        return model.storeFailure().empty() && !note->text().contains(QStringLiteral("cannot write the store"));
+    })) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QStringLiteral("M1.qormap"))) << note->text().toStdString();
+    EXPECT_EQ(model.note().text.find("M1.qormap"), std::string::npos) << model.note().text;
+    EXPECT_FALSE(message->text().contains(QStringLiteral("M1.qormap"))) << message->text().toStdString();
+    EXPECT_EQ(storeValue(store, "SELECT note FROM map_editor").find("M1.qormap"), std::string::npos)
+        << "GET /state's note";
+    EXPECT_TRUE(model.mapEdit().edited);
 }
 
 // An edit on a full store: the core takes it back, so the window keeps the

@@ -18,6 +18,9 @@
 #include <memory>
 
 #include "support/long_names.h"
+#include "core/editor_core_c.h"
+#include "fixtures/store_failure.h"
+#include "main/shell/editor_command.h"
 #include "fixtures/comma_locale.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
@@ -755,6 +758,56 @@ TEST_F(SheetsOnCore, TheRefusalLineFollowsTheFields) {
         }
     }
     EXPECT_TRUE(sheet->isVisible());
+}
+
+// An edited map open and a store with no room: a Create the store refuses,
+// as it is sent or in its work later, says why on the sheet, and goes on
+// saying it while the sheet is open, also once there is room and the store
+// shows the map the core kept again.
+TEST_F(SheetsOnCore, ACreateTheStoreRefusesSaysWhyOnTheSheetWhileItIsOpen) {
+    const std::string store = qor_editor_db_path();
+    struct Case {
+        const char* label;
+        bool refusedAsSent;  // else taken, and its work refused
+    };
+    const Case cases[] = {{"refused as it is sent", true}, {"taken, its work refused", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(openMap("Alpine Assault"));
+        const std::string kept = model().appliedMapPath();
+        model().send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Kept"}));
+        ASSERT_TRUE(waitUntil([&] { return model().mapEdit().edited; }));
+        QPointer<NewMapSheet> sheet = openNewMap();
+        ASSERT_NE(sheet, nullptr);
+        auto* error = control<QLabel>(sheet, "newMap.error");
+        const std::string name = std::string("Refused ") + (c.refusedAsSent ? "Sent" : "Work");
+        typeInto(control<QLineEdit>(sheet, "newMap.name"), QString::fromStdString(name));
+        if (c.refusedAsSent) {
+            qor_test::failEveryStoreWrite(store);
+        } else {
+            core->afterTaken("map.new", [store] { qor_test::failMapRowWrites(store); });
+        }
+        synthetic::click(control<QPushButton>(sheet, "newMap.create"));
+        const std::string why = "error: cannot write the store " + store + ": the disk is full";
+        EXPECT_TRUE(waitUntil([&] { return error->isVisible() && error->text().toStdString() == why; }))
+            << '"' << error->text().toStdString() << '"';
+        EXPECT_EQ(error->toolTip().toStdString(), why);
+        EXPECT_EQ(error->palette().color(QPalette::WindowText), qor_app::sheet_look::errorRed());
+
+        core->afterTaken({}, {});
+        qor_test::healStoreWrites(store);
+        ASSERT_TRUE(waitUntil([&] {
+            return model().storeFailure().empty() && model().keptMapPath().empty() &&
+                   model().mapState() == "ready" && model().appliedMapPath() == kept && model().mapEdit().edited;
+        })) << model().mapState() << " " << model().appliedMapPath();
+        ASSERT_FALSE(sheet.isNull());
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_TRUE(error->isVisible()) << "the reason went with the store's word";
+        EXPECT_EQ(error->text().toStdString(), why);
+        EXPECT_FALSE(std::filesystem::exists(model().userMapsFolder() / name));
+        control<QPushButton>(sheet, "newMap.cancel")->click();
+        EXPECT_TRUE(closed(sheet));
+    }
 }
 
 TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoStep) {

@@ -424,6 +424,32 @@ TEST_F(UnsavedChanges, AFileThatIsNoMapKeepsTheEditedMapShownAndSaysWhy) {
         << note->toolTip().toStdString();
 }
 
+// Another program opens a map over the window's unsaved edits: the window
+// says they were dropped, beside the tools, as the agent's answer does; an
+// open that drops no edits says nothing of them.
+TEST_F(UnsavedChanges, AnOpenFromAnotherProgramOverTheWindowsEditsSaysTheyWereDiscarded) {
+    ASSERT_TRUE(open("Tournament Desert"));
+    const std::string desert = listed("Tournament Desert")->path;
+    const std::string alpine = listed("Alpine Assault")->path;
+    QLabel* note = showPlacementBar();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(edit());
+    const std::string discarded = "Discarded the unsaved edits of " + model().mapScene().name;
+    fromAnotherAfter("note.clear", "map.open\t" + alpine);
+    model().send("note.clear");
+    ASSERT_TRUE(ready(alpine)) << model().appliedMapPath();
+    EXPECT_TRUE(waitUntil([&] { return note->text().toStdString() == discarded; })) << note->text().toStdString();
+    EXPECT_EQ(note->toolTip().toStdString(), discarded);
+    EXPECT_FALSE(model().hasUnsavedChanges());
+    EXPECT_EQ(model().mapEditor().note, discarded) << "the editor row GET /state reads";
+
+    fromAnotherAfter("note.clear", "map.open\t" + desert);
+    model().send("note.clear");
+    ASSERT_TRUE(ready(desert)) << model().appliedMapPath();
+    EXPECT_TRUE(waitUntil([&] { return model().mapEditor().revision >= 0 && note->text().isEmpty(); }))
+        << "no edits were dropped: " << note->text().toStdString();
+}
+
 // After Save As the map goes by its new name: the question names it so.
 TEST_F(UnsavedChanges, AfterSaveAsTheQuestionNamesTheMapAsItIsSaved) {
     ASSERT_TRUE(open("Alpine Assault"));
