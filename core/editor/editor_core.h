@@ -787,8 +787,8 @@ private:
         // After a refusal, a slice of one step: whether the store takes
         // writes again is learnt at the cost of one chunk, not of a slice.
         bool probing = false;
-        bool modelsQueued = false;
-        // Models the objects asked for load once the map's rows are in.
+        // Models the objects asked for load once the map's rows are in: no
+        // other job runs while the map is half written.
         bool modelsAsked = false;
     };
     std::optional<KeptRewrite> keptRewrite_;

@@ -218,8 +218,12 @@ bool EditorCore::republishIfPending() {
         // The store still fails; the job that failed first has reported it,
         // and the store's word is tried again before the next rewrite.
         restorePublishedMemory(std::move(before));
-        if (!modelsQueued) {
-            // Asked for by models registered in the rolled-back writes.
+        if (!modelsQueued || keptRewrite_) {
+            // Asked for by models registered in the rolled-back writes, or
+            // by a kept map's objects: they load once its rows are in.
+            if (keptRewrite_ && jobs.holds<LoadMapModels>()) {
+                keptRewrite_->modelsAsked = true;
+            }
             jobs.removeAll<LoadMapModels>();
         }
         if (keptRewrite_) {

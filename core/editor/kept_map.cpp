@@ -138,7 +138,6 @@ bool EditorCore::writeKeptMapObjects() {
     }
     if (!keptRewrite_) {
         keptRewrite_ = KeptRewrite{};
-        keptRewrite_->modelsQueued = jobs.holds<LoadMapModels>();
     }
     const std::vector<MapDocument::Object>& objects = document_->objects;
     std::size_t cursor = keptRewrite_->objectCursor;
@@ -159,7 +158,7 @@ bool EditorCore::writeKeptMapObjects() {
         }
         return true;
     });
-    if (!keptRewrite_->modelsQueued && jobs.holds<LoadMapModels>()) {
+    if (jobs.holds<LoadMapModels>()) {
         jobs.removeAll<LoadMapModels>();
         keptRewrite_->modelsAsked = true;
     }

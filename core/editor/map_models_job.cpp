@@ -156,7 +156,8 @@ void EditorCore::runLoadMapModels() {
 }
 
 void EditorCore::resumeMapModels() {
-    if (!modelsRetryAt_ || clock.milliseconds() < *modelsRetryAt_) {
+    // A kept map half written loads its models once its rows are in.
+    if (!modelsRetryAt_ || clock.milliseconds() < *modelsRetryAt_ || keptRewrite_) {
         return;
     }
     modelsRetryAt_.reset();

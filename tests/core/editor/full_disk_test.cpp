@@ -192,9 +192,13 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
         EXPECT_STREQ(qor_editor_send("play.ai\t2"), "");
         qor_editor_update();
         EXPECT_EQ(qor_editor_store_failure(), why);
-        // The play row taken, the kept map's rewrite is tried once more.
-        qor_editor_update();
+        // The play row taken, the kept map's rewrite is tried once more, a
+        // slice an update, until the store refuses its rows again.
+        for (int update = 0; update < 50 && qor_editor_pending_work() > 0; ++update) {
+            qor_editor_update();
+        }
         EXPECT_EQ(qor_editor_pending_work(), 0) << "nothing queued that would end the open";
+        EXPECT_EQ(qor_editor_store_failure(), why);
 
         qor_test::healStoreWrites(storePath);
         EXPECT_TRUE(updateUntil([] { qor_editor_update(); },
@@ -977,10 +981,11 @@ std::string readyWithoutItsTerrain(const std::function<std::string(const std::st
     if (query("SELECT state FROM map") != "ready") {
         return "";
     }
-    const std::string emptyChunks = query("SELECT count(*) FROM map_terrain WHERE length(vertices) IS NOT > 0");
+    const std::string emptyChunks =
+        query("SELECT count(*) FROM map_terrain WHERE vertices IS NULL OR length(vertices) = 0");
     const std::string atlas = query(
-        "SELECT coalesce((SELECT width * height * 4 = length(rgba) AND length(rgba) > 0 FROM map_textures WHERE "
-        "name = 'terrain'), 0)");
+        "SELECT coalesce((SELECT CASE WHEN width * height * 4 = length(rgba) AND length(rgba) > 0 THEN 1 ELSE 0 "
+        "END FROM map_textures WHERE name = 'terrain'), 0)");
     if (emptyChunks == "0" && atlas == "1") {
         return "";
     }
@@ -1003,7 +1008,10 @@ TEST_F(FullDiskOnATickingClock, AKeptMapOnADiskWithALittleRoomReadsReadyOnlyWith
         const std::string before = shownMap(storePath);
         qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
         faults.leaveRoom(room);
-        ASSERT_EQ(core->send("map.open\t" + bigMap), "");
+        // Too little room for even the open's first rows refuses it at once,
+        // and the map stays as it was.
+        const std::string reply = core->send("map.open\t" + bigMap);
+        EXPECT_TRUE(reply.empty() || reply == "error:store_write") << reply;
         clock.setStepMilliseconds(1);
         std::string shownUntruly;
         for (int tenth = 0; tenth < 400 && shownUntruly.empty(); ++tenth) {
