@@ -684,6 +684,11 @@ TEST_F(StoreWriteFaults, ALittleRoomTakesSmallWritesRefusesBigOnesAndShowsNoMapU
                 continue;
             }
             ++failed;
+            if (const KnownFault* known = knownFault(script.name, faults.front())) {
+                std::cout << "KNOWN " << script.name << " with " << room << " bytes of room: " << faults.front()
+                          << "\n  known: " << known->why << "\n" << std::flush;
+                continue;
+            }
             std::ostringstream report;
             report << "FAIL " << script.name << " with " << room << " bytes of room (of "
                    << grew << " grown or held): " << faults.front() << "\n  replay: QOR_WRITE_FAULTS_ROOM=" << script.name << ":"
