@@ -129,6 +129,56 @@ TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
     }
 }
 
+// A refused run that made objects leaves the map as a map that never had
+// them: the edits after it give the same ids, unique ids and names as in a
+// core sent only the lines done, select what they made, and the store
+// shows it.
+TEST_F(EditTakeBack, EditsAfterARefusedRunThatMadeObjectsAreThoseOfACoreThatNeverHadIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"a paste", {"selection.set\t1", "edit.copy"}, {"edit.paste"}},
+        {"a duplicate", {"selection.set\t1"}, {"edit.duplicate"}},
+        {"a place", {}, {"map.place\tAmericaTankCrusader\t30\t40\t0\t"}},
+    };
+    const std::vector<std::string> after = {"map.place\tAmericaTankCrusader\t50\t60\t0\t", "selection.set\t1",
+                                            "edit.duplicate", "map.undo", "map.redo"};
+    const std::string storedObjects =
+        "SELECT group_concat(id || ':' || template_name || ':' || x || ':' || y) FROM (SELECT * FROM map_objects "
+        "ORDER BY id)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.reset();
+        core = std::make_unique<qor_editor::EditorCore>(storePath);
+        openGameAndMap();
+        run(c.before);
+        run(after);
+        const CoreView expected = view();
+        const std::string expectedRows = query(storedObjects);
+        ASSERT_EQ(expected.selection.size(), 1u);
+
+        core.reset();
+        core = std::make_unique<qor_editor::EditorCore>(storePath);
+        openGameAndMap();
+        run(c.before);
+        fillTheDisk();
+        for (const std::string& line : c.refused) {
+            ASSERT_EQ(core->send(line), "") << line;
+        }
+        EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
+        qor_test::healStoreWrites(storePath);
+        run(after);
+        EXPECT_TRUE(view() == expected) << "the map, its history and its tools";
+        EXPECT_EQ(view().selection, expected.selection);
+        EXPECT_EQ(query(storedObjects), expectedRows);
+        EXPECT_EQ(storeCounts(), coreCounts());
+    }
+    core.reset();
+}
+
 // A stroke pressed while the store took writes, whose drag the store
 // refuses: the stroke ends at what the store took, its press, as one undo
 // step, and the release after it has nothing left to end.
