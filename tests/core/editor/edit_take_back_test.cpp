@@ -49,6 +49,13 @@ protected:
         }
         settle();
     }
+    // A core of its own over the store, on the opened map, sent these.
+    void startOver(const std::vector<std::string>& lines) {
+        core.reset();
+        core = std::make_unique<qor_editor::EditorCore>(storePath);
+        openGameAndMap();
+        run(lines);
+    }
     // Every write an edit makes goes through the map row, the editor row or
     // the terrain's chunks.
     void fillTheDisk() {
@@ -92,10 +99,7 @@ TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core.reset();
-        core = std::make_unique<qor_editor::EditorCore>(storePath);
-        openGameAndMap();
-        run(c.before);
+        startOver(c.before);
         const CoreView before = view();
         const std::string storedBefore = storeCounts();
         const uint64_t failures = core->workFailure().serial;
@@ -151,19 +155,13 @@ TEST_F(EditTakeBack, EditsAfterARefusedRunThatMadeObjectsAreThoseOfACoreThatNeve
         "ORDER BY id)";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core.reset();
-        core = std::make_unique<qor_editor::EditorCore>(storePath);
-        openGameAndMap();
-        run(c.before);
+        startOver(c.before);
         run(after);
         const CoreView expected = view();
         const std::string expectedRows = query(storedObjects);
         ASSERT_EQ(expected.selection.size(), 1u);
 
-        core.reset();
-        core = std::make_unique<qor_editor::EditorCore>(storePath);
-        openGameAndMap();
-        run(c.before);
+        startOver(c.before);
         fillTheDisk();
         for (const std::string& line : c.refused) {
             ASSERT_EQ(core->send(line), "") << line;
