@@ -279,6 +279,11 @@ private:
     // The ids the run would have given next: a run taken back gives none.
     int64_t runStartNextObjectId_ = 1;
     int64_t runStartNextPolygonId_ = 1;
+    int64_t runStartNextUniqueId_ = 0;
+    int64_t runStartNextWaypointId_ = 1;
+    // The records and names the run added stand past these.
+    std::size_t runStartObjectCount_ = 0;
+    std::size_t runStartNameCount_ = 0;
     // The changed cells the run handed to the terrain view, whose writes
     // the store rolled back.
     std::vector<TerrainRectangle> takenTerrain_;
@@ -308,6 +313,7 @@ private:
     void reverse(TakenStep& taken);
     void reopenNewestStep(TakenStep& taken);
     void restoreRunStart(RunStart start);
+    void dropWhatTheRunAdded();
     void dropTablesOfNoCell();
 };
 

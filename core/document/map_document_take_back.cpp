@@ -3,6 +3,7 @@
 
 #include "core/document/map_document.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qor_editor {
@@ -13,6 +14,10 @@ void MapDocument::beginTakeBack() {
     runStartChanged_ = changedObjects;
     runStartNextObjectId_ = nextObjectId;
     runStartNextPolygonId_ = nextPolygonId;
+    runStartNextUniqueId_ = nextUniqueId;
+    runStartNextWaypointId_ = nextWaypointId;
+    runStartObjectCount_ = objects.size();
+    runStartNameCount_ = names.addedNames().size();
     runStart_.reset();
     if (depth > 0) {
         runStart_.emplace();
@@ -143,6 +148,23 @@ void MapDocument::restoreRunStart(RunStart start) {
     }
 }
 
+// What the run added goes, as in a map that never had it: a record of its
+// would keep its id, found by that id before the object the next run gives
+// it; and its names would keep their ids from the names added next.
+void MapDocument::dropWhatTheRunAdded() {
+    if (objects.size() > runStartObjectCount_) {
+        objects.resize(runStartObjectCount_);
+        std::erase_if(pending.changes, [&](const Change& change) { return change.index >= runStartObjectCount_; });
+        std::erase_if(pendingObjects_, [&](std::size_t index) { return index >= runStartObjectCount_; });
+    }
+    const std::vector<std::string>& added = names.addedNames();
+    for (std::size_t i = runStartNameCount_; i < added.size(); ++i) {
+        file.names.erase(*names.find(added[i]));
+    }
+    names.dropAddedSince(runStartNameCount_);
+    mirroredNames_ = std::min(mirroredNames_, runStartNameCount_);
+}
+
 void MapDocument::dropTablesOfNoCell() {
     if (!pending.terrain || !pending.terrain->tablesBefore) {
         return;
@@ -181,13 +203,17 @@ OpenStepTakenBack MapDocument::takeBack(bool endOpenStep) {
     // row names; the steps reversed here changed nothing it shows.
     changedObjects = std::move(runStartChanged_);
     runStartChanged_.clear();
-    // Ids the run gave are free again, as in a map that never had it.
+    // Ids the run gave are free again, as in a map that never had it; so
+    // are the numbers of its unique ids and waypoints.
     nextObjectId = runStartNextObjectId_;
     nextPolygonId = runStartNextPolygonId_;
+    nextUniqueId = runStartNextUniqueId_;
+    nextWaypointId = runStartNextWaypointId_;
     // The caller puts its own copy of the layer back; nothing here points at one.
     layerFiles = nullptr;
     layerLabel.clear();
     if (!start) {
+        dropWhatTheRunAdded();
         return OpenStepTakenBack::none;
     }
     const bool closed = start->closed;
@@ -197,6 +223,7 @@ OpenStepTakenBack MapDocument::takeBack(bool endOpenStep) {
         begin();  // it closed empty: what the run found is brought back below
     }
     restoreRunStart(std::move(*start));
+    dropWhatTheRunAdded();
     if (!endOpenStep && !closed) {
         return OpenStepTakenBack::kept;
     }

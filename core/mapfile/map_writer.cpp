@@ -128,6 +128,16 @@ uint32_t MapNameTable::nameId(std::string_view name) {
     return id;
 }
 
+void MapNameTable::dropAddedSince(std::size_t count) {
+    while (added_.size() > count) {
+        const auto it = ids_.find(added_.back());
+        nextId_ = it->second;
+        names_.erase(it->second);
+        ids_.erase(it);
+        added_.pop_back();
+    }
+}
+
 std::string encodeMapDict(const MapNameTable& names, const std::vector<DictValue>& dict) {
     if (dict.size() > 0xFFFF) {
         throw std::length_error("a dictionary holds at most 65535 values");

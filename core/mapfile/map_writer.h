@@ -28,6 +28,8 @@ public:
 
     const std::map<uint32_t, std::string>& names() const { return names_; }
     const std::vector<std::string>& addedNames() const { return added_; }
+    // Forgets the names added after the first `count`, their ids free again.
+    void dropAddedSince(std::size_t count);
 
 private:
     std::map<uint32_t, std::string> names_;

@@ -120,12 +120,7 @@ namespace store_faults {
 // cause is mended.
 const std::vector<KnownFault>& knownFaults() {
     // A script's name covers its runs on every world; "*" is every script.
-    static const std::vector<KnownFault> known = {
-        {"clipboard@defcon6", "/map/objects objects:",
-         "on a disk with a little room, a refused paste and undo, then a duplicate, its undo and its redo "
-         "answered done: now and then (as the store's log copy falls) the map ends without the duplicate "
-         "and with nothing selected; being found"},
-    };
+    static const std::vector<KnownFault> known = {};
     return known;
 }
 

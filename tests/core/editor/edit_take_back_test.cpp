@@ -53,6 +53,13 @@ protected:
         }
         settle();
     }
+    // A core of its own over the store, on the opened map, sent these.
+    void startOver(const std::vector<std::string>& lines) {
+        core.reset();
+        core = std::make_unique<qor_editor::EditorCore>(storePath);
+        openGameAndMap();
+        run(lines);
+    }
     // Every write an edit makes goes through the map row, the editor row or
     // the terrain's chunks.
     void fillTheDisk() {
@@ -96,10 +103,7 @@ TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core.reset();
-        core = std::make_unique<qor_editor::EditorCore>(storePath);
-        openGameAndMap();
-        run(c.before);
+        startOver(c.before);
         const CoreView before = view();
         const std::string storedBefore = storeCounts();
         const uint64_t failures = core->workFailure().serial;
@@ -167,6 +171,50 @@ TEST_F(EditTakeBack, AFailureAnEditsRefusalReplacedIsNotToldAgainOnceThereIsRoom
     EXPECT_EQ(editor.value("note", "<none>"), "") << state.body.dump();
     EXPECT_EQ(editor.value("note_kind", "<none>"), "");
     EXPECT_EQ(core->mapEditor().state().noteKind, "") << core->mapEditor().state().note;
+}
+
+// A refused run that made objects leaves the map as a map that never had
+// them: the edits after it give the same ids, unique ids and names as in a
+// core sent only the lines done, select what they made, and the store
+// shows it.
+TEST_F(EditTakeBack, EditsAfterARefusedRunThatMadeObjectsAreThoseOfACoreThatNeverHadIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"a paste", {"selection.set\t1", "edit.copy"}, {"edit.paste"}},
+        {"a duplicate", {"selection.set\t1"}, {"edit.duplicate"}},
+        {"a place", {}, {"map.place\tAmericaTankCrusader\t30\t40\t0\t"}},
+    };
+    const std::vector<std::string> after = {"map.place\tAmericaTankCrusader\t50\t60\t0\t", "selection.set\t1",
+                                            "edit.duplicate", "map.undo", "map.redo"};
+    const std::string storedObjects =
+        "SELECT group_concat(id || ':' || template_name || ':' || x || ':' || y) FROM (SELECT * FROM map_objects "
+        "ORDER BY id)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver(c.before);
+        run(after);
+        const CoreView expected = view();
+        const std::string expectedRows = query(storedObjects);
+        ASSERT_EQ(expected.selection.size(), 1u);
+
+        startOver(c.before);
+        fillTheDisk();
+        for (const std::string& line : c.refused) {
+            ASSERT_EQ(core->send(line), "") << line;
+        }
+        EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
+        qor_test::healStoreWrites(storePath);
+        run(after);
+        EXPECT_TRUE(view() == expected) << "the map, its history and its tools";
+        EXPECT_EQ(view().selection, expected.selection);
+        EXPECT_EQ(query(storedObjects), expectedRows);
+        EXPECT_EQ(storeCounts(), coreCounts());
+    }
+    core.reset();
 }
 
 // A stroke pressed while the store took writes, whose drag the store

@@ -621,6 +621,8 @@ TEST_F(MapSave, ANoteOfAnEarlierMapGoesWhenAnotherMapOpens) {
     const std::string other = dir.write("Work/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
     const std::string hint = "info: Press and drag on the ground; the whole stroke is one undo step";
     const std::string copied = "Copied AmericaTankCrusader as MyTank (this map only)";
+    // The open's own news of an edited map it drops.
+    const std::string discarded = "warning: Discarded the unsaved edits of Sample";
     struct Case {
         const char* name;
         bool twoStarts;
@@ -634,10 +636,10 @@ TEST_F(MapSave, ANoteOfAnEarlierMapGoesWhenAnotherMapOpens) {
         {"saved", true, {"map.save\t" + target}, "info: Saved " + target, ": "},
         {"a road begun", false, {"placement.road\tTwoLane", "map.click_right\t10\t10"},
          "info: Right-click where the road ends", ": "},
-        {"a layer edit", false, {"mapobj.copy\tAmericaTankCrusader\tMyTank"}, "info: " + copied, ": "},
+        {"a layer edit", false, {"mapobj.copy\tAmericaTankCrusader\tMyTank"}, "info: " + copied, discarded},
         {"a layer edit undone", false, {"mapobj.copy\tAmericaTankCrusader\tMyTank", "map.undo"},
          "info: Undone: " + copied, ": "},
-        {"a trigger edit", false, {"triggers.add\t\tWin"}, "info: Added the trigger \"Win\"", ": "},
+        {"a trigger edit", false, {"triggers.add\t\tWin"}, "info: Added the trigger \"Win\"", discarded},
         {"a tool's hint", false, {"terrain.tool\traise"}, hint, hint},
         {"a tool's hint after a save", false, {"map.save\t" + target, "terrain.tool\traise"}, hint, hint},
         {"a tool's hint after a road begun",
