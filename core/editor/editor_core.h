@@ -310,6 +310,9 @@ public:
     // each, the atlas with the last chunk: a big map's whole terrain in one
     // update held the editor up for hundreds of ms.
     void switchWholeTerrainView();
+    // The atlas the core holds, kept when it fits the map's classes, else
+    // built anew with its layout.
+    void settleHeldAtlas();
     // One slice of the chunks of an atlas that grew; the last one publishes
     // the atlas with them.
     void continueTerrainView();
@@ -795,8 +798,7 @@ private:
     // One slice of them; true once all were written in earlier updates.
     bool writeKeptMapObjects();
     bool writeKeptMapTerrain();
-    // The atlas the core holds made to fit the map's classes.
-    void settleKeptAtlas();
+
     void rememberHeldMapRow(std::optional<MapRow> row);
     std::optional<MapRow> heldMapRowNow();
     std::optional<KeptMap> takeMapAside();

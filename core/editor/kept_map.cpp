@@ -169,20 +169,6 @@ bool EditorCore::writeKeptMapObjects() {
     return false;
 }
 
-void EditorCore::settleKeptAtlas() {
-    const MapTerrain& terrain = document_->file.terrain;
-    if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() && atlasImage.whole() &&
-        int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
-        int64_t{atlasImage.height} == int64_t{atlasLayout.height}) {
-        return;
-    }
-    TerrainAtlas built = TerrainAtlasBuilder().build(terrain, gameFiles);
-    atlasImage = std::move(built.image);
-    atlasLayout = std::move(built.layout);
-    tileColors = std::move(built.tileColors);
-    atlasClasses = terrain.textureClasses;
-}
-
 bool EditorCore::writeKeptMapTerrain() {
     KeptRewrite& rewrite = *keptRewrite_;
     const MapTerrain& terrain = document_->file.terrain;
@@ -193,7 +179,7 @@ bool EditorCore::writeKeptMapTerrain() {
         return true;
     }
     if (begin) {
-        settleKeptAtlas();
+        settleHeldAtlas();
     }
     std::deque<std::array<int32_t, 2>> left = rewrite.chunksLeft;
     if (begin) {

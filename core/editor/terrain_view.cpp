@@ -234,16 +234,9 @@ void EditorCore::switchWholeTerrainView() {
     qor_model::Image atlas;
     if (terrainSwitch_ && terrainSwitch_->atlas.whole() && !terrainSwitch_->atlas.pixels.empty()) {
         atlas = std::move(terrainSwitch_->atlas);
-    } else if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() && atlasImage.whole() &&
-               int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
-               int64_t{atlasImage.height} == int64_t{atlasLayout.height}) {
-        atlas = std::move(atlasImage);
     } else {
-        TerrainAtlas built = TerrainAtlasBuilder().build(terrain, gameFiles);
-        atlas = std::move(built.image);
-        atlasLayout = std::move(built.layout);
-        tileColors = std::move(built.tileColors);
-        atlasClasses = terrain.textureClasses;
+        settleHeldAtlas();
+        atlas = std::move(atlasImage);
     }
     atlasImage = {};
     document_->takeChangedTerrain();
@@ -252,6 +245,20 @@ void EditorCore::switchWholeTerrainView() {
     if (!jobs.holds<ContinueTerrainView>()) {
         jobs.pushFront(ContinueTerrainView{});
     }
+}
+
+void EditorCore::settleHeldAtlas() {
+    const MapTerrain& terrain = document_->file.terrain;
+    if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() && atlasImage.whole() &&
+        int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
+        int64_t{atlasImage.height} == int64_t{atlasLayout.height}) {
+        return;
+    }
+    TerrainAtlas built = TerrainAtlasBuilder().build(terrain, gameFiles);
+    atlasImage = std::move(built.image);
+    atlasLayout = std::move(built.layout);
+    tileColors = std::move(built.tileColors);
+    atlasClasses = terrain.textureClasses;
 }
 
 void EditorCore::continueTerrainView() {
