@@ -130,20 +130,23 @@ void EditorCore::republishMarkedTerrain() {
     markedTerrain_.reset();
 }
 
+void EditorCore::noteFailedWrite(const std::string& message) {
+    editor.setNote(message, "error");
+    failedWriteNote_ = {editor.state().noteSerial, message};
+}
+
 void EditorCore::restoreEditor(MapEditor::Memory memory, OpenStepTakenBack step) {
-    // The store's refusal of the run came after a failure the note told
+    // The store's refusal of the run came after a failed write the note told
     // before it: that failure is not told again, as news, once the store
-    // takes writes and the editor row is written whole. A stroke's end that
-    // an earlier refusal set stays: it tells what the map holds.
+    // takes writes and the editor row is written whole. A line's own
+    // refusal ("No such object") stays: it is as true as when it was told.
     const MapEditor::State& before = memory.state;
-    const bool failureBefore = before.noteKind == "error" &&
-                               !(before.noteSerial == strokeEndNote_.first && before.note == strokeEndNote_.second);
+    const bool failedWriteBefore = before.noteKind == "error" && before.noteSerial == failedWriteNote_.first &&
+                                   before.note == failedWriteNote_.second;
     const int64_t serialBefore = before.noteSerial;
     editor.restore(std::move(memory), step);
-    const MapEditor::State& now = editor.state();
-    if (now.noteSerial != serialBefore) {
-        strokeEndNote_ = {now.noteSerial, now.note};
-    } else if (failureBefore) {
+    // A stroke's end the take-back set tells what the map holds: it stays.
+    if (editor.state().noteSerial == serialBefore && failedWriteBefore) {
         editor.clearNote();
     }
 }

@@ -667,7 +667,9 @@ private:
     // The note of a stroke it ended, else empty.
     std::string takeBackEdits();
     void restoreEditor(MapEditor::Memory memory, OpenStepTakenBack step);
-    std::pair<int64_t, std::string> strokeEndNote_{-1, {}};  // the note a take-back set on ending a stroke
+    // A note that told of a file the disk could not take: untrue once there is room.
+    std::pair<int64_t, std::string> failedWriteNote_{-1, {}};
+    void noteFailedWrite(const std::string& message);
     // Why the store refused the core's last write, for readers that cannot
     // learn it from the store; gone once the store takes a write again.
     struct StoreRefusal {

@@ -251,8 +251,11 @@ void EditorCore::publishSave(const SaveMapTo& job, std::string message, const Sa
             warned = true;
         }
     }
-    const char* level = message.rfind("error", 0) == 0 ? "error" : warned ? "warning" : "info";
-    editor.setNote(message, level);
+    if (message.rfind("error", 0) == 0) {
+        noteFailedWrite(message);
+    } else {
+        editor.setNote(message, warned ? "warning" : "info");
+    }
     UnpublishedSave rows{saved ? target : std::string(), message, !userMaps.empty() && isInsideFolder(target, userMaps)};
     if (!saved) {
         writeSaveRows(rows);

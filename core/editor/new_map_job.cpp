@@ -141,7 +141,7 @@ void EditorCore::failNewMap(const std::string& path, const std::string& message)
     store.transaction([&] {
         clearMap();
         setMapState(path, "error", message);
-        editor.setNote(message, "error");
+        noteFailedWrite(message);
         publishEditor();
         return true;
     });

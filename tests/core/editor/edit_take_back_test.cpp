@@ -173,6 +173,32 @@ TEST_F(EditTakeBack, AFailureAnEditsRefusalReplacedIsNotToldAgainOnceThereIsRoom
     EXPECT_EQ(core->mapEditor().state().noteKind, "") << core->mapEditor().state().note;
 }
 
+// A line the core refused for its own reason, then an edit the store
+// refuses: that refusal is as true once there is room as when it was told,
+// so the note the take-back brings back is it, as in a core never sent the
+// refused edit.
+TEST_F(EditTakeBack, ALinesOwnRefusalBeforeARefusedEditIsTheNoteOnceThereIsRoom) {
+    openGameAndMap();
+    core->send("map.move\t999\t5\t6");
+    settle();
+    const std::string refusal = core->mapEditor().state().note;
+    ASSERT_EQ(core->mapEditor().state().noteKind, "error") << refusal;
+    ASSERT_NE(refusal, "");
+
+    fillTheDisk();
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
+    ASSERT_NE(core->unshownStoreFailure(), "");
+    qor_test::healStoreWrites(storePath);
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (!core->unshownStoreFailure().empty() && std::chrono::steady_clock::now() < deadline) {
+        core->update();
+    }
+    ASSERT_EQ(core->unshownStoreFailure(), "");
+    EXPECT_EQ(core->mapEditor().state().note, refusal);
+    EXPECT_EQ(query("SELECT note || '|' || note_kind FROM map_editor"), refusal + "|error");
+}
+
 // A refused run that made objects leaves the map as a map that never had
 // them: the edits after it give the same ids, unique ids and names as in a
 // core sent only the lines done, select what they made, and the store
