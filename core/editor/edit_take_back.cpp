@@ -113,7 +113,7 @@ void EditorCore::republishMarkedTerrain() {
                                                storeState.takeRevision());
             }
             if (markedTerrain_->editState) {
-                updateMapEditState(editor.state().note);
+                updateMapEditState(document_->editMessage);
             }
             return true;
         });
@@ -194,6 +194,11 @@ std::string EditorCore::takeBackEdits() {
     // follows; a stroke ended here has its heights, cell tables and undo
     // step written then too.
     const bool ended = step == OpenStepTakenBack::ended;
+    if (ended) {
+        // The stroke's end is the map's last edit: its note is the row's
+        // message when the store takes it, whatever lines come between.
+        document_->editMessage = editor.state().note;
+    }
     const bool editState =
         ended || (markedTerrain_ && markedTerrain_->document == documentSerial_ && markedTerrain_->editState);
     if (memory.stored) {

@@ -121,9 +121,6 @@ namespace store_faults {
 const std::vector<KnownFault>& knownFaults() {
     // A script's name covers its runs on every world; "*" is every script.
     static const std::vector<KnownFault> known = {
-        {"height_stroke", "state.map.edit_message:",
-         "on a disk with a little room, a stroke refused part way then a refused undo: the map row's edit "
-         "message is the later line's, not the stroke's end; being found"},
     };
     return known;
 }

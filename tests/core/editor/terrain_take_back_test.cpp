@@ -501,6 +501,12 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayReadsAsTheCoresEditWhileTheStoreCan
         const editor_test::Answer answer =
             editor_test::askAgent(client, editor_test::waitedCommand("terrain.tool\tsmooth"));
         EXPECT_EQ(answer.body["state"]["map"].value("edited", false), true) << "and an answer's state alike";
+        // An undo the store refuses, a redo with nothing to redo: neither is
+        // an edit, so the stroke's end stays the map's last edit message.
+        for (const char* line : {"map.undo", "map.redo"}) {
+            ASSERT_STREQ(qor_editor_send(line), "") << line;
+            ASSERT_TRUE(qor_test::settleCoreC());
+        }
 
         qor_test::healStoreWrites(store);
         const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
@@ -510,6 +516,8 @@ TEST_F(TerrainTakeBack, AStrokeRefusedPartWayReadsAsTheCoresEditWhileTheStoreCan
         }
         EXPECT_EQ(editor_test::storeText(store, editRow), "1,0,1")
             << "the store's row, written once it takes writes";
+        const std::string message = editor_test::storeText(store, "SELECT edit_message FROM map");
+        EXPECT_NE(message.find("the rest of the stroke was not made"), std::string::npos) << message;
     }
 }
 
