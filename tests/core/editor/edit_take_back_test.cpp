@@ -69,6 +69,20 @@ protected:
         qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
         qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_editor");
     }
+    // A move the full store refuses, then room: the core's word that it
+    // cannot write goes once the store takes a write.
+    void refusedMoveThenRoom() {
+        fillTheDisk();
+        ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+        EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
+        ASSERT_NE(core->unshownStoreFailure(), "");
+        qor_test::healStoreWrites(storePath);
+        const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        while (!core->unshownStoreFailure().empty() && std::chrono::steady_clock::now() < deadline) {
+            core->update();
+        }
+        ASSERT_EQ(core->unshownStoreFailure(), "") << "the store's word goes once it takes a write";
+    }
     std::string storeCounts() {
         return query("SELECT undo_count || ',' || redo_count || ',' || object_count || ',' || edited FROM map");
     }
@@ -151,16 +165,7 @@ TEST_F(EditTakeBack, AFailureAnEditsRefusalReplacedIsNotToldAgainOnceThereIsRoom
     ASSERT_EQ(query("SELECT note_kind FROM map_editor"), "error");
     ASSERT_NE(query("SELECT note FROM map_editor").find("M1.qormap"), std::string::npos);
 
-    fillTheDisk();
-    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
-    EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
-    ASSERT_NE(core->unshownStoreFailure(), "");
-    qor_test::healStoreWrites(storePath);
-    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
-    while (!core->unshownStoreFailure().empty() && std::chrono::steady_clock::now() < deadline) {
-        core->update();
-    }
-    ASSERT_EQ(core->unshownStoreFailure(), "") << "the store's word goes once it takes a write";
+    ASSERT_NO_FATAL_FAILURE(refusedMoveThenRoom());
     EXPECT_EQ(query("SELECT note FROM map_editor").find("M1.qormap"), std::string::npos)
         << query("SELECT note FROM map_editor");
     const editor_test::Answer state =
@@ -185,16 +190,7 @@ TEST_F(EditTakeBack, ALinesOwnRefusalBeforeARefusedEditIsTheNoteOnceThereIsRoom)
     ASSERT_EQ(core->mapEditor().state().noteKind, "error") << refusal;
     ASSERT_NE(refusal, "");
 
-    fillTheDisk();
-    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
-    EXPECT_GE(qor_test::settleCoreThroughFailures(*core), 1);
-    ASSERT_NE(core->unshownStoreFailure(), "");
-    qor_test::healStoreWrites(storePath);
-    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
-    while (!core->unshownStoreFailure().empty() && std::chrono::steady_clock::now() < deadline) {
-        core->update();
-    }
-    ASSERT_EQ(core->unshownStoreFailure(), "");
+    ASSERT_NO_FATAL_FAILURE(refusedMoveThenRoom());
     EXPECT_EQ(core->mapEditor().state().note, refusal);
     EXPECT_EQ(query("SELECT note || '|' || note_kind FROM map_editor"), refusal + "|error");
 }
