@@ -262,12 +262,12 @@ protected:
         ASSERT_TRUE(fs::is_regular_file(world.qormap));
     }
 
-    // The script with the k-th store write on refused until room is given
-    // (k 0: none), or with its line `fromLine` (from 1) sent, every write
-    // from that line's (after + 1)-th on, then settled; its answers and what
-    // the core holds.
-    Outcome run(const Script& script, int64_t k, int64_t* writes = nullptr, std::size_t fromLine = 0,
-                int64_t after = 0) {
+    // A core of its own in the faulted folder, driven by `drive(core,
+    // faults, outcome)`, which sends the lines and says whether the run's
+    // longest watched update is held to the limit; then room is given back
+    // and the core settled.
+    template <typename Drive>
+    Outcome faultedRun(const Script& script, Drive&& drive) {
         Outcome outcome;
         const fs::path runDir = dir / kFaultedFolder;
         fs::remove_all(runDir);
@@ -278,31 +278,48 @@ protected:
             outcome.failure = "the setup: " + core.setupFailure();
             return outcome;
         }
-        faults.refuseFrom(k);
-        const bool refused = k > 0 || fromLine > 0;
-        // With room every update is watched: the script's own longest.
-        core.watched = [&] { return !refused || faults.refusing(); };
-        for (std::size_t i = 0; i < script.lines.size(); ++i) {
-            if (i + 1 == fromLine) {
-                faults.refuseFrom(after + 1);
-            }
-            outcome.answers.push_back(core.ask(script.lines[i]));
-        }
+        const bool heldToLimit = drive(core, faults, outcome);
         const double held = core.longestWatched;
+        // The watch is the drive's, over its own state: settling with room
+        // is no wait on the store.
+        core.watched = nullptr;
         faults.giveRoom();
-        if (writes != nullptr) {
-            *writes = faults.counted();
+        if (outcome.failure.empty()) {
+            outcome.failure = core.settle();
         }
-        outcome.failure = core.settle();
         outcome.longestUpdate = held;
         const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
-        if (outcome.failure.empty() && refused && held > limit) {
+        if (outcome.failure.empty() && heldToLimit && held > limit) {
             outcome.failure = "an update ran " + std::to_string(static_cast<int64_t>(held)) +
                               " ms on its thread while the store refused writes, during " +
                               core.longestWatchedDuring;
         }
         outcome.snapshot = core.snapshot();
         return outcome;
+    }
+
+    // The script with the k-th store write on refused until room is given
+    // (k 0: none), or with its line `fromLine` (from 1) sent, every write
+    // from that line's (after + 1)-th on, then settled; its answers and what
+    // the core holds.
+    Outcome run(const Script& script, int64_t k, int64_t* writes = nullptr, std::size_t fromLine = 0,
+                int64_t after = 0) {
+        return faultedRun(script, [&](CoreRun& core, qor_test::RefusedStoreWrites& faults, Outcome& outcome) {
+            faults.refuseFrom(k);
+            const bool refused = k > 0 || fromLine > 0;
+            // With room every update is watched: the script's own longest.
+            core.watched = [&] { return !refused || faults.refusing(); };
+            for (std::size_t i = 0; i < script.lines.size(); ++i) {
+                if (i + 1 == fromLine) {
+                    faults.refuseFrom(after + 1);
+                }
+                outcome.answers.push_back(core.ask(script.lines[i]));
+            }
+            if (writes != nullptr) {
+                *writes = faults.counted();
+            }
+            return refused;
+        });
     }
 
     // A core given only the lines answered as done, in their order. A stroke
@@ -376,54 +393,34 @@ protected:
     // core's clock, what the store and GET /state show judged each second,
     // before room is given back. `grew`: how much the files grew.
     Outcome runWithRoom(const Script& script, int64_t room, int64_t* grew = nullptr) {
-        Outcome outcome;
-        const fs::path runDir = dir / kFaultedFolder;
-        fs::remove_all(runDir);
-        qor_test::RefusedStoreWrites faults("/" + std::string(kFaultedFolder) + "/");
-        CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
-        outcome.storePath = core.storePath();
-        if (!core.setupFailure().empty()) {
-            outcome.failure = "the setup: " + core.setupFailure();
-            return outcome;
-        }
-        faults.leaveRoom(room);
-        bool refused = false;
-        for (const std::string& line : script.lines) {
-            outcome.answers.push_back(core.ask(line));
-            refused = refused || !outcome.answers.back().done();
-        }
-        // The lines' own work may be long with room enough for it; while
-        // the core only waits on the store, every update is short.
-        bool waiting = false;
-        core.watched = [&] { return waiting || room > (int64_t{1} << 40); };
-        if (refused) {
-            waiting = true;
-            outcome.failure = core.passTime(kLittleRoomMilliseconds);
-            waiting = false;
-        }
-        if (grew != nullptr) {
-            // A log used again grows nothing: what the store holds is the
-            // measure of a whole map's rewrite then.
-            std::error_code error;
-            const int64_t held = static_cast<int64_t>(fs::file_size(core.storePath(), error)) +
-                                 static_cast<int64_t>(fs::file_size(core.storePath() + "-wal", error));
-            *grew = std::max(room - faults.roomLeft(), error ? int64_t{0} : held);
-        }
-        const double held = core.longestWatched;
-        faults.giveRoom();
-        if (outcome.failure.empty()) {
-            outcome.failure = core.settle();
-        }
-        outcome.longestUpdate = held;
-        const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
-        if (outcome.failure.empty() && held > limit) {
-            outcome.failure = "an update ran " + std::to_string(static_cast<int64_t>(held)) +
-                              " ms on its thread while the store refused writes, during " +
-                              core.longestWatchedDuring;
-        }
-        outcome.snapshot = core.snapshot();
-        return outcome;
+        return faultedRun(script, [&](CoreRun& core, qor_test::RefusedStoreWrites& faults, Outcome& outcome) {
+            faults.leaveRoom(room);
+            bool refused = false;
+            for (const std::string& line : script.lines) {
+                outcome.answers.push_back(core.ask(line));
+                refused = refused || !outcome.answers.back().done();
+            }
+            // The lines' own work may be long with room enough for it; while
+            // the core only waits on the store, every update is short.
+            bool waiting = false;
+            core.watched = [&] { return waiting || room > (int64_t{1} << 40); };
+            if (refused) {
+                waiting = true;
+                outcome.failure = core.passTime(kLittleRoomMilliseconds);
+                waiting = false;
+            }
+            if (grew != nullptr) {
+                // A log used again grows nothing: what the store holds is the
+                // measure of a whole map's rewrite then.
+                std::error_code error;
+                const int64_t held = static_cast<int64_t>(fs::file_size(core.storePath(), error)) +
+                                     static_cast<int64_t>(fs::file_size(core.storePath() + "-wal", error));
+                *grew = std::max(room - faults.roomLeft(), error ? int64_t{0} : held);
+            }
+            return true;
+        });
     }
+
 
     // Every way a run is not one the editor may have.
     // `ownRefusals`: a line the core refused for a reason of its own (no
