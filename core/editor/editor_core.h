@@ -800,6 +800,7 @@ private:
     // One slice of them; true once all were written in earlier updates.
     bool writeKeptMapObjects();
     bool writeKeptMapTerrain();
+    void holdKeptMapModels();  // a LoadMapModels queued waits for the rows
 
     void rememberHeldMapRow(std::optional<MapRow> row);
     std::optional<MapRow> heldMapRowNow();

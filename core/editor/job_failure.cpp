@@ -218,18 +218,14 @@ bool EditorCore::republishIfPending() {
         // The store still fails; the job that failed first has reported it,
         // and the store's word is tried again before the next rewrite.
         restorePublishedMemory(std::move(before));
-        if (!modelsQueued || keptRewrite_) {
-            // Asked for by models registered in the rolled-back writes, or
-            // by a kept map's objects: they load once its rows are in.
-            if (keptRewrite_ && jobs.holds<LoadMapModels>()) {
-                keptRewrite_->modelsAsked = true;
-            }
-            jobs.removeAll<LoadMapModels>();
-        }
         if (keptRewrite_) {
+            holdKeptMapModels();
             // What earlier slices stored stays; the refused one is tried
             // again, one step first.
             keptRewrite_->probing = true;
+        } else if (!modelsQueued) {
+            // Asked for by models registered in the rolled-back writes.
+            jobs.removeAll<LoadMapModels>();
         }
         if (dynamic_cast<const StoreError*>(&failure) != nullptr) {
             noteStoreRefusal(failure);

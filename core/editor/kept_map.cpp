@@ -158,15 +158,20 @@ bool EditorCore::writeKeptMapObjects() {
         }
         return true;
     });
-    if (jobs.holds<LoadMapModels>()) {
-        jobs.removeAll<LoadMapModels>();
-        keptRewrite_->modelsAsked = true;
-    }
+    holdKeptMapModels();
     keptRewrite_->objectCursor = cursor;
     keptRewrite_->probing = false;
     // The map's terrain follows in an update of its own.
     keptRewrite_->objectsWritten = cursor == objects.size();
     return false;
+}
+
+void EditorCore::holdKeptMapModels() {
+    // Asked for by the kept map's objects: they load once its rows are in.
+    if (jobs.holds<LoadMapModels>()) {
+        jobs.removeAll<LoadMapModels>();
+        keptRewrite_->modelsAsked = true;
+    }
 }
 
 bool EditorCore::writeKeptMapTerrain() {
