@@ -107,10 +107,24 @@ void HeightEditor::beginStroke(const MapDocument& document, HeightTool tool, Hei
     HeightBrush::begin(terrainOf(document), tool, stroke);
 }
 
+bool HeightEditor::brushReaches(const MapDocument& document, const HeightToolState& state, HeightTool tool,
+                                const PolygonPoint& point) {
+    const MapTerrain& terrain = terrainOf(document);
+    int32_t cx = 0;
+    int32_t cy = 0;
+    if (!BrushFalloff::pointedIndex(terrain, point, state.width, cx, cy)) {
+        return false;
+    }
+    // On the map even a brush that weighs no sample (width 1, round) is
+    // applied, as its stroke's note tells.
+    return onTheMap(terrain.width, terrain.height, terrain.border, point.x, point.y) ||
+           HeightBrush::reaches(terrain, state, tool, cx, cy);
+}
+
 bool HeightEditor::applyBrush(MapDocument& document, const HeightToolState& state, HeightStroke& stroke,
                               const PolygonPoint& point, std::optional<int64_t> time) {
     const MapTerrain& terrain = terrainOf(document);
-    if (terrain.heights.empty()) {
+    if (terrain.heights.empty() || !brushReaches(document, state, stroke.tool, point)) {
         return false;
     }
     const bool repeats = stroke.tool == HeightTool::raise || stroke.tool == HeightTool::lower;
@@ -119,7 +133,7 @@ bool HeightEditor::applyBrush(MapDocument& document, const HeightToolState& stat
     }
     int32_t cx = 0;
     int32_t cy = 0;
-    BrushFalloff::centerIndex(terrain, point, state.width, cx, cy);
+    BrushFalloff::pointedIndex(terrain, point, state.width, cx, cy);
     if (stroke.tool == HeightTool::plateau && stroke.lastX == cx && stroke.lastY == cy) {
         return false;
     }

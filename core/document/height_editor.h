@@ -33,8 +33,14 @@ struct HeightEditor {
     static int32_t heightSteps(double value, int32_t low, int32_t high);
 
     static void beginStroke(const MapDocument& document, HeightTool tool, HeightStroke& stroke);
-    // False when nothing was applied: no heights, a Raise or Lower move less
-    // than 60 ms after the last, or Plateau on the same centre again.
+    // Whether the tool's brush under a world point reaches the map: always
+    // on the map; off it, when it gives a sample of the map weight.
+    static bool brushReaches(const MapDocument& document, const HeightToolState& state, HeightTool tool,
+                             const PolygonPoint& point);
+    // False when nothing was applied: no heights, a brush that reaches no
+    // sample of the map, a Raise or Lower move less than 60 ms after the
+    // last, or Plateau on the same centre again. A brush over the edge is
+    // applied where it lies, on the part of it that covers the map.
     static bool applyBrush(MapDocument& document, const HeightToolState& state, HeightStroke& stroke,
                            const PolygonPoint& point, std::optional<int64_t> time);
     static HeightOutcome endStroke(const MapDocument& document, const HeightStroke& stroke);

@@ -243,6 +243,11 @@ public:
     // area (moved by an offset: where they land). Empty when it can, or when
     // no map is open.
     std::string placeRefusal(const MapEdit& edit) const;
+    // Why a press or drag cannot go to the stroke it would start or go on:
+    // a brush (height, paint, passability) that reaches no cell of the map,
+    // or a ramp end off it. Empty when it can, or when no map is open.
+    std::string pointerRefusal(const commands::Press& press) const;
+    std::string pointerRefusal(const commands::Drag& drag) const;
     bool rotateObject(int64_t id, float angle);
     bool deleteObject(int64_t id);
     bool setWorldInfo(const DictValue& value);
@@ -295,6 +300,10 @@ private:
     bool apply(const PassabilityCommand& command);
     bool apply(const TextureCommand& command);
     bool pressHeightTool(std::optional<PolygonPoint> point);
+    // The brush of a height tool's name ("raise" for any but the other three).
+    static HeightTool heightToolNamed(const std::string& tool);
+    // The point-off-the-map note when `reaches` is false.
+    std::string brushRefusal(bool reaches, PolygonPoint point) const;
     bool pressPassabilityTool(std::optional<PolygonPoint> point);
     // Ends a stroke whose release never came, closing its undo step.
     void endOpenStroke();

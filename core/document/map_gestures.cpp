@@ -66,6 +66,11 @@ void MapEditor::endOpenStroke() {
 // --- press ---------------------------------------------------------------------------
 
 bool MapEditor::apply(const commands::Press& command) {
+    // Refused before the open stroke ends, so the map and its history stay
+    // as they were.
+    if (refusedWith(pointerRefusal(command))) {
+        return false;
+    }
     endOpenStroke();
     pressPoint_ = command.point;
     pressedIds_.clear();
@@ -137,14 +142,7 @@ bool MapEditor::pressHeightTool(std::optional<PolygonPoint> point) {
         state_.rampTo = point.value_or(PolygonPoint{});
         return true;
     }
-    HeightTool kind = HeightTool::raise;
-    if (state_.tool == "lower") {
-        kind = HeightTool::lower;
-    } else if (state_.tool == "plateau") {
-        kind = HeightTool::plateau;
-    } else if (state_.tool == "smooth") {
-        kind = HeightTool::smooth;
-    }
+    const HeightTool kind = heightToolNamed(state_.tool);
     state_.gesture = "brush";
     // The step stays open until the release, so the whole stroke undoes as one.
     document_->begin();
@@ -161,6 +159,19 @@ bool MapEditor::pressHeightTool(std::optional<PolygonPoint> point) {
         throw;
     }
     return true;
+}
+
+HeightTool MapEditor::heightToolNamed(const std::string& tool) {
+    if (tool == "lower") {
+        return HeightTool::lower;
+    }
+    if (tool == "plateau") {
+        return HeightTool::plateau;
+    }
+    if (tool == "smooth") {
+        return HeightTool::smooth;
+    }
+    return HeightTool::raise;
 }
 
 bool MapEditor::pressTextureTool(std::optional<PolygonPoint> point) {
@@ -239,6 +250,9 @@ bool MapEditor::apply(const commands::Drag& command) {
     std::string& gesture = state_.gesture;
     // Nothing was pressed, or the press was refused: there is nothing to drag.
     if (gesture.empty()) {
+        return false;
+    }
+    if (refusedWith(pointerRefusal(command))) {
         return false;
     }
     if (gesture == "brush") {

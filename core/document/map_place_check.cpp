@@ -3,8 +3,11 @@
 #include <charconv>
 #include <string>
 
+#include "core/document/height_editor.h"
 #include "core/document/map_document.h"
 #include "core/document/map_editor.h"
+#include "core/document/passability_editor.h"
+#include "core/document/texture_editor.h"
 
 namespace qor_editor {
 
@@ -81,9 +84,65 @@ std::string MapEditor::landingRefusal(const std::vector<Clip>& clips, PolygonPoi
     return {};
 }
 
+std::string MapEditor::brushRefusal(bool reaches, PolygonPoint point) const {
+    // A brush reaches the map from every point on it, so one that does not
+    // lies off it.
+    return reaches ? std::string() : offTheMapNote(document_->file.terrain, point.x, point.y);
+}
+
+std::string MapEditor::pointerRefusal(const commands::Press& press) const {
+    if (document_ == nullptr || !press.point || press.modifiers.alt || press.modifiers.cmd) {
+        return {};
+    }
+    const PolygonPoint point = *press.point;
+    if (state_.tool == "ramp") {
+        // The ramp takes the ground's height at its ends: there is none off the map.
+        return offTheMapNote(document_->file.terrain, point.x, point.y);
+    }
+    if (state_.heightTool()) {
+        return brushRefusal(
+            HeightEditor::brushReaches(*document_, state_.heights, heightToolNamed(state_.tool), point), point);
+    }
+    if (state_.tool == "paint") {
+        return brushRefusal(TextureEditor::brushReaches(*document_, state_.heights, point), point);
+    }
+    if (state_.tool == "passability") {
+        return brushRefusal(PassabilityEditor::brushReaches(*document_, state_.heights, point), point);
+    }
+    return {};
+}
+
+std::string MapEditor::pointerRefusal(const commands::Drag& drag) const {
+    if (document_ == nullptr || !drag.point) {
+        return {};
+    }
+    const PolygonPoint point = *drag.point;
+    const std::string& gesture = state_.gesture;
+    if (gesture == "ramp") {
+        return offTheMapNote(document_->file.terrain, point.x, point.y);
+    }
+    if (gesture == "brush" && heightStroke_) {
+        return brushRefusal(HeightEditor::brushReaches(*document_, state_.heights, heightStroke_->tool, point),
+                            point);
+    }
+    if (gesture == "paint" && textureStroke_) {
+        return brushRefusal(TextureEditor::brushReaches(*document_, state_.heights, point), point);
+    }
+    if (gesture == "passability" && passabilityStroke_) {
+        return brushRefusal(PassabilityEditor::brushReaches(*document_, state_.heights, point), point);
+    }
+    return {};
+}
+
 std::string MapEditor::placeRefusal(const MapEdit& edit) const {
     if (document_ == nullptr) {
         return {};
+    }
+    if (const auto* press = std::get_if<commands::Press>(&edit)) {
+        return pointerRefusal(*press);
+    }
+    if (const auto* drag = std::get_if<commands::Drag>(&edit)) {
+        return pointerRefusal(*drag);
     }
     if (const auto* place = std::get_if<commands::PlaceObject>(&edit)) {
         return placeRefusal(&place->owner, place->x, place->y);

@@ -168,6 +168,16 @@ void PassabilityEditor::beginStroke(const PassabilityToolState& state, Passabili
     stroke.mode = state.mode;
 }
 
+bool PassabilityEditor::brushReaches(const MapDocument& document, const HeightToolState& brush,
+                                     const PolygonPoint& point) {
+    const MapTerrain& terrain = document.file.terrain;
+    int32_t cx = 0;
+    int32_t cy = 0;
+    return BrushFalloff::pointedIndex(terrain, point, brush.width, cx, cy) &&
+           (onTheMap(terrain.width, terrain.height, terrain.border, point.x, point.y) ||
+            PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy));
+}
+
 bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState& brush,
                                    PassabilityStroke& stroke, const PolygonPoint& point) {
     const MapTerrain& terrain = document.file.terrain;
@@ -186,7 +196,10 @@ bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState&
                                     stepCoordinate(from.y, point.y, k, n)};
         int32_t cx = 0;
         int32_t cy = 0;
-        BrushFalloff::centerIndex(terrain, position, brush.width, cx, cy);
+        if (!BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) ||
+            !PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy)) {
+            continue;
+        }
         if (stroke.lastX == cx && stroke.lastY == cy) {
             continue;
         }

@@ -458,6 +458,16 @@ TextureOutcome TextureEditor::beginStroke(MapDocument& document, const TextureTo
     return TextureOutcome{true, {}, false};
 }
 
+bool TextureEditor::brushReaches(const MapDocument& document, const HeightToolState& brush,
+                                 const PolygonPoint& point) {
+    const MapTerrain& terrain = terrainOf(document);
+    int32_t cx = 0;
+    int32_t cy = 0;
+    return BrushFalloff::pointedIndex(terrain, point, brush.width, cx, cy) &&
+           (onTheMap(terrain.width, terrain.height, terrain.border, point.x, point.y) ||
+            PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy));
+}
+
 bool TextureEditor::applyBrush(MapDocument& document, const HeightToolState& brush, TextureStroke& stroke,
                                const PolygonPoint& point) {
     const int32_t textureClass = TextureClassAllocator::find(terrainOf(document), stroke.texture);
@@ -488,7 +498,10 @@ bool TextureEditor::applyBrush(MapDocument& document, const HeightToolState& bru
                                     from.y + (point.y - from.y) * fk / fn};
         int32_t cx = 0;
         int32_t cy = 0;
-        BrushFalloff::centerIndex(terrainOf(document), position, width, cx, cy);
+        if (!BrushFalloff::pointedIndex(terrainOf(document), position, width, cx, cy) ||
+            !PaintBrush::reaches(terrainOf(document), brush.shape, width, cx, cy)) {
+            continue;
+        }
         if (stroke.lastX == cx && stroke.lastY == cy) {
             continue;
         }

@@ -71,4 +71,14 @@ std::pair<double, bool> parseNumber(std::string_view text) {
     return {value, true};
 }
 
+bool numberOutOfRange(std::string_view text) {
+    text = dropLeadingPlus(text);
+    if (text.empty() || matchNumber(text) != text.size()) {
+        return false;
+    }
+    double value = 0.0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return result.ec == std::errc::result_out_of_range || (result.ec == std::errc() && !std::isfinite(value));
+}
+
 }  // namespace qor_editor::commands

@@ -18,6 +18,9 @@ std::string_view dropLeadingPlus(std::string_view text);
 // every process locale; an overflow or a non-finite result is refused.
 // The value is 0 when the flag is false.
 std::pair<double, bool> parseNumber(std::string_view text);
+// Whether a text parseNumber refuses is a number of its grammar whose value
+// a double cannot hold (1e400, 1e-400): out of range rather than no number.
+bool numberOutOfRange(std::string_view text);
 
 // One base-10 integer of the target type, nothing before or after it; no sign
 // for an unsigned type, no fraction or exponent, nothing out of range.

@@ -100,6 +100,10 @@ Error notANumber(std::string_view word) {
     return fail(std::string(kBadArgument), std::string(word) + ": not a number");
 }
 
+Error outOfRange(std::string_view word) {
+    return fail(std::string(kBadArgument), std::string(word) + ": out of range");
+}
+
 Error badIds(std::string_view word) {
     return fail(std::string(kBadArgument), std::string(word) + ": not a list of object ids");
 }

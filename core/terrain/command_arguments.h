@@ -47,6 +47,8 @@ struct CommandArgumentCodec {
 Error fail(std::string code, std::string message = {});
 Error missing(std::string_view word);
 Error notANumber(std::string_view word);
+// A number given that the field cannot hold (1e308 for a float).
+Error outOfRange(std::string_view word);
 Error badIds(std::string_view word);
 // The tool parsers' refusals: the word, then ": " and the reason, or
 // ": missing " and what is missing.

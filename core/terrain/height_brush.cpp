@@ -12,8 +12,12 @@
 namespace qor_editor {
 namespace {
 
+double indexOnAxis(double world, int32_t width, int32_t border) {
+    return (width % 2 != 0 ? std::floor(world / 10.0) : std::floor((world + 5.0) / 10.0)) + border;
+}
+
 int32_t centreOnAxis(double world, int32_t width, int32_t border, int32_t samples) {
-    const double index = (width % 2 != 0 ? std::floor(world / 10.0) : std::floor((world + 5.0) / 10.0)) + border;
+    const double index = indexOnAxis(world, width, border);
     // Compared in double first: a point far off the map (or not a number)
     // lands on the nearest edge sample without an out-of-range conversion.
     if (samples <= 0 || !(index > 0)) {
@@ -101,6 +105,20 @@ void BrushFalloff::centerIndex(const MapTerrain& terrain, const PolygonPoint& po
     y = centreOnAxis(point.y, width, terrain.border, terrain.height);
 }
 
+bool BrushFalloff::pointedIndex(const MapTerrain& terrain, const PolygonPoint& point, int32_t width, int32_t& x,
+                                int32_t& y) {
+    const double ix = indexOnAxis(point.x, width, terrain.border);
+    const double iy = indexOnAxis(point.y, width, terrain.border);
+    // Compared in double first, so the conversion below is always in range.
+    if (!(ix >= -kFarthestCentre && ix <= static_cast<double>(terrain.width) + kFarthestCentre &&
+          iy >= -kFarthestCentre && iy <= static_cast<double>(terrain.height) + kFarthestCentre)) {
+        return false;
+    }
+    x = static_cast<int32_t>(ix);
+    y = static_cast<int32_t>(iy);
+    return true;
+}
+
 int32_t BrushFalloff::blend(BrushShape shape, int32_t cx, int32_t cy, int32_t x, int32_t y, int32_t width,
                             int32_t feather) {
     const int64_t half = int64_t{width} * 128;
@@ -164,6 +182,28 @@ void HeightBrush::extent(const HeightToolState& state, HeightTool tool, int32_t&
     const int32_t n = size(state, tool);
     low = n / 2;
     high = n - n / 2;
+}
+
+bool HeightBrush::reaches(const MapTerrain& terrain, const HeightToolState& state, HeightTool tool, int32_t cx,
+                          int32_t cy) {
+    if (tool == HeightTool::ramp) {
+        return false;
+    }
+    // The samples apply visits, weighed as it weighs them.
+    const int32_t n = size(state, tool);
+    const int32_t feather = tool == HeightTool::smooth ? 0 : state.feather;
+    const int32_t x0 = std::max(0, cx - n / 2);
+    const int32_t x1 = std::min(terrain.width, cx + n - n / 2);
+    const int32_t y0 = std::max(0, cy - n / 2);
+    const int32_t y1 = std::min(terrain.height, cy + n - n / 2);
+    for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t x = x0; x < x1; ++x) {
+            if (BrushFalloff::blend(state.shape, cx, cy, x, y, state.width, feather) >= 1) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void HeightBrush::apply(MapTerrain& terrain, const HeightToolState& state, HeightStroke& stroke, int32_t cx,

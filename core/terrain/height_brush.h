@@ -43,12 +43,21 @@ struct HeightOutcome {
 // Whole brush weights are 65536 (16.16 fixed point); distances inside the
 // brush are in 1/256 of a sample.
 inline constexpr int32_t kWholeWeight = 65536;
+// Samples off the map beyond which no brush centre is taken: well past the
+// widest brush (51 samples and a feather of 20 on each side).
+inline constexpr int32_t kFarthestCentre = 1024;
 
 struct BrushFalloff {
     // The centre sample of a brush of `width` samples under a world point:
     // odd widths take the sample below the point, even widths the nearest.
     static void centerIndex(const MapTerrain& terrain, const PolygonPoint& point, int32_t width, int32_t& x,
                             int32_t& y);
+    // The same centre where it lies, off the map too, so a brush that hangs
+    // over the edge is applied under the pointer and not at the edge. False
+    // for a point that is no finite number or so far off (kFarthestCentre
+    // samples) that no brush could reach the map.
+    static bool pointedIndex(const MapTerrain& terrain, const PolygonPoint& point, int32_t width, int32_t& x,
+                             int32_t& y);
     // 0 to 65536. Odd widths are centred half a sample beyond (cx, cy),
     // even widths on it; full to half the width, then a straight fall over
     // the feather.
@@ -64,6 +73,10 @@ struct HeightBrush {
     // side for the cells whose corners change; not clipped.
     static TerrainRectangle reach(const HeightToolState& state, HeightTool tool, int32_t cx, int32_t cy);
     static void extent(const HeightToolState& state, HeightTool tool, int32_t& low, int32_t& high);
+    // Whether an application centred on (cx, cy), which may lie off the map,
+    // gives a sample of the map any weight.
+    static bool reaches(const MapTerrain& terrain, const HeightToolState& state, HeightTool tool, int32_t cx,
+                        int32_t cy);
     // Throws TerrainError when the stroke was begun on a terrain of another size.
     static void apply(MapTerrain& terrain, const HeightToolState& state, HeightStroke& stroke, int32_t cx,
                       int32_t cy);

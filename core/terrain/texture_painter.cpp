@@ -455,4 +455,12 @@ void PaintBrush::forEachCell(const MapTerrain& terrain, BrushShape shape, int32_
     }
 }
 
+bool PaintBrush::reaches(const MapTerrain& terrain, BrushShape shape, int32_t width, int32_t x, int32_t y) {
+    bool reached = false;
+    forEachCell(terrain, shape, width, x, y, [&](int32_t cellX, int32_t cellY) {
+        reached = reached || (cellX < terrain.width - 1 && cellY < terrain.height - 1);
+    });
+    return reached;
+}
+
 }  // namespace qor_editor

@@ -64,6 +64,10 @@ private:
 struct PaintBrush {
     static void forEachCell(const MapTerrain& terrain, BrushShape shape, int32_t width, int32_t x, int32_t y,
                             const std::function<void(int32_t, int32_t)>& visit);
+    // Whether the brush centred on (x, y), which may lie off the map, visits
+    // a cell of the height map (the last column and row of the tables are
+    // no cells of it).
+    static bool reaches(const MapTerrain& terrain, BrushShape shape, int32_t width, int32_t x, int32_t y);
 };
 
 }  // namespace qor_editor

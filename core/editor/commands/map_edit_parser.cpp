@@ -1,6 +1,7 @@
 #include "core/editor/commands/map_edit_parser.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <utility>
@@ -21,20 +22,49 @@ std::string asText(std::string_view view) { return std::string(view); }
 
 // A number that a float holds: a double beyond the float range would turn
 // into an infinity in the map (and the conversion itself is undefined).
-std::optional<float> parseFloat(std::string_view text) {
+std::optional<float> parseFloat(std::string_view text, CoordinateFault& fault) {
     const auto [value, ok] = parseNumber(text);
-    if (!ok || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+    if (!ok) {
+        fault = numberOutOfRange(text) ? CoordinateFault::outOfRange : CoordinateFault::notANumber;
         return std::nullopt;
     }
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        fault = CoordinateFault::outOfRange;
+        return std::nullopt;
+    }
+    fault = CoordinateFault::none;
     return static_cast<float>(value);
 }
 
-std::optional<double> parseDouble(std::string_view text) {
+std::optional<float> parseFloat(std::string_view text) {
+    CoordinateFault fault = CoordinateFault::none;
+    return parseFloat(text, fault);
+}
+
+std::optional<double> parseDouble(std::string_view text, CoordinateFault& fault) {
     const auto [value, ok] = parseNumber(text);
     if (!ok) {
+        fault = numberOutOfRange(text) ? CoordinateFault::outOfRange : CoordinateFault::notANumber;
         return std::nullopt;
     }
+    fault = CoordinateFault::none;
     return value;
+}
+
+// A number refused as the word's: past what its field holds, or no number.
+// The first argument that is no number at all decides over one out of range.
+Error numberRefusal(std::string_view word, std::initializer_list<CoordinateFault> faults) {
+    for (CoordinateFault fault : faults) {
+        if (fault == CoordinateFault::notANumber) {
+            return notANumber(word);
+        }
+    }
+    for (CoordinateFault fault : faults) {
+        if (fault == CoordinateFault::outOfRange) {
+            return outOfRange(word);
+        }
+    }
+    return notANumber(word);
 }
 
 // Splits at "," and hands every non-empty item to `take`; stops at the
@@ -74,8 +104,9 @@ std::optional<float> pickRadius(std::string_view text) {
 
 Result parsePress(std::string_view word, const CommandArguments& args) {
     Press press;
-    if (!parsePoint(args[0], args[1], press.point)) {
-        return notANumber(word);
+    CoordinateFault fault = CoordinateFault::none;
+    if (!parsePoint(args[0], args[1], press.point, fault)) {
+        return numberRefusal(word, {fault});
     }
     if (!parseModifiers(args[2], press.modifiers)) {
         return fail(asText(kBadArgument), asText(word) + ": unknown modifier in \"" + asText(args[2]) + "\"");
@@ -93,8 +124,9 @@ Result parsePress(std::string_view word, const CommandArguments& args) {
 
 Result parseRightClick(std::string_view word, const CommandArguments& args) {
     RightClick click;
-    if (!parsePoint(args[0], args[1], click.point)) {
-        return notANumber(word);
+    CoordinateFault fault = CoordinateFault::none;
+    if (!parsePoint(args[0], args[1], click.point, fault)) {
+        return numberRefusal(word, {fault});
     }
     if (!parseIds(args[2], click.ids)) {
         return badIds(word);
@@ -112,11 +144,14 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
         if (args.size() < 5 || args[0].empty()) {
             return missing(word);
         }
-        auto x = parseFloat(args[1]);
-        auto y = parseFloat(args[2]);
-        auto angle = parseFloat(args[3]);
+        CoordinateFault xFault = CoordinateFault::none;
+        CoordinateFault yFault = CoordinateFault::none;
+        CoordinateFault angleFault = CoordinateFault::none;
+        auto x = parseFloat(args[1], xFault);
+        auto y = parseFloat(args[2], yFault);
+        auto angle = parseFloat(args[3], angleFault);
         if (!x || !y || !angle) {
-            return notANumber(word);
+            return numberRefusal(word, {xFault, yFault, angleFault});
         }
         return made(PlaceObject{asText(args[0]), *x, *y, *angle, asText(args[4])});
     }
@@ -125,10 +160,15 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
             return missing(word);
         }
         auto id = parseInteger<int64_t>(args[0]);
-        auto x = parseFloat(args[1]);
-        auto y = parseFloat(args[2]);
-        if (!id || !x || !y) {
+        CoordinateFault xFault = CoordinateFault::none;
+        CoordinateFault yFault = CoordinateFault::none;
+        auto x = parseFloat(args[1], xFault);
+        auto y = parseFloat(args[2], yFault);
+        if (!id) {
             return notANumber(word);
+        }
+        if (!x || !y) {
+            return numberRefusal(word, {xFault, yFault});
         }
         return made(MoveObject{*id, *x, *y});
     }
@@ -137,9 +177,13 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
             return missing(word);
         }
         auto id = parseInteger<int64_t>(args[0]);
-        auto angle = parseFloat(args[1]);
-        if (!id || !angle) {
+        CoordinateFault fault = CoordinateFault::none;
+        auto angle = parseFloat(args[1], fault);
+        if (!id) {
             return notANumber(word);
+        }
+        if (!angle) {
+            return numberRefusal(word, {fault});
         }
         return made(RotateObject{*id, *angle});
     }
@@ -155,14 +199,16 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
 }
 
 // The words whose one argument is a required number.
-template <class Edit, class Parse>
-Result oneNumber(std::string_view word, std::string_view text, Parse parseValue) {
+template <class Edit, class Value>
+Result oneNumber(std::string_view word, std::string_view text,
+                 std::optional<Value> (*parseValue)(std::string_view, CoordinateFault&)) {
     if (text.empty()) {
         return missing(word);
     }
-    auto value = parseValue(text);
+    CoordinateFault fault = CoordinateFault::none;
+    auto value = parseValue(text, fault);
     if (!value) {
-        return notANumber(word);
+        return numberRefusal(word, {fault});
     }
     return made(Edit{*value});
 }
@@ -178,13 +224,25 @@ Result oneText(std::string_view word, std::string_view text) {
 }  // namespace
 
 bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoint>& point) {
+    CoordinateFault fault = CoordinateFault::none;
+    return parsePoint(x, y, point, fault);
+}
+
+bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoint>& point,
+                CoordinateFault& fault) {
     point.reset();
+    fault = CoordinateFault::none;
     if (x.empty() && y.empty()) {
         return true;
     }
-    auto px = parseFloat(x);
-    auto py = parseFloat(y);
+    CoordinateFault xFault = CoordinateFault::none;
+    CoordinateFault yFault = CoordinateFault::none;
+    auto px = parseFloat(x, xFault);
+    auto py = parseFloat(y, yFault);
     if (!px || !py) {
+        fault = xFault == CoordinateFault::notANumber || yFault == CoordinateFault::notANumber
+                    ? CoordinateFault::notANumber
+                    : CoordinateFault::outOfRange;
         return false;
     }
     point = PolygonPoint{*px, *py};
@@ -317,8 +375,9 @@ std::variant<Command, Error> parseEdit(std::string_view word, const CommandArgum
     }
     if (word == "map.drag" || word == "edit.paste") {
         std::optional<PolygonPoint> point;
-        if (!parsePoint(args[0], args[1], point)) {
-            return notANumber(word);
+        CoordinateFault fault = CoordinateFault::none;
+        if (!parsePoint(args[0], args[1], point, fault)) {
+            return numberRefusal(word, {fault});
         }
         if (word == "map.drag") {
             return made(Drag{point});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/editor/commands/command.h"
+#include "core/terrain/area_limits.h"
 #include "core/terrain/command_arguments.h"
 
 namespace qor_editor::commands {
@@ -25,6 +26,10 @@ std::variant<DictValue, Error> parseDictValue(std::string_view word, const Comma
 // Both texts empty: no point. Otherwise both must be numbers that fit a
 // float; false leaves the point cleared.
 bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoint>& point);
+// The same, saying why it is false: a text that is no number, or only a
+// number too large for a float (1e308).
+bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoint>& point,
+                CoordinateFault& fault);
 // Comma-separated "shift", "alt", "cmd"; empty items are skipped. False on
 // any other item.
 bool parseModifiers(std::string_view text, Modifiers& modifiers);

@@ -6,7 +6,10 @@
 #include "core/mapfile/cliff_rule.h"
 #include "core/terrain/terrain_error.h"
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 #include "document_test_support.h"
 
 namespace qor_editor {
@@ -65,6 +68,43 @@ TEST(HeightEditor, RaiseStrokeRepeatsEverySixtyMillisecondsAndIsOneStep) {
     EXPECT_EQ(doc->file.terrain, before);
     doc->redo();
     EXPECT_EQ(doc->file.terrain, after);
+}
+
+// A brush over the edge raises what lies under it, not the edge nearest to
+// the pointer; one that weighs no sample of the map raises nothing.
+TEST(HeightEditor, ABrushOverTheEdgeRaisesWhatLiesUnderIt) {
+    struct Row {
+        const char* name;
+        PolygonPoint point;
+        std::vector<std::pair<int, int>> raised;
+    };
+    const Row rows[] = {
+        {"on the map", worldOf(6, 6), {{6, 6}, {7, 6}, {6, 7}, {7, 7}}},
+        {"its centre a sample before the first", worldOf(-1, 5), {{0, 5}, {0, 6}}},
+        {"its centre on the last sample", worldOf(11, 5), {{11, 5}, {11, 6}}},
+        {"its centre two samples before the first", worldOf(-2, 5), {}},
+        {"its centre a sample past the last", worldOf(12, 5), {}},
+        {"far off", PolygonPoint{1e9f, 1000}, {}},
+        {"at minus two to the 31st", PolygonPoint{-2147483648.0f, 30}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = flatMap();
+        HeightStroke stroke;
+        doc->begin();
+        HeightEditor::beginStroke(*doc, HeightTool::raise, stroke);
+        EXPECT_EQ(HeightEditor::applyBrush(*doc, hardBrush(BrushShape::round, 3), stroke, row.point, std::nullopt),
+                  !row.raised.empty());
+        doc->commit();
+        const MapTerrain& t = doc->file.terrain;
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                const bool raised =
+                    std::find(row.raised.begin(), row.raised.end(), std::make_pair(x, y)) != row.raised.end();
+                EXPECT_EQ(sample(*doc, x, y), raised ? 13 : 10) << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST(HeightEditor, WithoutTimesEveryApplicationCounts) {

@@ -339,10 +339,15 @@ TEST(PassabilityEditor, BrushAtTheEdgeReachesTheBitsPastTheCellsAndUndoes) {
     const std::string initial = document_test::stateOf(*doc);
     PassabilityStroke stroke;
     PassabilityEditor::beginStroke(PassabilityToolState{}, stroke);
-    // Far east and south: the centre is held at the last sample (11, 9).
     doc->begin();
+    // Far east and south the brush reaches no cell: nothing is painted at
+    // the edge nearest to it.
+    EXPECT_FALSE(PassabilityEditor::applyBrush(*doc, brushOf(BrushShape::square, 3), stroke,
+                                               PolygonPoint{5000, 5000}));
+    EXPECT_TRUE(impassable(*doc).empty());
+    // Hanging over the corner, centred on the last sample (11, 9).
     EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brushOf(BrushShape::square, 3), stroke,
-                                              PolygonPoint{5000, 5000}));
+                                              PolygonPoint{95, 75}));
     doc->commit();
     EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"10,8", "11,8", "10,9", "11,9"}));
     ASSERT_TRUE(doc->undo());
@@ -361,14 +366,14 @@ TEST(PassabilityEditor, PointsThatAreNoNumberOrFarOffAreSafe) {
     EXPECT_FALSE(PassabilityEditor::applyBrush(*doc, brush, stroke, PolygonPoint{5, inf}));
     EXPECT_FALSE(stroke.lastPoint.has_value());
     EXPECT_TRUE(impassable(*doc).empty());
-    // A drag between the float range's ends finishes and paints only the corners it is held at.
+    // A drag between the float range's ends finishes. Neither end reaches
+    // the map; of its steps (each far longer than the map) only the one at
+    // world 0, 0 lands on it, and paints the cell there.
     const float most = std::numeric_limits<float>::max();
-    EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brush, stroke, PolygonPoint{-most, -most}));
+    EXPECT_FALSE(PassabilityEditor::applyBrush(*doc, brush, stroke, PolygonPoint{-most, -most}));
+    EXPECT_TRUE(impassable(*doc).empty()) << "nothing at the corner nearest to the far point";
     EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brush, stroke, PolygonPoint{most, most}));
-    const std::vector<std::string> cells = impassable(*doc);
-    ASSERT_FALSE(cells.empty());
-    EXPECT_EQ(cells.front(), "0,0");
-    EXPECT_EQ(cells.back(), "11,9");
+    EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"2,2"}));
 }
 
 TEST(PassabilityEditor, AHeightEditRewritesAPaintedCellByTheRule) {

@@ -1,0 +1,288 @@
+// A press or drag of a brush (Raise, Lower, Plateau, Smooth, Paint,
+// Passability) whose brush reaches no cell of the map, and a ramp end off
+// the map, are refused with the note of a point off the map, through the C
+// interface and the agent alike: the ground and its undo history stay as
+// they were, and nothing is edited at the edge nearest the point. A brush
+// hanging over the edge is taken. A coordinate too large for a float is out
+// of range, not "not a number".
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/agent/json_text.h"
+#include "core/agent/socket_client.h"
+#include "core/editor_core_c.h"
+#include "fixtures/stored_terrain.h"
+#include "opened_map_core.h"
+
+namespace {
+
+using qor_editor::agent::json;
+using agent_test::waitedCommand;
+
+// The tools whose press or drag takes a point of the ground, with the brush
+// at its defaults (round, 3 samples, a feather of 3). How far a brush
+// reaches past the edge differs: a feathered one about 4 samples, Smooth
+// (no feather) and the cell brushes a sample.
+struct Tool {
+    const char* name;
+    std::vector<std::string> setup;
+    bool brush;  // false: the ramp, whose ends must lie on the map
+    // The last and the first x (at y 30) past the right and left edges
+    // from which the brush still reaches, and the next beyond.
+    std::string lastRight, pastRight, lastLeft, pastLeft;
+};
+
+const std::vector<Tool>& tools() {
+    static const std::vector<Tool> rows = {
+        {"raise", {"terrain.tool\traise"}, true, "129", "130", "-60", "-60.5"},
+        {"lower", {"terrain.tool\tlower"}, true, "129", "130", "-60", "-60.5"},
+        {"plateau", {"terrain.tool\tplateau"}, true, "129", "130", "-60", "-60.5"},
+        {"smooth", {"terrain.tool\tsmooth"}, true, "99", "100", "-30", "-30.5"},
+        {"paint", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01"}, true, "99", "100", "-30", "-30.5"},
+        {"passability", {"terrain.tool\tpassability"}, true, "99", "100", "-30", "-30.5"},
+        {"ramp", {"terrain.tool\tramp"}, false, "", "", "", ""},
+    };
+    return rows;
+}
+
+struct PointRow {
+    std::string name;
+    std::string x, y;
+    std::string note;  // the refusal's; empty when taken
+    bool parsed = false;  // refused as the line is read, whatever is queued
+};
+
+std::string offTheMap(const std::string& x, const std::string& y) {
+    return "The point " + x + ", " + y + " is outside the map";
+}
+
+// The sample map has cells of 10 units, 12 x 10 samples and a border of 2:
+// it reaches from -20 to 90 across and from -20 to 70 up.
+std::vector<PointRow> pointsFor(const Tool& tool, const std::string& word) {
+    auto hanging = [&](const std::string& name, const std::string& x) {
+        return PointRow{name, x, "30", tool.brush ? "" : offTheMap(x, "30")};
+    };
+    std::vector<PointRow> rows = {
+        {"inside", "30", "30", ""},
+        hanging("hanging over the edge", "95"),
+        hanging("exactly one past the last cell", "90"),
+        {"far off", "1e9", "1000", offTheMap("1000000000", "1000")},
+        {"at 2^31", "2147483648", "30", offTheMap("2147483648", "30")},
+        {"at -2^31", "30", "-2147483648", offTheMap("30", "-2147483648")},
+        {"too large for a float", "1e308", "0", word + ": out of range", true},
+        {"too large for a double", "30", "-1e400", word + ": out of range", true},
+    };
+    if (tool.brush) {
+        rows.push_back({"the farthest right the brush reaches", tool.lastRight, "30", ""});
+        rows.push_back({"right, past the brush's reach", tool.pastRight, "30", offTheMap(tool.pastRight, "30")});
+        rows.push_back({"the farthest left the brush reaches", tool.lastLeft, "30", ""});
+        rows.push_back({"left, past the brush's reach", tool.pastLeft, "30", offTheMap(tool.pastLeft, "30")});
+    }
+    return rows;
+}
+
+// One line under test: a press at the point (its stroke dragged on the
+// map), or a drag to it from a press on the map.
+struct Case {
+    std::string name;
+    const Tool* tool;
+    PointRow point;
+    std::vector<std::string> before;  // run first
+    std::string line;
+    std::vector<std::string> after;   // end the stroke
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const Tool& tool : tools()) {
+        for (const PointRow& point : pointsFor(tool, "map.press")) {
+            all.push_back({std::string(tool.name) + ", a press " + point.name, &tool, point, {},
+                           "map.press\t" + point.x + "\t" + point.y, {"map.drag\t60\t50", "map.release"}});
+        }
+        for (const PointRow& point : pointsFor(tool, "map.drag")) {
+            all.push_back({std::string(tool.name) + ", a drag " + point.name, &tool, point, {"map.press\t30\t30"},
+                           "map.drag\t" + point.x + "\t" + point.y, {"map.release"}});
+        }
+    }
+    return all;
+}
+
+class BrushReach : public editor_test::OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        qor_test::writeTexturedGame(dir / "Game", {{"TEDesert1", 128}, {"TEGrass01", 128}});
+        core.reset();  // driven through the C interface instead
+        ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+        initialized = true;
+        ASSERT_STREQ(qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_EQ(query("SELECT state FROM map"), "ready");
+        ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+    }
+    void TearDown() override {
+        if (initialized) {
+            qor_editor_shutdown();
+        }
+    }
+
+    // The ground as the store shows it: heights (in the chunks' vertices),
+    // tiles and passability bits.
+    std::string ground() {
+        return query("SELECT group_concat(hex(vertices), '') FROM (SELECT vertices FROM map_terrain ORDER BY y, x)") +
+               "|" +
+               query("SELECT hex(tile_indexes) || hex(blend_tile_indexes) || hex(cell_cliff_state) FROM "
+                     "map_terrain_data");
+    }
+    std::string history() { return query("SELECT undo_count || ',' || redo_count FROM map"); }
+
+    void send(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            ASSERT_STREQ(qor_editor_send(line.c_str()), "") << line;
+        }
+        ASSERT_TRUE(qor_test::settleCoreC());
+    }
+    // The tool chosen and the note cleared, so each case reads its own.
+    void begin(const Case& row) {
+        send(row.tool->setup);
+        send({"note.clear"});
+        send(row.before);
+        undoCount = history();
+    }
+    // The stroke ended and every step it made undone, so the next case
+    // starts from the map as it was opened.
+    void finish(const Case& row) {
+        send(row.after);
+        for (int i = 0; i < 8 && history().rfind("0,", 0) != 0; ++i) {
+            send({"map.undo"});
+        }
+        ASSERT_EQ(history().substr(0, 2), "0,") << "back to the opened map";
+    }
+
+    std::pair<std::string, json> ask(agent_test::Client& client, const std::string& line) {
+        client.send(waitedCommand(line));
+        const auto response = agent_test::exchange(
+            client, [] { qor_editor_update(); }, 400);
+        if (!response) {
+            return {"none", json::object()};
+        }
+        return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
+    }
+
+    bool initialized = false;
+    std::string undoCount;
+};
+
+TEST_F(BrushReach, PointsThatNoBrushReachesAreRefusedThroughTheInterface) {
+    const std::string opened = ground();
+    for (const Case& row : cases()) {
+        SCOPED_TRACE(row.name);
+        begin(row);
+        const std::string before = ground();
+        const std::string reply = qor_editor_send(row.line.c_str());
+        ASSERT_TRUE(qor_test::settleCoreC());
+        if (row.point.note.empty()) {
+            EXPECT_EQ(reply, "");
+            EXPECT_NE(query("SELECT note_kind FROM map_editor"), "error") << query("SELECT note FROM map_editor");
+            if (row.before.empty()) {
+                // A press is one stroke, one undo step, whatever its drag does.
+                send(row.after);
+                EXPECT_NE(ground(), opened) << "the brush edited the ground under it";
+                EXPECT_EQ(history(), "1,0");
+            }
+        } else {
+            EXPECT_EQ(reply, "error:bad_argument");
+            EXPECT_EQ(query("SELECT note FROM map_editor"), row.point.note);
+            EXPECT_EQ(query("SELECT note_kind FROM map_editor"), "error");
+            EXPECT_EQ(ground(), before) << "nothing edited at the edge";
+            EXPECT_EQ(history(), undoCount) << "no undo step";
+            if (row.before.empty()) {
+                send(row.after);
+                EXPECT_EQ(history(), undoCount) << "the refused press began no stroke";
+                if (row.tool->brush) {
+                    EXPECT_EQ(ground(), opened) << "and its drag and release edit nothing";
+                }
+            }
+        }
+        finish(row);
+    }
+}
+
+TEST_F(BrushReach, PointsThatNoBrushReachesAreRefusedThroughTheAgent) {
+    agent_test::Client client(static_cast<std::uint16_t>(qor_editor_agent_port()));
+    for (const Case& row : cases()) {
+        SCOPED_TRACE(row.name);
+        begin(row);
+        const std::string before = ground();
+        const auto [status, body] = ask(client, row.line);
+        if (row.point.note.empty()) {
+            EXPECT_EQ(status, "200") << body.dump();
+            EXPECT_EQ(body.value("ok", false), true);
+        } else {
+            EXPECT_EQ(status, "400") << body.dump();
+            EXPECT_EQ(body.value("error", ""), "error:bad_argument");
+            EXPECT_EQ(body.value("note", ""), row.point.note);
+            EXPECT_EQ(ground(), before) << "nothing edited at the edge";
+            EXPECT_EQ(history(), undoCount) << "no undo step";
+        }
+        finish(row);
+    }
+}
+
+// Queued behind another edit, which may change the tool or the map first,
+// a press or drag is checked at its turn: refused there with the same note,
+// its answer says so, and the ground is as it was.
+TEST_F(BrushReach, APointQueuedBehindAnEditIsCheckedAtItsTurn) {
+    for (const Case& row : cases()) {
+        if (row.point.note.empty() || row.point.parsed) {
+            continue;
+        }
+        SCOPED_TRACE(row.name);
+        begin(row);
+        const std::string before = ground();
+        ASSERT_STREQ(qor_editor_send("map.rotate\t1\t0.5"), "");
+        EXPECT_STREQ(qor_editor_send(row.line.c_str()), "") << "the tool may change before its turn";
+        ASSERT_TRUE(qor_test::settleCoreC());
+        EXPECT_EQ(query("SELECT note FROM map_editor"), row.point.note);
+        EXPECT_EQ(query("SELECT note_kind FROM map_editor"), "error");
+        EXPECT_EQ(ground(), before);
+
+        // Through the agent: a client's edit ahead of it, both at once. A
+        // busy machine may bring the second only once the first has run, when
+        // it is refused at once: then both are sent again.
+        std::optional<std::string> first;
+        std::optional<std::string> second;
+        for (int attempt = 0; attempt < 20 && (!second || second->substr(9, 3) == "400"); ++attempt) {
+            agent_test::Client ahead(static_cast<std::uint16_t>(qor_editor_agent_port()));
+            agent_test::Client behind(static_cast<std::uint16_t>(qor_editor_agent_port()));
+            ahead.send(waitedCommand("map.rotate\t1\t0.25"));
+            behind.send(waitedCommand(row.line));
+            first.reset();
+            second.reset();
+            for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
+                qor_editor_update();
+                ahead.pump();
+                behind.pump();
+                first = first ? first : ahead.take();
+                second = second ? second : behind.take();
+            }
+            ASSERT_TRUE(first && second);
+        }
+        EXPECT_EQ(first->substr(9, 3), "200") << *first;
+        EXPECT_EQ(second->substr(9, 3), "409") << *second;
+        const json body = json::parse(agent_test::responseBody(*second));
+        EXPECT_EQ(body.value("error", ""), "error:refused");
+        EXPECT_EQ(body.value("note", ""), row.point.note);
+        EXPECT_EQ(ground(), before) << "nothing edited at the edge";
+        finish(row);
+    }
+}
+
+}  // namespace
