@@ -101,7 +101,8 @@ std::string MapEditor::pointerRefusal(const commands::Press& press) const {
     }
     if (state_.heightTool()) {
         return brushRefusal(
-            HeightEditor::brushReaches(*document_, state_.heights, heightToolNamed(state_.tool), point), point);
+            HeightEditor::brushReaches(*document_, state_.heights, heightToolNamed(state_.tool), point),
+            point);
     }
     if (state_.tool == "paint") {
         return brushRefusal(TextureEditor::brushReaches(*document_, state_.heights, point), point);
@@ -122,8 +123,8 @@ std::string MapEditor::pointerRefusal(const commands::Drag& drag) const {
         return offTheMapNote(document_->file.terrain, point.x, point.y);
     }
     if (gesture == "brush" && heightStroke_) {
-        return brushRefusal(HeightEditor::brushReaches(*document_, state_.heights, heightStroke_->tool, point),
-                            point);
+        return brushRefusal(
+            HeightEditor::brushReaches(*document_, state_.heights, heightStroke_->tool, point), point);
     }
     if (gesture == "paint" && textureStroke_) {
         return brushRefusal(TextureEditor::brushReaches(*document_, state_.heights, point), point);

@@ -30,7 +30,8 @@ struct PassabilityEditor {
     static void beginStroke(const PassabilityToolState& state, PassabilityStroke& stroke);
     // Whether the brush under a world point reaches the map: always on the
     // map; off it, when it visits a cell of the height map.
-    static bool brushReaches(const MapDocument& document, const HeightToolState& brush, const PolygonPoint& point);
+    static bool brushReaches(const MapDocument& document, const HeightToolState& brush,
+                             const PolygonPoint& point);
     // Paints under the brush along the way from the last pointer position,
     // a brush step at least every 5 world units. Only the brush's shape and
     // width are used. False when no cell changed. A brush over the edge

@@ -61,7 +61,8 @@ struct TextureEditor {
                                       const TexturePalette& palette, TextureStroke& stroke);
     // Whether the brush under a world point reaches the map: always on the
     // map; off it, when it visits a cell of the height map.
-    static bool brushReaches(const MapDocument& document, const HeightToolState& brush, const PolygonPoint& point);
+    static bool brushReaches(const MapDocument& document, const HeightToolState& brush,
+                             const PolygonPoint& point);
     // Lays the stroke's class under the brush at steps of at most 5 world
     // units from the last point; blending waits for endStroke. A brush over
     // the edge lays it where it lies; a step that reaches the map nowhere

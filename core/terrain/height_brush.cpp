@@ -105,8 +105,8 @@ void BrushFalloff::centerIndex(const MapTerrain& terrain, const PolygonPoint& po
     y = centreOnAxis(point.y, width, terrain.border, terrain.height);
 }
 
-bool BrushFalloff::pointedIndex(const MapTerrain& terrain, const PolygonPoint& point, int32_t width, int32_t& x,
-                                int32_t& y) {
+bool BrushFalloff::pointedIndex(const MapTerrain& terrain, const PolygonPoint& point, int32_t width,
+                                int32_t& x, int32_t& y) {
     const double ix = indexOnAxis(point.x, width, terrain.border);
     const double iy = indexOnAxis(point.y, width, terrain.border);
     // Compared in double first, so the conversion below is always in range.
@@ -184,8 +184,8 @@ void HeightBrush::extent(const HeightToolState& state, HeightTool tool, int32_t&
     high = n - n / 2;
 }
 
-bool HeightBrush::reaches(const MapTerrain& terrain, const HeightToolState& state, HeightTool tool, int32_t cx,
-                          int32_t cy) {
+bool HeightBrush::reaches(const MapTerrain& terrain, const HeightToolState& state, HeightTool tool,
+                          int32_t cx, int32_t cy) {
     if (tool == HeightTool::ramp) {
         return false;
     }

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/document/map_document.h"
-#include "core/mapfile/cliff_rule.h"
-#include "core/terrain/terrain_error.h"
-
 #include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "core/document/map_document.h"
+#include "core/mapfile/cliff_rule.h"
+#include "core/terrain/terrain_error.h"
 #include "document_test_support.h"
 
 namespace qor_editor {
@@ -93,8 +93,9 @@ TEST(HeightEditor, ABrushOverTheEdgeRaisesWhatLiesUnderIt) {
         HeightStroke stroke;
         doc->begin();
         HeightEditor::beginStroke(*doc, HeightTool::raise, stroke);
-        EXPECT_EQ(HeightEditor::applyBrush(*doc, hardBrush(BrushShape::round, 3), stroke, row.point, std::nullopt),
-                  !row.raised.empty());
+        EXPECT_EQ(
+            HeightEditor::applyBrush(*doc, hardBrush(BrushShape::round, 3), stroke, row.point, std::nullopt),
+            !row.raised.empty());
         doc->commit();
         const MapTerrain& t = doc->file.terrain;
         for (int y = 0; y < t.height; ++y) {

@@ -346,8 +346,8 @@ TEST(PassabilityEditor, BrushAtTheEdgeReachesTheBitsPastTheCellsAndUndoes) {
                                                PolygonPoint{5000, 5000}));
     EXPECT_TRUE(impassable(*doc).empty());
     // Hanging over the corner, centred on the last sample (11, 9).
-    EXPECT_TRUE(PassabilityEditor::applyBrush(*doc, brushOf(BrushShape::square, 3), stroke,
-                                              PolygonPoint{95, 75}));
+    EXPECT_TRUE(
+        PassabilityEditor::applyBrush(*doc, brushOf(BrushShape::square, 3), stroke, PolygonPoint{95, 75}));
     doc->commit();
     EXPECT_EQ(impassable(*doc), (std::vector<std::string>{"10,8", "11,8", "10,9", "11,9"}));
     ASSERT_TRUE(doc->undo());

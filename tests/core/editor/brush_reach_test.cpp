@@ -21,8 +21,8 @@
 
 namespace {
 
-using qor_editor::agent::json;
 using agent_test::waitedCommand;
+using qor_editor::agent::json;
 
 // The tools whose press or drag takes a point of the ground, with the brush
 // at its defaults (round, 3 samples, a feather of 3). How far a brush
@@ -53,7 +53,7 @@ const std::vector<Tool>& tools() {
 struct PointRow {
     std::string name;
     std::string x, y;
-    std::string note;  // the refusal's; empty when taken
+    std::string note;     // the refusal's; empty when taken
     bool parsed = false;  // refused as the line is read, whatever is queued
 };
 
@@ -79,7 +79,8 @@ std::vector<PointRow> pointsFor(const Tool& tool, const std::string& word) {
     };
     if (tool.brush) {
         rows.push_back({"the farthest right the brush reaches", tool.lastRight, "30", ""});
-        rows.push_back({"right, past the brush's reach", tool.pastRight, "30", offTheMap(tool.pastRight, "30")});
+        rows.push_back(
+            {"right, past the brush's reach", tool.pastRight, "30", offTheMap(tool.pastRight, "30")});
         rows.push_back({"the farthest left the brush reaches", tool.lastLeft, "30", ""});
         rows.push_back({"left, past the brush's reach", tool.pastLeft, "30", offTheMap(tool.pastLeft, "30")});
     }
@@ -94,19 +95,27 @@ struct Case {
     PointRow point;
     std::vector<std::string> before;  // run first
     std::string line;
-    std::vector<std::string> after;   // end the stroke
+    std::vector<std::string> after;  // end the stroke
 };
 
 std::vector<Case> cases() {
     std::vector<Case> all;
     for (const Tool& tool : tools()) {
         for (const PointRow& point : pointsFor(tool, "map.press")) {
-            all.push_back({std::string(tool.name) + ", a press " + point.name, &tool, point, {},
-                           "map.press\t" + point.x + "\t" + point.y, {"map.drag\t60\t50", "map.release"}});
+            all.push_back({std::string(tool.name) + ", a press " + point.name,
+                           &tool,
+                           point,
+                           {},
+                           "map.press\t" + point.x + "\t" + point.y,
+                           {"map.drag\t60\t50", "map.release"}});
         }
         for (const PointRow& point : pointsFor(tool, "map.drag")) {
-            all.push_back({std::string(tool.name) + ", a drag " + point.name, &tool, point, {"map.press\t30\t30"},
-                           "map.drag\t" + point.x + "\t" + point.y, {"map.release"}});
+            all.push_back({std::string(tool.name) + ", a drag " + point.name,
+                           &tool,
+                           point,
+                           {"map.press\t30\t30"},
+                           "map.drag\t" + point.x + "\t" + point.y,
+                           {"map.release"}});
         }
     }
     return all;
@@ -136,10 +145,13 @@ protected:
     // The ground as the store shows it: heights (in the chunks' vertices),
     // tiles and passability bits.
     std::string ground() {
-        return query("SELECT group_concat(hex(vertices), '') FROM (SELECT vertices FROM map_terrain ORDER BY y, x)") +
+        return query(
+                   "SELECT group_concat(hex(vertices), '') FROM (SELECT vertices FROM map_terrain ORDER BY "
+                   "y, x)") +
                "|" +
-               query("SELECT hex(tile_indexes) || hex(blend_tile_indexes) || hex(cell_cliff_state) FROM "
-                     "map_terrain_data");
+               query(
+                   "SELECT hex(tile_indexes) || hex(blend_tile_indexes) || hex(cell_cliff_state) FROM "
+                   "map_terrain_data");
     }
     std::string history() { return query("SELECT undo_count || ',' || redo_count FROM map"); }
 
@@ -190,7 +202,8 @@ TEST_F(BrushReach, PointsThatNoBrushReachesAreRefusedThroughTheInterface) {
         ASSERT_TRUE(qor_test::settleCoreC());
         if (row.point.note.empty()) {
             EXPECT_EQ(reply, "");
-            EXPECT_NE(query("SELECT note_kind FROM map_editor"), "error") << query("SELECT note FROM map_editor");
+            EXPECT_NE(query("SELECT note_kind FROM map_editor"), "error")
+                << query("SELECT note FROM map_editor");
             if (row.before.empty()) {
                 // A press is one stroke, one undo step, whatever its drag does.
                 send(row.after);
