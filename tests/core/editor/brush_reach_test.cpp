@@ -24,28 +24,41 @@ namespace {
 using agent_test::waitedCommand;
 using qor_editor::agent::json;
 
-// The tools whose press or drag takes a point of the ground, with the brush
-// at its defaults (round, 3 samples, a feather of 3). How far a brush
-// reaches past the edge differs: a feathered one about 4 samples, Smooth
-// (no feather) and the cell brushes a sample.
+// The tools whose press or drag takes a point of the ground, at the brush's
+// defaults (round, 3 samples, a feather of 3) unless a row says otherwise.
+// How far a brush reaches past the edge differs: a feathered one about 4
+// samples, Smooth (no feather) and the cell brushes a sample, one a sample
+// wide nothing beyond the last cell.
 struct Tool {
     const char* name;
     std::vector<std::string> setup;
     bool brush;  // false: the ramp, whose ends must lie on the map
-    // The last and the first x (at y 30) past the right and left edges
-    // from which the brush still reaches, and the next beyond.
+    bool hangs;  // a brush centred just past the right edge still reaches
+    // The farthest x (at y 30) past the right and left edges from which the
+    // brush still reaches, and the nearest beyond it.
     std::string lastRight, pastRight, lastLeft, pastLeft;
 };
 
+const std::string kDefaultBrush = "terrain.brush\tround\t30\t30";
+
 const std::vector<Tool>& tools() {
     static const std::vector<Tool> rows = {
-        {"raise", {"terrain.tool\traise"}, true, "129", "130", "-60", "-60.5"},
-        {"lower", {"terrain.tool\tlower"}, true, "129", "130", "-60", "-60.5"},
-        {"plateau", {"terrain.tool\tplateau"}, true, "129", "130", "-60", "-60.5"},
-        {"smooth", {"terrain.tool\tsmooth"}, true, "99", "100", "-30", "-30.5"},
-        {"paint", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01"}, true, "99", "100", "-30", "-30.5"},
-        {"passability", {"terrain.tool\tpassability"}, true, "99", "100", "-30", "-30.5"},
-        {"ramp", {"terrain.tool\tramp"}, false, "", "", "", ""},
+        {"raise", {"terrain.tool\traise", kDefaultBrush}, true, true, "129", "130", "-60", "-60.5"},
+        {"lower", {"terrain.tool\tlower", kDefaultBrush}, true, true, "129", "130", "-60", "-60.5"},
+        {"plateau", {"terrain.tool\tplateau", kDefaultBrush}, true, true, "129", "130", "-60", "-60.5"},
+        {"smooth", {"terrain.tool\tsmooth", kDefaultBrush}, true, true, "99", "100", "-30", "-30.5"},
+        {"paint", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01", kDefaultBrush}, true, true, "99", "100",
+         "-30", "-30.5"},
+        {"passability", {"terrain.tool\tpassability", kDefaultBrush}, true, true, "99", "100", "-30", "-30.5"},
+        // A square a sample wide changes its centre sample alone: past the
+        // last cell that is the last column of samples, which closes the
+        // cell, while before the first there is none. A round brush a cell
+        // wide paints its own cell alone.
+        {"raise, a square one sample wide", {"terrain.tool\traise", "terrain.brush\tsquare\t10\t0"}, true, true,
+         "99.5", "100", "-20", "-20.5"},
+        {"paint, one cell wide", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01", "terrain.brush\tround\t10\t0"},
+         true, false, "89.5", "90", "-20", "-20.5"},
+        {"ramp", {"terrain.tool\tramp"}, false, false, "", "", "", ""},
     };
     return rows;
 }
@@ -65,7 +78,7 @@ std::string offTheMap(const std::string& x, const std::string& y) {
 // it reaches from -20 to 90 across and from -20 to 70 up.
 std::vector<PointRow> pointsFor(const Tool& tool, const std::string& word) {
     auto hanging = [&](const std::string& name, const std::string& x) {
-        return PointRow{name, x, "30", tool.brush ? "" : offTheMap(x, "30")};
+        return PointRow{name, x, "30", tool.hangs ? "" : offTheMap(x, "30")};
     };
     std::vector<PointRow> rows = {
         {"inside", "30", "30", ""},
