@@ -36,6 +36,23 @@ void expectNumberCases() {
 
 TEST(NumberGrammar, ParsesOnlyWholeDecimalNumbers) { expectNumberCases(); }
 
+// A refused text is out of range only when it is a number of the grammar
+// whose value a double cannot hold; a number parseNumber takes is not.
+TEST(NumberGrammar, TellsANumberOutOfRangeFromNoNumber) {
+    struct Row {
+        const char* text;
+        bool outOfRange;
+    };
+    const Row rows[] = {
+        {"1e400", true}, {"-1e400", true}, {"+1e999", true}, {"1e-400", true}, {"1e308", false},
+        {"5", false},    {"", false},      {"1e", false},    {"inf", false},   {"1e400x", false},
+        {" 1e400", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(qor_editor::commands::numberOutOfRange(row.text), row.outOfRange) << "text \"" << row.text << "\"";
+    }
+}
+
 TEST(NumberGrammar, IgnoresTheProcessLocale) {
     const char* commaLocales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"};
     std::string previous = std::setlocale(LC_ALL, nullptr);
