@@ -39,6 +39,7 @@ function(qor_app_test_folder folder)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qor_app_test_main qor_test_fixtures
     GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE QOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  qor_test_code(${name})
   set(display "")
   if(ARG_DISPLAY)
     set(display "--display")

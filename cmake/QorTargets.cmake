@@ -18,6 +18,13 @@ function(qor_core_library name)
   set_property(GLOBAL APPEND PROPERTY QOR_CORE_LIBS ${name})
 endfunction()
 
+# A test program's own code is compiled with less optimisation than the code
+# it tests: test code is nearly half of what CI compiles, and what a test
+# waits on is the libraries' speed, which keep theirs.
+function(qor_test_code name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # One GoogleTest program per test folder: tests/core/qsl -> test_core_qsl.
 # qor_test_folder(core/qsl DEPS core_qsl)
 function(qor_test_folder folder)
@@ -30,6 +37,7 @@ function(qor_test_folder folder)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qor_test_fixtures GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  qor_test_code(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
