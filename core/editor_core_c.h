@@ -75,6 +75,11 @@ int qor_editor_edit_state(int32_t* undo_count, int32_t* redo_count);
    empty before any. *serial, when not null, gets a number raised with each
    such failure. Valid until the next call. */
 const char* qor_editor_work_failure(uint64_t* serial);
+/* The serial of the editor's note as the core holds it, which the store's
+   editor row shows only once it takes the write. It moves with every note
+   the core sets; work the store refused and the core took back puts back
+   the note, and the serial, it had before that work. 0 without a core. */
+int64_t qor_editor_note_serial(void);
 const char* qor_editor_db_path(void);
 void qor_editor_shutdown(void);
 int qor_editor_agent_port(void);

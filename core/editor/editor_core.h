@@ -152,6 +152,9 @@ public:
     std::optional<agent::EditState> editState() const override;
     // The last failure of a job's work the core met, whatever its line.
     agent::WorkFailure workFailure() const { return workFailure_; }
+    // The serial of the editor's note as the core holds it, which the
+    // store's editor row shows once it takes the write.
+    int64_t noteSerial() const { return editor.state().noteSerial; }
     std::string refusalNote() const override { return refusalNote_; }
     std::shared_ptr<const agent::LineWork> lineWork() const override { return lastLine_; }
     void update();

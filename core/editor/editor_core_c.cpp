@@ -178,6 +178,10 @@ const char* qor_editor_work_failure(uint64_t* serial) {
     return workFailureText.c_str();
 }
 
+int64_t qor_editor_note_serial(void) {
+    return coreSlot ? coreSlot->noteSerial() : 0;
+}
+
 const char* qor_editor_start_error(void) { return startError.c_str(); }
 
 int qor_editor_store_in_use(void) { return storeInUse ? 1 : 0; }

@@ -43,6 +43,7 @@ CoreCalls CoreCalls::editorCore() {
         const char* note = qor_editor_work_failure(&serial);
         return StoreChanges::WorkFailure{serial, note != nullptr ? note : ""};
     };
+    calls.noteSerial = [] { return static_cast<std::int64_t>(qor_editor_note_serial()); };
     calls.agentPort = [] { return qor_editor_agent_port(); };
     calls.nanoseconds = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -192,6 +193,12 @@ private:
                 batch.coreEdit = edit;
             }
         }
+        if (calls_.noteSerial) {
+            if (const std::int64_t serial = calls_.noteSerial(); serial != coreNoteSerial_) {
+                coreNoteSerial_ = serial;
+                batch.coreNoteSerial = serial;
+            }
+        }
         if (calls_.workFailure) {
             StoreChanges::WorkFailure failure = calls_.workFailure();
             if (failure.serial != workFailureSerial_) {
@@ -242,6 +249,7 @@ private:
     std::string keptMap_;  // as last published
     std::string keptMapPath_;  // as last published
     StoreChanges::CoreEdit coreEdit_;      // as last published
+    std::int64_t coreNoteSerial_ = 0;      // as last published
     std::uint64_t workFailureSerial_ = 0;  // as last published
     QTimer* agentTimer_ = nullptr;
 };

@@ -165,8 +165,10 @@ public:
     // core took back because the store could not record it. `unrecorded`:
     // the store's fault, so a field that sent it shows what the map holds
     // again. refusalChanged comes with every refusal, the same words again
-    // too. It stands until the core's note moves on, the store takes writes
-    // again (for an unrecorded one) or another map opens.
+    // too. It stands until the store shows a note the core set after it (or
+    // the core's own error note on the refused work), or another map opens.
+    // The store taking writes again does not end it: a disk that has room a
+    // second later must not leave the refused work unexplained.
     struct Refusal {
         std::string text;
         bool unrecorded = false;
@@ -502,6 +504,11 @@ private:
     void setRefusal(std::string text, bool unrecorded);
     void clearRefusal();
     Refusal refusal_;
+    // The core's note serial as last read, and the one the refusal stands
+    // against: the core's note as the refused work left it, followed while
+    // the store refuses, since nothing the core notes meanwhile shows.
+    std::int64_t coreNoteSerial_ = 0;
+    std::int64_t refusalNoteSerial_ = 0;
     std::uint64_t refusals_ = 0;  // raised with every refusal
     // Why the core dropped its map in a failed open the store has not yet
     // recorded; while set, no map shows, whatever the store's rows say.

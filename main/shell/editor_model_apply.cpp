@@ -73,6 +73,12 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.coreEdit) {
         coreEdit_ = *batch.coreEdit;
     }
+    if (batch.coreNoteSerial) {
+        coreNoteSerial_ = *batch.coreNoteSerial;
+    }
+    if (!storeFailure_.empty() && !refusal_.text.empty()) {
+        refusalNoteSerial_ = coreNoteSerial_;
+    }
     // Also once a map request ends: the core's edits are then the shown map's.
     showMapEdit();
     if (storeWordChanged) {
@@ -149,11 +155,9 @@ void EditorModel::followKeptMap() {
 
 void EditorModel::followStoreFailure() {
     if (storeFailure_.empty()) {
-        // The store takes writes again: what it says of the map holds.
+        // The store takes writes again: what it says of the map holds. A
+        // refusal stays said until the core's note moves on.
         setStoreNote({});
-        if (refusal_.unrecorded) {
-            clearRefusal();
-        }
         return;
     }
     // Work the core took back when the store would not record it, a line
@@ -297,8 +301,12 @@ void EditorModel::applyEditor(StoreChanges::Editor& editor) {
         return;
     }
     // The core's newer note says what holds now; while the store refuses
-    // writes, a note read late is older than the refusal.
-    if (incoming.noteSerial != mapEditor_.noteSerial && storeFailure_.empty()) {
+    // writes, a note read late is older than the refusal. Once it takes
+    // them, the row the core writes whole brings its note as the refused
+    // work left it: the refusal stays over it, unless that note is the
+    // core's own word on the work (a stroke ended where the store stopped).
+    if (incoming.noteSerial != mapEditor_.noteSerial && storeFailure_.empty() &&
+        (incoming.noteSerial != refusalNoteSerial_ || incoming.noteKind == "error")) {
         clearRefusal();
     }
     bool heightTool = incoming.heightTool();

@@ -33,6 +33,7 @@ void EditorModel::followReply(const std::string& reply, std::int64_t noteSerial,
 void EditorModel::setRefusal(std::string text, bool unrecorded) {
     refusal_.text = std::move(text);
     refusal_.unrecorded = unrecorded;
+    refusalNoteSerial_ = coreNoteSerial_;
     ++refusals_;
     emit refusalChanged();
 }

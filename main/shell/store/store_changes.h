@@ -124,6 +124,10 @@ struct StoreChanges {
         bool operator==(const CoreEdit&) const = default;
     };
     std::optional<CoreEdit> coreEdit;
+    // The serial of the editor's note as the core holds it
+    // (qor_editor_note_serial), when it changed: the store's editor row
+    // shows it only once it takes writes.
+    std::optional<std::int64_t> coreNoteSerial;
     // The core's word on the last work it took and could not do
     // (qor_editor_work_failure), when a new one came: its count and why.
     struct WorkFailure {

@@ -49,6 +49,7 @@ int main(void) {
         CHECK(undo == 0 && redo == 0);
         CHECK(qor_editor_edit_state(NULL, NULL) == -1);
     }
+    CHECK(qor_editor_note_serial() == 0);
     CHECK(strcmp(qor_editor_get_version(), "0.1.0") == 0);
     CHECK(strcmp(qor_editor_sqlite_version(), "3.54.1") == 0);
 
@@ -56,6 +57,13 @@ int main(void) {
     CHECK(strcmp(qor_editor_db_path(), store) == 0);
     CHECK(qor_editor_initialize("/elsewhere.sqlite") == 0);
     CHECK(strcmp(qor_editor_db_path(), store) == 0);
+
+    /* A refusal's note moves the serial, before any store row shows it. */
+    {
+        const int64_t before = qor_editor_note_serial();
+        CHECK(strcmp(qor_editor_send("map.undo"), "error:no_map") == 0);
+        CHECK(qor_editor_note_serial() > before);
+    }
 
     CHECK(strcmp(qor_editor_send(NULL), "error:null_command") == 0);
     CHECK(strcmp(qor_editor_send(""), "error:unknown_command") == 0);

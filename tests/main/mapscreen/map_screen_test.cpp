@@ -141,6 +141,17 @@ protected:
         return child<QLabel>(browser.get(), "placement.note");
     }
 
+    // The placement bar's tool button with that label.
+    QToolButton* toolSegment(const char* label) {
+        for (auto* button : child<QWidget>(browser.get(), "placement.tool")->findChildren<QToolButton*>()) {
+            if (button->text() == QString::fromUtf8(label) && button->isVisible()) {
+                return button;
+            }
+        }
+        ADD_FAILURE() << "no tool segment " << label;
+        return nullptr;
+    }
+
     // The map opened from its row with one edit made, so it reads "Edited".
     bool openWithAnEdit(const char* name) {
         if (!openByRow(name)) {
@@ -427,7 +438,8 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceIt
 // A save that could not write its file, then an edit the store refuses,
 // then room: once the store's word goes, the failed save is not said again,
 // beside the tools, under the bar or in the note GET /state reads, as if it
-// had just failed: the store's refusal replaced it.
+// had just failed: the store's refusal of the edit replaced it, and the bar
+// goes on saying that.
 TEST_F(MapScreenOnCore, AFailedSaveReplacedByARefusedEditIsNotSaidAgainOnceThereIsRoom) {
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
@@ -451,10 +463,12 @@ TEST_F(MapScreenOnCore, AFailedSaveReplacedByARefusedEditIsNotSaidAgainOnceThere
 
     qor_test::healStoreWrites(store);
     ASSERT_TRUE(waitUntil([&] {
-        return model.storeFailure().empty() && !note->text().contains(QStringLiteral("cannot write the store"));
-    })) << note->text().toStdString();
-    EXPECT_FALSE(note->text().contains(QStringLiteral("M1.qormap"))) << note->text().toStdString();
-    EXPECT_EQ(model.note().text.find("M1.qormap"), std::string::npos) << model.note().text;
+        return model.storeFailure().empty() &&
+               !message->text().contains(QStringLiteral("cannot write the store"));
+    })) << message->text().toStdString();
+    // The refused edit is still said beside the tools, in the store's words.
+    EXPECT_EQ(note->text().toStdString(), why);
+    EXPECT_EQ(model.note().text, why);
     EXPECT_FALSE(message->text().contains(QStringLiteral("M1.qormap"))) << message->text().toStdString();
     EXPECT_EQ(storeValue(store, "SELECT note FROM map_editor").find("M1.qormap"), std::string::npos)
         << "GET /state's note";
@@ -526,19 +540,14 @@ TEST_F(MapScreenOnCore, AToolClickOnAFullStoreSaysWhyBesideTheTools) {
     QWidget* slot = browser->mapScreen()->placementBarSlot();
     slot->layout()->addWidget(new qor_app::PlacementBar(model, slot));
     ASSERT_TRUE(openByRow("Alpine Assault"));
+    // Through another tool, so the core's note moves on from any refusal before.
+    model.chooseTool("raise");
     model.chooseTool("object");
-    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "object"; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.mapEditor().tool == "object" && model.note().kind != "error"; }));
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
     auto* note = child<QLabel>(browser.get(), "placement.note");
-    auto segment = [&](const char* label) -> QToolButton* {
-        for (auto* button : child<QWidget>(browser.get(), "placement.tool")->findChildren<QToolButton*>()) {
-            if (button->text() == QString::fromUtf8(label) && button->isVisible()) {
-                return button;
-            }
-        }
-        ADD_FAILURE() << "no tool segment " << label;
-        return nullptr;
-    };
+    auto segment = [&](const char* label) { return toolSegment(label); };
 
     for (const char* tool : {"Waypoint", "Heights"}) {
         SCOPED_TRACE(tool);
@@ -564,9 +573,14 @@ TEST_F(MapScreenOnCore, AToolClickOnAFullStoreSaysWhyBesideTheTools) {
         EXPECT_TRUE(segment("Object")->isChecked());
         EXPECT_FALSE(segment(tool)->isChecked());
 
+        // Room made, the next tool is taken and its hint takes the word's place.
         qor_test::healStoreWrites(store);
+        model.chooseTool("raise");
+        EXPECT_TRUE(waitUntil([&] {
+            return note->text().toStdString() != why && model.mapEditor().tool == "raise";
+        })) << "the word goes";
         model.chooseTool("object");
-        EXPECT_TRUE(waitUntil([&] { return note->text().toStdString() != why; })) << "the word goes";
+        ASSERT_TRUE(waitUntil([&] { return model.mapEditor().tool == "object"; }));
     }
 }
 
@@ -671,6 +685,127 @@ void fillTheDiskForEdits(const std::string& store) {
     qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_terrain");
     qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
     qor_test::failStoreWrites(store, "BEFORE UPDATE ON map_editor");
+}
+
+// Something the user did on a full store, refused, and then the store takes
+// writes again by itself (the core's own small write), as a disk with a
+// little room does a second later: the window goes on saying why beside the
+// tools, in red, so the tool that did not change, the Fill that filled
+// nothing and the stroke that painted nothing are never left unexplained.
+// The word gives way once the core's note moves on.
+TEST_F(MapScreenOnCore, ARefusalStaysSaidOnceTheStoreTakesWritesAgainByItself) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    auto* note = showPlacementBar();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return view->isVisible() && view->renderer() &&
+                   view->renderer()->shownSceneKey() == model.mapScene().key;
+        },
+        60000));
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto* message = child<QLabel>(browser.get(), "map.message");
+    const QPoint middle(view->width() / 2, view->height() / 2);
+    auto saysWhy = [&] {
+        return note->isVisible() && note->text().toStdString() == why &&
+               note->palette().color(note->foregroundRole()) == qor_app::text_colors::errorRed() &&
+               model.note().text == why && model.note().kind == "error";
+    };
+
+    ASSERT_FALSE(model.mapScene().objects.empty());
+    const std::string objectId = std::to_string(model.mapScene().objects.front().id);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> setup;  // stored before the store fills
+        std::string tool;                // chosen by the setup, and still after the refusal
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"a click that closes the inspector, dropping the selection",
+         {"placement.object", "selection.set\t" + objectId},
+         "object",
+         [&] {
+             auto* close = child<QToolButton>(browser.get(), "map.inspector.close");
+             ASSERT_TRUE(waitUntil([&] { return model.mapSelection().size() == 1 && close->isVisible(); }));
+             synthetic::click(close);
+         }},
+        {"a click on Heights",
+         {"placement.object"},
+         "object",
+         [&] { synthetic::click(toolSegment("Heights")); }},
+        {"a click on Object",
+         {"terrain.tool\traise"},
+         "raise",
+         [&] { synthetic::click(toolSegment("Object")); }},
+        {"a click on Textures",
+         {"terrain.tool\tpaint", "placement.object"},
+         "object",
+         [&] { synthetic::click(toolSegment("Textures")); }},
+        {"a Fill click with a texture the map lacks",
+         {"terrain.tool\tfill", "terrain.texture\tSampleRock"},
+         "fill",
+         [&] { synthetic::click(view, middle); }},
+        {"a long paint stroke with a texture the map lacks",
+         {"terrain.tool\tpaint", "terrain.texture\tSampleRock", "terrain.brush\tround\t30\t0"},
+         "paint",
+         [&] {
+             synthetic::press(view, middle);
+             QPoint at = middle;
+             for (int k = 0; k < 12; ++k) {
+                 at += QPoint(4, 2);
+                 synthetic::move(view, at, Qt::LeftButton);
+                 synthetic::wait(30);
+             }
+             synthetic::release(view, at);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& line : c.setup) {
+            model.send(line);
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return model.mapEditor().tool == c.tool && model.note().kind != "error" &&
+                   model.storeFailure().empty();
+        })) << model.mapEditor().tool
+            << " " << model.note().text;
+        const std::string own = message->text().toStdString();
+        const auto chunks = settledChunks(model, store);
+        const int undoCount = model.mapEdit().undoCount;
+        const std::vector<std::int64_t> selection = model.mapSelection();
+
+        qor_test::failEveryStoreWrite(store);
+        c.act();
+        synthetic::flush();
+        EXPECT_TRUE(waitUntil(saysWhy)) << note->text().toStdString();
+
+        qor_test::healStoreWrites(store);
+        // The core found room by its own small write, and the window holds
+        // the editor row that write stored.
+        EXPECT_TRUE(waitUntil([&] {
+            return model.storeFailure().empty() && message->text().toStdString() == own &&
+                   storeValue(store, "SELECT revision FROM map_editor") ==
+                       std::to_string(model.mapEditor().revision);
+        })) << message->text().toStdString();
+        EXPECT_TRUE(saysWhy()) << "still said: " << note->text().toStdString();
+        EXPECT_EQ(model.mapEditor().tool, c.tool) << "the tool the store and the core hold";
+        EXPECT_EQ(model.mapSelection(), selection) << "the selection the store and the core hold";
+        EXPECT_EQ(model.mapEdit().undoCount, undoCount) << "nothing was made";
+        EXPECT_EQ(vertexBytes(settledChunks(model, store)), vertexBytes(chunks)) << "nothing was painted";
+
+        // The next thing the core notes takes the word's place.
+        model.send("selection.set\t");
+        model.chooseTool(c.tool == "raise" ? "smooth" : "raise");
+        EXPECT_TRUE(waitUntil([&] {
+            return note->text().toStdString() != why && model.note().kind != "error";
+        })) << note->text().toStdString();
+    }
+    model.chooseTool("object");
+    EXPECT_TRUE(waitUntil([&] { return model.mapEditor().tool == "object"; }));
 }
 
 // A paint stroke with a texture the map lacks, pressed while the store takes

@@ -145,6 +145,74 @@ TEST_F(StoreFailure, ARefusalWhileNoOpenIsAwaitedSaysWhyUntilTheStoreTakesWrites
     EXPECT_EQ(model->mapMessage(), "64x64");
 }
 
+// The editor row as the store shows it, with the core's note serial read
+// in the same turn.
+StoreChanges editorRow(std::int64_t noteSerial, const std::string& note, const std::string& kind) {
+    StoreChanges batch;
+    batch.mapPath = "/maps/Old.map";
+    batch.editor = StoreChanges::Editor{};
+    batch.editor->state.noteSerial = noteSerial;
+    batch.editor->state.note = note;
+    batch.editor->state.noteKind = kind;
+    batch.editor->state.revision = noteSerial;
+    batch.coreNoteSerial = noteSerial;
+    return batch;
+}
+
+// The store's word as the core gives it, with the core's note serial then.
+StoreChanges storeWord(const std::string& why, std::int64_t coreNoteSerial) {
+    StoreChanges batch;
+    batch.mapPath = "/maps/Old.map";
+    batch.storeFailure = why;
+    batch.coreNoteSerial = coreNoteSerial;
+    return batch;
+}
+
+// Work the store refused, and then the store takes writes again: the row the
+// core writes whole brings its note as the take-back left it (here a note
+// cleared, with a serial the window never saw), and the refusal stays said
+// over it. A note the core sets after it takes its place, and so does the
+// core's own word on the refused work; another map ends it too.
+TEST_F(StoreFailure, ARefusalStaysOnceTheStoreTakesWritesUntilTheCoresNoteMovesOn) {
+    const std::string why = "error: " + kWhy;
+    model->apply(editorRow(5, "The save could not write its file", "error"));
+
+    model->apply(storeWord(kWhy, 6));
+    EXPECT_EQ(model->note().text, why);
+    EXPECT_EQ(model->note().kind, "error");
+    model->apply(storeWord("", 6));
+    model->apply(editorRow(6, "", ""));
+    EXPECT_EQ(model->mapMessage(), "64x64") << "the store's word goes";
+    EXPECT_EQ(model->note().text, why) << "the refusal stays";
+    model->apply(editorRow(7, "Press and drag on the ground", "info"));
+    EXPECT_EQ(model->note().text, "Press and drag on the ground");
+    EXPECT_EQ(model->note().kind, "info");
+
+    // The same, with the row and a newer note in one read.
+    model->apply(storeWord(kWhy, 7));
+    StoreChanges both = editorRow(8, "Click a region of one texture", "info");
+    both.storeFailure = "";
+    model->apply(std::move(both));
+    EXPECT_EQ(model->note().text, "Click a region of one texture");
+
+    // A stroke the take-back ended says so in the core's own words.
+    model->apply(storeWord(kWhy, 9));
+    model->apply(storeWord("", 9));
+    EXPECT_EQ(model->note().text, why);
+    model->apply(editorRow(9, "Raise: the rest of the stroke was not made", "error"));
+    EXPECT_EQ(model->note().text, "Raise: the rest of the stroke was not made");
+
+    model->apply(storeWord(kWhy, 9));
+    model->apply(storeWord("", 9));
+    EXPECT_EQ(model->note().text, why);
+    StoreChanges another;
+    showOldMap(another);
+    another.mapPath = "/maps/Other.map";
+    another.map->scene.key = "/maps/Other.map#1";
+    model->apply(std::move(another));
+    EXPECT_TRUE(model->refusal().text.empty()) << "the map before's refusal went with it";
+}
+
 // A game open that took the map with it, on a store that cannot take even
 // the error row: the store still shows the map ready, the core holds none.
 // The window says the core's word and shows no map, also after a read that
