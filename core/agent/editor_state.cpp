@@ -337,17 +337,17 @@ void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
 
 // An editor column, or the note shown in its place while the store refuses
 // writes.
-#define QOR_STREAM_EDITOR_COLUMN(key, member)                            \
-    w.literalKey("\"" key "\":");                                       \
-    if (note && std::string_view(key) == "note") {                       \
-        w.value(note->note);                                             \
-    } else if (note && std::string_view(key) == "note_kind") {           \
-        w.value(note->kind);                                             \
-    } else if (note && std::string_view(key) == "note_serial") {         \
-        w.value(note->serial);                                           \
-    } else {                                                             \
-        streamColumn<decltype(Part::member)>(w, *stmt, column);          \
-    }                                                                    \
+#define QOR_STREAM_EDITOR_COLUMN(key, member)                    \
+    w.literalKey("\"" key "\":");                                \
+    if (note && std::string_view(key) == "note") {               \
+        w.value(note->note);                                     \
+    } else if (note && std::string_view(key) == "note_kind") {   \
+        w.value(note->kind);                                     \
+    } else if (note && std::string_view(key) == "note_serial") { \
+        w.value(note->serial);                                   \
+    } else {                                                     \
+        streamColumn<decltype(Part::member)>(w, *stmt, column);  \
+    }                                                            \
     ++column;
 
 // The keys of the map part that a kept map takes from the core, each with
@@ -562,8 +562,9 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
             QOR_MAP_FIELDS(QOR_STREAM_MAP_COLUMN)
         });
         const int editorFirst = column + 1;
-        const std::optional<UnstoredNote> note =
-            stmt->column<bool>(column) ? shownNote(stmt->columnInt64(editorFirst + noteSerial)) : std::nullopt;
+        const std::optional<UnstoredNote> note = stmt->column<bool>(column)
+                                                     ? shownNote(stmt->columnInt64(editorFirst + noteSerial))
+                                                     : std::nullopt;
         const bool editor = streamPart(
             w, stmt, column,
             0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT) + 2, "editor",

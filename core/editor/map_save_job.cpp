@@ -256,7 +256,8 @@ void EditorCore::publishSave(const SaveMapTo& job, std::string message, const Sa
             // The new map was made and stays open, only its file is missing:
             // the note says so, lest it read as a map not made.
             constexpr std::string_view prefix = "error: ";
-            const std::string reason = message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+            const std::string reason =
+                message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
             message = "error: New map " + std::filesystem::path(target).stem().string() +
                       " is open but not saved: " + reason + ". Save As can keep it";
         }

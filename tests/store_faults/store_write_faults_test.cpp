@@ -511,7 +511,8 @@ protected:
                           << expected.snapshot.views.at(name).substr(0, 3000) << "\n";
             }
         }
-        for (std::string& difference : differences(got.snapshot, withShownAgainNote(got, done, expected.snapshot))) {
+        for (std::string& difference :
+             differences(got.snapshot, withShownAgainNote(got, done, expected.snapshot))) {
             faults.push_back(std::move(difference));
         }
         return faults;
@@ -580,7 +581,8 @@ protected:
             }
             state["state"]["editor"]["note"] = note;
             state["state"]["editor"]["note_kind"] = "error";
-            expectedView = expectedView.substr(0, 4) + state.dump(-1, ' ', false, json::error_handler_t::replace);
+            expectedView =
+                expectedView.substr(0, 4) + state.dump(-1, ' ', false, json::error_handler_t::replace);
         };
         if (const auto found = got.snapshot.views.find("/state"); found != got.snapshot.views.end()) {
             takeNote(found->second, expected.views["/state"]);
@@ -800,7 +802,8 @@ TEST_F(StoreWriteFaults, TheFaultsItFoundStayMended) {
     const Found found[] = {
         {"saves", 2, 10, "a save refused part way took back the moved object's name from the map row"},
         {"opens", 2, 12, "a map kept through a refused open came back with its row naming no object"},
-        {"opens", 4, 20, "a kept map shown again had no note, not one that tells what became of the refused open"},
+        {"opens", 4, 20,
+         "a kept map shown again had no note, not one that tells what became of the refused open"},
         {"new_map", 2, 20, "a map kept through a refused map.new came back with its row naming no object"},
     };
     makeFixtureWorld();

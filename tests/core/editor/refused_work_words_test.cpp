@@ -43,7 +43,8 @@ protected:
         core.reset();  // the C interface's core holds the store
         ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
         started = true;
-        for (const std::string& line : {"game.open\t" + (dir / "Game").string(), "maps.user\t" + user.string()}) {
+        for (const std::string& line :
+             {"game.open\t" + (dir / "Game").string(), "maps.user\t" + user.string()}) {
             ASSERT_STREQ(qor_editor_send(line.c_str()), "") << line;
             ASSERT_TRUE(qor_test::settleCoreC());
         }
@@ -63,10 +64,12 @@ protected:
         ASSERT_EQ(command("map.move\t1\t5\t6").status, "200");
         ASSERT_EQ(query("SELECT state || '|' || edited FROM map"), "ready|1");
     }
-    Answer command(const std::string& line) { return editor_test::askAgent(*client, editor_test::waitedCommand(line)); }
+    Answer command(const std::string& line) {
+        return editor_test::askAgent(*client, editor_test::waitedCommand(line));
+    }
     json state() {
-        return editor_test::askAgent(*client, "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n").body.value("state",
-                                                                                                         json());
+        return editor_test::askAgent(*client, "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n")
+            .body.value("state", json());
     }
     // Updates, past failed jobs, until `done` holds; bounded by time only to stop a hang.
     static bool updateUntil(const std::function<bool()>& done) {
@@ -127,7 +130,8 @@ TEST_F(RefusedWorkWords, ARefusedOpenThatEndsByItselfSaysWhatWasNotOpenedAndThat
         ASSERT_TRUE(sampleShownAgain());
         const std::string said = open.told + ": " + why() + ". Sample is back with its edits";
         const json back = state();
-        EXPECT_EQ(back["editor"].value("note", "") + "|" + back["editor"].value("note_kind", ""), said + "|error");
+        EXPECT_EQ(back["editor"].value("note", "") + "|" + back["editor"].value("note_kind", ""),
+                  said + "|error");
         EXPECT_EQ(query("SELECT note || '|' || note_kind FROM map_editor"), said + "|error")
             << "the row the window shows";
         EXPECT_EQ(back["map"].value("edited", false), true);
@@ -146,7 +150,8 @@ TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
     const std::string hint = before["editor"].value("note", "");
 
     qor_test::failEveryStoreWrite(storePath);
-    for (const char* line : {"map.place\tAmericaTankCrusader\t100\t100\t0\t", "map.place\tAmericaTankCrusader\t120\t90\t0\t"}) {
+    for (const char* line :
+         {"map.place\tAmericaTankCrusader\t100\t100\t0\t", "map.place\tAmericaTankCrusader\t120\t90\t0\t"}) {
         SCOPED_TRACE(line);
         const Answer refused = command(line);
         EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
@@ -156,7 +161,8 @@ TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
                   "error: " + why() + "|error");
         EXPECT_EQ(now["editor"].value("note_serial", -1), before["editor"].value("note_serial", -2))
             << "no note of the core's own came";
-        EXPECT_EQ(now["map"].value("object_count", -1), before["map"].value("object_count", -2)) << "taken back";
+        EXPECT_EQ(now["map"].value("object_count", -1), before["map"].value("object_count", -2))
+            << "taken back";
     }
 
     qor_test::healStoreWrites(storePath);
@@ -179,7 +185,8 @@ TEST_F(RefusedWorkWords, AKeptMapsModelCountsAreItsOwn) {
     ASSERT_EQ(command("map.open\t" + bigMap).status, "409");
     const json kept = state()["map"];
     ASSERT_EQ(kept.value("path", ""), mapPath);
-    for (const char* key : {"object_count", "model_count", "models_loaded", "polygon_count", "width", "height"}) {
+    for (const char* key :
+         {"object_count", "model_count", "models_loaded", "polygon_count", "width", "height"}) {
         EXPECT_EQ(kept.value(key, json()), before.value(key, json())) << key;
     }
     qor_test::healStoreWrites(storePath);

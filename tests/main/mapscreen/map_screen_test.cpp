@@ -420,9 +420,11 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndOnceItIsBackTheLineS
         return model.mapState() == "ready" && model.appliedMapPath() == pathOf("Alpine Assault");
     })) << model.mapState() << " " << model.appliedMapPath();
     EXPECT_TRUE(model.mapEdit().edited);
-    const std::string told = pathOf("Tournament Desert") + " was not opened: " +
-                             why.substr(std::string("error: ").size()) + ". Alpine Assault is back with its edits";
-    EXPECT_TRUE(waitUntil([&] { return note->text().toStdString() == told; }, 5000)) << note->text().toStdString();
+    const std::string told = pathOf("Tournament Desert") +
+                             " was not opened: " + why.substr(std::string("error: ").size()) +
+                             ". Alpine Assault is back with its edits";
+    EXPECT_TRUE(waitUntil([&] { return note->text().toStdString() == told; }, 5000))
+        << note->text().toStdString();
     EXPECT_EQ(model.note().text, told) << "the core's note, not the store's word kept by the window";
     EXPECT_EQ(storeValue(store, "SELECT note FROM map_editor"), told) << "what GET /state reads";
 }

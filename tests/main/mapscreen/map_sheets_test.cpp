@@ -17,28 +17,28 @@
 #include <fstream>
 #include <memory>
 
-#include "support/long_names.h"
 #include "core/editor_core_c.h"
-#include "fixtures/store_failure.h"
-#include "main/shell/editor_command.h"
 #include "fixtures/comma_locale.h"
+#include "fixtures/store_failure.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_properties_sheet.h"
 #include "main/mapscreen/map_properties_values.h"
+#include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/new_map_sheet.h"
 #include "main/mapscreen/new_map_values.h"
-#include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/placement_bar.h"
 #include "main/mapscreen/sheet_look.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
+#include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
 #include "support/drawn.h"
+#include "support/long_names.h"
 
 namespace {
 
@@ -812,7 +812,8 @@ TEST_F(SheetsOnCore, ACreateTheStoreRefusesSaysWhyOnTheSheetWhileItIsOpen) {
             // The map shown again says what became of the Create, and why.
             const std::string target = (model().userMapsFolder() / name / (name + ".qormap")).string();
             const std::string shown = error->text().toStdString();
-            EXPECT_EQ(shown.rfind(target + " was not made: " + why.substr(std::string("error: ").size()), 0), 0u)
+            EXPECT_EQ(shown.rfind(target + " was not made: " + why.substr(std::string("error: ").size()), 0),
+                      0u)
                 << shown;
             EXPECT_TRUE(shown.ends_with(" is back with its edits")) << shown;
         }
@@ -841,10 +842,13 @@ TEST_F(SheetsOnCore, ANewMapWhoseFileCannotBeWrittenClosesTheSheetAndSaysItIsNot
     core->clearSent();
     synthetic::click(control<QPushButton>(sheet, "newMap.create"));
     const std::string told = "error: New map " + name + " is open but not saved: ";
-    ASSERT_TRUE(waitUntil([&] {
-        return model().mapState() == "ready" && model().appliedMapPath() == target &&
-               model().mapEditor().note.rfind(told, 0) == 0;
-    }, 60000)) << model().mapState() << " " << model().appliedMapPath() << " " << model().mapEditor().note;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return model().mapState() == "ready" && model().appliedMapPath() == target &&
+                   model().mapEditor().note.rfind(told, 0) == 0;
+        },
+        60000))
+        << model().mapState() << " " << model().appliedMapPath() << " " << model().mapEditor().note;
     EXPECT_TRUE(closed(sheet)) << "the map was made: no sheet stays as if Create had failed";
     EXPECT_FALSE(model().newMapSheetShown());
     EXPECT_EQ(linesOf(core->sentLines(), "map.new").size(), 1u);
