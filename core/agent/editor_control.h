@@ -82,6 +82,15 @@ struct EditState {
     bool operator==(const EditState&) const = default;
 };
 
+// The editor's note as the core holds it while the store refuses writes,
+// with the store's reason: the store's row of the note may lag the core's.
+struct UnstoredNote {
+    std::string note;
+    std::string kind;
+    std::int64_t serial = 0;
+    std::string storeFailure;
+};
+
 // What the agent server needs of the core; the core implements it.
 class EditorControl {
 public:
@@ -109,6 +118,8 @@ public:
     virtual std::shared_ptr<const LineWork> lineWork() const { return nullptr; }
     // The note of the last refusal of a line, which the store may not hold.
     virtual std::string refusalNote() const { return {}; }
+    // None while the store takes the core's writes.
+    virtual std::optional<UnstoredNote> unstoredNote() const { return std::nullopt; }
 };
 
 }  // namespace qor_editor::agent

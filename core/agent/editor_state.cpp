@@ -335,6 +335,21 @@ void streamColumn(JsonWriter& w, sql::Statement& stmt, int column) {
     }                                                                        \
     ++column;
 
+// An editor column, or the note shown in its place while the store refuses
+// writes.
+#define QOR_STREAM_EDITOR_COLUMN(key, member)                    \
+    w.literalKey("\"" key "\":");                                \
+    if (note && std::string_view(key) == "note") {               \
+        w.value(note->note);                                     \
+    } else if (note && std::string_view(key) == "note_kind") {   \
+        w.value(note->kind);                                     \
+    } else if (note && std::string_view(key) == "note_serial") { \
+        w.value(note->serial);                                   \
+    } else {                                                     \
+        streamColumn<decltype(Part::member)>(w, *stmt, column);  \
+    }                                                            \
+    ++column;
+
 // The keys of the map part that a kept map takes from the core, each with
 // what it takes; the revisions and the rest stay the store's.
 struct KeptKey {
@@ -480,7 +495,7 @@ bool StoreStateReader::writeStateAfterCommand(JsonWriter& w, std::int64_t pendin
     // The core's edit state may move with no write the store took (a stroke
     // refused part way keeps what the store took before).
     if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty() ||
-        keptMap() || editState() != after.edit) {
+        keptMap() || editState() != after.edit || (core_ != nullptr && core_->unstoredNote())) {
         return false;
     }
     w.beginObject();
@@ -502,7 +517,7 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
     static const int lastObject = QOR_MAP_POSITION("last_object");
     static const int polygonRevision = QOR_MAP_POSITION("polygon_revision");
     static const int lastPolygon = QOR_MAP_POSITION("last_polygon");
-    static const int note = QOR_EDITOR_POSITION("note");
+    static const int noteText = QOR_EDITOR_POSITION("note");
     static const int noteKind = QOR_EDITOR_POSITION("note_kind");
     static const int noteSerial = QOR_EDITOR_POSITION("note_serial");
 
@@ -547,6 +562,9 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
             QOR_MAP_FIELDS(QOR_STREAM_MAP_COLUMN)
         });
         const int editorFirst = column + 1;
+        const std::optional<UnstoredNote> note = stmt->column<bool>(column)
+                                                     ? shownNote(stmt->columnInt64(editorFirst + noteSerial))
+                                                     : std::nullopt;
         const bool editor = streamPart(
             w, stmt, column,
             0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT) + 2, "editor",
@@ -555,7 +573,7 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
                 // polygon_selected and polygon follow the shown columns
                 const int selected =
                     column + 0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT);
-                QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_STREAM_COLUMN)
+                QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_STREAM_EDITOR_COLUMN)
                 w.key("polygon");
                 if (stmt->column<bool>(selected)) {
                     w.value(stmt->column<std::int64_t>(selected + 1));
@@ -577,9 +595,9 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
             *facts = StateFacts{};
             if (editor) {
                 facts->editor = true;
-                facts->note = stmt->columnText(editorFirst + note);
-                facts->note_kind = stmt->columnText(editorFirst + noteKind);
-                facts->note_serial = stmt->columnInt64(editorFirst + noteSerial);
+                facts->note = note ? note->note : stmt->columnText(editorFirst + noteText);
+                facts->note_kind = note ? note->kind : stmt->columnText(editorFirst + noteKind);
+                facts->note_serial = note ? note->serial : stmt->columnInt64(editorFirst + noteSerial);
             }
             if (map) {
                 facts->map = true;
@@ -600,6 +618,18 @@ std::optional<KeptMap> StoreStateReader::keptMap() const {
 
 std::optional<EditState> StoreStateReader::editState() const {
     return core_ != nullptr ? core_->editState() : std::nullopt;
+}
+
+std::optional<UnstoredNote> StoreStateReader::shownNote(std::int64_t storedSerial) const {
+    std::optional<UnstoredNote> note = core_ != nullptr ? core_->unstoredNote() : std::nullopt;
+    if (!note || note->serial != storedSerial) {
+        return note;  // none, or a note of the core's own the store lacks
+    }
+    // What the store shows is older than its refusal (an edit taken back
+    // takes its note back with it): the refusal is the news.
+    note->note = "error: " + note->storeFailure;
+    note->kind = "error";
+    return note;
 }
 
 std::string StoreStateReader::unstoredOpenFailure() const {
@@ -648,6 +678,11 @@ EditorState StoreStateReader::editorState() const {
             const auto polygon = stmt->column<std::int64_t>(column++);
             if (selected) {
                 out.polygon = polygon;
+            }
+            if (std::optional<UnstoredNote> note = shownNote(out.note_serial)) {
+                out.note = std::move(note->note);
+                out.note_kind = std::move(note->kind);
+                out.note_serial = note->serial;
             }
         });
     state.model = readPart<ModelState>(stmt, column, 0 QOR_MODEL_FIELDS(QOR_COUNT), [&](ModelState& out) {

@@ -649,20 +649,37 @@ bool EditorCore::storeTakesAWrite() {
 void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, bool heldMap) {
     const std::string message = "error: " + failureText(failure);
     std::optional<std::string> failedMap;
+    bool newMap = false;
     if (auto* map = std::get_if<commands::OpenMap>(&job)) {
         failedMap = map->path;
     } else if (auto* made = std::get_if<NewMap>(&job)) {
         failedMap = made->path;
+        newMap = true;
     } else if (std::holds_alternative<ContinueOpenMap>(job) && opening_) {
         // A slice that failed ends the open: the half-published map goes.
         failedMap = opening_->path;
+        newMap = opening_->made;
     }
     if (failedMap) {
         if (keptMap_) {
             // What the core says until the store shows the map again.
             rewriteFailure_ = failureText(failure);
+            const bool storeWord = dynamic_cast<const StoreError*>(&failure) != nullptr;
+            // Once the store shows the map held again, often with no line
+            // sent, its note says what became of the open that the store's
+            // word stood for.
+            std::string shownAgain = *failedMap + (newMap ? " was not made: " : " was not opened: ") +
+                                     rewriteFailure_ + ". " + keptMap_->rows.row.name + " is back";
+            if (unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
+                shownAgain += " with its edits";
+            }
             // The map held before the open.
-            putBackKeptMap(message, dynamic_cast<const StoreError*>(&failure) != nullptr);
+            putBackKeptMap(message, storeWord);
+            if (storeWord && rewriteWhole_) {
+                rewriteWhole_->noteBefore = std::move(shownAgain);
+                rewriteWhole_->noteKindBefore = "error";
+                rewriteWhole_->toolHintBefore = false;
+            }
         } else {
             failOpenAfterThrow(*failedMap, message);
         }

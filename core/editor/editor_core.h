@@ -156,6 +156,8 @@ public:
     // store's editor row shows once it takes the write.
     int64_t noteSerial() const { return editor.state().noteSerial; }
     std::string refusalNote() const override { return refusalNote_; }
+    // The note the window tells while unshownStoreFailure says why.
+    std::optional<agent::UnstoredNote> unstoredNote() const override;
     std::shared_ptr<const agent::LineWork> lineWork() const override { return lastLine_; }
     void update();
     void runJobs();
@@ -747,8 +749,9 @@ private:
     struct KeptMapRows {
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;
-        // The note that said why it was put back: once the map shows again it
-        // gives way to the note the map had when the open began.
+        // The note that said the store refused the open: once the map shows
+        // again it gives way to `noteBefore`, which tells the open that was
+        // not made, why, and that this map is back.
         std::optional<int64_t> putBackNoteSerial;
         std::string noteBefore;
         std::string noteKindBefore;

@@ -1,5 +1,6 @@
 // The map editor's state in the store: the map_editor row, the selection
-// rows and the polygon draft, written only when something changed.
+// rows and the polygon draft, written only when something changed; and the
+// note as the core holds it while the store cannot take it.
 
 #include <vector>
 
@@ -93,6 +94,15 @@ void EditorCore::publishEditor() {
     row.revision = storeState.takeRevision();
     store.replace(row);
     publishedState = state;
+}
+
+std::optional<agent::UnstoredNote> EditorCore::unstoredNote() const {
+    std::string failure = unshownStoreFailure();
+    if (failure.empty()) {
+        return std::nullopt;
+    }
+    const MapEditor::State& state = editor.state();
+    return agent::UnstoredNote{state.note, state.noteKind, state.noteSerial, std::move(failure)};
 }
 
 void EditorCore::publishPolygonDraft() {

@@ -4,6 +4,7 @@
 // slice) puts that map back as it was, and the store is given it again whole
 // once it takes writes: a refused open loses no map and no edit.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/editor/chunk_build_ahead.h"
@@ -251,7 +252,9 @@ std::optional<agent::KeptMap> EditorCore::keptMap() const {
     // written again, the count it had when it was kept.
     const bool modelsRegistered = keptRewrite_ && keptRewrite_->objectsWritten;
     kept.modelCount = modelsRegistered ? static_cast<int32_t>(mapModels.ids.size()) : row.model_count;
-    kept.modelsLoaded = static_cast<int32_t>(modelCursor);
+    // The open that took its model rows reset the loading, which starts
+    // over only once its rows are in: until then, those it had loaded.
+    kept.modelsLoaded = std::min(row.models_loaded, kept.modelCount);
     kept.savedPath = row.saved_path;
     kept.lastObject = document.lastChangedObject();
     return kept;

@@ -252,6 +252,15 @@ void EditorCore::publishSave(const SaveMapTo& job, std::string message, const Sa
         }
     }
     if (message.rfind("error", 0) == 0) {
+        if (job.madeFor != 0) {
+            // The new map was made and stays open, only its file is missing:
+            // the note says so, lest it read as a map not made.
+            constexpr std::string_view prefix = "error: ";
+            const std::string reason =
+                message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+            message = "error: New map " + std::filesystem::path(target).stem().string() +
+                      " is open but not saved: " + reason + ". Save As can keep it";
+        }
         noteFailedWrite(message);
     } else {
         editor.setNote(message, warned ? "warning" : "info");

@@ -124,6 +124,7 @@ NewMapSheet::NewMapSheet(EditorModel& model, QWidget* parent) : QDialog(parent),
     connect(&model_, &EditorModel::terrainTexturesChanged, this, &NewMapSheet::fillTextures);
     connect(&model_, &EditorModel::editorTermsChanged, this, &NewMapSheet::refreshHelp);
     connect(&model_, &EditorModel::mapEditorChanged, this, &NewMapSheet::showNote);
+    connect(&model_, &EditorModel::mapEditorChanged, this, &NewMapSheet::followSavedPath);
     connect(&model_, &EditorModel::storeFailureChanged, this, &NewMapSheet::showNote);
     connect(&model_, &EditorModel::mapEditChanged, this, &NewMapSheet::followSavedPath);
     connect(&model_, &EditorModel::mapStateChanged, this, &NewMapSheet::followSavedPath);
@@ -368,6 +369,15 @@ void NewMapSheet::followSavedPath() {
     // ("path#revision") tells the map made from the one it replaced.
     bool changed = saved != savedAtSend_ || model_.mapScene().key != sceneAtSend_;
     if (changed && !saved.empty() && saved == target().string()) {
+        accept();
+        return;
+    }
+    // Made and open, but its file could not be written: the map exists all
+    // the same, and the window's note says it is not saved and why. Staying
+    // open would read as a Create that made nothing.
+    const MapEditorState& editor = model_.mapEditor();
+    const bool saveFailed = editor.noteKind == "error" && editor.noteSerial > noteSerialAtSend_;
+    if (saveFailed && model_.mapScene().key != sceneAtSend_ && model_.appliedMapPath() == target().string()) {
         accept();
     }
 }

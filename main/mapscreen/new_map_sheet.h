@@ -3,8 +3,9 @@
 // The sheet in which the user makes a new map: name, size, border, base
 // height, ground texture and start positions, starting from the core's
 // defaults. Create sends one "map.new" line through the model; the sheet
-// closes once the new map is open and saved at its target, and shows the
-// core's refusal while it stays open. It checks no number itself.
+// closes once the new map is open and saved at its target (or open and told
+// unsaved), and shows the core's refusal while it stays open. It checks no
+// number itself.
 
 #include <QDialog>
 #include <cstdint>
@@ -56,7 +57,8 @@ private:
     };
     Values sentValues() const;
     void create();
-    // Closes once the map made is open and saved at the target.
+    // Closes once the map made is open and saved at the target, or open
+    // with the note that its save failed.
     void followSavedPath();
 
     EditorModel& model_;

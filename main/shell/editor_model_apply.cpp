@@ -206,7 +206,9 @@ void EditorModel::applyMap(StoreChanges& batch) {
         }
         applyOpenedMap(std::move(map));
     }
-    if (batch.mapProgress) {
+    // Progress is a loading map's: read once the window has ended an open
+    // the core refused, it is only the last of that open the store took.
+    if (batch.mapProgress && mapState_ == "loading") {
         setMapProgress(batch.mapProgress->progress);
         setMapMessage(std::move(batch.mapProgress->message));
     }

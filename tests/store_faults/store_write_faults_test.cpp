@@ -17,6 +17,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fixtures/map_builder.h"
 #include "fixtures/real_terrain_game.h"
@@ -508,10 +511,86 @@ protected:
                           << expected.snapshot.views.at(name).substr(0, 3000) << "\n";
             }
         }
-        for (std::string& difference : differences(got.snapshot, expected.snapshot)) {
+        for (std::string& difference :
+             differences(got.snapshot, withShownAgainNote(got, done, expected.snapshot))) {
             faults.push_back(std::move(difference));
         }
         return faults;
+    }
+
+    // A map kept through an open the store refused tells, once shown again,
+    // which open was not made, why, and that it is back: words a reference
+    // never sent that open cannot have. Where the run's state holds exactly
+    // those words, the reference's state is judged with them in place of
+    // its own note; any other note is judged as it stands.
+    static Snapshot withShownAgainNote(const Outcome& got, const std::vector<bool>& done, Snapshot expected) {
+        const auto stateOf = [](const std::string& view) {
+            return view.size() > 4 ? json::parse(view.substr(4), nullptr, false) : json();
+        };
+        json reference = stateOf(expected.views["/state"]);
+        if (!reference.is_object() || !reference["state"]["map"].is_object()) {
+            return expected;
+        }
+        // As the views write the run's folder.
+        const std::string runDir = fs::path(got.storePath).parent_path().string();
+        const auto inViews = [&](std::string text) {
+            for (std::size_t at = text.find(runDir); at != std::string::npos; at = text.find(runDir, at)) {
+                text.replace(at, runDir.size(), "{dir}");
+            }
+            return text;
+        };
+        json& map = reference["state"]["map"];
+        const std::string back =
+            ". " + map.value("name", "") + " is back" + (map.value("edited", false) ? " with its edits" : "");
+        // The words of each open the store refused: the one whose refusal
+        // put the map back may be followed by others refused as sent.
+        std::vector<std::pair<std::string, std::string>> opens;  // what the note begins and ends with
+        for (std::size_t i = 0; i < got.answers.size(); ++i) {
+            const Answer& answer = got.answers[i];
+            const bool made = answer.line.rfind("map.new\t", 0) == 0;
+            if (done[i] || !(made || answer.line.rfind("map.open\t", 0) == 0) || !answer.body.is_object() ||
+                answer.body.value("error", "") != "error:store_write") {
+                continue;
+            }
+            const std::string argument = answer.line.substr(answer.line.find('\t') + 1);
+            const std::string name = argument.substr(0, argument.find('\t'));
+            // A new map's file lies in the user Maps folder the setup chose.
+            const std::string target = made ? "/" + name + "/" + name + ".qormap" : inViews(argument);
+            opens.emplace_back(made ? "" : target, target + (made ? " was not made: " : " was not opened: ") +
+                                                       inViews(answer.body.value("message", "")) + back);
+        }
+        const auto told = [&](json state) {
+            const std::string note = state.is_object() ? state["state"]["editor"].value("note", "") : "";
+            if (state.is_object() && state["state"]["editor"].value("note_kind", "") != "error") {
+                return std::string();
+            }
+            for (const auto& [begins, ends] : opens) {
+                if (note.size() >= ends.size() && note.ends_with(ends) && note.rfind(begins, 0) == 0 &&
+                    (!begins.empty() || note.size() > ends.size())) {
+                    return note;
+                }
+            }
+            return std::string();
+        };
+        // The state read last, and the one after the undo and redo walk.
+        const auto takeNote = [&](const std::string& gotView, std::string& expectedView) {
+            const std::string note = told(stateOf(gotView));
+            json state = stateOf(expectedView);
+            if (note.empty() || !state.is_object() || !state["state"].contains("editor")) {
+                return;
+            }
+            state["state"]["editor"]["note"] = note;
+            state["state"]["editor"]["note_kind"] = "error";
+            expectedView =
+                expectedView.substr(0, 4) + state.dump(-1, ' ', false, json::error_handler_t::replace);
+        };
+        if (const auto found = got.snapshot.views.find("/state"); found != got.snapshot.views.end()) {
+            takeNote(found->second, expected.views["/state"]);
+        }
+        if (!got.snapshot.undoWalk.empty() && got.snapshot.undoWalk.size() == expected.undoWalk.size()) {
+            takeNote(got.snapshot.undoWalk.back(), expected.undoWalk.back());
+        }
+        return expected;
     }
 
     // What a refused game open leaves without the map: the map and status
@@ -723,7 +802,8 @@ TEST_F(StoreWriteFaults, TheFaultsItFoundStayMended) {
     const Found found[] = {
         {"saves", 2, 10, "a save refused part way took back the moved object's name from the map row"},
         {"opens", 2, 12, "a map kept through a refused open came back with its row naming no object"},
-        {"opens", 4, 20, "a kept map shown again had no note, not the one it had before the refused open"},
+        {"opens", 4, 20,
+         "a kept map shown again had no note, not one that tells what became of the refused open"},
         {"new_map", 2, 20, "a map kept through a refused map.new came back with its row naming no object"},
     };
     makeFixtureWorld();

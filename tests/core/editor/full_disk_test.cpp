@@ -205,8 +205,8 @@ TEST_F(FullDisk, AnOpenWhoseErrorRowTheStoreCannotTakeIsToldThroughTheInterface)
                                 [&] { return q("SELECT state || '|' || path FROM map") == "ready|" + mapPath; }));
         EXPECT_STREQ(qor_editor_store_failure(), "") << "the store shows the kept map now";
         EXPECT_EQ(q("SELECT count(*) FROM map_terrain"), "1") << "the kept map's, not the half-open one's";
-        EXPECT_EQ(q("SELECT note FROM map_editor"), "")
-            << "the store's word goes with the kept map shown again";
+        EXPECT_EQ(q("SELECT note FROM map_editor"), map + " was not opened: " + why + ". Sample is back")
+            << "the store's word gives way to what became of the open";
     }
     ASSERT_STREQ(qor_editor_send(("map.open\t" + bigMap).c_str()), "");
     ASSERT_TRUE(qor_test::settleCoreC());
@@ -798,8 +798,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedOpen>& info) { return std::string(info.param.name); });
 
 // Once a kept map shows again, the store's word that it could not gives way
-// to the note the map had when the refused open began.
-TEST_F(FullDisk, AKeptMapShownAgainHasItsOwnNoteBack) {
+// to what became of the refused open, not to the note the map had when it
+// began: that note told of the map before the open.
+TEST_F(FullDisk, AKeptMapShownAgainTellsOfTheOpenItOutlived) {
     ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
     ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
     ASSERT_EQ(core->send("map.redo"), "");
@@ -816,9 +817,10 @@ TEST_F(FullDisk, AKeptMapShownAgainHasItsOwnNoteBack) {
     EXPECT_TRUE(updateUntil([&] { core->update(); }, [&] { return query("SELECT state FROM map") == "ready"; }));
     settle();
     const Answer after = askAgent(*core, getState);
-    EXPECT_EQ(after.body["state"]["editor"].value("note", ""), "Nothing to redo");
-    EXPECT_EQ(after.body["state"]["editor"].value("note_kind", ""),
-              before.body["state"]["editor"].value("note_kind", ""));
+    EXPECT_EQ(after.body["state"]["editor"].value("note", ""),
+              bigMap + " was not opened: cannot write the store " + storePath +
+                  ": the disk is full. Sample is back with its edits");
+    EXPECT_EQ(after.body["state"]["editor"].value("note_kind", ""), "error");
     EXPECT_EQ(after.body["state"]["map"].value("last_object", -1), 1);
 }
 

@@ -395,8 +395,10 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
 // An edit refused on a full store, then another map's open refused part way:
 // the window says which map the core kept, with its edits, and that it shows
 // again once the store takes writes. Once it does, the map is back, edited,
-// and the store's red line beside the tools goes by itself, no edit needed.
-TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceItIsBack) {
+// and the store's red line beside the tools gives way by itself, no edit
+// needed, to the line that says which map was not opened, why, and that the
+// kept one is back.
+TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndOnceItIsBackTheLineSaysWhatBecameOfTheOpen) {
     const std::string store = qor_editor_db_path();
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
@@ -429,10 +431,13 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndItsRedLineGoesOnceIt
         return model.mapState() == "ready" && model.appliedMapPath() == pathOf("Alpine Assault");
     })) << model.mapState() << " " << model.appliedMapPath();
     EXPECT_TRUE(model.mapEdit().edited);
-    EXPECT_TRUE(waitUntil([&] { return note->text().toStdString().find("cannot write the store") == std::string::npos; },
-                          5000))
+    const std::string told = pathOf("Tournament Desert") +
+                             " was not opened: " + why.substr(std::string("error: ").size()) +
+                             ". Alpine Assault is back with its edits";
+    EXPECT_TRUE(waitUntil([&] { return note->text().toStdString() == told; }, 5000))
         << note->text().toStdString();
-    EXPECT_EQ(model.note().text.find("cannot write the store"), std::string::npos);
+    EXPECT_EQ(model.note().text, told) << "the core's note, not the store's word kept by the window";
+    EXPECT_EQ(storeValue(store, "SELECT note FROM map_editor"), told) << "what GET /state reads";
 }
 
 // A save that could not write its file, then an edit the store refuses,

@@ -17,26 +17,28 @@
 #include <fstream>
 #include <memory>
 
-#include "support/long_names.h"
 #include "core/editor_core_c.h"
-#include "fixtures/store_failure.h"
-#include "main/shell/editor_command.h"
 #include "fixtures/comma_locale.h"
+#include "fixtures/store_failure.h"
 #include "main/mapscreen/help_mark.h"
 #include "main/mapscreen/map_browser.h"
 #include "main/mapscreen/map_properties_sheet.h"
 #include "main/mapscreen/map_properties_values.h"
+#include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/new_map_sheet.h"
 #include "main/mapscreen/new_map_values.h"
+#include "main/mapscreen/placement_bar.h"
 #include "main/mapscreen/sheet_look.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/content_view.h"
+#include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
 #include "support/drawn.h"
+#include "support/long_names.h"
 
 namespace {
 
@@ -763,7 +765,8 @@ TEST_F(SheetsOnCore, TheRefusalLineFollowsTheFields) {
 // An edited map open and a store with no room: a Create the store refuses,
 // as it is sent or in its work later, says why on the sheet, and goes on
 // saying it while the sheet is open, also once there is room and the store
-// shows the map the core kept again.
+// shows the map the core kept again (then with the core's note that the map
+// was not made).
 TEST_F(SheetsOnCore, ACreateTheStoreRefusesSaysWhyOnTheSheetWhileItIsOpen) {
     const std::string store = qor_editor_db_path();
     struct Case {
@@ -803,11 +806,66 @@ TEST_F(SheetsOnCore, ACreateTheStoreRefusesSaysWhyOnTheSheetWhileItIsOpen) {
         ASSERT_FALSE(sheet.isNull());
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_TRUE(error->isVisible()) << "the reason went with the store's word";
-        EXPECT_EQ(error->text().toStdString(), why);
+        if (c.refusedAsSent) {
+            EXPECT_EQ(error->text().toStdString(), why);
+        } else {
+            // The map shown again says what became of the Create, and why.
+            const std::string target = (model().userMapsFolder() / name / (name + ".qormap")).string();
+            const std::string shown = error->text().toStdString();
+            EXPECT_EQ(shown.rfind(target + " was not made: " + why.substr(std::string("error: ").size()), 0),
+                      0u)
+                << shown;
+            EXPECT_TRUE(shown.ends_with(" is back with its edits")) << shown;
+        }
         EXPECT_FALSE(std::filesystem::exists(model().userMapsFolder() / name));
         control<QPushButton>(sheet, "newMap.cancel")->click();
         EXPECT_TRUE(closed(sheet));
     }
+}
+
+// The store takes writes, the user Maps folder does not take the new map's
+// file (a file stands where its folder would go): the map is made and open,
+// so the sheet goes as for any Create that made a map, and the window says
+// the map is not saved, why, and that Save As can keep it.
+TEST_F(SheetsOnCore, ANewMapWhoseFileCannotBeWrittenClosesTheSheetAndSaysItIsNotSaved) {
+    const std::string name = "Unwritable Hills";
+    const std::filesystem::path blocker = model().userMapsFolder() / name;
+    std::error_code ignored;
+    std::filesystem::remove_all(blocker, ignored);
+    std::filesystem::create_directories(blocker.parent_path());
+    std::ofstream(blocker) << "not a folder";
+    const std::string target = (blocker / (name + ".qormap")).string();
+
+    QPointer<NewMapSheet> sheet = openNewMap();
+    ASSERT_NE(sheet, nullptr);
+    typeInto(control<QLineEdit>(sheet, "newMap.name"), QString::fromStdString(name));
+    core->clearSent();
+    synthetic::click(control<QPushButton>(sheet, "newMap.create"));
+    const std::string told = "error: New map " + name + " is open but not saved: ";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return model().mapState() == "ready" && model().appliedMapPath() == target &&
+                   model().mapEditor().note.rfind(told, 0) == 0;
+        },
+        60000))
+        << model().mapState() << " " << model().appliedMapPath() << " " << model().mapEditor().note;
+    EXPECT_TRUE(closed(sheet)) << "the map was made: no sheet stays as if Create had failed";
+    EXPECT_FALSE(model().newMapSheetShown());
+    EXPECT_EQ(linesOf(core->sentLines(), "map.new").size(), 1u);
+    EXPECT_TRUE(model().mapEdit().edited);
+    EXPECT_EQ(model().mapEdit().savedPath, "");
+
+    const std::string note = model().mapEditor().note;
+    EXPECT_TRUE(note.ends_with(". Save As can keep it")) << note;
+    // The bar under the map, as the window shows it, says it.
+    QWidget* slot = window->findChild<qor_app::MapBrowser*>()->mapScreen()->placementBarSlot();
+    slot->layout()->addWidget(new qor_app::PlacementBar(model(), slot));
+    auto* shown = window->findChild<QLabel*>(QStringLiteral("placement.note"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return shown->text().toStdString() == note && shown->isVisible(); }))
+        << shown->text().toStdString();
+    EXPECT_EQ(shown->property("noteKind").toString(), "error");
+    std::filesystem::remove_all(blocker, ignored);
 }
 
 TEST_F(SheetsOnCore, MapPropertiesEditsTheNameAStringAndWorldInfoEachAsOneUndoStep) {

@@ -81,6 +81,33 @@ TEST_F(StoreFailure, AnOpenThatFailsInALaterTurnEndsWhenTheCoreSaysWhy) {
     EXPECT_EQ(model->mapMessage(), "error: " + kWhy);
 }
 
+// The store took some of the open's progress before it refused the rest,
+// and the window reads that progress only after the core said why: the open
+// has ended all the same, and its stale progress is not the message shown.
+TEST_F(StoreFailure, ProgressReadAfterTheOpenEndedDoesNotStandForIt) {
+    bool progressTaken = false;
+    core.onRead = [&](qor_app::StoreReadMarks&, StoreChanges& batch) {
+        if (progressTaken) {
+            batch.mapPath = "/maps/New.map";
+            batch.mapProgress = StoreChanges::MapProgress{.progress = 0.05, .message = "Terrain 0 of 225"};
+        }
+    };
+    model->openMap("/maps/New.map");
+    ASSERT_TRUE(settles());
+    ASSERT_EQ(model->mapState(), "loading");
+    core.setStoreFailure(kWhy);
+    model->core()->poll();
+    ASSERT_TRUE(shell_test::spinUntil([&] { return model->mapState() != "loading"; }));
+    const std::string ended = model->mapMessage();
+    ASSERT_EQ(ended, "error: " + kWhy);
+
+    progressTaken = true;
+    model->core()->poll();
+    ASSERT_TRUE(settles());
+    EXPECT_EQ(model->mapState(), "error");
+    EXPECT_EQ(model->mapMessage(), ended);
+}
+
 // The core keeps the map open before: the window shows it again, ready to
 // edit, with the refusal as its message, from the store's rows the read after
 // the refusal brings (here, with an edit the window had not yet shown).

@@ -1,0 +1,233 @@
+// What the editor says of work the store or the disk refused, as the window
+// reads it through the C interface and a program through GET /state: an
+// open refused part way that ends once there is room names the map it did
+// not open and the map that is back; while the store refuses, the state's
+// note is the refusal the window shows; a kept map's counts are its own; and
+// a new map whose file cannot be written is open, unsaved, and says so.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "agent_answers.h"
+#include "core/agent/json_text.h"
+#include "core/agent/socket_client.h"
+#include "core/editor_core_c.h"
+#include "fixtures/settle_core.h"
+#include "fixtures/store_failure.h"
+#include "fixtures/texture_builder.h"
+#include "opened_map_core.h"
+
+namespace {
+
+using editor_test::Answer;
+using qor_editor::agent::json;
+
+class RefusedWorkWords : public editor_test::OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        // A terrain type for new maps; the game opens with it.
+        dir.write("Game/Art/Terrain/GrassLight.tga", qor_test::tgaFile(qor_test::makeImage(128, 128, {})));
+        dir.write("Game/Data/INI/Terrain.ini",
+                  "Terrain GrassLight\n  Texture = GrassLight.tga\n  Class = GRASS\nEnd\n");
+        // Far more terrain than the sample: its open has slices for the store to refuse.
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(250, 250, 4);
+        bigMap = dir.write("Maps/Big/Big.map", qor_test::buildMap(spec)).string();
+        user = dir / "User";
+        core.reset();  // the C interface's core holds the store
+        ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+        started = true;
+        for (const std::string& line :
+             {"game.open\t" + (dir / "Game").string(), "maps.user\t" + user.string()}) {
+            ASSERT_STREQ(qor_editor_send(line.c_str()), "") << line;
+            ASSERT_TRUE(qor_test::settleCoreC());
+        }
+        ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+        client.emplace(static_cast<uint16_t>(qor_editor_agent_port()));
+    }
+    void TearDown() override {
+        client.reset();
+        if (started) {
+            qor_editor_shutdown();
+        }
+    }
+
+    // The sample map open again, its object 1 moved: edited.
+    void openEditedSample() {
+        ASSERT_EQ(command("map.open\t" + mapPath).status, "200");
+        ASSERT_EQ(command("map.move\t1\t5\t6").status, "200");
+        ASSERT_EQ(query("SELECT state || '|' || edited FROM map"), "ready|1");
+    }
+    Answer command(const std::string& line) {
+        return editor_test::askAgent(*client, editor_test::waitedCommand(line));
+    }
+    json state() {
+        return editor_test::askAgent(*client, "GET /state HTTP/1.1\r\nHost: localhost\r\n\r\n")
+            .body.value("state", json());
+    }
+    // Updates, past failed jobs, until `done` holds; bounded by time only to stop a hang.
+    static bool updateUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            qor_editor_update();
+        }
+        return true;
+    }
+    // The store shows the sample map again, whole, and says nothing of a refusal.
+    bool sampleShownAgain() {
+        return updateUntil([&] {
+            return query("SELECT state || '|' || path FROM map") == "ready|" + mapPath &&
+                   std::string(qor_editor_store_failure()).empty() && qor_editor_pending_work() == 0;
+        });
+    }
+    std::string why() const { return "cannot write the store " + storePath + ": the disk is full"; }
+
+    std::string bigMap;
+    std::filesystem::path user;
+    bool started = false;
+    std::optional<agent_test::Client> client;
+};
+
+// An open the store refuses part way keeps the edited map; once there is
+// room the store shows it again with no line sent, and the note says which
+// map was not opened or made, why, and that the map held is back. Meanwhile
+// GET /state's note is the core's word that the window shows.
+TEST_F(RefusedWorkWords, ARefusedOpenThatEndsByItselfSaysWhatWasNotOpenedAndThatTheMapIsBack) {
+    struct Open {
+        const char* label;
+        std::string line;
+        std::string told;  // the map not opened, as the note names it
+    };
+    const Open opens[] = {
+        {"a game map", "map.open\t" + bigMap, bigMap + " was not opened"},
+        {"a new map", "map.new\tFresh\t100\t100\t30\t10\tGrassLight\t2",
+         (user / "Fresh" / "Fresh.qormap").string() + " was not made"},
+    };
+    for (const Open& open : opens) {
+        SCOPED_TRACE(open.label);
+        ASSERT_NO_FATAL_FAILURE(openEditedSample());
+        qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain");
+        const Answer refused = command(open.line);
+        EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
+        ASSERT_EQ(qor_editor_pending_work(), 0);
+        const json kept = state();
+        EXPECT_EQ(kept["map"].value("path", ""), mapPath) << "the map kept";
+        EXPECT_EQ(kept["editor"].value("note", "") + "|" + kept["editor"].value("note_kind", ""),
+                  "error: " + why() + "|error")
+            << "the core's word, which the store does not hold";
+        EXPECT_NE(query("SELECT note FROM map_editor"), "error: " + why());
+
+        qor_test::healStoreWrites(storePath);
+        ASSERT_TRUE(sampleShownAgain());
+        const std::string said = open.told + ": " + why() + ". Sample is back with its edits";
+        const json back = state();
+        EXPECT_EQ(back["editor"].value("note", "") + "|" + back["editor"].value("note_kind", ""),
+                  said + "|error");
+        EXPECT_EQ(query("SELECT note || '|' || note_kind FROM map_editor"), said + "|error")
+            << "the row the window shows";
+        EXPECT_EQ(back["map"].value("edited", false), true);
+        EXPECT_FALSE(std::filesystem::exists(user / "Fresh")) << "nothing was made";
+    }
+}
+
+// An edit the store cannot record is taken back, and the window says why
+// from the core's word: GET /state's note says the same while the store
+// refuses, and the store's own note once it takes writes again.
+TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
+    ASSERT_EQ(command("map.new\tPlain\t60\t60\t10\t10\tGrassLight\t2").status, "200");
+    ASSERT_EQ(command("placement.object").status, "200");
+    const json before = state();
+    ASSERT_EQ(before["map"].value("path", ""), (user / "Plain" / "Plain.qormap").string());
+    const std::string hint = before["editor"].value("note", "");
+
+    qor_test::failEveryStoreWrite(storePath);
+    for (const char* line :
+         {"map.place\tAmericaTankCrusader\t100\t100\t0\t", "map.place\tAmericaTankCrusader\t120\t90\t0\t"}) {
+        SCOPED_TRACE(line);
+        const Answer refused = command(line);
+        EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
+        EXPECT_EQ(qor_editor_store_failure(), why()) << "what the window shows";
+        const json now = state();
+        EXPECT_EQ(now["editor"].value("note", "") + "|" + now["editor"].value("note_kind", ""),
+                  "error: " + why() + "|error");
+        EXPECT_EQ(now["editor"].value("note_serial", -1), before["editor"].value("note_serial", -2))
+            << "no note of the core's own came";
+        EXPECT_EQ(now["map"].value("object_count", -1), before["map"].value("object_count", -2))
+            << "taken back";
+    }
+
+    qor_test::healStoreWrites(storePath);
+    ASSERT_TRUE(updateUntil([] { return std::string(qor_editor_store_failure()).empty(); }));
+    const json after = state();
+    EXPECT_EQ(after["editor"].value("note", ""), query("SELECT note FROM map_editor"));
+    EXPECT_EQ(after["editor"].value("note", ""), hint) << "the note the store holds, as before the refusals";
+}
+
+// While a map is kept, every count GET /state gives of it is the kept map's
+// own: its models loaded too, not the open's that took their rows.
+TEST_F(RefusedWorkWords, AKeptMapsModelCountsAreItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(openEditedSample());
+    ASSERT_TRUE(qor_test::settleCoreC());
+    const json before = state()["map"];
+    ASSERT_GT(before.value("model_count", 0), 0);
+    ASSERT_EQ(before.value("models_loaded", -1), before.value("model_count", -2)) << "its models all loaded";
+
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain");
+    ASSERT_EQ(command("map.open\t" + bigMap).status, "409");
+    const json kept = state()["map"];
+    ASSERT_EQ(kept.value("path", ""), mapPath);
+    for (const char* key :
+         {"object_count", "model_count", "models_loaded", "polygon_count", "width", "height"}) {
+        EXPECT_EQ(kept.value(key, json()), before.value(key, json())) << key;
+    }
+    qor_test::healStoreWrites(storePath);
+    ASSERT_TRUE(sampleShownAgain());
+    ASSERT_TRUE(qor_test::settleCoreC());
+    EXPECT_EQ(state()["map"].value("models_loaded", -1), before.value("models_loaded", -2));
+}
+
+// The store takes writes, the user Maps folder does not take the new map's
+// file: the map is made and open, edited with no file, and its answer, its
+// note and the window's word say so, why, and that Save As can keep it,
+// which it then does.
+TEST_F(RefusedWorkWords, ANewMapWhoseFileCannotBeWrittenIsOpenAndSaysItIsNotSaved) {
+    ASSERT_NO_FATAL_FAILURE(openEditedSample());
+    // A file where the map's folder would be: the save cannot make the folder.
+    std::filesystem::create_directories(user);
+    dir.write("User/NM", "not a folder");
+    const std::string target = (user / "NM" / "NM.qormap").string();
+
+    const Answer made = command("map.new\tNM\t60\t60\t10\t10\tGrassLight\t2");
+    EXPECT_EQ(made.status + "|" + made.body.value("error", ""), "409|error:refused") << made.body.dump();
+    const json now = state();
+    EXPECT_EQ(now["map"].value("path", "") + "|" + now["map"].value("state", ""), target + "|ready");
+    EXPECT_EQ(now["map"].value("edited", false), true);
+    EXPECT_EQ(now["map"].value("saved_path", "?"), "");
+    const std::string note = now["editor"].value("note", "");
+    const std::string opening = "error: New map NM is open but not saved: ";
+    const std::string closing = ". Save As can keep it";
+    ASSERT_EQ(note.rfind(opening, 0), 0u) << note;
+    ASSERT_GT(note.size(), opening.size() + closing.size()) << note;
+    EXPECT_TRUE(note.ends_with(closing)) << note;
+    const std::string reason = note.substr(opening.size(), note.size() - opening.size() - closing.size());
+    EXPECT_NE(reason.find(target), std::string::npos) << "the file it could not write: " << reason;
+    EXPECT_EQ(now["editor"].value("note_kind", ""), "error");
+    EXPECT_EQ(made.body.value("note", ""), note + ". Discarded the unsaved edits of Sample");
+    EXPECT_EQ(query("SELECT note FROM map_editor"), note) << "the row the window shows";
+
+    ASSERT_EQ(command("map.save_as\tNM Kept").status, "200");
+    const std::string kept = (user / "NM Kept" / "NM Kept.qormap").string();
+    EXPECT_EQ(query("SELECT saved_path || '|' || edited FROM map"), kept + "|0");
+    EXPECT_TRUE(std::filesystem::is_regular_file(kept));
+}
+
+}  // namespace
