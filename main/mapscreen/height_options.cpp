@@ -48,8 +48,7 @@ HeightToolOptions::HeightToolOptions(EditorModel& model, const std::string& tool
             QStringLiteral("heights.brushShape"), QStringLiteral("Brush"),
             {{QStringLiteral("Round"), "round"}, {QStringLiteral("Square"), "square"}}, this);
         connect(brushPicker_, &SegmentedPicker::chosen, this, [this](const std::string& shape) {
-            const HeightToolSettings& heights = model_.mapEditor().heights;
-            model_.setHeightBrush(shape, toolNumber(heights.brushWidth), toolNumber(heights.brushFeather));
+            model_.setHeightBrush(shape, width_->taken().toStdString(), feather_->taken().toStdString());
         });
         line->addWidget(brushPicker_);
         addLabel("Width");
@@ -126,15 +125,16 @@ void HeightToolOptions::refresh() {
 }
 
 // The brush and smoothing lines carry every value; those not typed are the
-// ones shown. Typed text goes escaped, so a pasted TAB stays in its argument.
+// ones shown, or taken from their field a moment before. Typed text goes
+// escaped, so a pasted TAB stays in its argument.
 void HeightToolOptions::commitWidth(const std::string& typed) {
     const HeightToolSettings& heights = model_.mapEditor().heights;
-    model_.setHeightBrush(heights.brushShape, typed, feather_->value().toStdString(), width_->settleWhenAnswered());
+    model_.setHeightBrush(heights.brushShape, typed, feather_->taken().toStdString(), width_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitFeather(const std::string& typed) {
     const HeightToolSettings& heights = model_.mapEditor().heights;
-    model_.setHeightBrush(heights.brushShape, width_->value().toStdString(), typed, feather_->settleWhenAnswered());
+    model_.setHeightBrush(heights.brushShape, width_->taken().toStdString(), typed, feather_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitStrength(const std::string& typed) {
@@ -146,11 +146,11 @@ void HeightToolOptions::commitTarget(const std::string& typed) {
 }
 
 void HeightToolOptions::commitRate(const std::string& typed) {
-    model_.setSmoothing(typed, radius_->value().toStdString(), rate_->settleWhenAnswered());
+    model_.setSmoothing(typed, radius_->taken().toStdString(), rate_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitRadius(const std::string& typed) {
-    model_.setSmoothing(rate_->value().toStdString(), typed, radius_->settleWhenAnswered());
+    model_.setSmoothing(rate_->taken().toStdString(), typed, radius_->settleWhenAnswered());
 }
 
 void HeightToolOptions::commitRampWidth(const std::string& typed) {

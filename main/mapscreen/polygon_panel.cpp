@@ -424,6 +424,11 @@ void PolygonPanel::showDetail(const MapPolygonTrigger* polygon) {
         detailId_.reset();
         return;
     }
+    // Text typed for another trigger is not this one's to take when the field is left.
+    if (detailId_ != polygon->id) {
+        name_->restart();
+        waterHeight_->restart();
+    }
     detailId_ = polygon->id;
     detailName_ = polygon->name;
     std::optional<QColor> own = polygon->changed ? std::optional<QColor>(mapPurple()) : std::nullopt;

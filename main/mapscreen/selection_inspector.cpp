@@ -263,6 +263,16 @@ void SelectionInspector::refresh() {
     for (const MapObjectItem& object : objects) {
         ids.push_back(object.id);
     }
+    // Text typed for other objects is not these objects' to take when the field is left.
+    if (ids != shownIds_) {
+        for (CommitField* field : {angle_, height_, name_, script_, health_}) {
+            field->restart();
+        }
+        for (CommitField* field : propertyFields_) {
+            field->restart();
+        }
+        shownIds_ = ids;
+    }
     auto lists =
         objects.empty() ? std::vector<std::vector<MapObjectProperty>>{} : model_.mapObjectProperties(ids);
     values_ = SharedValues(std::move(objects), std::move(lists));

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ private:
     // The keys and types the property rows were built for.
     std::vector<std::pair<std::string, std::string>> propertyShape_;
     std::vector<CommitField*> propertyFields_;
+    // The objects the fields were last shown for.
+    std::vector<std::int64_t> shownIds_;
     QLineEdit* newKey_ = nullptr;
     QComboBox* newType_ = nullptr;
     QLineEdit* newValue_ = nullptr;

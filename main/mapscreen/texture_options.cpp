@@ -69,9 +69,10 @@ TextureToolOptions::TextureToolOptions(EditorModel& model, const std::string& to
         brushPicker_ = new SegmentedPicker(
             QStringLiteral("textures.brushShape"), QStringLiteral("Brush"),
             {{QStringLiteral("Round"), "round"}, {QStringLiteral("Square"), "square"}}, this);
+        // The width as taken from its field a moment before, if it was.
         connect(brushPicker_, &SegmentedPicker::chosen, this, [this](const std::string& shape) {
             const HeightToolSettings& heights = model_.mapEditor().heights;
-            model_.setHeightBrush(shape, toolNumber(heights.brushWidth), toolNumber(heights.brushFeather));
+            model_.setHeightBrush(shape, width_->taken().toStdString(), toolNumber(heights.brushFeather));
         });
         second->addWidget(brushPicker_);
         second->addWidget(new QLabel(QStringLiteral("Width"), this));

@@ -947,6 +947,89 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
     EXPECT_TRUE(waitUntil([&] { return model.mapEditor().tool == tool; }));
 }
 
+// Heights, Raise, a brush 60 wide: a width typed into the bar and left by
+// Tab, or by the press on the map that starts the stroke, is the width the
+// core holds and the stroke uses, as if Return had been pressed.
+TEST_F(MapScreenOnCore, AWidthTypedAndLeftWithoutReturnIsTheWidthTheStrokeUses) {
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    showPlacementBar();
+    qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
+    ASSERT_TRUE(waitUntil([&] {
+        return view->isVisible() && view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key;
+    }, 60000));
+    const std::string tool = model.mapEditor().tool;
+    for (const char* line : {"terrain.tool\traise", "terrain.brush\tround\t60\t0", "terrain.strength\t5"}) {
+        model.send(line);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return model.mapEditor().tool == "raise" && model.mapEditor().heights.brushWidth == 60 &&
+               browser->findChild<QLineEdit*>(QStringLiteral("heights.width"));
+    }));
+    auto* width = child<QLineEdit>(browser.get(), "heights.width");
+    ASSERT_TRUE(waitUntil([&] { return width->text() == "60"; }));
+
+    // A click on the map's middle: the samples it raised, then undone.
+    const QPoint middle(view->width() / 2, view->height() / 2);
+    auto stroke = [&](const std::function<void()>& press) {
+        const qor_app::Bytes before = model.mapScene().heights;
+        const int undoCount = model.mapEdit().undoCount;
+        press();
+        // The stroke is over and its one step drawn.
+        EXPECT_TRUE(waitUntil([&] {
+            return model.mapEdit().undoCount == undoCount + 1 && model.mapGesture().kind.empty() &&
+                   model.mapScene().heights != before;
+        })) << model.note().text;
+        const qor_app::Bytes after = model.mapScene().heights;
+        std::size_t raised = 0;
+        for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+            raised += before[i] != after[i] ? 1 : 0;
+        }
+        model.undo();
+        EXPECT_TRUE(waitUntil([&] { return model.mapScene().heights == before; }));
+        return raised;
+    };
+    auto click = [&] { synthetic::click(view, middle); };
+    model.send("terrain.brush\tround\t20\t0");
+    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().heights.brushWidth == 20; }));
+    const std::size_t narrow = stroke(click);
+    model.send("terrain.brush\tround\t60\t0");
+    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().heights.brushWidth == 60 && width->text() == "60"; }));
+    ASSERT_NE(stroke(click), narrow) << "the two widths raise different samples";
+
+    struct Way {
+        const char* name;
+        std::function<void()> leaveAndPress;
+    };
+    const std::vector<Way> ways = {
+        {"Tab, then a click on the map",
+         [&] {
+             synthetic::key(width, Qt::Key_Tab);
+             EXPECT_TRUE(waitUntil([&] { return model.mapEditor().heights.brushWidth == 20; }))
+                 << "the core holds the typed width before the stroke";
+             click();
+         }},
+        {"the click on the map itself", click},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        core->clearSent();
+        synthetic::click(width);
+        width->selectAll();
+        synthetic::type(width, QStringLiteral("20"));
+        EXPECT_EQ(stroke(way.leaveAndPress), narrow);
+        EXPECT_EQ(model.mapEditor().heights.brushWidth, 20);
+        EXPECT_EQ(width->text(), "20");
+        const std::vector<std::string> lines = core->sentLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "terrain.brush\tround\t20\t0") << "the width goes ahead of the press";
+        model.send("terrain.brush\tround\t60\t0");
+        ASSERT_TRUE(waitUntil([&] { return model.mapEditor().heights.brushWidth == 60 && width->text() == "60"; }));
+    }
+    model.chooseTool(tool);
+    EXPECT_TRUE(waitUntil([&] { return model.mapEditor().tool == tool; }));
+}
+
 TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {
     ASSERT_TRUE(openByRow("Alpine Assault"));
     MapScreen* screen = browser->mapScreen();

@@ -11,19 +11,28 @@
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <numbers>
+#include <string>
 
 #include "fixtures/comma_locale.h"
 #include "inspector_app.h"
 #include "main/mapscreen/commit_field.h"
 #include "main/mapscreen/inspector_column.h"
+#include "main/mapscreen/polygon_list.h"
 #include "main/mapscreen/polygon_panel.h"
 #include "main/mapscreen/selection_inspector.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_model.h"
+#include "main/shell/map_commands.h"
 #include "main/shell/synthetic_input.h"
 
 namespace {
@@ -411,6 +420,158 @@ TEST_F(InspectorOnCore, APolygonTriggerIsMadeRenamedAndDeletedFromThePanel) {
     EXPECT_TRUE(waitUntil([&] { return child<QLabel>(panel, "polygons.hint")->isVisible(); }));
     EXPECT_EQ(child<QLabel>(panel, "polygons.count")->text(), "3");
     core->model().send("polygon.show\t0");
+}
+
+// Every commit field of the selection inspector and the polygon-trigger
+// panel, edited as a user does and left without Return: by Tab, then by a
+// click on a label beside it, which takes no focus. Each time the map holds
+// the typed value, sent once.
+TEST_F(InspectorOnCore, EveryFieldTakesItsTextWhenItIsLeftByTabOrAClickElsewhere) {
+    const std::int64_t tank = idOf("AmericaTankCrusader");
+    auto object = [&]() -> qor_app::MapObjectItem {
+        for (const qor_app::MapObjectItem& item : core->model().mapScene().objects) {
+            if (item.id == tank) {
+                return item;
+            }
+        }
+        return {};
+    };
+    auto property = [&](const char* key) {
+        return [&, key]() -> std::string {
+            for (const auto& p : core->model().mapObjectProperties(tank)) {
+                if (p.key == key) {
+                    return p.value;
+                }
+            }
+            return "(none)";
+        };
+    };
+    std::int64_t lakeId = 0;
+    auto lake = [&]() -> qor_app::MapPolygonTrigger {
+        for (const auto& polygon : core->model().mapScene().polygonTriggers) {
+            if (polygon.id == lakeId) {
+                return polygon;
+            }
+        }
+        return {};
+    };
+    for (const auto& polygon : core->model().mapScene().polygonTriggers) {
+        if (polygon.name == "Lake") {
+            lakeId = polygon.id;
+        }
+    }
+    ASSERT_NE(lakeId, 0);
+    core->model().send("polygon.show\t1");
+    struct Row {
+        const char* field;
+        bool polygon;                      // in the polygon-trigger panel, else the inspector
+        const char* word;                  // of the line the field sends
+        std::array<const char*, 2> typed;  // left by Tab, then by a click
+        std::function<std::string()> stored;
+    };
+    auto degrees = [&] { return std::to_string(std::lround(object().angle * 180.0 / std::numbers::pi)); };
+    const std::vector<Row> rows = {
+        {"inspector.angle", false, "selection.angle", {"40", "75"}, degrees},
+        {"inspector.height", false, "selection.height", {"3", "8"},
+         [&] { return std::to_string(std::lround(object().height)); }},
+        {"inspector.name", false, "selection.property", {"Tiger", "Leopard"}, property("objectName")},
+        {"inspector.script", false, "selection.property", {"Patrol", "Guard"}, property("objectScriptAttachment")},
+        {"inspector.health", false, "selection.property", {"60", "85"}, property("objectInitialHealth")},
+        {"inspector.property.objectDisplayName", false, "selection.property", {"Panther", "Lynx"},
+         property("objectDisplayName")},
+        {"polygons.name", true, "polygon.rename", {"Pond", "Mere"}, [&] { return lake().name; }},
+        {"polygons.waterHeight", true, "water.height", {"35", "45"}, [&] { return qor_app::waterHeightText(lake()); }},
+    };
+    for (const Row& row : rows) {
+        QWidget* root = inspector();
+        const char* label = "inspector.kind";
+        if (row.polygon) {
+            ASSERT_TRUE(select({}));
+            core->model().send("polygon.select\t" + std::to_string(lakeId));
+            root = column->polygons();
+            label = "polygons.kind";
+            ASSERT_TRUE(waitUntil([&] { return child<QWidget>(root, "polygons.detail")->isVisible(); }));
+        } else {
+            ASSERT_TRUE(select({tank}));
+        }
+        for (std::size_t way = 0; way < 2; ++way) {
+            SCOPED_TRACE(std::string(row.field) + " " + row.typed[way] +
+                         (way == 0 ? ", left by Tab" : ", left by a click"));
+            ASSERT_NE(row.stored(), row.typed[way]);
+            auto* field = child<qor_app::CommitField>(root, row.field);
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->isVisible());
+            core->clearSent();
+            synthetic::click(field);
+            field->selectAll();
+            synthetic::type(field, QString::fromUtf8(row.typed[way]));
+            if (way == 0) {
+                synthetic::key(field, Qt::Key_Tab);
+            } else {
+                synthetic::click(child<QLabel>(root, label));
+            }
+            EXPECT_TRUE(waitUntil([&] { return row.stored() == row.typed[way]; }, 5000))
+                << "the map holds " << row.stored() << " while the field shows " << field->text().toStdString();
+            synthetic::wait(150);
+            const std::vector<std::string> lines = core->sentLines();
+            const std::string start = std::string(row.word) + "\t";
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& line) { return line.rfind(start, 0) == 0; }),
+                      1)
+                << "sent once: " << ::testing::PrintToString(lines);
+        }
+    }
+    core->model().send("polygon.select");
+    core->model().send("polygon.show\t0");
+}
+
+// Text typed for one selection is not another's: when the selection moves
+// from elsewhere while the field holds it, leaving the field sends nothing.
+TEST_F(InspectorOnCore, TextTypedForOneSelectionIsNotTakenForTheNext) {
+    const std::int64_t tank = idOf("AmericaTankCrusader");
+    const std::int64_t tree = idOf("TreePine01");
+    ASSERT_TRUE(select({tank}));
+    auto* script = child<qor_app::CommitField>(inspector(), "inspector.script");
+    ASSERT_EQ(script->text(), "") << "both show the same empty script";
+    synthetic::click(script);
+    synthetic::type(script, QStringLiteral("Patrol"));
+    ASSERT_TRUE(select({tree}));
+    synthetic::flush();
+    EXPECT_EQ(script->text(), "");
+    core->clearSent();
+    synthetic::key(script, Qt::Key_Tab);
+    synthetic::wait(200);
+    EXPECT_TRUE(core->sentLines().empty()) << firstSent();
+}
+
+// Save Map ends the editing of the focused field first: its text goes ahead
+// of the save, and the focus stays in it.
+TEST_F(InspectorOnCore, SaveMapSendsTheFocusedFieldsTextFirst) {
+    QMainWindow window;
+    qor_app::InspectorColumn* shown = column.release();
+    window.setCentralWidget(shown);
+    new qor_app::MapCommands(core->model(), window);
+    window.resize(420, 900);
+    ASSERT_TRUE(synthetic::activate(&window));
+    // Saved once under a name of its own, so Save Map saves it again in place.
+    const std::filesystem::path folder = std::filesystem::path(core->model().userMapsFolder()) / "Focus Save";
+    core->model().send("map.save_as\tFocus Save");
+    ASSERT_TRUE(waitUntil([&] { return !core->model().mapEdit().savedPath.empty(); }));
+    ASSERT_TRUE(select({idOf("AmericaTankCrusader")}));
+    auto* angle = child<qor_app::CommitField>(shown->inspector(), "inspector.angle");
+    synthetic::click(angle);
+    angle->selectAll();
+    synthetic::type(angle, QStringLiteral("33"));
+    core->refuse("map.save");  // the fixture's file stays as it is
+    core->clearSent();
+    synthetic::key(angle, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return core->sent("map.save"); }));
+    const std::vector<std::string> lines = core->sentLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "selection.angle\t33") << "the field's text goes first";
+    EXPECT_TRUE(angle->hasFocus());
+    core->refuse({});
+    std::filesystem::remove_all(folder);
 }
 
 // Records what the panel asks the camera to frame.

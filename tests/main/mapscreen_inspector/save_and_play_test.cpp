@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "fixtures/store_failure.h"
 #include "fixtures/temp_dir.h"
 #include "inspector_app.h"
+#include "main/mapscreen/commit_field.h"
 #include "main/mapscreen/placement_bar.h"
 #include "main/shell/note_lines.h"
 #include "main/mapscreen/play_controls.h"
@@ -374,6 +376,39 @@ TEST_F(PlayOnCore, WithNoAppChosenTheSettingsAskForTheGameProgram) {
     EXPECT_EQ(core->model().play().message, "error: no game app at  (choose it in the Play settings)");
     EXPECT_EQ(child<QLabel>(settings, "play.message")->text(),
               "error: no game app at  (choose it in the Play settings)");
+}
+
+// The game app field of the play settings takes its text when it is left,
+// by Tab or by a click on the popup's own text, as on Return.
+TEST_F(PlayOnCore, TheGameAppFieldTakesItsTextWhenItIsLeft) {
+    qor_test::TempDir dir;
+    const qor_test::FakeGame first = qor_test::FakeGame::program(dir / "first-game", {});
+    const qor_test::FakeGame second = qor_test::FakeGame::program(dir / "second-game", {});
+    core->model().send("play.app\t");
+    ASSERT_TRUE(waitUntil([&] { return core->model().play().app.empty(); }));
+    toolbar->setSettingsShown(true);
+    qor_app::PlaySettingsView* settings = toolbar->settings();
+    ASSERT_TRUE(waitUntil([&] { return settings->isVisible(); }));
+    auto* app = child<qor_app::CommitField>(settings, "play.app");
+    const std::array<std::string, 2> typed = {first.app().string(), second.app().string()};
+    for (std::size_t way = 0; way < typed.size(); ++way) {
+        SCOPED_TRACE(way == 0 ? "left by Tab" : "left by a click");
+        core->clearSent();
+        synthetic::click(app);
+        app->selectAll();
+        synthetic::type(app, QString::fromStdString(typed[way]));
+        if (way == 0) {
+            synthetic::key(app, Qt::Key_Tab);
+        } else {
+            synthetic::click(child<QLabel>(settings, "play.resolved"));
+        }
+        EXPECT_TRUE(waitUntil([&] { return core->model().play().app == typed[way]; }, 5000))
+            << core->model().play().app;
+        synthetic::wait(150);
+        EXPECT_EQ(core->sentLines(), (std::vector<std::string>{"play.app\t" + typed[way]}));
+    }
+    toolbar->setSettingsShown(false);
+    core->model().send("play.app\t");
 }
 
 TEST_F(PlayOnCore, SettingsSendTheirLinesAndSnapBackWhenRefused) {

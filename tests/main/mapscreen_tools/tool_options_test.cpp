@@ -20,11 +20,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/comma_locale.h"
@@ -431,7 +433,107 @@ TEST_F(ToolOptionsOnCore, ARefusedFieldValueShowsTheCoresValueAndItsRefusal) {
     }
 }
 
-TEST_F(ToolOptionsOnCore, AFieldCommitsOnReturnOnlyAndANewValueReplacesTheTypedText) {
+// Every commit field of the tool rows and the placement bar, edited as a
+// user does (a click into it, its text selected, a value typed) and left
+// without Return: by Tab, then by a click on the window's free room, which
+// takes no focus. Each time the core holds the typed value (each typed on
+// the core's own steps), sent once; a field left as it shows sends nothing.
+TEST_F(ToolOptionsOnCore, EveryFieldTakesItsTextWhenItIsLeftByTabOrAClickElsewhere) {
+    struct Row {
+        const char* tool;
+        const char* field;
+        std::array<const char*, 2> typed;  // left by Tab, then by a click
+        std::function<double()> stored;
+    };
+    auto heights = [this] { return model().mapEditor().heights; };
+    const std::vector<Row> rows = {
+        {"water", "water.height", {"14", "16"},
+         [&] { return double(model().polygonTriggerEditor().waterHeight); }},
+        {"raise", "heights.width", {"10", "40"}, [&] { return heights().brushWidth; }},
+        {"lower", "heights.feather", {"10", "40"}, [&] { return heights().brushFeather; }},
+        {"raise", "heights.strength", {"1.25", "3.75"}, [&] { return heights().strength; }},
+        {"plateau", "heights.target", {"22.5", "32.5"}, [&] { return heights().target; }},
+        {"smooth", "heights.rate", {"4", "6"}, [&] { return double(heights().smoothRate); }},
+        {"smooth", "heights.radius", {"3", "4"}, [&] { return double(heights().smoothRadius); }},
+        {"ramp", "heights.rampWidth", {"90", "120"}, [&] { return heights().rampWidth; }},
+        {"paint", "textures.width", {"50", "70"}, [&] { return heights().brushWidth; }},
+    };
+    const QPoint freeRoom(window->width() / 2, window->height() - 8);
+    ASSERT_EQ(window->childAt(freeRoom), nullptr) << "the click lands on no control";
+    const std::array<std::pair<const char*, std::function<void(CommitField*)>>, 2> leaves = {{
+        {"Tab", [](CommitField* field) { synthetic::key(field, Qt::Key_Tab); }},
+        {"a click elsewhere", [&](CommitField*) { synthetic::click(window.get(), freeRoom); }},
+    }};
+    for (const Row& row : rows) {
+        useTool(row.tool);
+        for (std::size_t way = 0; way < leaves.size(); ++way) {
+            SCOPED_TRACE(std::string(row.field) + " " + row.typed[way] + ", left by " + leaves[way].first);
+            auto stored = [&] { return qor_app::toolNumber(row.stored()); };
+            ASSERT_NE(stored(), row.typed[way]) << "the test types a value the core does not hold yet";
+            auto* field = find<CommitField>(row.field);
+            ASSERT_NE(field, nullptr);
+            core->clearSent();
+            synthetic::click(field);
+            field->selectAll();
+            synthetic::type(field, QString::fromLatin1(row.typed[way]));
+            ASSERT_EQ(field->text().toStdString(), row.typed[way]);
+            leaves[way].second(field);
+            synthetic::flush();
+            EXPECT_TRUE(waitUntil([&] { return stored() == row.typed[way]; }, 5000))
+                << "the core holds " << stored() << " while the field shows " << field->text().toStdString();
+            synthetic::wait(150);
+            EXPECT_EQ(core->sentLines().size(), 1u) << "sent once";
+            EXPECT_EQ(field->text().toStdString(), row.typed[way]);
+        }
+        // Left as it shows: nothing to take.
+        core->clearSent();
+        auto* field = find<CommitField>(row.field);
+        synthetic::click(field);
+        synthetic::key(field, Qt::Key_Tab);
+        synthetic::click(window.get(), freeRoom);
+        synthetic::wait(150);
+        EXPECT_TRUE(core->sentLines().empty()) << row.field << " left unchanged sent " << core->sentLines().size();
+    }
+}
+
+// A shape clicked right after a width was typed: the click leaves the width
+// field, and the shape's line carries the width just taken, so the core
+// holds both.
+TEST_F(ToolOptionsOnCore, AShapeClickedRightAfterATypedWidthKeepsTheWidth) {
+    struct Row {
+        const char* tool;
+        const char* field;
+        const char* picker;
+        const char* typed;
+    };
+    const std::vector<Row> rows = {
+        {"raise", "heights.width", "heights.brushShape", "90"},
+        {"paint", "textures.width", "textures.brushShape", "110"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        useTool(row.tool);
+        const qor_app::HeightToolSettings before = model().mapEditor().heights;
+        const std::string shape = before.brushShape == "round" ? "square" : "round";
+        ASSERT_NE(qor_app::toolNumber(before.brushWidth), row.typed);
+        auto* field = find<CommitField>(row.field);
+        ASSERT_NE(field, nullptr);
+        synthetic::click(field);
+        field->selectAll();
+        synthetic::type(field, QString::fromLatin1(row.typed));
+        clickSegment(row.picker, shape);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto& now = model().mapEditor().heights;
+            return now.brushShape == shape && qor_app::toolNumber(now.brushWidth) == row.typed;
+        }, 5000)) << model().mapEditor().heights.brushShape << " "
+                  << qor_app::toolNumber(model().mapEditor().heights.brushWidth);
+        EXPECT_TRUE(waitUntil([&] { return field->text().toStdString() == row.typed; }, 5000));
+        EXPECT_EQ(qor_app::toolNumber(model().mapEditor().heights.brushFeather),
+                  qor_app::toolNumber(before.brushFeather));
+    }
+}
+
+TEST_F(ToolOptionsOnCore, ANewValueReplacesTheTypedTextAndReturnSendsTheShownValue) {
     qor_test::CommaLocale comma;  // shown values keep their point
     useTool("raise");
     auto* strength = find<CommitField>("heights.strength");
@@ -439,23 +541,37 @@ TEST_F(ToolOptionsOnCore, AFieldCommitsOnReturnOnlyAndANewValueReplacesTheTypedT
     strength->setFocus();
     strength->selectAll();
     synthetic::type(strength, QStringLiteral("5"));
-    find<CommitField>("heights.width")->setFocus();  // leaving the field commits nothing
     synthetic::wait(200);
-    EXPECT_TRUE(core->sentLines().empty());
+    EXPECT_TRUE(core->sentLines().empty()) << "typing alone sends nothing";
     EXPECT_EQ(strength->text(), "5");
 
-    // A value published from elsewhere replaces what was typed.
+    // A value published from elsewhere replaces what was typed, and leaving
+    // the field then has nothing to take.
     model().send("terrain.strength\t3.125");
     ASSERT_TRUE(waitUntil([&] { return strength->text() == "3.125"; }, 5000));
+    core->clearSent();
+    find<CommitField>("heights.width")->setFocus();
+    synthetic::wait(200);
+    EXPECT_TRUE(core->sentLines().empty());
 
-    // Return without typing commits the shown value unchanged.
+    // Return without typing commits the shown value unchanged, and leaving
+    // right after it does not send it again.
     core->clearSent();
     strength->setFocus();
     synthetic::key(strength, Qt::Key_Return);
+    find<CommitField>("heights.width")->setFocus();
     sentExactly("terrain.strength\t3.125");
+    core->clearSent();
+    strength->setFocus();
+    strength->selectAll();
+    synthetic::type(strength, QStringLiteral("4.5"));
+    synthetic::key(strength, Qt::Key_Return);
+    synthetic::key(strength, Qt::Key_Tab);
+    sentExactly("terrain.strength\t4.5");
 
     // A typed TAB stays inside its one argument.
     core->clearSent();
+    strength->setFocus();
     strength->setText(QStringLiteral("1\t2"));
     synthetic::key(strength, Qt::Key_Return);
     sentExactly("terrain.strength\t1\\t2");
