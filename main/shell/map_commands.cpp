@@ -60,7 +60,12 @@ MapCommands::MapCommands(EditorModel& model, QMainWindow& window) : QObject(&win
                 model_.saveMap();
             });
     addItem(file, this, QStringLiteral("Save Map As…"), QStringLiteral("menu.saveMapAs"),
-            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { model_.saveMapAs(); });
+            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
+                // Before its sheet takes the focus, which a field does not
+                // take as being left.
+                commitFocusedField();
+                model_.saveMapAs();
+            });
     file->addSeparator();
     // The app menu's Quit of the Mac: closing the one window ends the app, and
     // the window asks first about unsaved edits.

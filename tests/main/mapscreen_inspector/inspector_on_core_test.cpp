@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -572,6 +574,31 @@ TEST_F(InspectorOnCore, SaveMapSendsTheFocusedFieldsTextFirst) {
     EXPECT_TRUE(angle->hasFocus());
     core->refuse({});
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(InspectorOnCore, SaveMapAsTakesTheFocusedFieldsTextBeforeItsSheetOpens) {
+    QMainWindow window;
+    qor_app::InspectorColumn* shown = column.release();
+    window.setCentralWidget(shown);
+    new qor_app::MapCommands(core->model(), window);
+    window.resize(420, 900);
+    ASSERT_TRUE(synthetic::activate(&window));
+    ASSERT_TRUE(select({idOf("AmericaTankCrusader")}));
+    auto* angle = child<qor_app::CommitField>(shown->inspector(), "inspector.angle");
+    synthetic::click(angle);
+    angle->selectAll();
+    synthetic::type(angle, QStringLiteral("34"));
+    core->clearSent();
+    synthetic::key(angle, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<std::string> lines = core->sentLines();
+        return std::find(lines.begin(), lines.end(), "selection.angle\t34") != lines.end();
+    })) << "the field's text is taken";
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
 }
 
 // Records what the panel asks the camera to frame.
