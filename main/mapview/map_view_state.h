@@ -72,6 +72,12 @@ public:
 
     ViewRay ray(ViewPoint at, ViewSize size) const;
     std::optional<Vec3> groundPoint(ViewPoint at, ViewSize size, const MapScene& scene) const;
+    // Where the ray under the view point meets the ground from above, on the
+    // map or past its edges, where the edge heights run on: the first such
+    // place, or the one nearest `near` along the ray (a ray over a rise meets
+    // the ground in front of it and again behind it). None when it meets none.
+    std::optional<Vec3> groundCrossing(ViewPoint at, ViewSize size, const MapScene& scene,
+                                       std::optional<Vec3> near = std::nullopt) const;
     // None for a point behind the eye.
     std::optional<ViewPoint> viewPoint(const Vec3& world, ViewSize size) const;
 

@@ -54,7 +54,7 @@ protected:
                                return std::vector<std::int64_t>{4, 9};
                            },
                        .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
-                       .handles = [this] { return handles; },
+                       .drawn = [this] { return qor_app::DrawnPolygon{.centres = handles, .handles = {}, .fill = {}}; },
                    });
         input->setViewSize(kView);
     }

@@ -91,6 +91,14 @@ protected:
         return std::nullopt;
     }
 
+    // Where the view draws point j of the polygon as the map now keeps it,
+    // raised as its handle is.
+    Vec3 storedDrawn(const MapPolygonTrigger& polygon, std::size_t j) {
+        Vec3 p = qor_app::drawnPolygonPoint(model().mapScene(), polygon, polygon.points[j]);
+        p[2] += qor_app::kPolygonRaise;
+        return p;
+    }
+
     qor_app::ViewSize size() const {
         return {static_cast<double>(view->width()), static_cast<double>(view->height())};
     }
@@ -175,8 +183,9 @@ protected:
     }
 
     // Presses point j at `down`, drags by ten steps and lets go: that point's
-    // row moves to where the mouse let go, the others keep theirs as stored;
-    // then undone.
+    // row moves so that it is drawn where the mouse let go, as far from the
+    // pointer on the screen as when it was pressed; the others keep theirs as
+    // stored; then undone.
     void dragPointFrom(std::int64_t id, std::size_t j, QPoint down, QPoint step = QPoint(3, -2)) {
         const std::optional<MapPolygonTrigger> stored = polygon(id);
         ASSERT_TRUE(stored);
@@ -187,6 +196,11 @@ protected:
         const float pitch = view->state().pitch;
         const float distance = view->state().distance;
         const int undo = model().mapEdit().undoCount;
+        const std::optional<Vec3> drawnBefore = drawnPoint(j);
+        ASSERT_TRUE(drawnBefore);
+        const std::optional<qor_app::ViewPoint> pressed = view->state().viewPoint(*drawnBefore, size());
+        ASSERT_TRUE(pressed);
+        const QPointF shift = point(*pressed) - QPointF(down);
 
         synthetic::press(view, down);
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
@@ -198,7 +212,6 @@ protected:
             synthetic::move(view, end, Qt::LeftButton);
             synthetic::wait(16);
         }
-        const std::optional<Vec3> let = view->input().ground(at(end));
         synthetic::release(view, end);
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
         waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
@@ -208,9 +221,12 @@ protected:
         EXPECT_EQ(model().mapEdit().undoCount, undo + 1);
         ASSERT_EQ(now->points.size(), stored->points.size()) << "no point is added";
         EXPECT_NE(now->points[j], stored->points[j]) << "the pressed point moved";
-        ASSERT_TRUE(let);
-        EXPECT_LT(std::hypot(now->points[j][0] - (*let)[0], now->points[j][1] - (*let)[1]), 8.0f)
-            << "to where the mouse let go";
+        const std::optional<qor_app::ViewPoint> shown = view->state().viewPoint(storedDrawn(*now, j), size());
+        ASSERT_TRUE(shown);
+        const QPointF wanted = QPointF(end) + shift;
+        EXPECT_LT(std::hypot(shown->x - wanted.x(), shown->y - wanted.y()), 3.0)
+            << "drawn where the mouse let go, at the offset it was pressed with: at " << shown->x << ","
+            << shown->y << ", not " << wanted.x() << "," << wanted.y();
         for (std::size_t i = 0; i < stored->points.size(); ++i) {
             if (i != j) {
                 EXPECT_EQ(now->points[i], stored->points[i]) << "point " << i << " keeps its stored row";
