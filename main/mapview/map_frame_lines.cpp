@@ -285,6 +285,7 @@ DrawnPolygon drawnPolygon(const MapScene& scene, const PolygonTriggerEditorState
         for (const Vec3& p : polygon.points) {
             drawn.centres.push_back(raisedPoint(drawnPolygonPoint(scene, polygon, p)));
         }
+        drawn.level = polygon.water;
         PolygonShape shape = polygonShape(scene, polygon, state, MapGesture{}, true);
         drawn.handles = std::move(shape.handles);
         drawn.fill = std::move(shape.fill);

@@ -70,6 +70,8 @@ struct DrawnPolygon {
     LineList handles;
     // Its fill's triangles; none for water areas and rivers.
     FillList fill;
+    // Drawn at its stored height (water areas and rivers), not on the ground.
+    bool level = false;
 };
 DrawnPolygon drawnPolygon(const MapScene& scene, const PolygonTriggerEditorState& state);
 PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay);

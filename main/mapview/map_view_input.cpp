@@ -39,10 +39,6 @@ double screenDistance(ViewPoint p, ViewPoint a, ViewPoint b) {
     return std::hypot(a.x + s * ex - p.x, a.y + s * ey - p.y);
 }
 
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
 // How far along the ray it meets the triangle, from either side; none when it
 // passes by or the triangle lies behind its start.
 std::optional<float> rayTriangle(const ViewRay& r, const Vec3& a, const Vec3& b, const Vec3& c) {
@@ -293,6 +289,7 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
     std::string radius = pickRadius(p);
     const std::string hits = hitsText(p);
     std::optional<Vec3> took;
+    Grab::Taken taken = Grab::Taken::point;
     if (modifiers.text().empty()) {
         if (const std::optional<Vec3> handle = handleAt(p)) {
             took = handle;
@@ -300,29 +297,30 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
             took = edgeAt(p);
             if (!took) {
                 took = insideAt(p);
+                taken = Grab::Taken::inside;
             }
             if (took) {
                 radius = pickRadiusAt(*took);
             }
         }
     }
+    const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;
     if (took) {
         const Vec2 sent{(*took)[0], (*took)[1]};
         at = pointText(sent);
-        // The drag follows the point the line floats over: where an area's
-        // point is drawn that is the ground itself, so the point moves on to
-        // the ground under the pointer without a step at a cliff.
-        const Vec3 foot{sent[0], sent[1], (*took)[2] - kPolygonRaise};
-        Grab grab{sent, true, {0, 0}, std::nullopt, foot};
-        if (const std::optional<ViewPoint> v = state_.viewPoint(foot, size_)) {
+        Grab grab{sent, taken, {0, 0}, std::nullopt, std::nullopt, *took};
+        if (const std::optional<ViewPoint> v = state_.viewPoint(*took, size_)) {
             grab.shift = {v->x - p.x, v->y - p.y};
         }
-        if (const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr) {
-            grab.anchor = state_.groundCrossing({p.x + grab.shift.x, p.y + grab.shift.y}, size_, *scene, foot);
+        if (hooks_.drawn().level) {
+            grab.level = (*took)[2];
+        } else if (scene && taken == Grab::Taken::inside) {
+            grab.anchor = state_.groundCrossing({p.x + grab.shift.x, p.y + grab.shift.y}, size_, *scene, *took,
+                                                kPolygonRaise);
         }
         grab_ = grab;
     } else if (const std::optional<Vec3> g = ground(p)) {
-        grab_ = Grab{{(*g)[0], (*g)[1]}, false, {0, 0}, *g, *g};
+        grab_ = Grab{{(*g)[0], (*g)[1]}, Grab::Taken::ground, {0, 0}, std::nullopt, *g, *g};
     }
     const std::string line = "map.press\t" + at + "\t" + modifiers.text() + "\t" + hits + radius;
     std::weak_ptr<MapViewInput*> token = alive_;
@@ -390,7 +388,7 @@ Vec2 MapViewInput::heldOnTheMap(Vec2 target, const std::string& word) const {
     // grabbed or the one an edge adds.
     std::vector<Vec2> carried;
     if (word.empty() || word == "polygon_insert") {
-        if (grab_->drawn) {
+        if (grab_->taken == Grab::Taken::point) {
             carried.push_back(grab_->sent);
         }
     } else if (hooks_.carried) {
@@ -408,28 +406,59 @@ Vec2 MapViewInput::heldOnTheMap(Vec2 target, const std::string& word) const {
 std::optional<Vec2> MapViewInput::dragPoint(ViewPoint p) {
     const std::string word = pressRun_ ? gestureWord() : std::string();
     const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;
-    if (!scene || !grab_ || !(grab_->drawn || carries(word))) {
-        // A brush, a band or the camera: the ground under the pointer.
+    if (!scene || !grab_ || (grab_->taken == Grab::Taken::ground && !carries(word))) {
+        // A brush, a band or the camera: the ground under the pointer. Before
+        // the answer it may also be the start of a move, which the release
+        // holds on the map once the gesture is known.
         const std::optional<Vec3> g = ground(p);
-        return g ? std::optional<Vec2>(Vec2{(*g)[0], (*g)[1]}) : std::nullopt;
-    }
-    // The grabbed point keeps its place under the pointer on the screen and
-    // moves as the ground there moves; past the map's edges the ground runs
-    // on, so a point dragged off is held at the edge rather than left behind.
-    const ViewPoint q{p.x + grab_->shift.x, p.y + grab_->shift.y};
-    const std::optional<Vec3> g =
-        state_.groundCrossing(q, size_, *scene, grab_->drawn ? std::optional<Vec3>(grab_->reference) : std::nullopt);
-    if (!g) {
-        // Over the sky the point stays where the last drag left it.
+        if (!g) {
+            return std::nullopt;
+        }
+        dragTarget_ = Vec2{(*g)[0], (*g)[1]};
+        dragSent_ = dragTarget_;
         return dragSent_;
     }
-    if (!grab_->anchor) {
-        grab_->anchor = *g;
+    // What was taken keeps its place beside the pointer on the screen. Past
+    // the map's edges the ground runs on, so a point dragged off is held at
+    // the edge rather than left behind; over the sky it stays where the last
+    // drag left it.
+    const ViewPoint q{p.x + grab_->shift.x, p.y + grab_->shift.y};
+    std::optional<Vec2> target;
+    if (grab_->taken == Grab::Taken::point) {
+        // The point goes where it is drawn under the pointer: on the ground
+        // its lines float over, or level on the water.
+        if (grab_->level) {
+            const ViewRay r = state_.ray(q, size_);
+            const float t = std::fabs(r.direction[2]) > 1e-6f ? (*grab_->level - r.origin[2]) / r.direction[2] : -1;
+            if (t > 0) {
+                target = Vec2{r.origin[0] + r.direction[0] * t, r.origin[1] + r.direction[1] * t};
+            }
+        } else if (const std::optional<Vec3> g =
+                       state_.groundCrossing(q, size_, *scene, grab_->reference, kPolygonRaise)) {
+            grab_->reference = *g;
+            target = Vec2{(*g)[0], (*g)[1]};
+        }
+    } else {
+        // A whole area or the selected objects move as the ground under the
+        // pointer moves.
+        const bool inside = grab_->taken == Grab::Taken::inside;
+        const std::optional<Vec3> g =
+            state_.groundCrossing(q, size_, *scene, inside ? std::optional<Vec3>(grab_->reference) : std::nullopt,
+                                  inside ? kPolygonRaise : 0);
+        if (g) {
+            if (!grab_->anchor) {
+                grab_->anchor = *g;
+            }
+            grab_->reference = *g;
+            target = Vec2{grab_->sent[0] + (*g)[0] - (*grab_->anchor)[0],
+                          grab_->sent[1] + (*g)[1] - (*grab_->anchor)[1]};
+        }
     }
-    grab_->reference = *g;
-    const Vec2 target{grab_->sent[0] + (*g)[0] - (*grab_->anchor)[0], grab_->sent[1] + (*g)[1] - (*grab_->anchor)[1]};
+    if (!target) {
+        return dragSent_;
+    }
     dragTarget_ = target;
-    dragSent_ = heldOnTheMap(target, word);
+    dragSent_ = heldOnTheMap(*target, word);
     return dragSent_;
 }
 

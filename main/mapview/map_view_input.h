@@ -115,16 +115,19 @@ public:
 private:
     // What the current press took hold of, for its drags.
     struct Grab {
+        enum class Taken { ground, point, inside };
         // The x, y the press line carried.
         Vec2 sent{0, 0};
-        // Taken where it is drawn (a handle, an edge, the inside), not the
-        // ground under the pointer.
-        bool drawn = false;
-        // From the pointer to the drawn point on the screen, kept while dragging.
+        // A handle or an edge (a point, drawn where it lies), the drawn fill
+        // (the inside), or the ground under the pointer.
+        Taken taken = Taken::ground;
+        // From the pointer to what was taken, on the screen, kept while dragging.
         ViewPoint shift;
-        // The ground under the grabbed point when the drag began, and where
-        // the drag has it now: of the places the ray meets the ground, the
-        // one nearest it follows the pointer.
+        // The height a point drawn level (on water) is dragged at.
+        std::optional<float> level;
+        // The ground under what was taken when the drag began, for a drag by
+        // the ground's move; and where the drag has it now: of the places the
+        // ray meets the ground, the one nearest it follows the pointer.
         std::optional<Vec3> anchor;
         Vec3 reference{0, 0, 0};
     };

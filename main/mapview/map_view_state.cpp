@@ -162,16 +162,17 @@ std::optional<Vec3> MapViewState::groundPoint(ViewPoint at, ViewSize size, const
 }
 
 std::optional<Vec3> MapViewState::groundCrossing(ViewPoint at, ViewSize size, const MapScene& scene,
-                                                 std::optional<Vec3> near) const {
+                                                 std::optional<Vec3> near, float lift) const {
     if (scene.heights.empty()) {
         return std::nullopt;
     }
     const ViewRay r = ray(at, size);
     const float step = std::max(distance / 400, 2.0f);
     const float limit = distance * 8 + 5000;
+    auto height = [&](float x, float y) { return scene.groundHeight(x, y) + lift; };
     auto above = [&](float t) {
         const Vec3 p = r.origin + r.direction * t;
-        return scene.groundHeight(p[0], p[1]) < p[2];
+        return height(p[0], p[1]) < p[2];
     };
     const float wanted = near ? dot(*near - r.origin, r.direction) : 0;
     std::optional<float> best;
@@ -179,8 +180,8 @@ std::optional<Vec3> MapViewState::groundCrossing(ViewPoint at, ViewSize size, co
         // On the ground there already: the march would step over a ray that
         // only grazes it (a point drawn on a crest).
         const Vec3 p = r.origin + r.direction * wanted;
-        if (std::fabs(scene.groundHeight(p[0], p[1]) - p[2]) <= 0.05f) {
-            return Vec3{p[0], p[1], scene.groundHeight(p[0], p[1])};
+        if (std::fabs(height(p[0], p[1]) - p[2]) <= 0.05f) {
+            return Vec3{p[0], p[1], height(p[0], p[1])};
         }
     }
     // A ray that starts under the ground meets it where it starts. Past the
@@ -213,7 +214,7 @@ std::optional<Vec3> MapViewState::groundCrossing(ViewPoint at, ViewSize size, co
     }
     const float x = r.origin[0] + r.direction[0] * *best;
     const float y = r.origin[1] + r.direction[1] * *best;
-    return Vec3{x, y, scene.groundHeight(x, y)};
+    return Vec3{x, y, height(x, y)};
 }
 
 std::optional<ViewPoint> MapViewState::viewPoint(const Vec3& world, ViewSize size) const {
