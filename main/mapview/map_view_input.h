@@ -105,12 +105,6 @@ public:
     // The point of the drawn fill under the view point, the nearest; none
     // off it.
     std::optional<Vec3> insideAt(ViewPoint p) const;
-    // The point the drag line sends for the view point: the ground under the
-    // pointer, or, once the press took what is drawn (a handle, an edge, the
-    // inside) or the drag carries points, the press point moved as the
-    // ground under the grabbed point moves, held on the map. None when no
-    // ground is there.
-    std::optional<Vec2> dragPoint(ViewPoint p);
 
 private:
     // What the current press took hold of, for its drags.
@@ -131,6 +125,11 @@ private:
         std::optional<Vec3> anchor;
         Vec3 reference{0, 0, 0};
     };
+    // The point a drag line sends for the view point: the ground under the
+    // pointer; or, once the press took what is drawn or the gesture carries
+    // points, where that is drawn under the pointer, held on the map. None
+    // when no ground is there.
+    std::optional<Vec2> dragPoint(ViewPoint p);
     static bool carries(const std::string& word);
     Vec2 heldOnTheMap(Vec2 target, const std::string& word) const;
     std::string gestureWord() const;
