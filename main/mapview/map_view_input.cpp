@@ -315,8 +315,8 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
         if (hooks_.drawn().level) {
             grab.level = (*took)[2];
         } else if (scene && taken == Grab::Taken::inside) {
-            grab.anchor = state_.groundCrossing({p.x + grab.shift.x, p.y + grab.shift.y}, size_, *scene, *took,
-                                                kPolygonRaise);
+            grab.anchor = state_.groundCrossing({p.x + grab.shift.x, p.y + grab.shift.y}, size_, *scene,
+                                                *took, kPolygonRaise);
         }
         grab_ = grab;
     } else if (const std::optional<Vec3> g = ground(p)) {
@@ -429,7 +429,8 @@ std::optional<Vec2> MapViewInput::dragPoint(ViewPoint p) {
         // its lines float over, or level on the water.
         if (grab_->level) {
             const ViewRay r = state_.ray(q, size_);
-            const float t = std::fabs(r.direction[2]) > 1e-6f ? (*grab_->level - r.origin[2]) / r.direction[2] : -1;
+            const float t =
+                std::fabs(r.direction[2]) > 1e-6f ? (*grab_->level - r.origin[2]) / r.direction[2] : -1;
             if (t > 0) {
                 target = Vec2{r.origin[0] + r.direction[0] * t, r.origin[1] + r.direction[1] * t};
             }
@@ -442,9 +443,9 @@ std::optional<Vec2> MapViewInput::dragPoint(ViewPoint p) {
         // A whole area or the selected objects move as the ground under the
         // pointer moves.
         const bool inside = grab_->taken == Grab::Taken::inside;
-        const std::optional<Vec3> g =
-            state_.groundCrossing(q, size_, *scene, inside ? std::optional<Vec3>(grab_->reference) : std::nullopt,
-                                  inside ? kPolygonRaise : 0);
+        const std::optional<Vec3> g = state_.groundCrossing(
+            q, size_, *scene, inside ? std::optional<Vec3>(grab_->reference) : std::nullopt,
+            inside ? kPolygonRaise : 0);
         if (g) {
             if (!grab_->anchor) {
                 grab_->anchor = *g;

@@ -57,8 +57,8 @@ protected:
                        .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
                        .drawn =
                            [this] {
-                               return qor_app::DrawnPolygon{.centres = handles, .handles = {strokes, {}},
-                                                            .fill = {fill, {}}};
+                               return qor_app::DrawnPolygon{
+                                   .centres = handles, .handles = {strokes, {}}, .fill = {fill, {}}};
                            },
                        .carried = [this](const std::string&) { return carried; },
                    });
@@ -358,7 +358,8 @@ TEST_F(InputTest, ADragKeepsTheGrabbedPointWhereItIsDrawnUnderThePointer) {
             input->drag(p);
             const std::optional<qor_app::Vec2> to = draggedTo(lines.back());
             ASSERT_TRUE(to) << lines.back();
-            const Vec3 drawn{(*to)[0], (*to)[1], scene.groundHeight((*to)[0], (*to)[1]) + qor_app::kPolygonRaise};
+            const Vec3 drawn{(*to)[0], (*to)[1],
+                             scene.groundHeight((*to)[0], (*to)[1]) + qor_app::kPolygonRaise};
             const ViewPoint shown = *state.viewPoint(drawn, kView);
             EXPECT_NEAR(shown.x, p.x - offset.x, 0.05) << lines.back();
             EXPECT_NEAR(shown.y, p.y - offset.y, 0.05) << lines.back();
@@ -509,18 +510,22 @@ TEST_F(InputTest, APressOnAHandlesStrokesOrTheDrawnFillTakesThem) {
     state.distance = 150;
     const Vec3 c = state.target;
     const float z = c[2] + qor_app::kPolygonRaise;
-    handles = {{c[0] - 60, c[1] + 10, z}, {c[0] + 60, c[1] + 10, z}, {c[0] + 60, c[1] + 400, z},
+    handles = {{c[0] - 60, c[1] + 10, z},
+               {c[0] + 60, c[1] + 10, z},
+               {c[0] + 60, c[1] + 400, z},
                {c[0] - 60, c[1] + 400, z}};
     for (const Vec3& h : handles) {
-        for (const auto& [from, to] : {std::pair{Vec3{-4, 0, 0}, Vec3{4, 0, 0}}, std::pair{Vec3{0, -4, 0}, Vec3{0, 4, 0}},
-                                       std::pair{Vec3{0, 0, 0}, Vec3{0, 0, 8}}}) {
+        for (const auto& [from, to] :
+             {std::pair{Vec3{-4, 0, 0}, Vec3{4, 0, 0}}, std::pair{Vec3{0, -4, 0}, Vec3{0, 4, 0}},
+              std::pair{Vec3{0, 0, 0}, Vec3{0, 0, 8}}}) {
             strokes.push_back(h + from);
             strokes.push_back(h + to);
         }
     }
     // The fill stands 40 units over the ground, as over a dip between corners on a rise.
     const Vec3 up{0, 0, 40};
-    fill = {handles[0] + up, handles[1] + up, handles[2] + up, handles[0] + up, handles[2] + up, handles[3] + up};
+    fill = {handles[0] + up, handles[1] + up, handles[2] + up,
+            handles[0] + up, handles[2] + up, handles[3] + up};
 
     const ViewPoint centre = *state.viewPoint(handles[0], kView);
     const ViewPoint top = *state.viewPoint(handles[0] + Vec3{0, 0, 8}, kView);
@@ -529,7 +534,9 @@ TEST_F(InputTest, APressOnAHandlesStrokesOrTheDrawnFillTakesThem) {
     const ViewPoint beyondArm{arm.x - 10, arm.y};
     const Vec3 inside{c[0], c[1] + 150, z + 40};
     const ViewPoint onFill = *state.viewPoint(inside, kView);
-    const auto xy = [](const Vec3& v) { return qor_app::commandNumber(v[0]) + "\t" + qor_app::commandNumber(v[1]); };
+    const auto xy = [](const Vec3& v) {
+        return qor_app::commandNumber(v[0]) + "\t" + qor_app::commandNumber(v[1]);
+    };
     struct Row {
         const char* what;
         ViewPoint at;

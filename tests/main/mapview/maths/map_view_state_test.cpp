@@ -269,7 +269,8 @@ TEST(MapViewStateTest, GroundCrossingsInFrontOfBehindAndPastARidge) {
     ASSERT_TRUE(out);
     EXPECT_NEAR((*out)[0], slope[0], 0.05);
     EXPECT_NEAR((*out)[1], slope[1], 0.05);
-    const std::optional<Vec3> beside = state.groundCrossing({onSlope.x, onSlope.y + 0.5}, kView, scene, slope);
+    const std::optional<Vec3> beside =
+        state.groundCrossing({onSlope.x, onSlope.y + 0.5}, kView, scene, slope);
     ASSERT_TRUE(beside);
     EXPECT_NEAR((*beside)[1], slope[1], 5) << "half a point off, still on that slope";
 

@@ -101,7 +101,8 @@ protected:
         for (const float dx : {-0.5f, 0.0f, 0.5f}) {
             for (const float dy : {-0.5f, 0.0f, 0.5f}) {
                 const Vec3& kept = polygon.points[j];
-                Vec3 p = qor_app::drawnPolygonPoint(model().mapScene(), polygon, {kept[0] + dx, kept[1] + dy, kept[2]});
+                Vec3 p = qor_app::drawnPolygonPoint(model().mapScene(), polygon,
+                                                    {kept[0] + dx, kept[1] + dy, kept[2]});
                 p[2] += qor_app::kPolygonRaise;
                 if (const std::optional<qor_app::ViewPoint> v = view->state().viewPoint(p, size())) {
                     best = std::min(best, std::hypot(v->x - wanted.x(), v->y - wanted.y()));
@@ -406,7 +407,8 @@ protected:
             const Vec3& b = stored->points[(j + 1) % count];
             const Vec3& added = now->points[j + 1];
             if (step == QPoint(0, 0)) {
-                EXPECT_LT(toSegment(QPointF(added[0], added[1]), QPointF(a[0], a[1]), QPointF(b[0], b[1])), 1.5)
+                EXPECT_LT(toSegment(QPointF(added[0], added[1]), QPointF(a[0], a[1]), QPointF(b[0], b[1])),
+                          1.5)
                     << "on the pressed edge";
             } else {
                 EXPECT_LT(drawnFrom(*now, j + 1, QPointF(end)), 3.0) << "drawn where the mouse let go";
@@ -484,9 +486,9 @@ protected:
             }
             // Dragged across the screen, the point it adds goes with the pointer.
             for (const QPoint step : {QPoint(2, 2), QPoint(-3, 1)}) {
-                SCOPED_TRACE("edge " + std::to_string(j) + " dragged from " + std::to_string(best->x()) + "," +
-                             std::to_string(best->y()) + " by ten steps of " + std::to_string(step.x()) + "," +
-                             std::to_string(step.y()));
+                SCOPED_TRACE("edge " + std::to_string(j) + " dragged from " + std::to_string(best->x()) +
+                             "," + std::to_string(best->y()) + " by ten steps of " +
+                             std::to_string(step.x()) + "," + std::to_string(step.y()));
                 if (inside.contains(*best + step * 10)) {
                     addPointOnEdge(id, j, *best, step);
                 }
@@ -521,7 +523,8 @@ protected:
         std::vector<QPointF> drawn;
         for (std::size_t j = 0; j < count; ++j) {
             const std::optional<Vec3> d = drawnPoint(j);
-            const std::optional<qor_app::ViewPoint> v = d ? view->state().viewPoint(*d, size()) : std::nullopt;
+            const std::optional<qor_app::ViewPoint> v =
+                d ? view->state().viewPoint(*d, size()) : std::nullopt;
             if (!v) {
                 return std::nullopt;
             }
@@ -793,10 +796,10 @@ TEST_F(AreaPoints, SelectedObjectsDraggedPastTheEdgeStayOnTheMap) {
     frameArea(1);
     const qor_app::MapScene& scene = model().mapScene();
     ASSERT_EQ(scene.objects.size(), 2U);
-    const qor_app::MapObjectItem nearEdge = scene.objects[0].position[0] < scene.objects[1].position[0]
-                                                ? scene.objects[0]
-                                                : scene.objects[1];
-    const qor_app::MapObjectItem beside = scene.objects[0].id == nearEdge.id ? scene.objects[1] : scene.objects[0];
+    const qor_app::MapObjectItem nearEdge =
+        scene.objects[0].position[0] < scene.objects[1].position[0] ? scene.objects[0] : scene.objects[1];
+    const qor_app::MapObjectItem beside =
+        scene.objects[0].id == nearEdge.id ? scene.objects[1] : scene.objects[0];
     const std::string ids = std::to_string(nearEdge.id) + "," + std::to_string(beside.id);
     model().send("polygon.select");
     model().send("selection.set\t" + ids);
@@ -806,8 +809,10 @@ TEST_F(AreaPoints, SelectedObjectsDraggedPastTheEdgeStayOnTheMap) {
     std::optional<QPoint> down;
     const Vec3 foot = beside.position;
     for (float up = 2; up < 12 && !down; up += 2) {
-        const std::optional<qor_app::ViewPoint> v = view->state().viewPoint(Vec3{foot[0], foot[1], foot[2] + up}, size());
-        if (v && view->input().hitsText(at(rounded(point(*v)))).find(std::to_string(beside.id)) != std::string::npos) {
+        const std::optional<qor_app::ViewPoint> v =
+            view->state().viewPoint(Vec3{foot[0], foot[1], foot[2] + up}, size());
+        if (v && view->input().hitsText(at(rounded(point(*v)))).find(std::to_string(beside.id)) !=
+                     std::string::npos) {
             down = rounded(point(*v));
         }
     }
@@ -837,8 +842,8 @@ TEST_F(AreaPoints, SelectedObjectsDraggedPastTheEdgeStayOnTheMap) {
         return Vec3{0, 0, 0};
     };
     EXPECT_EQ(positionOf(nearEdge.id)[0], model().mapScene().extent()[0]) << "held on the left edge";
-    EXPECT_NEAR(positionOf(beside.id)[0] - beside.position[0], positionOf(nearEdge.id)[0] - nearEdge.position[0],
-                0.01)
+    EXPECT_NEAR(positionOf(beside.id)[0] - beside.position[0],
+                positionOf(nearEdge.id)[0] - nearEdge.position[0], 0.01)
         << "the other moved as far";
     model().send("map.undo");
     ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));

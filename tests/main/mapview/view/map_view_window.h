@@ -82,8 +82,9 @@ inline qor_test::MapSpec hillAreaSpec() {
 
 inline void writeGame(const std::filesystem::path& gameDir) {
     qor_test::writeSampleGameIni(gameDir);
-    for (const auto& [name, spec] : {std::pair{"View", qor_test::sampleMapSpec()}, std::pair{"Raised", raisedAreaSpec()},
-                                     std::pair{"Hill", hillAreaSpec()}}) {
+    for (const auto& [name, spec] :
+         {std::pair{"View", qor_test::sampleMapSpec()}, std::pair{"Raised", raisedAreaSpec()},
+          std::pair{"Hill", hillAreaSpec()}}) {
         std::filesystem::create_directories(gameDir / "Maps" / name);
         std::ofstream(gameDir / "Maps" / name / (std::string(name) + ".map"), std::ios::binary)
             << qor_test::buildMap(spec);
