@@ -38,30 +38,31 @@ protected:
     InputTest() : scene(flatScene(101, 101, 0, 16)) {
         state.frame(scene);
         input = std::make_unique<MapViewInput>(
-            state, MapViewInput::Hooks{
-                       .send =
-                           [this](const std::string& line, MapViewInput::Done done) {
-                               lines.push_back(line);
-                               if (done) {
-                                   answers.push_back(std::move(done));
-                               }
-                           },
-                       .gesture = [this] { return gesture; },
-                       .scene = [this]() -> const MapScene* { return withScene ? &scene : nullptr; },
-                       .hits = [this](ViewPoint) { return hits; },
-                       .objectsIn =
-                           [this](ViewRect rect) {
-                               bands.push_back(rect);
-                               return std::vector<std::int64_t>{4, 9};
-                           },
-                       .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
-                       .drawn =
-                           [this] {
-                               return qor_app::DrawnPolygon{
-                                   .centres = handles, .handles = {strokes, {}}, .fill = {fill, {}}};
-                           },
-                       .carried = [this](const std::string&) { return carried; },
-                   });
+            state,
+            MapViewInput::Hooks{
+                .send =
+                    [this](const std::string& line, MapViewInput::Done done) {
+                        lines.push_back(line);
+                        if (done) {
+                            answers.push_back(std::move(done));
+                        }
+                    },
+                .gesture = [this] { return gesture; },
+                .scene = [this]() -> const MapScene* { return withScene ? &scene : nullptr; },
+                .hits = [this](ViewPoint) { return hits; },
+                .objectsIn =
+                    [this](ViewRect rect) {
+                        bands.push_back(rect);
+                        return std::vector<std::int64_t>{4, 9};
+                    },
+                .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
+                .drawn =
+                    [this] {
+                        return qor_app::DrawnPolygon{
+                            .centres = handles, .handles = {strokes, {}}, .fill = {fill, {}}, .level = level};
+                    },
+                .carried = [this](const std::string&) { return carried; },
+            });
         input->setViewSize(kView);
     }
 
@@ -83,6 +84,7 @@ protected:
     std::vector<Vec3> handles;
     std::vector<Vec3> strokes;
     std::vector<Vec3> fill;
+    bool level = false;
     std::vector<qor_app::Vec2> carried;
     std::vector<std::string> lines;
     std::vector<MapViewInput::Done> answers;
@@ -369,6 +371,32 @@ TEST_F(InputTest, ADragKeepsTheGrabbedPointWhereItIsDrawnUnderThePointer) {
         }
         EXPECT_GT(farthest, 30) << "the ridge in front takes the ground under the pointer";
         input->release(down);
+    }
+}
+
+// A water area is drawn at its height, over the ground under the water: its
+// point goes where it is drawn under the pointer, on its own level.
+TEST_F(InputTest, AWaterPointIsDraggedOnItsLevel) {
+    state.pitch = 0.4f;
+    level = true;
+    const float z = 40 + qor_app::kPolygonRaise;
+    const Vec3 corner{state.target[0] - 30, state.target[1] + 20, z};
+    handles = {corner, {state.target[0] + 200, state.target[1] + 300, z}};
+    carried = {{corner[0], corner[1]}};
+    const ViewPoint c = *state.viewPoint(corner, kView);
+    const ViewPoint down{c.x + 4, c.y - 3};
+    input->press(down, {}, false);
+    gesture = "press_polygon_point";
+    answer(0);
+    gesture = "polygon_point";
+    for (int k = 1; k <= 5; ++k) {
+        const ViewPoint p{down.x + 7 * k, down.y + 5 * k};
+        input->drag(p);
+        const std::optional<qor_app::Vec2> to = draggedTo(lines.back());
+        ASSERT_TRUE(to) << lines.back();
+        const ViewPoint shown = *state.viewPoint({(*to)[0], (*to)[1], z}, kView);
+        EXPECT_NEAR(shown.x, p.x - 4, 0.05) << lines.back();
+        EXPECT_NEAR(shown.y, p.y + 3, 0.05) << lines.back();
     }
 }
 
