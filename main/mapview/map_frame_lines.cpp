@@ -35,7 +35,13 @@ std::vector<Vec2> ring(float cx, float cy, float r) {
 
 // Outlines and handles float a little over the ground they lie on.
 Vec3 raisedPoint(const Vec3& p) {
-    return {p[0], p[1], p[2] + 1.5f};
+    return {p[0], p[1], p[2] + kPolygonRaise};
+}
+
+Vec4 polygonOutlineColor(const MapPolygonTrigger& polygon) {
+    return polygon.changed ? Vec4{0.62f, 0.32f, 0.95f, 1}
+           : polygon.kind == "area" ? Vec4{1, 0.78f, 0.25f, 1}
+                                    : Vec4{0.35f, 0.7f, 1, 1};
 }
 
 }  // namespace
@@ -196,97 +202,109 @@ Vec3 drawnPolygonPoint(const MapScene& scene, const MapPolygonTrigger& polygon, 
     return {point[0], point[1], scene.groundHeight(point[0], point[1])};
 }
 
-std::vector<Vec3> polygonHandleCentres(const MapScene& scene, const PolygonTriggerEditorState& state) {
-    std::vector<Vec3> centres;
+namespace {
+
+// One polygon trigger as drawn, with the gesture that edits it applied when it
+// is the highlighted one.
+PolygonShape polygonShape(const MapScene& scene, const MapPolygonTrigger& polygon,
+                          const PolygonTriggerEditorState& s, const MapGesture& gesture, bool highlighted) {
+    std::vector<Vec3> points = polygon.points;
+    const bool editing = highlighted && gesture.kind.rfind("polygon_", 0) == 0;
+    if (editing) {
+        const int count = static_cast<int>(points.size());
+        if (gesture.kind == "polygon_point" && s.point >= 0 && s.point < count) {
+            Vec3& p = points[s.point];
+            p[0] += gesture.drag[0];
+            p[1] += gesture.drag[1];
+        } else if (gesture.kind == "polygon_insert" && s.point >= 0 && s.point <= count) {
+            const float x = s.press[0] + gesture.drag[0];
+            const float y = s.press[1] + gesture.drag[1];
+            points.insert(points.begin() + s.point, Vec3{x, y, points[0][2]});
+        } else if (gesture.kind == "polygon_move") {
+            for (Vec3& p : points) {
+                p[0] += gesture.drag[0];
+                p[1] += gesture.drag[1];
+            }
+        }
+    }
+    for (Vec3& p : points) {
+        p = drawnPolygonPoint(scene, polygon, p);
+    }
+    const bool area = polygon.kind == "area";
+    const Vec4 outlineColor = polygonOutlineColor(polygon);
+    const auto raised = raisedPoint;
+
+    PolygonShape shape;
+    if (area && points.size() > 2) {
+        shape.fill.color = {outlineColor[0], outlineColor[1], outlineColor[2], highlighted ? 0.32f : 0.18f};
+        if (editing) {
+            for (std::size_t i = 2; i < points.size(); ++i) {
+                for (std::size_t k : {std::size_t{0}, i - 1, i}) {
+                    shape.fill.points.push_back(raised(points[k]));
+                }
+            }
+        } else {
+            for (std::size_t t = 0; t + 2 < polygon.indices.size(); t += 3) {
+                for (std::size_t k = t; k < t + 3; ++k) {
+                    if (polygon.indices[k] < points.size()) {
+                        shape.fill.points.push_back(raised(points[polygon.indices[k]]));
+                    }
+                }
+            }
+            // An index past the points drops its corner; keep whole triangles only.
+            shape.fill.points.resize(shape.fill.points.size() / 3 * 3);
+        }
+    }
+    shape.outline.color = highlighted ? Vec4{1, 1, 1, 1} : outlineColor;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        segment(shape.outline, raised(points[i]), raised(points[(i + 1) % points.size()]));
+    }
+    if (highlighted) {
+        shape.handles.color = {1, 0.9f, 0.2f, 1};
+        for (std::size_t j = 0; j < points.size(); ++j) {
+            const bool current = static_cast<int>(j) == s.point;
+            const float k = current ? 7.0f : 4.0f;
+            const float t = current ? 16.0f : 8.0f;
+            const auto [x, y, z] = raised(points[j]);
+            segment(shape.handles, {x - k, y, z}, {x + k, y, z});
+            segment(shape.handles, {x, y - k, z}, {x, y + k, z});
+            segment(shape.handles, {x, y, z}, {x, y, z + t});
+        }
+    }
+    return shape;
+}
+
+}  // namespace
+
+DrawnPolygon drawnPolygon(const MapScene& scene, const PolygonTriggerEditorState& state) {
+    DrawnPolygon drawn;
     for (const MapPolygonTrigger& polygon : scene.polygonTriggers) {
         if (!state.selected || *state.selected != polygon.id || polygon.points.size() < 2) {
             continue;
         }
         for (const Vec3& p : polygon.points) {
-            centres.push_back(raisedPoint(drawnPolygonPoint(scene, polygon, p)));
+            drawn.centres.push_back(raisedPoint(drawnPolygonPoint(scene, polygon, p)));
         }
+        drawn.level = polygon.water;
+        PolygonShape shape = polygonShape(scene, polygon, state, MapGesture{}, true);
+        drawn.handles = std::move(shape.handles);
+        drawn.fill = std::move(shape.fill);
         break;
     }
-    return centres;
+    return drawn;
 }
 
 PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay) {
     PolygonFrame frame;
     const PolygonTriggerEditorState& s = overlay.polygons;
-    const MapGesture& gesture = overlay.gesture;
     for (const MapPolygonTrigger& polygon : scene.polygonTriggers) {
         const bool highlighted = s.selected && *s.selected == polygon.id;
         if (!(highlighted || s.visible || (s.waterVisible && polygon.water)) || polygon.points.size() < 2) {
             continue;
         }
-        std::vector<Vec3> points = polygon.points;
-        const bool editing = highlighted && gesture.kind.rfind("polygon_", 0) == 0;
-        if (editing) {
-            const int count = static_cast<int>(points.size());
-            if (gesture.kind == "polygon_point" && s.point >= 0 && s.point < count) {
-                Vec3& p = points[s.point];
-                p[0] += gesture.drag[0];
-                p[1] += gesture.drag[1];
-            } else if (gesture.kind == "polygon_insert" && s.point >= 0 && s.point <= count) {
-                const float x = s.press[0] + gesture.drag[0];
-                const float y = s.press[1] + gesture.drag[1];
-                points.insert(points.begin() + s.point, Vec3{x, y, points[0][2]});
-            } else if (gesture.kind == "polygon_move") {
-                for (Vec3& p : points) {
-                    p[0] += gesture.drag[0];
-                    p[1] += gesture.drag[1];
-                }
-            }
-        }
-        for (Vec3& p : points) {
-            p = drawnPolygonPoint(scene, polygon, p);
-        }
+        frame.shapes.push_back(polygonShape(scene, polygon, s, overlay.gesture, highlighted));
         const bool area = polygon.kind == "area";
-        const Vec4 outlineColor = polygon.changed ? Vec4{0.62f, 0.32f, 0.95f, 1}
-                                  : area          ? Vec4{1, 0.78f, 0.25f, 1}
-                                                  : Vec4{0.35f, 0.7f, 1, 1};
         const std::uint32_t labelColor = polygon.changed ? 0x9E52F2u : area ? 0xFFC740u : 0x59B3FFu;
-        const auto raised = raisedPoint;
-
-        PolygonShape shape;
-        if (area && points.size() > 2) {
-            shape.fill.color = {outlineColor[0], outlineColor[1], outlineColor[2], highlighted ? 0.32f : 0.18f};
-            if (editing) {
-                for (std::size_t i = 2; i < points.size(); ++i) {
-                    for (std::size_t k : {std::size_t{0}, i - 1, i}) {
-                        shape.fill.points.push_back(raised(points[k]));
-                    }
-                }
-            } else {
-                for (std::size_t t = 0; t + 2 < polygon.indices.size(); t += 3) {
-                    for (std::size_t k = t; k < t + 3; ++k) {
-                        if (polygon.indices[k] < points.size()) {
-                            shape.fill.points.push_back(raised(points[polygon.indices[k]]));
-                        }
-                    }
-                }
-                // An index past the points drops its corner; keep whole triangles only.
-                shape.fill.points.resize(shape.fill.points.size() / 3 * 3);
-            }
-        }
-        shape.outline.color = highlighted ? Vec4{1, 1, 1, 1} : outlineColor;
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            segment(shape.outline, raised(points[i]), raised(points[(i + 1) % points.size()]));
-        }
-        if (highlighted) {
-            shape.handles.color = {1, 0.9f, 0.2f, 1};
-            for (std::size_t j = 0; j < points.size(); ++j) {
-                const bool current = static_cast<int>(j) == s.point;
-                const float k = current ? 7.0f : 4.0f;
-                const float t = current ? 16.0f : 8.0f;
-                const auto [x, y, z] = raised(points[j]);
-                segment(shape.handles, {x - k, y, z}, {x + k, y, z});
-                segment(shape.handles, {x, y - k, z}, {x, y + k, z});
-                segment(shape.handles, {x, y, z}, {x, y, z + t});
-            }
-        }
-        frame.shapes.push_back(std::move(shape));
-
         std::string text = polygon.name;
         if (polygon.kind == "water") {
             text += " (water)";

@@ -57,9 +57,23 @@ LineList rampLines(const MapScene& scene, const MapOverlay& overlay);
 // high the ground), a water area's or river's at its stored height, the
 // water's surface. The stored point itself is left as the map has it.
 Vec3 drawnPolygonPoint(const MapScene& scene, const MapPolygonTrigger& polygon, const Vec3& point);
-// The centres of the handles drawn on the selected polygon trigger's points,
-// in point order, as drawn while no gesture edits it; empty when none is drawn.
-std::vector<Vec3> polygonHandleCentres(const MapScene& scene, const PolygonTriggerEditorState& state);
+// Outlines, fills and handles float this far over the points they are drawn at.
+inline constexpr float kPolygonRaise = 1.5f;
+
+// The selected polygon trigger as drawn while no gesture edits it: what a
+// press can take hold of on the screen. Empty when none is drawn.
+struct DrawnPolygon {
+    // The centres of the handles on its points, in point order; the outline
+    // joins each to the next and the last to the first.
+    std::vector<Vec3> centres;
+    // The strokes of each handle, three segments (six points) a handle, in point order.
+    LineList handles;
+    // Its fill's triangles; none for water areas and rivers.
+    FillList fill;
+    // Drawn at its stored height (water areas and rivers), not on the ground.
+    bool level = false;
+};
+DrawnPolygon drawnPolygon(const MapScene& scene, const PolygonTriggerEditorState& state);
 PolygonFrame polygonFrame(const MapScene& scene, const MapOverlay& overlay);
 
 }  // namespace qor_app

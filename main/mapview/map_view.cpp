@@ -8,6 +8,8 @@
 #include <QRubberBand>
 #include <QWheelEvent>
 
+#include <unordered_set>
+
 #include "main/mapview/map_frame_lines.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_upload_context.h"
@@ -54,13 +56,43 @@ MapView::MapView(EditorModel& model, QWidget* parent) : GlSurfaceHost(parent), m
         return renderer_ ? renderer_->objectsIn(rect, points()) : std::vector<std::int64_t>{};
     };
     hooks.cursorGround = [this](std::optional<Vec2> point) { model_.setCursorGround(point); };
-    hooks.handles = [this]() -> std::vector<Vec3> {
+    hooks.drawn = [this]() -> DrawnPolygon {
         // A brush tool's press works the ground under the pointer, never a point.
         const MapEditorState& editor = model_.mapEditor();
         if (!renderer_ || editor.heightTool() || editor.textureTool()) {
             return {};
         }
-        return polygonHandleCentres(renderer_->scene(), renderer_->overlay().polygons);
+        return drawnPolygon(renderer_->scene(), renderer_->overlay().polygons);
+    };
+    hooks.carried = [this](const std::string& gesture) {
+        std::vector<Vec2> out;
+        if (!renderer_) {
+            return out;
+        }
+        const MapScene& scene = renderer_->scene();
+        if (gesture == "move") {
+            const std::vector<std::int64_t>& selection = model_.mapSelection();
+            const std::unordered_set<std::int64_t> ids(selection.begin(), selection.end());
+            for (const MapObjectItem& object : scene.objects) {
+                if (ids.count(object.id) != 0) {
+                    out.push_back({object.position[0], object.position[1]});
+                }
+            }
+            return out;
+        }
+        const PolygonTriggerEditorState& polygons = model_.polygonTriggerEditor();
+        for (const MapPolygonTrigger& polygon : scene.polygonTriggers) {
+            if (!polygons.selected || polygon.id != *polygons.selected) {
+                continue;
+            }
+            for (std::size_t i = 0; i < polygon.points.size(); ++i) {
+                if (gesture == "polygon_move" ||
+                    (gesture == "polygon_point" && static_cast<int>(i) == polygons.point)) {
+                    out.push_back({polygon.points[i][0], polygon.points[i][1]});
+                }
+            }
+        }
+        return out;
     };
     input_ = std::make_unique<MapViewInput>(state_, std::move(hooks));
     // A window of its own: a child widget would lie under the surface's native window.

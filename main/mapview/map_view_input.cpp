@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "main/mapview/map_drag_hold.h"
 #include "main/shell/editor_command.h"
 
 namespace qor_app {
@@ -26,6 +27,50 @@ std::string InputModifiers::text() const {
     }
     return out;
 }
+
+namespace {
+
+// From p to the segment a-b on the screen.
+double screenDistance(ViewPoint p, ViewPoint a, ViewPoint b) {
+    const double ex = b.x - a.x;
+    const double ey = b.y - a.y;
+    const double span = ex * ex + ey * ey;
+    const double s = span > 0 ? std::clamp(((p.x - a.x) * ex + (p.y - a.y) * ey) / span, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + s * ex - p.x, a.y + s * ey - p.y);
+}
+
+// How far along the ray it meets the triangle, from either side; none when it
+// passes by or the triangle lies behind its start.
+std::optional<float> rayTriangle(const ViewRay& r, const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 ab = b - a;
+    const Vec3 ac = c - a;
+    const Vec3 p = cross(r.direction, ac);
+    const float det = dot(ab, p);
+    if (std::fabs(det) < 1e-9f) {
+        return std::nullopt;
+    }
+    const Vec3 s = r.origin - a;
+    const float u = dot(s, p) / det;
+    if (u < 0 || u > 1) {
+        return std::nullopt;
+    }
+    const Vec3 q = cross(s, ab);
+    const float v = dot(r.direction, q) / det;
+    if (v < 0 || u + v > 1) {
+        return std::nullopt;
+    }
+    const float t = dot(ac, q) / det;
+    if (t < 0) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+std::string pointText(const Vec2& p) {
+    return commandNumber(p[0]) + "\t" + commandNumber(p[1]);
+}
+
+}  // namespace
 
 // The core answers a press with "press_orbit", "press_pan" ... and names the
 // gesture plainly only once the first drag reaches it; the press's held drags
@@ -76,20 +121,31 @@ std::string MapViewInput::pickRadiusAt(const Vec3& drawn) const {
 }
 
 std::optional<Vec3> MapViewInput::handleAt(ViewPoint p) const {
-    if (!hooks_.handles) {
+    if (!hooks_.drawn) {
         return std::nullopt;
     }
+    const DrawnPolygon drawn = hooks_.drawn();
     std::optional<Vec3> nearest;
     double best = kHandleReach;
-    for (const Vec3& centre : hooks_.handles()) {
-        const std::optional<ViewPoint> v = state_.viewPoint(centre, size_);
+    for (std::size_t j = 0; j < drawn.centres.size(); ++j) {
+        const std::optional<ViewPoint> v = state_.viewPoint(drawn.centres[j], size_);
         if (!v) {
             continue;
         }
+        double d = std::hypot(v->x - p.x, v->y - p.y);
+        // Close to the eye a handle's strokes reach well past 8 points from
+        // its centre; a press on them takes it too.
+        const std::vector<Vec3>& strokes = drawn.handles.points;
+        for (std::size_t k = 6 * j; k + 1 < 6 * j + 6 && k + 1 < strokes.size(); k += 2) {
+            const std::optional<ViewPoint> a = state_.viewPoint(strokes[k], size_);
+            const std::optional<ViewPoint> b = state_.viewPoint(strokes[k + 1], size_);
+            if (a && b) {
+                d = std::min(d, screenDistance(p, *a, *b));
+            }
+        }
         // The later of equally near handles wins, as in the core.
-        const double d = std::hypot(v->x - p.x, v->y - p.y);
         if (d <= best) {
-            nearest = centre;
+            nearest = drawn.centres[j];
             best = d;
         }
     }
@@ -97,10 +153,10 @@ std::optional<Vec3> MapViewInput::handleAt(ViewPoint p) const {
 }
 
 std::optional<Vec3> MapViewInput::edgeAt(ViewPoint p) const {
-    if (!hooks_.handles) {
+    if (!hooks_.drawn) {
         return std::nullopt;
     }
-    const std::vector<Vec3> corners = hooks_.handles();
+    const std::vector<Vec3> corners = hooks_.drawn().centres;
     if (corners.size() < 2) {
         return std::nullopt;
     }
@@ -147,6 +203,25 @@ std::optional<Vec3> MapViewInput::edgeAt(ViewPoint p) const {
         found = a + (b - a) * static_cast<float>(t);
     }
     return found;
+}
+
+std::optional<Vec3> MapViewInput::insideAt(ViewPoint p) const {
+    if (!hooks_.drawn) {
+        return std::nullopt;
+    }
+    const std::vector<Vec3> fill = hooks_.drawn().fill.points;
+    const ViewRay r = state_.ray(p, size_);
+    std::optional<float> nearest;
+    for (std::size_t i = 0; i + 2 < fill.size(); i += 3) {
+        const std::optional<float> t = rayTriangle(r, fill[i], fill[i + 1], fill[i + 2]);
+        if (t && (!nearest || *t < *nearest)) {
+            nearest = t;
+        }
+    }
+    if (!nearest) {
+        return std::nullopt;
+    }
+    return r.origin + r.direction * *nearest;
 }
 
 std::string MapViewInput::hitsText(ViewPoint p) const {
@@ -197,26 +272,55 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
     pressRun_ = false;
     const int serial = ++pressSerial_;
     heldMoves_.clear();
+    grab_.reset();
+    dragTarget_.reset();
+    dragSent_.reset();
     if (!hooks_.send) {
         return;
     }
-    // A press on a drawn handle goes to the handle's own point, and one on
-    // the drawn outline to that point of its edge: at a slant the ground
-    // under the pointer can lie far from what is drawn there. An edge's point
-    // is picked with the span of 8 points where it is drawn, or a corner far
-    // off on the screen could lie within reach of it. Over an object the core
-    // takes no edge, and would move the object from the press's point, so
-    // that press keeps the ground under the pointer.
+    // A press goes to what is drawn under the pointer: a handle, then the
+    // outline, then the fill; at a slant the ground under the pointer can lie
+    // far from what is drawn there. An edge's or the fill's point is picked
+    // with the span of 8 points where it is drawn, or a corner far off on
+    // the screen could lie within reach of it. Over an object the core takes
+    // no edge, and would move the object from the press's point, so that
+    // press keeps the ground under the pointer.
     std::string at = coordinates(p);
     std::string radius = pickRadius(p);
     const std::string hits = hitsText(p);
+    std::optional<Vec3> took;
+    Grab::Taken taken = Grab::Taken::point;
     if (modifiers.text().empty()) {
         if (const std::optional<Vec3> handle = handleAt(p)) {
-            at = commandNumber((*handle)[0]) + "\t" + commandNumber((*handle)[1]);
-        } else if (const std::optional<Vec3> edge = hits.empty() ? edgeAt(p) : std::nullopt) {
-            at = commandNumber((*edge)[0]) + "\t" + commandNumber((*edge)[1]);
-            radius = pickRadiusAt(*edge);
+            took = handle;
+        } else if (hits.empty()) {
+            took = edgeAt(p);
+            if (!took) {
+                took = insideAt(p);
+                taken = Grab::Taken::inside;
+            }
+            if (took) {
+                radius = pickRadiusAt(*took);
+            }
         }
+    }
+    const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;
+    if (took) {
+        const Vec2 sent{(*took)[0], (*took)[1]};
+        at = pointText(sent);
+        Grab grab{sent, taken, {0, 0}, std::nullopt, std::nullopt, *took};
+        if (const std::optional<ViewPoint> v = state_.viewPoint(*took, size_)) {
+            grab.shift = {v->x - p.x, v->y - p.y};
+        }
+        if (hooks_.drawn().level) {
+            grab.level = (*took)[2];
+        } else if (scene && taken == Grab::Taken::inside) {
+            grab.anchor = state_.groundCrossing({p.x + grab.shift.x, p.y + grab.shift.y}, size_, *scene,
+                                                *took, kPolygonRaise);
+        }
+        grab_ = grab;
+    } else if (const std::optional<Vec3> g = ground(p)) {
+        grab_ = Grab{{(*g)[0], (*g)[1]}, Grab::Taken::ground, {0, 0}, std::nullopt, *g, *g};
     }
     const std::string line = "map.press\t" + at + "\t" + modifiers.text() + "\t" + hits + radius;
     std::weak_ptr<MapViewInput*> token = alive_;
@@ -258,7 +362,8 @@ void MapViewInput::drag(ViewPoint p) {
         const std::optional<Vec3> g = ground(p);
         hooks_.cursorGround(g ? std::optional<Vec2>(Vec2{(*g)[0], (*g)[1]}) : std::nullopt);
     }
-    hooks_.send("map.drag\t" + coordinates(p), {});
+    const std::optional<Vec2> point = dragPoint(p);
+    hooks_.send("map.drag\t" + (point ? pointText(*point) : std::string("\t")), {});
     // Qt's y already runs down the screen: a drag downwards gives a positive dy.
     heldMoves_.push_back({static_cast<float>(p.x - prev.x), static_cast<float>(p.y - prev.y)});
     if (pressRun_) {
@@ -268,6 +373,94 @@ void MapViewInput::drag(ViewPoint p) {
                              std::fabs(downPoint_->x - p.x), std::fabs(downPoint_->y - p.y)};
         }
     }
+}
+
+bool MapViewInput::carries(const std::string& word) {
+    return word == "move" || word.rfind("polygon_", 0) == 0;
+}
+
+Vec2 MapViewInput::heldOnTheMap(Vec2 target, const std::string& word) const {
+    const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;
+    if (!grab_ || !scene) {
+        return target;
+    }
+    // Until the press is answered only the point taken is known: the one
+    // grabbed or the one an edge adds.
+    std::vector<Vec2> carried;
+    if (word.empty() || word == "polygon_insert") {
+        if (grab_->taken == Grab::Taken::point) {
+            carried.push_back(grab_->sent);
+        }
+    } else if (hooks_.carried) {
+        carried = hooks_.carried(word);
+    }
+    if (carried.empty()) {
+        return target;
+    }
+    const Vec2& from = grab_->sent;
+    const Vec2 offset =
+        holdOnTheMap(scene->extent(), carried, Vec2{target[0] - from[0], target[1] - from[1]});
+    return Vec2{from[0] + offset[0], from[1] + offset[1]};
+}
+
+std::optional<Vec2> MapViewInput::dragPoint(ViewPoint p) {
+    const std::string word = pressRun_ ? gestureWord() : std::string();
+    const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;
+    if (!scene || !grab_ || (grab_->taken == Grab::Taken::ground && !carries(word))) {
+        // A brush, a band or the camera: the ground under the pointer. Before
+        // the answer it may also be the start of a move, which the release
+        // holds on the map once the gesture is known.
+        const std::optional<Vec3> g = ground(p);
+        if (!g) {
+            return std::nullopt;
+        }
+        dragTarget_ = Vec2{(*g)[0], (*g)[1]};
+        dragSent_ = dragTarget_;
+        return dragSent_;
+    }
+    // What was taken keeps its place beside the pointer on the screen. Past
+    // the map's edges the ground runs on, so a point dragged off is held at
+    // the edge rather than left behind; over the sky it stays where the last
+    // drag left it.
+    const ViewPoint q{p.x + grab_->shift.x, p.y + grab_->shift.y};
+    std::optional<Vec2> target;
+    if (grab_->taken == Grab::Taken::point) {
+        // The point goes where it is drawn under the pointer: on the ground
+        // its lines float over, or level on the water.
+        if (grab_->level) {
+            const ViewRay r = state_.ray(q, size_);
+            const float t =
+                std::fabs(r.direction[2]) > 1e-6f ? (*grab_->level - r.origin[2]) / r.direction[2] : -1;
+            if (t > 0) {
+                target = Vec2{r.origin[0] + r.direction[0] * t, r.origin[1] + r.direction[1] * t};
+            }
+        } else if (const std::optional<Vec3> g =
+                       state_.groundCrossing(q, size_, *scene, grab_->reference, kPolygonRaise)) {
+            grab_->reference = *g;
+            target = Vec2{(*g)[0], (*g)[1]};
+        }
+    } else {
+        // A whole area or the selected objects move as the ground under the
+        // pointer moves.
+        const bool inside = grab_->taken == Grab::Taken::inside;
+        const std::optional<Vec3> g = state_.groundCrossing(
+            q, size_, *scene, inside ? std::optional<Vec3>(grab_->reference) : std::nullopt,
+            inside ? kPolygonRaise : 0);
+        if (g) {
+            if (!grab_->anchor) {
+                grab_->anchor = *g;
+            }
+            grab_->reference = *g;
+            target = Vec2{grab_->sent[0] + (*g)[0] - (*grab_->anchor)[0],
+                          grab_->sent[1] + (*g)[1] - (*grab_->anchor)[1]};
+        }
+    }
+    if (!target) {
+        return dragSent_;
+    }
+    dragTarget_ = target;
+    dragSent_ = heldOnTheMap(*target, word);
+    return dragSent_;
 }
 
 void MapViewInput::release(ViewPoint p) {
@@ -291,6 +484,16 @@ void MapViewInput::release(ViewPoint p) {
 }
 
 void MapViewInput::runRelease(ViewPoint down, ViewPoint up) {
+    // Drags sent before the press was answered knew only the point taken;
+    // the gesture may carry more (a whole area, the selected objects).
+    const std::string word = gestureWord();
+    if (dragTarget_ && carries(word)) {
+        const Vec2 point = heldOnTheMap(*dragTarget_, word);
+        if (point != dragSent_) {
+            dragSent_ = point;
+            hooks_.send("map.drag\t" + pointText(point), {});
+        }
+    }
     std::string ids;
     if (gestureWord() == "band" && hooks_.objectsIn) {
         const ViewRect rect{std::min(down.x, up.x), std::min(down.y, up.y), std::fabs(down.x - up.x),

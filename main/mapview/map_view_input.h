@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main/mapview/map_frame_lines.h"
 #include "main/mapview/map_picking.h"
 #include "main/mapview/map_view_state.h"
 
@@ -40,11 +41,14 @@ public:
         std::function<std::vector<std::int64_t>(ViewPoint)> hits;
         std::function<std::vector<std::int64_t>(ViewRect)> objectsIn;
         std::function<void(std::optional<Vec2>)> cursorGround;
-        // Where the handles a press may grab are drawn, in point order, so the
-        // drawn outline joins each to the next and the last to the first;
-        // empty when a press grabs no point (no polygon trigger selected, a
-        // brush tool).
-        std::function<std::vector<Vec3>()> handles;
+        // The selected polygon trigger as drawn, whose handles, edges and
+        // inside a press may take; empty when a press grabs no point (no
+        // polygon trigger selected, a brush tool).
+        std::function<DrawnPolygon()> drawn;
+        // Where the points a drag of the gesture moves by its offset are kept
+        // (x, y): the selected objects for "move", the grabbed point for
+        // "polygon_point", every point for "polygon_move"; empty for others.
+        std::function<std::vector<Vec2>(const std::string& gesture)> carried;
     };
 
     MapViewInput(MapViewState& state, Hooks hooks);
@@ -98,8 +102,36 @@ public:
     // point on the screen, within kEdgeReach points of it; none beyond.
     std::optional<Vec3> edgeAt(ViewPoint p) const;
     static constexpr double kEdgeReach = 8;
+    // The point of the drawn fill under the view point, the nearest; none
+    // off it.
+    std::optional<Vec3> insideAt(ViewPoint p) const;
 
 private:
+    // What the current press took hold of, for its drags.
+    struct Grab {
+        enum class Taken { ground, point, inside };
+        // The x, y the press line carried.
+        Vec2 sent{0, 0};
+        // A handle or an edge (a point, drawn where it lies), the drawn fill
+        // (the inside), or the ground under the pointer.
+        Taken taken = Taken::ground;
+        // From the pointer to what was taken, on the screen, kept while dragging.
+        ViewPoint shift;
+        // The height a point drawn level (on water) is dragged at.
+        std::optional<float> level;
+        // The ground under what was taken when the drag began, for a drag by
+        // the ground's move; and where the drag has it now: of the places the
+        // ray meets the ground, the one nearest it follows the pointer.
+        std::optional<Vec3> anchor;
+        Vec3 reference{0, 0, 0};
+    };
+    // The point a drag line sends for the view point: the ground under the
+    // pointer; or, once the press took what is drawn or the gesture carries
+    // points, where that is drawn under the pointer, held on the map. None
+    // when no ground is there.
+    std::optional<Vec2> dragPoint(ViewPoint p);
+    static bool carries(const std::string& word);
+    Vec2 heldOnTheMap(Vec2 target, const std::string& word) const;
     std::string gestureWord() const;
     void moveCamera();
     void zoomAt(float factor, ViewPoint at);
@@ -117,6 +149,10 @@ private:
     std::function<void()> heldRelease_;
     std::optional<ViewRect> band_;
     std::optional<ViewPoint> turnPoint_;
+    std::optional<Grab> grab_;
+    // The last drag's point before it was held on the map, and as sent.
+    std::optional<Vec2> dragTarget_;
+    std::optional<Vec2> dragSent_;
     // Completions that outlive this object see the token expire.
     std::shared_ptr<MapViewInput*> alive_;
 };

@@ -161,6 +161,62 @@ std::optional<Vec3> MapViewState::groundPoint(ViewPoint at, ViewSize size, const
     return std::nullopt;
 }
 
+std::optional<Vec3> MapViewState::groundCrossing(ViewPoint at, ViewSize size, const MapScene& scene,
+                                                 std::optional<Vec3> near, float lift) const {
+    if (scene.heights.empty()) {
+        return std::nullopt;
+    }
+    const ViewRay r = ray(at, size);
+    const float step = std::max(distance / 400, 2.0f);
+    const float limit = distance * 8 + 5000;
+    auto height = [&](float x, float y) { return scene.groundHeight(x, y) + lift; };
+    auto above = [&](float t) {
+        const Vec3 p = r.origin + r.direction * t;
+        return height(p[0], p[1]) < p[2];
+    };
+    const float wanted = near ? dot(*near - r.origin, r.direction) : 0;
+    std::optional<float> best;
+    if (near && wanted > 0) {
+        // On the ground there already: the march would step over a ray that
+        // only grazes it (a point drawn on a crest).
+        const Vec3 p = r.origin + r.direction * wanted;
+        if (std::fabs(height(p[0], p[1]) - p[2]) <= 0.05f) {
+            return Vec3{p[0], p[1], height(p[0], p[1])};
+        }
+    }
+    // A ray that starts under the ground meets it where it starts. Past the
+    // first place, it also meets the ground where it comes out from under a
+    // rise: a point drawn on the far side of a ridge lies there.
+    bool wasAbove = true;
+    for (int i = 0; static_cast<float>(i) * step < limit; ++i) {
+        const float t = static_cast<float>(i) * step;
+        const float next = t + step;
+        const bool isAbove = above(next);
+        if (wasAbove != isAbove) {
+            float lo = t;
+            float hi = next;
+            for (int k = 0; k < 24; ++k) {
+                const float mid = (lo + hi) / 2;
+                (above(mid) == wasAbove ? lo : hi) = mid;
+            }
+            if (!best || std::fabs(hi - wanted) < std::fabs(*best - wanted)) {
+                best = hi;
+            }
+            // Later crossings lie farther on still.
+            if (!near || hi >= wanted) {
+                break;
+            }
+        }
+        wasAbove = isAbove;
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    const float x = r.origin[0] + r.direction[0] * *best;
+    const float y = r.origin[1] + r.direction[1] * *best;
+    return Vec3{x, y, height(x, y)};
+}
+
 std::optional<ViewPoint> MapViewState::viewPoint(const Vec3& world, ViewSize size) const {
     const float aspect = static_cast<float>(size.width) / std::max(static_cast<float>(size.height), 1.0f);
     const Vec4 c = viewProjection(aspect) * Vec4{world[0], world[1], world[2], 1};

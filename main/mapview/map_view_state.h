@@ -72,6 +72,13 @@ public:
 
     ViewRay ray(ViewPoint at, ViewSize size) const;
     std::optional<Vec3> groundPoint(ViewPoint at, ViewSize size, const MapScene& scene) const;
+    // Where the ray under the view point meets the ground, on the map or past
+    // its edges, where the edge heights run on: the first place, or the one
+    // nearest `near` along the ray (a ray over a rise meets the ground in
+    // front of it and again behind it). `lift` raises the ground met, as lines
+    // drawn over it float. None when the ray meets none.
+    std::optional<Vec3> groundCrossing(ViewPoint at, ViewSize size, const MapScene& scene,
+                                       std::optional<Vec3> near = std::nullopt, float lift = 0) const;
     // None for a point behind the eye.
     std::optional<ViewPoint> viewPoint(const Vec3& world, ViewSize size) const;
 

@@ -18,6 +18,7 @@ using qor_app::operator+;
 using qor_app::operator-;
 using qor_app::operator*;
 using mapview_test::flatScene;
+using mapview_test::ridgeScene;
 using qor_app::InputModifiers;
 using qor_app::MapKey;
 using qor_app::MapScene;
@@ -37,25 +38,31 @@ protected:
     InputTest() : scene(flatScene(101, 101, 0, 16)) {
         state.frame(scene);
         input = std::make_unique<MapViewInput>(
-            state, MapViewInput::Hooks{
-                       .send =
-                           [this](const std::string& line, MapViewInput::Done done) {
-                               lines.push_back(line);
-                               if (done) {
-                                   answers.push_back(std::move(done));
-                               }
-                           },
-                       .gesture = [this] { return gesture; },
-                       .scene = [this]() -> const MapScene* { return withScene ? &scene : nullptr; },
-                       .hits = [this](ViewPoint) { return hits; },
-                       .objectsIn =
-                           [this](ViewRect rect) {
-                               bands.push_back(rect);
-                               return std::vector<std::int64_t>{4, 9};
-                           },
-                       .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
-                       .handles = [this] { return handles; },
-                   });
+            state,
+            MapViewInput::Hooks{
+                .send =
+                    [this](const std::string& line, MapViewInput::Done done) {
+                        lines.push_back(line);
+                        if (done) {
+                            answers.push_back(std::move(done));
+                        }
+                    },
+                .gesture = [this] { return gesture; },
+                .scene = [this]() -> const MapScene* { return withScene ? &scene : nullptr; },
+                .hits = [this](ViewPoint) { return hits; },
+                .objectsIn =
+                    [this](ViewRect rect) {
+                        bands.push_back(rect);
+                        return std::vector<std::int64_t>{4, 9};
+                    },
+                .cursorGround = [this](std::optional<qor_app::Vec2> g) { cursor = g; },
+                .drawn =
+                    [this] {
+                        return qor_app::DrawnPolygon{
+                            .centres = handles, .handles = {strokes, {}}, .fill = {fill, {}}, .level = level};
+                    },
+                .carried = [this](const std::string&) { return carried; },
+            });
         input->setViewSize(kView);
     }
 
@@ -75,6 +82,10 @@ protected:
     std::string gesture;
     std::vector<std::int64_t> hits;
     std::vector<Vec3> handles;
+    std::vector<Vec3> strokes;
+    std::vector<Vec3> fill;
+    bool level = false;
+    std::vector<qor_app::Vec2> carried;
     std::vector<std::string> lines;
     std::vector<MapViewInput::Done> answers;
     std::vector<ViewRect> bands;
@@ -305,6 +316,285 @@ TEST_F(InputTest, APressOnAnEdgeThatRunsBehindTheEyeTakesItsDrawnPart) {
         ++pressed;
     }
     EXPECT_GE(pressed, 2);
+}
+
+// The x and y a drag line carries; none when it has none.
+std::optional<qor_app::Vec2> draggedTo(const std::string& line) {
+    if (!line.starts_with("map.drag\t")) {
+        return std::nullopt;
+    }
+    const std::size_t x = line.find('\t') + 1;
+    const std::size_t y = line.find('\t', x) + 1;
+    if (y == 0 || y == x + 1 || y == line.size()) {
+        return std::nullopt;
+    }
+    return qor_app::Vec2{std::stof(line.substr(x, y - 1 - x)), std::stof(line.substr(y))};
+}
+
+// Looking across the map, a press a few points off a handle and a drag: each
+// drag line puts the point where it is drawn under the pointer, as far from
+// it as when it was pressed; the ground under the pointer lies far from there.
+TEST_F(InputTest, ADragKeepsTheGrabbedPointWhereItIsDrawnUnderThePointer) {
+    // A ridge across the map, the handle on its far side.
+    scene = ridgeScene(101, 101, 16, 40, 44, 80);
+    state.target = {500, 600, 10};
+    state.pitch = MapViewState::kMinPitch;
+    state.distance = 700;
+    const Vec3 corner{520, 520, 10 + qor_app::kPolygonRaise};
+    handles = {corner, {300, 800, 10 + qor_app::kPolygonRaise}};
+    carried = {{corner[0], corner[1]}};
+    const ViewPoint c = *state.viewPoint(corner, kView);
+    for (const ViewPoint offset : {ViewPoint{0, 0}, ViewPoint{0, -6}, ViewPoint{5, 5}}) {
+        SCOPED_TRACE(testing::Message() << "pressed " << offset.x << "," << offset.y << " off its centre");
+        lines.clear();
+        answers.clear();
+        const ViewPoint down{c.x + offset.x, c.y + offset.y};
+        input->press(down, {}, false);
+        EXPECT_EQ(pressedAt(lines.at(0)), (qor_app::Vec2{corner[0], corner[1]}));
+        gesture = "press_polygon_point";
+        answer(0);
+        gesture = "polygon_point";
+        float farthest = 0;
+        for (int k = 1; k <= 8; ++k) {
+            const ViewPoint p{down.x + 6 * k, down.y + 2 * k - (k > 4 ? 6 * (k - 4) : 0)};
+            input->drag(p);
+            const std::optional<qor_app::Vec2> to = draggedTo(lines.back());
+            ASSERT_TRUE(to) << lines.back();
+            const Vec3 drawn{(*to)[0], (*to)[1],
+                             scene.groundHeight((*to)[0], (*to)[1]) + qor_app::kPolygonRaise};
+            const ViewPoint shown = *state.viewPoint(drawn, kView);
+            EXPECT_NEAR(shown.x, p.x - offset.x, 0.05) << lines.back();
+            EXPECT_NEAR(shown.y, p.y - offset.y, 0.05) << lines.back();
+            if (const auto g = state.groundPoint(p, kView, scene)) {
+                farthest = std::max(farthest, std::hypot((*g)[0] - (*to)[0], (*g)[1] - (*to)[1]));
+            }
+        }
+        EXPECT_GT(farthest, 30) << "the ridge in front takes the ground under the pointer";
+        input->release(down);
+    }
+}
+
+// A water area is drawn at its height, over the ground under the water: its
+// point goes where it is drawn under the pointer, on its own level.
+TEST_F(InputTest, AWaterPointIsDraggedOnItsLevel) {
+    state.pitch = 0.4f;
+    level = true;
+    const float z = 40 + qor_app::kPolygonRaise;
+    const Vec3 corner{state.target[0] - 30, state.target[1] + 20, z};
+    handles = {corner, {state.target[0] + 200, state.target[1] + 300, z}};
+    carried = {{corner[0], corner[1]}};
+    const ViewPoint c = *state.viewPoint(corner, kView);
+    const ViewPoint down{c.x + 4, c.y - 3};
+    input->press(down, {}, false);
+    gesture = "press_polygon_point";
+    answer(0);
+    gesture = "polygon_point";
+    for (int k = 1; k <= 5; ++k) {
+        const ViewPoint p{down.x + 7 * k, down.y + 5 * k};
+        input->drag(p);
+        const std::optional<qor_app::Vec2> to = draggedTo(lines.back());
+        ASSERT_TRUE(to) << lines.back();
+        const ViewPoint shown = *state.viewPoint({(*to)[0], (*to)[1], z}, kView);
+        EXPECT_NEAR(shown.x, p.x - 4, 0.05) << lines.back();
+        EXPECT_NEAR(shown.y, p.y + 3, 0.05) << lines.back();
+    }
+}
+
+// A point dragged past the map's edge is held there: on the last whole unit
+// inside the far edges, on the near edges themselves; into the sky it stays
+// where the last drag left it.
+TEST_F(InputTest, ADragPastTheMapsEdgeHoldsThePointAtTheEdge) {
+    state.pitch = 0.3f;
+    const Vec3 corner{300, 900, 10 + qor_app::kPolygonRaise};
+    handles = {corner, {300, 300, 10 + qor_app::kPolygonRaise}};
+    carried = {{corner[0], corner[1]}};
+    input->press(*state.viewPoint(corner, kView), {}, false);
+    gesture = "press_polygon_point";
+    answer(0);
+    gesture = "polygon_point";
+    struct Row {
+        const char* what;
+        Vec3 ground;  // where the pointer goes, past the map or not
+        qor_app::Vec2 sent;
+    };
+    // Where the handle would be drawn over that ground.
+    const float raised = 10 + qor_app::kPolygonRaise;
+    const Row rows[] = {
+        {"on the map", {320, 950, raised}, {320, 950}},
+        {"past the far edge", {320, 1200, raised}, {320, 999}},
+        {"past the far and the left edge", {-150, 1300, raised}, {0, 999}},
+        {"back on the map", {40, 980, raised}, {40, 980}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::optional<ViewPoint> p = state.viewPoint(row.ground, kView);
+        ASSERT_TRUE(p);
+        input->drag(*p);
+        const std::optional<qor_app::Vec2> to = draggedTo(lines.back());
+        ASSERT_TRUE(to) << lines.back();
+        EXPECT_NEAR((*to)[0], row.sent[0], 0.05) << lines.back();
+        EXPECT_NEAR((*to)[1], row.sent[1], 0.05) << lines.back();
+    }
+    const std::string last = lines.back();
+    input->drag({400, 0});
+    EXPECT_EQ(lines.back(), last) << "over the sky";
+}
+
+// A whole area, and the selected objects, stop at the map's edge when the
+// first of their points reaches it. Drags sent before the press was answered
+// knew only the point pressed; the release sends the last one held by all.
+TEST_F(InputTest, AMoveIsHeldOnTheMapByEveryPointItCarries) {
+    state.pitch = 0.6f;
+    const float z = 10 + qor_app::kPolygonRaise;
+    // An area near the map's left edge, drawn as a fill of two triangles.
+    const std::vector<Vec3> corners = {{30, 400, z}, {230, 400, z}, {230, 600, z}, {30, 600, z}};
+    handles = corners;
+    fill = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+    const std::vector<qor_app::Vec2> stored = {{30, 400}, {230, 400}, {230, 600}, {30, 600}};
+    struct Row {
+        const char* what;
+        std::vector<std::int64_t> hit;
+        const char* pressWord;
+        const char* dragWord;
+        bool answeredFirst;
+    };
+    const Row rows[] = {
+        {"the area, answered first", {}, "press_polygon_move", "polygon_move", true},
+        {"the area, answered after the drag", {}, "press_polygon_move", "polygon_move", false},
+        {"objects, answered first", {7}, "press_move", "move", true},
+        {"objects, answered after the drag", {7}, "press_move", "move", false},
+    };
+    const ViewPoint down = *state.viewPoint({130, 500, z}, kView);
+    const ViewPoint left = *state.viewPoint({30, 500, z}, kView);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        lines.clear();
+        answers.clear();
+        hits = row.hit;
+        carried = stored;
+        gesture = "";
+        input->press(down, {}, false);
+        const std::optional<qor_app::Vec2> from = pressedAt(lines.at(0));
+        ASSERT_TRUE(from) << lines[0];
+        if (row.hit.empty()) {
+            EXPECT_NEAR((*from)[0], 130, 0.05) << "on the drawn fill under the pointer: " << lines[0];
+        } else {
+            EXPECT_EQ(lines[0].substr(0, lines[0].find("\t\t")), "map.press\t" + input->coordinates(down))
+                << "over an object, the ground under the pointer";
+        }
+        if (row.answeredFirst) {
+            gesture = row.pressWord;
+            answer(0);
+            gesture = row.dragWord;
+        }
+        // The pointer 100 units to the left: the area's left side would leave the map.
+        input->drag({down.x + 2, down.y});
+        input->drag(left);
+        if (row.answeredFirst) {
+            const std::optional<qor_app::Vec2> to = draggedTo(lines.back());
+            ASSERT_TRUE(to) << lines.back();
+            EXPECT_NEAR((*to)[0], (*from)[0] - 30, 0.05) << lines.back();
+        } else {
+            gesture = row.pressWord;
+            answer(0);
+            gesture = row.dragWord;
+        }
+        const std::size_t before = lines.size();
+        input->release(left);
+        ASSERT_GE(lines.size(), before + 1);
+        EXPECT_EQ(lines.back(), "map.release\t");
+        if (!row.answeredFirst) {
+            ASSERT_EQ(lines.size(), before + 2) << "a held drag goes ahead of the release";
+            const std::optional<qor_app::Vec2> to = draggedTo(lines[before]);
+            ASSERT_TRUE(to) << lines[before];
+            EXPECT_NEAR((*to)[0], (*from)[0] - 30, 0.05) << lines[before];
+        } else {
+            EXPECT_EQ(lines.size(), before + 1) << "the last drag was already held";
+        }
+    }
+
+    // A brush works the ground under the pointer as it is, off the map too.
+    lines.clear();
+    answers.clear();
+    hits = {};
+    handles = {};
+    fill = {};
+    input->press({400, 300}, {}, false);
+    gesture = "brush";
+    answer(0);
+    input->drag({420, 300});
+    EXPECT_EQ(lines.back(), "map.drag\t" + coordinatesAt({420, 300}));
+    state.pitch = MapViewState::kMinPitch;
+    input->drag({400, 0});
+    EXPECT_EQ(lines.back(), "map.drag\t\t");
+}
+
+// What is drawn under the pointer takes the press: a handle's strokes, which
+// close to the eye reach far past 8 points from its centre, and the fill of
+// the selected area where no handle or edge is in reach. Over an object, or
+// off the fill, the ground under the pointer.
+TEST_F(InputTest, APressOnAHandlesStrokesOrTheDrawnFillTakesThem) {
+    state.pitch = MapViewState::kMinPitch;
+    state.distance = 150;
+    const Vec3 c = state.target;
+    const float z = c[2] + qor_app::kPolygonRaise;
+    handles = {{c[0] - 60, c[1] + 10, z},
+               {c[0] + 60, c[1] + 10, z},
+               {c[0] + 60, c[1] + 400, z},
+               {c[0] - 60, c[1] + 400, z}};
+    for (const Vec3& h : handles) {
+        for (const auto& [from, to] :
+             {std::pair{Vec3{-4, 0, 0}, Vec3{4, 0, 0}}, std::pair{Vec3{0, -4, 0}, Vec3{0, 4, 0}},
+              std::pair{Vec3{0, 0, 0}, Vec3{0, 0, 8}}}) {
+            strokes.push_back(h + from);
+            strokes.push_back(h + to);
+        }
+    }
+    // The fill stands 40 units over the ground, as over a dip between corners on a rise.
+    const Vec3 up{0, 0, 40};
+    fill = {handles[0] + up, handles[1] + up, handles[2] + up,
+            handles[0] + up, handles[2] + up, handles[3] + up};
+
+    const ViewPoint centre = *state.viewPoint(handles[0], kView);
+    const ViewPoint top = *state.viewPoint(handles[0] + Vec3{0, 0, 8}, kView);
+    ASSERT_GT(centre.y - top.y, 20) << "the stem stands tall on the screen";
+    const ViewPoint arm = *state.viewPoint(handles[0] + Vec3{-4, 0, 0}, kView);
+    const ViewPoint beyondArm{arm.x - 10, arm.y};
+    const Vec3 inside{c[0], c[1] + 150, z + 40};
+    const ViewPoint onFill = *state.viewPoint(inside, kView);
+    const auto xy = [](const Vec3& v) {
+        return qor_app::commandNumber(v[0]) + "\t" + qor_app::commandNumber(v[1]);
+    };
+    struct Row {
+        const char* what;
+        ViewPoint at;
+        std::vector<std::int64_t> hit;
+        std::string xy;
+    };
+    const Row rows[] = {
+        {"the top of a stem", {top.x + 3, top.y - 2}, {}, xy(handles[0])},
+        {"the top of a stem, over an object", {top.x + 3, top.y - 2}, {7}, xy(handles[0])},
+        {"10 points beyond the end of an arm", beyondArm, {}, input->coordinates(beyondArm)},
+        {"the fill", onFill, {}, xy(inside)},
+        {"the fill, over an object", onFill, {7}, input->coordinates(onFill)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        lines.clear();
+        hits = row.hit;
+        input->press(row.at, {}, false);
+        ASSERT_EQ(lines.size(), 1U);
+        const std::size_t y = lines[0].find('\t', lines[0].find('\t') + 1);
+        const std::size_t end = lines[0].find('\t', y + 1);
+        if (row.xy == xy(inside)) {
+            const std::optional<qor_app::Vec2> sent = pressedAt(lines[0]);
+            ASSERT_TRUE(sent) << lines[0];
+            EXPECT_NEAR((*sent)[0], inside[0], 0.05) << lines[0];
+            EXPECT_NEAR((*sent)[1], inside[1], 0.5) << lines[0];
+        } else {
+            EXPECT_EQ(lines[0].substr(0, end), "map.press\t" + row.xy) << lines[0];
+        }
+    }
 }
 
 TEST_F(InputTest, NumbersKeepAPointUnderACommaLocale) {

@@ -13,6 +13,7 @@ using qor_app::operator+;
 using qor_app::operator-;
 using qor_app::operator*;
 using mapview_test::flatScene;
+using mapview_test::ridgeScene;
 using qor_app::MapPolygonTrigger;
 using qor_app::MapScene;
 using qor_app::MapViewState;
@@ -228,6 +229,64 @@ TEST(MapViewStateTest, GroundPointMisses) {
     sky.frame(scene);
     sky.pitch = 0.15f;
     EXPECT_FALSE(sky.groundPoint({400, 0}, kView, scene)) << "sky";
+}
+
+// A ray over a ridge meets the ground on the ridge's face and again behind
+// it; past the map's edges the edge heights run on. The first place is what
+// the pointer rests on, the one nearest a drawn point is where that point lies.
+TEST(MapViewStateTest, GroundCrossingsInFrontOfBehindAndPastARidge) {
+    // Level at 10 units, a ridge 50 units higher across y 400 to 440.
+    const MapScene scene = ridgeScene(101, 101, 16, 40, 44, 80);
+    MapViewState state;
+    state.target = {500, 600, 10};
+    state.pitch = MapViewState::kMinPitch;
+    state.distance = 700;
+    const Vec3 behind = state.target;
+    const ViewPoint centre = *state.viewPoint(behind, kView);
+
+    const std::optional<Vec3> first = state.groundCrossing(centre, kView, scene);
+    ASSERT_TRUE(first);
+    EXPECT_LT((*first)[1], 400.5f) << "the ridge's face hides the ground behind it";
+    EXPECT_GT((*first)[2], 10.5f);
+    EXPECT_EQ(first, state.groundPoint(centre, kView, scene)) << "on the map the first is the ground point";
+
+    const std::optional<Vec3> found = state.groundCrossing(centre, kView, scene, behind);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR((*found)[0], behind[0], 0.05);
+    EXPECT_NEAR((*found)[1], behind[1], 0.5);
+    // Near the ridge's face the face is nearer than where the ray comes out
+    // behind the ridge, or the ground behind it.
+    const std::optional<Vec3> front = state.groundCrossing(centre, kView, scene, *first + Vec3{0, 10, 0});
+    ASSERT_TRUE(front);
+    EXPECT_NEAR((*front)[1], (*first)[1], 0.5);
+
+    // On the far slope, facing away from the eye, the ray comes out from under
+    // the ground at the point.
+    const Vec3 slope{480, 445, scene.groundHeight(480, 445)};
+    ASSERT_GT(slope[2], 20);
+    const ViewPoint onSlope = *state.viewPoint(slope, kView);
+    const std::optional<Vec3> out = state.groundCrossing(onSlope, kView, scene, slope);
+    ASSERT_TRUE(out);
+    EXPECT_NEAR((*out)[0], slope[0], 0.05);
+    EXPECT_NEAR((*out)[1], slope[1], 0.05);
+    const std::optional<Vec3> beside =
+        state.groundCrossing({onSlope.x, onSlope.y + 0.5}, kView, scene, slope);
+    ASSERT_TRUE(beside);
+    EXPECT_NEAR((*beside)[1], slope[1], 5) << "half a point off, still on that slope";
+
+    // Past the far edge the ground runs on at the edge's height.
+    const Vec3 past{500, 1150, 10};
+    const ViewPoint beyond = *state.viewPoint(past, kView);
+    EXPECT_FALSE(state.groundPoint(beyond, kView, scene));
+    const std::optional<Vec3> off = state.groundCrossing(beyond, kView, scene, past);
+    ASSERT_TRUE(off);
+    EXPECT_NEAR((*off)[1], past[1], 1);
+
+    // Into the sky, and without heights, nothing.
+    EXPECT_FALSE(state.groundCrossing({400, 0}, kView, scene));
+    MapScene bare = scene;
+    bare.heights = {};
+    EXPECT_FALSE(state.groundCrossing(centre, kView, bare, behind));
 }
 
 TEST(MapViewStateTest, ZoomAtTheCursorKeepsTheGroundUnderIt) {

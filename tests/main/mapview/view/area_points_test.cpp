@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -89,6 +90,26 @@ protected:
             }
         }
         return std::nullopt;
+    }
+
+    // How far from `wanted` on the screen the view draws point j of the
+    // polygon as the map now keeps it, raised as its handle is. The map keeps
+    // whole units, and on a steep slope half a unit moves a point drawn on the
+    // ground by some points: the nearest of the places within half a unit counts.
+    double drawnFrom(const MapPolygonTrigger& polygon, std::size_t j, QPointF wanted) {
+        double best = 1e9;
+        for (const float dx : {-0.5f, 0.0f, 0.5f}) {
+            for (const float dy : {-0.5f, 0.0f, 0.5f}) {
+                const Vec3& kept = polygon.points[j];
+                Vec3 p = qor_app::drawnPolygonPoint(model().mapScene(), polygon,
+                                                    {kept[0] + dx, kept[1] + dy, kept[2]});
+                p[2] += qor_app::kPolygonRaise;
+                if (const std::optional<qor_app::ViewPoint> v = view->state().viewPoint(p, size())) {
+                    best = std::min(best, std::hypot(v->x - wanted.x(), v->y - wanted.y()));
+                }
+            }
+        }
+        return best;
     }
 
     qor_app::ViewSize size() const {
@@ -175,8 +196,9 @@ protected:
     }
 
     // Presses point j at `down`, drags by ten steps and lets go: that point's
-    // row moves to where the mouse let go, the others keep theirs as stored;
-    // then undone.
+    // row moves so that it is drawn where the mouse let go, as far from the
+    // pointer on the screen as when it was pressed; the others keep theirs as
+    // stored; then undone.
     void dragPointFrom(std::int64_t id, std::size_t j, QPoint down, QPoint step = QPoint(3, -2)) {
         const std::optional<MapPolygonTrigger> stored = polygon(id);
         ASSERT_TRUE(stored);
@@ -187,6 +209,11 @@ protected:
         const float pitch = view->state().pitch;
         const float distance = view->state().distance;
         const int undo = model().mapEdit().undoCount;
+        const std::optional<Vec3> drawnBefore = drawnPoint(j);
+        ASSERT_TRUE(drawnBefore);
+        const std::optional<qor_app::ViewPoint> pressed = view->state().viewPoint(*drawnBefore, size());
+        ASSERT_TRUE(pressed);
+        const QPointF shift = point(*pressed) - QPointF(down);
 
         synthetic::press(view, down);
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
@@ -198,7 +225,6 @@ protected:
             synthetic::move(view, end, Qt::LeftButton);
             synthetic::wait(16);
         }
-        const std::optional<Vec3> let = view->input().ground(at(end));
         synthetic::release(view, end);
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
         waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
@@ -208,9 +234,8 @@ protected:
         EXPECT_EQ(model().mapEdit().undoCount, undo + 1);
         ASSERT_EQ(now->points.size(), stored->points.size()) << "no point is added";
         EXPECT_NE(now->points[j], stored->points[j]) << "the pressed point moved";
-        ASSERT_TRUE(let);
-        EXPECT_LT(std::hypot(now->points[j][0] - (*let)[0], now->points[j][1] - (*let)[1]), 8.0f)
-            << "to where the mouse let go";
+        EXPECT_LT(drawnFrom(*now, j, QPointF(end) + shift), 3.0)
+            << "drawn where the mouse let go, at the offset it was pressed with";
         for (std::size_t i = 0; i < stored->points.size(); ++i) {
             if (i != j) {
                 EXPECT_EQ(now->points[i], stored->points[i]) << "point " << i << " keeps its stored row";
@@ -350,8 +375,9 @@ protected:
 
     // Presses at `down` and lets go without moving, with the Polygon Trigger
     // tool: the area gains one point, on stored edge j, and keeps every other
-    // point where it was; then undone.
-    void addPointOnEdge(std::int64_t id, std::size_t j, QPoint down) {
+    // point where it was; then undone. With a drag of ten `step`s, the new
+    // point is drawn where the mouse let go, and lies anywhere.
+    void addPointOnEdge(std::int64_t id, std::size_t j, QPoint down, QPoint step = QPoint(0, 0)) {
         const std::optional<MapPolygonTrigger> stored = polygon(id);
         ASSERT_TRUE(stored);
         const std::size_t count = stored->points.size();
@@ -359,7 +385,13 @@ protected:
         synthetic::press(view, down);
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
         EXPECT_EQ(model().mapGesture().kind, "press_polygon_insert");
-        synthetic::release(view, down);
+        QPoint end = down;
+        for (int k = 1; k <= 10 && step != QPoint(0, 0); ++k) {
+            end = down + step * k;
+            synthetic::move(view, end, Qt::LeftButton);
+            synthetic::wait(16);
+        }
+        synthetic::release(view, end);
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
         waitUntil(
             [&] { return model().mapEdit().undoCount != undo && polygon(id)->points != stored->points; },
@@ -374,8 +406,13 @@ protected:
             const Vec3& a = stored->points[j];
             const Vec3& b = stored->points[(j + 1) % count];
             const Vec3& added = now->points[j + 1];
-            EXPECT_LT(toSegment(QPointF(added[0], added[1]), QPointF(a[0], a[1]), QPointF(b[0], b[1])), 1.5)
-                << "on the pressed edge";
+            if (step == QPoint(0, 0)) {
+                EXPECT_LT(toSegment(QPointF(added[0], added[1]), QPointF(a[0], a[1]), QPointF(b[0], b[1])),
+                          1.5)
+                    << "on the pressed edge";
+            } else {
+                EXPECT_LT(drawnFrom(*now, j + 1, QPointF(end)), 3.0) << "drawn where the mouse let go";
+            }
         } else {
             EXPECT_EQ(now->points, stored->points) << "the area does not move";
         }
@@ -447,11 +484,152 @@ protected:
                              std::to_string(best->y() + off));
                 addPointOnEdge(id, j, *best + QPoint(0, off));
             }
+            // Dragged across the screen, the point it adds goes with the pointer.
+            for (const QPoint step : {QPoint(2, 2), QPoint(-3, 1)}) {
+                SCOPED_TRACE("edge " + std::to_string(j) + " dragged from " + std::to_string(best->x()) +
+                             "," + std::to_string(best->y()) + " by ten steps of " +
+                             std::to_string(step.x()) + "," + std::to_string(step.y()));
+                if (inside.contains(*best + step * 10)) {
+                    addPointOnEdge(id, j, *best, step);
+                }
+            }
             ++pressed;
         }
         EXPECT_GE(pressed, 2U) << "edges of the area lie clear on the screen";
         model().chooseTool(tool);
         ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == tool; }));
+    }
+
+    // Whether the x, y lies inside the area's stored outline (even-odd).
+    static bool insideStored(const MapPolygonTrigger& polygon, float x, float y) {
+        bool in = false;
+        const std::size_t n = polygon.points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec3& a = polygon.points[i];
+            const Vec3& b = polygon.points[(i + 1) % n];
+            if ((a[1] > y) != (b[1] > y) && x < a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) {
+                in = !in;
+            }
+        }
+        return in;
+    }
+
+    // A screen point over the drawn fill of the area, clear of its handles and
+    // edges and of objects, whose ground under the pointer lies outside the
+    // area (the rise in front of it), nearest the near edge; none when the
+    // view has none.
+    std::optional<QPoint> fillBeforeARise(std::int64_t id) {
+        const std::size_t count = polygon(id)->points.size();
+        std::vector<QPointF> drawn;
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::optional<Vec3> d = drawnPoint(j);
+            const std::optional<qor_app::ViewPoint> v =
+                d ? view->state().viewPoint(*d, size()) : std::nullopt;
+            if (!v) {
+                return std::nullopt;
+            }
+            drawn.push_back(point(*v));
+        }
+        const QPolygonF outline(QList<QPointF>(drawn.begin(), drawn.end()));
+        std::optional<QPoint> found;
+        for (int y = view->height() - 3; y > 2 && !found; --y) {
+            for (int x = 3; x < view->width() - 3 && !found; x += 2) {
+                const QPoint p(x, y);
+                if (!outline.containsPoint(p, Qt::OddEvenFill) || !view->input().hitsText(at(p)).empty()) {
+                    continue;
+                }
+                bool clear = true;
+                for (std::size_t j = 0; j < count && clear; ++j) {
+                    clear = std::hypot(drawn[j].x() - x, drawn[j].y() - y) > 14 &&
+                            toSegment(p, drawn[j], drawn[(j + 1) % count]) > 12;
+                }
+                const std::optional<Vec3> g = view->input().ground(at(p));
+                if (clear && (!g || !insideStored(*polygon(id), (*g)[0], (*g)[1]))) {
+                    found = p;
+                }
+            }
+        }
+        return found;
+    }
+
+    // Presses at `down`, drags by ten `step`s and lets go: every point of the
+    // area moves by one offset, the area stays selected, and the move is one
+    // undo step; the moved outline is returned and undone.
+    std::vector<Vec3> dragWhole(std::int64_t id, QPoint down, QPoint step) {
+        const std::optional<MapPolygonTrigger> stored = polygon(id);
+        EXPECT_TRUE(stored);
+        if (!stored) {
+            return {};
+        }
+        const int undo = model().mapEdit().undoCount;
+        synthetic::press(view, down);
+        EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
+        EXPECT_EQ(model().mapGesture().kind, "press_polygon_move");
+        QPoint end = down;
+        for (int k = 1; k <= 10; ++k) {
+            end = down + step * k;
+            synthetic::move(view, end, Qt::LeftButton);
+            synthetic::wait(16);
+        }
+        synthetic::release(view, end);
+        EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
+        waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
+        const std::optional<MapPolygonTrigger> now = polygon(id);
+        EXPECT_TRUE(now);
+        EXPECT_EQ(model().polygonTriggerEditor().selected, id) << "the area stays selected";
+        EXPECT_EQ(model().mapEdit().undoCount, undo + 1);
+        std::vector<Vec3> moved;
+        if (now && now->points.size() == stored->points.size()) {
+            moved = now->points;
+            const float dx = moved[0][0] - stored->points[0][0];
+            const float dy = moved[0][1] - stored->points[0][1];
+            EXPECT_TRUE(dx != 0 || dy != 0) << "the area moved";
+            for (std::size_t i = 0; i < moved.size(); ++i) {
+                EXPECT_EQ(moved[i][0] - stored->points[i][0], dx) << "point " << i;
+                EXPECT_EQ(moved[i][1] - stored->points[i][1], dy) << "point " << i;
+            }
+        }
+        if (model().mapEdit().undoCount != undo) {
+            model().send("map.undo");
+            EXPECT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return polygon(id) && polygon(id)->points == stored->points; }));
+        select(id);
+        return moved;
+    }
+
+    // Presses the handle of point j where it is drawn and drags it by ten
+    // `step`s: the point that moves, as the map keeps it; undone.
+    std::optional<Vec3> dragCorner(std::int64_t id, std::size_t j, QPoint step) {
+        const std::optional<MapPolygonTrigger> stored = polygon(id);
+        const std::optional<Vec3> drawn = drawnPoint(j);
+        if (!stored || !drawn) {
+            ADD_FAILURE() << "no point " << j;
+            return std::nullopt;
+        }
+        const QPoint down = rounded(point(*view->state().viewPoint(*drawn, size())));
+        const int undo = model().mapEdit().undoCount;
+        synthetic::press(view, down);
+        EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
+        EXPECT_EQ(model().mapGesture().kind, "press_polygon_point");
+        for (int k = 1; k <= 10; ++k) {
+            synthetic::move(view, down + step * k, Qt::LeftButton);
+            synthetic::wait(16);
+        }
+        synthetic::release(view, down + step * 10);
+        EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
+        waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
+        EXPECT_EQ(model().mapEdit().undoCount, undo + 1) << model().mapEditor().note;
+        std::optional<Vec3> moved;
+        if (const std::optional<MapPolygonTrigger> now = polygon(id); now && now->points.size() > j) {
+            moved = now->points[j];
+        }
+        if (model().mapEdit().undoCount != undo) {
+            model().send("map.undo");
+            EXPECT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return polygon(id) && polygon(id)->points == stored->points; }));
+        return moved;
     }
 
     // Runs the check on the Defcon6 area whose points lie deepest under the
@@ -521,6 +699,19 @@ TEST_F(AreaPoints, LookingAcrossDefcon6APressOnADrawnEdgeAddsAPointThere) {
     });
 }
 
+// MD_USA01's Right_Guard_Area looking across the map: each corner drags
+// where it is drawn under the pointer.
+TEST_F(AreaPoints, LookingAcrossMDUSA01EachCornerMovesThePointDrawnUnderThePointer) {
+    const std::filesystem::path real = qor_test::realDataDir();
+    if (real.empty()) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    show((real / "maps" / "MD_USA01" / "MD_USA01.map").string());
+    const std::int64_t id = areaNamed("Right_Guard_Area");
+    ASSERT_NE(id, 0) << "MD_USA01 has Right_Guard_Area";
+    takeEachHandleAtASlant(id);
+}
+
 // Areas of other real maps with long edges across the screen from the frame.
 TEST_F(AreaPoints, LookingAcrossRealMapsAPressOnADrawnEdgeAddsAPointThere) {
     const std::filesystem::path real = qor_test::realDataDir();
@@ -539,6 +730,124 @@ TEST_F(AreaPoints, LookingAcrossRealMapsAPressOnADrawnEdgeAddsAPointThere) {
         ASSERT_NE(id, 0) << row.area;
         addOnEachEdgeAtASlant(id);
     }
+}
+
+// An area stored at height 0 on a hill, a ridge in front of its near edge,
+// looking across the map: a press on each drawn handle takes its point and a
+// drag moves the point drawn under the pointer; a press on each drawn edge,
+// the near one behind the ridge too, adds a point there, and a drag takes it
+// along under the pointer.
+TEST_F(AreaPoints, LookingAcrossAHillEachCornerAndEdgeMovesThePointDrawnUnderThePointer) {
+    show(map_view_test::mapPath("Hill"));
+    const std::optional<MapPolygonTrigger> area = polygon(1);
+    ASSERT_TRUE(area);
+    for (const Vec3& p : area->points) {
+        ASSERT_GT(model().mapScene().groundHeight(p[0], p[1]) - p[2], 50.0f) << "stored under the hill";
+    }
+    takeEachHandleAtASlant(1);
+    addOnEachEdgeAtASlant(1);
+}
+
+// Over the drawn fill, where the ridge in front takes the ground under the
+// pointer, a press still takes the inside: the area moves and stays selected.
+TEST_F(AreaPoints, APressOnTheFillDrawnOverARiseMovesTheArea) {
+    show(map_view_test::mapPath("Hill"));
+    frameArea(1);
+    lookAcross();
+    const std::optional<QPoint> down = fillBeforeARise(1);
+    ASSERT_TRUE(down) << "the ridge lies in front of the drawn fill";
+    SCOPED_TRACE("pressed at " + std::to_string(down->x()) + "," + std::to_string(down->y()));
+    dragWhole(1, *down, QPoint(2, 0));
+}
+
+// A corner dragged past the map's far edge stops on its last whole unit, and
+// a whole area dragged past the left edge stops with its first point on it.
+TEST_F(AreaPoints, ADragPastTheMapsEdgeHoldsThePointsAtTheEdge) {
+    show(map_view_test::mapPath("Hill"));
+    frameArea(1);
+    const qor_app::Vec4 extent = model().mapScene().extent();
+    const std::optional<Vec3> corner = dragCorner(1, 2, QPoint(2, -15));
+    ASSERT_TRUE(corner);
+    EXPECT_EQ((*corner)[1], extent[3] - 1) << "held at the far edge";
+
+    lookAcross();
+    const std::optional<Vec3> across = dragCorner(1, 2, QPoint(1, -6));
+    ASSERT_TRUE(across);
+    EXPECT_EQ((*across)[1], extent[3] - 1) << "looking across the map too";
+
+    frameArea(1);
+    const Vec2 c = polygon(1)->center();
+    const std::optional<qor_app::ViewPoint> inside =
+        view->state().viewPoint({c[0], c[1], model().mapScene().groundHeight(c[0], c[1]) + 1.5f}, size());
+    ASSERT_TRUE(inside);
+    const std::vector<Vec3> moved = dragWhole(1, rounded(point(*inside)), QPoint(-20, 0));
+    ASSERT_FALSE(moved.empty());
+    float left = moved[0][0];
+    for (const Vec3& p : moved) {
+        left = std::min(left, p[0]);
+    }
+    EXPECT_EQ(left, extent[0]) << "held with its first point on the left edge";
+}
+
+// Objects dragged with the mouse stop when the first of them reaches the
+// map's edge.
+TEST_F(AreaPoints, SelectedObjectsDraggedPastTheEdgeStayOnTheMap) {
+    show(map_view_test::mapPath("Hill"));
+    frameArea(1);
+    const qor_app::MapScene& scene = model().mapScene();
+    ASSERT_EQ(scene.objects.size(), 2U);
+    const qor_app::MapObjectItem nearEdge =
+        scene.objects[0].position[0] < scene.objects[1].position[0] ? scene.objects[0] : scene.objects[1];
+    const qor_app::MapObjectItem beside =
+        scene.objects[0].id == nearEdge.id ? scene.objects[1] : scene.objects[0];
+    const std::string ids = std::to_string(nearEdge.id) + "," + std::to_string(beside.id);
+    model().send("polygon.select");
+    model().send("selection.set\t" + ids);
+    ASSERT_TRUE(waitUntil([&] { return model().mapSelection().size() == 2; }));
+    view->update();
+    // Where the marker of the object beside is picked.
+    std::optional<QPoint> down;
+    const Vec3 foot = beside.position;
+    for (float up = 2; up < 12 && !down; up += 2) {
+        const std::optional<qor_app::ViewPoint> v =
+            view->state().viewPoint(Vec3{foot[0], foot[1], foot[2] + up}, size());
+        if (v && view->input().hitsText(at(rounded(point(*v)))).find(std::to_string(beside.id)) !=
+                     std::string::npos) {
+            down = rounded(point(*v));
+        }
+    }
+    ASSERT_TRUE(down) << "the object is picked where it is drawn";
+    const int undo = model().mapEdit().undoCount;
+    synthetic::press(view, *down);
+    ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
+    EXPECT_EQ(model().mapGesture().kind, "press_move");
+    QPoint end = *down;
+    for (int k = 1; k <= 10; ++k) {
+        end = *down + QPoint(-12, 0) * k;
+        if (!view->rect().contains(end)) {
+            break;
+        }
+        synthetic::move(view, end, Qt::LeftButton);
+        synthetic::wait(16);
+    }
+    synthetic::release(view, end);
+    ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo + 1; }, 5000));
+    auto positionOf = [&](std::int64_t id) {
+        for (const qor_app::MapObjectItem& object : model().mapScene().objects) {
+            if (object.id == id) {
+                return object.position;
+            }
+        }
+        return Vec3{0, 0, 0};
+    };
+    EXPECT_EQ(positionOf(nearEdge.id)[0], model().mapScene().extent()[0]) << "held on the left edge";
+    EXPECT_NEAR(positionOf(beside.id)[0] - beside.position[0],
+                positionOf(nearEdge.id)[0] - nearEdge.position[0], 0.01)
+        << "the other moved as far";
+    model().send("map.undo");
+    ASSERT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));
+    model().send("selection.set\t");
 }
 
 // A brush works the ground under the pointer, also over a drawn handle.

@@ -7,6 +7,7 @@
 
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,10 +48,43 @@ inline qor_test::MapSpec raisedAreaSpec() {
     return spec;
 }
 
+// A hill 80 to 145 units high under an area whose points are stored at height
+// 0, and a ridge in front of the area's near edge (the low y side, nearest a
+// framed camera), which hides that edge from a camera looking across the map.
+// Two objects near the map's left edge (x -20).
+inline qor_test::MapSpec hillAreaSpec() {
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(60, 60, 2);
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const double d2 = (x - 32) * (x - 32) + (y - 34) * (y - 34);
+            int height = 120 + static_cast<int>(110 * std::exp(-d2 / 150));
+            if (y >= 14 && y <= 17 && x >= 12 && x <= 52) {
+                height = 225;
+            }
+            spec.terrain.heights[static_cast<std::size_t>(y) * 60 + x] = static_cast<std::uint8_t>(height);
+        }
+    }
+    qor_editor::MapObject near = spec.objects.front();
+    near.x = -5;
+    near.y = 300;
+    near.z = 0;
+    near.properties = {};
+    qor_editor::MapObject beside = near;
+    beside.x = 100;
+    spec.objects = {near, beside};
+    spec.links.clear();
+    spec.polygons = {
+        {"Hill Area", "", 1, false, false, 0, {{170, 190, 0}, {430, 180, 0}, {440, 420, 0}, {180, 440, 0}}},
+    };
+    return spec;
+}
+
 inline void writeGame(const std::filesystem::path& gameDir) {
     qor_test::writeSampleGameIni(gameDir);
     for (const auto& [name, spec] :
-         {std::pair{"View", qor_test::sampleMapSpec()}, std::pair{"Raised", raisedAreaSpec()}}) {
+         {std::pair{"View", qor_test::sampleMapSpec()}, std::pair{"Raised", raisedAreaSpec()},
+          std::pair{"Hill", hillAreaSpec()}}) {
         std::filesystem::create_directories(gameDir / "Maps" / name);
         std::ofstream(gameDir / "Maps" / name / (std::string(name) + ".map"), std::ios::binary)
             << qor_test::buildMap(spec);
