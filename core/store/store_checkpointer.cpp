@@ -12,6 +12,7 @@ namespace qor_editor {
 int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
     auto* self = static_cast<StoreCheckpointer*>(checkpointer);
     self->writerBusy();
+    self->copyRefused_.store(false, std::memory_order_relaxed);
     self->logPagesAtCommit_ = pagesInLog;
     if (pagesInLog < self->catchUpPages_) {
         self->catchUpAt_ = self->catchUpPages_;  // begun again
@@ -22,6 +23,18 @@ int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
         self->request();
     }
     return SQLITE_OK;
+}
+
+// Runs after every rollback on the writer's thread (one the disk refused
+// among them); SQLite must not be called from it. A copy the disk refused
+// since the last commit would only be refused again: the pass waits for
+// the next commit then.
+void afterRollback(void* checkpointer) {
+    auto* self = static_cast<StoreCheckpointer*>(checkpointer);
+    self->rollbacks_.fetch_add(1, std::memory_order_relaxed);
+    if (!self->copyRefused_.load(std::memory_order_relaxed)) {
+        self->request();
+    }
 }
 
 // A log is begun again only by a write that starts once every frame in it is
@@ -93,6 +106,7 @@ void StoreCheckpointer::watch(sqlite3* writer) {
     // Replaces SQLite's own checkpoint at commit (which is a commit hook too).
     sqlite3_wal_autocheckpoint(writer, 0);
     sqlite3_wal_hook(writer, afterCommit, this);
+    sqlite3_rollback_hook(writer, afterRollback, this);
 }
 
 void StoreCheckpointer::setMarks(int catchUpPages, int holdPages) {
@@ -101,7 +115,10 @@ void StoreCheckpointer::setMarks(int catchUpPages, int holdPages) {
     catchUpAt_ = catchUpPages;
 }
 
-void StoreCheckpointer::unwatch(sqlite3* writer) { sqlite3_wal_hook(writer, nullptr, nullptr); }
+void StoreCheckpointer::unwatch(sqlite3* writer) {
+    sqlite3_wal_hook(writer, nullptr, nullptr);
+    sqlite3_rollback_hook(writer, nullptr, nullptr);
+}
 
 void StoreCheckpointer::request() {
     {
@@ -119,7 +136,9 @@ void StoreCheckpointer::writerIdle() {
     writerIdle_.store(true, std::memory_order_release);
     {
         std::lock_guard lock(mutex_);
-        if (!cutDue_) {
+        const bool giveBack = rollbacks_.load(std::memory_order_relaxed) != rollbacksGivenBack_ &&
+                              !copyRefused_.load(std::memory_order_relaxed);
+        if (!cutDue_ && !giveBack) {
             return;
         }
         ++asked_;
@@ -167,16 +186,28 @@ int StoreCheckpointer::lastResult() const {
 
 bool StoreCheckpointer::checkpoint() {
     sqlite3* db = connection_->handle();
+    // Rollbacks seen before the pass: a cut after it gives back their room.
+    const int64_t rollbacks = rollbacks_.load(std::memory_order_relaxed);
+    bool giveBack = false;
+    {
+        std::lock_guard lock(mutex_);
+        giveBack = rollbacks != rollbacksGivenBack_;
+    }
     int pagesInLog = 0;
     int pagesCopied = 0;
     int result = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &pagesInLog, &pagesCopied);
     if (result == SQLITE_OK) {
         copiedPages_.store(pagesCopied, std::memory_order_relaxed);
+    } else if ((result & 0xff) == SQLITE_FULL) {
+        copyRefused_.store(true, std::memory_order_relaxed);
     }
     bool cutDue = false;
+    bool givenBack = false;
     if (result == SQLITE_OK && pagesInLog == pagesCopied) {
         struct stat log {};
-        cutDue = ::stat(logPath_.c_str(), &log) == 0 && log.st_size > kCutLogBytes;
+        const int64_t bytes = ::stat(logPath_.c_str(), &log) == 0 ? static_cast<int64_t>(log.st_size) : 0;
+        cutDue = bytes > kCutLogBytes || (giveBack && bytes > 0);
+        givenBack = giveBack && !cutDue;  // nothing left to give
     }
     const bool quiet = writerIdle_.load(std::memory_order_acquire) &&
                        steadyMs() - idleSinceMs_.load(std::memory_order_relaxed) >= kQuietMs;
@@ -185,12 +216,20 @@ bool StoreCheckpointer::checkpoint() {
         // answer SQLITE_BUSY at once, and it is tried again later.
         result = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         cutDue = result == SQLITE_BUSY;
+        givenBack = giveBack && result == SQLITE_OK;
     }
+    // Room to give back that a reader kept from the copy is tried for
+    // again soon, as a cut that met one is.
+    const bool readerInTheWay = giveBack && !givenBack &&
+                                (result == SQLITE_BUSY || (result == SQLITE_OK && pagesCopied < pagesInLog));
     std::lock_guard lock(mutex_);
     ++runs_;
     lastResult_ = result;
     cutDue_ = cutDue;
-    return cutDue;
+    if (givenBack) {
+        rollbacksGivenBack_ = rollbacks;
+    }
+    return cutDue || readerInTheWay;
 }
 
 void StoreCheckpointer::loop() {

@@ -34,6 +34,11 @@ namespace qor_editor {
 // takes. So, but for a reader that keeps an old view, the log cannot grow
 // past kHoldPages and one commit whatever the disk's speed, and neither the
 // copy nor the cut ever lands on the core's thread.
+// A write rolled back (most often one the disk refused) leaves room in the
+// log's file that no commit holds; after it the log, once copied whole, is
+// cut whatever its size, so what the refused write took is the disk's again
+// and the small writes after it fit (the file's tail past the last commit
+// goes at once, in the store's VFS).
 // A checkpoint that fails (a full disk) leaves the log as it was, whole and
 // valid.
 class StoreCheckpointer {
@@ -106,7 +111,8 @@ public:
     static constexpr int kHoldPages = 6 * kCatchUpPages;
     // 16 MiB: more than a slice of a bulk writer commits (4 MiB).
     static constexpr int kHoldRoomPages = 2048;
-    // A copied log whose file is larger than this is cut.
+    // A copied log whose file is larger than this is cut (after a rollback,
+    // whatever its size).
     static constexpr int64_t kCutLogBytes = int64_t{16} << 20;
     // How long the writer must have been idle before a cut.
     static constexpr int64_t kQuietMs = 150;
@@ -117,13 +123,15 @@ public:
 private:
     void loop();
     // One PASSIVE checkpoint, then the cut when it is due and the writer
-    // idle; true when the cut is still due.
+    // idle; true when the cut is still due, or room is still to be given
+    // back after a pass a reader cut short.
     bool checkpoint();
     // drain(), until `deadline` at the latest.
     void drainUntil(std::chrono::steady_clock::time_point deadline);
     // On the writer's thread, after a commit that leaves the log long.
     void catchUp(int pagesInLog);
     friend int afterCommit(void*, sqlite3*, const char*, int);
+    friend void afterRollback(void*);
 
     std::string logPath_;
     std::unique_ptr<sql::Connection> connection_;
@@ -136,6 +144,9 @@ private:
     int lastResult_ = 0;
     bool stopping_ = false;
     bool cutDue_ = false;
+    std::atomic<int64_t> rollbacks_{0};     // the writer's, so far
+    int64_t rollbacksGivenBack_ = 0;        // those a cut (or an empty log) has answered
+    std::atomic<bool> copyRefused_{false};  // a pass failed for room since the last commit
     std::atomic<bool> writerIdle_{false};
     std::atomic<int64_t> idleSinceMs_{0};  // steady clock
     int catchUpPages_ = kCatchUpPages;     // the marks, the writer's thread only

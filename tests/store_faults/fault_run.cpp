@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -15,6 +16,7 @@
 #include "core/document/map_scene.h"
 #include "core/editor/editor_core.h"
 #include "core/editor/steady_clock.h"
+#include "fixtures/store_log.h"
 
 namespace store_faults {
 namespace fs = std::filesystem;
@@ -310,6 +312,28 @@ std::string CoreRun::shownUntruly() {
                (edited ? "edited" : "not edited");
     }
     return "";
+}
+
+std::string CoreRun::roomGivenBack() {
+    constexpr std::chrono::seconds kLimit{10};
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    std::string last = "the store's log could not be read";
+    for (;;) {
+        if (const std::optional<qor_test::StoreLog> log = qor_test::readStoreLog(storePath_)) {
+            if (log->keptBytes() == 0) {
+                return "";
+            }
+            last = log->describe();
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return "the room a refused write took was not given back within " +
+                   std::to_string(kLimit.count()) + " s: " + last;
+        }
+        // The core's clock stands still meanwhile: no retry of the store
+        // comes, and the log's own thread sees the writer idle.
+        update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 std::string CoreRun::get(const std::string& path) {

@@ -72,6 +72,11 @@ public:
     // A "ready" map row whose chunks or atlas the store lacks, or GET
     // /state's edit state other than the core's: why, else empty.
     std::string shownUntruly();
+    // After a refused write: updates until the store's files hold no more
+    // than the store does (its log nothing past its last commit, and
+    // nothing once the store's file holds all of it), for a few seconds at
+    // most; why they did not, else empty.
+    std::string roomGivenBack();
     Snapshot snapshot();
     // The longest update (thread CPU milliseconds) while `watched` held.
     std::function<bool()> watched;

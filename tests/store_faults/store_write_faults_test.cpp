@@ -408,9 +408,13 @@ protected:
             bool waiting = false;
             core.watched = [&] { return waiting || room > (int64_t{1} << 40); };
             if (refused) {
+                giveBackRoom(core, outcome);
                 waiting = true;
-                outcome.failure = core.passTime(kLittleRoomMilliseconds);
+                if (outcome.failure.empty()) {
+                    outcome.failure = core.passTime(kLittleRoomMilliseconds);
+                }
                 waiting = false;
+                giveBackRoom(core, outcome);
             }
             if (grew != nullptr) {
                 // A log used again grows nothing: what the store holds is the
@@ -424,6 +428,14 @@ protected:
         });
     }
 
+
+    // A refused write gives back the room it took: once its lines were
+    // answered, and again after the retries of the time with a little room.
+    static void giveBackRoom(CoreRun& core, Outcome& outcome) {
+        if (outcome.failure.empty()) {
+            outcome.failure = core.roomGivenBack();
+        }
+    }
 
     // Every way a run is not one the editor may have.
     // `ownRefusals`: a line the core refused for a reason of its own (no

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@ namespace qor_editor::sql {
 namespace {
 
 constexpr int kFrameHeaderBytes = 24;
+constexpr int kLogHeaderBytes = 32;
 
 // One open file: ours in front, the system VFS's own right behind it (SQLite
 // gives each file szOsFile bytes, which covers both).
@@ -19,12 +21,21 @@ struct ShimFile {
     sqlite3_file base;  // first: SQLite sees this
     sqlite3_file* real = nullptr;
     bool isLog = false;
-    // A log: the gathered run, where it starts in the file, and whether the
-    // last write was the header of a commit frame (the next is its page).
+    // A log: the gathered run, where it starts in the file, and where the
+    // page of the commit frame whose header came last is due (-1: none).
     unsigned char* run = nullptr;
     int runBytes = 0;
     sqlite3_int64 runStart = 0;
-    bool commitPage = false;
+    sqlite3_int64 commitPageAt = -1;
+    // A log: where its last commit ends, as this connection wrote it (what
+    // the file held when opened counts as committed), and its pages' size
+    // as its header gives it (0: not known).
+    sqlite3_int64 committedEnd = 0;
+    sqlite3_int64 pageBytes = 0;
+    // A database: its size when a checkpoint's copy into it began (-1: no
+    // copy under way), and whether one of the copy's writes failed.
+    sqlite3_int64 copyFrom = -1;
+    bool copyFailed = false;
     // A log's database, and a database's log (both of one connection).
     ShimFile* database = nullptr;
     ShimFile* log = nullptr;
@@ -84,6 +95,16 @@ int faultedWrite(ShimFile* f, sqlite3_int64 end = -1, bool cut = false) {
     return SQLITE_OK;
 }
 
+// A file cut shorter gives its bytes back to a test's room (a full disk
+// never refuses a cut that gives room back).
+void roomGivenBack(ShimFile* f, sqlite3_int64 end) {
+    WriteFaults* faults = installedFaults.load(std::memory_order_acquire);
+    if (faults != nullptr && f->name != nullptr &&
+        std::strstr(f->name, faults->pathPart.c_str()) != nullptr) {
+        fitsTheRoom(faults, f, end, true);
+    }
+}
+
 sqlite3_vfs* root() {
     static sqlite3_vfs* system = sqlite3_vfs_find("unix");
     return system;
@@ -108,13 +129,36 @@ sqlite3_int64 knownSize(ShimFile* f) {
     return size;
 }
 
+// Cuts the file back to `end` bytes when it is longer.
+void cutBack(ShimFile* f, sqlite3_int64 end) {
+    roomGivenBack(f, end);
+    sqlite3_int64 size = 0;
+    if (realMethods(f)->xFileSize(f->real, &size) == SQLITE_OK && size > end) {
+        (void)realMethods(f)->xTruncate(f->real, end);
+    }
+}
+
+// A write of the log that failed (a full disk) fails its transaction, which
+// SQLite then rolls back: the frames it wrote are of no use to anyone, and
+// the room they took is given back at once, the log cut to its last commit.
+// Its writer still holds the log's write lock (frames are written, and a
+// run kept, only under it), so no other write is under way, and no reader
+// reads past the last commit.
+int refusedLogWrite(ShimFile* f, int rc) {
+    f->runBytes = 0;
+    f->commitPageAt = -1;
+    cutBack(f, f->committedEnd);
+    return rc;
+}
+
 int flushRun(ShimFile* f) {
     if (f == nullptr || f->runBytes == 0) {
         return SQLITE_OK;
     }
     const int bytes = f->runBytes;
     f->runBytes = 0;  // a failed run is not tried again: its transaction fails with it
-    return realMethods(f)->xWrite(f->real, f->run, bytes, f->runStart);
+    const int rc = realMethods(f)->xWrite(f->real, f->run, bytes, f->runStart);
+    return rc == SQLITE_OK ? rc : refusedLogWrite(f, rc);
 }
 
 // A commit frame's header carries the database size after the commit (bytes
@@ -127,34 +171,56 @@ bool isCommitHeader(const void* data, int bytes) {
     return (header[4] | header[5] | header[6] | header[7]) != 0;
 }
 
+// A write straight to the file, past the run.
+int logWriteThrough(ShimFile* f, const void* data, int bytes, sqlite3_int64 offset) {
+    const int rc = realMethods(f)->xWrite(f->real, data, bytes, offset);
+    return rc == SQLITE_OK ? rc : refusedLogWrite(f, rc);
+}
+
+// The page size a log's header gives (bytes 8 to 11, big-endian), or 0.
+sqlite3_int64 logHeaderPageBytes(const void* data, int bytes) {
+    if (bytes < kLogHeaderBytes) {
+        return 0;
+    }
+    const auto* header = static_cast<const unsigned char*>(data);
+    return sqlite3_int64{header[8]} << 24 | header[9] << 16 | header[10] << 8 | header[11];
+}
+
 int logWrite(ShimFile* f, const void* data, int bytes, sqlite3_int64 offset) {
-    const bool commitPage = f->commitPage;
-    f->commitPage = false;
+    if (offset == 0) {
+        f->pageBytes = logHeaderPageBytes(data, bytes);
+    }
+    // A header written again in place (a commit's checksums made anew) is
+    // followed by no page of its own.
+    const bool commitPage = offset == f->commitPageAt;
+    f->commitPageAt = isCommitHeader(data, bytes) ? offset + bytes : -1;
     const bool follows = f->runBytes > 0 && offset == f->runStart + f->runBytes;
     if (f->runBytes > 0 && (!follows || f->runBytes + bytes > kLogRunBytes)) {
         if (const int rc = flushRun(f); rc != SQLITE_OK) {
             return rc;
         }
     }
-    if (bytes > kLogRunBytes) {
-        return realMethods(f)->xWrite(f->real, data, bytes, offset);
-    }
-    if (f->run == nullptr) {
+    if (f->run == nullptr && bytes <= kLogRunBytes) {
         f->run = static_cast<unsigned char*>(sqlite3_malloc(kLogRunBytes));
-        if (f->run == nullptr) {
-            return realMethods(f)->xWrite(f->real, data, bytes, offset);
+    }
+    int rc = SQLITE_OK;
+    if (bytes > kLogRunBytes || f->run == nullptr) {
+        rc = logWriteThrough(f, data, bytes, offset);
+    } else {
+        if (f->runBytes == 0) {
+            f->runStart = offset;
+        }
+        std::memcpy(f->run + f->runBytes, data, static_cast<std::size_t>(bytes));
+        f->runBytes += bytes;
+        if (commitPage) {
+            rc = flushRun(f);
         }
     }
-    if (f->runBytes == 0) {
-        f->runStart = offset;
+    if (rc == SQLITE_OK && commitPage) {
+        // The whole frame, also when its page comes in two writes.
+        f->committedEnd = std::max({f->committedEnd, offset + bytes, offset + f->pageBytes});
     }
-    std::memcpy(f->run + f->runBytes, data, static_cast<std::size_t>(bytes));
-    f->runBytes += bytes;
-    if (commitPage) {
-        return flushRun(f);
-    }
-    f->commitPage = isCommitHeader(data, bytes);
-    return SQLITE_OK;
+    return rc;
 }
 
 int shimClose(sqlite3_file* file) {
@@ -182,13 +248,23 @@ int shimRead(sqlite3_file* file, void* data, int bytes, sqlite3_int64 offset) {
 
 int shimWrite(sqlite3_file* file, const void* data, int bytes, sqlite3_int64 offset) {
     ShimFile* f = shim(file);
-    if (const int rc = faultedWrite(f, offset + bytes); rc != SQLITE_OK) {
-        return rc;
-    }
     if (f->isLog) {
+        if (offset == 0) {
+            f->committedEnd = 0;  // the log's header: it begins again, none of it committed yet
+        }
+        if (const int rc = faultedWrite(f, offset + bytes); rc != SQLITE_OK) {
+            return refusedLogWrite(f, rc);
+        }
         return logWrite(f, data, bytes, offset);
     }
-    return realMethods(f)->xWrite(f->real, data, bytes, offset);
+    int rc = faultedWrite(f, offset + bytes);
+    if (rc == SQLITE_OK) {
+        rc = realMethods(f)->xWrite(f->real, data, bytes, offset);
+    }
+    if (rc != SQLITE_OK && f->copyFrom >= 0) {
+        f->copyFailed = true;
+    }
+    return rc;
 }
 
 int shimTruncate(sqlite3_file* file, sqlite3_int64 size) {
@@ -231,12 +307,31 @@ int shimCheckReservedLock(sqlite3_file* file, int* out) {
     return realMethods(shim(file))->xCheckReservedLock(shim(file)->real, out);
 }
 
+// A checkpoint's copy into the database that fails part way (a full disk)
+// leaves the log as it was, whole, to be copied again later; what the copy
+// wrote past the database's end before it failed holds nothing a reader
+// reads (each of those pages is read from the log until a copy succeeds),
+// so the database is cut back to its size before the copy and the room is
+// the disk's again. Without that, every failed try took what room there was
+// and kept it, and the writes after it met a full disk.
 int shimFileControl(sqlite3_file* file, int op, void* arg) {
     ShimFile* f = shim(file);
     if (const int rc = flushRun(f); rc != SQLITE_OK) {
         return rc;
     }
-    return realMethods(f)->xFileControl(f->real, op, arg);
+    if (!f->isLog && op == SQLITE_FCNTL_CKPT_START) {
+        f->copyFrom = knownSize(f);
+        f->copyFailed = false;
+    }
+    const int rc = realMethods(f)->xFileControl(f->real, op, arg);
+    if (!f->isLog && op == SQLITE_FCNTL_CKPT_DONE && f->copyFrom >= 0) {
+        if (f->copyFailed) {
+            cutBack(f, f->copyFrom);
+        }
+        f->copyFrom = -1;
+        f->copyFailed = false;
+    }
+    return rc;
 }
 
 int shimSectorSize(sqlite3_file* file) {
@@ -333,6 +428,12 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     f->name = name;
     if ((flags & SQLITE_OPEN_WAL) != 0 && name != nullptr) {
         f->isLog = true;
+        f->committedEnd = knownSize(f);
+        unsigned char header[kLogHeaderBytes];
+        if (f->committedEnd >= kLogHeaderBytes &&
+            f->real->pMethods->xRead(f->real, header, kLogHeaderBytes, 0) == SQLITE_OK) {
+            f->pageBytes = logHeaderPageBytes(header, kLogHeaderBytes);
+        }
         sqlite3_file* database = sqlite3_database_file_object(name);
         if (database != nullptr && database->pMethods == &kMethods) {
             f->database = shim(database);

@@ -22,6 +22,12 @@ namespace qor_editor::sql {
 // before any read, sync, truncation, size query or close of the log and
 // any shared-memory lock or barrier of its database. Registered once, on
 // first use; never the process's default.
+//
+// A write refused for room (a full disk) keeps none of it: a log write that
+// fails cuts the log back to the end of its last commit, as its transaction
+// is lost anyway, and a checkpoint's copy into the database that fails part
+// way cuts the database back to its size before the copy. Neither cut
+// touches anything a reader reads, and the room is the disk's again.
 const char* bufferedLogVfs();
 
 // A full disk as tests make it, one write at a time. A write is a call that

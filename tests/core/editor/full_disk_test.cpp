@@ -20,6 +20,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core/agent/json_text.h"
 #include "core/agent/socket_client.h"
@@ -28,6 +29,7 @@
 #include "fixtures/child_process.h"
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
+#include "fixtures/store_log.h"
 #include "fixtures/texture_builder.h"
 #include "agent_answers.h"
 #include "fixtures/ticking_clock.h"
@@ -1041,4 +1043,55 @@ TEST_F(FullDiskOnATickingClock, AKeptMapOnADiskWithALittleRoomReadsReadyOnlyWith
         std::filesystem::remove(storePath + "-wal");
         std::filesystem::remove(storePath + "-shm");
     }
+}
+
+// A write the disk refuses gives back the room it took. Through the C
+// interface the app uses, on a disk with a little room, an edit of the whole
+// ground of a big map is refused; within a few seconds the store's files
+// hold no more than the store does, the disk has the room it had before the
+// edit, and the store takes the core's small write again, which ends the
+// word that it cannot be written.
+TEST_F(FullDisk, ARefusedWriteGivesBackTheRoomItTookAndASmallWriteFitsAgain) {
+    const std::string report = qor_test::runInChild([&] {
+        if (qor_editor_initialize(storePath.c_str()) != 1) {
+            return std::string("<no core>");
+        }
+        // Updates until `holds`, for a few seconds at most.
+        auto within = [&](const std::function<bool()>& holds) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!holds() && std::chrono::steady_clock::now() < deadline) {
+                qor_editor_update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return holds();
+        };
+        auto kept = [&] {
+            const std::optional<qor_test::StoreLog> log = qor_test::readStoreLog(storePath);
+            return log ? log->keptBytes() : int64_t{-1};
+        };
+        std::string seen;
+        qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str());
+        qor_test::settleCoreC();
+        qor_editor_send(("map.open\t" + bigMap).c_str());
+        qor_test::settleCoreC();
+        seen += "opened " + editor_test::storeText(storePath, "SELECT state FROM map") + "\n";
+
+        qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
+        faults.leaveRoom(int64_t{256} << 10);
+        const int64_t roomBefore = faults.roomLeft();
+        qor_editor_send("terrain.height\tdisc:1250,1250,2000\traise\t40");
+        qor_test::settleCoreC();
+        seen += std::string("told ") + (std::string(qor_editor_store_failure()).empty() ? "no" : "yes");
+        const bool givenBack = within([&] { return kept() == 0 && faults.roomLeft() >= roomBefore; });
+        seen += std::string("\ngiven back ");
+        seen += givenBack
+                    ? "yes\n"
+                    : "no: " + std::to_string(kept()) + " bytes kept, " + std::to_string(faults.roomLeft()) +
+                          " of " + std::to_string(roomBefore) + " bytes of room left\n";
+        within([] { return std::string(qor_editor_store_failure()).empty(); });
+        seen += std::string("still told ") + qor_editor_store_failure() + "\n";
+        qor_editor_shutdown();
+        return seen;
+    });
+    EXPECT_EQ(report, "opened ready\ntold yes\ngiven back yes\nstill told \n");
 }

@@ -19,7 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "core/store/sql/buffered_log_vfs.h"
 #include "core/store/storage.h"
+#include "fixtures/write_faults.h"
 #include "store_test_util.h"
 
 namespace {
@@ -564,6 +566,68 @@ TEST(StoreCheckpoints, AReaderOnAnOldViewNeverStopsTheWriterAndTheLogBeginsAgain
     EXPECT_LE(fileBytes(log), longest + (StoreCheckpointer::kRequestPages + 16) * kFrameBytes)
         << "the log went on growing after the reader left";
     EXPECT_EQ(rowsIn(file.path, nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits, at most a few seconds, for what the checkpointer's own thread does.
+template <class Condition>
+bool within(std::chrono::seconds limit, Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// After a write the disk refused, the log's file is cut once its commits
+// are copied, though far shorter than a cut otherwise waits for: the room
+// it held is the disk's again. An app reader on the log puts the cut off,
+// tried again politely, until it lets go; the rows stay whole throughout.
+TEST(StoreCheckpoints, AfterARefusedWriteTheCopiedLogIsCutWhateverItsSize) {
+    for (const bool readerOpen : {false, true}) {
+        SCOPED_TRACE(readerOpen ? "while the app reads" : "alone");
+        store_test::StoreFile file;
+        Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
+        openStore(storage);
+        StoreCheckpointer& checkpointer = *storage.checkpointer();
+        const std::string log = file.path.string() + "-wal";
+        // Fewer pages than a request takes: the log keeps them, not copied.
+        writeMegabytes(storage, 4);
+        ASSERT_LT(fileBytes(log), StoreCheckpointer::kCutLogBytes / 2);
+        sqlite3* reader = nullptr;
+        if (readerOpen) {
+            ASSERT_EQ(sqlite3_open_v2(file.path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(rowsIn(file.path, reader), 4);
+        }
+        {
+            // Room to copy the commits, not for the write that comes.
+            qor_test::RefusedStoreWrites faults(file.dir.path().string());
+            faults.leaveRoom(int64_t{6} << 20);
+            EXPECT_THROW(writeMegabytes(storage, 8), sql::Error);
+            checkpointer.writerIdle();
+            if (readerOpen) {
+                const auto cutTried = [&] { return checkpointer.lastResult() == SQLITE_BUSY; };
+                EXPECT_TRUE(within(std::chrono::seconds(10), cutTried)) << "the cut was never tried";
+                EXPECT_GT(fileBytes(log), 0);
+                EXPECT_EQ(rowsIn(file.path, reader), 4);
+                ASSERT_EQ(sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+                sqlite3_close(reader);
+            }
+            EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return fileBytes(log) == 0; }))
+                << "the log's file still holds " << fileBytes(log) << " bytes";
+            EXPECT_GE(faults.roomLeft(), int64_t{6} << 20) << "the disk has less room than before the write";
+        }
+        EXPECT_EQ(rowsIn(file.path, nullptr), 4);
+        storage.insert(MapTextureRow{0, "after", 1, 1, bytes(4, 2)});
+        EXPECT_EQ(rowsIn(file.path, nullptr), 5);
+    }
 }
 
 }  // namespace
