@@ -795,6 +795,12 @@ private:
         // Models the objects asked for load once the map's rows are in: no
         // other job runs while the map is half written.
         bool modelsAsked = false;
+        // A step written only whole (the atlas, the map's rows) sets its
+        // bytes while it is written. Refused, it waits until the disk shows
+        // room for it: more than it had then, and the step's bytes. Tried
+        // on less, it would fill what room there is, to be refused again.
+        std::optional<int64_t> wholeStepBytes;
+        int64_t roomWanted = 0;
     };
     std::optional<KeptRewrite> keptRewrite_;
     // One slice of them; true once all were written in earlier updates.
