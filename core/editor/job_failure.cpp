@@ -5,6 +5,7 @@
 // reason, never as a map left "loading"; while the store cannot take even
 // that row, the core gives the reason itself.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/editor/editor_core.h"
@@ -18,6 +19,9 @@ namespace {
 // What a whole step asks of the disk past its own bytes: the log's frame
 // headers, the tree's pages, the small rows beside it.
 constexpr int64_t kRoomMarginBytes = int64_t{64} << 10;
+// A whole step refused with room for it waits at most 8 pauses: a try now
+// and then costs little, and the map shows soon once the store takes it.
+constexpr int kMostPauseDoublings = 3;
 // What a map's rows take for each of its cells, with room to spare: its
 // height (twice) and four cell tables of 16 bits.
 constexpr int64_t kRowBytesPerCell = 16;
@@ -222,7 +226,7 @@ bool EditorCore::republishIfPending() {
     }
     // A kept map's step that the disk could not hold waits for room at the
     // cost of one look at the disk a pause.
-    const int64_t room = keptRewrite_ ? diskRoom(storePath) : 0;
+    const int64_t room = keptRewrite_ ? storeRoom(storePath) : 0;
     if (keptRewrite_ && room < keptRewrite_->roomWanted) {
         rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
         return false;
@@ -241,23 +245,30 @@ bool EditorCore::republishIfPending() {
         republishMap();
         if (keptRewrite_) {
             keptRewrite_->roomWanted = 0;
+            keptRewrite_->refusedWithRoom = 0;
         }
     } catch (const std::exception& failure) {
         // The store still fails; the job that failed first has reported it,
         // and the store's word is tried again before the next rewrite.
         restorePublishedMemory(std::move(before));
+        int64_t pause = kStoreRetryMilliseconds;
         if (keptRewrite_) {
             holdKeptMapModels();
             // What earlier slices stored stays; the refused one is tried
             // again, one step first.
             keptRewrite_->probing = true;
-            // A whole step the disk's room explains waits for room enough;
-            // one refused for another reason (a disk that shows more room
-            // than it gives) is tried again after the pause.
+            // A whole step the store's room explains waits for room enough.
+            // One refused with room for it (a disk that shows more than it
+            // gives, a log the store cannot begin again yet, a refusal of
+            // another kind) is tried after a pause that doubles each time.
             if (keptRewrite_->wholeStepBytes) {
                 const int64_t bytes = *keptRewrite_->wholeStepBytes;
                 const int64_t wanted = bytes + bytes / 16 + kRoomMarginBytes;
                 keptRewrite_->roomWanted = room < wanted ? wanted : 0;
+                if (room >= wanted) {
+                    pause <<= std::min(keptRewrite_->refusedWithRoom, kMostPauseDoublings);
+                    keptRewrite_->refusedWithRoom += 1;
+                }
             }
         } else if (!modelsQueued) {
             // Asked for by models registered in the rolled-back writes.
@@ -269,7 +280,7 @@ bool EditorCore::republishIfPending() {
         if (rewriteWhole_) {
             rewriteFailure_ = failureText(failure);
         }
-        rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
+        rewriteRetryAt_ = clock.milliseconds() + pause;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/store/disk_room.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <filesystem>
@@ -8,8 +9,11 @@
 #include "core/store/sql/buffered_log_vfs.h"
 
 namespace qor_editor {
+namespace {
 
-int64_t diskRoom(const std::string& storePath) {
+constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+
+int64_t freeBytes(const std::string& storePath) {
     if (const std::optional<int64_t> room = sql::faultedRoom(storePath)) {
         return *room;
     }
@@ -18,7 +22,6 @@ int64_t diskRoom(const std::string& storePath) {
         folder = ".";
     }
     struct statvfs info {};
-    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
     if (::statvfs(folder.c_str(), &info) != 0) {
         return kMost;
     }
@@ -28,6 +31,16 @@ int64_t diskRoom(const std::string& storePath) {
         return kMost;
     }
     return static_cast<int64_t>(blocks * blockBytes);
+}
+
+}  // namespace
+
+int64_t storeRoom(const std::string& storePath) {
+    const int64_t free = freeBytes(storePath);
+    struct stat log {};
+    const int64_t logBytes =
+        ::stat((storePath + "-wal").c_str(), &log) == 0 ? static_cast<int64_t>(log.st_size) : 0;
+    return free > kMost - logBytes ? kMost : free + logBytes;
 }
 
 }  // namespace qor_editor

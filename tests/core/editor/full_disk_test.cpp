@@ -1124,3 +1124,38 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWhoseAtlasTheDiskCannotHoldWaitsForRoom)
     EXPECT_LT(updates, 100) << "whole within 5 s of room";
     EXPECT_EQ(shownMap(storePath), before);
 }
+
+// A kept map's rows the store refuses while the disk shows room for them
+// (a refusal the room does not explain) are tried again after pauses that
+// lengthen up to 8 s, not every second, while the store takes the small
+// write; once the store takes them, the map shows within such a pause.
+TEST_F(FullDiskOnATickingClock, AKeptMapsRowsRefusedWithRoomForThemWaitLengtheningPauses) {
+    ASSERT_NO_FATAL_FAILURE(openBigEditedMap());
+    ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain_data");
+    clock.setStepMilliseconds(1);
+    auto triesIn = [&](int seconds) {
+        // An update that changes more than the small write's rows tries the map's.
+        int tries = 0;
+        for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
+            clock.advanceMilliseconds(100);
+            tries += rowsChangedByAnUpdate() > 4 ? 1 : 0;
+        }
+        return tries;
+    };
+    triesIn(10);  // its objects, chunks and atlas are stored meanwhile
+    ASSERT_TRUE(core->keptMap());
+    ASSERT_NE(query("SELECT count(*) FROM map_textures WHERE name = 'terrain'"), "0") << "only its rows wait";
+    const int tries = triesIn(60);
+    EXPECT_GE(tries, 5);
+    EXPECT_LE(tries, 10) << "tries in a minute";
+    EXPECT_TRUE(core->keptMap());
+
+    qor_test::healStoreWrites(storePath);
+    int tenths = 0;
+    for (; tenths < 100 && (core->keptMap() || query("SELECT state FROM map") != "ready"); ++tenths) {
+        clock.advanceMilliseconds(100);
+        rowsChangedByAnUpdate();
+    }
+    EXPECT_LT(tenths, 100) << "shown within 10 s of the store taking its rows";
+}
