@@ -801,6 +801,14 @@ private:
         // Models the objects asked for load once the map's rows are in: no
         // other job runs while the map is half written.
         bool modelsAsked = false;
+        // A step written only whole (the atlas, the map's rows) sets its
+        // bytes while it is written. Refused for want of room, it waits until
+        // the store shows room for it: tried on less, it would fill what
+        // room there is, to be refused again. The tries it was refused with
+        // room for it lengthen its pause.
+        std::optional<int64_t> wholeStepBytes;
+        int64_t roomWanted = 0;
+        int refusedWithRoom = 0;
     };
     std::optional<KeptRewrite> keptRewrite_;
     // One slice of them; true once all were written in earlier updates.

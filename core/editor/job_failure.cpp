@@ -5,13 +5,28 @@
 // reason, never as a map left "loading"; while the store cannot take even
 // that row, the core gives the reason itself.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/editor/editor_core.h"
+#include "core/store/disk_room.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
 
 namespace qor_editor {
+namespace {
+
+// What a whole step asks of the disk past its own bytes: the log's frame
+// headers, the tree's pages, the small rows beside it.
+constexpr int64_t kRoomMarginBytes = int64_t{64} << 10;
+// A whole step refused with room for it waits at most 8 pauses: a try now
+// and then costs little, and the map shows soon once the store takes it.
+constexpr int kMostPauseDoublings = 3;
+// What a map's rows take for each of its cells, with room to spare: its
+// height (twice) and four cell tables of 16 bits.
+constexpr int64_t kRowBytesPerCell = 16;
+
+}  // namespace
 
 EditorCore::PublishedMemory EditorCore::publishedMemory() const {
     return PublishedMemory{layerPublisher, document_.get(), mapModels, modelCursor, storedModelTextures,
@@ -41,6 +56,10 @@ void EditorCore::republishMap() {
     // A kept map's objects and terrain go first, in slices of their own.
     if (document_ && !opening_ && rewriteWhole_ && (!writeKeptMapObjects() || !writeKeptMapTerrain())) {
         return;
+    }
+    if (keptRewrite_ && document_) {
+        keptRewrite_->wholeStepBytes =
+            static_cast<int64_t>(document_->file.terrain.heights.size()) * kRowBytesPerCell;
     }
     store.transaction([&] {
         // The store shows the kept map again: the word that it could not
@@ -205,6 +224,13 @@ bool EditorCore::republishIfPending() {
     if (storeRefusal_ || (rewriteRetryAt_ && clock.milliseconds() < *rewriteRetryAt_)) {
         return false;
     }
+    // A kept map's step that the disk could not hold waits for room at the
+    // cost of one look at the disk a pause.
+    const int64_t room = keptRewrite_ ? storeRoom(storePath) : 0;
+    if (keptRewrite_ && room < keptRewrite_->roomWanted) {
+        rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
+        return false;
+    }
     // An edit's switch of the terrain goes on first; the kept map's terrain
     // is then stored again on the atlas it left.
     if (rewriteWhole_ && terrainSwitch_) {
@@ -212,17 +238,38 @@ bool EditorCore::republishIfPending() {
     }
     PublishedMemory before = publishedMemory();
     const bool modelsQueued = jobs.holds<LoadMapModels>();
+    if (keptRewrite_) {
+        keptRewrite_->wholeStepBytes.reset();
+    }
     try {
         republishMap();
+        if (keptRewrite_) {
+            keptRewrite_->roomWanted = 0;
+            keptRewrite_->refusedWithRoom = 0;
+        }
     } catch (const std::exception& failure) {
         // The store still fails; the job that failed first has reported it,
         // and the store's word is tried again before the next rewrite.
         restorePublishedMemory(std::move(before));
+        int64_t pause = kStoreRetryMilliseconds;
         if (keptRewrite_) {
             holdKeptMapModels();
             // What earlier slices stored stays; the refused one is tried
             // again, one step first.
             keptRewrite_->probing = true;
+            // A whole step the store's room explains waits for room enough.
+            // One refused with room for it (a disk that shows more than it
+            // gives, a log the store cannot begin again yet, a refusal of
+            // another kind) is tried after a pause that doubles each time.
+            if (keptRewrite_->wholeStepBytes) {
+                const int64_t bytes = *keptRewrite_->wholeStepBytes;
+                const int64_t wanted = bytes + bytes / 16 + kRoomMarginBytes;
+                keptRewrite_->roomWanted = room < wanted ? wanted : 0;
+                if (room >= wanted) {
+                    pause <<= std::min(keptRewrite_->refusedWithRoom, kMostPauseDoublings);
+                    keptRewrite_->refusedWithRoom += 1;
+                }
+            }
         } else if (!modelsQueued) {
             // Asked for by models registered in the rolled-back writes.
             jobs.removeAll<LoadMapModels>();
@@ -233,7 +280,7 @@ bool EditorCore::republishIfPending() {
         if (rewriteWhole_) {
             rewriteFailure_ = failureText(failure);
         }
-        rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
+        rewriteRetryAt_ = clock.milliseconds() + pause;
     }
     return true;
 }

@@ -213,6 +213,7 @@ bool EditorCore::writeKeptMapTerrain() {
         }
         // The atlas, a big row, has a slice of its own after the last chunk.
         if (left.empty() && stored.empty()) {
+            rewrite.wholeStepBytes = static_cast<int64_t>(atlasImage.pixels.size());
             store.insert(MapTextureRow{0, "terrain", 0, 0, {}});
             writeWholeAtlas(atlasImage);
             atlasStored = true;

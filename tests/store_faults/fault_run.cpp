@@ -148,6 +148,7 @@ std::string CoreRun::send(const std::string& line) {
 double CoreRun::update() {
     const double before = threadMilliseconds();
     const bool watching = watched && watched();
+    const int64_t writesBefore = storeWrites ? storeWrites() : 0;
     try {
         core_->update();
     } catch (const std::exception&) {
@@ -157,6 +158,13 @@ double CoreRun::update() {
     if (watching && spent > longestWatched) {
         longestWatched = spent;
         longestWatchedDuring = asking_;
+    }
+    if (storeWrites) {
+        const int64_t writes = storeWrites() - writesBefore;
+        second_.writes += writes;
+        second_.mostWrites = std::max(second_.mostWrites, writes);
+        second_.spent += spent;
+        second_.longest = std::max(second_.longest, spent);
     }
     return spent;
 }
@@ -220,13 +228,38 @@ std::string CoreRun::settle() {
 std::string CoreRun::passTime(int64_t milliseconds) {
     constexpr int64_t kStep = 100;
     std::string fault;
+    // The atlas is known not to fit once the store refused a write while
+    // the map waited on it (the chunks the store shows may still be a
+    // refused open's).
+    bool waitedOnAtlas = storeWrites && keptWithoutItsAtlas();
+    int64_t refusedBefore = storeRefusals ? storeRefusals() : 0;
+    bool atlasRefused = false;
+    second_ = KeptWait{};
     for (int64_t passed = kStep; passed <= milliseconds; passed += kStep) {
         clock_->leap(kStep);
         update();
-        if (passed % 1000 == 0 && fault.empty()) {
+        if (passed % 1000 != 0) {
+            continue;
+        }
+        if (fault.empty()) {
             if (std::string shown = shownUntruly(); !shown.empty()) {
                 fault = "after " + std::to_string(passed / 1000) + " s of a little room: " + shown;
             }
+        }
+        if (storeWrites) {
+            const bool waitsOnAtlas = keptWithoutItsAtlas();
+            const int64_t refused = storeRefusals ? storeRefusals() : 0;
+            if (waitedOnAtlas && waitsOnAtlas && atlasRefused) {
+                keptWait.seconds += 1;
+                keptWait.writes += second_.writes;
+                keptWait.mostWrites = std::max(keptWait.mostWrites, second_.mostWrites);
+                keptWait.spent += second_.spent;
+                keptWait.longest = std::max(keptWait.longest, second_.longest);
+            }
+            atlasRefused = waitsOnAtlas && (atlasRefused || (waitedOnAtlas && refused > refusedBefore));
+            waitedOnAtlas = waitsOnAtlas;
+            refusedBefore = refused;
+            second_ = KeptWait{};
         }
     }
     return fault;
@@ -334,6 +367,41 @@ std::string CoreRun::roomGivenBack() {
         update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool CoreRun::keepsAMap() const {
+    return core_->keptMap().has_value();
+}
+
+bool CoreRun::keptWithoutItsAtlas() {
+    const qor_editor::MapDocument* document = core_->document();
+    if (!keepsAMap() || document == nullptr) {
+        return false;
+    }
+    const StoredMapTerrain shown = storedMapTerrain(storePath_);
+    const auto due = static_cast<int64_t>(qor_editor::sceneChunkOrigins(document->file.terrain).size());
+    return shown.chunks == due && shown.emptyChunks == 0 && shown.atlasBytes <= 0;
+}
+
+int64_t CoreRun::storedAtlasBytes() const {
+    return storedMapTerrain(storePath_).atlasBytes;
+}
+
+bool CoreRun::waitForTheLogCut(int64_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+    std::error_code error;
+    auto logBytes = [&] {
+        const auto size = fs::file_size(storePath_ + "-wal", error);
+        return error ? int64_t{0} : static_cast<int64_t>(size);
+    };
+    while (logBytes() > bytes) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::string CoreRun::get(const std::string& path) {

@@ -49,6 +49,19 @@ struct Snapshot {
     qor_test::StoredTerrain terrain;
 };
 
+// The seconds a kept map's rewrite waited on its atlas once the store had
+// refused it (the store holding all its chunks and not its atlas as the
+// second began and as it ended), and what the core spent in them: the
+// store's write calls on its thread, the most of them one update made, and
+// its thread CPU milliseconds, all and of its longest update.
+struct KeptWait {
+    int64_t seconds = 0;
+    int64_t writes = 0;
+    int64_t mostWrites = 0;
+    double spent = 0;
+    double longest = 0;
+};
+
 class CoreRun {
 public:
     CoreRun(const WorldFiles& world, std::filesystem::path dir, const std::string& storeName);
@@ -68,6 +81,8 @@ public:
     // Updates while `milliseconds` of the core's clock go by, a tenth of a
     // second an update; after each second, what the store and GET /state
     // show that they may not while writes are refused (empty: nothing).
+    // With `storeWrites` and `storeRefusals`, the seconds a kept map waited
+    // on its atlas are added to `keptWait`.
     std::string passTime(int64_t milliseconds);
     // A "ready" map row whose chunks or atlas the store lacks, or GET
     // /state's edit state other than the core's: why, else empty.
@@ -77,11 +92,25 @@ public:
     // nothing once the store's file holds all of it), for a few seconds at
     // most; why they did not, else empty.
     std::string roomGivenBack();
+    // A map is kept through a refused open, and the store holds all its
+    // chunks and not its atlas: its rewrite is at its biggest write.
+    bool keptWithoutItsAtlas();
+    bool keepsAMap() const;
+    // The bytes of the atlas the store holds, or -1.
+    int64_t storedAtlasBytes() const;
+    // Updates, a few real milliseconds apart, until the store's log is at
+    // most `bytes` long: the store cuts it once idle a moment. False when
+    // that did not come within the settling limit.
+    bool waitForTheLogCut(int64_t bytes);
     Snapshot snapshot();
     // The longest update (thread CPU milliseconds) while `watched` held.
     std::function<bool()> watched;
     double longestWatched = 0;
     std::string longestWatchedDuring;  // the line asked then, or "settling"
+    // The store's write calls so far, and those it refused (a test's count of them).
+    std::function<int64_t()> storeWrites;
+    std::function<int64_t()> storeRefusals;
+    KeptWait keptWait;
 
 private:
     std::string fill(const std::string& line) const;
@@ -99,6 +128,8 @@ private:
     std::string lastObject_ = "0";
     std::string lastPolygon_ = "0";
     std::string asking_ = "settling";
+    // Of the updates since the second began: their write calls, the most of one, their CPU, the longest.
+    KeptWait second_;
 };
 
 // Where two snapshots differ: the files, each leaf of each view (a few a

@@ -9,8 +9,9 @@
 namespace store_faults {
 
 enum class World {
-    fixture,  // a map and game built in code: always there
-    defcon6,  // the real Defcon6 on the real INI tree, four new textures painted first (15 classes)
+    fixture,    // a map and game built in code: always there
+    defcon6,    // the real Defcon6 on the real INI tree, four new textures painted first (15 classes)
+    wideAtlas,  // a small map of the widest texture classes: a 16 MB atlas beside 1.5 MB of chunks
 };
 
 // A line's text may name, in braces: {dir} the run's own folder, {map} the

@@ -51,6 +51,12 @@ constexpr double kHeldUpdateMilliseconds = 250;
 // How long a disk with a little room stays so once a line was refused: a
 // kept map's rewrite and a refused stroke's edit state are judged over it.
 constexpr int64_t kLittleRoomMilliseconds = 40000;
+// The store's write calls of the core's small write (its editor row): a
+// few pages, each a frame's header and its page, and a sync. A kept map
+// waiting on a write the disk cannot hold costs no more than one a second.
+constexpr int64_t kSmallWriteCalls = 16;
+// How soon a kept map shows whole once there is room, on the core's clock.
+constexpr int64_t kShownAgainMilliseconds = 5000;
 
 const char* const kFaultedFolder = "faulted-run";
 
@@ -191,6 +197,19 @@ std::string answerFault(const Answer& answer) {
     return "answered " + told(answer);
 }
 
+// What a kept map's wait on its atlas cost past the small write, or empty.
+std::string keptWaitFault(const KeptWait& wait) {
+    if (wait.mostWrites <= kSmallWriteCalls && wait.writes <= kSmallWriteCalls * wait.seconds) {
+        return "";
+    }
+    return "while the kept map waited " + std::to_string(wait.seconds) + " s on its atlas, the store took " +
+           std::to_string(wait.writes) + " write calls, " + std::to_string(wait.mostWrites) +
+           " in one update, where the small write takes at most " + std::to_string(kSmallWriteCalls) +
+           " a second (thread CPU: " + std::to_string(static_cast<int64_t>(wait.spent)) +
+           " ms in those seconds, the longest update " + std::to_string(static_cast<int64_t>(wait.longest)) +
+           " ms)";
+}
+
 struct Outcome {
     std::vector<Answer> answers;
     Snapshot snapshot;
@@ -203,18 +222,33 @@ class StoreWriteFaults : public ::testing::Test {
 protected:
     // The fixture world: a game of five textures, the sample map on 120 x 120 cells.
     void makeFixtureWorld() {
-        WorldFiles& world = worlds[World::fixture];
-        world.world = World::fixture;
-        const fs::path root = dir / "fixture";
-        qor_test::writeTexturedGame(root / "Game", {{"TEDesert1", 128},
-                                                    {"TEGrass01", 128},
-                                                    {"TEGrass02", 256},
-                                                    {"TESnow01", 64},
-                                                    {"TERock01", 512}});
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
         spec.terrain = qor_test::makeTerrain(120, 120, 4);
+        makeBuiltWorld(
+            World::fixture, "fixture",
+            {{"TEDesert1", 128}, {"TEGrass01", 128}, {"TEGrass02", 256}, {"TESnow01", 64}, {"TERock01", 512}},
+            spec);
+    }
+
+    // The sample map on 80 x 80 cells, its two texture classes of the
+    // widest kind: its atlas is the most of it, as a campaign map's is.
+    void makeWideAtlasWorld() {
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(80, 80, 4);
+        for (qor_editor::MapTextureClass& textureClass : spec.terrain.textureClasses) {
+            textureClass.width = 16;
+        }
+        makeBuiltWorld(World::wideAtlas, "wide", {{"TEDesert1", 1024}, {"TEGrass01", 1024}}, spec);
+    }
+
+    void makeBuiltWorld(World kind, const std::string& folder,
+                        const std::map<std::string, uint32_t>& textures, const qor_test::MapSpec& spec) {
+        WorldFiles& world = worlds[kind];
+        world.world = kind;
+        const fs::path root = dir / folder;
+        qor_test::writeTexturedGame(root / "Game", textures);
         world.game = root / "Game";
-        world.map = dir.write("fixture/Maps/Sample/Sample.map", qor_test::buildMap(spec));
+        world.map = dir.write(folder + "/Maps/Sample/Sample.map", qor_test::buildMap(spec));
         world.qormap = root / "Base.qormap";
         world.setup = {"game.open\t{game}", "maps.user\t{dir}/UserMaps", "map.open\t{map}"};
         saveQormap(world);
@@ -410,10 +444,17 @@ protected:
             if (refused) {
                 giveBackRoom(core, outcome);
                 waiting = true;
+                core.storeWrites = [&] { return faults.counted(); };
+                core.storeRefusals = [&] { return faults.refused(); };
                 if (outcome.failure.empty()) {
                     outcome.failure = core.passTime(kLittleRoomMilliseconds);
                 }
+                core.storeWrites = nullptr;
+                core.storeRefusals = nullptr;
                 waiting = false;
+                if (outcome.failure.empty()) {
+                    outcome.failure = keptWaitFault(core.keptWait);
+                }
                 giveBackRoom(core, outcome);
             }
             if (grew != nullptr) {
@@ -800,6 +841,61 @@ TEST_F(StoreWriteFaults, ALittleRoomTakesSmallWritesRefusesBigOnesAndShowsNoMapU
     for (const std::string& failure : failures) {
         ADD_FAILURE() << failure;
     }
+}
+
+// A kept map whose biggest write the disk cannot hold, as a campaign map's
+// atlas with a few MB left: its objects and chunks fit, its atlas does not.
+// While the room stays so, the core waits at the cost of its small write,
+// its updates short (each try of the atlas writes all the room there is,
+// to be refused). Once there is room, the map shows whole within a few
+// seconds, as a core given only the lines answered done holds it.
+TEST_F(StoreWriteFaults, AKeptMapWhoseAtlasDoesNotFitWaitsAtTheCostOfTheSmallWrite) {
+    makeWideAtlasWorld();
+    const Script script{"kept_wide_atlas", World::wideAtlas, {"map.move\t1\t300\t300", "map.open\t{qormap}"}};
+    const Outcome got =
+        faultedRun(script, [&](CoreRun& core, qor_test::RefusedStoreWrites& faults, Outcome& outcome) {
+            const int64_t atlas = core.storedAtlasBytes();
+            // The log the map's own atlas grew is cut first: room in the log's
+            // file is room for a write.
+            if (!core.waitForTheLogCut(int64_t{1} << 20)) {
+                outcome.failure = "the store's log was not cut while the core was idle";
+                return false;
+            }
+            faults.leaveRoom(atlas / 2);
+            for (const std::string& line : script.lines) {
+                outcome.answers.push_back(core.ask(line));
+            }
+            core.storeWrites = [&] { return faults.counted(); };
+            core.storeRefusals = [&] { return faults.refused(); };
+            outcome.failure = core.passTime(kLittleRoomMilliseconds);
+            if (outcome.failure.empty() && core.keptWait.seconds == 0) {
+                outcome.failure = "the kept map never waited on its atlas alone (the store's atlas: " +
+                                  std::to_string(core.storedAtlasBytes()) + " bytes of " +
+                                  std::to_string(atlas) + "): the case is not met";
+            }
+            if (outcome.failure.empty()) {
+                outcome.failure = keptWaitFault(core.keptWait);
+            }
+            faults.giveRoom();
+            for (int64_t passed = 0; outcome.failure.empty() && core.keepsAMap(); passed += 1000) {
+                if (passed >= kShownAgainMilliseconds) {
+                    outcome.failure = "the kept map was not shown within " +
+                                      std::to_string(kShownAgainMilliseconds / 1000) + " s of room";
+                } else {
+                    outcome.failure = core.passTime(1000);
+                }
+            }
+            core.storeWrites = nullptr;
+            core.storeRefusals = nullptr;
+            return false;
+        });
+    std::string faults;
+    for (const std::string& fault : judged(script, got)) {
+        faults += fault + "\n";
+    }
+    EXPECT_EQ(faults, "") << scriptText(script, got.answers);
+    ASSERT_EQ(got.answers.size(), 2u);
+    EXPECT_EQ(got.answers[1].status, "409") << "the open is refused: " << told(got.answers[1]);
 }
 
 // Faults the check found, each replayed with a line and the writes of it let

@@ -495,6 +495,14 @@ void setWriteFaults(WriteFaults* faults) {
     installedFaults.store(faults, std::memory_order_release);
 }
 
+std::optional<int64_t> faultedRoom(const std::string& path) {
+    WriteFaults* faults = installedFaults.load(std::memory_order_acquire);
+    if (faults == nullptr || path.find(faults->pathPart) == std::string::npos || faults->room.load() < 0) {
+        return std::nullopt;
+    }
+    return faults->room.load();
+}
+
 const char* bufferedLogVfs() {
     static constexpr const char* kName = "qor-unix-gathered-log";
     static std::once_flag once;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -61,6 +62,9 @@ struct WriteFaults {
 };
 // Not owned; nullptr takes it away. Set while no store write is under way.
 void setWriteFaults(WriteFaults* faults);
+// The room the installed faults leave the files at `path`, when they count
+// one for it: what the disk's free space is to a store under test.
+std::optional<int64_t> faultedRoom(const std::string& path);
 
 // The system VFS writes less than 128 KiB a call (it masks larger sizes).
 inline constexpr int kLogRunBytes = 127 * 1024;

@@ -30,6 +30,7 @@
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
 #include "fixtures/store_log.h"
+#include "fixtures/stored_terrain.h"
 #include "fixtures/texture_builder.h"
 #include "agent_answers.h"
 #include "fixtures/ticking_clock.h"
@@ -1094,4 +1095,121 @@ TEST_F(FullDisk, ARefusedWriteGivesBackTheRoomItTookAndASmallWriteFitsAgain) {
         return seen;
     });
     EXPECT_EQ(report, "opened ready\ntold yes\ngiven back yes\nstill told \n");
+}
+
+// A kept map whose atlas is more than the disk's room: its objects and
+// chunks fit, its atlas does not. While the room stays so, the core waits on
+// the store at the cost of its small write: the atlas, whose every try
+// writes all the room there is to be refused, is not tried again and again.
+// Once there is room, the map shows whole within a few seconds.
+TEST_F(FullDiskOnATickingClock, AKeptMapWhoseAtlasTheDiskCannotHoldWaitsForRoom) {
+    // Classes of the widest kind: an atlas of 16 MB beside 1.5 MB of chunks.
+    qor_test::writeTexturedGame(dir / "Textured", {{"TEDesert1", 1024}, {"TEGrass01", 1024}});
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(80, 80, 4);
+    for (qor_editor::MapTextureClass& textureClass : spec.terrain.textureClasses) {
+        textureClass.width = 16;
+    }
+    const std::string kept = dir.write("Maps/Kept/Kept.map", qor_test::buildMap(spec)).string();
+    core = std::make_unique<qor_editor::EditorCore>(storePath, clock);
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Textured").string()), "");
+    settle();
+    ASSERT_EQ(core->send("map.open\t" + kept), "");
+    settle();
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    ASSERT_EQ(query("SELECT state FROM map"), "ready");
+    const std::string before = shownMap(storePath);
+    const int64_t atlas = std::stoll(query("SELECT length(rgba) FROM map_textures WHERE name = 'terrain'"));
+    const std::string chunks = query("SELECT count(*) FROM map_terrain");
+    ASSERT_GT(atlas, int64_t{12} << 20);
+    ASSERT_LT(std::stoll(query("SELECT sum(length(vertices) + length(indices)) FROM map_terrain")),
+              atlas / 8);
+    // The log the atlas grew is cut first: a store that could write a new
+    // atlas over the old one's pages of the log has the room for it.
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (fileSize(storePath + "-wal") > (uint64_t{1} << 20) &&
+           std::chrono::steady_clock::now() < deadline) {
+        core->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_LE(fileSize(storePath + "-wal"), uint64_t{1} << 20) << "the store's log is cut when idle";
+
+    // An open refused at its first slice keeps the map, with room for its
+    // objects and chunks and a quarter of its atlas.
+    qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
+    ASSERT_EQ(core->send("map.open\t" + bigMap), "");
+    faults.refuseFrom(1);
+    for (int update = 0; update < 1000 && !core->keptMap(); ++update) {
+        rowsChangedByAnUpdate();
+    }
+    ASSERT_TRUE(core->keptMap());
+    faults.giveRoom();
+    faults.leaveRoom(atlas / 4);
+    clock.setStepMilliseconds(1);
+    auto passSeconds = [&](int seconds) {
+        for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
+            clock.advanceMilliseconds(100);
+            rowsChangedByAnUpdate();
+            EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+        }
+    };
+    passSeconds(20);
+    ASSERT_TRUE(core->keptMap()) << "the atlas does not fit";
+    ASSERT_EQ(query("SELECT count(*) FROM map_terrain WHERE length(vertices) > 0"), chunks)
+        << "the chunks do, within 20 s";
+    const int64_t writes = faults.counted();
+    const int64_t refused = faults.refused();
+    passSeconds(10);
+    EXPECT_LE(faults.counted() - writes, 100)
+        << "the store's write calls in 10 s, " << faults.refused() - refused
+        << " of them refused: no more than the small write's";
+    EXPECT_TRUE(core->keptMap());
+
+    faults.giveRoom();
+    int updates = 0;
+    for (; updates < 100 &&
+           (core->pendingJobCount() > 0 || core->keptMap() || query("SELECT state FROM map") != "ready");
+         ++updates) {
+        clock.advanceMilliseconds(50);
+        rowsChangedByAnUpdate();
+        EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+    }
+    EXPECT_LT(updates, 100) << "whole within 5 s of room";
+    EXPECT_EQ(shownMap(storePath), before);
+}
+
+// A kept map's rows the store refuses while the disk shows room for them
+// (a refusal the room does not explain) are tried again after pauses that
+// lengthen up to 8 s, not every second, while the store takes the small
+// write; once the store takes them, the map shows within such a pause.
+TEST_F(FullDiskOnATickingClock, AKeptMapsRowsRefusedWithRoomForThemWaitLengtheningPauses) {
+    ASSERT_NO_FATAL_FAILURE(openBigEditedMap());
+    ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+    qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain_data");
+    clock.setStepMilliseconds(1);
+    auto triesIn = [&](int seconds) {
+        // An update that changes more than the small write's rows tries the map's.
+        int tries = 0;
+        for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
+            clock.advanceMilliseconds(100);
+            tries += rowsChangedByAnUpdate() > 4 ? 1 : 0;
+        }
+        return tries;
+    };
+    triesIn(10);  // its objects, chunks and atlas are stored meanwhile
+    ASSERT_TRUE(core->keptMap());
+    ASSERT_NE(query("SELECT count(*) FROM map_textures WHERE name = 'terrain'"), "0") << "only its rows wait";
+    const int tries = triesIn(60);
+    EXPECT_GE(tries, 5);
+    EXPECT_LE(tries, 10) << "tries in a minute";
+    EXPECT_TRUE(core->keptMap());
+
+    qor_test::healStoreWrites(storePath);
+    int tenths = 0;
+    for (; tenths < 100 && (core->keptMap() || query("SELECT state FROM map") != "ready"); ++tenths) {
+        clock.advanceMilliseconds(100);
+        rowsChangedByAnUpdate();
+    }
+    EXPECT_LT(tenths, 100) << "shown within 10 s of the store taking its rows";
 }
