@@ -83,6 +83,20 @@ Selection selection(const char* variable = "QOR_WRITE_FAULTS") {
     return chosen;
 }
 
+// QOR_WRITE_FAULTS_SHARD="i/n" takes the i-th of n even shares of the scripts
+// (ctest runs the shares side by side); unset, every script.
+bool inShard(std::size_t index) {
+    const char* value = std::getenv("QOR_WRITE_FAULTS_SHARD");
+    const std::string text = value != nullptr ? value : "";
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) {
+        return true;
+    }
+    const std::size_t shard = std::stoul(text.substr(0, slash));
+    const std::size_t shards = std::stoul(text.substr(slash + 1));
+    return shards == 0 || index % shards == shard;
+}
+
 std::vector<int64_t> ksOf(int64_t total, const Selection& chosen, World world) {
     std::vector<int64_t> ks;
     if (chosen.k > 0) {
@@ -709,10 +723,14 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
     }
     int runs = 0;
     std::vector<std::string> failures;
-    for (const Script& script : faultScripts()) {
-        if ((!chosen.script.empty() && script.name != chosen.script) || worlds.count(script.world) == 0) {
+    int taken = 0;
+    for (std::size_t index = 0; index < faultScripts().size(); ++index) {
+        const Script& script = faultScripts()[index];
+        if ((!chosen.script.empty() && script.name != chosen.script) || worlds.count(script.world) == 0 ||
+            !inShard(index)) {
             continue;
         }
+        ++taken;
         int64_t total = 0;
         const Outcome whole = run(script, 0, &total);
         ASSERT_EQ(whole.failure, "") << script.name;
@@ -774,7 +792,7 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
 
         references.erase(script.name);
     }
-    EXPECT_GT(runs, 0);
+    EXPECT_TRUE(taken == 0 || runs > 0);
     for (const std::string& failure : failures) {
         ADD_FAILURE() << failure;
     }
@@ -794,10 +812,14 @@ TEST_F(StoreWriteFaults, ALittleRoomTakesSmallWritesRefusesBigOnesAndShowsNoMapU
     }
     std::vector<std::string> failures;
     int runs = 0;
-    for (const Script& script : faultScripts()) {
-        if ((!chosen.script.empty() && script.name != chosen.script) || worlds.count(script.world) == 0) {
+    int taken = 0;
+    for (std::size_t index = 0; index < faultScripts().size(); ++index) {
+        const Script& script = faultScripts()[index];
+        if ((!chosen.script.empty() && script.name != chosen.script) || worlds.count(script.world) == 0 ||
+            !inShard(index)) {
             continue;
         }
+        ++taken;
         int64_t grew = 0;
         const Outcome whole = runWithRoom(script, int64_t{1} << 50, &grew);
         ASSERT_EQ(whole.failure, "") << script.name;
@@ -837,7 +859,7 @@ TEST_F(StoreWriteFaults, ALittleRoomTakesSmallWritesRefusesBigOnesAndShowsNoMapU
                   << std::flush;
         references.erase(script.name);
     }
-    EXPECT_GT(runs, 0);
+    EXPECT_TRUE(taken == 0 || runs > 0);
     for (const std::string& failure : failures) {
         ADD_FAILURE() << failure;
     }
