@@ -6,7 +6,9 @@
 // interface's core.
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/agent/json_text.h"
 #include "core/agent/socket_client.h"
@@ -49,5 +51,33 @@ inline Answer askAgent(agent_test::Client& client, const std::string& request) {
 }
 
 using agent_test::waitedCommand;
+
+// Two waited lines sent at once by two clients of the C interface's core, the
+// second queued behind the first; their whole responses, empty when none
+// came. A busy machine may bring the second only once the first has run,
+// when it is refused at once (400): then both are sent again.
+inline std::pair<std::string, std::string> sentBehind(const std::string& aheadLine, const std::string& line) {
+    std::optional<std::string> first;
+    std::optional<std::string> second;
+    for (int attempt = 0; attempt < 20 && (!second || second->substr(9, 3) == "400"); ++attempt) {
+        agent_test::Client ahead(static_cast<std::uint16_t>(qor_editor_agent_port()));
+        agent_test::Client behind(static_cast<std::uint16_t>(qor_editor_agent_port()));
+        ahead.send(waitedCommand(aheadLine));
+        behind.send(waitedCommand(line));
+        first.reset();
+        second.reset();
+        for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
+            qor_editor_update();
+            ahead.pump();
+            behind.pump();
+            first = first ? first : ahead.take();
+            second = second ? second : behind.take();
+        }
+        if (!first || !second) {
+            return {};
+        }
+    }
+    return {*first, *second};
+}
 
 }  // namespace editor_test

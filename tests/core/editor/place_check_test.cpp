@@ -14,6 +14,7 @@
 #include "core/agent/json_text.h"
 #include "core/agent/socket_client.h"
 #include "core/editor_core_c.h"
+#include "agent_answers.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -201,30 +202,12 @@ TEST_F(PlaceChecks, APlaceQueuedBehindAnEditIsCheckedAtItsTurn) {
         EXPECT_EQ(query("SELECT note FROM map_editor"), row.note);
         EXPECT_EQ(query("SELECT note_kind FROM map_editor"), "error");
 
-        // Through the agent: a client's edit ahead of it, both at once. A
-        // busy machine may bring the second only once the first has run, when
-        // it is refused at once: then both are sent again.
-        std::optional<std::string> first;
-        std::optional<std::string> second;
-        for (int attempt = 0; attempt < 20 && (!second || second->substr(9, 3) == "400"); ++attempt) {
-            agent_test::Client ahead(static_cast<std::uint16_t>(qor_editor_agent_port()));
-            agent_test::Client behind(static_cast<std::uint16_t>(qor_editor_agent_port()));
-            ahead.send(waitedCommand("map.rotate\t1\t0.25"));
-            behind.send(waitedCommand(row.line));
-            first.reset();
-            second.reset();
-            for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
-                qor_editor_update();
-                ahead.pump();
-                behind.pump();
-                first = first ? first : ahead.take();
-                second = second ? second : behind.take();
-            }
-            ASSERT_TRUE(first && second);
-        }
-        EXPECT_EQ(first->substr(9, 3), "200") << *first;
-        EXPECT_EQ(second->substr(9, 3), "409") << *second;
-        const json body = json::parse(agent_test::responseBody(*second));
+        // Through the agent: a client's edit ahead of it, both at once.
+        const auto [first, second] = editor_test::sentBehind("map.rotate	1	0.25", row.line);
+        ASSERT_FALSE(first.empty() || second.empty());
+        EXPECT_EQ(first.substr(9, 3), "200") << first;
+        EXPECT_EQ(second.substr(9, 3), "409") << second;
+        const json body = json::parse(agent_test::responseBody(second));
         EXPECT_EQ(body.value("error", ""), "error:refused");
         EXPECT_EQ(body.value("note", ""), row.note);
         EXPECT_FALSE(body.contains("object")) << body.dump();

@@ -199,6 +199,19 @@ protected:
     // row moves so that it is drawn where the mouse let go, as far from the
     // pointer on the screen as when it was pressed; the others keep theirs as
     // stored; then undone.
+    // With the button pressed at `down`: ten moves of `step`, a frame apart,
+    // then the release where they end, which it gives.
+    QPoint dragInTenSteps(QPoint down, QPoint step) {
+        QPoint end = down;
+        for (int k = 1; k <= 10; ++k) {
+            end = down + step * k;
+            synthetic::move(view, end, Qt::LeftButton);
+            synthetic::wait(16);
+        }
+        synthetic::release(view, end);
+        return end;
+    }
+
     void dragPointFrom(std::int64_t id, std::size_t j, QPoint down, QPoint step = QPoint(3, -2)) {
         const std::optional<MapPolygonTrigger> stored = polygon(id);
         ASSERT_TRUE(stored);
@@ -219,13 +232,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
         EXPECT_EQ(model().mapGesture().kind, "press_polygon_point");
         EXPECT_EQ(model().polygonTriggerEditor().point, static_cast<int>(j));
-        QPoint end = down;
-        for (int k = 1; k <= 10; ++k) {
-            end = down + step * k;
-            synthetic::move(view, end, Qt::LeftButton);
-            synthetic::wait(16);
-        }
-        synthetic::release(view, end);
+        const QPoint end = dragInTenSteps(down, step);
         ASSERT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
         waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
 
@@ -565,13 +572,7 @@ protected:
         synthetic::press(view, down);
         EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
         EXPECT_EQ(model().mapGesture().kind, "press_polygon_move");
-        QPoint end = down;
-        for (int k = 1; k <= 10; ++k) {
-            end = down + step * k;
-            synthetic::move(view, end, Qt::LeftButton);
-            synthetic::wait(16);
-        }
-        synthetic::release(view, end);
+        dragInTenSteps(down, step);
         EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
         waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
         const std::optional<MapPolygonTrigger> now = polygon(id);
@@ -612,11 +613,7 @@ protected:
         synthetic::press(view, down);
         EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.rfind("press_", 0) == 0; }));
         EXPECT_EQ(model().mapGesture().kind, "press_polygon_point");
-        for (int k = 1; k <= 10; ++k) {
-            synthetic::move(view, down + step * k, Qt::LeftButton);
-            synthetic::wait(16);
-        }
-        synthetic::release(view, down + step * 10);
+        dragInTenSteps(down, step);
         EXPECT_TRUE(waitUntil([&] { return model().mapGesture().kind.empty(); }));
         waitUntil([&] { return model().mapEdit().undoCount != undo; }, 5000);
         EXPECT_EQ(model().mapEdit().undoCount, undo + 1) << model().mapEditor().note;
