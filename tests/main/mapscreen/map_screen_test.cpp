@@ -141,6 +141,17 @@ protected:
         return child<QLabel>(browser.get(), "placement.note");
     }
 
+    // The map view over the open map, once it draws that map's scene.
+    qor_app::MapView* showMapView() {
+        qor_app::EditorModel& model = core->model();
+        qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
+        const bool shown = waitUntil([&] {
+            return view->isVisible() && view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key;
+        }, 60000);
+        EXPECT_TRUE(shown) << "the map view draws the open map";
+        return shown ? view : nullptr;
+    }
+
     // The placement bar's tool button with that label.
     QToolButton* toolSegment(const char* label) {
         for (auto* button : child<QWidget>(browser.get(), "placement.tool")->findChildren<QToolButton*>()) {
@@ -704,13 +715,8 @@ TEST_F(MapScreenOnCore, ARefusalStaysSaidOnceTheStoreTakesWritesAgainByItself) {
     qor_app::EditorModel& model = core->model();
     auto* note = showPlacementBar();
     ASSERT_TRUE(openByRow("Alpine Assault"));
-    qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return view->isVisible() && view->renderer() &&
-                   view->renderer()->shownSceneKey() == model.mapScene().key;
-        },
-        60000));
+    qor_app::MapView* view = showMapView();
+    ASSERT_TRUE(view);
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
     auto* message = child<QLabel>(browser.get(), "map.message");
     const QPoint middle(view->width() / 2, view->height() / 2);
@@ -879,10 +885,8 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
     const StoreRoomAtEnd room{core, store};
     qor_app::EditorModel& model = core->model();
     ASSERT_TRUE(openByRow("Alpine Assault"));
-    qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
-    ASSERT_TRUE(waitUntil([&] {
-        return view->isVisible() && view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key;
-    }, 60000));
+    qor_app::MapView* view = showMapView();
+    ASSERT_TRUE(view);
     const std::string tool = model.mapEditor().tool;
     for (const char* line : {"terrain.tool\traise", "terrain.brush\tround\t60\t0", "terrain.strength\t5"}) {
         model.send(line);
@@ -954,10 +958,8 @@ TEST_F(MapScreenOnCore, AWidthTypedAndLeftWithoutReturnIsTheWidthTheStrokeUses) 
     qor_app::EditorModel& model = core->model();
     ASSERT_TRUE(openByRow("Alpine Assault"));
     showPlacementBar();
-    qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
-    ASSERT_TRUE(waitUntil([&] {
-        return view->isVisible() && view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key;
-    }, 60000));
+    qor_app::MapView* view = showMapView();
+    ASSERT_TRUE(view);
     const std::string tool = model.mapEditor().tool;
     for (const char* line : {"terrain.tool\traise", "terrain.brush\tround\t60\t0", "terrain.strength\t5"}) {
         model.send(line);

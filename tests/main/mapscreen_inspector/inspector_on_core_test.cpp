@@ -52,6 +52,16 @@ protected:
         start(column.get(), 420, 900);
     }
 
+    // The column moved into `window` with the menu commands, the window
+    // active; null when it could not be activated.
+    qor_app::InspectorColumn* inAWindowWithItsMenus(QMainWindow& window) {
+        qor_app::InspectorColumn* shown = column.release();
+        window.setCentralWidget(shown);
+        new qor_app::MapCommands(core->model(), window);
+        window.resize(420, 900);
+        return synthetic::activate(&window) ? shown : nullptr;
+    }
+
     std::int64_t idOf(const char* templateName) const {
         for (const qor_app::MapObjectItem& object : core->model().mapScene().objects) {
             if (object.templateName == templateName) {
@@ -550,11 +560,8 @@ TEST_F(InspectorOnCore, TextTypedForOneSelectionIsNotTakenForTheNext) {
 // of the save, and the focus stays in it.
 TEST_F(InspectorOnCore, SaveMapSendsTheFocusedFieldsTextFirst) {
     QMainWindow window;
-    qor_app::InspectorColumn* shown = column.release();
-    window.setCentralWidget(shown);
-    new qor_app::MapCommands(core->model(), window);
-    window.resize(420, 900);
-    ASSERT_TRUE(synthetic::activate(&window));
+    qor_app::InspectorColumn* shown = inAWindowWithItsMenus(window);
+    ASSERT_TRUE(shown);
     // Saved once under a name of its own, so Save Map saves it again in place.
     const std::filesystem::path folder = std::filesystem::path(core->model().userMapsFolder()) / "Focus Save";
     core->model().send("map.save_as\tFocus Save");
@@ -578,11 +585,8 @@ TEST_F(InspectorOnCore, SaveMapSendsTheFocusedFieldsTextFirst) {
 
 TEST_F(InspectorOnCore, SaveMapAsTakesTheFocusedFieldsTextBeforeItsSheetOpens) {
     QMainWindow window;
-    qor_app::InspectorColumn* shown = column.release();
-    window.setCentralWidget(shown);
-    new qor_app::MapCommands(core->model(), window);
-    window.resize(420, 900);
-    ASSERT_TRUE(synthetic::activate(&window));
+    qor_app::InspectorColumn* shown = inAWindowWithItsMenus(window);
+    ASSERT_TRUE(shown);
     ASSERT_TRUE(select({idOf("AmericaTankCrusader")}));
     auto* angle = child<qor_app::CommitField>(shown->inspector(), "inspector.angle");
     synthetic::click(angle);
