@@ -313,6 +313,7 @@ public:
     // The atlas the core holds, kept when it fits the map's classes, else
     // built anew with its layout.
     void settleHeldAtlas();
+    bool heldAtlasFits() const;
     // One slice of the chunks of an atlas that grew; the last one publishes
     // the atlas with them.
     void continueTerrainView();
