@@ -524,7 +524,12 @@ private:
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
     bool republishPending = false;
-    bool rewriting() const { return republishPending && !storeRefusal_ && !rewriteRetryAt_; }
+    // Once its pause after a refusal is over, a rewrite the store is not
+    // known to refuse is work again.
+    bool rewriting() const {
+        return republishPending && !storeRefusal_ &&
+               (!rewriteRetryAt_ || clock.milliseconds() >= *rewriteRetryAt_);
+    }
     std::optional<FailedOpen> failedOpen_;
     // The open map's own .qormap as this core last read or wrote it.
     struct SavedFile {

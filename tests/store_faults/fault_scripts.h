@@ -13,6 +13,11 @@ enum class World {
     defcon6,  // the real Defcon6 on the real INI tree, four new textures painted first (15 classes)
 };
 
+// A line that is no command: room is given back and the core settles, as
+// the store takes writes again, then the fault goes on as before, counted
+// anew (a core given only the lines answered done just settles).
+inline constexpr const char* kRoomLine = "#room";
+
 // A line's text may name, in braces: {dir} the run's own folder, {map} the
 // map the run opened, {qormap} a .qormap of it, {game} the game folder,
 // {object} and {polygon} the ids the last answer of this run that gave one

@@ -192,9 +192,23 @@ struct Outcome {
     std::vector<Answer> answers;
     Snapshot snapshot;
     std::string failure;  // of the run itself: the setup, its settling
+    // What the store shows untruly once the core settled with room.
+    std::string shownOnceSettled;
     std::string storePath;
     double longestUpdate = 0;  // thread CPU milliseconds, of the updates watched
 };
+
+// The room line of a script: room is given back and the core settled; it
+// answers as done.
+Answer roomGiven(CoreRun& core, qor_test::RefusedStoreWrites* faults, std::string& failure) {
+    if (faults != nullptr) {
+        faults->giveRoom();
+    }
+    if (std::string settled = core.settle(); !settled.empty() && failure.empty()) {
+        failure = std::string(kRoomLine) + ": " + settled;
+    }
+    return Answer{kRoomLine, "200", json{{"ok", true}, {"done", true}}};
+}
 
 class StoreWriteFaults : public ::testing::Test {
 protected:
@@ -287,6 +301,7 @@ protected:
         if (outcome.failure.empty()) {
             outcome.failure = core.settle();
         }
+        outcome.shownOnceSettled = core.shownUntruly();
         outcome.longestUpdate = held;
         const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
         if (outcome.failure.empty() && heldToLimit && held > limit) {
@@ -309,14 +324,21 @@ protected:
             const bool refused = k > 0 || fromLine > 0;
             // With room every update is watched: the script's own longest.
             core.watched = [&] { return !refused || faults.refusing(); };
+            int64_t counted = 0;  // before the last room line
             for (std::size_t i = 0; i < script.lines.size(); ++i) {
                 if (i + 1 == fromLine) {
                     faults.refuseFrom(after + 1);
                 }
+                if (script.lines[i] == kRoomLine) {
+                    counted += faults.counted();
+                    outcome.answers.push_back(roomGiven(core, &faults, outcome.failure));
+                    faults.refuseFrom(k);
+                    continue;
+                }
                 outcome.answers.push_back(core.ask(script.lines[i]));
             }
             if (writes != nullptr) {
-                *writes = faults.counted();
+                *writes = counted + faults.counted();
             }
             return refused;
         });
@@ -363,6 +385,10 @@ protected:
         CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
         outcome.failure = core.setupFailure();
         for (std::size_t i = 0; outcome.failure.empty() && i < lines.size(); ++i) {
+            if (lines[i].line == kRoomLine) {
+                outcome.answers.push_back(roomGiven(core, nullptr, outcome.failure));
+                continue;
+            }
             if (!lines[i].refused) {
                 outcome.answers.push_back(core.ask(lines[i].line));
                 continue;
@@ -397,6 +423,11 @@ protected:
             faults.leaveRoom(room);
             bool refused = false;
             for (const std::string& line : script.lines) {
+                if (line == kRoomLine) {
+                    outcome.answers.push_back(roomGiven(core, &faults, outcome.failure));
+                    faults.leaveRoom(room);
+                    continue;
+                }
                 outcome.answers.push_back(core.ask(line));
                 refused = refused || !outcome.answers.back().done();
             }
@@ -447,6 +478,9 @@ protected:
         }
         if (const std::string check = quickCheck(got.storePath); check != "ok") {
             faults.push_back("the store's quick_check: " + check);
+        }
+        if (!got.shownOnceSettled.empty()) {
+            faults.push_back("once there was room: " + got.shownOnceSettled);
         }
         // A game open the store refused once it had begun takes the map with
         // it, as a failed open does: the core holds none, and the rows say

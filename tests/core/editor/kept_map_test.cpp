@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "agent_answers.h"
 #include "core/editor/editor_core.h"
 #include "fixtures/map_builder.h"
 #include "fixtures/settle_core.h"
@@ -18,7 +19,6 @@
 #include "fixtures/temp_dir.h"
 #include "fixtures/ticking_clock.h"
 #include "fixtures/write_faults.h"
-#include "agent_answers.h"
 #include "opened_map_core.h"
 
 namespace {
@@ -106,10 +106,8 @@ class KeptMap : public ::testing::Test {
 protected:
     void SetUp() override {
         // The map's own textures make an atlas bigger than the rooms below.
-        qor_test::writeTexturedGame(dir / "Game", {{"TEDesert1", 512},
-                                                   {"TEGrass01", 512},
-                                                   {"TESnow01", 64},
-                                                   {"TERock01", 512}});
+        qor_test::writeTexturedGame(
+            dir / "Game", {{"TEDesert1", 512}, {"TEGrass01", 512}, {"TESnow01", 64}, {"TERock01", 512}});
         map = dir.write("Maps/Many/Many.map", qor_test::buildMap(manyObjects()));
         qor_test::MapSpec big = qor_test::sampleMapSpec();
         big.terrain = qor_test::makeTerrain(250, 250, 4);
@@ -207,9 +205,10 @@ TEST_F(KeptMap, AnObjectMovedWhileItsMapIsKeptOnALittleRoomIsStoredOnce) {
             faults.giveRoom();
             kept.settle();
             reference.settle();
-            EXPECT_EQ(kept.query("SELECT count(*) FROM (SELECT 1 FROM map_object_properties GROUP BY object_id, "
-                                 "key HAVING count(*) > 1)"),
-                      "0")
+            EXPECT_EQ(
+                kept.query("SELECT count(*) FROM (SELECT 1 FROM map_object_properties GROUP BY object_id, "
+                           "key HAVING count(*) > 1)"),
+                "0")
                 << "an object's key stored twice";
             EXPECT_EQ(storeDifferences(kept, reference), "");
         }
@@ -262,10 +261,31 @@ TEST_F(KeptMap, AMapKeptASecondTimeComesBackWithItsAtlas) {
     EXPECT_EQ(kept.query("SELECT width * height * 4 = length(rgba) AND length(rgba) > 0 FROM map_textures "
                          "WHERE name = 'terrain'"),
               "1")
-        << kept.query("SELECT width || ' x ' || height || ', ' || length(rgba) FROM map_textures WHERE name "
-                      "= 'terrain'");
+        << kept.query(
+               "SELECT width || ' x ' || height || ', ' || length(rgba) FROM map_textures WHERE name "
+               "= 'terrain'");
     EXPECT_EQ(qor_test::differences(qor_test::storedTerrain(kept.storePath),
                                     qor_test::storedTerrain(reference.storePath), qor_test::kDrawn),
               "");
     EXPECT_EQ(storeDifferences(kept, reference), "");
+}
+
+// Once the store takes writes again and the pause after a refused rewrite
+// is over, the kept map's rewrite is work the core has yet to do: a client
+// waiting for the work to settle hears only once the map is whole.
+TEST_F(KeptMap, AKeptMapIsWorkToWaitForOnceThePauseAfterARefusedRewriteIsOver) {
+    KeptCore kept(dir / "waited", dir / "Game", bigMap, map);
+    ASSERT_EQ(kept.ask("map.move\t5\t700\t700").status, "200");
+    // The open and then the rewrite refused at their chunks.
+    qor_test::failStoreWrites(kept.storePath, "BEFORE INSERT ON map_terrain");
+    ASSERT_NE(kept.ask("map.open\t" + hugeMap.string()).status, "200");
+    kept.passSeconds(3);
+    ASSERT_TRUE(kept.core->keptMap());
+    qor_test::healStoreWrites(kept.storePath);
+    kept.clock.advanceMilliseconds(qor_editor::EditorCore::kStoreRetryMilliseconds + 500);
+
+    const Answer waited = askAgent(*kept.core, "GET /wait?until=work HTTP/1.1\r\nHost: localhost\r\n\r\n");
+    EXPECT_EQ(waited.status, "200") << waited.body.dump();
+    EXPECT_FALSE(kept.core->keptMap()) << "the wait ended with the map still kept";
+    EXPECT_EQ(kept.query("SELECT state || '|' || path FROM map"), "ready|" + map.string());
 }
