@@ -448,7 +448,7 @@ private:
     // view switched whole, refreshed on the atlas the core holds, or left as
     // a kept map's slices stored it.
     enum class HeldTerrain { switchWhole, refresh, stored };
-    void writeHeldMapRows(HeldTerrain terrain, bool objects = true);
+    void writeHeldMapRows(HeldTerrain terrain, bool objects = true, const std::string& layerMessage = {});
     // True when it wrote, or tried to.
     bool republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
@@ -750,6 +750,7 @@ private:
     struct KeptMapRows {
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;
+        std::string layerMessage;  // the layer row's, as the store showed it
         // The note that said why it was put back: once the map shows again it
         // gives way to the note the map had when the open began.
         std::optional<int64_t> putBackNoteSerial;

@@ -54,6 +54,10 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
         for (MapWarningRow& warning : store.getAll<MapWarningRow>(sql::Query().orderBy("id"))) {
             kept.rows.warnings.push_back(std::move(warning.text));
         }
+        // Its last word on the layer (a save's, a layer edit's) is written back with it.
+        if (std::optional<LayerRow> layerRow = store.get<LayerRow>(1)) {
+            kept.rows.layerMessage = std::move(layerRow->message);
+        }
     }
     kept.rows.row = std::move(*heldMapRow_);
     heldMapRow_.reset();

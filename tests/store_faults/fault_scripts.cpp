@@ -15,6 +15,7 @@ struct Places {
 };
 
 const Places kFixture{World::fixture, 1000, 50, 50, "TESnow01", "TEGrass01", 250};
+const Places kCrowded{World::crowded, 1000, 50, 50, "TESnow01", "TEGrass01", 400};
 const Places kDefcon6{World::defcon6, 2400, 900, 900, "desertD", "SandMediumType13d", 480};
 
 std::string number(double value) {
@@ -89,14 +90,14 @@ std::vector<Script> scriptsOf(const Places& p, const char* suffix) {
          {"map.move\t1\t" + tabbed(0.45, 0.45), "map.new\tFresh\t96\t96\t10\t10\t" + usedTexture + "\t2",
           "map.place\tAmericaTankCrusader\t300\t300\t0\t"}},
         {"game_open", p.world, {"map.move\t1\t" + tabbed(0.45, 0.45), "game.open\t{game}"}},
-        // Edits while a new map the store refused keeps the map (one bigger
-        // than the map, as an open a little room refuses while the store
-        // still takes small writes): the rewrite that shows the kept map
-        // again may have stored some of it already.
+        // Edits a few seconds after a new map the store refused kept the map
+        // (one bigger than the map, as an open a little room refuses while
+        // the store still takes small writes): the rewrite that shows the
+        // kept map again may have stored some of it by then.
         {"edits_while_kept",
          p.world,
-         {"map.move\t1\t" + tabbed(0.45, 0.45), bigNewMap("Vast"), "map.move\t1\t" + tabbed(0.5, 0.4),
-          "map.place\tAmericaTankCrusader\t" + tabbed(0.4, 0.4) + "\t0\t",
+         {"map.move\t1\t" + tabbed(0.45, 0.45), bigNewMap("Vast"), kWaitLine,
+          "map.move\t1\t" + tabbed(0.5, 0.4), "map.place\tAmericaTankCrusader\t" + tabbed(0.4, 0.4) + "\t0\t",
           "map.move\t{object}\t" + tabbed(0.5, 0.45),
           "terrain.paint\t" + disc(0.5, 0.5, 30) + "\t" + newTexture + "\tnone",
           "terrain.paint\t" + disc(0.2, 0.5, 40) + "\t" + usedTexture + "\tnone", "map.undo"}},
@@ -132,6 +133,11 @@ const std::vector<Script>& faultScripts() {
         std::vector<Script> all = scriptsOf(kFixture, "");
         std::vector<Script> real = scriptsOf(kDefcon6, "@defcon6");
         all.insert(all.end(), real.begin(), real.end());
+        for (Script& script : scriptsOf(kCrowded, "@crowded")) {
+            if (script.name.rfind("edits_while_kept@", 0) == 0 || script.name.rfind("kept_twice@", 0) == 0) {
+                all.push_back(std::move(script));
+            }
+        }
         return all;
     }();
     return scripts;

@@ -289,3 +289,24 @@ TEST_F(KeptMap, AKeptMapIsWorkToWaitForOnceThePauseAfterARefusedRewriteIsOver) {
     EXPECT_FALSE(kept.core->keptMap()) << "the wait ended with the map still kept";
     EXPECT_EQ(kept.query("SELECT state || '|' || path FROM map"), "ready|" + map.string());
 }
+
+// A kept map shown again keeps the last word its layer row had: a save's.
+TEST_F(KeptMap, AKeptMapShownAgainKeepsItsLayerRowsWord) {
+    KeptCore kept(dir / "saved", dir / "Game", bigMap, map);
+    KeptCore reference(dir / "reference-saved", dir / "Game", bigMap, map);
+    for (KeptCore* core : {&kept, &reference}) {
+        ASSERT_EQ(core->ask("map.move\t5\t700\t700").status, "200");
+        ASSERT_EQ(core->ask("map.save\t" + core->folder + "/UserMaps/Saved.qormap").status, "200");
+    }
+    ASSERT_NE(kept.query("SELECT message FROM layer"), "") << "the save's word";
+    qor_test::failStoreWrites(kept.storePath, "BEFORE INSERT ON map_terrain");
+    ASSERT_NE(kept.ask("map.open\t" + hugeMap.string()).status, "200");
+    ASSERT_TRUE(kept.core->keptMap());
+    qor_test::healStoreWrites(kept.storePath);
+    kept.settle();
+    reference.settle();
+    EXPECT_EQ(
+        kept.query("SELECT message FROM layer").find("Saved " + kept.folder + "/UserMaps/Saved.qormap."), 0u)
+        << kept.query("SELECT message FROM layer");
+    EXPECT_EQ(storeDifferences(kept, reference), "");
+}
