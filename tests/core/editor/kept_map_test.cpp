@@ -128,12 +128,12 @@ protected:
     fs::path hugeMap;
 };
 
-}  // namespace
-
 // The edits the store takes while a kept map's rewrite waits on it, in
 // their order; each is sent to a core never refused too when the store took it.
 const std::vector<std::string> kEditsWhileKept = {"map.move\t3\t900\t900", "map.move\t390\t500\t520",
                                                   "map.place\tAmericaTankCrusader\t300\t300\t0\t"};
+
+}  // namespace
 
 // An object moved or placed while the kept map's rewrite has stored only
 // some of its objects is stored once, as a core never refused stores it.
