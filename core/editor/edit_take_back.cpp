@@ -179,8 +179,11 @@ std::string EditorCore::takeBackEdits() {
         // layout put back places the classes in, which the next change of
         // the classes draws over as it would have without the run (built
         // anew, the classes would move and every chunk with them). While a
-        // grown atlas waits, its switch holds the picture.
-        atlasImage = terrainSwitch_ ? qor_model::Image{} : storedAtlas();
+        // grown atlas waits, its switch holds the picture. While the map is
+        // kept, the store's picture is another map's until the rewrite has
+        // stored this one's: none is taken, and the rewrite builds it.
+        const bool storeShowsAtlas = !rewriteWhole_ || (keptRewrite_ && keptRewrite_->terrainWritten);
+        atlasImage = terrainSwitch_ || !storeShowsAtlas ? qor_model::Image{} : storedAtlas();
     }
     chunkRowIds = std::move(memory.chunkRowIds);
     document_->editMessage = std::move(memory.editMessage);

@@ -318,6 +318,7 @@ public:
     // The atlas the core holds, kept when it fits the map's classes, else
     // built anew with its layout.
     void settleHeldAtlas();
+    bool heldAtlasFits() const;
     // One slice of the chunks of an atlas that grew; the last one publishes
     // the atlas with them.
     void continueTerrainView();
@@ -452,7 +453,7 @@ private:
     // view switched whole, refreshed on the atlas the core holds, or left as
     // a kept map's slices stored it.
     enum class HeldTerrain { switchWhole, refresh, stored };
-    void writeHeldMapRows(HeldTerrain terrain, bool objects = true);
+    void writeHeldMapRows(HeldTerrain terrain, bool objects = true, const std::string& layerMessage = {});
     // True when it wrote, or tried to.
     bool republishIfPending();
     void runOpenGame(const commands::OpenGame& job);
@@ -528,7 +529,12 @@ private:
     int64_t mapListSerial = 0;
     bool inAgentCommand = false;
     bool republishPending = false;
-    bool rewriting() const { return republishPending && !storeRefusal_ && !rewriteRetryAt_; }
+    // Once its pause after a refusal is over, a rewrite the store is not
+    // known to refuse is work again.
+    bool rewriting() const {
+        return republishPending && !storeRefusal_ &&
+               (!rewriteRetryAt_ || clock.milliseconds() >= *rewriteRetryAt_);
+    }
     std::optional<FailedOpen> failedOpen_;
     // The open map's own .qormap as this core last read or wrote it.
     struct SavedFile {
@@ -749,6 +755,7 @@ private:
     struct KeptMapRows {
         MapRow row;  // as the store showed it before the open; its heights follow the terrain
         std::vector<std::string> warnings;
+        std::string layerMessage;  // the layer row's, as the store showed it
         // The note that said the store refused the open: once the map shows
         // again it gives way to `noteBefore`, which tells the open that was
         // not made, why, and that this map is back.

@@ -73,7 +73,8 @@ void EditorCore::republishMap() {
             if (rewriteWhole_) {
                 writeKeptMapRows(*rewriteWhole_);
             }
-            writeHeldMapRows(rewriteWhole_ ? HeldTerrain::stored : HeldTerrain::switchWhole, !rewriteWhole_);
+            writeHeldMapRows(rewriteWhole_ ? HeldTerrain::stored : HeldTerrain::switchWhole, !rewriteWhole_,
+                             rewriteWhole_ ? rewriteWhole_->layerMessage : std::string());
         }
         publishEditor();
         return true;
@@ -88,7 +89,7 @@ void EditorCore::republishMap() {
     rewriteRetryAt_.reset();
 }
 
-void EditorCore::writeHeldMapRows(HeldTerrain terrainRows, bool objects) {
+void EditorCore::writeHeldMapRows(HeldTerrain terrainRows, bool objects, const std::string& layerMessage) {
     if (objects) {
         store.removeAll<MapObjectRow>();
         store.removeAll<MapPropertyRow>();
@@ -120,7 +121,7 @@ void EditorCore::writeHeldMapRows(HeldTerrain terrainRows, bool objects) {
     publishPolygons(true);
     TerrainPublisher::publish(store, document_->file.terrain);
     TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(), storeState.takeRevision());
-    publishLayer("");
+    publishLayer(layerMessage);
     publishTriggers();
     publishProperties();
     // The row's message stays the last edit's: nothing here is an edit of its own.

@@ -55,6 +55,10 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
         for (MapWarningRow& warning : store.getAll<MapWarningRow>(sql::Query().orderBy("id"))) {
             kept.rows.warnings.push_back(std::move(warning.text));
         }
+        // Its last word on the layer (a save's, a layer edit's) is written back with it.
+        if (std::optional<LayerRow> layerRow = store.get<LayerRow>(1)) {
+            kept.rows.layerMessage = std::move(layerRow->message);
+        }
     }
     kept.rows.row = std::move(*heldMapRow_);
     heldMapRow_.reset();
@@ -145,15 +149,22 @@ bool EditorCore::writeKeptMapObjects() {
     const bool probing = keptRewrite_->probing;
     store.transaction([&] {
         TimeSlice slice(clock, sliceMilliseconds);
-        if (cursor == 0) {
-            // What the refused open left in the store goes first.
+        const bool emptied = cursor == 0;
+        if (emptied) {
+            // What the refused open left in the store goes first, with the
+            // models that edits made while the map was kept asked for.
             removeMapRows();
+            mapModels.clear();
+            modelCursor = 0;
+            storedModelTextures.clear();
         }
         const std::size_t first = cursor;
         while (cursor < objects.size() && !slice.shouldStop() && !(probing && cursor > first)) {
             const MapDocument::Object& record = objects[cursor++];
+            // Between slices an edit may have stored an object not reached
+            // yet: its rows are written over, not added to.
             if (record.id != 0 && !record.deleted) {
-                writeMapObject(record.id, true);
+                writeMapObject(record.id, emptied);
             }
             slice.stepDone();
         }
@@ -178,9 +189,11 @@ void EditorCore::holdKeptMapModels() {
 bool EditorCore::writeKeptMapTerrain() {
     KeptRewrite& rewrite = *keptRewrite_;
     const MapTerrain& terrain = document_->file.terrain;
-    // An edit made while the store refused may have changed the textures:
-    // the chunks stored so far are then built again on the new atlas.
-    const bool begin = !rewrite.terrainBegun || rewrite.terrainClasses != terrain.textureClasses;
+    // An edit made while the store refused may have changed the textures,
+    // or, taken back, left the core no picture of its atlas: the chunks
+    // stored so far are then built again on the atlas settled now.
+    const bool begin =
+        !rewrite.terrainBegun || rewrite.terrainClasses != terrain.textureClasses || !heldAtlasFits();
     if (!begin && rewrite.terrainWritten) {
         return true;
     }

@@ -247,13 +247,17 @@ void EditorCore::switchWholeTerrainView() {
     }
 }
 
+bool EditorCore::heldAtlasFits() const {
+    return atlasClasses == document_->file.terrain.textureClasses && !atlasImage.pixels.empty() &&
+           atlasImage.whole() && int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
+           int64_t{atlasImage.height} == int64_t{atlasLayout.height};
+}
+
 void EditorCore::settleHeldAtlas() {
-    const MapTerrain& terrain = document_->file.terrain;
-    if (atlasClasses == terrain.textureClasses && !atlasImage.pixels.empty() && atlasImage.whole() &&
-        int64_t{atlasImage.width} == int64_t{atlasLayout.width} &&
-        int64_t{atlasImage.height} == int64_t{atlasLayout.height}) {
+    if (heldAtlasFits()) {
         return;
     }
+    const MapTerrain& terrain = document_->file.terrain;
     TerrainAtlas built = TerrainAtlasBuilder().build(terrain, gameFiles);
     atlasImage = std::move(built.image);
     atlasLayout = std::move(built.layout);

@@ -427,6 +427,12 @@ Snapshot CoreRun::snapshot() {
         shot.views[path] = get(path);
     }
     shot.terrain = qor_test::storedTerrain(storePath_);
+    // The chunks' texture coordinates and the atlas's pixels are compared
+    // above by what is drawn, whatever the atlas's packing: one grown in
+    // place by paints and one built afresh place the same textures apart.
+    shot.tables = qor_test::storeTables(
+        storePath_, dir_.string(),
+        {"map_terrain.vertices", "map_textures.width", "map_textures.height", "map_textures.rgba"});
     const qor_editor::MapDocument* document = core_->document();
     shot.views["save"] = document != nullptr ? digest(document->save()) : "no map";
     for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
@@ -543,6 +549,9 @@ std::vector<std::string> differences(const Snapshot& got, const Snapshot& expect
             qor_test::differences(got.terrain, expected.terrain, qor_test::kDrawn);
         !terrain.empty()) {
         out.push_back("the stored terrain: " + terrain);
+    }
+    if (const std::string rows = qor_test::differences(got.tables, expected.tables); !rows.empty()) {
+        out.push_back("the store's rows: " + rows);
     }
     for (std::size_t i = 0; i < std::max(got.undoWalk.size(), expected.undoWalk.size()); ++i) {
         const std::string a = i < got.undoWalk.size() ? got.undoWalk[i] : "<end>";

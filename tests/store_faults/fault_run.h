@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/agent/json_text.h"
+#include "fixtures/store_tables.h"
 #include "fixtures/stored_terrain.h"
 #include "store_faults/fault_scripts.h"
 
@@ -47,6 +48,7 @@ struct Snapshot {
     std::vector<std::string> undoWalk;         // the save bytes' digest after each undo, then each redo
     std::vector<std::string> files;            // what the run wrote in its folder, by relative path
     qor_test::StoredTerrain terrain;
+    qor_test::StoreTables tables;  // every row of every table
 };
 
 // The seconds a kept map's rewrite waited on its atlas once the store had
@@ -133,7 +135,8 @@ private:
 };
 
 // Where two snapshots differ: the files, each leaf of each view (a few a
-// view), the stored terrain, and the first step of the undo walk that does.
+// view), the stored terrain, the store's rows, and the first step of the
+// undo walk that does.
 std::vector<std::string> differences(const Snapshot& got, const Snapshot& expected);
 
 }  // namespace store_faults

@@ -11,10 +11,12 @@ struct Places {
     double originX, originY;  // its corner
     const char* newTexture;   // one the map does not use yet
     const char* usedTexture;  // one it does
+    int32_t bigNewCells;      // the side of a new map bigger than the map, all the above on it
 };
 
-const Places kFixture{World::fixture, 1000, 50, 50, "TESnow01", "TEGrass01"};
-const Places kDefcon6{World::defcon6, 2400, 900, 900, "desertD", "SandMediumType13d"};
+const Places kFixture{World::fixture, 1000, 50, 50, "TESnow01", "TEGrass01", 250};
+const Places kCrowded{World::crowded, 1000, 50, 50, "TESnow01", "TEGrass01", 400};
+const Places kDefcon6{World::defcon6, 2400, 900, 900, "desertD", "SandMediumType13d", 480};
 
 std::string number(double value) {
     return std::to_string(static_cast<int64_t>(value));
@@ -32,6 +34,11 @@ std::vector<Script> scriptsOf(const Places& p, const char* suffix) {
     const std::string newTexture = p.newTexture;
     const std::string usedTexture = p.usedTexture;
     const std::vector<std::string> takeBack = {"map.undo", "map.redo"};
+    // Bigger than the map, so that the lines on the map lie on it too.
+    auto bigNewMap = [&](const char* name) {
+        return "map.new\t" + std::string(name) + "\t" + std::to_string(p.bigNewCells) + "\t" +
+               std::to_string(p.bigNewCells) + "\t10\t10\t" + usedTexture + "\t2";
+    };
     auto withTakeBack = [&](std::vector<std::string> edits) {
         std::vector<std::string> lines;
         for (std::string& edit : edits) {
@@ -83,6 +90,25 @@ std::vector<Script> scriptsOf(const Places& p, const char* suffix) {
          {"map.move\t1\t" + tabbed(0.45, 0.45), "map.new\tFresh\t96\t96\t10\t10\t" + usedTexture + "\t2",
           "map.place\tAmericaTankCrusader\t300\t300\t0\t"}},
         {"game_open", p.world, {"map.move\t1\t" + tabbed(0.45, 0.45), "game.open\t{game}"}},
+        // Edits a few seconds after a new map the store refused kept the map
+        // (one bigger than the map, as an open a little room refuses while
+        // the store still takes small writes): the rewrite that shows the
+        // kept map again may have stored some of it by then.
+        {"edits_while_kept",
+         p.world,
+         {"map.move\t1\t" + tabbed(0.45, 0.45), bigNewMap("Vast"), kWaitLine,
+          "map.move\t1\t" + tabbed(0.5, 0.4), "map.place\tAmericaTankCrusader\t" + tabbed(0.4, 0.4) + "\t0\t",
+          "map.move\t{object}\t" + tabbed(0.5, 0.45),
+          "terrain.paint\t" + disc(0.5, 0.5, 30) + "\t" + newTexture + "\tnone",
+          "terrain.paint\t" + disc(0.2, 0.5, 40) + "\t" + usedTexture + "\tnone", "map.undo"}},
+        // A map kept, shown again once there is room, then kept a second
+        // time and painted with a texture it does not use.
+        {"kept_twice",
+         p.world,
+         {"map.move\t1\t" + tabbed(0.45, 0.45), bigNewMap("Vast"), "map.move\t1\t" + tabbed(0.5, 0.4),
+          "map.place\tAmericaTankCrusader\t" + tabbed(0.4, 0.4) + "\t0\t", kRoomLine, bigNewMap("Wide"),
+          "terrain.paint\t" + disc(0.5, 0.5, 30) + "\t" + newTexture + "\tnone",
+          "map.place\tAmericaTankCrusader\t" + tabbed(0.3, 0.55) + "\t0\t"}},
         {"height_stroke",
          p.world,
          {"terrain.tool\traise", "terrain.brush\tround\t30\t0", "map.press\t" + tabbed(0.3, 0.7) + "\t\t\t10",
@@ -107,6 +133,11 @@ const std::vector<Script>& faultScripts() {
         std::vector<Script> all = scriptsOf(kFixture, "");
         std::vector<Script> real = scriptsOf(kDefcon6, "@defcon6");
         all.insert(all.end(), real.begin(), real.end());
+        for (Script& script : scriptsOf(kCrowded, "@crowded")) {
+            if (script.name.rfind("edits_while_kept@", 0) == 0 || script.name.rfind("kept_twice@", 0) == 0) {
+                all.push_back(std::move(script));
+            }
+        }
         return all;
     }();
     return scripts;

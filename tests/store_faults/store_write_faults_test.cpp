@@ -115,7 +115,7 @@ std::vector<int64_t> ksOf(int64_t total, const Selection& chosen, World world) {
         ks.insert(ks.end(), past.begin(), past.end());
         return ks;
     }
-    const int64_t samples = world == World::fixture ? kSampleFixture : kSampleReal;
+    const int64_t samples = world != World::defcon6 ? kSampleFixture : kSampleReal;
     std::set<int64_t> spread;
     for (int64_t i = 0; i < samples; ++i) {
         spread.insert(1 + (2 * i + 1) * total / (2 * samples));  // the middles of equal parts
@@ -143,10 +143,10 @@ std::vector<int64_t> roomsOf(int64_t grew, const Selection& chosen, World world)
     // two, and one for a stroke's first drags or a map's rows but not its
     // terrain.
 #if defined(__SANITIZE_ADDRESS__)
-    const std::vector<int64_t> sample = world == World::fixture ? std::vector<int64_t>{65536, 524288}
+    const std::vector<int64_t> sample = world != World::defcon6 ? std::vector<int64_t>{65536, 524288}
                                                                 : std::vector<int64_t>{};
 #else
-    const std::vector<int64_t> sample = world == World::fixture
+    const std::vector<int64_t> sample = world != World::defcon6
                                             ? std::vector<int64_t>{46341, 131072, 524288, 1048576, 2097152}
                                             : std::vector<int64_t>{92682, 1048576};
 #endif
@@ -228,9 +228,31 @@ struct Outcome {
     std::vector<Answer> answers;
     Snapshot snapshot;
     std::string failure;  // of the run itself: the setup, its settling
+    // What the store shows untruly once the core settled with room.
+    std::string shownOnceSettled;
     std::string storePath;
     double longestUpdate = 0;  // thread CPU milliseconds, of the updates watched
 };
+
+// The wait line of a script: the core's clock goes on as the fault stands.
+Answer timePassed(CoreRun& core, std::string& failure) {
+    if (std::string shown = core.passTime(3000); !shown.empty() && failure.empty()) {
+        failure = std::string(kWaitLine) + ": " + shown;
+    }
+    return Answer{kWaitLine, "200", json{{"ok", true}, {"done", true}}};
+}
+
+// The room line of a script: room is given back and the core settled; it
+// answers as done.
+Answer roomGiven(CoreRun& core, qor_test::RefusedStoreWrites* faults, std::string& failure) {
+    if (faults != nullptr) {
+        faults->giveRoom();
+    }
+    if (std::string settled = core.settle(); !settled.empty() && failure.empty()) {
+        failure = std::string(kRoomLine) + ": " + settled;
+    }
+    return Answer{kRoomLine, "200", json{{"ok", true}, {"done", true}}};
+}
 
 class StoreWriteFaults : public ::testing::Test {
 protected:
@@ -265,6 +287,33 @@ protected:
         world.map = dir.write(folder + "/Maps/Sample/Sample.map", qor_test::buildMap(spec));
         world.qormap = root / "Base.qormap";
         world.setup = {"game.open\t{game}", "maps.user\t{dir}/UserMaps", "map.open\t{map}"};
+        saveQormap(world);
+    }
+
+    // The fixture's game and a map of 400 tanks, each with a dictionary of
+    // its own, opened after a map of 250 x 250 cells.
+    void makeCrowdedWorld() {
+        const WorldFiles& fixture = worlds.at(World::fixture);
+        WorldFiles& world = worlds[World::crowded];
+        world.world = World::crowded;
+        const fs::path root = dir / "crowded";
+        qor_test::MapSpec spec = qor_test::sampleMapSpec();
+        spec.terrain = qor_test::makeTerrain(120, 120, 4);
+        const qor_editor::MapObject first = spec.objects.front();
+        for (int i = 0; i < 400; ++i) {
+            qor_editor::MapObject tank = first;
+            tank.x = static_cast<float>(100 + (i % 20) * 40);
+            tank.y = static_cast<float>(100 + (i / 20) * 40);
+            spec.objects.push_back(tank);
+        }
+        world.game = fixture.game;
+        world.map = dir.write("crowded/Maps/Crowded/Crowded.map", qor_test::buildMap(spec));
+        spec.objects.resize(1);
+        spec.terrain = qor_test::makeTerrain(250, 250, 4);
+        const fs::path before = dir.write("crowded/Maps/Before/Before.map", qor_test::buildMap(spec));
+        world.qormap = root / "Base.qormap";
+        world.setup = {"game.open\t{game}", "maps.user\t{dir}/UserMaps", "map.open\t" + before.string(),
+                       "map.open\t{map}"};
         saveQormap(world);
     }
 
@@ -338,6 +387,7 @@ protected:
         if (outcome.failure.empty()) {
             outcome.failure = core.settle();
         }
+        outcome.shownOnceSettled = core.shownUntruly();
         outcome.longestUpdate = held;
         const double limit = std::max(kHeldUpdateMilliseconds, 2 * roomLongest[script.name]);
         if (outcome.failure.empty() && heldToLimit && held > limit) {
@@ -360,14 +410,25 @@ protected:
             const bool refused = k > 0 || fromLine > 0;
             // With room every update is watched: the script's own longest.
             core.watched = [&] { return !refused || faults.refusing(); };
+            int64_t counted = 0;  // before the last room line
             for (std::size_t i = 0; i < script.lines.size(); ++i) {
                 if (i + 1 == fromLine) {
                     faults.refuseFrom(after + 1);
                 }
+                if (script.lines[i] == kWaitLine) {
+                    outcome.answers.push_back(timePassed(core, outcome.failure));
+                    continue;
+                }
+                if (script.lines[i] == kRoomLine) {
+                    counted += faults.counted();
+                    outcome.answers.push_back(roomGiven(core, &faults, outcome.failure));
+                    faults.refuseFrom(k);
+                    continue;
+                }
                 outcome.answers.push_back(core.ask(script.lines[i]));
             }
             if (writes != nullptr) {
-                *writes = faults.counted();
+                *writes = counted + faults.counted();
             }
             return refused;
         });
@@ -414,6 +475,11 @@ protected:
         CoreRun core(worlds.at(script.world), runDir, "editor.sqlite");
         outcome.failure = core.setupFailure();
         for (std::size_t i = 0; outcome.failure.empty() && i < lines.size(); ++i) {
+            if (lines[i].line == kRoomLine || lines[i].line == kWaitLine) {
+                outcome.answers.push_back(roomGiven(core, nullptr, outcome.failure));
+                outcome.answers.back().line = lines[i].line;
+                continue;
+            }
             if (!lines[i].refused) {
                 outcome.answers.push_back(core.ask(lines[i].line));
                 continue;
@@ -448,6 +514,15 @@ protected:
             faults.leaveRoom(room);
             bool refused = false;
             for (const std::string& line : script.lines) {
+                if (line == kWaitLine) {
+                    outcome.answers.push_back(timePassed(core, outcome.failure));
+                    continue;
+                }
+                if (line == kRoomLine) {
+                    outcome.answers.push_back(roomGiven(core, &faults, outcome.failure));
+                    faults.leaveRoom(room);
+                    continue;
+                }
                 outcome.answers.push_back(core.ask(line));
                 refused = refused || !outcome.answers.back().done();
             }
@@ -517,6 +592,9 @@ protected:
         }
         if (const std::string check = quickCheck(got.storePath); check != "ok") {
             faults.push_back("the store's quick_check: " + check);
+        }
+        if (!got.shownOnceSettled.empty()) {
+            faults.push_back("once there was room: " + got.shownOnceSettled);
         }
         // A game open the store refused once it had begun takes the map with
         // it, as a failed open does: the core holds none, and the rows say
@@ -716,6 +794,7 @@ const KnownFault* knownFault(const std::string& script, const std::string& fault
 TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
     const Selection chosen = selection();
     makeFixtureWorld();
+    makeCrowdedWorld();
     // Under the sanitizers a default run keeps to the fixture world.
     const bool wantReal = chosen.all || kSampleReal > 0;
     if (wantReal && !makeDefcon6World()) {
@@ -806,6 +885,7 @@ TEST_F(StoreWriteFaults, EveryWriteRefusedInTurnLeavesWhatTheAnswersSaid) {
 TEST_F(StoreWriteFaults, ALittleRoomTakesSmallWritesRefusesBigOnesAndShowsNoMapUntruly) {
     const Selection chosen = selection("QOR_WRITE_FAULTS_ROOM");
     makeFixtureWorld();
+    makeCrowdedWorld();
     const bool wantReal = chosen.all || kSampleReal > 0;
     if (wantReal && !makeDefcon6World()) {
         std::cout << "no real game files (../shared/realdata): the Defcon6 scripts are skipped\n";
