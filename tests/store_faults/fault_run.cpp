@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -430,9 +431,12 @@ Snapshot CoreRun::snapshot() {
     // The chunks' texture coordinates and the atlas's pixels are compared
     // above by what is drawn, whatever the atlas's packing: one grown in
     // place by paints and one built afresh place the same textures apart.
-    shot.tables = qor_test::storeTables(
-        storePath_, dir_.string(),
-        {"map_terrain.vertices", "map_textures.width", "map_textures.height", "map_textures.rgba"});
+    // The editor's note is judged in GET /state, with the words a map shown
+    // again after a refused open has.
+    std::set<std::string> apart = {"map_terrain.vertices", "map_textures.width", "map_textures.height",
+                                   "map_textures.rgba"};
+    apart.insert(qor_test::kEditorNote.begin(), qor_test::kEditorNote.end());
+    shot.tables = qor_test::storeTables(storePath_, dir_.string(), apart);
     const qor_editor::MapDocument* document = core_->document();
     shot.views["save"] = document != nullptr ? digest(document->save()) : "no map";
     for (const auto& entry : fs::recursive_directory_iterator(dir_)) {

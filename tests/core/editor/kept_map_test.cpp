@@ -119,8 +119,9 @@ protected:
     // What differs between the store of `got` and that of a core given the
     // same edits with room all along.
     static std::string storeDifferences(const KeptCore& got, const KeptCore& reference) {
-        return qor_test::differences(qor_test::storeTables(got.storePath, got.folder),
-                                     qor_test::storeTables(reference.storePath, reference.folder));
+        return qor_test::differences(qor_test::storeTables(got.storePath, got.folder, qor_test::kEditorNote),
+                                     qor_test::storeTables(reference.storePath, reference.folder,
+                                                           qor_test::kEditorNote));
     }
     qor_test::TempDir dir;
     fs::path map;
@@ -195,8 +196,10 @@ TEST_F(KeptMap, AnObjectMovedWhileItsMapIsKeptOnALittleRoomIsStoredOnce) {
             faults.leaveRoom(room);
             const Answer refused = kept.ask("map.open\t" + hugeMap.string());
             ASSERT_NE(refused.status, "200") << refused.body.dump();
-            kept.passSeconds(seconds);
+            // Later, the store's log may have been cut and the map given
+            // the room back: then the edits meet it shown again.
             ASSERT_TRUE(kept.core->keptMap()) << "the map is kept while the store refuses";
+            kept.passSeconds(seconds);
             for (const std::string& edit : kEditsWhileKept) {
                 if (kept.ask(edit).status == "200") {
                     EXPECT_EQ(reference.ask(edit).status, "200") << edit;
