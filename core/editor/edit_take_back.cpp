@@ -207,7 +207,8 @@ std::string EditorCore::takeBackEdits() {
     const bool editState = ended || (marked && markedTerrain_->editState);
     // The marked cells are held apart from the map's changes, so a later
     // edit writes only its own; they join those already waiting.
-    std::vector<TerrainRectangle> areas = marked ? std::move(markedTerrain_->areas) : std::vector<TerrainRectangle>{};
+    std::vector<TerrainRectangle> areas =
+        marked ? std::move(markedTerrain_->areas) : std::vector<TerrainRectangle>{};
     for (const TerrainRectangle& area : document_->takeChangedTerrainAreas()) {
         areas.push_back(area);
     }

@@ -1255,7 +1255,9 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
         settle();
         ASSERT_EQ(query("SELECT state FROM map"), "ready");
         ASSERT_EQ(core->send("agent.start\t0"), "");
-        const std::string terrain = query("SELECT hex(heights) || ' classes ' || (SELECT count(*) FROM map_terrain_classes) FROM map");
+        const std::string groundQuery =
+            "SELECT hex(heights) || ' classes ' || (SELECT count(*) FROM map_terrain_classes) FROM map";
+        const std::string terrain = query(groundQuery);
 
         qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
         faults.leaveRoom(int64_t{256} << 10);
@@ -1270,7 +1272,7 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
                 core->update();
             },
             [&] { return core->storeFailure().empty(); }));
-        EXPECT_EQ(query("SELECT hex(heights) || ' classes ' || (SELECT count(*) FROM map_terrain_classes) FROM map"), terrain)
+        EXPECT_EQ(query(groundQuery), terrain)
             << "the ground as before the refused edit";
 
         int undoSteps = 1;  // the move
