@@ -99,6 +99,10 @@ void EditorCore::republishMarkedTerrain() {
     }
     PublishedMemory before = publishedMemory();
     rememberMapForTakeBack();
+    // Its cells go back to the map's changes; a refusal holds them apart again.
+    for (const TerrainRectangle& area : std::exchange(markedTerrain_->areas, {})) {
+        document_->markTerrain(area);
+    }
     try {
         store.transaction([&] {
             if (markedTerrain_->wholeMap) {
@@ -202,14 +206,20 @@ std::string EditorCore::takeBackEdits() {
         // message when the store takes it, whatever lines come between.
         document_->editMessage = editor.state().note;
     }
-    const bool editState =
-        ended || (markedTerrain_ && markedTerrain_->document == documentSerial_ && markedTerrain_->editState);
+    const bool marked = markedTerrain_ && markedTerrain_->document == documentSerial_;
+    const bool editState = ended || (marked && markedTerrain_->editState);
+    // The marked cells are held apart from the map's changes, so a later
+    // edit writes only its own; they join those already waiting.
+    std::vector<TerrainRectangle> areas =
+        marked ? std::move(markedTerrain_->areas) : std::vector<TerrainRectangle>{};
+    for (const TerrainRectangle& area : document_->takeChangedTerrainAreas()) {
+        areas.push_back(area);
+    }
     if (memory.stored) {
-        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState, true};
-    } else if (editState || !document_->changedTerrainAreas.empty() ||
-               document_->file.terrain.textureClasses != atlasClasses) {
-        markedTerrain_ =
-            MarkedTerrain{documentSerial_, std::nullopt, editState, markedTerrain_ && markedTerrain_->wholeMap};
+        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState, true, std::move(areas)};
+    } else if (editState || !areas.empty() || document_->file.terrain.textureClasses != atlasClasses) {
+        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState,
+                                       marked && markedTerrain_->wholeMap, std::move(areas)};
     }
     return ended ? editor.state().note : std::string();
 }

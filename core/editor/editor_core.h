@@ -669,6 +669,8 @@ private:
         // A run taken back after slices of its switch were stored: every
         // chunk, and the rows its edits wrote, are written again.
         bool wholeMap = false;
+        // The cells, held apart from the map's changes until they are written.
+        std::vector<TerrainRectangle> areas;
     };
     std::optional<MarkedTerrain> markedTerrain_;
     void republishMarkedTerrain();

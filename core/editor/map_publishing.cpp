@@ -179,9 +179,20 @@ void EditorCore::restoreLayer(bool undone) {
 void EditorCore::runEditMap(const MapEdit& edit) {
     const int64_t revisionBefore = document_ ? static_cast<int64_t>(document_->revision) : -1;
     const int32_t startsBefore = document_ ? document_->startPositions() : 0;
+    // Terrain a take-back left marked (its cells held apart, and an atlas
+    // behind the classes) is written by its own tries, after the store's
+    // pause: an edit writes only the terrain it changes, so one the store has
+    // room for is not taken back for a write it did not make.
+    const bool markedWaits = document_ && markedTerrain_ && markedTerrain_->document == documentSerial_;
+    const std::vector<MapTextureClass> classesBefore =
+        markedWaits ? document_->file.terrain.textureClasses : std::vector<MapTextureClass>{};
     editor.run(edit);
     if (document_) {
-        refreshChangedTerrainView();
+        if (markedWaits && document_->file.terrain.textureClasses == classesBefore) {
+            refreshTerrainView(document_->takeChangedTerrainAreas());
+        } else {
+            refreshChangedTerrainView();
+        }
         if (static_cast<int64_t>(document_->revision) != revisionBefore) {
             if (document_->startPositions() != startsBefore) {
                 publishStartPositions();

@@ -1213,3 +1213,106 @@ TEST_F(FullDiskOnATickingClock, AKeptMapsRowsRefusedWithRoomForThemWaitLengtheni
     }
     EXPECT_LT(tenths, 100) << "shown within 10 s of the store taking its rows";
 }
+
+// On a disk with a little room, an edit of the whole ground of a big map (its
+// heights, or a paint with a texture the map does not use) is refused and
+// taken back, and its ground waits to be written again. The room it took
+// comes back and the store takes small writes: later lines that do not touch
+// the ground (a tool, a selection, a move) are stored and answered so, not
+// taken back with the ground they did not change. GET /state and the store
+// agree with each answer.
+TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAnsweredSo) {
+    qor_test::writeTexturedGame(dir / "Textured", {{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 512}});
+    struct Refused {
+        const char* game;
+        const char* line;
+    };
+    const Refused refusedEdits[] = {
+        {"Game", "terrain.height\tdisc:1250,1250,2000\traise\t40"},
+        {"Textured", "terrain.paint\tdisc:1250,1250,2000\tTESnow01\tnone"},
+    };
+    struct Line {
+        const char* line;
+        const char* stored;  // what the store shows of it
+        const char* shown;
+        // Its own write may be more than the disk's room: then it is
+        // answered with the refusal, and the store shows it not.
+        bool mayNotFit = false;
+    };
+    const Line lines[] = {
+        {"terrain.tool\tpaint", "SELECT tool FROM map_editor", "paint"},
+        {"selection.set\t1", "SELECT group_concat(object_id) FROM map_selection", "1"},
+        {"map.move\t1\t300\t400", "SELECT x || ',' || y FROM map_objects WHERE id = 1", "300.0,400.0"},
+        // An edit of a little ground writes its own chunks, not the waiting ones.
+        {"terrain.height\tdisc:200,200,20\traise\t5", "SELECT undo_count FROM map", "2", true},
+    };
+    for (const Refused& refused : refusedEdits) {
+        SCOPED_TRACE(refused.line);
+        core = std::make_unique<qor_editor::EditorCore>(storePath, clock);
+        ASSERT_EQ(core->send("game.open\t" + (dir / refused.game).string()), "");
+        settle();
+        ASSERT_EQ(core->send("map.open\t" + bigMap), "");
+        settle();
+        ASSERT_EQ(query("SELECT state FROM map"), "ready");
+        ASSERT_EQ(core->send("agent.start\t0"), "");
+        const std::string groundQuery =
+            "SELECT hex(heights) || ' classes ' || (SELECT count(*) FROM map_terrain_classes) FROM map";
+        const std::string terrain = query(groundQuery);
+
+        qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
+        faults.leaveRoom(int64_t{256} << 10);
+        clock.setStepMilliseconds(1);
+        const Answer answer = askAgent(*core, waitedCommand(refused.line));
+        ASSERT_EQ(answer.status, "409") << answer.body.dump();
+        EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
+        // The room comes back, and the store takes the core's small write.
+        ASSERT_TRUE(updateUntil(
+            [&] {
+                clock.advanceMilliseconds(100);
+                core->update();
+            },
+            [&] { return core->storeFailure().empty(); }));
+        EXPECT_EQ(query(groundQuery), terrain)
+            << "the ground as before the refused edit";
+
+        int undoSteps = 1;  // the move
+        for (const Line& line : lines) {
+            SCOPED_TRACE(line.line);
+            const std::string before = query(line.stored);
+            const Answer answer = askAgent(*core, waitedCommand(line.line));
+            const bool made = answer.status == "200";
+            if (line.mayNotFit && !made) {
+                EXPECT_EQ(answer.status, "409") << answer.body.dump();
+                EXPECT_EQ(answer.body.value("error", ""), "error:store_write");
+            } else {
+                EXPECT_EQ(answer.status, "200") << answer.body.dump();
+            }
+            undoSteps += made && line.stored == lines[3].stored ? 1 : 0;
+            // A few seconds on: nothing the answer told is taken back later.
+            for (int tenth = 0; tenth < 30; ++tenth) {
+                clock.advanceMilliseconds(100);
+                rowsChangedByAnUpdate();
+            }
+            EXPECT_EQ(query(line.stored), made ? line.shown : before) << "the store holds what the answer told";
+        }
+        const Answer state = askAgent(*core, getState);
+        EXPECT_EQ(state.body["state"]["map"].value("undo_count", -1), undoSteps)
+            << "the edits answered as made; the refused edit is not";
+        EXPECT_EQ(query("SELECT undo_count FROM map"), std::to_string(undoSteps));
+
+        // Once there is room, the ground waiting is written too.
+        faults.giveRoom();
+        for (int tenth = 0; tenth < 50; ++tenth) {
+            clock.advanceMilliseconds(100);
+            rowsChangedByAnUpdate();
+        }
+        EXPECT_EQ(core->storeFailure(), "");
+        EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "300.0,400.0");
+        EXPECT_EQ(query("SELECT tool FROM map_editor"), "paint");
+        EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+        core.reset();
+        std::filesystem::remove(storePath);
+        std::filesystem::remove(storePath + "-wal");
+        std::filesystem::remove(storePath + "-shm");
+    }
+}
