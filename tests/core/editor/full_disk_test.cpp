@@ -1081,8 +1081,15 @@ TEST_F(FullDisk, ARefusedWriteGivesBackTheRoomItTookAndASmallWriteFitsAgain) {
         faults.leaveRoom(int64_t{256} << 10);
         const int64_t roomBefore = faults.roomLeft();
         qor_editor_send("terrain.height\tdisc:1250,1250,2000\traise\t40");
-        qor_test::settleCoreC();
-        seen += std::string("told ") + (std::string(qor_editor_store_failure()).empty() ? "no" : "yes");
+        // The refusal is told from the refused run on, until the store takes
+        // the small write again, which may come before the work settles.
+        bool told = false;
+        const auto settled = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        do {
+            qor_editor_update();
+            told = told || !std::string(qor_editor_store_failure()).empty();
+        } while (qor_editor_pending_work() > 0 && std::chrono::steady_clock::now() < settled);
+        seen += std::string("told ") + (told ? "yes" : "no");
         const bool givenBack = within([&] { return kept() == 0 && faults.roomLeft() >= roomBefore; });
         seen += std::string("\ngiven back ");
         seen += givenBack
