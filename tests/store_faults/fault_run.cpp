@@ -436,6 +436,10 @@ Snapshot CoreRun::snapshot() {
     std::set<std::string> apart = {"map_terrain.vertices", "map_textures.width", "map_textures.height",
                                    "map_textures.rgba"};
     apart.insert(qor_test::kEditorNote.begin(), qor_test::kEditorNote.end());
+    // A model's number is the order it was asked for in, which a kept map
+    // asking for its models again need not repeat; the rows are compared,
+    // and the views compare which model each object draws.
+    apart.insert({"map_models.id", "map_objects.model_id", "map_model_parts.model_id"});
     shot.tables = qor_test::storeTables(storePath_, dir_.string(), apart);
     const qor_editor::MapDocument* document = core_->document();
     shot.views["save"] = document != nullptr ? digest(document->save()) : "no map";

@@ -297,15 +297,7 @@ protected:
         WorldFiles& world = worlds[World::crowded];
         world.world = World::crowded;
         const fs::path root = dir / "crowded";
-        qor_test::MapSpec spec = qor_test::sampleMapSpec();
-        spec.terrain = qor_test::makeTerrain(120, 120, 4);
-        const qor_editor::MapObject first = spec.objects.front();
-        for (int i = 0; i < 400; ++i) {
-            qor_editor::MapObject tank = first;
-            tank.x = static_cast<float>(100 + (i % 20) * 40);
-            tank.y = static_cast<float>(100 + (i / 20) * 40);
-            spec.objects.push_back(tank);
-        }
+        qor_test::MapSpec spec = qor_test::crowdedMapSpec();
         world.game = fixture.game;
         world.map = dir.write("crowded/Maps/Crowded/Crowded.map", qor_test::buildMap(spec));
         spec.objects.resize(1);

@@ -135,25 +135,10 @@ std::vector<Case> cases() {
     return all;
 }
 
-class BrushReach : public editor_test::OpenedMapCore {
+class BrushReach : public editor_test::OpenedMapOnTheInterface {
 protected:
-    void SetUp() override {
-        OpenedMapCore::SetUp();
+    void writeGame() override {
         qor_test::writeTexturedGame(dir / "Game", {{"TEDesert1", 128}, {"TEGrass01", 128}});
-        core.reset();  // driven through the C interface instead
-        ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
-        initialized = true;
-        ASSERT_STREQ(qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str()), "");
-        ASSERT_TRUE(qor_test::settleCoreC());
-        ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
-        ASSERT_TRUE(qor_test::settleCoreC());
-        ASSERT_EQ(query("SELECT state FROM map"), "ready");
-        ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
-    }
-    void TearDown() override {
-        if (initialized) {
-            qor_editor_shutdown();
-        }
     }
 
     // The ground as the store shows it: heights (in the chunks' vertices),
@@ -202,7 +187,6 @@ protected:
         return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
     }
 
-    bool initialized = false;
     std::string undoCount;
 };
 

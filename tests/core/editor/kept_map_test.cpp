@@ -28,21 +28,6 @@ using editor_test::Answer;
 using editor_test::askAgent;
 using editor_test::waitedCommand;
 
-// Far more objects than one slice of a kept map's rewrite writes, each
-// with a dictionary of its own.
-qor_test::MapSpec manyObjects() {
-    qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(120, 120, 4);
-    const qor_editor::MapObject first = spec.objects.front();
-    for (int i = 0; i < 400; ++i) {
-        qor_editor::MapObject tank = first;
-        tank.x = static_cast<float>(100 + (i % 20) * 40);
-        tank.y = static_cast<float>(100 + (i / 20) * 40);
-        spec.objects.push_back(tank);
-    }
-    return spec;
-}
-
 // One core on a store of its own, on a clock that moves only when read or told.
 struct KeptCore {
     // `before`: a map opened first, whose rows leave the store room inside
@@ -108,7 +93,7 @@ protected:
         // The map's own textures make an atlas bigger than the rooms below.
         qor_test::writeTexturedGame(
             dir / "Game", {{"TEDesert1", 512}, {"TEGrass01", 512}, {"TESnow01", 64}, {"TERock01", 512}});
-        map = dir.write("Maps/Many/Many.map", qor_test::buildMap(manyObjects()));
+        map = dir.write("Maps/Many/Many.map", qor_test::buildMap(qor_test::crowdedMapSpec()));
         qor_test::MapSpec big = qor_test::sampleMapSpec();
         big.terrain = qor_test::makeTerrain(250, 250, 4);
         bigMap = dir.write("Maps/Big/Big.map", qor_test::buildMap(big));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/editor/editor_core.h"
+#include "core/editor_core_c.h"
 #include "fixtures/game_folder_builder.h"
 #include "fixtures/ini_builder.h"
 #include "fixtures/map_builder.h"
@@ -63,6 +64,34 @@ protected:
     std::string storePath;
     std::string mapPath;
     std::unique_ptr<qor_editor::EditorCore> core;
+};
+
+// The same map and game, driven through the C interface as the app drives
+// it, with its agent listening on a port of the system's choice.
+class OpenedMapOnTheInterface : public OpenedMapCore {
+protected:
+    void SetUp() override {
+        OpenedMapCore::SetUp();
+        writeGame();
+        core.reset();
+        ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
+        initialized = true;
+        ASSERT_STREQ(qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
+        ASSERT_TRUE(qor_test::settleCoreC());
+        ASSERT_EQ(query("SELECT state FROM map"), "ready");
+        ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
+    }
+    void TearDown() override {
+        if (initialized) {
+            qor_editor_shutdown();
+        }
+    }
+    // Writes over the game folder before it opens, for a test that needs more.
+    virtual void writeGame() {}
+
+    bool initialized = false;
 };
 
 }  // namespace editor_test

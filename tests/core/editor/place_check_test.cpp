@@ -87,26 +87,8 @@ const std::vector<PlaceRow>& placeRows() {
 
 using agent_test::waitedCommand;
 
-class PlaceChecks : public editor_test::OpenedMapCore {
+class PlaceChecks : public editor_test::OpenedMapOnTheInterface {
 protected:
-    void SetUp() override {
-        OpenedMapCore::SetUp();
-        core.reset();  // driven through the C interface instead
-        ASSERT_EQ(qor_editor_initialize(storePath.c_str()), 1);
-        initialized = true;
-        ASSERT_STREQ(qor_editor_send(("game.open\t" + (dir / "Game").string()).c_str()), "");
-        ASSERT_TRUE(qor_test::settleCoreC());
-        ASSERT_STREQ(qor_editor_send(("map.open\t" + mapPath).c_str()), "");
-        ASSERT_TRUE(qor_test::settleCoreC());
-        ASSERT_EQ(query("SELECT state FROM map"), "ready");
-        ASSERT_STREQ(qor_editor_send("agent.start\t0"), "");
-    }
-    void TearDown() override {
-        if (initialized) {
-            qor_editor_shutdown();
-        }
-    }
-
     // Every object with its place, as the store shows them.
     std::string objects() {
         return query(
@@ -139,7 +121,6 @@ protected:
         return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
     }
 
-    bool initialized = false;
 };
 
 TEST_F(PlaceChecks, BadOwnersAndPointsAreRefusedThroughTheInterface) {
