@@ -227,8 +227,7 @@ bool EditorCore::republishIfPending() {
     }
     // A kept map's step that the disk could not hold waits for room at the
     // cost of one look at the disk a pause.
-    const int64_t room = keptRewrite_ ? storeRoom(storePath) : 0;
-    if (keptRewrite_ && room < keptRewrite_->roomWanted) {
+    if (keptRewrite_ && keptRewrite_->roomWanted > 0 && storeRoom(storePath) < keptRewrite_->roomWanted) {
         rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
         return false;
     }
@@ -263,6 +262,7 @@ bool EditorCore::republishIfPending() {
             // gives, a log the store cannot begin again yet, a refusal of
             // another kind) is tried after a pause that doubles each time.
             if (keptRewrite_->wholeStepBytes) {
+                const int64_t room = storeRoom(storePath);
                 const int64_t bytes = *keptRewrite_->wholeStepBytes;
                 const int64_t wanted = bytes + bytes / 16 + kRoomMarginBytes;
                 keptRewrite_->roomWanted = room < wanted ? wanted : 0;
