@@ -177,16 +177,6 @@ protected:
         ASSERT_EQ(history().substr(0, 2), "0,") << "back to the opened map";
     }
 
-    std::pair<std::string, json> ask(agent_test::Client& client, const std::string& line) {
-        client.send(waitedCommand(line));
-        const auto response = agent_test::exchange(
-            client, [] { qor_editor_update(); }, 400);
-        if (!response) {
-            return {"none", json::object()};
-        }
-        return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
-    }
-
     std::string undoCount;
 };
 
@@ -232,7 +222,7 @@ TEST_F(BrushReach, PointsThatNoBrushReachesAreRefusedThroughTheAgent) {
         SCOPED_TRACE(row.name);
         begin(row);
         const std::string before = ground();
-        const auto [status, body] = ask(client, row.line);
+        const auto [status, body] = editor_test::askAgent(client, waitedCommand(row.line));
         if (row.point.note.empty()) {
             EXPECT_EQ(status, "200") << body.dump();
             EXPECT_EQ(body.value("ok", false), true);
