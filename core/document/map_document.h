@@ -222,6 +222,8 @@ public:
     // What the map row says of the last edit; a write the store rolls back
     // puts back the one it had.
     std::string editMessage;
+    // Counts the words set, so a write shown late can tell one set after it.
+    uint64_t editMessageSerial = 0;
     bool linksChanged = false;
     bool polygonsChanged = false;
     int32_t changedPolygon = 0;

@@ -39,6 +39,7 @@ void EditorCore::rememberMapForTakeBack() {
     memory.chunkRowIds = chunkRowIds;
     if (document_) {
         memory.editMessage = document_->editMessage;
+        memory.editMessageSerial = document_->editMessageSerial;
         document_->beginTakeBack();
     }
 }
@@ -117,7 +118,7 @@ void EditorCore::republishMarkedTerrain() {
                                                storeState.takeRevision());
             }
             if (markedTerrain_->editState) {
-                updateMapEditState(document_->editMessage);
+                rewriteMapEditState();
             }
             return true;
         });
@@ -191,6 +192,7 @@ std::string EditorCore::takeBackEdits() {
     }
     chunkRowIds = std::move(memory.chunkRowIds);
     document_->editMessage = std::move(memory.editMessage);
+    document_->editMessageSerial = memory.editMessageSerial;
     if (memory.stored) {
         // Rows the switch's slices stored are no open's build any more.
         forgetChunkFingerprints();
@@ -205,6 +207,7 @@ std::string EditorCore::takeBackEdits() {
         // The stroke's end is the map's last edit: its note is the row's
         // message when the store takes it, whatever lines come between.
         document_->editMessage = editor.state().note;
+        ++document_->editMessageSerial;
     }
     const bool marked = markedTerrain_ && markedTerrain_->document == documentSerial_;
     const bool editState = ended || (marked && markedTerrain_->editState);

@@ -246,7 +246,10 @@ public:
     // again, so that a full disk costs a try now and then, not every update.
     static constexpr int64_t kStoreRetryMilliseconds = 1000;
     void runEditMap(const MapEdit& edit);
+    // The map row's edit state with a new last word (an edit's, a save's)...
     void updateMapEditState(const std::string& message);
+    // ...or with the word it holds, written again.
+    void rewriteMapEditState();
     static agent::EditState editStateOf(const MapDocument& document, const MapLayer& mapLayer);
     // The map row's counts line: "96×96, 250 objects, 31 models, 2 water areas, 0 warnings".
     std::string mapCountsMessage(uint64_t objects, uint64_t models, uint64_t waterAreas) const;
@@ -442,6 +445,7 @@ private:
         std::size_t modelCursor = 0;
         std::set<std::string> modelTextures;
         std::string editMessage;
+        uint64_t editMessageSerial = 0;
     };
     PublishedMemory publishedMemory() const;
     void restorePublishedMemory(PublishedMemory&& before);
@@ -631,6 +635,7 @@ private:
         int32_t triggerErrorCount = 0;
         std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
         std::string editMessage;
+        uint64_t editMessageSerial = 0;
         // The picture itself is not kept (a big copy for every first paint
         // with a new texture): a job taken back reads it from the store,
         // which rolled it back.
@@ -745,6 +750,9 @@ private:
         std::string savedPath;  // empty for a save that wrote nothing
         std::string message;
         bool relist = false;
+        // The map's word when the store refused these rows: a later one it
+        // took (an edit after the save) stays the row's message.
+        std::optional<uint64_t> messageSerial;
     };
     std::optional<UnpublishedSave> unpublishedSave_;
     void writeSaveRows(const UnpublishedSave& rows);

@@ -29,8 +29,13 @@ constexpr int64_t kRowBytesPerCell = 16;
 }  // namespace
 
 EditorCore::PublishedMemory EditorCore::publishedMemory() const {
-    return PublishedMemory{layerPublisher, document_.get(), mapModels, modelCursor, storedModelTextures,
-                           document_ ? document_->editMessage : std::string()};
+    return PublishedMemory{layerPublisher,
+                           document_.get(),
+                           mapModels,
+                           modelCursor,
+                           storedModelTextures,
+                           document_ ? document_->editMessage : std::string(),
+                           document_ ? document_->editMessageSerial : 0};
 }
 
 void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
@@ -48,6 +53,7 @@ void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
         storedModelTextures = std::move(before.modelTextures);
         if (document_) {
             document_->editMessage = std::move(before.editMessage);
+            document_->editMessageSerial = before.editMessageSerial;
         }
     }
 }
@@ -125,7 +131,7 @@ void EditorCore::writeHeldMapRows(HeldTerrain terrainRows, bool objects, const s
     publishTriggers();
     publishProperties();
     // The row's message stays the last edit's: nothing here is an edit of its own.
-    updateMapEditState(document_->editMessage);
+    rewriteMapEditState();
 }
 
 std::string EditorCore::failureText(const std::exception& failure) const {

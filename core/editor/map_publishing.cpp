@@ -110,8 +110,17 @@ void EditorCore::updateMapEditState(const std::string& message) {
     if (!document_) {
         return;
     }
+    document_->editMessage = message;
+    ++document_->editMessageSerial;
+    rewriteMapEditState();
+}
+
+void EditorCore::rewriteMapEditState() {
+    if (!document_) {
+        return;
+    }
     MapDocument& document = *document_;
-    document.editMessage = message;
+    const std::string& message = document.editMessage;
     const int64_t objectCount = document.liveObjectCount();
     const agent::EditState edit = editStateOf(document, layer);
     const int64_t lastObject = document.lastChangedObject();

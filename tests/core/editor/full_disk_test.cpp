@@ -633,6 +633,30 @@ TEST_F(FullDisk, ASaveIsAnsweredAndShownAsItEndedWhateverTheStoreTakes) {
               "Saved " + other);
 }
 
+// A save whose file was written but whose rows the store refused is shown
+// once the store takes them; an edit stored meanwhile stays the map's last
+// word: the late rows carry its message, not the save's.
+TEST_F(FullDisk, ASaveShownLateLeavesTheMessageOfAnEditStoredAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(startAgentOnOpenMap());
+    ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+    settle();
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+        qor_test::failStoreWrites(storePath, std::string("BEFORE ") + event + " ON layer");
+    }
+    const std::string other = (dir / "Other" / "Other.qormap").string();
+    const Answer saved = askAgent(*core, waitedCommand("map.save\t" + other));
+    ASSERT_EQ(saved.status, "200") << saved.body.dump();
+    ASSERT_TRUE(std::filesystem::exists(other));
+    const Answer undone = askAgent(*core, waitedCommand("map.undo"));
+    ASSERT_EQ(undone.status, "200") << undone.body.dump();
+    const std::string afterUndo = query("SELECT edit_message || '|' || undo_count FROM map");
+
+    qor_test::healStoreWrites(storePath);
+    core->update();  // the save's rows are tried again before any job
+    EXPECT_EQ(query("SELECT edit_message || '|' || undo_count FROM map"), afterUndo);
+    EXPECT_EQ(query("SELECT saved_path FROM map"), other) << "the save itself is shown";
+}
+
 // A game open whose work the store refuses is answered with the reason, not
 // as done, though its line was taken.
 TEST_F(FullDisk, AWaitedGameOpenTheStoreRefusesIsNotAnsweredAsDone) {
