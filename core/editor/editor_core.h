@@ -818,16 +818,18 @@ private:
         // Models the objects asked for load once the map's rows are in: no
         // other job runs while the map is half written.
         bool modelsAsked = false;
-        // A step written only whole (the atlas, the map's rows) sets its
-        // bytes while it is written. Refused for want of room, it waits until
-        // the store shows room for it: tried on less, it would fill what
+        // A step refused for want of room waits until the store shows room
+        // for all the rewrite has left: tried on less, it would fill what
         // room there is, to be refused again. The tries it was refused with
         // room for it lengthen its pause.
-        std::optional<int64_t> wholeStepBytes;
         int64_t roomWanted = 0;
         int refusedWithRoom = 0;
     };
     std::optional<KeptRewrite> keptRewrite_;
+    // What the store's rows of the kept map not written yet take, about.
+    int64_t keptRewriteBytesLeft() const;
+    // The room the store's disk shows, its log's file counted once copied.
+    int64_t storeRoomNow() const;
     // One slice of them; true once all were written in earlier updates.
     bool writeKeptMapObjects();
     bool writeKeptMapTerrain();

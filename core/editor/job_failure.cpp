@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "core/editor/editor_core.h"
-#include "core/store/disk_room.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
 
@@ -22,9 +21,6 @@ constexpr int64_t kRoomMarginBytes = int64_t{64} << 10;
 // A whole step refused with room for it waits at most 8 pauses: a try now
 // and then costs little, and the map shows soon once the store takes it.
 constexpr int kMostPauseDoublings = 3;
-// What a map's rows take for each of its cells, with room to spare: its
-// height (twice) and four cell tables of 16 bits.
-constexpr int64_t kRowBytesPerCell = 16;
 
 }  // namespace
 
@@ -62,10 +58,6 @@ void EditorCore::republishMap() {
     // A kept map's objects and terrain go first, in slices of their own.
     if (document_ && !opening_ && rewriteWhole_ && (!writeKeptMapObjects() || !writeKeptMapTerrain())) {
         return;
-    }
-    if (keptRewrite_ && document_) {
-        keptRewrite_->wholeStepBytes =
-            static_cast<int64_t>(document_->file.terrain.heights.size()) * kRowBytesPerCell;
     }
     store.transaction([&] {
         // The store shows the kept map again: the word that it could not
@@ -233,7 +225,7 @@ bool EditorCore::republishIfPending() {
     }
     // A kept map's step that the disk could not hold waits for room at the
     // cost of one look at the disk a pause.
-    if (keptRewrite_ && keptRewrite_->roomWanted > 0 && storeRoom(storePath) < keptRewrite_->roomWanted) {
+    if (keptRewrite_ && keptRewrite_->roomWanted > 0 && storeRoomNow() < keptRewrite_->roomWanted) {
         rewriteRetryAt_ = clock.milliseconds() + kStoreRetryMilliseconds;
         return false;
     }
@@ -244,9 +236,6 @@ bool EditorCore::republishIfPending() {
     }
     PublishedMemory before = publishedMemory();
     const bool modelsQueued = jobs.holds<LoadMapModels>();
-    if (keptRewrite_) {
-        keptRewrite_->wholeStepBytes.reset();
-    }
     try {
         republishMap();
         if (keptRewrite_) {
@@ -263,19 +252,17 @@ bool EditorCore::republishIfPending() {
             // What earlier slices stored stays; the refused one is tried
             // again, one step first.
             keptRewrite_->probing = true;
-            // A whole step the store's room explains waits for room enough.
-            // One refused with room for it (a disk that shows more than it
-            // gives, a log the store cannot begin again yet, a refusal of
-            // another kind) is tried after a pause that doubles each time.
-            if (keptRewrite_->wholeStepBytes) {
-                const int64_t room = storeRoom(storePath);
-                const int64_t bytes = *keptRewrite_->wholeStepBytes;
-                const int64_t wanted = bytes + bytes / 16 + kRoomMarginBytes;
-                keptRewrite_->roomWanted = room < wanted ? wanted : 0;
-                if (room >= wanted) {
-                    pause <<= std::min(keptRewrite_->refusedWithRoom, kMostPauseDoublings);
-                    keptRewrite_->refusedWithRoom += 1;
-                }
+            // A refusal the store's room explains waits for room for the
+            // rest. One refused with room for it (a disk that shows more than
+            // it gives, a refusal of another kind) is tried after a pause
+            // that doubles each time.
+            const int64_t room = storeRoomNow();
+            const int64_t bytes = keptRewriteBytesLeft();
+            const int64_t wanted = bytes + bytes / 16 + kRoomMarginBytes;
+            keptRewrite_->roomWanted = room < wanted ? wanted : 0;
+            if (room >= wanted) {
+                pause <<= std::min(keptRewrite_->refusedWithRoom, kMostPauseDoublings);
+                keptRewrite_->refusedWithRoom += 1;
             }
         } else if (!modelsQueued) {
             // Asked for by models registered in the rolled-back writes.

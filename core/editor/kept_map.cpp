@@ -9,6 +9,9 @@
 
 #include "core/editor/chunk_build_ahead.h"
 #include "core/editor/editor_core.h"
+#include "core/store/disk_room.h"
+#include "core/store/store_checkpointer.h"
+#include "core/terrain/terrain_chunks.h"
 
 namespace qor_editor {
 
@@ -226,7 +229,6 @@ bool EditorCore::writeKeptMapTerrain() {
         }
         // The atlas, a big row, has a slice of its own after the last chunk.
         if (left.empty() && stored.empty()) {
-            rewrite.wholeStepBytes = static_cast<int64_t>(atlasImage.pixels.size());
             store.insert(MapTextureRow{0, "terrain", 0, 0, {}});
             writeWholeAtlas(atlasImage);
             atlasStored = true;
@@ -246,6 +248,43 @@ bool EditorCore::writeKeptMapTerrain() {
     rewrite.probing = false;
     // The map's rows follow in an update of their own.
     return false;
+}
+
+namespace {
+
+// What the store's rows take, about and with room to spare: for each cell its
+// height (twice) and four cell tables of 16 bits; a chunk's four vertices and
+// six indices; an object's row and its properties.
+constexpr int64_t kRowBytesPerCell = 16;
+constexpr int64_t kChunkBytesPerCell = 4 * int64_t{sizeof(TerrainVertex)} + 6 * int64_t{sizeof(uint32_t)};
+constexpr int64_t kObjectBytes = 1024;
+
+}  // namespace
+
+int64_t EditorCore::keptRewriteBytesLeft() const {
+    const KeptRewrite& rewrite = *keptRewrite_;
+    const MapTerrain& terrain = document_->file.terrain;
+    const auto cells = static_cast<int64_t>(terrain.heights.size());
+    int64_t bytes = cells * kRowBytesPerCell;
+    if (!rewrite.objectsWritten) {
+        const std::size_t objects = document_->objects.size();
+        bytes += static_cast<int64_t>(objects - std::min(rewrite.objectCursor, objects)) * kObjectBytes;
+    }
+    if (!rewrite.terrainWritten) {
+        const bool begin = !rewrite.terrainBegun || rewrite.terrainClasses != terrain.textureClasses;
+        const auto chunks =
+            static_cast<int64_t>(begin ? sceneChunkOrigins(terrain).size() : rewrite.chunksLeft.size());
+        constexpr int64_t kChunkCells = int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells;
+        bytes += std::min(chunks * kChunkCells, cells) * kChunkBytesPerCell;
+        const int64_t atlas = int64_t{atlasLayout.width} * int64_t{atlasLayout.height} * 4;
+        bytes += std::max(atlas, static_cast<int64_t>(atlasImage.pixels.size()));
+    }
+    return bytes;
+}
+
+int64_t EditorCore::storeRoomNow() const {
+    const StoreCheckpointer* checkpointer = store.checkpointer();
+    return storeRoom(storePath, checkpointer == nullptr || checkpointer->logCopied());
 }
 
 std::optional<agent::KeptMap> EditorCore::keptMap() const {

@@ -35,11 +35,12 @@ int64_t freeBytes(const std::string& storePath) {
 
 }  // namespace
 
-int64_t storeRoom(const std::string& storePath) {
+int64_t storeRoom(const std::string& storePath, bool logCopied) {
     const int64_t free = freeBytes(storePath);
     struct stat log {};
-    const int64_t logBytes =
-        ::stat((storePath + "-wal").c_str(), &log) == 0 ? static_cast<int64_t>(log.st_size) : 0;
+    const int64_t logBytes = logCopied && ::stat((storePath + "-wal").c_str(), &log) == 0
+                                 ? static_cast<int64_t>(log.st_size)
+                                 : 0;
     return free > kMost - logBytes ? kMost : free + logBytes;
 }
 

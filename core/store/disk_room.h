@@ -7,10 +7,12 @@ namespace qor_editor {
 
 // The most a write of the store at `storePath` may take: what its folder's
 // file system holds free for an unprivileged writer (under a test's write
-// faults, the room they leave its files), and its log's file, whose bytes
-// a write takes again once the log is copied. The largest value when the
-// file system does not say, so nothing waits on a reading it cannot make.
-// Two system calls: cheap enough to ask before any big write.
-int64_t storeRoom(const std::string& storePath);
+// faults, the room they leave its files), and, when `logCopied`, its log's
+// file, whose bytes a write takes again once the log is copied (a log whose
+// commits are not all in the store's file yet is written on past its end).
+// The largest value when the file system does not say, so nothing waits on
+// a reading it cannot make. Two system calls: cheap enough to ask before
+// any big write.
+int64_t storeRoom(const std::string& storePath, bool logCopied);
 
 }  // namespace qor_editor

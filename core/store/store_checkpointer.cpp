@@ -13,6 +13,8 @@ int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
     auto* self = static_cast<StoreCheckpointer*>(checkpointer);
     self->writerBusy();
     self->copyRefused_.store(false, std::memory_order_relaxed);
+    self->commits_.fetch_add(1);
+    self->logCopied_.store(false);
     self->logPagesAtCommit_ = pagesInLog;
     if (pagesInLog < self->catchUpPages_) {
         self->catchUpAt_ = self->catchUpPages_;  // begun again
@@ -195,6 +197,7 @@ bool StoreCheckpointer::checkpoint() {
     }
     int pagesInLog = 0;
     int pagesCopied = 0;
+    const int64_t commits = commits_.load();
     int result = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &pagesInLog, &pagesCopied);
     if (result == SQLITE_OK) {
         copiedPages_.store(pagesCopied, std::memory_order_relaxed);
@@ -204,6 +207,12 @@ bool StoreCheckpointer::checkpoint() {
     bool cutDue = false;
     bool givenBack = false;
     if (result == SQLITE_OK && pagesInLog == pagesCopied) {
+        // A commit made while the pass ran may be past what it copied (its
+        // hook counts, then clears the word: either order ends false).
+        logCopied_.store(true);
+        if (commits_.load() != commits) {
+            logCopied_.store(false);
+        }
         struct stat log {};
         const int64_t bytes = ::stat(logPath_.c_str(), &log) == 0 ? static_cast<int64_t>(log.st_size) : 0;
         cutDue = bytes > kCutLogBytes || (giveBack && bytes > 0);

@@ -87,6 +87,10 @@ public:
     // writer's first commit (tests use short ones).
     void setMarks(int catchUpPages, int holdPages);
 
+    // The last pass copied every commit of the log, and none came since: the
+    // next write begins the log again, in the room its file takes.
+    bool logCopied() const { return logCopied_.load(std::memory_order_relaxed); }
+
     // Checkpoints run, and SQLite's code of the last one (0 when it worked).
     int64_t runs() const;
     int lastResult() const;
@@ -158,6 +162,8 @@ private:
     int64_t catchUpWaits_ = 0;
     int64_t holdWaits_ = 0;
     std::atomic<int> copiedPages_{0};      // of the log, by the last pass
+    std::atomic<bool> logCopied_{false};
+    std::atomic<int64_t> commits_{0};  // the writer's, so far
     std::thread thread_;
 };
 

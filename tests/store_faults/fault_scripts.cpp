@@ -155,9 +155,6 @@ const std::vector<KnownFault>& knownFaults() {
         {"*", "the room a refused write took was not given back",
          "a log that holds commits the store's file has no room to take is not copied, so the tail an "
          "earlier, longer log left in its file is cut only once there is room for the copy"},
-        {"*", "while the kept map waited",
-         "a kept map's chunk slices are tried again at the small write's pace, one slice a try, where "
-         "only its whole steps (its atlas, its rows) wait for the disk to show room"},
     };
     return known;
 }

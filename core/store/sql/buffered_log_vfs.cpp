@@ -90,6 +90,9 @@ int faultedWrite(ShimFile* f, sqlite3_int64 end = -1, bool cut = false) {
     const int64_t from = faults->refuseFrom.load();
     if ((from > 0 && n >= from) || !fitsTheRoom(faults, f, end, cut)) {
         ++faults->refused;
+        if (counts) {
+            ++faults->refusedCounted;
+        }
         return SQLITE_FULL;
     }
     return SQLITE_OK;

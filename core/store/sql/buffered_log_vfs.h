@@ -54,6 +54,7 @@ struct WriteFaults {
     std::atomic<int64_t> counted{0};
     std::atomic<int64_t> refuseFrom{0};  // 0: every write is taken
     std::atomic<int64_t> refused{0};
+    std::atomic<int64_t> refusedCounted{0};  // of the counted thread's writes
     std::atomic<int64_t> room{-1};  // bytes the files may still grow by; -1: no end
     // Each file's size as its writes have made it, by path; read from the
     // file when first met while the room is counted.

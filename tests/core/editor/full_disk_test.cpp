@@ -26,6 +26,7 @@
 #include "core/agent/socket_client.h"
 #include "core/editor/editor_core.h"
 #include "core/editor_core_c.h"
+#include "core/store/store_checkpointer.h"
 #include "fixtures/child_process.h"
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
@@ -923,9 +924,9 @@ class FullDiskOnATickingClock : public FullDisk {
 protected:
     void TearDown() override { core.reset(); }
     // A map of many objects and chunks, open and edited.
-    void openBigEditedMap() {
+    void openBigEditedMap(int32_t side = 250) {
         qor_test::MapSpec spec = qor_test::sampleMapSpec();
-        spec.terrain = qor_test::makeTerrain(250, 250, 4);
+        spec.terrain = qor_test::makeTerrain(side, side, 4);
         for (int i = 0; i < 600; ++i) {
             qor_editor::MapObject tank;
             tank.templateName = "AmericaTankCrusader";
@@ -1207,6 +1208,90 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWhoseAtlasTheDiskCannotHoldWaitsForRoom)
         EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
     }
     EXPECT_LT(updates, 100) << "whole within 5 s of room";
+    EXPECT_EQ(shownMap(storePath), before);
+}
+
+// An open refused part way on a disk with a little room leaves its slices in
+// the store's log, which the store's file has no room to take: the kept map's
+// first step, which takes those rows away, needs the log to grow and is
+// refused however often it is tried. While the room stays so, the core waits
+// at the cost of its small write, the log's old length counted as no room;
+// once there is room, the map shows whole within a few seconds.
+TEST_F(FullDiskOnATickingClock, AKeptMapWhoseFirstStepTheLogCannotTakeWaitsForRoom) {
+    ASSERT_NO_FATAL_FAILURE(openBigEditedMap(100));
+    const std::string before = shownMap(storePath);
+    // A log far longer than the store's file needs, all copied, as many
+    // edits of the same rows leave it (a reader's view keeps it from
+    // beginning again meanwhile): the open's slices are written over it,
+    // and it is full before they are, with more than the disk's room of
+    // them still to be copied into a store's file that must grow for them.
+    {
+        sqlite3* reader = nullptr;
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(storePath.c_str(), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(storePath.c_str(), &writer), SQLITE_OK);
+        sqlite3_busy_timeout(writer, qor_test::kStoreBusyMilliseconds);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM map", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "CREATE TABLE test_pad(x BLOB); INSERT INTO test_pad VALUES (zeroblob(7000))",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(sqlite3_exec(writer, "UPDATE test_pad SET x = randomblob(7000)", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_exec(writer, "DROP TABLE test_pad", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        sqlite3_close(writer);
+    }
+    std::optional<qor_test::StoreLog> log;
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    for (; (!log || !log->copied) && std::chrono::steady_clock::now() < deadline;
+         log = qor_test::readStoreLog(storePath)) {
+        qor_test::executeOnStore(storePath, "PRAGMA wal_checkpoint(PASSIVE)");
+        core->update();
+    }
+    ASSERT_TRUE(log && log->copied);
+    ASSERT_GT(log->fileBytes, int64_t{8} << 20);
+    ASSERT_LT(log->fileBytes, qor_editor::StoreCheckpointer::kCutLogBytes);
+    qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
+    faults.leaveRoom(int64_t{256} << 10);
+    ASSERT_EQ(core->send("map.open\t" + bigMap), "");
+    clock.setStepMilliseconds(1);
+    for (int update = 0; update < 2000 && (!core->keptMap() || core->opening()); ++update) {
+        clock.advanceMilliseconds(10);
+        rowsChangedByAnUpdate();
+    }
+    ASSERT_TRUE(core->keptMap()) << "the open is refused";
+    auto passSeconds = [&](int seconds) {
+        for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
+            clock.advanceMilliseconds(100);
+            rowsChangedByAnUpdate();
+            EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+        }
+    };
+    passSeconds(10);
+    ASSERT_TRUE(core->keptMap()) << "the room does not hold it";
+    const int64_t writes = faults.counted();
+    const int64_t refused = faults.refused();
+    const int64_t refusedHere = faults.refusedCounted();
+    passSeconds(10);
+    EXPECT_LE(faults.counted() - writes, 100)
+        << "the store's write calls in 10 s, " << faults.refused() - refused
+        << " of them refused: no more than the small write's";
+    EXPECT_EQ(faults.refusedCounted() - refusedHere, 0) << "no try of the map that the room cannot hold";
+    EXPECT_TRUE(core->keptMap());
+
+    faults.giveRoom();
+    int updates = 0;
+    for (; updates < 200 &&
+           (core->pendingJobCount() > 0 || core->keptMap() || query("SELECT state FROM map") != "ready");
+         ++updates) {
+        clock.advanceMilliseconds(50);
+        rowsChangedByAnUpdate();
+        EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+    }
+    EXPECT_LT(updates, 200) << "whole within 10 s of room";
     EXPECT_EQ(shownMap(storePath), before);
 }
 
