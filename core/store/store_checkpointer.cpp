@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/store/sql/buffered_log_vfs.h"
+
 namespace qor_editor {
 
 // Runs after every commit on the writer's thread, so it mostly passes word.
@@ -106,6 +108,7 @@ StoreCheckpointer::~StoreCheckpointer() {
 
 void StoreCheckpointer::watch(sqlite3* writer) {
     // Replaces SQLite's own checkpoint at commit (which is a commit hook too).
+    writer_ = writer;
     sqlite3_wal_autocheckpoint(writer, 0);
     sqlite3_wal_hook(writer, afterCommit, this);
     sqlite3_rollback_hook(writer, afterRollback, this);
@@ -131,6 +134,9 @@ void StoreCheckpointer::request() {
 }
 
 void StoreCheckpointer::writerIdle() {
+    if (tailDue_.exchange(false)) {
+        cutLogTail();
+    }
     if (writerIdle_.load(std::memory_order_relaxed)) {
         return;  // said already, and no commit since
     }
@@ -146,6 +152,46 @@ void StoreCheckpointer::writerIdle() {
         ++asked_;
     }
     wake_.notify_one();
+}
+
+namespace {
+
+int64_t pragmaValue(sqlite3* db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int64_t value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        value = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+}  // namespace
+
+void StoreCheckpointer::cutLogTail() {
+    if (writer_ == nullptr || sqlite3_get_autocommit(writer_) == 0) {
+        return;  // a transaction under way writes past the last commit
+    }
+    const int64_t version = pragmaValue(writer_, "PRAGMA data_version");
+    const int64_t pageBytes = pragmaValue(writer_, "PRAGMA page_size");
+    int frames = 0;
+    int copied = 0;
+    if (pageBytes <= 0 ||
+        sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_NOOP, &frames, &copied) != SQLITE_OK ||
+        frames <= 0 || copied >= frames) {
+        return;  // nothing past a commit, or a log copied whole, which its own cut empties
+    }
+    // Its 32-byte header, then each frame's 24-byte header and page.
+    sqlite3_int64 committed = 32 + sqlite3_int64{frames} * (24 + pageBytes);
+    // The writer's lock keeps every other connection from writing frames;
+    // one that committed since the count above leaves the cut for later.
+    if (sqlite3_exec(writer_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return;
+    }
+    if (pragmaValue(writer_, "PRAGMA data_version") == version) {
+        sqlite3_file_control(writer_, "main", sql::kCutLogTailControl, &committed);
+    }
+    sqlite3_exec(writer_, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void StoreCheckpointer::drain() { drainUntil(std::chrono::steady_clock::time_point::max()); }
@@ -203,6 +249,7 @@ bool StoreCheckpointer::checkpoint() {
         copiedPages_.store(pagesCopied, std::memory_order_relaxed);
     } else if ((result & 0xff) == SQLITE_FULL) {
         copyRefused_.store(true, std::memory_order_relaxed);
+        tailDue_.store(true);
     }
     bool cutDue = false;
     bool givenBack = false;

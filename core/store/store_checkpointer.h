@@ -40,7 +40,9 @@ namespace qor_editor {
 // and the small writes after it fit (the file's tail past the last commit
 // goes at once, in the store's VFS).
 // A checkpoint that fails (a full disk) leaves the log as it was, whole and
-// valid.
+// valid; the part of its file past its last commit (the tail of an earlier,
+// longer log) is then cut on the writer's thread once it is idle, so the
+// disk has that room while the store's file cannot take the log.
 class StoreCheckpointer {
 public:
     // Opens its own connection to a store that is in WAL mode already.
@@ -126,6 +128,9 @@ public:
 
 private:
     void loop();
+    // The log's file past its last commit, cut on the writer's connection
+    // while no other one writes. Writer's thread.
+    void cutLogTail();
     // One PASSIVE checkpoint, then the cut when it is due and the writer
     // idle; true when the cut is still due, or room is still to be given
     // back after a pass a reader cut short.
@@ -164,6 +169,8 @@ private:
     std::atomic<int> copiedPages_{0};      // of the log, by the last pass
     std::atomic<bool> logCopied_{false};
     std::atomic<int64_t> commits_{0};  // the writer's, so far
+    std::atomic<bool> tailDue_{false};  // a copy failed for room: cut the tail
+    sqlite3* writer_ = nullptr;
     std::thread thread_;
 };
 

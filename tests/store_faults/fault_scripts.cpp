@@ -151,11 +151,7 @@ namespace store_faults {
 // cause is mended.
 const std::vector<KnownFault>& knownFaults() {
     // A script's name covers its runs on every world; "*" is every script.
-    static const std::vector<KnownFault> known = {
-        {"*", "the room a refused write took was not given back",
-         "a log that holds commits the store's file has no room to take is not copied, so the tail an "
-         "earlier, longer log left in its file is cut only once there is room for the copy"},
-    };
+    static const std::vector<KnownFault> known = {};
     return known;
 }
 

@@ -322,6 +322,12 @@ int shimFileControl(sqlite3_file* file, int op, void* arg) {
     if (const int rc = flushRun(f); rc != SQLITE_OK) {
         return rc;
     }
+    if (!f->isLog && op == kCutLogTailControl) {
+        if (f->log != nullptr && arg != nullptr) {
+            cutBack(f->log, *static_cast<const sqlite3_int64*>(arg));
+        }
+        return SQLITE_OK;
+    }
     if (!f->isLog && op == SQLITE_FCNTL_CKPT_START) {
         f->copyFrom = knownSize(f);
         f->copyFailed = false;

@@ -67,6 +67,12 @@ void setWriteFaults(WriteFaults* faults);
 // one for it: what the disk's free space is to a store under test.
 std::optional<int64_t> faultedRoom(const std::string& path);
 
+// A file control of a database opened through bufferedLogVfs(): its log's
+// file is cut back to the byte count the argument (an sqlite3_int64) gives,
+// when longer. For the frames past the log's last commit only, with the
+// writer's lock held, so that none is being written there.
+inline constexpr int kCutLogTailControl = 0x51a7;
+
 // The system VFS writes less than 128 KiB a call (it masks larger sizes).
 inline constexpr int kLogRunBytes = 127 * 1024;
 

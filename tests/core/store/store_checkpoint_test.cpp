@@ -631,3 +631,38 @@ TEST(StoreCheckpoints, AfterARefusedWriteTheCopiedLogIsCutWhateverItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A log begun again over the file an earlier, longer log left, whose commits
+// the store's file has no room to take: the copy is refused and the log
+// stays, but the file's tail past its last commit is given back once the
+// writer is idle, and every row still reads.
+TEST(StoreCheckpoints, ALogTheStoreFileCannotTakeGivesBackItsFileTailOnceTheWriterIsIdle) {
+    store_test::StoreFile file;
+    Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
+    openStore(storage);
+    StoreCheckpointer& checkpointer = *storage.checkpointer();
+    const std::string log = file.path.string() + "-wal";
+    writeMegabytes(storage, 12);
+    ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
+    const int64_t longLog = fileBytes(log);
+    ASSERT_GT(longLog, int64_t{12} << 20);
+    ASSERT_LT(longLog, StoreCheckpointer::kCutLogBytes) << "shorter than an idle store cuts";
+    {
+        qor_test::RefusedStoreWrites faults(file.dir.path().string());
+        faults.leaveRoom(int64_t{1} << 20);
+        writeMegabytes(storage, 3);  // over the old log's first pages: no room asked
+        checkpointer.request();
+        ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return (checkpointer.lastResult() & 0xff) == SQLITE_FULL; }))
+            << "the copy needs room the disk does not have";
+        checkpointer.writerIdle();
+        EXPECT_LT(fileBytes(log), int64_t{4} << 20) << "the log's file past its last commit";
+        EXPECT_GE(faults.roomLeft(), int64_t{8} << 20) << "the tail's room is the disk's";
+        EXPECT_EQ(rowsIn(file.path, nullptr), 15);
+    }
+    storage.insert(MapTextureRow{0, "after", 1, 1, bytes(4, 2)});
+    EXPECT_EQ(rowsIn(file.path, nullptr), 16);
+}
+
+}  // namespace
