@@ -109,18 +109,6 @@ protected:
         }
         ASSERT_TRUE(qor_test::settleCoreC());
     }
-
-    // The waited answer of one line: its status and body.
-    std::pair<std::string, json> ask(agent_test::Client& client, const std::string& line) {
-        client.send(waitedCommand(line));
-        const auto response = agent_test::exchange(
-            client, [] { qor_editor_update(); }, 400);
-        if (!response) {
-            return {"none", json::object()};
-        }
-        return {response->substr(9, 3), json::parse(agent_test::responseBody(*response))};
-    }
-
 };
 
 TEST_F(PlaceChecks, BadOwnersAndPointsAreRefusedThroughTheInterface) {
@@ -150,7 +138,7 @@ TEST_F(PlaceChecks, BadOwnersAndPointsAreRefusedThroughTheAgent) {
         SCOPED_TRACE(row.name);
         runBefore(row);
         const std::string before = mapState();
-        const auto [status, body] = ask(client, row.line);
+        const auto [status, body] = editor_test::askAgent(client, waitedCommand(row.line));
         if (row.note.empty()) {
             EXPECT_EQ(status, "200") << body.dump();
             EXPECT_EQ(body.value("ok", false), true);
