@@ -919,6 +919,8 @@ TEST_F(FullDisk, ANewMapTheStoreRefusesLeavesNoFileAndIsMadeWhenSentAgain) {
 
 namespace {
 
+std::string readyWithoutItsTerrain(const std::function<std::string(const std::string&)>& query);
+
 // A core on a clock that moves only when told, or by a step at each read.
 class FullDiskOnATickingClock : public FullDisk {
 protected:
@@ -953,6 +955,28 @@ protected:
             // qor_editor_update drops a failed job the same way.
         }
         return core->storeRowChanges() - before;
+    }
+    // Seconds of the core's clock in tenths, no map row reading ready
+    // without its terrain at any of them.
+    void passSecondsShowingNoMapUntruly(int seconds) {
+        for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
+            clock.advanceMilliseconds(100);
+            rowsChangedByAnUpdate();
+            EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+        }
+    }
+    // Updates 50 ms apart until the map reads ready and nothing is kept or
+    // pending; how many it took, at most `most`.
+    int updatesUntilWhole(int most) {
+        int updates = 0;
+        for (; updates < most &&
+               (core->pendingJobCount() > 0 || core->keptMap() || query("SELECT state FROM map") != "ready");
+             ++updates) {
+            clock.advanceMilliseconds(50);
+            rowsChangedByAnUpdate();
+            EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+        }
+        return updates;
     }
     qor_test::TickingClock clock;
 };
@@ -1179,35 +1203,20 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWhoseAtlasTheDiskCannotHoldWaitsForRoom)
     faults.giveRoom();
     faults.leaveRoom(atlas / 4);
     clock.setStepMilliseconds(1);
-    auto passSeconds = [&](int seconds) {
-        for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
-            clock.advanceMilliseconds(100);
-            rowsChangedByAnUpdate();
-            EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
-        }
-    };
-    passSeconds(20);
+    passSecondsShowingNoMapUntruly(20);
     ASSERT_TRUE(core->keptMap()) << "the atlas does not fit";
     ASSERT_EQ(query("SELECT count(*) FROM map_terrain WHERE length(vertices) > 0"), chunks)
         << "the chunks do, within 20 s";
     const int64_t writes = faults.counted();
     const int64_t refused = faults.refused();
-    passSeconds(10);
+    passSecondsShowingNoMapUntruly(10);
     EXPECT_LE(faults.counted() - writes, 100)
         << "the store's write calls in 10 s, " << faults.refused() - refused
         << " of them refused: no more than the small write's";
     EXPECT_TRUE(core->keptMap());
 
     faults.giveRoom();
-    int updates = 0;
-    for (; updates < 100 &&
-           (core->pendingJobCount() > 0 || core->keptMap() || query("SELECT state FROM map") != "ready");
-         ++updates) {
-        clock.advanceMilliseconds(50);
-        rowsChangedByAnUpdate();
-        EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
-    }
-    EXPECT_LT(updates, 100) << "whole within 5 s of room";
+    EXPECT_LT(updatesUntilWhole(100), 100) << "whole within 5 s of room";
     EXPECT_EQ(shownMap(storePath), before);
 }
 
@@ -1263,19 +1272,12 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWhoseFirstStepTheLogCannotTakeWaitsForRo
         rowsChangedByAnUpdate();
     }
     ASSERT_TRUE(core->keptMap()) << "the open is refused";
-    auto passSeconds = [&](int seconds) {
-        for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
-            clock.advanceMilliseconds(100);
-            rowsChangedByAnUpdate();
-            EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
-        }
-    };
-    passSeconds(10);
+    passSecondsShowingNoMapUntruly(10);
     ASSERT_TRUE(core->keptMap()) << "the room does not hold it";
     const int64_t writes = faults.counted();
     const int64_t refused = faults.refused();
     const int64_t refusedHere = faults.refusedCounted();
-    passSeconds(10);
+    passSecondsShowingNoMapUntruly(10);
     EXPECT_LE(faults.counted() - writes, 100)
         << "the store's write calls in 10 s, " << faults.refused() - refused
         << " of them refused: no more than the small write's";
@@ -1283,15 +1285,7 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWhoseFirstStepTheLogCannotTakeWaitsForRo
     EXPECT_TRUE(core->keptMap());
 
     faults.giveRoom();
-    int updates = 0;
-    for (; updates < 200 &&
-           (core->pendingJobCount() > 0 || core->keptMap() || query("SELECT state FROM map") != "ready");
-         ++updates) {
-        clock.advanceMilliseconds(50);
-        rowsChangedByAnUpdate();
-        EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
-    }
-    EXPECT_LT(updates, 200) << "whole within 10 s of room";
+    EXPECT_LT(updatesUntilWhole(200), 200) << "whole within 10 s of room";
     EXPECT_EQ(shownMap(storePath), before);
 }
 
