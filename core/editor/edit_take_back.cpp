@@ -89,8 +89,10 @@ void EditorCore::republishMarkedTerrain() {
         return;
     }
     // An open in progress writes the map rows itself; a switch in progress
-    // publishes the changed terrain, and may yet take its run back.
-    if (opening_ || switchMemory_ || (markedTerrain_->retryAt && clock.milliseconds() < *markedTerrain_->retryAt)) {
+    // publishes the changed terrain, and may yet take its run back; a kept
+    // map half written waits for its rows, tried at their own pace.
+    if (opening_ || switchMemory_ || rewriteWhole_ ||
+        (markedTerrain_->retryAt && clock.milliseconds() < *markedTerrain_->retryAt)) {
         return;
     }
     // A store that is still full refuses one small write at once: the
@@ -228,12 +230,14 @@ std::string EditorCore::takeBackEdits() {
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {
+    refusalSaid_.reset();
     storeRefusal_ = StoreRefusal{failureText(failure), store.writeCommits(), sending_ ? lineSerial_ : 0,
                                  clock.milliseconds() + kStoreRetryMilliseconds};
 }
 
 void EditorCore::forgetStoreRefusalOnceWritten() {
     if (storeRefusal_ && store.writeCommits() != storeRefusal_->writeCommits) {
+        refusalSaid_ = RefusalSaid{std::move(storeRefusal_->reason), editor.state().noteSerial};
         storeRefusal_.reset();
     }
 }

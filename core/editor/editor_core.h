@@ -697,6 +697,14 @@ private:
         int64_t tryAt = 0;          // when a write of the core's own may try the store (ms)
     };
     std::optional<StoreRefusal> storeRefusal_;
+    // The last refusal once the store takes writes again, and the note it
+    // came over: it stays the state's word, as the window keeps saying it,
+    // until the core's note moves on or is an error of its own.
+    struct RefusalSaid {
+        std::string reason;
+        int64_t noteSerial = 0;
+    };
+    std::optional<RefusalSaid> refusalSaid_;
     void noteStoreRefusal(const std::exception& failure);
     // Records the failure against the lines whose work runs now. `note`:
     // the work's own word on its failure, which stands over the store's

@@ -98,10 +98,13 @@ void EditorCore::publishEditor() {
 
 std::optional<agent::UnstoredNote> EditorCore::unstoredNote() const {
     std::string failure = unshownStoreFailure();
+    const MapEditor::State& state = editor.state();
+    if (failure.empty() && refusalSaid_ && refusalSaid_->noteSerial == state.noteSerial && state.noteKind != "error") {
+        failure = refusalSaid_->reason;
+    }
     if (failure.empty()) {
         return std::nullopt;
     }
-    const MapEditor::State& state = editor.state();
     return agent::UnstoredNote{state.note, state.noteKind, state.noteSerial, std::move(failure)};
 }
 

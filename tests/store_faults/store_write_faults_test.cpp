@@ -656,8 +656,9 @@ protected:
     }
 
     // A map kept through an open the store refused tells, once shown again,
-    // which open was not made, why, and that it is back: words a reference
-    // never sent that open cannot have. Where the run's state holds exactly
+    // which open was not made, why, and that it is back, and a line the store
+    // refused leaves its refusal said: words a reference never sent that
+    // line cannot have. Where the run's state holds exactly
     // those words, the reference's state is judged with them in place of
     // its own note; any other note is judged as it stands.
     static Snapshot withShownAgainNote(const Outcome& got, const std::vector<bool>& done, Snapshot expected) {
@@ -695,6 +696,15 @@ protected:
             const std::string target = made ? "/" + name + "/" + name + ".qormap" : inViews(argument);
             opens.emplace_back(made ? "" : target, target + (made ? " was not made: " : " was not opened: ") +
                                                        inViews(answer.body.value("message", "")) + back);
+        }
+        // A line the store refused: its refusal stays the state's word, as
+        // the window keeps it, until a later note.
+        for (std::size_t i = 0; i < got.answers.size(); ++i) {
+            const Answer& answer = got.answers[i];
+            if (!done[i] && answer.body.is_object() && answer.body.value("error", "") == "error:store_write") {
+                const std::string said = "error: " + inViews(answer.body.value("message", ""));
+                opens.emplace_back(said, said);
+            }
         }
         const auto told = [&](json state) {
             const std::string note = state.is_object() ? state["state"]["editor"].value("note", "") : "";

@@ -154,7 +154,8 @@ TEST_F(EditTakeBack, AnEditTheStoreCannotRecordIsTakenBackWhole) {
 // A save that could not write its file, then an edit the store refuses:
 // the store's refusal is the news after the save's failure, so once the
 // store takes writes again neither the editor row nor GET /state tells of
-// the failed save as if it had just failed.
+// the failed save as if it had just failed: GET /state goes on saying the
+// refusal until a later note, as the window does.
 TEST_F(EditTakeBack, AFailureAnEditsRefusalReplacedIsNotToldAgainOnceThereIsRoom) {
     openGameAndMap();
     ASSERT_EQ(core->send("agent.start\t0"), "");
@@ -173,8 +174,9 @@ TEST_F(EditTakeBack, AFailureAnEditsRefusalReplacedIsNotToldAgainOnceThereIsRoom
     ASSERT_EQ(state.status, "200");
     const auto editor = state.body.value("state", qor_editor::agent::json::object())
                             .value("editor", qor_editor::agent::json::object());
-    EXPECT_EQ(editor.value("note", "<none>"), "") << state.body.dump();
-    EXPECT_EQ(editor.value("note_kind", "<none>"), "");
+    // The store's refusal, as the window keeps saying it, is the state's word.
+    EXPECT_EQ(editor.value("note", "<none>"), "error: cannot write the store " + storePath + ": the disk is full")
+        << state.body.dump();
     EXPECT_EQ(core->mapEditor().state().noteKind, "") << core->mapEditor().state().note;
 }
 

@@ -788,7 +788,10 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
     EXPECT_EQ(stateAfter.body["state"]["map"].value("last_object", -1), 1);
     EXPECT_EQ(query("SELECT last_object || '|' || edit_message FROM map"),
               "1|" + stateBefore.body["state"]["map"].value("edit_message", std::string("?")));
-    EXPECT_EQ(stateAfter.body["state"]["editor"].value("note", "").rfind("Press and drag", 0), 0u);
+    EXPECT_EQ(query("SELECT note FROM map_editor").rfind("Press and drag", 0), 0u);
+    // Over it the state, as the window, says the refusal the rewrite last met.
+    EXPECT_EQ(stateAfter.body["state"]["editor"].value("note", "").rfind("error: cannot write the store ", 0), 0u)
+        << stateAfter.body.dump();
     EXPECT_EQ(objectCountOf(stateAfter.body), objectCountOf(stateBefore.body));
     EXPECT_GT(objectCountOf(stateAfter.body), 0);
 
@@ -1365,9 +1368,10 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
         settle();
         ASSERT_EQ(query("SELECT state FROM map"), "ready");
         ASSERT_EQ(core->send("agent.start\t0"), "");
-        const std::string groundQuery =
-            "SELECT hex(heights) || ' classes ' || (SELECT count(*) FROM map_terrain_classes) FROM map";
-        const std::string terrain = query(groundQuery);
+        const std::string heightsQuery = "SELECT hex(heights) FROM map";
+        const std::string classesQuery = "SELECT count(*) FROM map_terrain_classes";
+        const std::string heights = query(heightsQuery);
+        const std::string classes = query(classesQuery);
 
         qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
         faults.leaveRoom(int64_t{256} << 10);
@@ -1382,8 +1386,11 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
                 core->update();
             },
             [&] { return core->storeFailure().empty(); }));
-        EXPECT_EQ(query(groundQuery), terrain)
-            << "the ground as before the refused edit";
+        EXPECT_EQ(query(heightsQuery), heights) << "the ground as before the refused edit";
+        // A paint's first slice may hold its class table (taken back with the
+        // run, written again as the core holds it once there is room).
+        const std::string classesNow = query(classesQuery);
+        EXPECT_TRUE(classesNow == classes || classesNow == std::to_string(std::stoi(classes) + 1)) << classesNow;
 
         int undoSteps = 1;  // the move
         for (const Line& line : lines) {
@@ -1420,6 +1427,7 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
         EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "300.0,400.0");
         EXPECT_EQ(query("SELECT tool FROM map_editor"), "paint");
         EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+        EXPECT_EQ(query(classesQuery), classes) << "the refused paint's class is not the map's";
         core.reset();
         std::filesystem::remove(storePath);
         std::filesystem::remove(storePath + "-wal");

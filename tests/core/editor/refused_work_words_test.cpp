@@ -141,7 +141,7 @@ TEST_F(RefusedWorkWords, ARefusedOpenThatEndsByItselfSaysWhatWasNotOpenedAndThat
 
 // An edit the store cannot record is taken back, and the window says why
 // from the core's word: GET /state's note says the same while the store
-// refuses, and the store's own note once it takes writes again.
+// refuses and after, until a later note, as the window keeps it.
 TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
     ASSERT_EQ(command("map.new\tPlain\t60\t60\t10\t10\tGrassLight\t2").status, "200");
     ASSERT_EQ(command("placement.object").status, "200");
@@ -165,11 +165,18 @@ TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
             << "taken back";
     }
 
+    // Once the store takes writes, the refusal stays the word, as the window
+    // keeps it over the note the refused work left, until a note comes.
     qor_test::healStoreWrites(storePath);
     ASSERT_TRUE(updateUntil([] { return std::string(qor_editor_store_failure()).empty(); }));
     const json after = state();
-    EXPECT_EQ(after["editor"].value("note", ""), query("SELECT note FROM map_editor"));
-    EXPECT_EQ(after["editor"].value("note", ""), hint) << "the note the store holds, as before the refusals";
+    EXPECT_EQ(after["editor"].value("note", "") + "|" + after["editor"].value("note_kind", ""),
+              "error: " + why() + "|error");
+    EXPECT_EQ(query("SELECT note FROM map_editor"), hint) << "the note the store holds, as before the refusals";
+    ASSERT_EQ(command("map.place\tAmericaTankCrusader\t100\t100\t0\t").status, "200");
+    const json later = state();
+    EXPECT_NE(later["editor"].value("note_serial", -1), after["editor"].value("note_serial", -1));
+    EXPECT_EQ(later["editor"].value("note", ""), query("SELECT note FROM map_editor")) << "a later note is the word";
 }
 
 // While a map is kept, every count GET /state gives of it is the kept map's
