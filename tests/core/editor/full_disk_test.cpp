@@ -1128,6 +1128,13 @@ TEST_F(FullDisk, ARefusedWriteGivesBackTheRoomItTookAndASmallWriteFitsAgain) {
         qor_editor_send(("map.open\t" + bigMap).c_str());
         qor_test::settleCoreC();
         seen += "opened " + editor_test::storeText(storePath, "SELECT state FROM map") + "\n";
+        // The log the open grew is cut first: the edit's frames written over
+        // its file and copied over the store's pages would ask for no room.
+        within([&] {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(storePath + "-wal", error);
+            return error || bytes <= (uintmax_t{1} << 20);
+        });
 
         qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
         faults.leaveRoom(int64_t{256} << 10);
