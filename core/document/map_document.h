@@ -220,10 +220,17 @@ public:
     bool notedSaveReachable = true;
     std::vector<int64_t> changedObjects;
     // What the map row says of the last edit; a write the store rolls back
-    // puts back the one it had.
-    std::string editMessage;
-    // Counts the words set, so a write shown late can tell one set after it.
-    uint64_t editMessageSerial = 0;
+    // puts back the one it had. Its serial counts the words set, so a write
+    // shown late can tell one set after it.
+    struct EditMessage {
+        std::string text;
+        uint64_t serial = 0;
+        void set(std::string word) {
+            text = std::move(word);
+            ++serial;
+        }
+    };
+    EditMessage editMessage;
     bool linksChanged = false;
     bool polygonsChanged = false;
     int32_t changedPolygon = 0;

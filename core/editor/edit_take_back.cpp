@@ -39,7 +39,6 @@ void EditorCore::rememberMapForTakeBack() {
     memory.chunkRowIds = chunkRowIds;
     if (document_) {
         memory.editMessage = document_->editMessage;
-        memory.editMessageSerial = document_->editMessageSerial;
         document_->beginTakeBack();
     }
 }
@@ -194,7 +193,6 @@ std::string EditorCore::takeBackEdits() {
     }
     chunkRowIds = std::move(memory.chunkRowIds);
     document_->editMessage = std::move(memory.editMessage);
-    document_->editMessageSerial = memory.editMessageSerial;
     if (memory.stored) {
         // Rows the switch's slices stored are no open's build any more.
         forgetChunkFingerprints();
@@ -208,8 +206,7 @@ std::string EditorCore::takeBackEdits() {
     if (ended) {
         // The stroke's end is the map's last edit: its note is the row's
         // message when the store takes it, whatever lines come between.
-        document_->editMessage = editor.state().note;
-        ++document_->editMessageSerial;
+        document_->editMessage.set(editor.state().note);
     }
     const bool marked = markedTerrain_ && markedTerrain_->document == documentSerial_;
     const bool editState = ended || (marked && markedTerrain_->editState);

@@ -444,8 +444,7 @@ private:
         MapModelRegistry models;
         std::size_t modelCursor = 0;
         std::set<std::string> modelTextures;
-        std::string editMessage;
-        uint64_t editMessageSerial = 0;
+        MapDocument::EditMessage editMessage;
     };
     PublishedMemory publishedMemory() const;
     void restorePublishedMemory(PublishedMemory&& before);
@@ -634,8 +633,7 @@ private:
         std::string triggerText;
         int32_t triggerErrorCount = 0;
         std::map<std::pair<int32_t, int32_t>, ChunkRow> chunkRowIds;
-        std::string editMessage;
-        uint64_t editMessageSerial = 0;
+        MapDocument::EditMessage editMessage;
         // The picture itself is not kept (a big copy for every first paint
         // with a new texture): a job taken back reads it from the store,
         // which rolled it back.
@@ -841,6 +839,8 @@ private:
     // One slice of them; true once all were written in earlier updates.
     bool writeKeptMapObjects();
     bool writeKeptMapTerrain();
+    // Whether the kept map's terrain is stored again from its first chunk.
+    bool keptTerrainBeginsAgain() const;
     void holdKeptMapModels();  // a LoadMapModels queued waits for the rows
 
     void rememberHeldMapRow(std::optional<MapRow> row);

@@ -30,8 +30,7 @@ EditorCore::PublishedMemory EditorCore::publishedMemory() const {
                            mapModels,
                            modelCursor,
                            storedModelTextures,
-                           document_ ? document_->editMessage : std::string(),
-                           document_ ? document_->editMessageSerial : 0};
+                           document_ ? document_->editMessage : MapDocument::EditMessage{}};
 }
 
 void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
@@ -49,7 +48,6 @@ void EditorCore::restorePublishedMemory(PublishedMemory&& before) {
         storedModelTextures = std::move(before.modelTextures);
         if (document_) {
             document_->editMessage = std::move(before.editMessage);
-            document_->editMessageSerial = before.editMessageSerial;
         }
     }
 }

@@ -189,14 +189,19 @@ void EditorCore::holdKeptMapModels() {
     }
 }
 
-bool EditorCore::writeKeptMapTerrain() {
-    KeptRewrite& rewrite = *keptRewrite_;
-    const MapTerrain& terrain = document_->file.terrain;
+bool EditorCore::keptTerrainBeginsAgain() const {
+    const KeptRewrite& rewrite = *keptRewrite_;
     // An edit made while the store refused may have changed the textures,
     // or, taken back, left the core no picture of its atlas: the chunks
     // stored so far are then built again on the atlas settled now.
-    const bool begin =
-        !rewrite.terrainBegun || rewrite.terrainClasses != terrain.textureClasses || !heldAtlasFits();
+    return !rewrite.terrainBegun || rewrite.terrainClasses != document_->file.terrain.textureClasses ||
+           !heldAtlasFits();
+}
+
+bool EditorCore::writeKeptMapTerrain() {
+    KeptRewrite& rewrite = *keptRewrite_;
+    const MapTerrain& terrain = document_->file.terrain;
+    const bool begin = keptTerrainBeginsAgain();
     if (!begin && rewrite.terrainWritten) {
         return true;
     }
@@ -270,10 +275,10 @@ int64_t EditorCore::keptRewriteBytesLeft() const {
         const std::size_t objects = document_->objects.size();
         bytes += static_cast<int64_t>(objects - std::min(rewrite.objectCursor, objects)) * kObjectBytes;
     }
-    if (!rewrite.terrainWritten) {
-        const bool begin = !rewrite.terrainBegun || rewrite.terrainClasses != terrain.textureClasses;
+    const bool again = keptTerrainBeginsAgain();
+    if (!rewrite.terrainWritten || again) {
         const auto chunks =
-            static_cast<int64_t>(begin ? sceneChunkOrigins(terrain).size() : rewrite.chunksLeft.size());
+            static_cast<int64_t>(again ? sceneChunkOrigins(terrain).size() : rewrite.chunksLeft.size());
         constexpr int64_t kChunkCells = int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells;
         bytes += std::min(chunks * kChunkCells, cells) * kChunkBytesPerCell;
         const int64_t atlas = int64_t{atlasLayout.width} * int64_t{atlasLayout.height} * 4;

@@ -110,8 +110,7 @@ void EditorCore::updateMapEditState(const std::string& message) {
     if (!document_) {
         return;
     }
-    document_->editMessage = message;
-    ++document_->editMessageSerial;
+    document_->editMessage.set(message);
     rewriteMapEditState();
 }
 
@@ -120,7 +119,7 @@ void EditorCore::rewriteMapEditState() {
         return;
     }
     MapDocument& document = *document_;
-    const std::string& message = document.editMessage;
+    const std::string& message = document.editMessage.text;
     const int64_t objectCount = document.liveObjectCount();
     const agent::EditState edit = editStateOf(document, layer);
     const int64_t lastObject = document.lastChangedObject();

@@ -278,7 +278,7 @@ void EditorCore::publishSave(const SaveMapTo& job, std::string message, const Sa
         // as it takes the rows again.
         restorePublishedMemory(std::move(before));
         noteStoreRefusal(failure);
-        rows.messageSerial = document_->editMessageSerial;
+        rows.messageSerial = document_->editMessage.serial;
         // An earlier save still unshown into the Maps folder still needs its list.
         rows.relist = rows.relist || (unpublishedSave_ && unpublishedSave_->relist);
         unpublishedSave_ = std::move(rows);
@@ -294,7 +294,7 @@ void EditorCore::writeSaveRows(const UnpublishedSave& rows) {
                 {{"save_conflict", sql::Value(std::string())}, {"saved_path", sql::Value(rows.savedPath)}},
                 sql::eq("id", sql::Value(1)));
         }
-        if (!rows.messageSerial || *rows.messageSerial == document_->editMessageSerial) {
+        if (!rows.messageSerial || *rows.messageSerial == document_->editMessage.serial) {
             updateMapEditState(rows.message);
         } else {
             rewriteMapEditState();
