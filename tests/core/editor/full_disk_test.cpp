@@ -959,6 +959,17 @@ protected:
         }
         return core->storeRowChanges() - before;
     }
+    // Updates the idle core until the store's log is cut to at most 1 MB;
+    // whether it was, within the settle limit.
+    bool logCutWhileIdle() {
+        const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        while (fileSize(storePath + "-wal") > (uint64_t{1} << 20) &&
+               std::chrono::steady_clock::now() < deadline) {
+            core->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return fileSize(storePath + "-wal") <= (uint64_t{1} << 20);
+    }
     // Seconds of the core's clock in tenths, no map row reading ready
     // without its terrain at any of them.
     void passSecondsShowingNoMapUntruly(int seconds) {
@@ -1193,13 +1204,7 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWhoseAtlasTheDiskCannotHoldWaitsForRoom)
               atlas / 8);
     // The log the atlas grew is cut first: a store that could write a new
     // atlas over the old one's pages of the log has the room for it.
-    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
-    while (fileSize(storePath + "-wal") > (uint64_t{1} << 20) &&
-           std::chrono::steady_clock::now() < deadline) {
-        core->update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_LE(fileSize(storePath + "-wal"), uint64_t{1} << 20) << "the store's log is cut when idle";
+    ASSERT_TRUE(logCutWhileIdle()) << "the store's log is cut when idle";
 
     // An open refused at its first slice keeps the map, with room for its
     // objects and chunks and a quarter of its atlas.
@@ -1379,6 +1384,9 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
         const std::string classesQuery = "SELECT count(*) FROM map_terrain_classes";
         const std::string heights = query(heightsQuery);
         const std::string classes = query(classesQuery);
+        // The log the open grew is cut first: the edit's frames written over
+        // its file and copied over the store's pages would ask for no room.
+        ASSERT_TRUE(logCutWhileIdle());
 
         qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
         faults.leaveRoom(int64_t{256} << 10);
