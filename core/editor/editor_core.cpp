@@ -416,7 +416,7 @@ std::string EditorCore::accept(AgentCommand&& command) {
     agent.reset();
     if (auto* start = std::get_if<commands::StartAgent>(&command)) {
         try {
-            agent = std::make_unique<agent::AgentService>(start->port, *this, store);
+            agent = std::make_unique<agent::AgentService>(start->port, *this, store, agentLimits_);
         } catch (const std::exception&) {
             return "error:agent_listen";
         }

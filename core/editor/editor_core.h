@@ -169,6 +169,8 @@ public:
     // work it gave the store.
     int64_t storeRowChanges() { return store.totalChanges(); }
     uint16_t agentPort() const { return agent ? agent->port() : 0; }
+    // The bounds the next agent.start gives its server.
+    void setAgentLimits(const agent::AgentLimits& limits) { agentLimits_ = limits; }
     const PlayRow& playRow() const { return play; }
 
     // agent::EditorControl
@@ -852,6 +854,7 @@ private:
     void writeKeptMapRows(const KeptMapRows& rows);
     // The last job whose work failed: what a waited command answers.
     agent::WorkFailure workFailure_;
+    agent::AgentLimits agentLimits_;
     // Last, so it stops before anything it reads goes.
     std::unique_ptr<agent::AgentService> agent;
 };

@@ -60,6 +60,12 @@ protected:
         game.loose("Data/INI/Terrain.ini", "Terrain GrassLight\n  Texture = GrassLight.tga\n  Class = GRASS\nEnd\n");
         ASSERT_EQ(core->send("maps.user\t" + (dir / "User").string()), "");
         openGameAndMap();
+        // Requests sent together are taken in one update however slow the
+        // machine: a spent serve budget would leave the later ones for the
+        // next update, after a short job of the first had ended.
+        qor_editor::agent::AgentLimits limits;
+        limits.serveBudget = std::chrono::hours(1);
+        core->setAgentLimits(limits);
         ASSERT_EQ(core->send("agent.start\t0"), "");
     }
 
