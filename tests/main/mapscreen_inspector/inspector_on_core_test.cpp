@@ -394,7 +394,7 @@ TEST_F(InspectorOnCore, AValueTheStoreRefusesGivesWayToThePublishedValue) {
         EXPECT_FALSE(model.mapEdit().edited);
 
         qor_test::healStoreWrites(store);
-        ASSERT_TRUE(waitUntil([&] { return model.storeFailure().empty(); }, 10000)) << model.storeFailure();
+        ASSERT_TRUE(waitUntil([&] { return model.storeFailure().empty(); })) << model.storeFailure();
         EXPECT_EQ(field->text().toStdString(), published.toStdString());
         EXPECT_FALSE(model.mapEdit().edited) << "nothing was made while the store refused it";
     }
