@@ -31,7 +31,7 @@ void CommitField::restart() {
     setText(value_);
 }
 
-std::function<void(const std::string&)> CommitField::settleWhenAnswered() {
+CommitField::Settle CommitField::settleWhenAnswered() {
     return [field = QPointer<CommitField>(this)](const std::string&) {
         if (field) {
             field->sent_.reset();
@@ -52,7 +52,7 @@ void CommitField::hand(const QString& text) {
     // Sent untrimmed and unchecked: the core judges the text and names what is wrong.
     if (commit_) {
         sent_ = text;
-        commit_(text.toStdString());
+        commit_(text.toStdString(), settleWhenAnswered());
     }
 }
 

@@ -5,6 +5,8 @@
 // hands the typed text over on Return, and when the user leaves the field
 // (Tab, a click elsewhere in its window) unless the text is the value shown
 // or the text just handed over. A new value replaces whatever was typed.
+// The text goes with the completion of the line its owner sends for it, so
+// every field settles to the core's answer the same way.
 
 #include <QLineEdit>
 #include <QString>
@@ -17,7 +19,11 @@ namespace qor_app {
 class CommitField : public QLineEdit {
     Q_OBJECT
 public:
-    using Commit = std::function<void(const std::string& typed)>;
+    // The completion of the line a commit sends: once the core has answered
+    // and what it published is applied, the field shows the core's value, so
+    // a refused text does not stay as if it had been taken.
+    using Settle = std::function<void(const std::string& reply)>;
+    using Commit = std::function<void(const std::string& typed, Settle settle)>;
 
     CommitField(const QString& title, const QString& identifier, Commit commit, QWidget* parent = nullptr);
 
@@ -32,10 +38,6 @@ public:
     // else the value. A line that resends this field's value beside another
     // carries it, so it does not undo a text taken a moment before.
     QString taken() const { return sent_.value_or(value_); }
-    // The completion of the line a commit sent: once the core has answered
-    // and what it published is applied, the field shows the core's value, so
-    // a refused text does not stay as if it had been taken.
-    std::function<void(const std::string& reply)> settleWhenAnswered();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +48,7 @@ protected:
 private:
     void take();
     void hand(const QString& text);
+    Settle settleWhenAnswered();
 
     QString value_;
     Commit commit_;

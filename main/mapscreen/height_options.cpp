@@ -84,10 +84,11 @@ void HeightToolOptions::addLabel(const char* text) {
 }
 
 CommitField* HeightToolOptions::addField(const char* title, const char* identifier, int width,
-                                         void (HeightToolOptions::*commit)(const std::string&)) {
+                                         void (HeightToolOptions::*commit)(const std::string&, Done)) {
     auto* field = new CommitField(
         QString::fromUtf8(title), QString::fromLatin1(identifier),
-        [this, commit](const std::string& typed) { (this->*commit)(typed); }, this);
+        [this, commit](const std::string& typed, Done settle) { (this->*commit)(typed, std::move(settle)); },
+        this);
     field->setFixedWidth(width);
     layout()->addWidget(field);
     return field;
@@ -127,34 +128,34 @@ void HeightToolOptions::refresh() {
 // The brush and smoothing lines carry every value; those not typed are the
 // ones shown, or taken from their field a moment before. Typed text goes
 // escaped, so a pasted TAB stays in its argument.
-void HeightToolOptions::commitWidth(const std::string& typed) {
+void HeightToolOptions::commitWidth(const std::string& typed, Done settle) {
     const HeightToolSettings& heights = model_.mapEditor().heights;
-    model_.setHeightBrush(heights.brushShape, typed, feather_->taken().toStdString(), width_->settleWhenAnswered());
+    model_.setHeightBrush(heights.brushShape, typed, feather_->taken().toStdString(), std::move(settle));
 }
 
-void HeightToolOptions::commitFeather(const std::string& typed) {
+void HeightToolOptions::commitFeather(const std::string& typed, Done settle) {
     const HeightToolSettings& heights = model_.mapEditor().heights;
-    model_.setHeightBrush(heights.brushShape, width_->taken().toStdString(), typed, feather_->settleWhenAnswered());
+    model_.setHeightBrush(heights.brushShape, width_->taken().toStdString(), typed, std::move(settle));
 }
 
-void HeightToolOptions::commitStrength(const std::string& typed) {
-    model_.send(editorCommand("terrain.strength", {typed}), value_->settleWhenAnswered());
+void HeightToolOptions::commitStrength(const std::string& typed, Done settle) {
+    model_.send(editorCommand("terrain.strength", {typed}), std::move(settle));
 }
 
-void HeightToolOptions::commitTarget(const std::string& typed) {
-    model_.send(editorCommand("terrain.target", {typed}), value_->settleWhenAnswered());
+void HeightToolOptions::commitTarget(const std::string& typed, Done settle) {
+    model_.send(editorCommand("terrain.target", {typed}), std::move(settle));
 }
 
-void HeightToolOptions::commitRate(const std::string& typed) {
-    model_.setSmoothing(typed, radius_->taken().toStdString(), rate_->settleWhenAnswered());
+void HeightToolOptions::commitRate(const std::string& typed, Done settle) {
+    model_.setSmoothing(typed, radius_->taken().toStdString(), std::move(settle));
 }
 
-void HeightToolOptions::commitRadius(const std::string& typed) {
-    model_.setSmoothing(rate_->taken().toStdString(), typed, radius_->settleWhenAnswered());
+void HeightToolOptions::commitRadius(const std::string& typed, Done settle) {
+    model_.setSmoothing(rate_->taken().toStdString(), typed, std::move(settle));
 }
 
-void HeightToolOptions::commitRampWidth(const std::string& typed) {
-    model_.send(editorCommand("terrain.ramp_width", {typed}), value_->settleWhenAnswered());
+void HeightToolOptions::commitRampWidth(const std::string& typed, Done settle) {
+    model_.send(editorCommand("terrain.ramp_width", {typed}), std::move(settle));
 }
 
 }  // namespace qor_app

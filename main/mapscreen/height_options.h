@@ -6,6 +6,7 @@
 // editor row; every change is a command line.
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,17 +26,19 @@ public:
     void refresh();
 
 private:
+    // The completion a field hands over with its text (CommitField::Settle).
+    using Done = std::function<void(const std::string& reply)>;
     void addLabel(const char* text);
     CommitField* addField(const char* title, const char* identifier, int width,
-                          void (HeightToolOptions::*commit)(const std::string&));
+                          void (HeightToolOptions::*commit)(const std::string&, Done));
     HelpMark* addHelp(const char* identifier, const char* term);
-    void commitWidth(const std::string& typed);
-    void commitFeather(const std::string& typed);
-    void commitStrength(const std::string& typed);
-    void commitTarget(const std::string& typed);
-    void commitRate(const std::string& typed);
-    void commitRadius(const std::string& typed);
-    void commitRampWidth(const std::string& typed);
+    void commitWidth(const std::string& typed, Done settle);
+    void commitFeather(const std::string& typed, Done settle);
+    void commitStrength(const std::string& typed, Done settle);
+    void commitTarget(const std::string& typed, Done settle);
+    void commitRate(const std::string& typed, Done settle);
+    void commitRadius(const std::string& typed, Done settle);
+    void commitRampWidth(const std::string& typed, Done settle);
 
     EditorModel& model_;
     std::string tool_;

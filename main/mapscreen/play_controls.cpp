@@ -147,7 +147,10 @@ PlaySettingsView::PlaySettingsView(EditorModel& model, QWidget* parent)
 
     app_ = new CommitField(
         QStringLiteral("Game app"), QStringLiteral("play.app"),
-        [this](const std::string& text) { send("play.app", text); }, this);
+        [this](const std::string& text, CommitField::Settle settle) {
+            send("play.app", text, std::move(settle));
+        },
+        this);
     app_->setFixedWidth(260);
     form->addRow(QStringLiteral("Game app"), app_);
 
@@ -217,8 +220,9 @@ QComboBox* PlaySettingsView::picker(const char* label, const char* id, const cha
     return box;
 }
 
-void PlaySettingsView::send(const char* word, const std::string& value) {
-    model_.send(editorCommand(word, {value}));
+void PlaySettingsView::send(const char* word, const std::string& value,
+                            std::function<void(const std::string&)> done) {
+    model_.send(editorCommand(word, {value}), std::move(done));
 }
 
 void PlaySettingsView::refresh() {

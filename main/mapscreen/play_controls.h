@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ protected:
 
 private:
     QComboBox* picker(const char* label, const char* id, const char* word);
-    void send(const char* word, const std::string& value);
+    void send(const char* word, const std::string& value, std::function<void(const std::string&)> done = {});
 
     EditorModel& model_;
     QComboBox* faction_ = nullptr;

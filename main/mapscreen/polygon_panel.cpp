@@ -238,9 +238,10 @@ QWidget* PolygonPanel::buildDetail() {
     nameLine->addWidget(nameLabel_);
     name_ = new CommitField(
         QStringLiteral("Name"), QStringLiteral("polygons.name"),
-        [this](const std::string& text) {
+        [this](const std::string& text, CommitField::Settle settle) {
             if (detailId_) {
-                model_.send(editorCommand("polygon.rename", {commandInteger(*detailId_), text}));
+                model_.send(editorCommand("polygon.rename", {commandInteger(*detailId_), text}),
+                            std::move(settle));
             }
         },
         detail_);
@@ -285,8 +286,8 @@ QWidget* PolygonPanel::buildDetail() {
     heightLine->addWidget(new PolygonHelpMark(model_, "water_height", {}, heightRow_));
     waterHeight_ = new CommitField(
         QStringLiteral("Height"), QStringLiteral("polygons.waterHeight"),
-        [this](const std::string& text) {
-            model_.send(editorCommand("water.height", {detailName_, text}));
+        [this](const std::string& text, CommitField::Settle settle) {
+            model_.send(editorCommand("water.height", {detailName_, text}), std::move(settle));
         },
         heightRow_);
     waterHeight_->setFixedWidth(70);

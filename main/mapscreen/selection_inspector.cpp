@@ -126,7 +126,10 @@ void SelectionInspector::buildEditors(QFormLayout* form) {
     angleLine->setContentsMargins(0, 0, 0, 0);
     angle_ = new CommitField(
         QStringLiteral("Angle"), QStringLiteral("inspector.angle"),
-        [this](const std::string& text) { send("selection.angle", {withDecimalPoints(text)}); }, angleRow);
+        [this](const std::string& text, CommitField::Settle settle) {
+            send("selection.angle", {withDecimalPoints(text)}, std::move(settle));
+        },
+        angleRow);
     angle_->setFixedWidth(60);
     angleLine->addWidget(angle_);
     angleLine->addWidget(new QLabel(QStringLiteral("\u00b0"), angleRow));
@@ -142,7 +145,9 @@ void SelectionInspector::buildEditors(QFormLayout* form) {
 
     height_ = new CommitField(
         QStringLiteral("Height"), QStringLiteral("inspector.height"),
-        [this](const std::string& text) { send("selection.height", {withDecimalPoints(text)}); },
+        [this](const std::string& text, CommitField::Settle settle) {
+            send("selection.height", {withDecimalPoints(text)}, std::move(settle));
+        },
         objectSection_);
     height_->setFixedWidth(80);
     form->addRow(QStringLiteral("Height"), height_);
@@ -161,8 +166,8 @@ void SelectionInspector::buildEditors(QFormLayout* form) {
 
     name_ = new CommitField(
         QStringLiteral("Name"), QStringLiteral("inspector.name"),
-        [this](const std::string& text) {
-            send("selection.property", {values_.nameKey(), values_.nameType(), text});
+        [this](const std::string& text, CommitField::Settle settle) {
+            send("selection.property", {values_.nameKey(), values_.nameType(), text}, std::move(settle));
         },
         objectSection_);
     // Text fields may shrink with the column; their text scrolls inside them.
@@ -170,16 +175,16 @@ void SelectionInspector::buildEditors(QFormLayout* form) {
     form->addRow(QStringLiteral("Name"), name_);
     script_ = new CommitField(
         QStringLiteral("Script"), QStringLiteral("inspector.script"),
-        [this](const std::string& text) {
-            send("selection.property", {"objectScriptAttachment", "string", text});
+        [this](const std::string& text, CommitField::Settle settle) {
+            send("selection.property", {"objectScriptAttachment", "string", text}, std::move(settle));
         },
         objectSection_);
     script_->setMinimumWidth(40);
     form->addRow(QStringLiteral("Script"), script_);
     health_ = new CommitField(
         QStringLiteral("Health"), QStringLiteral("inspector.health"),
-        [this](const std::string& text) {
-            send("selection.property", {"objectInitialHealth", "int", text});
+        [this](const std::string& text, CommitField::Settle settle) {
+            send("selection.property", {"objectInitialHealth", "int", text}, std::move(settle));
         },
         objectSection_);
     health_->setFixedWidth(60);
@@ -252,8 +257,9 @@ QWidget* SelectionInspector::buildAddRow() {
     return row;
 }
 
-void SelectionInspector::send(const std::string& word, std::initializer_list<std::string_view> arguments) {
-    model_.send(editorCommand(word, arguments));
+void SelectionInspector::send(const std::string& word, std::initializer_list<std::string_view> arguments,
+                              std::function<void(const std::string&)> done) {
+    model_.send(editorCommand(word, arguments), std::move(done));
 }
 
 void SelectionInspector::refresh() {
@@ -370,8 +376,8 @@ void SelectionInspector::showProperties() {
             const QString qKey = fromStd(key);
             auto* field = new CommitField(
                 fromStd(type), QStringLiteral("inspector.property.") + qKey,
-                [this, key, type](const std::string& text) {
-                    send("selection.property", {key, type, text});
+                [this, key, type](const std::string& text, CommitField::Settle settle) {
+                    send("selection.property", {key, type, text}, std::move(settle));
                 },
                 row);
             field->setToolTip(fromStd(type));

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,10 @@ private:
     void showSummary();
     void showEditors();
     void showProperties();
-    void send(const std::string& word, std::initializer_list<std::string_view> arguments);
+    // A field's line goes with the field's completion, so the field settles
+    // to the core's answer: a refused text gives way to the published value.
+    void send(const std::string& word, std::initializer_list<std::string_view> arguments,
+              std::function<void(const std::string&)> done = {});
 
     EditorModel& model_;
     SharedValues values_{{}, {}};

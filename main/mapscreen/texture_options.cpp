@@ -79,10 +79,10 @@ TextureToolOptions::TextureToolOptions(EditorModel& model, const std::string& to
         // No feather here: the one set in the height row goes along unchanged.
         width_ = new CommitField(
             QStringLiteral("Brush width"), QStringLiteral("textures.width"),
-            [this](const std::string& typed) {
+            [this](const std::string& typed, CommitField::Settle settle) {
                 const HeightToolSettings& heights = model_.mapEditor().heights;
                 model_.setHeightBrush(heights.brushShape, typed, toolNumber(heights.brushFeather),
-                                      width_->settleWhenAnswered());
+                                      std::move(settle));
             },
             this);
         width_->setFixedWidth(45);

@@ -314,8 +314,8 @@ public:
         line->addWidget(new QLabel(QStringLiteral("Height"), this));
         height_ = new CommitField(
             QStringLiteral("Water height"), QStringLiteral("water.height"),
-            [this](const std::string& typed) {
-                model_.send(editorCommand("water.tool_height", {typed}), height_->settleWhenAnswered());
+            [this](const std::string& typed, CommitField::Settle settle) {
+                model_.send(editorCommand("water.tool_height", {typed}), std::move(settle));
             },
             this);
         height_->setFixedWidth(60);

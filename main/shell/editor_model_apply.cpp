@@ -206,9 +206,11 @@ void EditorModel::applyMap(StoreChanges& batch) {
         }
         applyOpenedMap(std::move(map));
     }
-    // Progress is a loading map's: read once the window has ended an open
-    // the core refused, it is only the last of that open the store took.
-    if (batch.mapProgress && mapState_ == "loading") {
+    // A loading map's progress, or a ready map's counts line as its edits
+    // move it (the store's message, which GET /state reads too). Read once
+    // the window has ended an open the core refused, it is only the last of
+    // that open the store took.
+    if (batch.mapProgress && (mapState_ == "loading" || mapState_ == "ready")) {
         setMapProgress(batch.mapProgress->progress);
         setMapMessage(std::move(batch.mapProgress->message));
     }

@@ -321,6 +321,62 @@ TEST_F(MapScreenOnCore, TheLoadingPanelShowsTheMapsNameAsListed) {
     EXPECT_TRUE(waitUntil([&] { return core->model().mapState() == "ready"; }));
 }
 
+// The counts line under the map follows the map's edits as the store holds
+// it, the row GET /state reads: a placement, a waypoint, a water area and an
+// undo each move it, with no reopen.
+TEST_F(MapScreenOnCore, TheCountsLineUnderTheMapFollowsItsEditsAsTheStoreHoldsThem) {
+    const std::string store = qor_editor_db_path();
+    qor_app::EditorModel& model = core->model();
+    ASSERT_TRUE(openByRow("Tournament Desert"));
+    auto* message = child<QLabel>(browser.get(), "map.message");
+    struct Counts {
+        int objects = -1;
+        int waterAreas = -1;
+    };
+    auto stored = [&] { return storeValue(store, "SELECT message FROM map"); };
+    auto countsOf = [](const std::string& line) {
+        Counts counts;
+        const std::size_t objects = line.find(" objects, ");
+        const std::size_t water = line.find(" water areas");
+        if (objects != std::string::npos && water != std::string::npos) {
+            counts.objects = std::stoi(line.substr(line.rfind(' ', objects - 1) + 1));
+            counts.waterAreas = std::stoi(line.substr(line.rfind(' ', water - 1) + 1));
+        }
+        return counts;
+    };
+    struct Case {
+        const char* edit;
+        std::vector<std::string> lines;
+        int objects;  // how the counts move
+        int waterAreas;
+    };
+    const std::vector<Case> cases = {
+        {"a placement", {"map.place\tSampleTank\t30\t30\t0\t"}, 1, 0},
+        {"a waypoint", {"placement.waypoint", "map.click_right\t50\t40"}, 1, 0},
+        {"a water area", {"water.area\tTide Pool\t20\trect:10,10,40,40"}, 0, 1},
+        {"its undo", {"map.undo"}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const std::string before = stored();
+        const Counts was = countsOf(before);
+        ASSERT_GE(was.objects, 0) << before;
+        ASSERT_EQ(message->text().toStdString(), before) << "the window shows the store's line to begin with";
+        for (const std::string& line : c.lines) {
+            model.send(line);
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            const Counts now = countsOf(stored());
+            return now.objects == was.objects + c.objects && now.waterAreas == was.waterAreas + c.waterAreas;
+        })) << stored();
+        EXPECT_TRUE(waitUntil([&] { return message->text().toStdString() == stored(); }))
+            << "the window says \"" << message->text().toStdString() << "\" where the store says \""
+            << stored() << "\"";
+        EXPECT_EQ(model.mapMessage(), stored());
+    }
+    model.send("placement.object");
+}
+
 // What the window and the agent say of a map the core kept through a refused
 // open while the store does not show it.
 std::string keptWords(const std::string& name) {

@@ -25,7 +25,9 @@
 #include <numbers>
 #include <string>
 
+#include "core/editor_core_c.h"
 #include "fixtures/comma_locale.h"
+#include "fixtures/store_failure.h"
 #include "inspector_app.h"
 #include "main/mapscreen/commit_field.h"
 #include "main/mapscreen/inspector_column.h"
@@ -322,6 +324,82 @@ TEST_F(InspectorOnCore, ARefusedChangeSnapsBackToThePublishedValue) {
     core->refuse({});
     enabled->click();
     EXPECT_TRUE(waitUntil([&] { return !enabled->isChecked(); }));
+}
+
+// Gives the store its room back when a test that fills it ends, however it ends.
+struct StoreRoomAtEnd {
+    std::string store;
+    ~StoreRoomAtEnd() { qor_test::healStoreWrites(store); }
+};
+
+// A value typed into a field on a full store: the core takes the edit back,
+// so the field shows the published value again and the refusal is said. The
+// map stays as it was, not edited, so there is nothing to ask at a quit.
+TEST_F(InspectorOnCore, AValueTheStoreRefusesGivesWayToThePublishedValue) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{store};
+    qor_app::EditorModel& model = core->model();
+    const std::int64_t tank = idOf("AmericaTankCrusader");
+    std::int64_t lake = 0;
+    for (const auto& polygon : model.mapScene().polygonTriggers) {
+        if (polygon.name == "Lake") {
+            lake = polygon.id;
+        }
+    }
+    ASSERT_NE(lake, 0);
+    model.send("polygon.show\t1");
+    struct Row {
+        const char* field;
+        bool polygon;  // in the polygon-trigger panel, else the inspector
+        const char* typed;
+    };
+    const std::vector<Row> rows = {
+        {"inspector.angle", false, "40"},   {"inspector.height", false, "3"},
+        {"inspector.name", false, "Tiger"}, {"inspector.script", false, "Patrol"},
+        {"inspector.health", false, "60"},  {"inspector.property.objectDisplayName", false, "Panther"},
+        {"polygons.name", true, "Pond"},    {"polygons.waterHeight", true, "35"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        // Chosen while the store takes writes: a choice on a full store is taken back.
+        QWidget* root = inspector();
+        if (row.polygon) {
+            ASSERT_TRUE(select({}));
+            model.send("polygon.select\t" + std::to_string(lake));
+            root = column->polygons();
+            ASSERT_TRUE(waitUntil([&] { return child<QWidget>(root, "polygons.detail")->isVisible(); }));
+        } else {
+            ASSERT_TRUE(select({tank}));
+        }
+        auto* field = child<qor_app::CommitField>(root, row.field);
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->isVisible());
+        const QString published = field->value();
+        ASSERT_NE(published, QString::fromUtf8(row.typed));
+        ASSERT_FALSE(model.mapEdit().edited);
+
+        qor_test::failEditStateWrites(store);
+        core->clearSent();
+        inspector_test::typeAndCommit(field, QString::fromUtf8(row.typed));
+        ASSERT_TRUE(waitUntil([&] { return !core->sentLines().empty(); })) << "the typed text was sent";
+        EXPECT_TRUE(waitUntil([&] {
+            return model.note().kind == "error" &&
+                   model.note().text.find("the disk is full") != std::string::npos;
+        })) << "said: "
+            << model.note().text;
+        EXPECT_TRUE(waitUntil([&] { return field->text() == published; }))
+            << "the field shows \"" << field->text().toStdString() << "\", the map holds \""
+            << field->value().toStdString() << "\"";
+        EXPECT_EQ(field->value().toStdString(), published.toStdString()) << "the core took the edit back";
+        EXPECT_FALSE(model.mapEdit().edited);
+
+        qor_test::healStoreWrites(store);
+        ASSERT_TRUE(waitUntil([&] { return model.storeFailure().empty(); })) << model.storeFailure();
+        EXPECT_EQ(field->text().toStdString(), published.toStdString());
+        EXPECT_FALSE(model.mapEdit().edited) << "nothing was made while the store refused it";
+    }
+    model.send("polygon.select");
+    model.send("polygon.show\t0");
 }
 
 TEST_F(InspectorOnCore, PropertiesAreAddedAndRemoved) {
