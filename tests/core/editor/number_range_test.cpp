@@ -156,6 +156,15 @@ protected:
         ASSERT_TRUE(qor_test::settleCoreC());
     }
     std::string history() { return query("SELECT undo_count || ',' || redo_count FROM map"); }
+    // A line that was taken after all is undone, so each row starts from the
+    // map as it was opened.
+    void undoAll() {
+        for (int i = 0; i < 4 && history().rfind("0,", 0) != 0; ++i) {
+            ASSERT_STREQ(qor_editor_send("map.undo"), "");
+            ASSERT_TRUE(qor_test::settleCoreC());
+        }
+        ASSERT_EQ(history().substr(0, 2), "0,");
+    }
     std::string objectOne() {
         return query("SELECT x || ',' || y || ',' || angle || ',' || height FROM map_objects WHERE id = 1");
     }
@@ -184,6 +193,7 @@ TEST_F(NumberRange, ANumberPastItsFieldIsOutOfRangeAndChangesNothing) {
         EXPECT_EQ(history(), "0,0") << "no undo step";
         EXPECT_EQ(objectOne(), object);
         EXPECT_EQ(changedRows(before, storeRows(storePath)), "") << "the store as it was";
+        ASSERT_NO_FATAL_FAILURE(undoAll());
     }
 }
 
