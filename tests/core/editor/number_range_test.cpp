@@ -179,6 +179,7 @@ TEST_F(NumberRange, ANumberPastItsFieldIsOutOfRangeAndChangesNothing) {
         ASSERT_STREQ(qor_editor_send("note.clear"), "");
         ASSERT_TRUE(qor_test::settleCoreC());
         const std::vector<std::string> before = storeRows(storePath);
+        const std::string steps = history();
 
         EXPECT_STREQ(qor_editor_send(row.line.c_str()), "error:bad_argument");
         ASSERT_TRUE(qor_test::settleCoreC());
@@ -190,7 +191,7 @@ TEST_F(NumberRange, ANumberPastItsFieldIsOutOfRangeAndChangesNothing) {
         EXPECT_EQ(body.value("note", ""), row.note);
 
         ASSERT_TRUE(qor_test::settleCoreC());
-        EXPECT_EQ(history(), "0,0") << "no undo step";
+        EXPECT_EQ(history(), steps) << "no undo step";
         EXPECT_EQ(objectOne(), object);
         EXPECT_EQ(changedRows(before, storeRows(storePath)), "") << "the store as it was";
         ASSERT_NO_FATAL_FAILURE(undoAll());
