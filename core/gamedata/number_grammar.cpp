@@ -57,28 +57,53 @@ std::string_view dropLeadingPlus(std::string_view text) {
 }
 
 std::pair<double, bool> parseNumber(std::string_view text) {
-    text = dropLeadingPlus(text);
-    if (text.empty() || matchNumber(text) != text.size()) {
-        return {0.0, false};
-    }
-    // from_chars is locale-free and takes "5." and ".5" in general format.
-    double value = 0.0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                  std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
-        return {0.0, false};
-    }
-    return {value, true};
+    NumberFault fault = NumberFault::none;
+    const auto value = readNumber(text, fault);
+    return {value.value_or(0.0), value.has_value()};
 }
 
 bool numberOutOfRange(std::string_view text) {
+    NumberFault fault = NumberFault::none;
+    return !readNumber(text, fault) && fault == NumberFault::outOfRange;
+}
+
+NumberFault worse(NumberFault a, NumberFault b) {
+    if (a == NumberFault::notANumber || b == NumberFault::notANumber) {
+        return NumberFault::notANumber;
+    }
+    if (a == NumberFault::outOfRange || b == NumberFault::outOfRange) {
+        return NumberFault::outOfRange;
+    }
+    return NumberFault::none;
+}
+
+std::optional<double> readNumber(std::string_view text, NumberFault& fault, double limit) {
+    fault = NumberFault::notANumber;
     text = dropLeadingPlus(text);
     if (text.empty() || matchNumber(text) != text.size()) {
-        return false;
+        return std::nullopt;
     }
+    // from_chars is locale-free and takes "5." and ".5" in general format.
     double value = 0.0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    return result.ec == std::errc::result_out_of_range || (result.ec == std::errc() && !std::isfinite(value));
+    if (result.ptr != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    // The grammar matched, so a failed conversion is a value a double cannot hold.
+    if (result.ec != std::errc() || !std::isfinite(value) || !(std::fabs(value) <= limit)) {
+        fault = NumberFault::outOfRange;
+        return std::nullopt;
+    }
+    fault = NumberFault::none;
+    return value;
+}
+
+std::optional<float> readFloat(std::string_view text, NumberFault& fault) {
+    const auto value = readNumber(text, fault, static_cast<double>(std::numeric_limits<float>::max()));
+    if (!value) {
+        return std::nullopt;
+    }
+    return static_cast<float>(*value);
 }
 
 }  // namespace qor_editor::commands

@@ -15,28 +15,28 @@ std::optional<commands::Error> areaNameRefusal(std::string_view word, std::strin
     return std::nullopt;
 }
 
-std::optional<float> parseAreaCoordinate(std::string_view text, CoordinateFault& fault) {
-    const auto [value, ok] = commands::parseNumber(text);
-    if (!ok) {
-        fault = CoordinateFault::notANumber;
-        return std::nullopt;
-    }
+std::optional<float> parseAreaCoordinate(std::string_view text, commands::NumberFault& fault) {
     // The float conversion of a double beyond the float range is undefined,
     // so the range is tested on the double first.
     constexpr double kLowest = std::numeric_limits<int32_t>::min();
     constexpr double kHighest = std::numeric_limits<int32_t>::max();
-    if (!(std::fabs(value) <= kHighest + 1)) {
-        fault = CoordinateFault::outOfRange;
+    const auto value = commands::readNumber(text, fault, kHighest + 1);
+    if (!value) {
         return std::nullopt;
     }
-    const auto held = static_cast<float>(value);
+    const auto held = static_cast<float>(*value);
     const double rounded = std::floor(static_cast<double>(held) + 0.5);
     if (rounded < kLowest || rounded > kHighest) {
-        fault = CoordinateFault::outOfRange;
+        fault = commands::NumberFault::outOfRange;
         return std::nullopt;
     }
-    fault = CoordinateFault::none;
     return held;
+}
+
+commands::Error areaCoordinateRefusal(std::string_view word, commands::NumberFault fault,
+                                      std::string_view formReason) {
+    return commands::badArgument(
+        word, fault == commands::NumberFault::outOfRange ? kAreaCoordinateReason : formReason);
 }
 
 }  // namespace qor_editor

@@ -25,10 +25,12 @@ inline constexpr std::string_view kAreaCoordinateReason =
 // The refusal of a polygon trigger or water area name the file cannot hold.
 std::optional<commands::Error> areaNameRefusal(std::string_view word, std::string_view name);
 
-enum class CoordinateFault { none, notANumber, outOfRange };
-
 // One coordinate: a number whose value, held as a float and rounded to a
 // whole unit, lies in the 32-bit range. `fault` says why none is given.
-std::optional<float> parseAreaCoordinate(std::string_view text, CoordinateFault& fault);
+std::optional<float> parseAreaCoordinate(std::string_view text, commands::NumberFault& fault);
+// The refusal of area coordinates: the range for a number out of it, else
+// `formReason`.
+commands::Error areaCoordinateRefusal(std::string_view word, commands::NumberFault fault,
+                                      std::string_view formReason);
 
 }  // namespace qor_editor

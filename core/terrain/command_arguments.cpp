@@ -104,6 +104,14 @@ Error outOfRange(std::string_view word) {
     return fail(std::string(kBadArgument), std::string(word) + ": out of range");
 }
 
+Error numberRefusal(std::string_view word, NumberFault fault) {
+    return fault == NumberFault::outOfRange ? outOfRange(word) : notANumber(word);
+}
+
+Error numberRefusal(std::string_view word, NumberFault fault, std::string_view formReason) {
+    return fault == NumberFault::outOfRange ? outOfRange(word) : badArgument(word, formReason);
+}
+
 Error badIds(std::string_view word) {
     return fail(std::string(kBadArgument), std::string(word) + ": not a list of object ids");
 }

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/gamedata/number_grammar.h"
 #include "core/qsl/source_span.h"
 
 namespace qor_editor::commands {
@@ -49,6 +50,11 @@ Error missing(std::string_view word);
 Error notANumber(std::string_view word);
 // A number given that the field cannot hold (1e308 for a float).
 Error outOfRange(std::string_view word);
+// A number refused for `fault` (not none): out of range, or not a number.
+Error numberRefusal(std::string_view word, NumberFault fault);
+// The same for an argument with a form of its own (a shape, a point): out
+// of range, or `formReason` for text of the wrong form.
+Error numberRefusal(std::string_view word, NumberFault fault, std::string_view formReason);
 Error badIds(std::string_view word);
 // The tool parsers' refusals: the word, then ": " and the reason, or
 // ": missing " and what is missing.

@@ -1,5 +1,6 @@
 #include "core/terrain/height_command_parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -89,9 +90,10 @@ Parsed parseShapeHeight(std::string_view word, const CommandArguments& arguments
     if (arguments.size() < 3) {
         return commands::missing(word, "shape, mode (set, raise, lower, at_least, at_most) and value");
     }
-    auto shape = TerrainShapeParser::parse(arguments[0]);
+    commands::NumberFault fault = commands::NumberFault::none;
+    auto shape = TerrainShapeParser::parse(arguments[0], fault);
     if (!shape) {
-        return commands::badArgument(word, kShapeReason);
+        return commands::numberRefusal(word, fault, kShapeReason);
     }
     HeightMode mode = HeightMode::set;
     const std::string_view modeText = arguments[1];
@@ -128,9 +130,10 @@ Parsed parseShapeSmooth(std::string_view word, const CommandArguments& arguments
     if (arguments.size() < 2) {
         return commands::missing(word, "shape and strength (0 to 1)");
     }
-    auto shape = TerrainShapeParser::parse(arguments[0]);
+    commands::NumberFault fault = commands::NumberFault::none;
+    auto shape = TerrainShapeParser::parse(arguments[0], fault);
     if (!shape) {
-        return commands::badArgument(word, kShapeReason);
+        return commands::numberRefusal(word, fault, kShapeReason);
     }
     const auto strength = numberIn(arguments[1], 0, 1);
     if (!strength) {
@@ -148,10 +151,13 @@ Parsed parseRamp(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
         return commands::missing(word, "start (x,y or x,y,z), end (x,y or x,y,z) and width");
     }
-    const auto start = HeightCommandParser::parseRampEnd(arguments[0]);
-    const auto end = start ? HeightCommandParser::parseRampEnd(arguments[1]) : std::nullopt;
+    commands::NumberFault startFault = commands::NumberFault::none;
+    commands::NumberFault endFault = commands::NumberFault::none;
+    const auto start = HeightCommandParser::parseRampEnd(arguments[0], startFault);
+    const auto end = HeightCommandParser::parseRampEnd(arguments[1], endFault);
     if (!start || !end) {
-        return commands::badArgument(word, "an end is x,y or x,y,z (world units, the height 0 to 159.375)");
+        return commands::numberRefusal(word, commands::worse(startFault, endFault),
+                                       "an end is x,y or x,y,z (world units, the height 0 to 159.375)");
     }
     if (start->x == end->x && start->y == end->y) {
         return commands::badArgument(word, "the ends are at the same point");
@@ -167,9 +173,10 @@ Parsed parseGrid(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 5) {
         return commands::missing(word, "first point (x,y), spacing, columns, rows and the values");
     }
-    const auto first = TerrainShapeParser::parseNumbers(arguments[0]);
-    if (!first || first->size() != 2) {
-        return commands::badArgument(word, "the first point is x,y (world units)");
+    commands::NumberFault fault = commands::NumberFault::none;
+    const auto first = TerrainShapeParser::parsePoint(arguments[0], fault);
+    if (!first) {
+        return commands::numberRefusal(word, fault, "the first point is x,y (world units)");
     }
     const auto spacing = numberIn(arguments[1], 1, 10000);
     if (!spacing) {
@@ -206,12 +213,7 @@ Parsed parseGrid(std::string_view word, const CommandArguments& arguments) {
                                                std::to_string(expected) + "), " +
                                                std::to_string(values.size()) + " given");
     }
-    return GridHeights{static_cast<float>((*first)[0]),
-                       static_cast<float>((*first)[1]),
-                       static_cast<float>(*spacing),
-                       *columns,
-                       *rows,
-                       std::move(values)};
+    return GridHeights{first->x, first->y, static_cast<float>(*spacing), *columns, *rows, std::move(values)};
 }
 
 }  // namespace
@@ -253,14 +255,26 @@ std::optional<float> HeightCommandParser::parseHeight(std::string_view text) {
 }
 
 std::optional<RampEnd> HeightCommandParser::parseRampEnd(std::string_view text) {
-    const auto numbers = TerrainShapeParser::parseNumbers(text);
-    if (!numbers || numbers->size() < 2 || numbers->size() > 3) {
+    commands::NumberFault fault = commands::NumberFault::none;
+    return parseRampEnd(text, fault);
+}
+
+std::optional<RampEnd> HeightCommandParser::parseRampEnd(std::string_view text,
+                                                         commands::NumberFault& fault) {
+    const auto pieces = std::count(text.begin(), text.end(), ',') + 1;
+    if (pieces < 2 || pieces > 3) {
+        fault = commands::NumberFault::notANumber;
+        return std::nullopt;
+    }
+    const auto numbers = TerrainShapeParser::parseNumbers(text, fault);
+    if (!numbers) {
         return std::nullopt;
     }
     RampEnd end{static_cast<float>((*numbers)[0]), static_cast<float>((*numbers)[1]), std::nullopt};
     if (numbers->size() == 3) {
         const double z = (*numbers)[2];
         if (z < 0 || z > kHighest) {
+            fault = commands::NumberFault::notANumber;  // the refusal names the height's range
             return std::nullopt;
         }
         end.z = static_cast<float>(z);

@@ -24,6 +24,8 @@ struct HeightCommandParser {
     static std::optional<float> parseHeight(std::string_view text);
     // x,y or x,y,z with z a height.
     static std::optional<RampEnd> parseRampEnd(std::string_view text);
+    // The same; `fault` tells a coordinate past 81920 from an end of the wrong form.
+    static std::optional<RampEnd> parseRampEnd(std::string_view text, commands::NumberFault& fault);
 };
 
 }  // namespace qor_editor

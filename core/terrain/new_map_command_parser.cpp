@@ -1,9 +1,7 @@
 #include "core/terrain/new_map_command_parser.h"
 
 #include <cctype>
-#include <charconv>
 #include <string>
-#include <system_error>
 
 #include "core/gamedata/number_grammar.h"
 #include "core/mapfile/map_name.h"
@@ -20,15 +18,16 @@ bool NewMapCommandParser::handles(std::string_view word) {
 }
 
 std::optional<int32_t> NewMapCommandParser::parseWhole(std::string_view text) {
-    if (text.empty() || text.front() == '+') {
+    commands::NumberFault fault = commands::NumberFault::none;
+    return parseWhole(text, fault);
+}
+
+std::optional<int32_t> NewMapCommandParser::parseWhole(std::string_view text, commands::NumberFault& fault) {
+    if (text.starts_with('+')) {
+        fault = commands::NumberFault::notANumber;
         return std::nullopt;
     }
-    int32_t value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return commands::readInteger<int32_t>(text, fault);
 }
 
 std::variant<NewMap, commands::Error> NewMapCommandParser::parseNewMap(
@@ -56,12 +55,21 @@ std::variant<NewMap, commands::Error> NewMapCommandParser::parseNewMap(
     }
     map.name = std::string(name);
 
-    const auto width = parseWhole(arguments[1]);
-    const auto height = parseWhole(arguments[2]);
-    const auto border = parseWhole(arguments[3]);
-    if (!width || !height || !border || *width < 1 || *height < 1 || *border < 0) {
-        return commands::badArgument(
-            word, "the width and height are whole numbers of cells (1 or more), the border 0 or more");
+    commands::NumberFault widthFault = commands::NumberFault::none;
+    commands::NumberFault heightFault = commands::NumberFault::none;
+    commands::NumberFault borderFault = commands::NumberFault::none;
+    const auto width = parseWhole(arguments[1], widthFault);
+    const auto height = parseWhole(arguments[2], heightFault);
+    const auto border = parseWhole(arguments[3], borderFault);
+    const commands::NumberFault sizeFault =
+        commands::worse(widthFault, commands::worse(heightFault, borderFault));
+    constexpr std::string_view kSizeReason =
+        "the width and height are whole numbers of cells (1 or more), the border 0 or more";
+    if (!width || !height || !border) {
+        return commands::numberRefusal(word, sizeFault, kSizeReason);
+    }
+    if (*width < 1 || *height < 1 || *border < 0) {
+        return commands::badArgument(word, kSizeReason);
     }
     if (!NewMapSize::fits(*width, *height, *border)) {
         const std::string side = std::to_string(NewMapSize::largestPlayableSide(*border));

@@ -22,6 +22,8 @@ struct NewMapCommandParser {
         std::string_view word, const commands::CommandArguments& arguments);
     // The whole text as a decimal integer: an optional "-", digits, in range.
     static std::optional<int32_t> parseWhole(std::string_view text);
+    // The same; `fault` tells a whole number past 32 bits from other text.
+    static std::optional<int32_t> parseWhole(std::string_view text, commands::NumberFault& fault);
 };
 
 }  // namespace qor_editor

@@ -37,9 +37,10 @@ std::variant<PassabilityCommand, commands::Error> PassabilityCommandParser::pars
         if (arguments.size() < 2 || arguments[1].empty()) {
             return commands::missing(word, "shape and mode (auto, passable or impassable)");
         }
-        auto shape = TerrainShapeParser::parse(arguments[0]);
+        commands::NumberFault fault = commands::NumberFault::none;
+        auto shape = TerrainShapeParser::parse(arguments[0], fault);
         if (!shape) {
-            return commands::badArgument(word, kShapeReason);
+            return commands::numberRefusal(word, fault, kShapeReason);
         }
         // The mode is the rest of the line, so a stray extra argument is a bad mode.
         const auto mode = modeNamed(arguments.rest(1), true);

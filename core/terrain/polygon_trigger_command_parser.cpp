@@ -1,7 +1,6 @@
 #include "core/terrain/polygon_trigger_command_parser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "core/terrain/area_limits.h"
@@ -24,15 +23,12 @@ constexpr std::string_view kOffsetReason = "the offset is two numbers, dx and dy
 // is no number, else none with the range reason when either is out of range.
 std::optional<Error> coordinatePair(std::string_view word, std::string_view x, std::string_view y,
                                     std::string_view reason, PolygonPoint& pair) {
-    CoordinateFault xFault = CoordinateFault::none;
-    CoordinateFault yFault = CoordinateFault::none;
+    commands::NumberFault xFault = commands::NumberFault::none;
+    commands::NumberFault yFault = commands::NumberFault::none;
     const auto px = parseAreaCoordinate(x, xFault);
     const auto py = parseAreaCoordinate(y, yFault);
-    if (xFault == CoordinateFault::notANumber || yFault == CoordinateFault::notANumber) {
-        return commands::badArgument(word, reason);
-    }
     if (!px || !py) {
-        return commands::badArgument(word, kAreaCoordinateReason);
+        return areaCoordinateRefusal(word, commands::worse(xFault, yFault), reason);
     }
     pair = PolygonPoint{*px, *py};
     return std::nullopt;
@@ -41,19 +37,19 @@ std::optional<Error> coordinatePair(std::string_view word, std::string_view x, s
 // The points text, or the refusal: a piece that is not x,y gives the points
 // reason even when another piece is only out of range.
 std::variant<std::vector<PolygonPoint>, Error> pointsOf(std::string_view word, std::string_view text) {
-    CoordinateFault fault = CoordinateFault::none;
+    commands::NumberFault fault = commands::NumberFault::none;
     auto points = PolygonTriggerCommandParser::parsePoints(text, fault);
     if (points) {
         return std::move(*points);
     }
-    return commands::badArgument(word, fault == CoordinateFault::outOfRange ? kAreaCoordinateReason : kPointsReason);
+    return areaCoordinateRefusal(word, fault, kPointsReason);
 }
 
-
 Parsed parsePoint(std::string_view word, const CommandArguments& arguments, int32_t id, bool insert) {
-    const auto index = PolygonTriggerCommandParser::parseIndex(arguments[1]);
+    commands::NumberFault fault = commands::NumberFault::none;
+    const auto index = PolygonTriggerCommandParser::parseIndex(arguments[1], fault);
     if (!index) {
-        return commands::badArgument(word, kIndexReason);
+        return commands::numberRefusal(word, fault, kIndexReason);
     }
     PolygonPoint point;
     if (auto refused = coordinatePair(word, arguments[2], arguments.rest(3), kPointReason, point)) {
@@ -69,17 +65,18 @@ Parsed parseSelect(std::string_view word, const CommandArguments& arguments) {
     if (arguments[0].empty()) {
         return SelectPolygonTrigger{std::nullopt, -1};
     }
-    const auto id = PolygonTriggerCommandParser::parseId(arguments[0]);
+    commands::NumberFault fault = commands::NumberFault::none;
+    const auto id = PolygonTriggerCommandParser::parseId(arguments[0], fault);
     if (!id) {
-        return commands::badArgument(word, kIdReason);
+        return commands::numberRefusal(word, fault, kIdReason);
     }
     const std::string pointText = arguments.rest(1);
     if (pointText.empty()) {
         return SelectPolygonTrigger{*id, -1};
     }
-    const auto point = PolygonTriggerCommandParser::parseIndex(pointText);
+    const auto point = PolygonTriggerCommandParser::parseIndex(pointText, fault);
     if (!point) {
-        return commands::badArgument(word, kIndexReason);
+        return commands::numberRefusal(word, fault, kIndexReason);
     }
     return SelectPolygonTrigger{*id, *point};
 }
@@ -91,19 +88,28 @@ bool PolygonTriggerCommandParser::handles(std::string_view word) {
 }
 
 std::optional<int32_t> PolygonTriggerCommandParser::parseId(std::string_view text) {
-    if (text.empty()) {
+    commands::NumberFault fault = commands::NumberFault::none;
+    return parseId(text, fault);
+}
+
+std::optional<int32_t> PolygonTriggerCommandParser::parseId(std::string_view text,
+                                                            commands::NumberFault& fault) {
+    // An id takes no "+", unlike the command words' integers.
+    if (text.starts_with('+')) {
+        fault = commands::NumberFault::notANumber;
         return std::nullopt;
     }
-    int32_t value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return commands::readInteger<int32_t>(text, fault);
 }
 
 std::optional<int32_t> PolygonTriggerCommandParser::parseIndex(std::string_view text) {
-    const auto value = parseId(text);
+    commands::NumberFault fault = commands::NumberFault::none;
+    return parseIndex(text, fault);
+}
+
+std::optional<int32_t> PolygonTriggerCommandParser::parseIndex(std::string_view text,
+                                                               commands::NumberFault& fault) {
+    const auto value = parseId(text, fault);
     if (!value || *value < 0) {
         return std::nullopt;
     }
@@ -111,13 +117,13 @@ std::optional<int32_t> PolygonTriggerCommandParser::parseIndex(std::string_view 
 }
 
 std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoints(std::string_view text) {
-    CoordinateFault fault = CoordinateFault::none;
+    commands::NumberFault fault = commands::NumberFault::none;
     return parsePoints(text, fault);
 }
 
-std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoints(std::string_view text,
-                                                                                  CoordinateFault& fault) {
-    fault = CoordinateFault::none;
+std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoints(
+    std::string_view text, commands::NumberFault& fault) {
+    fault = commands::NumberFault::none;
     std::vector<PolygonPoint> points;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -129,24 +135,24 @@ std::optional<std::vector<PolygonPoint>> PolygonTriggerCommandParser::parsePoint
         }
         const std::size_t comma = piece.find(',');
         if (comma == std::string_view::npos) {
-            fault = CoordinateFault::notANumber;
+            fault = commands::NumberFault::notANumber;
             return std::nullopt;
         }
-        CoordinateFault xFault = CoordinateFault::none;
-        CoordinateFault yFault = CoordinateFault::none;
+        commands::NumberFault xFault = commands::NumberFault::none;
+        commands::NumberFault yFault = commands::NumberFault::none;
         const auto x = parseAreaCoordinate(piece.substr(0, comma), xFault);
         const auto y = parseAreaCoordinate(piece.substr(comma + 1), yFault);
-        if (xFault == CoordinateFault::notANumber || yFault == CoordinateFault::notANumber) {
-            fault = CoordinateFault::notANumber;
+        if (xFault == commands::NumberFault::notANumber || yFault == commands::NumberFault::notANumber) {
+            fault = commands::NumberFault::notANumber;
             return std::nullopt;
         }
         if (!x || !y) {
-            fault = CoordinateFault::outOfRange;  // the later pieces may still be no numbers
+            fault = commands::NumberFault::outOfRange;  // the later pieces may still be no numbers
             continue;
         }
         points.push_back(PolygonPoint{*x, *y});
     }
-    if (fault != CoordinateFault::none) {
+    if (fault != commands::NumberFault::none) {
         return std::nullopt;
     }
     return points;
@@ -187,9 +193,10 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
     if (arguments[0].empty()) {
         return commands::missing(word, "polygon trigger id");
     }
-    const auto id = parseId(arguments[0]);
+    commands::NumberFault idFault = commands::NumberFault::none;
+    const auto id = parseId(arguments[0], idFault);
     if (!id) {
-        return commands::badArgument(word, kIdReason);
+        return commands::numberRefusal(word, idFault, kIdReason);
     }
     if (word == "polygon.move") {
         PolygonPoint offset;
@@ -228,9 +235,10 @@ std::variant<PolygonTriggerCommand, commands::Error> PolygonTriggerCommandParser
         return parsePoint(word, arguments, *id, true);
     }
     if (word == "polygon.delete_point") {
-        const auto index = parseIndex(arguments[1]);
+        commands::NumberFault fault = commands::NumberFault::none;
+        const auto index = parseIndex(arguments[1], fault);
         if (!index) {
-            return commands::badArgument(word, kIndexReason);
+            return commands::numberRefusal(word, fault, kIndexReason);
         }
         return DeletePolygonTriggerPoint{*id, *index};
     }

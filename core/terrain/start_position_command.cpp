@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -27,15 +26,6 @@ std::optional<int32_t> wholeIn(std::string_view text, int32_t low, int32_t high)
     return value;
 }
 
-// A coordinate that a 32-bit float holds; anything wider would not convert.
-std::optional<float> coordinate(std::string_view text) {
-    const auto [value, ok] = commands::parseNumber(text);
-    if (!ok || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-        return std::nullopt;
-    }
-    return static_cast<float>(value);
-}
-
 Parsed parseCount(std::string_view word, const commands::CommandArguments& arguments) {
     const auto count = wholeIn(arguments[0], 0, 8);
     if (!count) {
@@ -56,12 +46,16 @@ Parsed parseStart(std::string_view word, const commands::CommandArguments& argum
     const auto comma = point.find(',');
     std::optional<float> x;
     std::optional<float> y;
+    commands::NumberFault fault = commands::NumberFault::notANumber;
     if (comma != std::string_view::npos) {
-        x = coordinate(point.substr(0, comma));
-        y = coordinate(point.substr(comma + 1));
+        commands::NumberFault xFault = commands::NumberFault::none;
+        commands::NumberFault yFault = commands::NumberFault::none;
+        x = commands::readFloat(point.substr(0, comma), xFault);
+        y = commands::readFloat(point.substr(comma + 1), yFault);
+        fault = commands::worse(xFault, yFault);
     }
     if (!x || !y) {
-        return commands::badArgument(word, "the point is x,y (world units)");
+        return commands::numberRefusal(word, fault, "the point is x,y (world units)");
     }
     return StartPositionEdit{SetStartPosition{*start, *x, *y}};
 }

@@ -1,21 +1,12 @@
 #include "core/terrain/terrain_shape.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
-
-#include "core/gamedata/number_grammar.h"
 
 namespace qor_editor {
 namespace {
 
-std::optional<double> boundedNumber(std::string_view text) {
-    const auto [value, ok] = commands::parseNumber(text);
-    if (!ok || !(std::fabs(value) <= kShapeLimit)) {
-        return std::nullopt;
-    }
-    return value;
-}
+using commands::NumberFault;
 
 // The non-empty pieces between semicolons.
 std::vector<std::string_view> pointPieces(std::string_view body) {
@@ -34,69 +25,118 @@ std::vector<std::string_view> pointPieces(std::string_view body) {
     return pieces;
 }
 
-std::optional<PolygonPoint> parsePoint(std::string_view piece) {
-    const auto numbers = TerrainShapeParser::parseNumbers(piece);
-    if (!numbers || numbers->size() != 2) {
-        return std::nullopt;
-    }
-    return PolygonPoint{static_cast<float>((*numbers)[0]), static_cast<float>((*numbers)[1])};
+// How many numbers a comma-separated text gives, read or not: a count of
+// the wrong form is told before a number out of range.
+std::size_t commaPieces(std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
 }
 
+// Every piece is read, so a later piece of the wrong form is told before an
+// earlier number out of range.
 std::optional<std::vector<PolygonPoint>> parsePoints(const std::vector<std::string_view>& pieces,
-                                                     std::size_t first) {
+                                                     std::size_t first, NumberFault& fault) {
     std::vector<PolygonPoint> points;
     for (std::size_t i = first; i < pieces.size(); ++i) {
-        const auto point = parsePoint(pieces[i]);
-        if (!point) {
-            return std::nullopt;
+        NumberFault found = NumberFault::none;
+        const auto point = TerrainShapeParser::parsePoint(pieces[i], found);
+        fault = commands::worse(fault, found);
+        if (point) {
+            points.push_back(*point);
         }
-        points.push_back(*point);
+    }
+    if (fault != NumberFault::none) {
+        return std::nullopt;
     }
     return points;
+}
+
+// A shape of the wrong form: none, and the form's fault over any range one.
+std::optional<TerrainShape> wrongForm(NumberFault& fault) {
+    fault = NumberFault::notANumber;
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::vector<double>> TerrainShapeParser::parseNumbers(std::string_view text) {
+    NumberFault fault = NumberFault::none;
+    return parseNumbers(text, fault);
+}
+
+std::optional<std::vector<double>> TerrainShapeParser::parseNumbers(std::string_view text,
+                                                                    NumberFault& fault) {
+    fault = NumberFault::none;
     std::vector<double> numbers;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
         const std::string_view piece =
             text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        const auto value = boundedNumber(piece);
-        if (!value) {
-            return std::nullopt;
+        NumberFault found = NumberFault::none;
+        const auto value = commands::readNumber(piece, found, kShapeLimit);
+        fault = commands::worse(fault, found);
+        if (value) {
+            numbers.push_back(*value);
         }
-        numbers.push_back(*value);
         if (comma == std::string_view::npos) {
-            return numbers;
+            break;
         }
         start = comma + 1;
     }
+    if (fault != NumberFault::none) {
+        return std::nullopt;
+    }
+    return numbers;
+}
+
+std::optional<PolygonPoint> TerrainShapeParser::parsePoint(std::string_view text, NumberFault& fault) {
+    if (commaPieces(text) != 2) {
+        fault = NumberFault::notANumber;
+        return std::nullopt;
+    }
+    const auto numbers = parseNumbers(text, fault);
+    if (!numbers) {
+        return std::nullopt;
+    }
+    return PolygonPoint{static_cast<float>((*numbers)[0]), static_cast<float>((*numbers)[1])};
 }
 
 std::optional<TerrainShape> TerrainShapeParser::parse(std::string_view text) {
+    NumberFault fault = NumberFault::none;
+    return parse(text, fault);
+}
+
+std::optional<TerrainShape> TerrainShapeParser::parse(std::string_view text, NumberFault& fault) {
+    fault = NumberFault::none;
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-        return std::nullopt;
+        return wrongForm(fault);
     }
     const std::string_view kind = text.substr(0, colon);
     const std::string_view body = text.substr(colon + 1);
     if (body.empty()) {
-        return std::nullopt;
+        return wrongForm(fault);
     }
     if (kind == "disc") {
-        const auto numbers = parseNumbers(body);
-        if (!numbers || numbers->size() != 3 || !((*numbers)[2] > 0)) {
+        if (commaPieces(body) != 3) {
+            return wrongForm(fault);
+        }
+        const auto numbers = parseNumbers(body, fault);
+        if (!numbers) {
             return std::nullopt;
+        }
+        if (!((*numbers)[2] > 0)) {
+            return wrongForm(fault);
         }
         const auto& n = *numbers;
         return ShapeDisc{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
     }
     if (kind == "rect") {
-        const auto numbers = parseNumbers(body);
-        if (!numbers || numbers->size() != 4) {
+        if (commaPieces(body) != 4) {
+            return wrongForm(fault);
+        }
+        const auto numbers = parseNumbers(body, fault);
+        if (!numbers) {
             return std::nullopt;
         }
         const auto& n = *numbers;
@@ -104,28 +144,34 @@ std::optional<TerrainShape> TerrainShapeParser::parse(std::string_view text) {
                               static_cast<float>(std::max(n[0], n[2])), static_cast<float>(std::max(n[1], n[3]))};
     }
     if (kind == "polygon") {
-        const auto points = parsePoints(pointPieces(body), 0);
-        if (!points || points->size() < 3) {
+        const auto pieces = pointPieces(body);
+        if (pieces.size() < 3) {
+            return wrongForm(fault);
+        }
+        const auto points = parsePoints(pieces, 0, fault);
+        if (!points) {
             return std::nullopt;
         }
         return ShapePolygon{*points};
     }
     if (kind == "path") {
         const auto pieces = pointPieces(body);
-        if (pieces.empty()) {
+        if (pieces.size() < 3) {
+            return wrongForm(fault);
+        }
+        NumberFault widthFault = NumberFault::none;
+        const auto width = commands::readNumber(pieces.front(), widthFault, kShapeLimit);
+        if (width && !(*width > 0)) {
+            widthFault = NumberFault::notANumber;
+        }
+        const auto points = parsePoints(pieces, 1, fault);
+        fault = commands::worse(fault, widthFault);
+        if (fault != NumberFault::none) {
             return std::nullopt;
         }
-        const auto [width, ok] = commands::parseNumber(pieces.front());
-        if (!ok || !(width > 0) || width > kShapeLimit) {
-            return std::nullopt;
-        }
-        const auto points = parsePoints(pieces, 1);
-        if (!points || points->size() < 2) {
-            return std::nullopt;
-        }
-        return ShapePath{static_cast<float>(width), *points};
+        return ShapePath{static_cast<float>(*width), *points};
     }
-    return std::nullopt;
+    return wrongForm(fault);
 }
 
 }  // namespace qor_editor

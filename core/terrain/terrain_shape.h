@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/gamedata/number_grammar.h"
 #include "core/terrain/tool_states.h"
 
 namespace qor_editor {
@@ -54,8 +55,15 @@ struct TerrainShapeParser {
     // Comma-separated numbers, each of magnitude at most 81920; empty when
     // any piece fails (an empty text or an empty piece too).
     static std::optional<std::vector<double>> parseNumbers(std::string_view text);
+    // The same; `fault` tells a number past 81920 (or past a double) from a
+    // text of the wrong form, which wins.
+    static std::optional<std::vector<double>> parseNumbers(std::string_view text,
+                                                           commands::NumberFault& fault);
+    // Exactly two numbers "x,y" of parseNumbers.
+    static std::optional<PolygonPoint> parsePoint(std::string_view text, commands::NumberFault& fault);
     // One shape argument: kind, colon, body; case-sensitive, no spaces.
     static std::optional<TerrainShape> parse(std::string_view text);
+    static std::optional<TerrainShape> parse(std::string_view text, commands::NumberFault& fault);
 };
 
 }  // namespace qor_editor

@@ -28,9 +28,10 @@ Parsed parsePaint(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 2 || arguments[1].empty()) {
         return commands::missing(word, "shape and texture class");
     }
-    auto shape = TerrainShapeParser::parse(arguments[0]);
+    commands::NumberFault fault = commands::NumberFault::none;
+    auto shape = TerrainShapeParser::parse(arguments[0], fault);
     if (!shape) {
-        return commands::badArgument(word, kShapeReason);
+        return commands::numberRefusal(word, fault, kShapeReason);
     }
     const std::string blend = arguments.rest(2);
     if (!blend.empty() && blend != "auto" && blend != "none") {
@@ -44,9 +45,10 @@ Parsed parseFill(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 2 || arguments[1].empty()) {
         return commands::missing(word, "point (x,y) and texture class");
     }
-    const auto point = TextureCommandParser::parsePoint(arguments[0]);
+    commands::NumberFault fault = commands::NumberFault::none;
+    const auto point = TextureCommandParser::parsePoint(arguments[0], fault);
     if (!point) {
-        return commands::badArgument(word, kPointReason);
+        return commands::numberRefusal(word, fault, kPointReason);
     }
     const std::string last = arguments.rest(2);
     if (!last.empty() && last != "replace" && last != "none") {
@@ -57,8 +59,8 @@ Parsed parseFill(std::string_view word, const CommandArguments& arguments) {
 }
 
 // The whole argument text is the point, so an extra argument makes it fail.
-std::optional<PolygonPoint> wholePoint(const CommandArguments& arguments) {
-    return TextureCommandParser::parsePoint(arguments.rest(0));
+std::optional<PolygonPoint> wholePoint(const CommandArguments& arguments, commands::NumberFault& fault) {
+    return TextureCommandParser::parsePoint(arguments.rest(0), fault);
 }
 
 }  // namespace
@@ -82,11 +84,13 @@ std::optional<TextureTool> TextureCommandParser::textureToolNamed(std::string_vi
 }
 
 std::optional<PolygonPoint> TextureCommandParser::parsePoint(std::string_view text) {
-    const auto numbers = TerrainShapeParser::parseNumbers(text);
-    if (!numbers || numbers->size() != 2) {
-        return std::nullopt;
-    }
-    return PolygonPoint{static_cast<float>((*numbers)[0]), static_cast<float>((*numbers)[1])};
+    commands::NumberFault fault = commands::NumberFault::none;
+    return parsePoint(text, fault);
+}
+
+std::optional<PolygonPoint> TextureCommandParser::parsePoint(std::string_view text,
+                                                             commands::NumberFault& fault) {
+    return TerrainShapeParser::parsePoint(text, fault);
 }
 
 bool TextureCommandParser::handles(std::string_view word, const CommandArguments& arguments) {
@@ -122,16 +126,18 @@ std::variant<TextureCommand, commands::Error> TextureCommandParser::parse(std::s
         return parseFill(word, arguments);
     }
     if (word == "terrain.blend") {
-        const auto point = wholePoint(arguments);
+        commands::NumberFault fault = commands::NumberFault::none;
+        const auto point = wholePoint(arguments, fault);
         if (!point) {
-            return commands::badArgument(word, kPointReason);
+            return commands::numberRefusal(word, fault, kPointReason);
         }
         return BlendTextureEdges{*point};
     }
     if (word == "terrain.cliff_texture") {
-        const auto point = wholePoint(arguments);
+        commands::NumberFault fault = commands::NumberFault::none;
+        const auto point = wholePoint(arguments, fault);
         if (!point) {
-            return commands::badArgument(word, kPointReason);
+            return commands::numberRefusal(word, fault, kPointReason);
         }
         return AdjustCliffTexture{*point};
     }

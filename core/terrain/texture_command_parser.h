@@ -22,6 +22,8 @@ struct TextureCommandParser {
     static std::optional<TextureTool> textureToolNamed(std::string_view text);
     // Exactly two numbers "x,y", each of magnitude at most 81920.
     static std::optional<PolygonPoint> parsePoint(std::string_view text);
+    // The same; `fault` tells a number past 81920 from a text of the wrong form.
+    static std::optional<PolygonPoint> parsePoint(std::string_view text, commands::NumberFault& fault);
 };
 
 }  // namespace qor_editor

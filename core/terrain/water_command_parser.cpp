@@ -18,15 +18,6 @@ constexpr std::string_view kHeightReason = "a height is a number of world units 
 constexpr std::string_view kOutlineReason =
     "the outline is polygon:x,y;x,y;x,y... or rect:x0,y0,x1,y1 (world units)";
 
-// Keeps the first fault seen, except that no number outweighs a number
-// out of range: the text's form is told first.
-void noteFault(CoordinateFault& kept, CoordinateFault found) {
-    if (found == CoordinateFault::notANumber || kept == CoordinateFault::none) {
-        kept = found;
-    }
-}
-
-
 Parsed parseArea(std::string_view word, const CommandArguments& arguments) {
     if (arguments.size() < 3) {
         return commands::missing(word, "name, height and outline (polygon:x,y;x,y;x,y or rect:x0,y0,x1,y1)");
@@ -38,11 +29,10 @@ Parsed parseArea(std::string_view word, const CommandArguments& arguments) {
     if (!height) {
         return commands::badArgument(word, kHeightReason);
     }
-    CoordinateFault fault = CoordinateFault::none;
+    commands::NumberFault fault = commands::NumberFault::none;
     auto outline = WaterCommandParser::parseOutline(arguments.rest(2), fault);
     if (!outline) {
-        return commands::badArgument(word,
-                                     fault == CoordinateFault::outOfRange ? kAreaCoordinateReason : kOutlineReason);
+        return areaCoordinateRefusal(word, fault, kOutlineReason);
     }
     return SetWaterArea{std::string(arguments[0]), *height, std::move(*outline)};
 }
@@ -54,11 +44,10 @@ Parsed parseFill(std::string_view word, const CommandArguments& arguments) {
     if (auto refused = areaNameRefusal(word, arguments[0])) {
         return *refused;
     }
-    CoordinateFault fault = CoordinateFault::none;
+    commands::NumberFault fault = commands::NumberFault::none;
     const auto point = WaterCommandParser::parsePoint(arguments[1], fault);
     if (!point) {
-        return commands::badArgument(word, fault == CoordinateFault::outOfRange ? kAreaCoordinateReason
-                                                                                 : "the point is x,y (world units)");
+        return areaCoordinateRefusal(word, fault, "the point is x,y (world units)");
     }
     const auto height = WaterCommandParser::parseHeight(arguments[2]);
     if (!height) {
@@ -103,23 +92,23 @@ std::optional<float> WaterCommandParser::parseHeight(std::string_view text) {
 }
 
 std::optional<PolygonPoint> WaterCommandParser::parsePoint(std::string_view text) {
-    CoordinateFault fault = CoordinateFault::none;
+    commands::NumberFault fault = commands::NumberFault::none;
     return parsePoint(text, fault);
 }
 
-std::optional<PolygonPoint> WaterCommandParser::parsePoint(std::string_view text, CoordinateFault& fault) {
-    fault = CoordinateFault::none;
+std::optional<PolygonPoint> WaterCommandParser::parsePoint(std::string_view text,
+                                                           commands::NumberFault& fault) {
+    fault = commands::NumberFault::none;
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos) {
-        fault = CoordinateFault::notANumber;
+        fault = commands::NumberFault::notANumber;
         return std::nullopt;
     }
-    CoordinateFault xFault = CoordinateFault::none;
-    CoordinateFault yFault = CoordinateFault::none;
+    commands::NumberFault xFault = commands::NumberFault::none;
+    commands::NumberFault yFault = commands::NumberFault::none;
     const auto x = parseAreaCoordinate(text.substr(0, comma), xFault);
     const auto y = parseAreaCoordinate(text.substr(comma + 1), yFault);
-    noteFault(fault, xFault);
-    noteFault(fault, yFault);
+    fault = commands::worse(xFault, yFault);
     if (!x || !y) {
         return std::nullopt;
     }
@@ -127,13 +116,13 @@ std::optional<PolygonPoint> WaterCommandParser::parsePoint(std::string_view text
 }
 
 std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::string_view text) {
-    CoordinateFault fault = CoordinateFault::none;
+    commands::NumberFault fault = commands::NumberFault::none;
     return parseOutline(text, fault);
 }
 
 std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::string_view text,
-                                                                          CoordinateFault& fault) {
-    fault = CoordinateFault::none;
+                                                                          commands::NumberFault& fault) {
+    fault = commands::NumberFault::none;
     constexpr std::string_view kRect = "rect:";
     constexpr std::string_view kPolygon = "polygon:";
     if (text.starts_with(kRect)) {
@@ -143,14 +132,14 @@ std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::s
             const std::size_t comma = body.find(',');
             const std::string_view piece = i < 3 ? body.substr(0, comma) : body;
             if (i < 3 && comma == std::string_view::npos) {
-                fault = CoordinateFault::notANumber;
+                fault = commands::NumberFault::notANumber;
                 return std::nullopt;
             }
             // A fifth number leaves a comma in the last piece, which is no number.
-            CoordinateFault found = CoordinateFault::none;
+            commands::NumberFault found = commands::NumberFault::none;
             const auto value = parseAreaCoordinate(piece, found);
-            noteFault(fault, found);
-            if (found == CoordinateFault::notANumber) {
+            fault = commands::worse(fault, found);
+            if (found == commands::NumberFault::notANumber) {
                 return std::nullopt;
             }
             values[i] = value.value_or(0);
@@ -158,11 +147,11 @@ std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::s
                 body = body.substr(comma + 1);
             }
         }
-        if (fault != CoordinateFault::none) {
+        if (fault != commands::NumberFault::none) {
             return std::nullopt;
         }
         if (values[0] == values[2] || values[1] == values[3]) {
-            fault = CoordinateFault::notANumber;  // no inside: a form fault, not a range one
+            fault = commands::NumberFault::notANumber;  // no inside: a form fault, not a range one
             return std::nullopt;
         }
         const float x0 = std::min(values[0], values[2]);
@@ -178,10 +167,10 @@ std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::s
             const std::size_t semicolon = body.find(';');
             const std::string_view piece = body.substr(0, semicolon);
             if (!piece.empty()) {
-                CoordinateFault found = CoordinateFault::none;
+                commands::NumberFault found = commands::NumberFault::none;
                 const auto point = parsePoint(piece, found);
-                noteFault(fault, found);
-                if (found == CoordinateFault::notANumber) {
+                fault = commands::worse(fault, found);
+                if (found == commands::NumberFault::notANumber) {
                     return std::nullopt;
                 }
                 if (point) {
@@ -193,12 +182,12 @@ std::optional<std::vector<PolygonPoint>> WaterCommandParser::parseOutline(std::s
             }
             body = body.substr(semicolon + 1);
         }
-        if (fault != CoordinateFault::none) {
+        if (fault != commands::NumberFault::none) {
             return std::nullopt;
         }
         return points;
     }
-    fault = CoordinateFault::notANumber;
+    fault = commands::NumberFault::notANumber;
     return std::nullopt;
 }
 

@@ -22,8 +22,9 @@ public:
     static std::optional<std::vector<PolygonPoint>> parseOutline(std::string_view text);
     // The same; `fault` tells a text of the wrong form from a coordinate the
     // map file cannot hold (the form is told first).
-    static std::optional<PolygonPoint> parsePoint(std::string_view text, CoordinateFault& fault);
-    static std::optional<std::vector<PolygonPoint>> parseOutline(std::string_view text, CoordinateFault& fault);
+    static std::optional<PolygonPoint> parsePoint(std::string_view text, commands::NumberFault& fault);
+    static std::optional<std::vector<PolygonPoint>> parseOutline(std::string_view text,
+                                                                 commands::NumberFault& fault);
     static std::optional<float> parseHeight(std::string_view text);
 };
 

@@ -60,10 +60,12 @@ Result parseSetField(std::string_view word, const CommandArguments& args) {
     if (field == "display_name") {
         return layer(SetDisplayName{std::move(object), text(value)});
     }
-    auto [number, ok] = parseNumber(value);
-    if (!ok) {
-        return notANumber(word);
+    NumberFault fault = NumberFault::none;
+    const auto read = readFloat(value, fault);
+    if (!read) {
+        return numberRefusal(word, fault);
     }
+    const float number = *read;
     if (field == "build_cost") {
         std::optional<std::int32_t> cost = parseInteger<std::int32_t>(value);
         if (!cost || *cost < 0 || *cost > 65535) {
@@ -75,19 +77,19 @@ Result parseSetField(std::string_view word, const CommandArguments& args) {
         if (number < 0) {
             return badArgumentText("BuildTime is 0 seconds or more");
         }
-        return layer(SetBuildTime{std::move(object), static_cast<float>(number)});
+        return layer(SetBuildTime{std::move(object), number});
     }
     if (field == "max_health") {
         if (number <= 0) {
             return badArgumentText("Health is a number above 0");
         }
-        return layer(SetMaxHealth{std::move(object), static_cast<float>(number)});
+        return layer(SetMaxHealth{std::move(object), number});
     }
     if (field == "scale") {
         if (number <= 0) {
             return badArgumentText("Scale is a number above 0");
         }
-        return layer(SetScale{std::move(object), static_cast<float>(number)});
+        return layer(SetScale{std::move(object), number});
     }
     return badArgumentText(text(word) + ": unknown field " + text(field));
 }
@@ -102,11 +104,12 @@ Result parseCameo(std::string_view word, const CommandArguments& args) {
         if (argument.empty()) {
             break;
         }
-        auto [number, ok] = parseNumber(argument);
-        if (!ok) {
-            return notANumber(word);
+        NumberFault fault = NumberFault::none;
+        const auto number = readFloat(argument, fault);
+        if (!number) {
+            return numberRefusal(word, fault);
         }
-        *targets[i] = static_cast<float>(number);
+        *targets[i] = *number;
     }
     if (cameo.zoom <= 0.0f) {
         return badArgumentText("Zoom is a number above 0");
@@ -127,11 +130,15 @@ Result parseTint(std::string_view word, const CommandArguments& args) {
     }
     float values[3] = {};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto [number, ok] = parseNumber(args[i + 1]);
-        if (!ok || number < 0) {
+        NumberFault fault = NumberFault::none;
+        const auto number = readFloat(args[i + 1], fault);
+        if (fault == NumberFault::outOfRange) {
+            return outOfRange(word);
+        }
+        if (!number || *number < 0) {
             return badArgumentText("A color multiplier is 0 or more");
         }
-        values[i] = static_cast<float>(number);
+        values[i] = *number;
     }
     return layer(SetTint{text(args[0]), values[0], values[1], values[2]});
 }
@@ -151,14 +158,15 @@ Result parseDamage(std::string_view word, const CommandArguments& args) {
     } else {
         return badArgumentText("The weapon slot is PRIMARY, SECONDARY or TERTIARY");
     }
-    auto [damage, ok] = parseNumber(args[2]);
-    if (!ok) {
-        return notANumber(word);
+    NumberFault fault = NumberFault::none;
+    const auto damage = readFloat(args[2], fault);
+    if (!damage) {
+        return numberRefusal(word, fault);
     }
-    if (damage < 0) {
+    if (*damage < 0) {
         return badArgumentText("Damage is 0 or more");
     }
-    return layer(SetWeaponDamage{text(args[0]), slot, static_cast<float>(damage)});
+    return layer(SetWeaponDamage{text(args[0]), slot, *damage});
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "core/editor/commands/map_edit_parser.h"
 
-#include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <string>
 #include <utility>
@@ -20,51 +18,10 @@ Result made(MapEdit edit) { return Command{std::move(edit)}; }
 
 std::string asText(std::string_view view) { return std::string(view); }
 
-// A number that a float holds: a double beyond the float range would turn
-// into an infinity in the map (and the conversion itself is undefined).
-std::optional<float> parseFloat(std::string_view text, CoordinateFault& fault) {
-    const auto [value, ok] = parseNumber(text);
-    if (!ok) {
-        fault = numberOutOfRange(text) ? CoordinateFault::outOfRange : CoordinateFault::notANumber;
-        return std::nullopt;
-    }
-    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-        fault = CoordinateFault::outOfRange;
-        return std::nullopt;
-    }
-    fault = CoordinateFault::none;
-    return static_cast<float>(value);
-}
-
-std::optional<float> parseFloat(std::string_view text) {
-    CoordinateFault fault = CoordinateFault::none;
-    return parseFloat(text, fault);
-}
-
-std::optional<double> parseDouble(std::string_view text, CoordinateFault& fault) {
-    const auto [value, ok] = parseNumber(text);
-    if (!ok) {
-        fault = numberOutOfRange(text) ? CoordinateFault::outOfRange : CoordinateFault::notANumber;
-        return std::nullopt;
-    }
-    fault = CoordinateFault::none;
-    return value;
-}
-
-// A number refused as the word's: past what its field holds, or no number.
-// The first argument that is no number at all decides over one out of range.
-Error numberRefusal(std::string_view word, std::initializer_list<CoordinateFault> faults) {
-    for (CoordinateFault fault : faults) {
-        if (fault == CoordinateFault::notANumber) {
-            return notANumber(word);
-        }
-    }
-    for (CoordinateFault fault : faults) {
-        if (fault == CoordinateFault::outOfRange) {
-            return outOfRange(word);
-        }
-    }
-    return notANumber(word);
+// An angle in degrees turns objects whose angle the map keeps as a float:
+// one a float cannot hold is past the field's range, as map.rotate's is.
+std::optional<double> readAngle(std::string_view text, NumberFault& fault) {
+    return readNumber(text, fault, static_cast<double>(std::numeric_limits<float>::max()));
 }
 
 // Splits at "," and hands every non-empty item to `take`; stops at the
@@ -86,56 +43,57 @@ bool eachItem(std::string_view text, Take take) {
     return true;
 }
 
-Error pickRadiusError(std::string_view word) {
-    return fail(asText(kBadArgument), asText(word) + ": the pick radius is a number from 0");
-}
-
 // An empty radius is the default; a given one is a number from 0.
-std::optional<float> pickRadius(std::string_view text) {
+std::variant<float, Error> pickRadius(std::string_view word, std::string_view text) {
     if (text.empty()) {
         return kDefaultPickRadius;
     }
-    auto radius = parseFloat(text);
+    NumberFault fault = NumberFault::none;
+    auto radius = readFloat(text, fault);
     if (!radius || *radius < 0) {
-        return std::nullopt;
+        return numberRefusal(word, fault, "the pick radius is a number from 0");
     }
-    return radius;
+    return *radius;
+}
+
+Error idsRefusal(std::string_view word, NumberFault fault) {
+    return numberRefusal(word, fault, "not a list of object ids");
 }
 
 Result parsePress(std::string_view word, const CommandArguments& args) {
     Press press;
-    CoordinateFault fault = CoordinateFault::none;
+    NumberFault fault = NumberFault::none;
     if (!parsePoint(args[0], args[1], press.point, fault)) {
-        return numberRefusal(word, {fault});
+        return numberRefusal(word, fault);
     }
     if (!parseModifiers(args[2], press.modifiers)) {
         return fail(asText(kBadArgument), asText(word) + ": unknown modifier in \"" + asText(args[2]) + "\"");
     }
-    if (!parseIds(args[3], press.ids)) {
-        return badIds(word);
+    if (NumberFault idFault = NumberFault::none; !parseIds(args[3], press.ids, idFault)) {
+        return idsRefusal(word, idFault);
     }
-    auto radius = pickRadius(args[4]);
-    if (!radius) {
-        return pickRadiusError(word);
+    auto radius = pickRadius(word, args[4]);
+    if (auto* refused = std::get_if<Error>(&radius)) {
+        return std::move(*refused);
     }
-    press.pickRadius = *radius;
+    press.pickRadius = std::get<float>(radius);
     return made(std::move(press));
 }
 
 Result parseRightClick(std::string_view word, const CommandArguments& args) {
     RightClick click;
-    CoordinateFault fault = CoordinateFault::none;
+    NumberFault fault = NumberFault::none;
     if (!parsePoint(args[0], args[1], click.point, fault)) {
-        return numberRefusal(word, {fault});
+        return numberRefusal(word, fault);
     }
-    if (!parseIds(args[2], click.ids)) {
-        return badIds(word);
+    if (NumberFault idFault = NumberFault::none; !parseIds(args[2], click.ids, idFault)) {
+        return idsRefusal(word, idFault);
     }
-    auto radius = pickRadius(args[3]);
-    if (!radius) {
-        return pickRadiusError(word);
+    auto radius = pickRadius(word, args[3]);
+    if (auto* refused = std::get_if<Error>(&radius)) {
+        return std::move(*refused);
     }
-    click.pickRadius = *radius;
+    click.pickRadius = std::get<float>(radius);
     return made(std::move(click));
 }
 
@@ -144,14 +102,14 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
         if (args.size() < 5 || args[0].empty()) {
             return missing(word);
         }
-        CoordinateFault xFault = CoordinateFault::none;
-        CoordinateFault yFault = CoordinateFault::none;
-        CoordinateFault angleFault = CoordinateFault::none;
-        auto x = parseFloat(args[1], xFault);
-        auto y = parseFloat(args[2], yFault);
-        auto angle = parseFloat(args[3], angleFault);
+        NumberFault xFault = NumberFault::none;
+        NumberFault yFault = NumberFault::none;
+        NumberFault angleFault = NumberFault::none;
+        auto x = readFloat(args[1], xFault);
+        auto y = readFloat(args[2], yFault);
+        auto angle = readFloat(args[3], angleFault);
         if (!x || !y || !angle) {
-            return numberRefusal(word, {xFault, yFault, angleFault});
+            return numberRefusal(word, worse(xFault, worse(yFault, angleFault)));
         }
         return made(PlaceObject{asText(args[0]), *x, *y, *angle, asText(args[4])});
     }
@@ -159,16 +117,14 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
         if (args.size() < 3 || args[0].empty()) {
             return missing(word);
         }
-        auto id = parseInteger<int64_t>(args[0]);
-        CoordinateFault xFault = CoordinateFault::none;
-        CoordinateFault yFault = CoordinateFault::none;
-        auto x = parseFloat(args[1], xFault);
-        auto y = parseFloat(args[2], yFault);
-        if (!id) {
-            return notANumber(word);
-        }
-        if (!x || !y) {
-            return numberRefusal(word, {xFault, yFault});
+        NumberFault idFault = NumberFault::none;
+        NumberFault xFault = NumberFault::none;
+        NumberFault yFault = NumberFault::none;
+        auto id = readInteger<int64_t>(args[0], idFault);
+        auto x = readFloat(args[1], xFault);
+        auto y = readFloat(args[2], yFault);
+        if (!id || !x || !y) {
+            return numberRefusal(word, worse(idFault, worse(xFault, yFault)));
         }
         return made(MoveObject{*id, *x, *y});
     }
@@ -176,14 +132,12 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
         if (args.size() < 2 || args[0].empty()) {
             return missing(word);
         }
-        auto id = parseInteger<int64_t>(args[0]);
-        CoordinateFault fault = CoordinateFault::none;
-        auto angle = parseFloat(args[1], fault);
-        if (!id) {
-            return notANumber(word);
-        }
-        if (!angle) {
-            return numberRefusal(word, {fault});
+        NumberFault idFault = NumberFault::none;
+        NumberFault fault = NumberFault::none;
+        auto id = readInteger<int64_t>(args[0], idFault);
+        auto angle = readFloat(args[1], fault);
+        if (!id || !angle) {
+            return numberRefusal(word, worse(idFault, fault));
         }
         return made(RotateObject{*id, *angle});
     }
@@ -191,9 +145,10 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
     if (args[0].empty()) {
         return missing(word);
     }
-    auto id = parseInteger<int64_t>(args[0]);
+    NumberFault fault = NumberFault::none;
+    auto id = readInteger<int64_t>(args[0], fault);
     if (!id) {
-        return notANumber(word);
+        return numberRefusal(word, fault);
     }
     return made(DeleteObject{*id});
 }
@@ -201,14 +156,14 @@ Result parseSingleObject(std::string_view word, const CommandArguments& args) {
 // The words whose one argument is a required number.
 template <class Edit, class Value>
 Result oneNumber(std::string_view word, std::string_view text,
-                 std::optional<Value> (*parseValue)(std::string_view, CoordinateFault&)) {
+                 std::optional<Value> (*parseValue)(std::string_view, NumberFault&)) {
     if (text.empty()) {
         return missing(word);
     }
-    CoordinateFault fault = CoordinateFault::none;
+    NumberFault fault = NumberFault::none;
     auto value = parseValue(text, fault);
     if (!value) {
-        return numberRefusal(word, {fault});
+        return numberRefusal(word, fault);
     }
     return made(Edit{*value});
 }
@@ -224,25 +179,23 @@ Result oneText(std::string_view word, std::string_view text) {
 }  // namespace
 
 bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoint>& point) {
-    CoordinateFault fault = CoordinateFault::none;
+    NumberFault fault = NumberFault::none;
     return parsePoint(x, y, point, fault);
 }
 
 bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoint>& point,
-                CoordinateFault& fault) {
+                NumberFault& fault) {
     point.reset();
-    fault = CoordinateFault::none;
+    fault = NumberFault::none;
     if (x.empty() && y.empty()) {
         return true;
     }
-    CoordinateFault xFault = CoordinateFault::none;
-    CoordinateFault yFault = CoordinateFault::none;
-    auto px = parseFloat(x, xFault);
-    auto py = parseFloat(y, yFault);
+    NumberFault xFault = NumberFault::none;
+    NumberFault yFault = NumberFault::none;
+    auto px = readFloat(x, xFault);
+    auto py = readFloat(y, yFault);
     if (!px || !py) {
-        fault = xFault == CoordinateFault::notANumber || yFault == CoordinateFault::notANumber
-                    ? CoordinateFault::notANumber
-                    : CoordinateFault::outOfRange;
+        fault = worse(xFault, yFault);
         return false;
     }
     point = PolygonPoint{*px, *py};
@@ -270,19 +223,31 @@ bool parseModifiers(std::string_view text, Modifiers& modifiers) {
 }
 
 bool parseIds(std::string_view text, std::vector<int64_t>& ids) {
+    NumberFault fault = NumberFault::none;
+    return parseIds(text, ids, fault);
+}
+
+bool parseIds(std::string_view text, std::vector<int64_t>& ids, NumberFault& fault) {
     std::vector<int64_t> parsed;
-    const bool ok = eachItem(text, [&](std::string_view item) {
-        auto id = parseInteger<int64_t>(item);
-        if (!id || *id < 1) {
-            return false;
+    fault = NumberFault::none;
+    // Every item is read, so one that is no id is told before one out of range.
+    eachItem(text, [&](std::string_view item) {
+        NumberFault found = NumberFault::none;
+        auto id = readInteger<int64_t>(item, found);
+        if (id && *id < 1) {
+            found = NumberFault::notANumber;
         }
-        parsed.push_back(*id);
+        fault = worse(fault, found);
+        if (id) {
+            parsed.push_back(*id);
+        }
         return true;
     });
-    if (ok) {
-        ids.insert(ids.end(), parsed.begin(), parsed.end());
+    if (fault != NumberFault::none) {
+        return false;
     }
-    return ok;
+    ids.insert(ids.end(), parsed.begin(), parsed.end());
+    return true;
 }
 
 std::variant<DictValue, Error> parseDictValue(std::string_view word, const CommandArguments& args) {
@@ -301,16 +266,19 @@ std::variant<DictValue, Error> parseDictValue(std::string_view word, const Comma
         } else {
             expected = "yes/no value";
         }
-    } else if (type == "int") {
-        if (auto number = parseInteger<int32_t>(text)) {
+    } else if (type == "int" || type == "real") {
+        NumberFault fault = NumberFault::none;
+        if (type == "int") {
+            if (auto number = readInteger<int32_t>(text, fault)) {
+                value.value = *number;
+            }
+        } else if (auto number = readFloat(text, fault)) {
             value.value = *number;
-        } else {
-            expected = "number";
         }
-    } else if (type == "real") {
-        if (auto number = parseFloat(text)) {
-            value.value = *number;
-        } else {
+        if (fault == NumberFault::outOfRange) {
+            return outOfRange(word);
+        }
+        if (fault != NumberFault::none) {
             expected = "number";
         }
     } else if (type == "string") {
@@ -375,9 +343,9 @@ std::variant<Command, Error> parseEdit(std::string_view word, const CommandArgum
     }
     if (word == "map.drag" || word == "edit.paste") {
         std::optional<PolygonPoint> point;
-        CoordinateFault fault = CoordinateFault::none;
+        NumberFault fault = NumberFault::none;
         if (!parsePoint(args[0], args[1], point, fault)) {
-            return numberRefusal(word, {fault});
+            return numberRefusal(word, fault);
         }
         if (word == "map.drag") {
             return made(Drag{point});
@@ -386,8 +354,8 @@ std::variant<Command, Error> parseEdit(std::string_view word, const CommandArgum
     }
     if (word == "map.release" || word == "selection.set") {
         std::vector<int64_t> ids;
-        if (!parseIds(args[0], ids)) {
-            return badIds(word);
+        if (NumberFault fault = NumberFault::none; !parseIds(args[0], ids, fault)) {
+            return idsRefusal(word, fault);
         }
         if (word == "map.release") {
             return made(Release{std::move(ids)});
@@ -398,7 +366,7 @@ std::variant<Command, Error> parseEdit(std::string_view word, const CommandArgum
         return made(DeleteSelection{});
     }
     if (word == "edit.rotate") {
-        return oneNumber<RotateSelection>(word, args[0], parseDouble);
+        return oneNumber<RotateSelection>(word, args[0], readAngle);
     }
     if (word == "edit.copy") {
         return made(Copy{});
@@ -428,7 +396,7 @@ std::variant<Command, Error> parseEdit(std::string_view word, const CommandArgum
         return oneText<SetPlacementOwner>(word, args[0]);
     }
     if (word == "placement.angle") {
-        return oneNumber<SetPlacementAngle>(word, args[0], parseDouble);
+        return oneNumber<SetPlacementAngle>(word, args[0], readAngle);
     }
     if (word == "placement.pick") {
         return made(ShowPicker{});
@@ -443,10 +411,10 @@ std::variant<Command, Error> parseEdit(std::string_view word, const CommandArgum
         return oneText<SetOwner>(word, args[0]);
     }
     if (word == "selection.height") {
-        return oneNumber<SetHeight>(word, args[0], parseFloat);
+        return oneNumber<SetHeight>(word, args[0], readFloat);
     }
     if (word == "selection.angle") {
-        return oneNumber<SetAngle>(word, args[0], parseDouble);
+        return oneNumber<SetAngle>(word, args[0], readAngle);
     }
     if (word == "selection.unset") {
         return oneText<UnsetProperty>(word, args[0]);

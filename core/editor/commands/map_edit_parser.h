@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/editor/commands/command.h"
-#include "core/terrain/area_limits.h"
 #include "core/terrain/command_arguments.h"
 
 namespace qor_editor::commands {
@@ -29,12 +28,15 @@ bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoi
 // The same, saying why it is false: a text that is no number, or only a
 // number too large for a float (1e308).
 bool parsePoint(std::string_view x, std::string_view y, std::optional<PolygonPoint>& point,
-                CoordinateFault& fault);
+                NumberFault& fault);
 // Comma-separated "shift", "alt", "cmd"; empty items are skipped. False on
 // any other item.
 bool parseModifiers(std::string_view text, Modifiers& modifiers);
 // Comma-separated object ids of at least 1, appended in order; empty items
 // are skipped, duplicates kept.
 bool parseIds(std::string_view text, std::vector<int64_t>& ids);
+// The same, saying why it is false: an item that is no id of at least 1, or
+// only a whole number past 64 bits.
+bool parseIds(std::string_view text, std::vector<int64_t>& ids, NumberFault& fault);
 
 }  // namespace qor_editor::commands

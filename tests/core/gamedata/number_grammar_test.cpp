@@ -85,4 +85,60 @@ TEST(NumberGrammar, IntegersOfEachWidth) {
     EXPECT_EQ(parseInteger<uint16_t>("-0"), std::nullopt);
 }
 
+// What a field is given: a value, text that is no number, or a number past
+// what the field holds, read alike for integers and reals of each width.
+TEST(NumberGrammar, AFieldTellsANumberPastItsRangeFromTextThatIsNoNumber) {
+    using qor_editor::commands::NumberFault;
+    using qor_editor::commands::readFloat;
+    using qor_editor::commands::readInteger;
+    using qor_editor::commands::readNumber;
+    struct Row {
+        const char* field;
+        const char* text;
+        NumberFault fault;
+    };
+    const Row rows[] = {
+        {"int32", "2147483647", NumberFault::none},
+        {"int32", "2147483648", NumberFault::outOfRange},
+        {"int32", "-99999999999999999999", NumberFault::outOfRange},
+        {"int32", "+2147483648", NumberFault::outOfRange},
+        {"int32", "7.0", NumberFault::notANumber},
+        {"int32", "1e10", NumberFault::notANumber},
+        {"int32", "2147483648x", NumberFault::notANumber},
+        {"int32", "-", NumberFault::notANumber},
+        {"uint16", "65536", NumberFault::outOfRange},
+        {"uint16", "-1", NumberFault::outOfRange},
+        {"uint16", "-x", NumberFault::notANumber},
+        {"uint16", "-", NumberFault::notANumber},
+        {"int64", "9223372036854775808", NumberFault::outOfRange},
+        {"float", "3.4e38", NumberFault::none},
+        {"float", "1e39", NumberFault::outOfRange},
+        {"float", "-1e39", NumberFault::outOfRange},
+        {"float", "1e400", NumberFault::outOfRange},
+        {"float", "1e39x", NumberFault::notANumber},
+        {"81920", "81920", NumberFault::none},
+        {"81920", "-81920.5", NumberFault::outOfRange},
+        {"81920", "1e309", NumberFault::outOfRange},
+        {"81920", "", NumberFault::notANumber},
+    };
+    for (const Row& row : rows) {
+        const std::string field = row.field;
+        NumberFault fault = NumberFault::none;
+        bool given = false;
+        if (field == "int32") {
+            given = readInteger<int32_t>(row.text, fault).has_value();
+        } else if (field == "uint16") {
+            given = readInteger<uint16_t>(row.text, fault).has_value();
+        } else if (field == "int64") {
+            given = readInteger<int64_t>(row.text, fault).has_value();
+        } else if (field == "float") {
+            given = readFloat(row.text, fault).has_value();
+        } else {
+            given = readNumber(row.text, fault, 81920).has_value();
+        }
+        EXPECT_EQ(fault, row.fault) << row.field << " \"" << row.text << "\"";
+        EXPECT_EQ(given, row.fault == NumberFault::none) << row.field << " \"" << row.text << "\"";
+    }
+}
+
 }  // namespace

@@ -126,7 +126,7 @@ TEST(NewMapCommandParser, RefusalsCarryTheirCodeAndExactMessage) {
         {"width with a point", withArgument(goodArguments, 1, "100.0"), bad, sizes},
         {"width with plus", withArgument(goodArguments, 1, "+100"), bad, sizes},
         {"width blank", withArgument(goodArguments, 1, " 100"), bad, sizes},
-        {"width past 32 bits", withArgument(goodArguments, 1, "4294967396"), bad, sizes},
+        {"width past 32 bits", withArgument(goodArguments, 1, "4294967396"), bad, "map.new: out of range"},
         {"width 965 with border 30",
          {"A", "965", "10", "30", "0", "T", "2"},
          bad,

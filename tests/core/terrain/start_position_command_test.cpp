@@ -58,7 +58,7 @@ TEST(StartPositionCommandParser, LinesGiveRecordsOrRefusals) {
         {"map.start", {"1", "1,2,3"}, std::nullopt, bad, kPointBad.c_str()},
         {"map.start", {"1", "1 ,2"}, std::nullopt, bad, kPointBad.c_str()},
         {"map.start", {"1", "nan,2"}, std::nullopt, bad, kPointBad.c_str()},
-        {"map.start", {"1", "1e300,2"}, std::nullopt, bad, kPointBad.c_str()},
+        {"map.start", {"1", "1e300,2"}, std::nullopt, bad, "map.start: out of range"},
     };
     for (const Row& row : rows) {
         std::string label = std::string(row.word);

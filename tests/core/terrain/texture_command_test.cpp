@@ -170,7 +170,7 @@ TEST(TextureCommandParser, RefusalsCarryTheirCodeAndExactMessage) {
         {"terrain.fill", {"1", "A"}, bad, "terrain.fill: " + point},
         {"terrain.fill", {"1,", "A"}, bad, "terrain.fill: " + point},
         {"terrain.fill", {"1, 2", "A"}, bad, "terrain.fill: " + point},
-        {"terrain.fill", {"81920.5,0", "A"}, bad, "terrain.fill: " + point},
+        {"terrain.fill", {"81920.5,0", "A"}, bad, "terrain.fill: out of range"},
         {"terrain.fill", {"nan,0", "A"}, bad, "terrain.fill: " + point},
         {"terrain.fill", {"1,2,3", "A", "bogus"}, bad, "terrain.fill: " + point},
         {"terrain.fill", {"1,2", "A", "bogus"}, bad, "terrain.fill: " + replaceReason},
