@@ -114,6 +114,12 @@ const std::vector<Drag>& drags() {
          row(230, -15, 195),
          "",
          ""},
+        // Far enough that the way's cut must be taken from its near end.
+        {"back from as far off as a float goes",
+         {"map.drag\t-1e30\t130", "map.drag\t200\t230"},
+         row(230, -15, 195),
+         "",
+         ""},
     };
     return rows;
 }
