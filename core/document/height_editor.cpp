@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/document/map_document.h"
+#include "core/terrain/brush_sweep.h"
 #include "core/terrain/cliff_bits.h"
 #include "core/terrain/terrain_error.h"
 #include "core/terrain/terrain_math.h"
@@ -20,6 +21,47 @@ namespace {
 constexpr int64_t kRepeatMilliseconds = 60;
 
 const MapTerrain& terrainOf(const MapDocument& document) { return document.file.terrain; }
+
+using Centre = std::pair<int32_t, int32_t>;
+
+// The centre a drag point takes its brush to. A Plateau stroke's drag to a
+// point too far off for a centre of its own heads for the last centre on
+// the way there, so the stretch up to the edge is still swept.
+bool dragCentre(const MapTerrain& terrain, const HeightToolState& state, const HeightStroke& stroke,
+                const PolygonPoint& point, int32_t& cx, int32_t& cy) {
+    if (BrushFalloff::pointedIndex(terrain, point, state.width, cx, cy)) {
+        return true;
+    }
+    if (stroke.tool != HeightTool::plateau || !stroke.lastX || !stroke.lastY) {
+        return false;
+    }
+    PolygonPoint from{static_cast<float>((double{*stroke.lastX} - terrain.border) * sampleSpacing),
+                      static_cast<float>((double{*stroke.lastY} - terrain.border) * sampleSpacing)};
+    PolygonPoint to = point;
+    return BrushSweep::clip(terrain, from, to) &&
+           BrushFalloff::pointedIndex(terrain, to, state.width, cx, cy);
+}
+
+// The centres an application goes through: Plateau also applies at every
+// centre sample between the last one and this, as mouse moves come tens of
+// world units apart, and applications only at them leave a scalloped band.
+// Going over a sample again changes nothing, so the band is level whatever
+// the mouse's speed.
+std::vector<Centre> strokeCentres(const HeightStroke& stroke, int32_t cx, int32_t cy) {
+    std::vector<Centre> centres;
+    if (stroke.tool == HeightTool::plateau && stroke.lastX && stroke.lastY) {
+        const int64_t dx = int64_t{cx} - *stroke.lastX;
+        const int64_t dy = int64_t{cy} - *stroke.lastY;
+        const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+        for (int64_t i = 1; i < steps; ++i) {
+            centres.emplace_back(
+                static_cast<int32_t>(*stroke.lastX + floorDivide(2 * dx * i + steps, 2 * steps)),
+                static_cast<int32_t>(*stroke.lastY + floorDivide(2 * dy * i + steps, 2 * steps)));
+        }
+    }
+    centres.emplace_back(cx, cy);
+    return centres;
+}
 
 std::string counted(int64_t count, std::string_view one) {
     std::string text = std::to_string(count) + " " + std::string(one);
@@ -121,10 +163,30 @@ bool HeightEditor::brushReaches(const MapDocument& document, const HeightToolSta
            HeightBrush::reaches(terrain, state, tool, cx, cy);
 }
 
+bool HeightEditor::dragReaches(const MapDocument& document, const HeightToolState& state,
+                               const HeightStroke& stroke, const PolygonPoint& point) {
+    if (brushReaches(document, state, stroke.tool, point)) {
+        return true;
+    }
+    const MapTerrain& terrain = terrainOf(document);
+    int32_t cx = 0;
+    int32_t cy = 0;
+    if (stroke.tool != HeightTool::plateau || !stroke.lastX || !stroke.lastY ||
+        !dragCentre(terrain, state, stroke, point, cx, cy)) {
+        return false;
+    }
+    for (const auto& [x, y] : strokeCentres(stroke, cx, cy)) {
+        if (HeightBrush::reaches(terrain, state, stroke.tool, x, y)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HeightEditor::applyBrush(MapDocument& document, const HeightToolState& state, HeightStroke& stroke,
                               const PolygonPoint& point, std::optional<int64_t> time) {
     const MapTerrain& terrain = terrainOf(document);
-    if (terrain.heights.empty() || !brushReaches(document, state, stroke.tool, point)) {
+    if (terrain.heights.empty() || !dragReaches(document, state, stroke, point)) {
         return false;
     }
     const bool repeats = stroke.tool == HeightTool::raise || stroke.tool == HeightTool::lower;
@@ -133,28 +195,14 @@ bool HeightEditor::applyBrush(MapDocument& document, const HeightToolState& stat
     }
     int32_t cx = 0;
     int32_t cy = 0;
-    BrushFalloff::pointedIndex(terrain, point, state.width, cx, cy);
+    dragCentre(terrain, state, stroke, point, cx, cy);
     if (stroke.tool == HeightTool::plateau && stroke.lastX == cx && stroke.lastY == cy) {
         return false;
     }
     if (time) {
         stroke.lastTime = time;
     }
-    // Plateau also applies at every centre sample between the last one and
-    // this: mouse moves come tens of world units apart, and applications only
-    // at them leave a scalloped band. Going over a sample again changes
-    // nothing, so the band is level whatever the mouse's speed.
-    std::vector<std::pair<int32_t, int32_t>> centres;
-    if (stroke.tool == HeightTool::plateau && stroke.lastX && stroke.lastY) {
-        const int64_t dx = int64_t{cx} - *stroke.lastX;
-        const int64_t dy = int64_t{cy} - *stroke.lastY;
-        const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
-        for (int64_t i = 1; i < steps; ++i) {
-            centres.emplace_back(static_cast<int32_t>(*stroke.lastX + floorDivide(2 * dx * i + steps, 2 * steps)),
-                                 static_cast<int32_t>(*stroke.lastY + floorDivide(2 * dy * i + steps, 2 * steps)));
-        }
-    }
-    centres.emplace_back(cx, cy);
+    const std::vector<Centre> centres = strokeCentres(stroke, cx, cy);
     TerrainRectangle rect = HeightBrush::reach(state, stroke.tool, centres.front().first, centres.front().second);
     for (const auto& [x, y] : centres) {
         const TerrainRectangle one = HeightBrush::reach(state, stroke.tool, x, y);

@@ -37,7 +37,13 @@ struct HeightEditor {
     // on the map; off it, when it gives a sample of the map weight.
     static bool brushReaches(const MapDocument& document, const HeightToolState& state, HeightTool tool,
                              const PolygonPoint& point);
-    // False when nothing was applied: no heights, a brush that reaches no
+    // Whether a drag to a world point reaches the map: its brush there does,
+    // or, for Plateau, which sweeps from the stroke's last centre, the brush
+    // anywhere on the way, so a drag that ends off the map levels the ground
+    // up to the edge.
+    static bool dragReaches(const MapDocument& document, const HeightToolState& state,
+                            const HeightStroke& stroke, const PolygonPoint& point);
+    // False when nothing was applied: no heights, a drag that reaches no
     // sample of the map, a Raise or Lower move less than 60 ms after the
     // last, or Plateau on the same centre again. A brush over the edge is
     // applied where it lies, on the part of it that covers the map.

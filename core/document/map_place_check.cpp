@@ -122,15 +122,20 @@ std::string MapEditor::pointerRefusal(const commands::Drag& drag) const {
     if (gesture == "ramp") {
         return offTheMapNote(document_->file.terrain, point.x, point.y);
     }
+    // A brush that sweeps from the last point is refused only when none of
+    // its way reaches the map: a drag that ends off it still paints up to
+    // the edge.
     if (gesture == "brush" && heightStroke_) {
-        return brushRefusal(
-            HeightEditor::brushReaches(*document_, state_.heights, heightStroke_->tool, point), point);
+        return brushRefusal(HeightEditor::dragReaches(*document_, state_.heights, *heightStroke_, point),
+                            point);
     }
     if (gesture == "paint" && textureStroke_) {
-        return brushRefusal(TextureEditor::brushReaches(*document_, state_.heights, point), point);
+        return brushRefusal(TextureEditor::dragReaches(*document_, state_.heights, *textureStroke_, point),
+                            point);
     }
     if (gesture == "passability" && passabilityStroke_) {
-        return brushRefusal(PassabilityEditor::brushReaches(*document_, state_.heights, point), point);
+        return brushRefusal(
+            PassabilityEditor::dragReaches(*document_, state_.heights, *passabilityStroke_, point), point);
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/document/map_document.h"
+#include "core/terrain/brush_sweep.h"
 #include "core/terrain/cliff_bits.h"
 #include "core/terrain/height_brush.h"
 #include "core/terrain/shape_distance.h"
@@ -66,16 +67,6 @@ std::string number(int64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     return std::string(digits, end);
-}
-
-float stepCoordinate(float from, float to, int64_t k, int64_t n) {
-    const float value = from + (to - from) * static_cast<float>(k) / static_cast<float>(n);
-    if (std::isfinite(value)) {
-        return value;
-    }
-    // Two far-apart floats overflow their difference; the same point in double stays finite.
-    const double exact = from + (double{to} - from) * static_cast<double>(k) / static_cast<double>(n);
-    return static_cast<float>(exact);
 }
 
 }  // namespace
@@ -178,54 +169,71 @@ bool PassabilityEditor::brushReaches(const MapDocument& document, const HeightTo
             PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy));
 }
 
+bool PassabilityEditor::dragReaches(const MapDocument& document, const HeightToolState& brush,
+                                    const PassabilityStroke& stroke, const PolygonPoint& point) {
+    if (brushReaches(document, brush, point)) {
+        return true;
+    }
+    if (!stroke.lastPoint) {
+        return false;
+    }
+    const MapTerrain& terrain = document.file.terrain;
+    bool reaches = false;
+    BrushSweep::forEachStep(
+        terrain, *stroke.lastPoint, point, kStepWorldUnits, kMostSteps, [&](const PolygonPoint& position) {
+            int32_t cx = 0;
+            int32_t cy = 0;
+            reaches = BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) &&
+                      PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy);
+            return !reaches;
+        });
+    return reaches;
+}
+
 bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState& brush,
                                    PassabilityStroke& stroke, const PolygonPoint& point) {
     const MapTerrain& terrain = document.file.terrain;
     if (terrain.cellCliffState.empty() || !std::isfinite(point.x) || !std::isfinite(point.y)) {
         return false;
     }
-    const PolygonPoint from = stroke.lastPoint.value_or(point);
-    const double length = std::hypot(double{point.x} - from.x, double{point.y} - from.y);
-    const double wantedSteps = std::ceil(length / kStepWorldUnits);
-    const auto n = static_cast<int64_t>(std::clamp(wantedSteps, 1.0, kMostSteps));
-
     bool changedAny = false;
     std::vector<Cell> collected;
-    for (int64_t k = 1; k <= n; ++k) {
-        const PolygonPoint position{stepCoordinate(from.x, point.x, k, n),
-                                    stepCoordinate(from.y, point.y, k, n)};
-        int32_t cx = 0;
-        int32_t cy = 0;
-        if (!BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) ||
-            !PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy)) {
-            continue;
-        }
-        if (stroke.lastX == cx && stroke.lastY == cy) {
-            continue;
-        }
-        stroke.lastX = cx;
-        stroke.lastY = cy;
-        collected.clear();
-        PaintBrush::forEachCell(terrain, brush.shape, brush.width, cx, cy, [&](int32_t x, int32_t y) {
-            if (CliffBits::cliffState(terrain, x, y) != wantedBit(terrain, stroke.mode, x, y)) {
-                collected.push_back(Cell{x, y});
+    BrushSweep::forEachStep(
+        terrain, stroke.lastPoint.value_or(point), point, kStepWorldUnits, kMostSteps,
+        [&](const PolygonPoint& position) {
+            int32_t cx = 0;
+            int32_t cy = 0;
+            if (!BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) ||
+                !PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy)) {
+                return true;
             }
-        });
-        if (collected.empty()) {
-            continue;
-        }
-        const int32_t x0 = cx - brush.width / 2;
-        const int32_t y0 = cy - brush.width / 2;
-        document.changeTerrain(
-            TerrainRectangle{x0, y0, x0 + brush.width, y0 + brush.width}, [&](MapTerrain& changed) {
-                for (const Cell& cell : collected) {
-                    const bool wasImpassable = CliffBits::cliffState(changed, cell.x, cell.y) == 1;
-                    CliffBits::setCliffState(changed, cell.x, cell.y, !wasImpassable);
-                    ++(wasImpassable ? stroke.madePassable : stroke.madeImpassable);
+            if (stroke.lastX == cx && stroke.lastY == cy) {
+                return true;
+            }
+            stroke.lastX = cx;
+            stroke.lastY = cy;
+            collected.clear();
+            PaintBrush::forEachCell(terrain, brush.shape, brush.width, cx, cy, [&](int32_t x, int32_t y) {
+                if (CliffBits::cliffState(terrain, x, y) != wantedBit(terrain, stroke.mode, x, y)) {
+                    collected.push_back(Cell{x, y});
                 }
             });
-        changedAny = true;
-    }
+            if (collected.empty()) {
+                return true;
+            }
+            const int32_t x0 = cx - brush.width / 2;
+            const int32_t y0 = cy - brush.width / 2;
+            document.changeTerrain(
+                TerrainRectangle{x0, y0, x0 + brush.width, y0 + brush.width}, [&](MapTerrain& changed) {
+                    for (const Cell& cell : collected) {
+                        const bool wasImpassable = CliffBits::cliffState(changed, cell.x, cell.y) == 1;
+                        CliffBits::setCliffState(changed, cell.x, cell.y, !wasImpassable);
+                        ++(wasImpassable ? stroke.madePassable : stroke.madeImpassable);
+                    }
+                });
+            changedAny = true;
+            return true;
+        });
     stroke.lastPoint = point;
     return changedAny;
 }

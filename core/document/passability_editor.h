@@ -32,6 +32,11 @@ struct PassabilityEditor {
     // map; off it, when it visits a cell of the height map.
     static bool brushReaches(const MapDocument& document, const HeightToolState& brush,
                              const PolygonPoint& point);
+    // Whether a drag to a world point reaches the map anywhere its brush
+    // sweeps from the stroke's last point: a drag that ends off the map
+    // still paints up to the edge.
+    static bool dragReaches(const MapDocument& document, const HeightToolState& brush,
+                            const PassabilityStroke& stroke, const PolygonPoint& point);
     // Paints under the brush along the way from the last pointer position,
     // a brush step at least every 5 world units. Only the brush's shape and
     // width are used. False when no cell changed. A brush over the edge

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/document/map_document.h"
+#include "core/terrain/brush_sweep.h"
 #include "core/terrain/cliff_texture_mapper.h"
 #include "core/terrain/height_brush.h"
 #include "core/terrain/shape_distance.h"
@@ -468,6 +469,27 @@ bool TextureEditor::brushReaches(const MapDocument& document, const HeightToolSt
             PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy));
 }
 
+bool TextureEditor::dragReaches(const MapDocument& document, const HeightToolState& brush,
+                                const TextureStroke& stroke, const PolygonPoint& point) {
+    if (brushReaches(document, brush, point)) {
+        return true;
+    }
+    if (!stroke.lastPoint) {
+        return false;
+    }
+    const MapTerrain& terrain = terrainOf(document);
+    bool reaches = false;
+    BrushSweep::forEachStep(
+        terrain, *stroke.lastPoint, point, kBrushStep, kMostBrushSteps, [&](const PolygonPoint& position) {
+            int32_t cx = 0;
+            int32_t cy = 0;
+            reaches = BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) &&
+                      PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy);
+            return !reaches;
+        });
+    return reaches;
+}
+
 bool TextureEditor::applyBrush(MapDocument& document, const HeightToolState& brush, TextureStroke& stroke,
                                const PolygonPoint& point) {
     const int32_t textureClass = TextureClassAllocator::find(terrainOf(document), stroke.texture);
@@ -485,50 +507,45 @@ bool TextureEditor::applyBrush(MapDocument& document, const HeightToolState& bru
     // every width drops the painted cells' repair records), so they must be
     // in the step before the first tile, or undo cannot bring them back.
     document.changeTerrainTables([](MapTerrain&) {});
-    const PolygonPoint from = stroke.lastPoint.value_or(point);
-    const double dx = static_cast<double>(point.x) - from.x;
-    const double dy = static_cast<double>(point.y) - from.y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    const auto steps = static_cast<int64_t>(std::clamp(std::ceil(length / kBrushStep), 1.0, kMostBrushSteps));
     bool applied = false;
-    for (int64_t k = 1; k <= steps; ++k) {
-        const auto fk = static_cast<float>(k);
-        const auto fn = static_cast<float>(steps);
-        const PolygonPoint position{from.x + (point.x - from.x) * fk / fn,
-                                    from.y + (point.y - from.y) * fk / fn};
-        int32_t cx = 0;
-        int32_t cy = 0;
-        if (!BrushFalloff::pointedIndex(terrainOf(document), position, width, cx, cy) ||
-            !PaintBrush::reaches(terrainOf(document), brush.shape, width, cx, cy)) {
-            continue;
-        }
-        if (stroke.lastX == cx && stroke.lastY == cy) {
-            continue;
-        }
-        stroke.lastX = cx;
-        stroke.lastY = cy;
-        const int32_t x0 = cx - width / 2;
-        const int32_t y0 = cy - width / 2;
-        document.changeTerrain(TerrainRectangle{x0, y0, x0 + width, y0 + width}, [&](MapTerrain& terrain) {
-            // Laying tiles never blends, so the three-way setting plays no part.
-            TexturePainter painter(terrain, true);
-            const auto rowWidth = static_cast<uint64_t>(terrain.width);
-            PaintBrush::forEachCell(terrain, brush.shape, width, cx, cy, [&](int32_t x, int32_t y) {
-                if (width == 1) {
-                    painter.setSingleTileIndex(x, y, textureClass);
-                } else {
-                    painter.setTileIndex(x, y, textureClass);
-                }
-                const uint64_t cell = static_cast<uint64_t>(y) * rowWidth + static_cast<uint64_t>(x);
-                uint8_t& mark = stroke.painted.at(static_cast<std::size_t>(cell));
-                if (mark == 0) {
-                    mark = 1;
-                    stroke.cells.push_back(cell);
-                }
-            });
+    BrushSweep::forEachStep(
+        terrainOf(document), stroke.lastPoint.value_or(point), point, kBrushStep, kMostBrushSteps,
+        [&](const PolygonPoint& position) {
+            int32_t cx = 0;
+            int32_t cy = 0;
+            if (!BrushFalloff::pointedIndex(terrainOf(document), position, width, cx, cy) ||
+                !PaintBrush::reaches(terrainOf(document), brush.shape, width, cx, cy)) {
+                return true;
+            }
+            if (stroke.lastX == cx && stroke.lastY == cy) {
+                return true;
+            }
+            stroke.lastX = cx;
+            stroke.lastY = cy;
+            const int32_t x0 = cx - width / 2;
+            const int32_t y0 = cy - width / 2;
+            document.changeTerrain(
+                TerrainRectangle{x0, y0, x0 + width, y0 + width}, [&](MapTerrain& terrain) {
+                    // Laying tiles never blends, so the three-way setting plays no part.
+                    TexturePainter painter(terrain, true);
+                    const auto rowWidth = static_cast<uint64_t>(terrain.width);
+                    PaintBrush::forEachCell(terrain, brush.shape, width, cx, cy, [&](int32_t x, int32_t y) {
+                        if (width == 1) {
+                            painter.setSingleTileIndex(x, y, textureClass);
+                        } else {
+                            painter.setTileIndex(x, y, textureClass);
+                        }
+                        const uint64_t cell = static_cast<uint64_t>(y) * rowWidth + static_cast<uint64_t>(x);
+                        uint8_t& mark = stroke.painted.at(static_cast<std::size_t>(cell));
+                        if (mark == 0) {
+                            mark = 1;
+                            stroke.cells.push_back(cell);
+                        }
+                    });
+                });
+            applied = true;
+            return true;
         });
-        applied = true;
-    }
     stroke.lastPoint = point;
     return applied;
 }

@@ -63,6 +63,11 @@ struct TextureEditor {
     // map; off it, when it visits a cell of the height map.
     static bool brushReaches(const MapDocument& document, const HeightToolState& brush,
                              const PolygonPoint& point);
+    // Whether a drag to a world point reaches the map anywhere its brush
+    // sweeps from the stroke's last point: a drag that ends off the map
+    // still paints up to the edge.
+    static bool dragReaches(const MapDocument& document, const HeightToolState& brush,
+                            const TextureStroke& stroke, const PolygonPoint& point);
     // Lays the stroke's class under the brush at steps of at most 5 world
     // units from the last point; blending waits for endStroke. A brush over
     // the edge lays it where it lies; a step that reaches the map nowhere

@@ -94,6 +94,11 @@ MapView::MapView(EditorModel& model, QWidget* parent) : GlSurfaceHost(parent), m
         }
         return out;
     };
+    hooks.brushTool = [this] {
+        const MapEditorState& editor = model_.mapEditor();
+        return (editor.heightTool() && editor.tool != "ramp") || editor.tool == "paint" ||
+               editor.tool == "passability";
+    };
     input_ = std::make_unique<MapViewInput>(state_, std::move(hooks));
     // A window of its own: a child widget would lie under the surface's native window.
     band_ = new QRubberBand(QRubberBand::Rectangle);

@@ -403,6 +403,13 @@ Vec2 MapViewInput::heldOnTheMap(Vec2 target, const std::string& word) const {
     return Vec2{from[0] + offset[0], from[1] + offset[1]};
 }
 
+bool MapViewInput::strokesABrush(const std::string& word) const {
+    if (!pressRun_) {
+        return hooks_.brushTool && hooks_.brushTool();
+    }
+    return word == "brush" || word == "paint" || word == "passability";
+}
+
 std::optional<Vec2> MapViewInput::dragPoint(ViewPoint p) {
     const std::string word = pressRun_ ? gestureWord() : std::string();
     const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;
@@ -410,7 +417,13 @@ std::optional<Vec2> MapViewInput::dragPoint(ViewPoint p) {
         // A brush, a band or the camera: the ground under the pointer. Before
         // the answer it may also be the start of a move, which the release
         // holds on the map once the gesture is known.
-        const std::optional<Vec3> g = ground(p);
+        std::optional<Vec3> g = ground(p);
+        if (!g && scene && strokesABrush(word)) {
+            // A brush sweeps from its last point: off the map it goes where
+            // the pointer meets the ground run on past the edge, so a quick
+            // move over the edge still takes the stroke up to it.
+            g = state_.groundCrossing(p, size_, *scene, std::nullopt, 0);
+        }
         if (!g) {
             return std::nullopt;
         }

@@ -49,6 +49,10 @@ public:
         // (x, y): the selected objects for "move", the grabbed point for
         // "polygon_point", every point for "polygon_move"; empty for others.
         std::function<std::vector<Vec2>(const std::string& gesture)> carried;
+        // Whether a press of the current tool strokes a brush over the
+        // ground (Raise, Lower, Plateau, Smooth, Paint, Passability): its
+        // drags are sent as the brush's before the press is answered.
+        std::function<bool()> brushTool;
     };
 
     MapViewInput(MapViewState& state, Hooks hooks);
@@ -131,6 +135,7 @@ private:
     // when no ground is there.
     std::optional<Vec2> dragPoint(ViewPoint p);
     static bool carries(const std::string& word);
+    bool strokesABrush(const std::string& word) const;
     Vec2 heldOnTheMap(Vec2 target, const std::string& word) const;
     std::string gestureWord() const;
     void moveCamera();

@@ -38,6 +38,9 @@ struct Tool {
     // The farthest x (at y 30) past the right and left edges from which the
     // brush still reaches, and the nearest beyond it.
     std::string lastRight, pastRight, lastLeft, pastLeft;
+    // The brush goes over the way from the last point to a drag's, so a
+    // drag from the map to any point reaches it.
+    bool sweeps = false;
 };
 
 const std::string kDefaultBrush = "terrain.brush\tround\t30\t30";
@@ -46,11 +49,12 @@ const std::vector<Tool>& tools() {
     static const std::vector<Tool> rows = {
         {"raise", {"terrain.tool\traise", kDefaultBrush}, true, true, "129", "130", "-60", "-60.5"},
         {"lower", {"terrain.tool\tlower", kDefaultBrush}, true, true, "129", "130", "-60", "-60.5"},
-        {"plateau", {"terrain.tool\tplateau", kDefaultBrush}, true, true, "129", "130", "-60", "-60.5"},
+        {"plateau", {"terrain.tool\tplateau", kDefaultBrush}, true, true, "129", "130", "-60", "-60.5", true},
         {"smooth", {"terrain.tool\tsmooth", kDefaultBrush}, true, true, "99", "100", "-30", "-30.5"},
         {"paint", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01", kDefaultBrush}, true, true, "99", "100",
-         "-30", "-30.5"},
-        {"passability", {"terrain.tool\tpassability", kDefaultBrush}, true, true, "99", "100", "-30", "-30.5"},
+         "-30", "-30.5", true},
+        {"passability", {"terrain.tool\tpassability", kDefaultBrush}, true, true, "99", "100", "-30", "-30.5",
+         true},
         // A square a sample wide changes its centre sample alone: past the
         // last cell that is the last column of samples, which closes the
         // cell, while before the first there is none. A round brush a cell
@@ -58,7 +62,7 @@ const std::vector<Tool>& tools() {
         {"raise, a square one sample wide", {"terrain.tool\traise", "terrain.brush\tsquare\t10\t0"}, true, true,
          "99.5", "100", "-20", "-20.5"},
         {"paint, one cell wide", {"terrain.tool\tpaint", "terrain.texture\tTEGrass01", "terrain.brush\tround\t10\t0"},
-         true, false, "89.5", "90", "-20", "-20.5"},
+         true, false, "89.5", "90", "-20", "-20.5", true},
         {"ramp", {"terrain.tool\tramp"}, false, false, "", "", "", ""},
     };
     return rows;
@@ -102,7 +106,9 @@ std::vector<PointRow> pointsFor(const Tool& tool, const std::string& word) {
 }
 
 // One line under test: a press at the point (its stroke dragged on the
-// map), or a drag to it from a press on the map.
+// map), or a drag to it from a press on the map. A brush that sweeps from
+// the press would reach the map on the way to any point, so its drag
+// follows a press that took no point and is judged by its own point alone.
 struct Case {
     std::string name;
     const Tool* tool;
@@ -127,7 +133,7 @@ std::vector<Case> cases() {
             all.push_back({std::string(tool.name) + ", a drag " + point.name,
                            &tool,
                            point,
-                           {"map.press\t30\t30"},
+                           {tool.sweeps ? "map.press\t\t" : "map.press\t30\t30"},
                            "map.drag\t" + point.x + "\t" + point.y,
                            {"map.release"}});
         }

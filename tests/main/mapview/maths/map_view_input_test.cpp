@@ -62,6 +62,7 @@ protected:
                             .centres = handles, .handles = {strokes, {}}, .fill = {fill, {}}, .level = level};
                     },
                 .carried = [this](const std::string&) { return carried; },
+                .brushTool = [this] { return brushTool; },
             });
         input->setViewSize(kView);
     }
@@ -86,6 +87,7 @@ protected:
     std::vector<Vec3> fill;
     bool level = false;
     std::vector<qor_app::Vec2> carried;
+    bool brushTool = false;
     std::vector<std::string> lines;
     std::vector<MapViewInput::Done> answers;
     std::vector<ViewRect> bands;
@@ -438,6 +440,61 @@ TEST_F(InputTest, ADragPastTheMapsEdgeHoldsThePointAtTheEdge) {
     const std::string last = lines.back();
     input->drag({400, 0});
     EXPECT_EQ(lines.back(), last) << "over the sky";
+}
+
+// A brush sweeps from its last point, so its drag off the map goes where the
+// pointer meets the ground run on past the edge: the core takes the stroke
+// up to the edge. Before the press is answered the tool tells a brush; other
+// gestures send no point there, as over the sky.
+TEST_F(InputTest, ABrushDragOffTheMapGoesWhereThePointerMeetsTheGroundPastTheEdge) {
+    const Vec3 past{-150, 500, 10};
+    struct Row {
+        const char* what;
+        bool brushTool;
+        const char* answered;  // the gesture the core chose; none: not yet answered
+        bool sent;             // the point past the edge, else none
+    };
+    const Row rows[] = {
+        {"a brush tool, before the answer", true, nullptr, true},
+        {"another tool, before the answer", false, nullptr, false},
+        {"a height brush", false, "brush", true},
+        {"paint", false, "paint", true},
+        {"passability", false, "passability", true},
+        {"a brush tool's orbit", true, "press_orbit", false},
+        {"a pan", false, "press_pan", false},
+        {"a band", false, "press_band", false},
+        {"the ramp", true, "ramp", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        // An orbit or a pan moves the camera: each row starts from the same.
+        state.frame(scene);
+        state.pitch = 0.3f;
+        const std::optional<ViewPoint> off = state.viewPoint(past, kView);
+        ASSERT_TRUE(off && off->x > 0 && off->x < kView.width && off->y > 0 && off->y < kView.height);
+        ASSERT_FALSE(state.groundPoint(*off, kView, scene)) << "the pointer is off the map";
+        const ViewPoint on = *state.viewPoint({300, 500, 10}, kView);
+        brushTool = row.brushTool;
+        gesture.clear();
+        const std::size_t pressed = answers.size();
+        input->press(on, {}, false);
+        if (row.answered != nullptr) {
+            gesture = row.answered;
+            answer(pressed);
+        }
+        input->drag(*off);
+        const std::optional<qor_app::Vec2> to = draggedTo(lines.back());
+        if (row.sent) {
+            ASSERT_TRUE(to) << lines.back();
+            EXPECT_NEAR((*to)[0], past[0], 0.5) << lines.back();
+            EXPECT_NEAR((*to)[1], past[1], 0.5) << lines.back();
+            input->drag({400, 0});
+            EXPECT_EQ(lines.back(), "map.drag\t\t") << "over the sky";
+        } else {
+            EXPECT_EQ(lines.back(), "map.drag\t\t");
+        }
+        input->release(*off);
+    }
 }
 
 // A whole area, and the selected objects, stop at the map's edge when the

@@ -132,6 +132,68 @@ TEST_F(MapViewTest, HoldingRaiseStillBuildsAHill) {
     model.chooseTool("object");
 }
 
+// A brush stroke moved over the map's edge in one quick move levels the
+// ground up to the edge: the drag goes where the pointer meets the ground run
+// on past the edge, and the core sweeps the brush there from the press.
+TEST_F(MapViewTest, AQuickMoveOverTheEdgeTakesTheStrokeUpToIt) {
+    show(map_view_test::mapPath("Raised"));
+    qor_app::EditorModel& model = app().model();
+    model.chooseTool("plateau");
+    model.send("terrain.target\t10");
+    ASSERT_TRUE(waitUntil(
+        [&] { return model.mapEditor().tool == "plateau" && model.mapEditor().heights.target == 10; }));
+    const qor_app::MapScene& scene = model.mapScene();
+    // From 80 units inside the left edge (x -20) to 80 units past it.
+    const float y = 200;
+    auto onScreen = [&](float x) {
+        const qor_app::Vec3 ground{x, y, scene.groundHeight(x, y)};
+        return view->state().viewPoint(ground, view->input().viewSize());
+    };
+    for (int i = 0; i < 8; ++i) {
+        const auto off = onScreen(-100);
+        if (off && off->x > 5 && off->y > 5 && off->y < view->height() - 5) {
+            break;
+        }
+        synthetic::scroll(view, centre(), QPoint(0, -120));
+        synthetic::flush();
+    }
+    const auto from = onScreen(60);
+    const auto to = onScreen(-100);
+    ASSERT_TRUE(from && to);
+    const QPoint down(static_cast<int>(std::lround(from->x)), static_cast<int>(std::lround(from->y)));
+    const QPoint off(static_cast<int>(std::lround(to->x)), static_cast<int>(std::lround(to->y)));
+    ASSERT_TRUE(view->rect().contains(down) && view->rect().contains(off)) << off.x() << ", " << off.y();
+    ASSERT_TRUE(view->input().ground(at(down)));
+    ASSERT_FALSE(view->input().ground(at(off))) << "the move ends off the map";
+
+    const std::vector<float> xs = {-15, -5, 5, 15, 25, 35, 45};
+    for (const float x : xs) {
+        ASSERT_GT(scene.groundHeight(x, y), 100) << x;
+    }
+    const int undo = model.mapEdit().undoCount;
+    app().clearSent();
+    synthetic::press(view, down);
+    synthetic::move(view, off, Qt::LeftButton);
+    synthetic::release(view, off);
+    const std::vector<std::string> lines = sentUntil("map.release");
+    ASSERT_EQ(lines.size(), 3u);
+    const bool past = lines[1].rfind("map.drag\t-", 0) == 0 && std::stof(lines[1].substr(9)) < -20;
+    EXPECT_TRUE(past) << "the drag's point lies past the edge: " << lines[1];
+
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undo + 1; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return std::all_of(xs.begin(), xs.end(), [&](float x) { return scene.groundHeight(x, y) < 10.01f; });
+    }));
+    for (const float x : xs) {
+        EXPECT_NEAR(scene.groundHeight(x, y), 10, 0.01) << "at " << x;
+    }
+    EXPECT_EQ(model.mapEditor().noteKind, "info") << model.mapEditor().note;
+    model.send("map.undo");
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undo; }));
+    EXPECT_TRUE(waitUntil([&] { return scene.groundHeight(-15, y) > 100; }));
+    model.chooseTool("object");
+}
+
 TEST_F(MapViewTest, WheelZoomsAtTheCursorAndRightClickSendsItsLine) {
     const float distance = view->state().distance;
     synthetic::scroll(view, centre(), QPoint(0, 120));
