@@ -92,6 +92,7 @@ public:
     // The same span at a drawn point: the ground under the pointer may lie
     // far behind it, where 8 points cover many more units.
     std::string pickRadiusAt(const Vec3& drawn) const;
+    float spanAt(const Vec3& drawn) const;
     std::string hitsText(ViewPoint p) const;
     std::optional<Vec3> ground(ViewPoint p) const;
     // The drawn handle nearest the view point within kHandleReach points on
