@@ -87,12 +87,12 @@ inline qor_test::MapSpec hillAreaSpec() {
 // Object markers stand on the area's left, right and near edges.
 inline qor_test::MapSpec mesaAreaSpec() {
     qor_test::MapSpec spec = qor_test::sampleMapSpec();
-    spec.terrain = qor_test::makeTerrain(60, 60, 2);
-    for (int y = 0; y < 60; ++y) {
+    spec.terrain = qor_test::makeTerrain(60, 90, 2);
+    for (int y = 0; y < 90; ++y) {
         for (int x = 0; x < 60; ++x) {
             const bool mesa = x >= 10 && x <= 36 && y >= 12 && y <= 48;
             spec.terrain.heights[static_cast<std::size_t>(y) * 60 + x] =
-                static_cast<std::uint8_t>(mesa ? 200 : 20);
+                static_cast<std::uint8_t>(mesa ? 120 : 20);
         }
     }
     qor_editor::MapObject marker = spec.objects.front();
@@ -100,14 +100,14 @@ inline qor_test::MapSpec mesaAreaSpec() {
     marker.properties = {};
     spec.objects.clear();
     for (const auto& [x, y] :
-         {std::pair{125.0f, 300.0f}, std::pair{325.0f, 285.0f}, std::pair{220.0f, 175.0f}}) {
+         {std::pair{125.0f, 300.0f}, std::pair{335.0f, 285.0f}, std::pair{220.0f, 175.0f}}) {
         marker.x = x;
         marker.y = y;
         spec.objects.push_back(marker);
     }
     spec.links.clear();
     spec.polygons = {
-        {"Mesa Area", "", 1, false, false, 0, {{120, 180, 0}, {320, 170, 0}, {330, 400, 0}, {130, 420, 0}}},
+        {"Mesa Area", "", 1, false, false, 0, {{120, 180, 0}, {334, 170, 0}, {336, 400, 0}, {130, 420, 0}}},
     };
     return spec;
 }
