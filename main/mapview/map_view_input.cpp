@@ -144,10 +144,6 @@ float MapViewInput::spanAt(const Vec3& drawn) const {
     return std::max(8 * perPoint, 1.0f);
 }
 
-std::string MapViewInput::pickRadiusAt(const Vec3& drawn) const {
-    return "\t" + commandNumber(spanAt(drawn));
-}
-
 std::optional<Vec3> MapViewInput::handleAt(ViewPoint p) const {
     if (!hooks_.drawn) {
         return std::nullopt;
@@ -333,6 +329,7 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
             taken = Grab::Taken::inside;
             radius = "\t" + commandNumber(std::min(spanAt(*inside), clearOfOutline(corners, *inside)));
         } else if (!corners.empty() && !radius.empty()) {
+            // No part of the area is drawn under the pointer.
             radius = "\t0";
         }
     }
