@@ -1,8 +1,9 @@
 // Areas whose points the map keeps at height 0 under raised ground, in the map
 // view on the real core: a press on each point where it is drawn grabs that
 // point and a drag moves it; no point is added and the camera stays put. A
-// press within 8 points of a handle's centre on the screen takes it at any
-// slant, and one on a drawn edge, or a point off it, adds a point there.
+// press within 8 points of a handle's strokes on the screen takes it at any
+// slant, and one on a drawn edge, or a point off it, adds a point there, also
+// where object markers lie under the edge.
 
 #include <gtest/gtest.h>
 
