@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "main/mapview/map_drag_hold.h"
 #include "main/shell/editor_command.h"
@@ -66,6 +67,29 @@ std::optional<float> rayTriangle(const ViewRay& r, const Vec3& a, const Vec3& b,
     return t;
 }
 
+// Half the way from p to the nearest corner on the map, so that a radius
+// within it reaches none; never so small that rounding loses the edge p lies on.
+float clearOfCorners(const std::vector<Vec3>& corners, const Vec3& p) {
+    float nearest = std::numeric_limits<float>::max();
+    for (const Vec3& c : corners) {
+        nearest = std::min(nearest, std::hypot(c[0] - p[0], c[1] - p[1]));
+    }
+    return std::max(nearest / 2, 0.01f);
+}
+
+// Half the way from p to the nearest point of the outline on the map, so that
+// a radius within it reaches no corner or edge.
+float clearOfOutline(const std::vector<Vec3>& corners, const Vec3& p) {
+    float nearest = std::numeric_limits<float>::max();
+    const ViewPoint at{p[0], p[1]};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vec3& a = corners[i];
+        const Vec3& b = corners[(i + 1) % corners.size()];
+        nearest = std::min(nearest, static_cast<float>(screenDistance(at, {a[0], a[1]}, {b[0], b[1]})));
+    }
+    return nearest / 2;
+}
+
 std::string pointText(const Vec2& p) {
     return commandNumber(p[0]) + "\t" + commandNumber(p[1]);
 }
@@ -113,11 +137,11 @@ std::string MapViewInput::pickRadius(ViewPoint p) const {
     return "\t" + commandNumber(std::max(length(*g1 - *g2), 1.0f));
 }
 
-std::string MapViewInput::pickRadiusAt(const Vec3& drawn) const {
+float MapViewInput::spanAt(const Vec3& drawn) const {
     const float depth = dot(drawn - state_.eye(), normalize(state_.target - state_.eye()));
     const float perPoint =
         2 * depth * MapViewState::kTanHalfFov / static_cast<float>(std::max(size_.height, 1.0));
-    return "\t" + commandNumber(std::max(8 * perPoint, 1.0f));
+    return std::max(8 * perPoint, 1.0f);
 }
 
 std::optional<Vec3> MapViewInput::handleAt(ViewPoint p) const {
@@ -280,28 +304,33 @@ void MapViewInput::press(ViewPoint p, InputModifiers modifiers, bool control) {
     }
     // A press goes to what is drawn under the pointer: a handle, then the
     // outline, then the fill; at a slant the ground under the pointer can lie
-    // far from what is drawn there. An edge's or the fill's point is picked
-    // with the span of 8 points where it is drawn, or a corner far off on
-    // the screen could lie within reach of it. Over an object the core takes
-    // no edge, and would move the object from the press's point, so that
-    // press keeps the ground under the pointer.
+    // far from what is drawn there. The outline is drawn over the objects, so
+    // an edge takes the press from an object under it; the fill lets them show
+    // through, and an object there keeps the press, at the ground under the
+    // pointer. The core picks in map units within the radius sent: it gets one
+    // in which only what was taken on the screen lies, or with no handle taken
+    // it would grab a corner that lies near the ground under the pointer
+    // (across a ridge the ground 8 points aside can lie hundreds of units off).
     std::string at = coordinates(p);
     std::string radius = pickRadius(p);
-    const std::string hits = hitsText(p);
+    std::string hits = hitsText(p);
     std::optional<Vec3> took;
     Grab::Taken taken = Grab::Taken::point;
     if (modifiers.text().empty()) {
+        const std::vector<Vec3> corners = hooks_.drawn ? hooks_.drawn().centres : std::vector<Vec3>();
         if (const std::optional<Vec3> handle = handleAt(p)) {
             took = handle;
-        } else if (hits.empty()) {
-            took = edgeAt(p);
-            if (!took) {
-                took = insideAt(p);
-                taken = Grab::Taken::inside;
-            }
-            if (took) {
-                radius = pickRadiusAt(*took);
-            }
+        } else if (const std::optional<Vec3> edge = edgeAt(p)) {
+            took = edge;
+            hits.clear();
+            radius = "\t" + commandNumber(std::min(spanAt(*edge), clearOfCorners(corners, *edge)));
+        } else if (const std::optional<Vec3> inside = hits.empty() ? insideAt(p) : std::nullopt) {
+            took = inside;
+            taken = Grab::Taken::inside;
+            radius = "\t" + commandNumber(std::min(spanAt(*inside), clearOfOutline(corners, *inside)));
+        } else if (!corners.empty() && !radius.empty()) {
+            // No part of the area is drawn under the pointer.
+            radius = "\t0";
         }
     }
     const MapScene* scene = hooks_.scene ? hooks_.scene() : nullptr;

@@ -93,9 +93,10 @@ public:
     // The fields the map lines share: x and y (empty off the map), and the radius.
     std::string coordinates(ViewPoint p) const;
     std::string pickRadius(ViewPoint p) const;
-    // The same span at a drawn point: the ground under the pointer may lie
-    // far behind it, where 8 points cover many more units.
-    std::string pickRadiusAt(const Vec3& drawn) const;
+    // The map units 8 points cover across the screen at a drawn point (at
+    // least 1): the ground under the pointer may lie far behind it, where 8
+    // points cover many more units.
+    float spanAt(const Vec3& drawn) const;
     std::string hitsText(ViewPoint p) const;
     std::optional<Vec3> ground(ViewPoint p) const;
     // The drawn handle nearest the view point within kHandleReach points on

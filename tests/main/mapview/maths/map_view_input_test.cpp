@@ -252,8 +252,17 @@ TEST_F(InputTest, APressOnADrawnEdgeGoesToThatPointOfIt) {
             << "the ground under the pointer lies far from the drawn edge";
     }
 
-    // Beyond 8 points, with a modifier, and over an object (which the core
-    // would move from the press's point), the ground under the pointer; near
+    // The outline is drawn over the objects: an edge takes the press from an
+    // object under it, which the core then does not see.
+    lines.clear();
+    hits = {};
+    input->press(across(0, 0.5, 0), {}, false);
+    hits = {7};
+    input->press(across(0, 0.5, 0), {}, false);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[1], lines[0]) << "an object on the near edge";
+
+    // Beyond 8 points and with a modifier, the ground under the pointer; near
     // a corner its handle wins over both its edges.
     struct Plain {
         const char* what;
@@ -275,7 +284,6 @@ TEST_F(InputTest, APressOnADrawnEdgeGoesToThatPointOfIt) {
          {.shift = true},
          {},
          input->coordinates(across(0, 0.5, 0))},
-        {"an object on the near edge", across(0, 0.5, 0), {}, {7}, input->coordinates(across(0, 0.5, 0))},
         {"beside a corner", across(0, 0.98, 1), {}, {}, cornerXy},
         {"an object beside a corner", across(0, 0.98, 1), {}, {7}, cornerXy},
     };

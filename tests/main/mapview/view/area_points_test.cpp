@@ -1,8 +1,9 @@
 // Areas whose points the map keeps at height 0 under raised ground, in the map
 // view on the real core: a press on each point where it is drawn grabs that
 // point and a drag moves it; no point is added and the camera stays put. A
-// press within 8 points of a handle's centre on the screen takes it at any
-// slant, and one on a drawn edge, or a point off it, adds a point there.
+// press within 8 points of a handle's strokes on the screen takes it at any
+// slant, and one on a drawn edge, or a point off it, adds a point there, also
+// where object markers lie under the edge.
 
 #include <gtest/gtest.h>
 
@@ -507,6 +508,111 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == tool; }));
     }
 
+    // Where the view draws the strokes of every handle of the selected
+    // polygon, on the screen: two ends a stroke.
+    std::vector<std::pair<QPointF, QPointF>> drawnStrokes() {
+        std::vector<std::pair<QPointF, QPointF>> out;
+        const qor_app::PolygonFrame frame =
+            qor_app::polygonFrame(view->renderer()->scene(), view->renderer()->overlay());
+        for (const qor_app::PolygonShape& shape : frame.shapes) {
+            const std::vector<Vec3>& ends = shape.handles.points;
+            for (std::size_t k = 0; k + 1 < ends.size(); k += 2) {
+                const std::optional<qor_app::ViewPoint> a = view->state().viewPoint(ends[k], size());
+                const std::optional<qor_app::ViewPoint> b = view->state().viewPoint(ends[k + 1], size());
+                if (a && b) {
+                    out.emplace_back(point(*a), point(*b));
+                }
+            }
+        }
+        return out;
+    }
+
+    // Looking across the ground, presses along each drawn edge more than 10
+    // points from every handle's strokes and from the other edges: each adds
+    // a point on that edge, also where an object's marker lies over it. A
+    // press 12 points off an edge, on the outer side and as clear of the
+    // rest, takes no point of the area and adds none. Returns how many edge
+    // presses had an object under them.
+    int pressAlongEachEdge(std::int64_t id) {
+        frameArea(id);
+        lookAcross();
+        const std::size_t count = polygon(id)->points.size();
+        std::vector<QPointF> drawn;
+        QPointF middle(0, 0);
+        for (std::size_t j = 0; j < count; ++j) {
+            const std::optional<Vec3> d = drawnPoint(j);
+            const std::optional<qor_app::ViewPoint> v =
+                d ? view->state().viewPoint(*d, size()) : std::nullopt;
+            if (!v) {
+                ADD_FAILURE() << "point " << j << " is drawn in front of the eye";
+                return 0;
+            }
+            drawn.push_back(point(*v));
+            middle += point(*v) / static_cast<double>(count);
+        }
+        const std::vector<std::pair<QPointF, QPointF>> strokes = drawnStrokes();
+        const QRect inside = view->rect().adjusted(2, 2, -2, -2);
+        // Farther than 10 points from every stroke, and from every edge but `own`.
+        auto clear = [&](QPointF p, std::optional<std::size_t> own) {
+            for (const auto& [a, b] : strokes) {
+                if (toSegment(p, a, b) <= 10) {
+                    return false;
+                }
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i != own && toSegment(p, drawn[i], drawn[(i + 1) % count]) <= 10) {
+                    return false;
+                }
+            }
+            return inside.contains(rounded(p));
+        };
+        int overObjects = 0;
+        int pressed = 0;
+        // Each press finds the area selected and drawn as it was.
+        auto pressOnce = [&](QPoint p) {
+            const std::pair<std::string, int> grab = pressAndLetGo(id, p);
+            view->update();
+            EXPECT_TRUE(waitUntil([&] {
+                const qor_app::PolygonTriggerEditorState& shown = view->renderer()->overlay().polygons;
+                return shown.selected == id && shown.point == model().polygonTriggerEditor().point &&
+                       view->renderer()->scene().key == model().mapScene().key;
+            }));
+            return grab;
+        };
+        for (std::size_t j = 0; j < count; ++j) {
+            const QPointF a = drawn[j];
+            const QPointF b = drawn[(j + 1) % count];
+            const double span = std::hypot(b.x() - a.x(), b.y() - a.y());
+            QPointF out(-(b.y() - a.y()) / span, (b.x() - a.x()) / span);
+            if (QPointF::dotProduct(out, (a + b) / 2 - middle) < 0) {
+                out = -out;
+            }
+            for (double along = 6; along < span; along += 12) {
+                const QPoint on = rounded(a + (b - a) * (along / span));
+                const std::string where = std::to_string(on.x()) + "," + std::to_string(on.y());
+                if (clear(on, j)) {
+                    const bool overObject = !view->input().hitsText(at(on)).empty();
+                    SCOPED_TRACE("edge " + std::to_string(j) + " pressed at " + where +
+                                 (overObject ? ", over an object" : ""));
+                    EXPECT_EQ(pressOnce(on),
+                              std::make_pair(std::string("press_polygon_insert"), static_cast<int>(j + 1)));
+                    overObjects += overObject ? 1 : 0;
+                    ++pressed;
+                }
+                const QPoint off = rounded(QPointF(on) + out * 12);
+                if (clear(off, std::nullopt)) {
+                    SCOPED_TRACE("12 points outside edge " + std::to_string(j) + " at " +
+                                 std::to_string(off.x()) + "," + std::to_string(off.y()));
+                    const std::string gesture = pressOnce(off).first;
+                    EXPECT_NE(gesture, "press_polygon_point");
+                    EXPECT_NE(gesture, "press_polygon_insert");
+                }
+            }
+        }
+        EXPECT_GE(pressed, 8) << "the area's edges lie clear on the screen";
+        return overObjects;
+    }
+
     // Whether the x, y lies inside the area's stored outline (even-odd).
     static bool insideStored(const MapPolygonTrigger& polygon, float x, float y) {
         bool in = false;
@@ -878,6 +984,36 @@ TEST_F(AreaPoints, ARaiseBrushOnAHandleWorksTheGroundUnderThePointer) {
     }
     model().chooseTool(tool);
     ASSERT_TRUE(waitUntil([&] { return model().mapEditor().tool == tool; }));
+}
+
+// On a mesa looking across the map, where past its sides the ground under
+// the pointer lies far behind: a press on a drawn edge adds a point there,
+// over the object markers on it too, and a press beside an edge takes no
+// corner whose handle is drawn far from the pointer.
+TEST_F(AreaPoints, LookingAcrossAMesaAPressOnAnEdgeAddsAPointAndTakesNoCornerDrawnAway) {
+    show(map_view_test::mapPath("Mesa"));
+    EXPECT_GE(pressAlongEachEdge(1), 2) << "object markers lie over the edges";
+}
+
+// The same on the real maps' areas whose edges run past ridges and under
+// object markers.
+TEST_F(AreaPoints, LookingAcrossRealMapsAPressOnAnEdgeUnderObjectsAddsAPoint) {
+    const std::filesystem::path real = qor_test::realDataDir();
+    if (real.empty()) {
+        GTEST_SKIP() << "no real game files (../shared/realdata)";
+    }
+    struct Row {
+        const char* map;
+        const char* area;
+    };
+    const Row rows[] = {{"MD_GLA03", "AREA-Chokepoint-01"}, {"MD_USA01", "Right_Guard_Area"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.map);
+        show((real / "maps" / row.map / (std::string(row.map) + ".map")).string());
+        const std::int64_t id = areaNamed(row.area);
+        ASSERT_NE(id, 0) << row.area;
+        EXPECT_GE(pressAlongEachEdge(id), 1) << "object markers lie over the edges";
+    }
 }
 
 }  // namespace

@@ -80,11 +80,43 @@ inline qor_test::MapSpec hillAreaSpec() {
     return spec;
 }
 
+// A mesa 125 units high with low ground 12 units up all round it, and on it,
+// close to its sides, an area whose points are stored at height 0. Looking
+// across the map, past the mesa's sides the pointer meets the low ground far
+// behind, so 8 points aside on the screen can lie hundreds of units off.
+// Object markers stand on the area's left, right and near edges.
+inline qor_test::MapSpec mesaAreaSpec() {
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(60, 90, 2);
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const bool mesa = x >= 10 && x <= 36 && y >= 12 && y <= 48;
+            spec.terrain.heights[static_cast<std::size_t>(y) * 60 + x] =
+                static_cast<std::uint8_t>(mesa ? 120 : 20);
+        }
+    }
+    qor_editor::MapObject marker = spec.objects.front();
+    marker.z = 0;
+    marker.properties = {};
+    spec.objects.clear();
+    for (const auto& [x, y] :
+         {std::pair{125.0f, 300.0f}, std::pair{335.0f, 285.0f}, std::pair{220.0f, 175.0f}}) {
+        marker.x = x;
+        marker.y = y;
+        spec.objects.push_back(marker);
+    }
+    spec.links.clear();
+    spec.polygons = {
+        {"Mesa Area", "", 1, false, false, 0, {{120, 180, 0}, {334, 170, 0}, {336, 400, 0}, {130, 420, 0}}},
+    };
+    return spec;
+}
+
 inline void writeGame(const std::filesystem::path& gameDir) {
     qor_test::writeSampleGameIni(gameDir);
     for (const auto& [name, spec] :
          {std::pair{"View", qor_test::sampleMapSpec()}, std::pair{"Raised", raisedAreaSpec()},
-          std::pair{"Hill", hillAreaSpec()}}) {
+          std::pair{"Hill", hillAreaSpec()}, std::pair{"Mesa", mesaAreaSpec()}}) {
         std::filesystem::create_directories(gameDir / "Maps" / name);
         std::ofstream(gameDir / "Maps" / name / (std::string(name) + ".map"), std::ios::binary)
             << qor_test::buildMap(spec);
