@@ -161,33 +161,12 @@ void PassabilityEditor::beginStroke(const PassabilityToolState& state, Passabili
 
 bool PassabilityEditor::brushReaches(const MapDocument& document, const HeightToolState& brush,
                                      const PolygonPoint& point) {
-    const MapTerrain& terrain = document.file.terrain;
-    int32_t cx = 0;
-    int32_t cy = 0;
-    return BrushFalloff::pointedIndex(terrain, point, brush.width, cx, cy) &&
-           (onTheMap(terrain.width, terrain.height, terrain.border, point.x, point.y) ||
-            PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy));
+    return BrushSweep::brushReaches(document.file.terrain, brush, point);
 }
 
 bool PassabilityEditor::dragReaches(const MapDocument& document, const HeightToolState& brush,
                                     const PassabilityStroke& stroke, const PolygonPoint& point) {
-    if (brushReaches(document, brush, point)) {
-        return true;
-    }
-    if (!stroke.lastPoint) {
-        return false;
-    }
-    const MapTerrain& terrain = document.file.terrain;
-    bool reaches = false;
-    BrushSweep::forEachStep(
-        terrain, *stroke.lastPoint, point, kStepWorldUnits, kMostSteps, [&](const PolygonPoint& position) {
-            int32_t cx = 0;
-            int32_t cy = 0;
-            reaches = BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) &&
-                      PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy);
-            return !reaches;
-        });
-    return reaches;
+    return BrushSweep::sweepReaches(document.file.terrain, brush, stroke.lastPoint, point, kStepWorldUnits, kMostSteps);
 }
 
 bool PassabilityEditor::applyBrush(MapDocument& document, const HeightToolState& brush,

@@ -461,33 +461,12 @@ TextureOutcome TextureEditor::beginStroke(MapDocument& document, const TextureTo
 
 bool TextureEditor::brushReaches(const MapDocument& document, const HeightToolState& brush,
                                  const PolygonPoint& point) {
-    const MapTerrain& terrain = terrainOf(document);
-    int32_t cx = 0;
-    int32_t cy = 0;
-    return BrushFalloff::pointedIndex(terrain, point, brush.width, cx, cy) &&
-           (onTheMap(terrain.width, terrain.height, terrain.border, point.x, point.y) ||
-            PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy));
+    return BrushSweep::brushReaches(terrainOf(document), brush, point);
 }
 
 bool TextureEditor::dragReaches(const MapDocument& document, const HeightToolState& brush,
                                 const TextureStroke& stroke, const PolygonPoint& point) {
-    if (brushReaches(document, brush, point)) {
-        return true;
-    }
-    if (!stroke.lastPoint) {
-        return false;
-    }
-    const MapTerrain& terrain = terrainOf(document);
-    bool reaches = false;
-    BrushSweep::forEachStep(
-        terrain, *stroke.lastPoint, point, kBrushStep, kMostBrushSteps, [&](const PolygonPoint& position) {
-            int32_t cx = 0;
-            int32_t cy = 0;
-            reaches = BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) &&
-                      PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy);
-            return !reaches;
-        });
-    return reaches;
+    return BrushSweep::sweepReaches(terrainOf(document), brush, stroke.lastPoint, point, kBrushStep, kMostBrushSteps);
 }
 
 bool TextureEditor::applyBrush(MapDocument& document, const HeightToolState& brush, TextureStroke& stroke,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/terrain/height_brush.h"
+#include "core/terrain/texture_painter.h"
 
 namespace qor_editor {
 namespace {
@@ -104,6 +105,34 @@ void BrushSweep::forEachStep(const MapTerrain& terrain, PolygonPoint from, Polyg
             return;
         }
     }
+}
+
+bool BrushSweep::brushReaches(const MapTerrain& terrain, const HeightToolState& brush, const PolygonPoint& point) {
+    int32_t cx = 0;
+    int32_t cy = 0;
+    return BrushFalloff::pointedIndex(terrain, point, brush.width, cx, cy) &&
+           (onTheMap(terrain.width, terrain.height, terrain.border, point.x, point.y) ||
+            PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy));
+}
+
+bool BrushSweep::sweepReaches(const MapTerrain& terrain, const HeightToolState& brush,
+                              const std::optional<PolygonPoint>& from, const PolygonPoint& point, double stepLength,
+                              double mostSteps) {
+    if (brushReaches(terrain, brush, point)) {
+        return true;
+    }
+    if (!from) {
+        return false;
+    }
+    bool reaches = false;
+    forEachStep(terrain, *from, point, stepLength, mostSteps, [&](const PolygonPoint& position) {
+        int32_t cx = 0;
+        int32_t cy = 0;
+        reaches = BrushFalloff::pointedIndex(terrain, position, brush.width, cx, cy) &&
+                  PaintBrush::reaches(terrain, brush.shape, brush.width, cx, cy);
+        return !reaches;
+    });
+    return reaches;
 }
 
 }  // namespace qor_editor

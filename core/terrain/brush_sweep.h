@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "core/mapfile/map_terrain.h"
 #include "core/terrain/tool_states.h"
@@ -22,6 +23,14 @@ struct BrushSweep {
     // Calls `step` at every position in order until it answers false.
     static void forEachStep(const MapTerrain& terrain, PolygonPoint from, PolygonPoint to, double stepLength,
                             double mostSteps, const std::function<bool(const PolygonPoint&)>& step);
+    // Whether a cell brush (paint, passability) pressed at `point` reaches a
+    // cell of the map.
+    static bool brushReaches(const MapTerrain& terrain, const HeightToolState& brush, const PolygonPoint& point);
+    // Whether it reaches one anywhere on the way from the stroke's last point
+    // (none: only at `point`), stepped as forEachStep steps it.
+    static bool sweepReaches(const MapTerrain& terrain, const HeightToolState& brush,
+                             const std::optional<PolygonPoint>& from, const PolygonPoint& point, double stepLength,
+                             double mostSteps);
 };
 
 }  // namespace qor_editor
