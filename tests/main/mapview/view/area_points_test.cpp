@@ -747,6 +747,26 @@ protected:
         ASSERT_NE(id, 0) << "Defcon6 has areas under its ground";
         check(id);
     }
+
+    // Runs the check on each named area of a real map, shown in turn;
+    // skipped without the real game files.
+    struct RealArea {
+        const char* map;
+        const char* area;
+    };
+    void onRealAreas(std::initializer_list<RealArea> areas, const std::function<void(std::int64_t)>& check) {
+        const std::filesystem::path real = qor_test::realDataDir();
+        if (real.empty()) {
+            GTEST_SKIP() << "no real game files (../shared/realdata)";
+        }
+        for (const RealArea& row : areas) {
+            SCOPED_TRACE(row.map);
+            show((real / "maps" / row.map / (std::string(row.map) + ".map")).string());
+            const std::int64_t id = areaNamed(row.area);
+            ASSERT_NE(id, 0) << row.map << " has " << row.area;
+            check(id);
+        }
+    }
 };
 
 TEST_F(AreaPoints, EachPointOfAnAreaAtHeightZeroUnderRaisedGroundIsDraggedWhereItIsDrawn) {
@@ -805,34 +825,13 @@ TEST_F(AreaPoints, LookingAcrossDefcon6APressOnADrawnEdgeAddsAPointThere) {
 // MD_USA01's Right_Guard_Area looking across the map: each corner drags
 // where it is drawn under the pointer.
 TEST_F(AreaPoints, LookingAcrossMDUSA01EachCornerMovesThePointDrawnUnderThePointer) {
-    const std::filesystem::path real = qor_test::realDataDir();
-    if (real.empty()) {
-        GTEST_SKIP() << "no real game files (../shared/realdata)";
-    }
-    show((real / "maps" / "MD_USA01" / "MD_USA01.map").string());
-    const std::int64_t id = areaNamed("Right_Guard_Area");
-    ASSERT_NE(id, 0) << "MD_USA01 has Right_Guard_Area";
-    takeEachHandleAtASlant(id);
+    onRealAreas({{"MD_USA01", "Right_Guard_Area"}}, [&](std::int64_t id) { takeEachHandleAtASlant(id); });
 }
 
 // Areas of other real maps with long edges across the screen from the frame.
 TEST_F(AreaPoints, LookingAcrossRealMapsAPressOnADrawnEdgeAddsAPointThere) {
-    const std::filesystem::path real = qor_test::realDataDir();
-    if (real.empty()) {
-        GTEST_SKIP() << "no real game files (../shared/realdata)";
-    }
-    struct Row {
-        const char* map;
-        const char* area;
-    };
-    const Row rows[] = {{"MD_USA01", "Right_Guard_Area"}, {"Timber Line [SHW]", "InnerPerimeter7"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.map);
-        show((real / "maps" / row.map / (std::string(row.map) + ".map")).string());
-        const std::int64_t id = areaNamed(row.area);
-        ASSERT_NE(id, 0) << row.area;
-        addOnEachEdgeAtASlant(id);
-    }
+    onRealAreas({{"MD_USA01", "Right_Guard_Area"}, {"Timber Line [SHW]", "InnerPerimeter7"}},
+                [&](std::int64_t id) { addOnEachEdgeAtASlant(id); });
 }
 
 // An area stored at height 0 on a hill, a ridge in front of its near edge,
@@ -998,22 +997,9 @@ TEST_F(AreaPoints, LookingAcrossAMesaAPressOnAnEdgeAddsAPointAndTakesNoCornerDra
 // The same on the real maps' areas whose edges run past ridges and under
 // object markers.
 TEST_F(AreaPoints, LookingAcrossRealMapsAPressOnAnEdgeUnderObjectsAddsAPoint) {
-    const std::filesystem::path real = qor_test::realDataDir();
-    if (real.empty()) {
-        GTEST_SKIP() << "no real game files (../shared/realdata)";
-    }
-    struct Row {
-        const char* map;
-        const char* area;
-    };
-    const Row rows[] = {{"MD_GLA03", "AREA-Chokepoint-01"}, {"MD_USA01", "Right_Guard_Area"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.map);
-        show((real / "maps" / row.map / (std::string(row.map) + ".map")).string());
-        const std::int64_t id = areaNamed(row.area);
-        ASSERT_NE(id, 0) << row.area;
+    onRealAreas({{"MD_GLA03", "AREA-Chokepoint-01"}, {"MD_USA01", "Right_Guard_Area"}}, [&](std::int64_t id) {
         EXPECT_GE(pressAlongEachEdge(id), 1) << "object markers lie over the edges";
-    }
+    });
 }
 
 }  // namespace
