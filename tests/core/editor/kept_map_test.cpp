@@ -178,9 +178,18 @@ TEST_F(KeptMap, AnObjectMovedWhileItsMapIsKeptOnALittleRoomIsStoredOnce) {
             ASSERT_EQ(reference.ask("map.move\t5\t700\t700").status, "200");
 
             qor_test::RefusedStoreWrites faults("/" + folder.filename().string() + "/");
+            // The room runs out once the open has begun (an open whose rows
+            // the room never holds is refused before it writes any).
+            ASSERT_EQ(kept.core->send("map.open\t" + hugeMap.string()), "");
+            for (int i = 0; i < 4000 && !kept.core->opening(); ++i) {
+                kept.update();
+            }
+            ASSERT_TRUE(kept.core->opening());
             faults.leaveRoom(room);
-            const Answer refused = kept.ask("map.open\t" + hugeMap.string());
-            ASSERT_NE(refused.status, "200") << refused.body.dump();
+            for (int i = 0; i < 4000 && kept.core->opening(); ++i) {
+                kept.clock.advanceMilliseconds(10);
+                kept.update();
+            }
             // Later, the store's log may have been cut and the map given
             // the room back: then the edits meet it shown again.
             ASSERT_TRUE(kept.core->keptMap()) << "the map is kept while the store refuses";
