@@ -1016,6 +1016,8 @@ struct SomeRoomCase {
     World world;
     int64_t room;
     std::vector<std::string> lines;
+    // A case the editor does not pass yet, and why: run only when named.
+    const char* notYet = nullptr;
 };
 
 // What the store's files may keep of the room once a refusal gave it back:
@@ -1031,6 +1033,13 @@ const std::vector<SomeRoomCase>& someRoomCases() {
         {"new_map_past_the_room@defcon6", World::defcon6, int64_t{32} << 20,
          {"map.move\t5\t2000\t2000", "map.new\tVast\t1000\t1000\t10\t10\tSandMediumType13d\t2",
           "map.move\t5\t2100\t2000"}},
+        // Rows that might fit in the room and the held map's place, and do
+        // not: refused part way, the map kept and written again.
+        {"new_map_part_way", World::fixture, int64_t{4} << 20,
+         {"map.move\t1\t450\t450", "map.new\tWide\t150\t150\t10\t10\tTEGrass01\t2",
+          "map.move\t1\t500\t420"},
+         "the kept map's terrain step, tried on the room its rows would free, is refused each time and "
+         "each try keeps some of the room"},
     };
     return cases;
 }
@@ -1039,7 +1048,10 @@ TEST_F(StoreWriteFaults, SomeRoomLeftARefusedBigWriteGivesItBackAndTheMapComesBa
     const char* only = std::getenv("QOR_WRITE_FAULTS_SOME_ROOM");
     const std::vector<SomeRoomCase>& cases = someRoomCases();
     const auto taken = [&](std::size_t index) {
-        return (only == nullptr || cases[index].name == std::string(only)) && inShard(index);
+        if (only != nullptr) {
+            return cases[index].name == std::string(only);
+        }
+        return cases[index].notYet == nullptr && inShard(index);
     };
     // Each world is made once, for the cases of this share that use it.
     const auto made = [&](World world) {
