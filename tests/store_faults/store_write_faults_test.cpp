@@ -1085,7 +1085,9 @@ TEST_F(StoreWriteFaults, SomeRoomLeftARefusedBigWriteGivesItBackAndTheMapComesBa
             for (std::size_t i = 0; outcome.failure.empty() && i < c.lines.size(); ++i) {
                 const int64_t roomBefore = faults.roomLeft();
                 outcome.answers.push_back(core.ask(c.lines[i]));
-                if (outcome.answers.back().done()) {
+                // A refusal of the editor's own (a line that names no object) takes no room.
+                const json& body = outcome.answers.back().body;
+                if (!body.is_object() || body.value("error", "") != "error:store_write") {
                     core.runLive(1000, [] { return false; });
                     continue;
                 }
