@@ -531,6 +531,7 @@ void EditorCore::runJobs() {
         // nothing else writes a map half written until its rows are in.
         return;
     }
+    giveBackFreedStorePages();
     retryFailedOpen();
     retryUnpublishedSave();
     republishMarkedTerrain();

@@ -269,7 +269,9 @@ public:
     const MapSideFiles& mapSideFiles() const { return sideFiles; }
     // `began` is when the job started (the clock's nanoseconds): the first
     // slice of steps runs in the parse's update and its time counts.
-    void openParsedMap(MapSources sources, ParsedMap parsed, int64_t began);
+    // False when the map did not open (its file unreadable, or its rows
+    // too big for the store's room): the map held before stays.
+    bool openParsedMap(MapSources sources, ParsedMap parsed, int64_t began);
     // The open waiting for its map's parse on a thread goes on: false when
     // no parse of this path is under way.
     bool continueMapParse(const std::string& path);
@@ -834,10 +836,25 @@ private:
         int refusedWithRoom = 0;
     };
     std::optional<KeptRewrite> keptRewrite_;
+    // Once a kept map is whole in the store again, the free pages of its
+    // file (what the refused work stored) are given back to the disk, a
+    // step an update.
+    bool freedPagesDue_ = false;
+    static constexpr int64_t kFreePagesKept = 64;
+    static constexpr int64_t kFreePagesGivenBackAtOnce = 512;
+    void giveBackFreedStorePages();
     // What the store's rows of the kept map not written yet take, about.
     int64_t keptRewriteBytesLeft() const;
     // The room the store's disk shows, its log's file counted once copied.
     int64_t storeRoomNow() const;
+    // What a map's rows take in the store at the least: its cells, its
+    // chunks' meshes and its objects (its atlas is not counted).
+    static int64_t leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects);
+    // An open whose rows the store's room can never hold (what the disk
+    // holds, the store's free pages and the rows of the map it replaces) is
+    // refused before it writes a row, the map held before left as the
+    // store shows it: true when refused so.
+    bool refuseOpenWithoutRoom(const MapSources& sources, const MapFile& map);
     // One slice of them; true once all were written in earlier updates.
     bool writeKeptMapObjects();
     bool writeKeptMapTerrain();

@@ -76,6 +76,9 @@ void EditorCore::republishMap() {
         return true;
     });
     republishPending = false;
+    // The store's file keeps the pages the refused work stored and the
+    // rewrite emptied: they go back to the disk in the updates that follow.
+    freedPagesDue_ = freedPagesDue_ || rewriteWhole_.has_value();
     rewriteWhole_.reset();
     if (keptRewrite_ && keptRewrite_->modelsAsked && !jobs.holds<LoadMapModels>()) {
         jobs.append(LoadMapModels{});
@@ -122,6 +125,26 @@ void EditorCore::writeHeldMapRows(HeldTerrain terrainRows, bool objects, const s
     publishProperties();
     // The row's message stays the last edit's: nothing here is an edit of its own.
     rewriteMapEditState();
+}
+
+void EditorCore::giveBackFreedStorePages() {
+    if (!freedPagesDue_ || storeRefusal_ || opening_ || republishPending) {
+        return;
+    }
+    try {
+        const auto pages = store.select<int64_t>("pragma_freelist_count", {"freelist_count"}, sql::Query());
+        if (pages.empty() || std::get<0>(pages[0]) <= kFreePagesKept) {
+            freedPagesDue_ = false;
+            return;
+        }
+        // A step an update: each moves pages from the file's end into free
+        // ones and cuts the end off, written through the log like any write.
+        store.execute("PRAGMA incremental_vacuum(" + std::to_string(kFreePagesGivenBackAtOnce) + ")");
+    } catch (const std::exception&) {
+        // The disk has not even that room: the pages stay the store's, to
+        // be used again by its next writes.
+        freedPagesDue_ = false;
+    }
 }
 
 std::string EditorCore::failureText(const std::exception& failure) const {

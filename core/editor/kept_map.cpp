@@ -292,6 +292,83 @@ int64_t EditorCore::storeRoomNow() const {
     return storeRoom(storePath, checkpointer == nullptr || checkpointer->logCopied());
 }
 
+int64_t EditorCore::leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects) {
+    const auto cells = static_cast<int64_t>(terrain.heights.size());
+    const auto chunks = static_cast<int64_t>(sceneChunkOrigins(terrain).size());
+    constexpr int64_t kChunkCells =
+        int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells;
+    return cells * kRowBytesPerCell + std::min(chunks * kChunkCells, cells) * kChunkBytesPerCell +
+           static_cast<int64_t>(objects) * kObjectBytes;
+}
+
+bool EditorCore::refuseOpenWithoutRoom(const MapSources& sources, const MapFile& map) {
+    // Only a whole map the store shows as it is (its row put aside by the
+    // open's command) is left in place; any other open goes its own way.
+    if (!heldMapRow_ || !document_ || opening_ || keptMap_ || rewriteWhole_ || failedOpen_) {
+        return false;
+    }
+    const int64_t wanted = leastMapRowsBytes(map.terrain, map.objects.size());
+    int64_t room = storeRoomNow();
+    if (room >= wanted) {
+        return false;
+    }
+    // The store's free pages, and the held map's rows the open would free.
+    const auto pages = store.select<int64_t>("pragma_freelist_count", {"freelist_count"}, sql::Query());
+    const auto pageBytes = store.select<int64_t>("pragma_page_size", {"page_size"}, sql::Query());
+    if (!pages.empty() && !pageBytes.empty()) {
+        room += std::get<0>(pages[0]) * std::get<0>(pageBytes[0]);
+    }
+    room += leastMapRowsBytes(document_->file.terrain, document_->objects.size()) +
+            static_cast<int64_t>(atlasImage.pixels.size());
+    if (room >= wanted) {
+        return false;
+    }
+    const std::string reason = "cannot write the store " + storePath +
+                               ": no space left on device (its rows take " + std::to_string(wanted >> 20) +
+                               " MB at the least, the disk has room for " + std::to_string(room >> 20) +
+                               " MB)";
+    const bool made = !sources.saveAheadTo.empty();
+    const MapRow& held = *heldMapRow_;
+    std::string note = sources.path + (made ? " was not made: " : " was not opened: ") + reason + ". " +
+                       (held.name.empty() ? std::filesystem::path(held.path).stem().string() : held.name) +
+                       " is back";
+    if (unsavedEdits(document_.get(), layer)) {
+        note += " with its edits";
+    }
+    const MapEditor::State noteBefore = editor.state();
+    try {
+        store.transaction([&] {
+            // Its rows are all in: only the row the open's command made "loading" goes back.
+            MapRow row = held;
+            const int64_t revision = storeState.takeRevision();
+            row.id = 1;
+            row.revision = revision;
+            row.heights.assign(document_->file.terrain.heights.begin(),
+                               document_->file.terrain.heights.end());
+            row.model_revision = row.object_revision = row.trigger_revision = row.polygon_revision =
+                row.properties_revision = row.terrain_revision = row.atlas_revision = revision;
+            store.replace(row);
+            rewriteMapEditState();
+            editor.setNote(note, "error");
+            publishEditor();
+            return true;
+        });
+    } catch (const std::exception&) {
+        // The store takes not even the row: the open goes on, to be refused
+        // by its own writes, which keep the map held as any refusal does.
+        editor.putBackNote(noteBefore.note, noteBefore.noteKind, false);
+        forgetPublishedEditor();
+        return false;
+    }
+    heldMapRow_.reset();
+    workFailure_.serial += 1;
+    workFailure_.error = "error:store_write";
+    workFailure_.message = reason;
+    workFailure_.note = note;
+    failLines(jobs.runLines());
+    return true;
+}
+
 std::optional<agent::KeptMap> EditorCore::keptMap() const {
     if (!rewriteWhole_ || !document_ || opening_) {
         return std::nullopt;

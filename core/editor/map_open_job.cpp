@@ -200,12 +200,15 @@ void EditorCore::setLayerGame() {
     layer.setGame(std::move(access));
 }
 
-void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t began) {
+bool EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t began) {
     if (!parsed.parsed) {
         failOpen(sources.path, parsed.message.empty() ? std::string("the map cannot be read") : parsed.message);
-        return;
+        return false;
     }
     MapFile& map = parsed.map;
+    if (refuseOpenWithoutRoom(sources, map)) {
+        return false;
+    }
 
     // The whole-map scene (terrain atlas and chunks, water, playable area) is
     // built by the open's steps, a chunk at a time as each is stored: built
@@ -280,6 +283,7 @@ void EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
     // map's rows makes a commit as long as a slice's.
     opening_->commits.add(clock.nanoseconds() - committing);
     continueOpenMap(began);
+    return true;
 }
 
 void EditorCore::continueOpenMap(std::optional<int64_t> began) {

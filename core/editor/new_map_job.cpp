@@ -204,8 +204,9 @@ void EditorCore::runNewMap(const NewMap& job) {
     sources.isQorMap = true;
     sources.mapStr = strings.render();
     sources.saveAheadTo = path;
-    openParsedMap(std::move(sources), std::move(built.map), began);
-
+    if (!openParsedMap(std::move(sources), std::move(built.map), began)) {
+        return;  // the map held before is no new map to save
+    }
     if (document_) {
         queueBeforeModelLoading(SaveMapTo{path, false, false,
                                           "New map " + job.name + ": " + std::to_string(job.width) + " x " +

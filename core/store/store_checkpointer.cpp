@@ -141,6 +141,7 @@ void StoreCheckpointer::writerIdle() {
         return;  // said already, and no commit since
     }
     idleSinceMs_.store(steadyMs(), std::memory_order_relaxed);
+    idleMoments_.fetch_add(1, std::memory_order_relaxed);
     writerIdle_.store(true, std::memory_order_release);
     {
         std::lock_guard lock(mutex_);
@@ -292,13 +293,20 @@ void StoreCheckpointer::loop() {
     std::unique_lock lock(mutex_);
     bool retry = false;
     int tries = 0;
+    int64_t triedIn = -1;  // the writer's idle moment the tries are counted in
     for (;;) {
         const auto due = [&] { return stopping_ || asked_ > served_; };
         // A cut waiting for the writer is woken by writerIdle; one that met
         // a busy store is tried again after a while, for a few seconds (a
         // reader that stays longer is waited for until the next commit, so
-        // an idle editor does not wake for it forever).
-        tries = retry ? tries + 1 : 0;
+        // an idle editor does not wake for it forever). The tries are each
+        // idle moment's own: the first pass of a moment comes before the
+        // writer is quiet, so tries spent in earlier moments (a writer busy
+        // and idle by turns) would leave the cut to a commit that may never
+        // come, and the room a refused write took with it.
+        const int64_t moment = idleMoments_.load(std::memory_order_relaxed);
+        tries = retry && moment == triedIn ? tries + 1 : 0;
+        triedIn = moment;
         if (retry && tries <= kCutTries && writerIdle_.load(std::memory_order_relaxed)) {
             wake_.wait_for(lock, std::chrono::milliseconds(50), due);
         } else {

@@ -158,6 +158,7 @@ private:
     std::atomic<bool> copyRefused_{false};  // a pass failed for room since the last commit
     std::atomic<bool> writerIdle_{false};
     std::atomic<int64_t> idleSinceMs_{0};  // steady clock
+    std::atomic<int64_t> idleMoments_{0};  // the writer's idle moments begun so far
     int catchUpPages_ = kCatchUpPages;     // the marks, the writer's thread only
     int holdPages_ = kHoldPages;
     int catchUpAt_ = kCatchUpPages;

@@ -90,17 +90,24 @@ std::string digest(const std::string& bytes) {
 // pauses (its retry of a store that refused) instead of waiting them out.
 struct CoreRun::Clock : qor_editor::SteadyClock {
     static constexpr int64_t kTickNanoseconds = 20000;
-    int64_t nanoseconds() const override { return now += kTickNanoseconds; }
+    explicit Clock(bool live) : live(live) {}
+    int64_t nanoseconds() const override {
+        if (live) {
+            return now.load() + qor_editor::SteadyClock::system().nanoseconds();
+        }
+        return now += kTickNanoseconds;
+    }
     void sleepMilliseconds(int64_t ms) const override { now += ms * 1000000; }
     void leap(int64_t ms) { now += ms * 1000000; }
+    const bool live;
     mutable std::atomic<int64_t> now{0};
 };
 
-CoreRun::CoreRun(const WorldFiles& world, fs::path dir, const std::string& storeName)
+CoreRun::CoreRun(const WorldFiles& world, fs::path dir, const std::string& storeName, bool live)
     : dir_(std::move(dir)),
       storePath_((dir_ / storeName).string()),
       world_(world),
-      clock_(std::make_unique<Clock>()) {
+      clock_(std::make_unique<Clock>(live)) {
     fs::create_directories(dir_ / "UserMaps");
     core_ = std::make_unique<qor_editor::EditorCore>(storePath_, *clock_);
     for (const std::string& line : world.setup) {
@@ -368,6 +375,55 @@ std::string CoreRun::roomGivenBack() {
         update();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+bool CoreRun::runLive(int64_t milliseconds, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    auto looked = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        // A look at the store is a read of its own: a few times a second.
+        if (now - looked >= std::chrono::milliseconds(100) || now > deadline) {
+            looked = now;
+            if (done()) {
+                return true;
+            }
+            if (now > deadline) {
+                return false;
+            }
+        }
+        update();
+        // The app's core thread waits a moment when it has nothing to do.
+        if (core_->pendingJobCount() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+}
+
+std::string CoreRun::mapNotWhole() {
+    const qor_editor::MapDocument* document = core_->document();
+    if (document == nullptr) {
+        return "the core holds no map";
+    }
+    if (keepsAMap()) {
+        return "the map is kept, not yet in the store";
+    }
+    const StoredMapTerrain shown = storedMapTerrain(storePath_);
+    const auto due = static_cast<int64_t>(qor_editor::sceneChunkOrigins(document->file.terrain).size());
+    if (shown.state != "ready" || shown.chunks != due || shown.emptyChunks > 0 || shown.atlasBytes <= 0) {
+        return "the store's map row reads \"" + shown.state + "\" with " +
+               std::to_string(shown.chunks - shown.emptyChunks) + " of " + std::to_string(due) +
+               " chunks and an atlas of " + std::to_string(shown.atlasBytes) + " bytes";
+    }
+    return "";
+}
+
+std::string CoreRun::logKeeps() {
+    const std::optional<qor_test::StoreLog> log = qor_test::readStoreLog(storePath_);
+    if (!log) {
+        return "the store's log could not be read";
+    }
+    return log->keptBytes() == 0 ? std::string() : log->describe();
 }
 
 bool CoreRun::keepsAMap() const {

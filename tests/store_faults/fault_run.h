@@ -66,7 +66,10 @@ struct KeptWait {
 
 class CoreRun {
 public:
-    CoreRun(const WorldFiles& world, std::filesystem::path dir, const std::string& storeName);
+    // `live`: the core's clock is the real one (with the leaps of settle()),
+    // as the app's core thread, which updates all the time, sees it.
+    CoreRun(const WorldFiles& world, std::filesystem::path dir, const std::string& storeName,
+            bool live = false);
     ~CoreRun();
     CoreRun(const CoreRun&) = delete;
     CoreRun& operator=(const CoreRun&) = delete;
@@ -104,6 +107,15 @@ public:
     // most `bytes` long: the store cuts it once idle a moment. False when
     // that did not come within the settling limit.
     bool waitForTheLogCut(int64_t bytes);
+    // Updates all the time, as the app's core thread does, until `done`
+    // holds (true) or `milliseconds` of real time went by (false).
+    bool runLive(int64_t milliseconds, const std::function<bool()>& done);
+    // The store shows the core's map whole: its row "ready" with every
+    // chunk and the atlas's pixels, and no map kept; why not, else empty.
+    std::string mapNotWhole();
+    // The log holds nothing past its last commit, and nothing once the
+    // store's file holds all of it: what it holds past that, else empty.
+    std::string logKeeps();
     Snapshot snapshot();
     // The longest update (thread CPU milliseconds) while `watched` held.
     std::function<bool()> watched;

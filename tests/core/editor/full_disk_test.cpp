@@ -1279,8 +1279,14 @@ TEST_F(FullDiskOnATickingClock, AKeptMapWhoseFirstStepTheLogCannotTakeWaitsForRo
     ASSERT_GT(log->fileBytes, int64_t{8} << 20);
     ASSERT_LT(log->fileBytes, qor_editor::StoreCheckpointer::kCutLogBytes);
     qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
-    faults.leaveRoom(int64_t{256} << 10);
+    // The room runs out once the open has begun (an open whose rows the
+    // room never holds is refused before it writes any).
     ASSERT_EQ(core->send("map.open\t" + bigMap), "");
+    for (int update = 0; update < 2000 && !core->opening(); ++update) {
+        rowsChangedByAnUpdate();
+    }
+    ASSERT_TRUE(core->opening());
+    faults.leaveRoom(int64_t{256} << 10);
     clock.setStepMilliseconds(1);
     for (int update = 0; update < 2000 && (!core->keptMap() || core->opening()); ++update) {
         clock.advanceMilliseconds(10);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fixtures/map_builder.h"
 #include "fixtures/settle_core.h"
 #include "fixtures/store_failure.h"
+#include "fixtures/store_log.h"
 #include "fixtures/store_tables.h"
 #include "fixtures/stored_terrain.h"
 #include "fixtures/temp_dir.h"
@@ -178,9 +180,18 @@ TEST_F(KeptMap, AnObjectMovedWhileItsMapIsKeptOnALittleRoomIsStoredOnce) {
             ASSERT_EQ(reference.ask("map.move\t5\t700\t700").status, "200");
 
             qor_test::RefusedStoreWrites faults("/" + folder.filename().string() + "/");
+            // The room runs out once the open has begun (an open whose rows
+            // the room never holds is refused before it writes any).
+            ASSERT_EQ(kept.core->send("map.open\t" + hugeMap.string()), "");
+            for (int i = 0; i < 4000 && !kept.core->opening(); ++i) {
+                kept.update();
+            }
+            ASSERT_TRUE(kept.core->opening());
             faults.leaveRoom(room);
-            const Answer refused = kept.ask("map.open\t" + hugeMap.string());
-            ASSERT_NE(refused.status, "200") << refused.body.dump();
+            for (int i = 0; i < 4000 && kept.core->opening(); ++i) {
+                kept.clock.advanceMilliseconds(10);
+                kept.update();
+            }
             // Later, the store's log may have been cut and the map given
             // the room back: then the edits meet it shown again.
             ASSERT_TRUE(kept.core->keptMap()) << "the map is kept while the store refuses";
@@ -201,6 +212,45 @@ TEST_F(KeptMap, AnObjectMovedWhileItsMapIsKeptOnALittleRoomIsStoredOnce) {
             EXPECT_EQ(storeDifferences(kept, reference), "");
         }
     }
+}
+
+// An open refused once it had stored most of its chunks grows the store's
+// file past the pages the maps before it freed; once the kept map is whole
+// again, those pages go back to the disk: the file is no bigger than before.
+TEST_F(KeptMap, AMapKeptThroughAnOpenRefusedPartWayGivesTheStoresPagesBack) {
+    const fs::path folder = dir / "pages";
+    KeptCore kept(folder, dir / "Game", bigMap, map);
+    ASSERT_EQ(kept.ask("map.move\t5\t700\t700").status, "200");
+    kept.settle();
+    const auto storeBytes = [&] {
+        std::error_code error;
+        const auto size = fs::file_size(kept.storePath, error);
+        return error ? int64_t{0} : static_cast<int64_t>(size);
+    };
+    const auto copied = [&] {
+        kept.update();
+        const std::optional<qor_test::StoreLog> log = qor_test::readStoreLog(kept.storePath);
+        return log && log->copied;
+    };
+    for (int i = 0; i < 4000 && !copied(); ++i) {
+        kept.clock.advanceMilliseconds(10);
+    }
+    const int64_t before = storeBytes();
+    qor_test::failStoreWrites(kept.storePath,
+                              "BEFORE INSERT ON map_terrain WHEN (SELECT count(*) FROM map_terrain) >= 150");
+    ASSERT_NE(kept.ask("map.open\t" + hugeMap.string()).status, "200");
+    ASSERT_TRUE(kept.core->keptMap());
+    const int64_t logBytes = static_cast<int64_t>(fs::file_size(kept.storePath + "-wal"));
+    ASSERT_GT(storeBytes() + logBytes, before + (int64_t{8} << 20))
+        << "the refused open's chunks took room past the free pages";
+    qor_test::healStoreWrites(kept.storePath);
+    kept.settle();
+    EXPECT_EQ(kept.query("SELECT state FROM map"), "ready");
+    // The file is cut as the log's copy of the last step ends.
+    for (int i = 0; i < 4000 && !(copied() && storeBytes() <= before); ++i) {
+        kept.clock.advanceMilliseconds(10);
+    }
+    EXPECT_LE(storeBytes(), before) << "the store's file keeps the refused open's pages";
 }
 
 // A map kept twice, the second time painted while the store held its chunks

@@ -630,6 +630,37 @@ TEST(StoreCheckpoints, AfterARefusedWriteTheCopiedLogIsCutWhateverItsSize) {
     }
 }
 
+// A writer busy and idle by turns (an editor whose updates write now and
+// then) meets the log's cut before it has been quiet long enough, each time:
+// many such turns leave the cut still due, and the writer's next idle moment
+// that lasts ends with the room given back all the same.
+TEST(StoreCheckpoints, AWriterIdleByTurnsStillHasTheLogCutOnceItStaysIdle) {
+    store_test::StoreFile file;
+    Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
+    openStore(storage);
+    StoreCheckpointer& checkpointer = *storage.checkpointer();
+    const std::string log = file.path.string() + "-wal";
+    writeMegabytes(storage, 4);
+    qor_test::RefusedStoreWrites faults(file.dir.path().string());
+    faults.leaveRoom(int64_t{6} << 20);
+    EXPECT_THROW(writeMegabytes(storage, 8), sql::Error);
+    // Each idle moment is over before the cut would come; its pass has run.
+    for (int turn = 0; turn < 3 * StoreCheckpointer::kCutTries / 2; ++turn) {
+        checkpointer.writerBusy();
+        checkpointer.writerIdle();
+        checkpointer.drain();
+        if (fileBytes(log) == 0) {
+            break;  // a slow turn was quiet enough for the cut
+        }
+    }
+    checkpointer.writerBusy();
+    checkpointer.writerIdle();
+    EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return fileBytes(log) == 0; }))
+        << "the log's file still holds " << fileBytes(log) << " bytes";
+    EXPECT_GE(faults.roomLeft(), int64_t{6} << 20) << "the disk has less room than before the write";
+    EXPECT_EQ(rowsIn(file.path, nullptr), 4);
+}
+
 }  // namespace
 
 namespace {
