@@ -5,6 +5,7 @@
 // status row.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "core/agent/json_text.h"
 #include "core/agent/socket_client.h"
@@ -510,27 +509,36 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
 // map it holds (an open's rows come over several updates): the map whose
 // edits go is named from the core, whatever that row says by then.
 TEST_F(LineAnswers, TheDiscardedEditsAreNamedAfterTheMapHeldNotTheStoresRow) {
-    const std::string other = dir.write("Maps/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    const std::string other =
+        dir.write("Maps/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
     const std::vector<std::pair<const char*, std::string>> lines = {
         {"map.open", "map.open\t" + other},
-        {"map.new", "map.new\tFresh\t40\t40\t5\t0\tGrassLight\t2"},
+        {"map.new", "map.new\tFresh\t40\t40\t5\t0\tGrassLight\t2\treplace"},
         {"game.open", "game.open\t" + (dir / "Game").string()},
     };
     for (const auto& [word, line] : lines) {
-        SCOPED_TRACE(word);
-        ASSERT_EQ(core->send("map.open\t" + mapPath), "");
-        settle();
-        ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
-        settle();
-        ASSERT_EQ(storeExec(storePath, "UPDATE map SET name = 'Other' WHERE id = 1"), "");
-        const auto answers = askTogether({waitedCommand(line)});
-        ASSERT_EQ(answers.size(), 1u);
-        EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
-        const std::string note = answers[0].body.value("note", "");
-        const std::string discarded = "Discarded the unsaved edits of Sample";
-        EXPECT_TRUE(note.ends_with(discarded)) << note;
-        if (std::string(word) == "map.open") {
-            EXPECT_EQ(query("SELECT note FROM map_editor"), discarded) << "the window is told the same";
+        // A map put back after an open that was refused is still the one held.
+        for (const bool putBack : {false, true}) {
+            SCOPED_TRACE(std::string(word) + (putBack ? ", after a refused open" : ""));
+            ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+            settle();
+            ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+            settle();
+            if (putBack) {
+                ASSERT_EQ(core->send("map.open\t" + (dir / "Maps" / "Missing.map").string()), "");
+                settle();
+                ASSERT_EQ(query("SELECT state || ' ' || name FROM map"), "ready Sample");
+            }
+            ASSERT_EQ(storeExec(storePath, "UPDATE map SET name = 'Other' WHERE id = 1"), "");
+            const auto answers = askTogether({waitedCommand(line)});
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
+            const std::string note = answers[0].body.value("note", "");
+            const std::string discarded = "Discarded the unsaved edits of Sample";
+            EXPECT_TRUE(note.ends_with(discarded)) << note;
+            if (std::string(word) == "map.open") {
+                EXPECT_EQ(query("SELECT note FROM map_editor"), discarded) << "the window is told the same";
+            }
         }
     }
 }
