@@ -733,7 +733,6 @@ private:
     static bool unsavedEdits(const MapDocument* document, const MapLayer& mapLayer);
     void noteDiscardedEdits(const std::string& name);
     static std::string discardedEditsNote(const std::string& name);
-    std::string heldMapName();
     std::string refusalNote_;  // the last line's refusal, as it set the note
     void forgetStoreRefusalOnceWritten();
     // While the store refuses, a small write of its own now and then (the
@@ -801,12 +800,16 @@ private:
         qor_model::Image atlasImage;
         std::vector<std::array<float, 3>> tileColors;
         uint64_t openWarnings = 0;
+        std::string name;  // the held map's, as its open gave it
         KeptMapRows rows;
     };
     std::optional<KeptMap> keptMap_;
     // The whole map's row, taken by the open's command before its "loading"
     // row replaces it, for the open's first transaction to keep aside.
     std::optional<MapRow> heldMapRow_;
+    // The name of the map whose open ended, as its open gave it: the store's
+    // row may by then be a later open's.
+    std::string heldName_;
     // A kept map put back whose rows the store does not show yet.
     std::optional<KeptMapRows> rewriteWhole_;
     std::string rewriteFailure_;  // why the store did not take it; what the core says meanwhile

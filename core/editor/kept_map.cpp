@@ -93,6 +93,8 @@ std::optional<EditorCore::KeptMap> EditorCore::takeMapAside() {
     kept.atlasImage = std::move(atlasImage);
     kept.tileColors = std::move(tileColors);
     kept.openWarnings = mapOpenWarnings;
+    kept.name = std::move(heldName_);
+    heldName_.clear();
     return kept;
 }
 
@@ -113,6 +115,7 @@ void EditorCore::putBackKeptMap(const std::string& message, bool storeWord) {
     atlasImage = std::move(kept.atlasImage);
     tileColors = std::move(kept.tileColors);
     mapOpenWarnings = kept.openWarnings;
+    heldName_ = std::move(kept.name);
     std::vector<std::string> teams = kept.editor.teams;
     const MapEditor::State& before = kept.editor.state;
     std::string noteBefore = before.note;

@@ -322,7 +322,7 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
         openedSerial_ = documentSerial_;
         // The map this one replaced goes only now.
         if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
-            noteDiscardedEdits(keptMap_->rows.row.name);
+            noteDiscardedEdits(keptMap_->name);
             // Its answer ends with those words already: the editor's note
             // saying the same is not the line's note too.
             lineNoteSerial_ = editor.state().noteSerial;
@@ -599,6 +599,7 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
     row.id = 1;
     row.path = open.path;
     row.name = open.name;
+    heldName_ = open.name;
     row.state = "ready";
     mapOpenWarnings = open.warningCount;
     row.message = mapCountsMessage(open.objectCount, models, open.scene.waterAreas.size());
@@ -648,7 +649,7 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
     // The edits go with this open's last commit: the window is told as the
     // line's sender is, whoever sent it.
     if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
-        editor.setNote(discardedEditsNote(keptMap_->rows.row.name), "warning");
+        editor.setNote(discardedEditsNote(keptMap_->name), "warning");
         publishEditor();
     }
     return true;
@@ -728,12 +729,13 @@ void EditorCore::clearMap() {
 
 bool EditorCore::forgetMap() {
     if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
-        noteDiscardedEdits(keptMap_->rows.row.name);
+        noteDiscardedEdits(keptMap_->name);
     } else if (documentSerial_ == openedSerial_ && unsavedEdits(document_.get(), layer)) {
         // Only a map whose open ended: one half open holds no edits (they
         // wait for its open to end), and a new one is unsaved till its save.
-        noteDiscardedEdits(heldMapName());
+        noteDiscardedEdits(heldName_);
     }
+    heldName_.clear();
     keptMap_.reset();
     heldMapRow_.reset();
     rewriteWhole_.reset();

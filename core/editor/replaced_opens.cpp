@@ -94,15 +94,4 @@ void EditorCore::noteDiscardedEdits(const std::string& name) {
     }
 }
 
-std::string EditorCore::heldMapName() {
-    if (heldMapRow_) {
-        return heldMapRow_->name;
-    }
-    if (rewriteWhole_) {
-        return rewriteWhole_->row.name;
-    }
-    const auto names = store.select<std::string>("map", {"name"}, sql::Query(sql::eq("id", sql::Value(1))));
-    return names.empty() ? std::string() : std::get<0>(names[0]);
-}
-
 }  // namespace qor_editor

@@ -5,6 +5,7 @@
 // status row.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -30,6 +31,21 @@ struct Answer {
 };
 
 using agent_test::waitedCommand;
+
+// Runs one statement on a connection of its own: "" or SQLite's error.
+std::string storeExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 60000);
+    char* error = nullptr;
+    std::string out;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        out = error != nullptr ? error : "error";
+    }
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return out;
+}
 
 Answer answerOf(const std::optional<std::string>& response) {
     return response ? Answer{response->substr(9, 3), json::parse(agent_test::responseBody(*response))}
@@ -484,6 +500,44 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
                 }
             } else {
                 EXPECT_EQ(note.find("Discarded"), std::string::npos) << note;
+            }
+        }
+    }
+}
+
+// The store's map row is what the core published, which may lag or lead the
+// map it holds (an open's rows come over several updates): the map whose
+// edits go is named from the core, whatever that row says by then.
+TEST_F(LineAnswers, TheDiscardedEditsAreNamedAfterTheMapHeldNotTheStoresRow) {
+    const std::string other =
+        dir.write("Maps/Other/Other.map", qor_test::buildMap(qor_test::sampleMapSpec())).string();
+    const std::vector<std::pair<const char*, std::string>> lines = {
+        {"map.open", "map.open\t" + other},
+        {"map.new", "map.new\tFresh\t40\t40\t5\t0\tGrassLight\t2\treplace"},
+        {"game.open", "game.open\t" + (dir / "Game").string()},
+    };
+    for (const auto& [word, line] : lines) {
+        // A map put back after an open that was refused is still the one held.
+        for (const bool putBack : {false, true}) {
+            SCOPED_TRACE(std::string(word) + (putBack ? ", after a refused open" : ""));
+            ASSERT_EQ(core->send("map.open\t" + mapPath), "");
+            settle();
+            ASSERT_EQ(core->send("map.move\t1\t5\t6"), "");
+            settle();
+            if (putBack) {
+                ASSERT_EQ(core->send("map.open\t" + (dir / "Maps" / "Missing.map").string()), "");
+                settle();
+                ASSERT_EQ(query("SELECT state || ' ' || name FROM map"), "ready Sample");
+            }
+            ASSERT_EQ(storeExec(storePath, "UPDATE map SET name = 'Other' WHERE id = 1"), "");
+            const auto answers = askTogether({waitedCommand(line)});
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0].status, "200") << answers[0].body.dump();
+            const std::string note = answers[0].body.value("note", "");
+            const std::string discarded = "Discarded the unsaved edits of Sample";
+            EXPECT_TRUE(note.ends_with(discarded)) << note;
+            if (std::string(word) == "map.open") {
+                EXPECT_EQ(query("SELECT note FROM map_editor"), discarded) << "the window is told the same";
             }
         }
     }
