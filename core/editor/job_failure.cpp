@@ -58,9 +58,9 @@ void EditorCore::republishMap() {
         return;
     }
     store.transaction([&] {
-        // The store shows the kept map again: the word that it could not
-        // gives way to the map's own note, unless a later note took its place.
-        if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial == editor.state().noteSerial) {
+        // The store shows the kept map again: what became of the open the
+        // store refused is said now, whatever lines came while it was kept.
+        if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial) {
             editor.putBackNote(rewriteWhole_->noteBefore, rewriteWhole_->noteKindBefore,
                                rewriteWhole_->toolHintBefore);
         }
