@@ -688,15 +688,13 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
             // word stood for.
             std::string shownAgain = *failedMap + (newMap ? " was not made: " : " was not opened: ") +
                                      rewriteFailure_ + ". " + keptMap_->rows.row.name + " is back";
-            if (unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
-                shownAgain += " with its edits";
-            }
             // The map held before the open.
             putBackKeptMap(message, storeWord);
             if (storeWord && rewriteWhole_) {
                 rewriteWhole_->noteBefore = std::move(shownAgain);
                 rewriteWhole_->noteKindBefore = "error";
                 rewriteWhole_->toolHintBefore = false;
+                rewriteWhole_->noteTellsEdits = true;
             }
         } else {
             failOpenAfterThrow(*failedMap, message);

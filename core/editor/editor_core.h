@@ -791,6 +791,9 @@ private:
         std::string noteBefore;
         std::string noteKindBefore;
         bool toolHintBefore = false;
+        // The note ends by saying whether the map is back with edits, as it
+        // is when shown: lines sent while it was kept may have made some.
+        bool noteTellsEdits = false;
     };
     struct KeptMap {
         std::unique_ptr<MapDocument> document;

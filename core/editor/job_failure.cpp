@@ -61,8 +61,11 @@ void EditorCore::republishMap() {
         // The store shows the kept map again: what became of the open the
         // store refused is said now, whatever lines came while it was kept.
         if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial) {
-            editor.putBackNote(rewriteWhole_->noteBefore, rewriteWhole_->noteKindBefore,
-                               rewriteWhole_->toolHintBefore);
+            std::string note = rewriteWhole_->noteBefore;
+            if (rewriteWhole_->noteTellsEdits && unsavedEdits(document_.get(), layer)) {
+                note += " with its edits";
+            }
+            editor.putBackNote(note, rewriteWhole_->noteKindBefore, rewriteWhole_->toolHintBefore);
         }
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {

@@ -195,22 +195,30 @@ TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
 
 // Lines sent while the map is kept, taken or refused for reasons of their
 // own, do not hide the refused open's end: once the map is back, the note
-// says which map was not opened, why, and that the map held is back, with
-// the edits the lines made while it was kept.
+// says which map was not opened, why, and that the map held is back with
+// its edits, those the lines made while it was kept too.
 TEST_F(RefusedWorkWords, ARefusedOpensEndIsSaidOnceItsMapIsBackWhateverLinesCameBetween) {
     struct Between {
         const char* label;
+        bool edited;  // before the refused open
         std::vector<std::string> lines;
     };
     const Between cases[] = {
-        {"a move", {"map.move\t1\t7\t8"}},
+        {"a move", true, {"map.move\t1\t7\t8"}},
         {"a move, then a line refused for a reason of its own",
+         true,
          {"map.move\t1\t7\t8", "map.move\t1\t-5000\t5"}},
-        {"a tool chosen, with its hint", {"terrain.tool\traise"}},
+        {"a tool chosen, with its hint", true, {"terrain.tool\traise"}},
+        {"the first edit of the map", false, {"map.move\t1\t7\t8"}},
     };
     for (const Between& between : cases) {
         SCOPED_TRACE(between.label);
-        ASSERT_NO_FATAL_FAILURE(openEditedSample());
+        if (between.edited) {
+            ASSERT_NO_FATAL_FAILURE(openEditedSample());
+        } else {
+            ASSERT_EQ(command("map.open\t" + mapPath).status, "200");
+            ASSERT_EQ(query("SELECT state || '|' || edited FROM map"), "ready|0");
+        }
         qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain");
         ASSERT_EQ(command("map.open\t" + bigMap).status, "409");
         EXPECT_EQ(saidNote(), refusedWord());
