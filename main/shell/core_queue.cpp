@@ -178,7 +178,9 @@ private:
         }
         int pending = calls_.pendingWork();
         StoreChanges batch;
-        if (forceRead || pending < 1 || marks_.readingMap() || now - lastRead_ >= kReadFloorNanoseconds) {
+        const bool read =
+            forceRead || pending < 1 || marks_.readingMap() || now - lastRead_ >= kReadFloorNanoseconds;
+        if (read) {
             lastRead_ = now;
             batch = calls_.readStore(reader_.get(), marks_);
             batch.linesSent = linesSent_;
@@ -198,7 +200,9 @@ private:
                 batch.coreEdit = edit;
             }
         }
-        if (calls_.note) {
+        // With the rows it may stand over, read in the same turn: the
+        // window says it with what they show.
+        if (calls_.note && read) {
             if (StoreChanges::CoreNote note = calls_.note(); !coreNote_ || note != *coreNote_) {
                 coreNote_ = note;
                 batch.coreNote = std::move(note);

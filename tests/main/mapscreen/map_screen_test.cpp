@@ -1036,7 +1036,9 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
     EXPECT_TRUE(waitUntil([&] {
         return model.note().text.rfind("Raise: the rest of the stroke was not made", 0) == 0;
     })) << model.note().text;
-    EXPECT_EQ(model.mapGesture().kind, "") << "the stroke is over";
+    // The core says the stroke's end at once, as GET /state does; the
+    // store's row shows the stroke over once it takes writes.
+    EXPECT_TRUE(waitUntil([&] { return model.mapGesture().kind.empty(); })) << "the stroke is over";
 
     model.undo();
     EXPECT_TRUE(waitUntil([&] {
