@@ -80,6 +80,15 @@ const char* qor_editor_work_failure(uint64_t* serial);
    the core sets; work the store refused and the core took back puts back
    the note, and the serial, it had before that work. 0 without a core. */
 int64_t qor_editor_note_serial(void);
+/* The editor's note as GET /state says it, for the window to say the same:
+   the store's editor row, or the core's own note where that row lags it,
+   or "error: <reason>" for the store's last refusal of work, which stays
+   said over the note the work left until the core sets a later note or the
+   store takes a write of a later line. *kind ("info", "warning", "error" or
+   empty) and *serial (the store's, while the refusal is said), when not
+   null, get its level and serial. Empty, "" and 0 without a core. Valid
+   until the next call. */
+const char* qor_editor_note(const char** kind, int64_t* serial);
 const char* qor_editor_db_path(void);
 void qor_editor_shutdown(void);
 int qor_editor_agent_port(void);

@@ -82,13 +82,15 @@ struct EditState {
     bool operator==(const EditState&) const = default;
 };
 
-// The editor's note as the core holds it while the store refuses writes,
-// with the store's reason: the store's row of the note may lag the core's.
-struct UnstoredNote {
+// The editor's note as every reader says it, where the core says it
+// otherwise than the store's editor row: the row may lag the core's note
+// while the store refuses writes, and a refusal of the store's stays said
+// over the note it came over.
+struct ShownNote {
     std::string note;
     std::string kind;
     std::int64_t serial = 0;
-    std::string storeFailure;
+    bool operator==(const ShownNote&) const = default;
 };
 
 // What the agent server needs of the core; the core implements it.
@@ -118,8 +120,14 @@ public:
     virtual std::shared_ptr<const LineWork> lineWork() const { return nullptr; }
     // The note of the last refusal of a line, which the store may not hold.
     virtual std::string refusalNote() const { return {}; }
-    // None while the store takes the core's writes.
-    virtual std::optional<UnstoredNote> unstoredNote() const { return std::nullopt; }
+    // The note to say instead of the store's row, whose serial is
+    // `storedSerial`; none while that row says it.
+    virtual std::optional<ShownNote> noteOverStore(std::int64_t storedSerial) const {
+        (void)storedSerial;
+        return std::nullopt;
+    }
+    // Whether noteOverStore may give one now.
+    virtual bool saysNoteOverStore() const { return false; }
 };
 
 }  // namespace qor_editor::agent

@@ -495,7 +495,7 @@ bool StoreStateReader::writeStateAfterCommand(JsonWriter& w, std::int64_t pendin
     // The core's edit state may move with no write the store took (a stroke
     // refused part way keeps what the store took before).
     if (!after.read || storage_.totalChanges() != after.changes || !unstoredOpenFailure().empty() ||
-        keptMap() || editState() != after.edit || (core_ != nullptr && core_->unstoredNote())) {
+        keptMap() || editState() != after.edit || (core_ != nullptr && core_->saysNoteOverStore())) {
         return false;
     }
     w.beginObject();
@@ -562,9 +562,9 @@ void StoreStateReader::writeMembers(JsonWriter& w, StateFacts* facts) const {
             QOR_MAP_FIELDS(QOR_STREAM_MAP_COLUMN)
         });
         const int editorFirst = column + 1;
-        const std::optional<UnstoredNote> note = stmt->column<bool>(column)
-                                                     ? shownNote(stmt->columnInt64(editorFirst + noteSerial))
-                                                     : std::nullopt;
+        const std::optional<ShownNote> note = stmt->column<bool>(column)
+                                                  ? shownNote(stmt->columnInt64(editorFirst + noteSerial))
+                                                  : std::nullopt;
         const bool editor = streamPart(
             w, stmt, column,
             0 QOR_EDITOR_FIELDS_BEFORE_POLYGON(QOR_COUNT) QOR_EDITOR_FIELDS_AFTER_POLYGON(QOR_COUNT) + 2, "editor",
@@ -620,16 +620,8 @@ std::optional<EditState> StoreStateReader::editState() const {
     return core_ != nullptr ? core_->editState() : std::nullopt;
 }
 
-std::optional<UnstoredNote> StoreStateReader::shownNote(std::int64_t storedSerial) const {
-    std::optional<UnstoredNote> note = core_ != nullptr ? core_->unstoredNote() : std::nullopt;
-    if (!note || note->serial != storedSerial) {
-        return note;  // none, or a note of the core's own the store lacks
-    }
-    // What the store shows is older than its refusal (an edit taken back
-    // takes its note back with it): the refusal is the news.
-    note->note = "error: " + note->storeFailure;
-    note->kind = "error";
-    return note;
+std::optional<ShownNote> StoreStateReader::shownNote(std::int64_t storedSerial) const {
+    return core_ != nullptr ? core_->noteOverStore(storedSerial) : std::nullopt;
 }
 
 std::string StoreStateReader::unstoredOpenFailure() const {
@@ -679,7 +671,7 @@ EditorState StoreStateReader::editorState() const {
             if (selected) {
                 out.polygon = polygon;
             }
-            if (std::optional<UnstoredNote> note = shownNote(out.note_serial)) {
+            if (std::optional<ShownNote> note = shownNote(out.note_serial)) {
                 out.note = std::move(note->note);
                 out.note_kind = std::move(note->kind);
                 out.note_serial = note->serial;

@@ -209,10 +209,9 @@ private:
     std::string unstoredOpenFailure() const;
     std::optional<KeptMap> keptMap() const;
     std::optional<EditState> editState() const;
-    // The note in place of the stored one, whose serial is given: while the
-    // store refuses writes, the core's own when the store lags it, else the
-    // store's refusal, as the window shows them.
-    std::optional<UnstoredNote> shownNote(std::int64_t storedSerial) const;
+    // The note in place of the stored one, whose serial is given, as the
+    // core says it (the window reads the same through the C interface).
+    std::optional<ShownNote> shownNote(std::int64_t storedSerial) const;
 
     Storage& storage_;
     const EditorControl* core_ = nullptr;

@@ -227,14 +227,12 @@ std::string EditorCore::takeBackEdits() {
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {
-    refusalSaid_.reset();
     storeRefusal_ = StoreRefusal{failureText(failure), store.writeCommits(), sending_ ? lineSerial_ : 0,
                                  clock.milliseconds() + kStoreRetryMilliseconds};
 }
 
 void EditorCore::forgetStoreRefusalOnceWritten() {
     if (storeRefusal_ && store.writeCommits() != storeRefusal_->writeCommits) {
-        refusalSaid_ = RefusalSaid{std::move(storeRefusal_->reason), editor.state().noteSerial};
         storeRefusal_.reset();
     }
 }

@@ -202,16 +202,19 @@ std::string EditorCore::send(std::string_view line) {
         sending_ = false;
         jobs.setLine(std::move(outer));
     }};
+    const uint64_t commitsBefore = store.writeCommits();
     try {
         std::string reply = acceptLine(line);
         // Every write commits in a transaction (a row a command writes alone
         // in one of its own): a count that moved is a write the store took.
         forgetStoreRefusalOnceWritten();
+        lineTakenSince(commitsBefore);
         return reply;
     } catch (const StoreError& failure) {
         // A full disk or a store taken away: the command changed nothing the
         // store shows, and the reply says it was the store, not the command.
         noteStoreFailure(failure);
+        sayStoreRefusal();
         return "error:store_write";
     }
 }
@@ -556,6 +559,8 @@ void EditorCore::runJobs() {
     const bool heldMap = document_ != nullptr || opening_.has_value();
     const std::string noteBefore = editor.state().note;
     const int64_t noteSerialBefore = editor.state().noteSerial;
+    const uint64_t commitsBefore = store.writeCommits();
+    const bool refusedBefore = storeRefusal_.has_value();
     rememberForTakeBack(*job);
     try {
         runJob(*job);
@@ -575,11 +580,21 @@ void EditorCore::runJobs() {
         // slice refused takes back the run whose atlas grew, which each of
         // its lines hears.
         const bool storedRun = editMemory_ && editMemory_->stored;
+        const bool editWork = editMemory_.has_value();
         const std::vector<LineTag> runLines = editMemory_ ? editMemory_->lines : std::vector<LineTag>{};
         std::string takenBack = takeBackEdits();
+        // A stroke's end, or the work's own note, tells what became of it;
+        // else the store's refusal is the word: of an edit, and of other
+        // work where the store took writes until then (a model loading tried
+        // again leaves what was said).
+        const bool ownWord = !note.empty() || !takenBack.empty();
         noteWorkFailure(failure, std::move(note), std::move(takenBack));
         failLines(runLines);
         reportFailedJob(*job, failure, heldMap);
+        if (!ownWord && (editWork || !refusedBefore) &&
+            dynamic_cast<const StoreError*>(&failure) != nullptr) {
+            sayStoreRefusal();
+        }
         // A chunk slice that failed leaves the terrain view to be published whole.
         if (std::holds_alternative<ContinueTerrainView>(*job) && !storedRun) {
             republishPending = true;
@@ -589,6 +604,9 @@ void EditorCore::runJobs() {
     }
     keepTakenEdits();
     forgetStoreRefusalOnceWritten();
+    if (jobs.line() || !jobs.runLines().empty()) {
+        lineTakenSince(commitsBefore);
+    }
 }
 
 void EditorCore::noteWorkFailure(const std::exception& failure, std::string note, std::string takenBack) {
@@ -671,15 +689,13 @@ void EditorCore::reportFailedJob(const Job& job, const std::exception& failure, 
             // word stood for.
             std::string shownAgain = *failedMap + (newMap ? " was not made: " : " was not opened: ") +
                                      rewriteFailure_ + ". " + keptMap_->rows.row.name + " is back";
-            if (unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
-                shownAgain += " with its edits";
-            }
             // The map held before the open.
             putBackKeptMap(message, storeWord);
             if (storeWord && rewriteWhole_) {
                 rewriteWhole_->noteBefore = std::move(shownAgain);
                 rewriteWhole_->noteKindBefore = "error";
                 rewriteWhole_->toolHintBefore = false;
+                rewriteWhole_->noteTellsEdits = true;
             }
         } else {
             failOpenAfterThrow(*failedMap, message);

@@ -156,8 +156,13 @@ public:
     // store's editor row shows once it takes the write.
     int64_t noteSerial() const { return editor.state().noteSerial; }
     std::string refusalNote() const override { return refusalNote_; }
-    // The note the window tells while unshownStoreFailure says why.
-    std::optional<agent::UnstoredNote> unstoredNote() const override;
+    // The editor's note as GET /state and the window say it: the store's
+    // row, or the core's own note where the row lags it, or the store's last
+    // refusal while it stands (storeWord_).
+    std::optional<agent::ShownNote> noteOverStore(int64_t storedSerial) const override;
+    bool saysNoteOverStore() const override;
+    // The same, with the row read from the store.
+    agent::ShownNote shownNote();
     std::shared_ptr<const agent::LineWork> lineWork() const override { return lastLine_; }
     void update();
     void runJobs();
@@ -699,14 +704,21 @@ private:
         int64_t tryAt = 0;          // when a write of the core's own may try the store (ms)
     };
     std::optional<StoreRefusal> storeRefusal_;
-    // The last refusal once the store takes writes again, and the note it
-    // came over: it stays the state's word, as the window keeps saying it,
-    // until the core's note moves on or is an error of its own.
-    struct RefusalSaid {
+    // The store's last refusal of work, said over the note the work left
+    // (`noteSerial`, often the note from before it, put back with the work):
+    // it stays the editor's word until the core sets a later note, or until
+    // the next line whose writes the store takes. Work whose refusal left a
+    // word of its own (a line's own refusal, a stroke's end, a save's
+    // failure) says that instead.
+    struct StoreWord {
         std::string reason;
         int64_t noteSerial = 0;
     };
-    std::optional<RefusalSaid> refusalSaid_;
+    std::optional<StoreWord> storeWord_;
+    bool storeWordStands() const;
+    void sayStoreRefusal();
+    // After a line's work: the store took a write of it, so the note moves on.
+    void lineTakenSince(uint64_t writeCommits);
     void noteStoreRefusal(const std::exception& failure);
     // Records the failure against the lines whose work runs now. `note`:
     // the work's own word on its failure, which stands over the store's
@@ -782,6 +794,9 @@ private:
         std::string noteBefore;
         std::string noteKindBefore;
         bool toolHintBefore = false;
+        // The note ends by saying whether the map is back with edits, as it
+        // is when shown: lines sent while it was kept may have made some.
+        bool noteTellsEdits = false;
     };
     struct KeptMap {
         std::unique_ptr<MapDocument> document;

@@ -28,6 +28,8 @@ std::string unstoredOpenFailureText;
 std::string keptMapText;
 std::string keptMapPath;
 std::string workFailureText;
+std::string noteText;
+std::string noteKindText;
 bool storeInUse = false;
 
 const char* const kTokenKindNames[] = {
@@ -180,6 +182,19 @@ const char* qor_editor_work_failure(uint64_t* serial) {
 
 int64_t qor_editor_note_serial(void) {
     return coreSlot ? coreSlot->noteSerial() : 0;
+}
+
+const char* qor_editor_note(const char** kind, int64_t* serial) {
+    qor_editor::agent::ShownNote note = coreSlot ? coreSlot->shownNote() : qor_editor::agent::ShownNote{};
+    noteText = std::move(note.note);
+    noteKindText = std::move(note.kind);
+    if (kind != nullptr) {
+        *kind = noteKindText.c_str();
+    }
+    if (serial != nullptr) {
+        *serial = note.serial;
+    }
+    return noteText.c_str();
 }
 
 const char* qor_editor_start_error(void) { return startError.c_str(); }

@@ -1,6 +1,6 @@
 // The map editor's state in the store: the map_editor row, the selection
 // rows and the polygon draft, written only when something changed; and the
-// note as the core holds it while the store cannot take it.
+// note every reader says, which the store's row may not hold.
 
 #include <vector>
 
@@ -96,16 +96,56 @@ void EditorCore::publishEditor() {
     publishedState = state;
 }
 
-std::optional<agent::UnstoredNote> EditorCore::unstoredNote() const {
-    std::string failure = unshownStoreFailure();
+bool EditorCore::storeWordStands() const {
+    return storeWord_ && storeWord_->noteSerial == editor.state().noteSerial;
+}
+
+bool EditorCore::saysNoteOverStore() const {
+    return storeWordStands() || !unshownStoreFailure().empty();
+}
+
+std::optional<agent::ShownNote> EditorCore::noteOverStore(int64_t storedSerial) const {
     const MapEditor::State& state = editor.state();
-    if (failure.empty() && refusalSaid_ && refusalSaid_->noteSerial == state.noteSerial && state.noteKind != "error") {
-        failure = refusalSaid_->reason;
+    if (storeWordStands()) {
+        // No note came since: the serial stays the store's.
+        return agent::ShownNote{"error: " + storeWord_->reason, "error", storedSerial};
     }
-    if (failure.empty()) {
+    if (unshownStoreFailure().empty() || state.noteSerial == storedSerial) {
         return std::nullopt;
     }
-    return agent::UnstoredNote{state.note, state.noteKind, state.noteSerial, std::move(failure)};
+    // A note of the core's own that the store could not take.
+    return agent::ShownNote{state.note, state.noteKind, state.noteSerial};
+}
+
+agent::ShownNote EditorCore::shownNote() {
+    const MapEditor::State& state = editor.state();
+    agent::ShownNote stored{state.note, state.noteKind, state.noteSerial};
+    try {
+        const auto rows = store.select<std::string, std::string, int64_t>(
+            "map_editor", {"note", "note_kind", "note_serial"}, sql::Query(sql::eq("id", sql::Value(1))));
+        if (!rows.empty()) {
+            stored = agent::ShownNote{std::get<0>(rows[0]), std::get<1>(rows[0]), std::get<2>(rows[0])};
+        }
+    } catch (const std::exception&) {
+        // A store that cannot be read shows nothing: the core's own note is the word.
+    }
+    std::optional<agent::ShownNote> over = noteOverStore(stored.serial);
+    return over ? std::move(*over) : std::move(stored);
+}
+
+void EditorCore::sayStoreRefusal() {
+    if (storeRefusal_) {
+        storeWord_ = StoreWord{storeRefusal_->reason, editor.state().noteSerial};
+    }
+}
+
+void EditorCore::lineTakenSince(uint64_t writeCommits) {
+    if (storeWord_ && !storeWordStands()) {
+        storeWord_.reset();  // a later note took its place
+    }
+    if (store.writeCommits() != writeCommits && !storeRefusal_) {
+        storeWord_.reset();
+    }
 }
 
 void EditorCore::publishPolygonDraft() {

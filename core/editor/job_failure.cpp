@@ -58,11 +58,14 @@ void EditorCore::republishMap() {
         return;
     }
     store.transaction([&] {
-        // The store shows the kept map again: the word that it could not
-        // gives way to the map's own note, unless a later note took its place.
-        if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial == editor.state().noteSerial) {
-            editor.putBackNote(rewriteWhole_->noteBefore, rewriteWhole_->noteKindBefore,
-                               rewriteWhole_->toolHintBefore);
+        // The store shows the kept map again: what became of the open the
+        // store refused is said now, whatever lines came while it was kept.
+        if (rewriteWhole_ && rewriteWhole_->putBackNoteSerial) {
+            std::string note = rewriteWhole_->noteBefore;
+            if (rewriteWhole_->noteTellsEdits && unsavedEdits(document_.get(), layer)) {
+                note += " with its edits";
+            }
+            editor.putBackNote(note, rewriteWhole_->noteKindBefore, rewriteWhole_->toolHintBefore);
         }
         // An open in progress writes its rows itself, and its last step all the rest.
         if (document_ && !opening_) {

@@ -121,12 +121,14 @@ void EditorCore::putBackKeptMap(const std::string& message, bool storeWord) {
     std::string noteBefore = before.note;
     std::string noteKindBefore = before.noteKind;
     bool toolHintBefore = kept.editor.toolHint;
+    bool tellsEdits = false;
     if (kept.rows.putBackNoteSerial && *kept.rows.putBackNoteSerial == before.noteSerial) {
         // The open began while the store's word of an earlier refused open
         // still showed: the note that word stood for is the map's own.
         noteBefore = std::move(kept.rows.noteBefore);
         noteKindBefore = std::move(kept.rows.noteKindBefore);
         toolHintBefore = kept.rows.toolHintBefore;
+        tellsEdits = kept.rows.noteTellsEdits;
     }
     kept.rows.putBackNoteSerial.reset();
     editor.open(document_.get(), std::move(teams), "", kept.viewCentre.x, kept.viewCentre.y);
@@ -138,6 +140,7 @@ void EditorCore::putBackKeptMap(const std::string& message, bool storeWord) {
         rewriteWhole_->noteBefore = std::move(noteBefore);
         rewriteWhole_->noteKindBefore = std::move(noteKindBefore);
         rewriteWhole_->toolHintBefore = toolHintBefore;
+        rewriteWhole_->noteTellsEdits = tellsEdits;
     }
     republishPending = true;
     republishIfPending();

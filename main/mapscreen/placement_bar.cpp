@@ -271,6 +271,7 @@ PlacementBar::PlacementBar(EditorModel& model, QWidget* parent) : QWidget(parent
     connect(saveAs_, &QPushButton::clicked, this, [this] { model_.saveMapAs(); });
     connect(&model_, &EditorModel::mapEditorChanged, this, &PlacementBar::refresh);
     connect(&model_, &EditorModel::refusalChanged, this, &PlacementBar::refresh);
+    connect(&model_, &EditorModel::noteChanged, this, &PlacementBar::refresh);
     connect(&model_, &EditorModel::mapEditChanged, this, &PlacementBar::refresh);
     buildPicker();
     refresh();

@@ -387,6 +387,7 @@ void MapObjectSection::buildEditor(QVBoxLayout* column) {
     actions->addLayout(actionRow);
     actions->addWidget(new MapIniView(model_, this));
     connect(&model_, &EditorModel::mapEditorChanged, this, &MapObjectSection::showEditorNote);
+    connect(&model_, &EditorModel::noteChanged, this, &MapObjectSection::showEditorNote);
     connect(&model_, &EditorModel::refusalChanged, this, &MapObjectSection::followRefusal);
     showEditorNote();
     showFields();

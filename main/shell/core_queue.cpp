@@ -43,7 +43,12 @@ CoreCalls CoreCalls::editorCore() {
         const char* note = qor_editor_work_failure(&serial);
         return StoreChanges::WorkFailure{serial, note != nullptr ? note : ""};
     };
-    calls.noteSerial = [] { return static_cast<std::int64_t>(qor_editor_note_serial()); };
+    calls.note = [] {
+        const char* kind = nullptr;
+        std::int64_t serial = 0;
+        const char* text = qor_editor_note(&kind, &serial);
+        return StoreChanges::CoreNote{text != nullptr ? text : "", kind != nullptr ? kind : "", serial};
+    };
     calls.agentPort = [] { return qor_editor_agent_port(); };
     calls.nanoseconds = [] {
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -173,7 +178,9 @@ private:
         }
         int pending = calls_.pendingWork();
         StoreChanges batch;
-        if (forceRead || pending < 1 || marks_.readingMap() || now - lastRead_ >= kReadFloorNanoseconds) {
+        const bool read =
+            forceRead || pending < 1 || marks_.readingMap() || now - lastRead_ >= kReadFloorNanoseconds;
+        if (read) {
             lastRead_ = now;
             batch = calls_.readStore(reader_.get(), marks_);
             batch.linesSent = linesSent_;
@@ -193,10 +200,12 @@ private:
                 batch.coreEdit = edit;
             }
         }
-        if (calls_.noteSerial) {
-            if (const std::int64_t serial = calls_.noteSerial(); serial != coreNoteSerial_) {
-                coreNoteSerial_ = serial;
-                batch.coreNoteSerial = serial;
+        // With the rows it may stand over, read in the same turn: the
+        // window says it with what they show.
+        if (calls_.note && read) {
+            if (StoreChanges::CoreNote note = calls_.note(); !coreNote_ || note != *coreNote_) {
+                coreNote_ = note;
+                batch.coreNote = std::move(note);
             }
         }
         if (calls_.workFailure) {
@@ -249,7 +258,7 @@ private:
     std::string keptMap_;  // as last published
     std::string keptMapPath_;  // as last published
     StoreChanges::CoreEdit coreEdit_;      // as last published
-    std::int64_t coreNoteSerial_ = 0;      // as last published
+    std::optional<StoreChanges::CoreNote> coreNote_;  // as last published
     std::uint64_t workFailureSerial_ = 0;  // as last published
     QTimer* agentTimer_ = nullptr;
 };

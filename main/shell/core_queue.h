@@ -42,8 +42,8 @@ struct CoreCalls {
     std::function<StoreChanges::CoreEdit()> editState;
     // The last work the core took and could not do, with its count.
     std::function<StoreChanges::WorkFailure()> workFailure;
-    // The serial of the editor's note as the core holds it.
-    std::function<std::int64_t()> noteSerial;
+    // The editor's note as the core says it, whatever the store's row shows.
+    std::function<StoreChanges::CoreNote()> note;
     std::function<int()> agentPort;
     std::function<std::uint64_t()> nanoseconds;   // monotonic clock
     std::function<void(const std::string&)> log;  // one line, written literally

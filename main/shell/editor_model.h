@@ -165,17 +165,17 @@ public:
     // core took back because the store could not record it. `unrecorded`:
     // the store's fault, so a field that sent it shows what the map holds
     // again. refusalChanged comes with every refusal, the same words again
-    // too. It stands until the store shows a note the core set after it (or
-    // the core's own error note on the refused work), or another map opens.
-    // The store taking writes again does not end it: a disk that has room a
-    // second later must not leave the refused work unexplained.
+    // too. It stands until the core's note is no error, or another map opens.
     struct Refusal {
         std::string text;
         bool unrecorded = false;
     };
     const Refusal& refusal() const { return refusal_; }
-    // The editor's last word as every screen says it: the refusal above
-    // while it stands (kind "error"), else the core's note.
+    // The editor's last word as every screen says it: the core's note as
+    // GET /state gives it (qor_editor_note), which says a refusal of the
+    // store's until a later note or the next line the store takes; the
+    // store's editor row without a core that says it. noteChanged comes when
+    // it changes.
     struct Note {
         std::string text;
         std::string kind;
@@ -320,6 +320,7 @@ public:
 
 signals:
     void refusalChanged();
+    void noteChanged();
     void storeFailureChanged();
     void statusChanged();
     void objectsChanged();
@@ -408,6 +409,7 @@ private:
     // the file name without its extension.
     std::string mapNameOf(const std::string& path) const;
     void applyEditor(StoreChanges::Editor& editor);
+    void applyCoreNote(StoreChanges::CoreNote note);
     void applyModel(StoreChanges::Model& model);
     void rememberOpenedGame();
     struct PendingSave;
@@ -504,11 +506,8 @@ private:
     void setRefusal(std::string text, bool unrecorded);
     void clearRefusal();
     Refusal refusal_;
-    // The core's note serial as last read, and the one the refusal stands
-    // against: the core's note as the refused work left it, followed while
-    // the store refuses, since nothing the core notes meanwhile shows.
-    std::int64_t coreNoteSerial_ = 0;
-    std::int64_t refusalNoteSerial_ = 0;
+    // The core's note as last read; none from a core that does not say it.
+    std::optional<StoreChanges::CoreNote> coreNote_;
     std::uint64_t refusals_ = 0;  // raised with every refusal
     // Why the core dropped its map in a failed open the store has not yet
     // recorded; while set, no map shows, whatever the store's rows say.

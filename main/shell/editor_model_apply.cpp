@@ -73,17 +73,16 @@ void EditorModel::apply(StoreChanges batch) {
     if (batch.coreEdit) {
         coreEdit_ = *batch.coreEdit;
     }
-    if (batch.coreNoteSerial) {
-        coreNoteSerial_ = *batch.coreNoteSerial;
-    }
-    if (!storeFailure_.empty() && !refusal_.text.empty()) {
-        refusalNoteSerial_ = coreNoteSerial_;
-    }
     // Also once a map request ends: the core's edits are then the shown map's.
     showMapEdit();
     if (storeWordChanged) {
         followStoreFailure();
         emit storeFailureChanged();
+    }
+    // Before the editor's row, so what it shows beside its tools is the
+    // core's note of the same turn.
+    if (batch.coreNote) {
+        applyCoreNote(std::move(*batch.coreNote));
     }
     if (batch.editor) {
         applyEditor(*batch.editor);
@@ -304,15 +303,6 @@ void EditorModel::applyEditor(StoreChanges::Editor& editor) {
         updateMapEditor([revision](MapEditorState& state) { state.revision = revision; });
         return;
     }
-    // The core's newer note says what holds now; while the store refuses
-    // writes, a note read late is older than the refusal. Once it takes
-    // them, the row the core writes whole brings its note as the refused
-    // work left it: the refusal stays over it, unless that note is the
-    // core's own word on the work (a stroke ended where the store stopped).
-    if (incoming.noteSerial != mapEditor_.noteSerial && storeFailure_.empty() &&
-        (incoming.noteSerial != refusalNoteSerial_ || incoming.noteKind == "error")) {
-        clearRefusal();
-    }
     bool heightTool = incoming.heightTool();
     bool textureTool = incoming.textureTool();
     std::string tool = incoming.tool;
@@ -323,6 +313,15 @@ void EditorModel::applyEditor(StoreChanges::Editor& editor) {
     if (textureTool) {
         setLastTextureTool(tool);
     }
+}
+
+void EditorModel::applyCoreNote(StoreChanges::CoreNote note) {
+    // The core says what holds: a refusal it no longer says is over.
+    if (note.kind != "error") {
+        clearRefusal();
+    }
+    coreNote_ = std::move(note);
+    emit noteChanged();
 }
 
 void EditorModel::applyModel(StoreChanges::Model& model) {

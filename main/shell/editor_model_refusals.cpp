@@ -1,14 +1,15 @@
 // What the window learns of refused edits that the store cannot show: the
 // store that cannot record an edit cannot record the core's note on it
-// either, so the reply and the core's word on the store say it instead.
+// either. The core says its note itself, as GET /state does; a refusal met
+// here tells the fields that sent the work to show the map's values again.
 
 #include "main/shell/editor_model.h"
 
 namespace qor_app {
 
 EditorModel::Note EditorModel::note() const {
-    if (!refusal_.text.empty()) {
-        return {refusal_.text, "error"};
+    if (coreNote_) {
+        return {coreNote_->text, coreNote_->kind};
     }
     return {mapEditor_.note, mapEditor_.noteKind};
 }
@@ -33,7 +34,6 @@ void EditorModel::followReply(const std::string& reply, std::int64_t noteSerial,
 void EditorModel::setRefusal(std::string text, bool unrecorded) {
     refusal_.text = std::move(text);
     refusal_.unrecorded = unrecorded;
-    refusalNoteSerial_ = coreNoteSerial_;
     ++refusals_;
     emit refusalChanged();
 }

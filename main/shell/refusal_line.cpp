@@ -20,6 +20,7 @@ RefusalLine::RefusalLine(EditorModel& model, const QString& identifier, int line
     text_colors::paint(this, text_colors::errorRed());
     connect(&model_, &EditorModel::refusalChanged, this, &RefusalLine::refresh);
     connect(&model_, &EditorModel::mapEditorChanged, this, &RefusalLine::refresh);
+    connect(&model_, &EditorModel::noteChanged, this, &RefusalLine::refresh);
     refresh();
 }
 

@@ -264,7 +264,7 @@ bool StoreChanges::isEmpty() const {
            !polygonTriggers && !terrain && !terrainAtlas && !terrainTextures && !textureUsage &&
            !polygonTriggerTerms && !mapModels && !editor && !play && !triggers && !mapProperties &&
            !editorTerms && !model && !storeFailure && !unstoredOpenFailure && !keptMap && !keptMapPath &&
-           !coreEdit && !coreNoteSerial && !workFailure;
+           !coreEdit && !coreNote && !workFailure;
 }
 
 StoreChanges readStoreChanges(const StoreReader& reader, StoreReadMarks& marks) {

@@ -124,10 +124,17 @@ struct StoreChanges {
         bool operator==(const CoreEdit&) const = default;
     };
     std::optional<CoreEdit> coreEdit;
-    // The serial of the editor's note as the core holds it
-    // (qor_editor_note_serial), when it changed: the store's editor row
-    // shows it only once it takes writes.
-    std::optional<std::int64_t> coreNoteSerial;
+    // The editor's note as the core says it (qor_editor_note), the words
+    // GET /state gives, when it changed: the store's editor row may lag it
+    // while the store refuses writes, and a refusal of the store's stays
+    // said over it.
+    struct CoreNote {
+        std::string text;
+        std::string kind;
+        std::int64_t serial = 0;
+        bool operator==(const CoreNote&) const = default;
+    };
+    std::optional<CoreNote> coreNote;
     // The core's word on the last work it took and could not do
     // (qor_editor_work_failure), when a new one came: its count and why.
     struct WorkFailure {

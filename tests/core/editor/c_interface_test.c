@@ -50,6 +50,11 @@ int main(void) {
         CHECK(qor_editor_edit_state(NULL, NULL) == -1);
     }
     CHECK(qor_editor_note_serial() == 0);
+    {
+        const char* kind = "unset";
+        int64_t serial = -1;
+        CHECK(strcmp(qor_editor_note(&kind, &serial), "") == 0 && strcmp(kind, "") == 0 && serial == 0);
+    }
     CHECK(strcmp(qor_editor_get_version(), "0.1.0") == 0);
     CHECK(strcmp(qor_editor_sqlite_version(), "3.54.1") == 0);
 
@@ -63,6 +68,11 @@ int main(void) {
         const int64_t before = qor_editor_note_serial();
         CHECK(strcmp(qor_editor_send("map.undo"), "error:no_map") == 0);
         CHECK(qor_editor_note_serial() > before);
+        /* The note as GET /state says it, for the window. */
+        const char* kind = NULL;
+        int64_t serial = -1;
+        CHECK(strcmp(qor_editor_note(&kind, &serial), "No map is open") == 0);
+        CHECK(strcmp(kind, "error") == 0 && serial == qor_editor_note_serial());
     }
 
     CHECK(strcmp(qor_editor_send(NULL), "error:null_command") == 0);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "agent_answers.h"
 #include "core/agent/json_text.h"
@@ -90,6 +91,19 @@ protected:
         });
     }
     std::string why() const { return "cannot write the store " + storePath + ": the disk is full"; }
+    std::string refusedWord() const { return "error: " + why() + "|error"; }
+    // The editor's note as GET /state says it, "note|kind"; the window,
+    // which reads it through the C interface, says the same, serial and all.
+    std::string saidNote() {
+        const json editor = state()["editor"];
+        const std::string shown = editor.value("note", "") + "|" + editor.value("note_kind", "");
+        const char* kind = nullptr;
+        int64_t serial = -1;
+        const std::string note = qor_editor_note(&kind, &serial);
+        EXPECT_EQ(note + "|" + kind, shown) << "the window's note";
+        EXPECT_EQ(serial, editor.value("note_serial", int64_t{-2})) << "the window's note serial";
+        return shown;
+    }
 
     std::string bigMap;
     std::filesystem::path user;
@@ -177,6 +191,115 @@ TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
     const json later = state();
     EXPECT_NE(later["editor"].value("note_serial", -1), after["editor"].value("note_serial", -1));
     EXPECT_EQ(later["editor"].value("note", ""), query("SELECT note FROM map_editor")) << "a later note is the word";
+}
+
+// Lines sent while the map is kept, taken or refused for reasons of their
+// own, do not hide the refused open's end: once the map is back, the note
+// says which map was not opened, why, and that the map held is back with
+// its edits, those the lines made while it was kept too.
+TEST_F(RefusedWorkWords, ARefusedOpensEndIsSaidOnceItsMapIsBackWhateverLinesCameBetween) {
+    struct Between {
+        const char* label;
+        bool edited;  // before the refused open
+        std::vector<std::string> lines;
+    };
+    const Between cases[] = {
+        {"a move", true, {"map.move\t1\t7\t8"}},
+        {"a move, then a line refused for a reason of its own",
+         true,
+         {"map.move\t1\t7\t8", "map.move\t1\t-5000\t5"}},
+        {"a tool chosen, with its hint", true, {"terrain.tool\traise"}},
+        {"the first edit of the map", false, {"map.move\t1\t7\t8"}},
+    };
+    for (const Between& between : cases) {
+        SCOPED_TRACE(between.label);
+        if (between.edited) {
+            ASSERT_NO_FATAL_FAILURE(openEditedSample());
+        } else {
+            ASSERT_EQ(command("map.open\t" + mapPath).status, "200");
+            ASSERT_EQ(query("SELECT state || '|' || edited FROM map"), "ready|0");
+        }
+        qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_terrain");
+        ASSERT_EQ(command("map.open\t" + bigMap).status, "409");
+        EXPECT_EQ(saidNote(), refusedWord());
+        for (const std::string& line : between.lines) {
+            command(line);
+        }
+        ASSERT_EQ(state()["map"].value("path", ""), mapPath) << "still kept";
+
+        qor_test::healStoreWrites(storePath);
+        ASSERT_TRUE(sampleShownAgain());
+        EXPECT_EQ(saidNote(), bigMap + " was not opened: " + why() + ". Sample is back with its edits|error");
+        if (between.lines.front().starts_with("map.move")) {
+            EXPECT_EQ(query("SELECT x || ',' || y FROM map_objects WHERE id = 1"), "7.0,8.0")
+                << "the move made while kept";
+        }
+    }
+}
+
+// A refusal of the store's stays said once the store takes writes again,
+// with no line sent; the next line whose writes the store takes moves the
+// note on, whether or not that line sets a note of its own.
+TEST_F(RefusedWorkWords, AStoreRefusalStaysSaidUntilTheNextLineTheStoreTakes) {
+    ASSERT_NO_FATAL_FAILURE(openEditedSample());
+    struct Taken {
+        const char* label;
+        std::string line;
+    };
+    const Taken lines[] = {
+        {"a move", "map.move\t1\t9\t9"},
+        {"a placement", "map.place\tAmericaTankCrusader\t60\t50\t0\t"},
+        {"a move again", "map.move\t1\t11\t11"},
+    };
+    for (const Taken& taken : lines) {
+        SCOPED_TRACE(taken.label);
+        qor_test::failEveryStoreWrite(storePath);
+        const Answer refused = command("map.move\t1\t20\t20");
+        EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
+        EXPECT_EQ(saidNote(), refusedWord());
+
+        qor_test::healStoreWrites(storePath);
+        ASSERT_TRUE(updateUntil([] { return std::string(qor_editor_store_failure()).empty(); }));
+        ASSERT_TRUE(qor_test::settleCoreC());
+        EXPECT_EQ(saidNote(), refusedWord()) << "said with no line sent";
+
+        const Answer answer = command(taken.line);
+        ASSERT_EQ(answer.status, "200") << answer.body.dump();
+        EXPECT_EQ(saidNote(), query("SELECT note || '|' || note_kind FROM map_editor"))
+            << "the note moved on";
+        EXPECT_NE(saidNote(), refusedWord());
+    }
+}
+
+// A stroke refused part way ends with its own word; a second stroke the
+// store refuses is the news, so the store's refusal is said over that word,
+// as long as the store refuses and once it takes writes again.
+TEST_F(RefusedWorkWords, AStrokeRefusedAfterAnEndedOneSaysTheStoresRefusal) {
+    ASSERT_NO_FATAL_FAILURE(openEditedSample());
+    for (const char* line : {"terrain.tool\traise", "terrain.brush\tround\t10\t0",
+                             "map.press\t40\t40\t\t\t10", "map.drag\t50\t45"}) {
+        const Answer answer = command(line);
+        ASSERT_EQ(answer.status, "200") << line << ": " << answer.body.dump();
+    }
+    qor_test::failEveryStoreWrite(storePath);
+    // The drag's step may run with the release: either is the line refused.
+    Answer ended = command("map.drag\t60\t50");
+    const Answer release = command("map.release");
+    if (ended.status == "200") {
+        ended = release;
+    }
+    ASSERT_EQ(ended.status, "409") << ended.body.dump();
+    const std::string end = ended.body.value("note", "");
+    ASSERT_NE(end.find("the rest of the stroke was not made"), std::string::npos) << end;
+    EXPECT_EQ(saidNote(), end + "|error") << "the stroke's own end";
+
+    const Answer second = command("map.press\t45\t45\t\t\t10");
+    EXPECT_EQ(second.status + "|" + second.body.value("error", ""), "409|error:store_write");
+    EXPECT_EQ(saidNote(), refusedWord()) << "the second stroke's refusal";
+    qor_test::healStoreWrites(storePath);
+    ASSERT_TRUE(updateUntil([] { return std::string(qor_editor_store_failure()).empty(); }));
+    ASSERT_TRUE(qor_test::settleCoreC());
+    EXPECT_EQ(saidNote(), refusedWord());
 }
 
 // While a map is kept, every count GET /state gives of it is the kept map's

@@ -507,6 +507,109 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndOnceItIsBackTheLineS
     EXPECT_EQ(storeValue(store, "SELECT note FROM map_editor"), told) << "what GET /state reads";
 }
 
+// Another map's open refused part way, then a line the store takes while
+// the map is kept: once the map is back, the line beside the tools says
+// which map was not opened, why, and that the kept one is back, as GET
+// /state says it, and the move made meanwhile is in the map.
+TEST_F(MapScreenOnCore, AKeptMapBackAfterALineSaysWhatBecameOfTheOpen) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    auto* note = showPlacementBar();
+    ASSERT_TRUE(openWithAnEdit("Alpine Assault"));
+    ASSERT_FALSE(model.mapScene().objects.empty());
+    const qor_app::MapObjectItem moved = model.mapScene().objects.front();
+    const std::string id = std::to_string(moved.id);
+    const std::string why = "cannot write the store " + store + ": the disk is full";
+    auto* list = child<QListView>(browser.get(), "maps.list");
+
+    // Full: the open's "loading" row fits, nothing after it.
+    qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
+    core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
+    clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
+    ASSERT_TRUE(waitUntil([&] { return model.keptMapPath() == pathOf("Alpine Assault"); }))
+        << model.mapMessage();
+    // Then room for small writes, not for the kept map's terrain.
+    core->afterTaken({}, {});
+    struct SmallRoom {
+        std::string store;
+        ~SmallRoom() { qor_test::executeOnStore(store, "DROP TRIGGER IF EXISTS test_room_for_small_writes"); }
+    } smallRoom{store};
+    qor_test::executeOnStore(store, "CREATE TRIGGER test_room_for_small_writes BEFORE INSERT ON map_terrain "
+                                    "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    qor_test::healStoreWrites(store);
+    const int undoCount = model.mapEdit().undoCount;
+    model.send(qor_app::editorCommand("map.move", {id, "32.0", "30.0"}));
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; })) << "the core took the move";
+
+    ASSERT_FALSE(model.keptMapPath().empty()) << "still kept";
+    qor_test::executeOnStore(store, "DROP TRIGGER test_room_for_small_writes");
+    const std::string told =
+        pathOf("Tournament Desert") + " was not opened: " + why + ". Alpine Assault is back with its edits";
+    EXPECT_TRUE(waitUntil([&] {
+        return model.appliedMapPath() == pathOf("Alpine Assault") && model.keptMapPath().empty() &&
+               note->text().toStdString() == told;
+    })) << note->text().toStdString();
+    EXPECT_EQ(model.note().kind, "error");
+    EXPECT_EQ(storeValue(store, "SELECT note FROM map_editor"), told) << "what GET /state reads";
+    EXPECT_TRUE(model.mapEdit().edited);
+    EXPECT_EQ(storeValue(store, "SELECT x FROM map_objects WHERE id = " + id), "32.0") << "the move made while kept";
+}
+
+// A refused edit stays said beside the tools once the store takes writes
+// again, and the next line the store takes moves the line on, whether or
+// not that line sets a note: a move, a world info edit as the inspectors
+// send it. The line says what the store's note says, as GET /state does.
+TEST_F(MapScreenOnCore, TheNextLineTheStoreTakesMovesARefusalOn) {
+    const std::string store = qor_editor_db_path();
+    const StoreRoomAtEnd room{core, store};
+    qor_app::EditorModel& model = core->model();
+    auto* note = showPlacementBar();
+    ASSERT_TRUE(openByRow("Alpine Assault"));
+    ASSERT_FALSE(model.mapScene().objects.empty());
+    const qor_app::MapObjectItem object = model.mapScene().objects.front();
+    const std::string id = std::to_string(object.id);
+    const std::string why = "error: cannot write the store " + store + ": the disk is full";
+    auto moveTo = [&](float x) {
+        return qor_app::editorCommand("map.move",
+                                      {id, qor_app::EditorModel::number(x), qor_app::EditorModel::number(30.0f)});
+    };
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a move", moveTo(44.0f)},
+        {"a world info edit", qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Moved"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The note empty, as an edit leaves it.
+        model.send(moveTo(40.0f));
+        ASSERT_TRUE(waitUntil([&] { return model.note().text.empty() && model.storeFailure().empty(); }))
+            << model.note().text;
+
+        qor_test::failEveryStoreWrite(store);
+        model.send(moveTo(42.0f));
+        ASSERT_TRUE(waitUntil([&] { return note->isVisible() && note->text().toStdString() == why; }))
+            << note->text().toStdString();
+        qor_test::healStoreWrites(store);
+        ASSERT_TRUE(waitUntil([&] {
+            return model.storeFailure().empty() &&
+                   storeValue(store, "SELECT revision FROM map_editor") == std::to_string(model.mapEditor().revision);
+        }));
+        EXPECT_EQ(note->text().toStdString(), why) << "said with no line sent";
+
+        const int undoCount = model.mapEdit().undoCount;
+        model.send(c.line);
+        EXPECT_TRUE(waitUntil([&] {
+            return model.mapEdit().undoCount == undoCount + 1 && note->text().toStdString() != why &&
+                   note->text().toStdString() == storeValue(store, "SELECT note FROM map_editor");
+        })) << note->text().toStdString();
+        EXPECT_NE(model.note().kind, "error");
+    }
+}
+
 // A save that could not write its file, then an edit the store refuses,
 // then room: once the store's word goes, the failed save is not said again,
 // beside the tools, under the bar or in the note GET /state reads, as if it
@@ -989,7 +1092,9 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
     EXPECT_TRUE(waitUntil([&] {
         return model.note().text.rfind("Raise: the rest of the stroke was not made", 0) == 0;
     })) << model.note().text;
-    EXPECT_EQ(model.mapGesture().kind, "") << "the stroke is over";
+    // The core says the stroke's end at once, as GET /state does; the
+    // store's row shows the stroke over once it takes writes.
+    EXPECT_TRUE(waitUntil([&] { return model.mapGesture().kind.empty(); })) << "the stroke is over";
 
     model.undo();
     EXPECT_TRUE(waitUntil([&] {

@@ -172,8 +172,7 @@ TEST_F(StoreFailure, ARefusalWhileNoOpenIsAwaitedSaysWhyUntilTheStoreTakesWrites
     EXPECT_EQ(model->mapMessage(), "64x64");
 }
 
-// The editor row as the store shows it, with the core's note serial read
-// in the same turn.
+// The editor row as the store shows it.
 StoreChanges editorRow(std::int64_t noteSerial, const std::string& note, const std::string& kind) {
     StoreChanges batch;
     batch.mapPath = "/maps/Old.map";
@@ -182,56 +181,59 @@ StoreChanges editorRow(std::int64_t noteSerial, const std::string& note, const s
     batch.editor->state.note = note;
     batch.editor->state.noteKind = kind;
     batch.editor->state.revision = noteSerial;
-    batch.coreNoteSerial = noteSerial;
     return batch;
 }
 
-// The store's word as the core gives it, with the core's note serial then.
-StoreChanges storeWord(const std::string& why, std::int64_t coreNoteSerial) {
+// The editor's note as the core says it, the words GET /state gives.
+StoreChanges coreNote(const std::string& text, const std::string& kind, std::int64_t serial) {
+    StoreChanges batch;
+    batch.mapPath = "/maps/Old.map";
+    batch.coreNote = StoreChanges::CoreNote{text, kind, serial};
+    return batch;
+}
+
+// The store's word as the core gives it.
+StoreChanges storeWord(const std::string& why) {
     StoreChanges batch;
     batch.mapPath = "/maps/Old.map";
     batch.storeFailure = why;
-    batch.coreNoteSerial = coreNoteSerial;
     return batch;
 }
 
-// Work the store refused, and then the store takes writes again: the row the
-// core writes whole brings its note as the take-back left it (here a note
-// cleared, with a serial the window never saw), and the refusal stays said
-// over it. A note the core sets after it takes its place, and so does the
-// core's own word on the refused work; another map ends it too.
-TEST_F(StoreFailure, ARefusalStaysOnceTheStoreTakesWritesUntilTheCoresNoteMovesOn) {
+// The window says the editor's note as the core says it, whatever the
+// store's editor row reads: the store's refusal over the note the refused
+// work left, and a later note once the core says it. The refusal the fields
+// follow ends once the core's note is no error, or another map opens.
+TEST_F(StoreFailure, TheNoteIsTheCoresWhateverTheStoresRowReads) {
     const std::string why = "error: " + kWhy;
     model->apply(editorRow(5, "The save could not write its file", "error"));
+    EXPECT_EQ(model->note().text, "The save could not write its file") << "the row, before the core says one";
 
-    model->apply(storeWord(kWhy, 6));
+    model->apply(storeWord(kWhy));
+    model->apply(coreNote(why, "error", 5));
     EXPECT_EQ(model->note().text, why);
     EXPECT_EQ(model->note().kind, "error");
-    model->apply(storeWord("", 6));
+    EXPECT_TRUE(model->refusal().unrecorded);
+    model->apply(storeWord(""));
     model->apply(editorRow(6, "", ""));
     EXPECT_EQ(model->mapMessage(), "64x64") << "the store's word goes";
-    EXPECT_EQ(model->note().text, why) << "the refusal stays";
-    model->apply(editorRow(7, "Press and drag on the ground", "info"));
+    EXPECT_EQ(model->note().text, why) << "the core still says the refusal, over the row";
+    EXPECT_FALSE(model->refusal().text.empty());
+
+    // The row and the core's later note in one read.
+    StoreChanges both = editorRow(7, "Press and drag on the ground", "info");
+    both.coreNote = StoreChanges::CoreNote{"Press and drag on the ground", "info", 7};
+    model->apply(std::move(both));
     EXPECT_EQ(model->note().text, "Press and drag on the ground");
     EXPECT_EQ(model->note().kind, "info");
+    EXPECT_TRUE(model->refusal().text.empty()) << "the core no longer says it";
 
-    // The same, with the row and a newer note in one read.
-    model->apply(storeWord(kWhy, 7));
-    StoreChanges both = editorRow(8, "Click a region of one texture", "info");
-    both.storeFailure = "";
-    model->apply(std::move(both));
-    EXPECT_EQ(model->note().text, "Click a region of one texture");
-
-    // A stroke the take-back ended says so in the core's own words.
-    model->apply(storeWord(kWhy, 9));
-    model->apply(storeWord("", 9));
-    EXPECT_EQ(model->note().text, why);
-    model->apply(editorRow(9, "Raise: the rest of the stroke was not made", "error"));
+    // A stroke the take-back ended says so in the core's own words, which
+    // the store's row does not hold; the refusal stays for the fields.
+    model->apply(storeWord(kWhy));
+    model->apply(coreNote("Raise: the rest of the stroke was not made", "error", 8));
     EXPECT_EQ(model->note().text, "Raise: the rest of the stroke was not made");
-
-    model->apply(storeWord(kWhy, 9));
-    model->apply(storeWord("", 9));
-    EXPECT_EQ(model->note().text, why);
+    EXPECT_FALSE(model->refusal().text.empty());
     StoreChanges another;
     showOldMap(another);
     another.mapPath = "/maps/Other.map";
