@@ -573,18 +573,26 @@ void EditorCore::runJobs() {
         // map the store shows, and the edit's work counts as failed. A chunk
         // slice refused takes back the run whose atlas grew, which each of
         // its lines hears.
-        const bool storedRun = editMemory_ && editMemory_->stored;
+        const bool switchOfRun = std::holds_alternative<ContinueTerrainView>(*job) && editMemory_.has_value();
         const std::vector<LineTag> runLines = editMemory_ ? editMemory_->lines : std::vector<LineTag>{};
         std::string takenBack = takeBackEdits();
         noteWorkFailure(failure, std::move(note), std::move(takenBack));
         failLines(runLines);
         reportFailedJob(*job, failure, heldMap);
         // A chunk slice that failed leaves the terrain view to be published whole.
-        if (std::holds_alternative<ContinueTerrainView>(*job) && !storedRun) {
+        if (std::holds_alternative<ContinueTerrainView>(*job) && !switchOfRun) {
             republishPending = true;
             republishIfPending();
         }
         throw;
+    }
+    if (std::holds_alternative<EditMap>(*job) && holdsRunForSwitch()) {
+        // Its transaction was rolled back: what the publishers remember
+        // having written goes with it, while the core keeps the run.
+        MapDocument::EditMessage message = document_->editMessage;
+        restorePublishedMemory(std::move(before));
+        document_->editMessage = std::move(message);
+        heldRunRows_ = documentSerial_;
     }
     keepTakenEdits();
     forgetStoreRefusalOnceWritten();
@@ -745,6 +753,7 @@ void EditorCore::runJob(Job& job) {
     } else if (std::holds_alternative<LoadMapModels>(job)) {
         runLoadMapModels();
     } else if (auto* edit = std::get_if<EditMap>(&job)) {
+        bool heldRowsWritten = false;
         // Consecutive map edits share one transaction.
         store.transaction([&] {
             runEditMap(edit->edit);
@@ -760,8 +769,19 @@ void EditorCore::runJob(Job& job) {
                 runEditMap(next->edit);
                 keepLineNote();
             }
+            if (holdsRunForSwitch()) {
+                return false;  // its rows wait for its switch's last slice
+            }
+            // A run that overtook a held switch and published it whole.
+            if (runRowsHeld() && !terrainSwitch_) {
+                writeHeldRunRows();
+                heldRowsWritten = true;
+            }
             return true;
         });
+        if (heldRowsWritten) {
+            heldRunRows_.reset();
+        }
     } else if (auto* save = std::get_if<SaveMapTo>(&job)) {
         runSaveMap(*save);
     } else if (std::holds_alternative<ReadTextureSwatches>(job)) {
