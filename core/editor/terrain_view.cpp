@@ -29,7 +29,7 @@ constexpr std::size_t kRefreshChunksAhead = 12;
 // Below this room a switch's slice waits for the store's log to be copied,
 // at most this long.
 constexpr int64_t kTightRoomBytes = int64_t{64} << 20;
-constexpr int64_t kLogCopyWaitMilliseconds = 500;
+constexpr int64_t kLogCopyWaitMilliseconds = 1000;
 
 }  // namespace
 

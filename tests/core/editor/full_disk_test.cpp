@@ -1528,3 +1528,57 @@ TEST_F(FullDiskOnATickingClock, ARefusedNewTexturePaintLeavesNothingOfItselfInTh
     EXPECT_EQ(core->storeFailure(), "");
     EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
 }
+
+// On a disk with a little room, more than one slice of the store's writes
+// but far less than a whole map's chunks, a paint with a texture the map
+// does not use is taken through the C interface on a core updated all the
+// time: its chunks and atlas are stored over several updates, each slice
+// once the store's log is copied and begins again, so the log never needs
+// room for more than about one slice of them.
+TEST_F(FullDisk, ANewTexturePaintOnADiskWithALittleRoomIsStoredASliceAtATime) {
+    qor_test::writeTexturedGame(dir / "Textured",
+                                {{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 512}});
+    const std::string report = qor_test::runInChild([&] {
+        if (qor_editor_initialize(storePath.c_str()) != 1) {
+            return std::string("<no core>");
+        }
+        auto within = [&](const std::function<bool()>& holds) {
+            const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+            while (!holds() && std::chrono::steady_clock::now() < deadline) {
+                qor_editor_update();
+            }
+            return holds();
+        };
+        auto query = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+        std::string seen;
+        qor_editor_send(("game.open\t" + (dir / "Textured").string()).c_str());
+        qor_test::settleCoreC();
+        qor_editor_send(("map.open\t" + bigMap).c_str());
+        qor_test::settleCoreC();
+        const int64_t chunks =
+            std::stoll(query("SELECT sum(length(vertices) + length(indices) + length(impassable_indices)) "
+                             "FROM map_terrain"));
+        const int64_t atlas =
+            std::stoll(query("SELECT length(rgba) FROM map_textures WHERE name = 'terrain'"));
+        seen += std::string("many slices ") + (chunks > 3 * qor_editor::TimeSlice::kMaxBytes ? "yes" : "no") +
+                "\n";
+        // The log the open grew is cut first.
+        within([&] {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(storePath + "-wal", error);
+            return error || bytes <= (uintmax_t{1} << 20);
+        });
+
+        qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
+        faults.leaveRoom(std::max<int64_t>(2 * qor_editor::TimeSlice::kMaxBytes, 2 * atlas));
+        qor_editor_send("terrain.paint\tdisc:1250,1250,80\tTESnow01\tnone");
+        within([] { return qor_editor_pending_work() == 0; });
+        seen += std::string("refused ") + (faults.refused() > 0 ? "yes" : "no") + "\n";
+        seen += "store " + query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TESnow01'") + " " +
+                query("SELECT undo_count FROM map") + "\n";
+        seen += std::string("told ") + qor_editor_store_failure() + "\n";
+        qor_editor_shutdown();
+        return seen;
+    });
+    EXPECT_EQ(report, "many slices yes\nrefused no\nstore 1 1\ntold \n");
+}
