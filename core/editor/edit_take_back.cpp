@@ -70,7 +70,22 @@ bool EditorCore::holdsRunForSwitch() const {
 }
 
 void EditorCore::writeHeldRunRows() {
-    writeHeldMapRows(HeldTerrain::stored);
+    const HeldRun& held = *heldRunRows_;
+    if (held.whole) {
+        writeHeldMapRows(HeldTerrain::stored);
+    } else {
+        // What a run of ground and object edits writes, as the core holds it.
+        for (int64_t id : held.objects) {
+            writeMapObject(id, false);
+        }
+        if (!held.objects.empty()) {
+            writeMapLinks();
+        }
+        TerrainPublisher::publish(store, document_->file.terrain);
+        TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                       storeState.takeRevision());
+        rewriteMapEditState();
+    }
     publishEditor();
 }
 

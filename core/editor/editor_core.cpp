@@ -1,5 +1,6 @@
 #include "core/editor/editor_core.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -592,7 +593,6 @@ void EditorCore::runJobs() {
         MapDocument::EditMessage message = document_->editMessage;
         restorePublishedMemory(std::move(before));
         document_->editMessage = std::move(message);
-        heldRunRows_ = documentSerial_;
     }
     keepTakenEdits();
     forgetStoreRefusalOnceWritten();
@@ -754,9 +754,20 @@ void EditorCore::runJob(Job& job) {
         runLoadMapModels();
     } else if (auto* edit = std::get_if<EditMap>(&job)) {
         bool heldRowsWritten = false;
+        runObjectWrites_.emplace();
+        AtExit ended{[&] { runObjectWrites_.reset(); }};
+        const int32_t startsBefore = document_ ? document_->startPositions() : 0;
+        bool moreThanGround = false;
+        auto noteWhatChanged = [&] {
+            moreThanGround = moreThanGround ||
+                             (document_ && (document_->linksChanged || document_->layerFiles != nullptr ||
+                                            document_->polygonsChanged || document_->worldInfoChanged ||
+                                            document_->sidesListChanged));
+        };
         // Consecutive map edits share one transaction.
         store.transaction([&] {
             runEditMap(edit->edit);
+            noteWhatChanged();
             // Each edit of the run does the work of its own line.
             keepLineNote();
             // Edits after one whose atlas grew wait for its switch, and are
@@ -767,10 +778,17 @@ void EditorCore::runJob(Job& job) {
                     break;
                 }
                 runEditMap(next->edit);
+                noteWhatChanged();
                 keepLineNote();
             }
             if (holdsRunForSwitch()) {
-                return false;  // its rows wait for its switch's last slice
+                // Its rows wait for its switch's last slice.
+                std::vector<int64_t> objects = std::move(*runObjectWrites_);
+                std::sort(objects.begin(), objects.end());
+                objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+                heldRunRows_ = HeldRun{documentSerial_, std::move(objects),
+                                       moreThanGround || document_->startPositions() != startsBefore};
+                return false;
             }
             // A run that overtook a held switch and published it whole.
             if (runRowsHeld() && !terrainSwitch_) {

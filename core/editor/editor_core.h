@@ -666,10 +666,18 @@ private:
     // A run whose atlas grew is stored with its switch's last slice, the
     // atlas and its rows in one transaction: until then the store shows
     // nothing of it, so a slice the store refuses leaves nothing of it there.
-    // The document whose held run's rows wait.
-    std::optional<uint64_t> heldRunRows_;
+    struct HeldRun {
+        uint64_t document = 0;
+        // The objects its edits wrote; a run that changed more than the
+        // ground and objects has the map's rows written whole.
+        std::vector<int64_t> objects;
+        bool whole = false;
+    };
+    std::optional<HeldRun> heldRunRows_;
+    // The objects an edit run writes, while one runs.
+    std::optional<std::vector<int64_t>> runObjectWrites_;
     bool holdsRunForSwitch() const;
-    bool runRowsHeld() const { return heldRunRows_ && *heldRunRows_ == documentSerial_; }
+    bool runRowsHeld() const { return heldRunRows_ && heldRunRows_->document == documentSerial_; }
     void writeHeldRunRows();
     void rememberForTakeBack(const Job& job);
     void rememberMapForTakeBack();
