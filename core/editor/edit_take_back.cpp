@@ -4,6 +4,8 @@
 // the store's reason. Nothing the core then holds is missing from the store,
 // so no edit is left hidden, and none can be lost at a quit.
 
+#include <algorithm>
+#include <deque>
 #include <utility>
 
 #include "core/editor/editor_core.h"
@@ -62,13 +64,41 @@ bool EditorCore::beganTerrainSwitch() const {
            document_ && document_.get() == editMemory_->document;
 }
 
+bool EditorCore::holdsRunForSwitch() const {
+    // A kept map's rows are written by its rewrite, in its own order.
+    return beganTerrainSwitch() && !editMemory_->waitsForSwitch && !rewriteWhole_;
+}
+
+void EditorCore::writeHeldRunRows() {
+    const HeldRun& held = *heldRunRows_;
+    if (held.whole) {
+        writeHeldMapRows(HeldTerrain::stored);
+    } else {
+        // What a run of ground and object edits writes, as the core holds it.
+        for (int64_t id : held.objects) {
+            writeMapObject(id, false);
+        }
+        if (!held.objects.empty()) {
+            writeMapLinks();
+        }
+        TerrainPublisher::publish(store, document_->file.terrain);
+        TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
+                                       storeState.takeRevision());
+        rewriteMapEditState();
+    }
+    publishEditor();
+}
+
 void EditorCore::keepTakenEdits() {
     if (beganTerrainSwitch()) {
-        // The store holds the run's rows but not yet its chunks: until the
-        // switch's last slice is stored, a refused one takes the run back.
-        if (!editMemory_->stored) {
-            editMemory_->stored = true;
+        // Until the switch's last slice is stored, a refused one takes the
+        // run back.
+        if (!editMemory_->waitsForSwitch) {
+            editMemory_->waitsForSwitch = true;
+            editMemory_->stored = !runRowsHeld();
             editMemory_->lines = jobs.runLines();
+        } else {
+            editMemory_->chunksStored = true;
         }
         switchMemory_ = std::exchange(editMemory_, std::nullopt);
         return;
@@ -99,6 +129,10 @@ void EditorCore::republishMarkedTerrain() {
     if (storeRefusal_ && !storeTakesAWrite()) {
         return;
     }
+    if (!markedTerrain_->chunks.empty()) {
+        writeMarkedChunks();
+        return;
+    }
     PublishedMemory before = publishedMemory();
     rememberMapForTakeBack();
     // Its cells go back to the map's changes; a refusal holds them apart again.
@@ -114,6 +148,14 @@ void EditorCore::republishMarkedTerrain() {
                 publishEditor();
             } else {
                 refreshChangedTerrainView();
+                if (markedTerrain_->chunksWritten) {
+                    // Readers take the chunks written again with this revision.
+                    const MapTerrain& terrain = document_->file.terrain;
+                    store.update<MapRow>(
+                        {{"heights", sql::Value(sql::Blob(terrain.heights.begin(), terrain.heights.end()))},
+                         {"terrain_revision", sql::Value(storeState.takeRevision())}},
+                        sql::eq("id", sql::Value(1)));
+                }
                 TerrainPublisher::publish(store, document_->file.terrain);
                 TextureUsagePublisher::publish(store, document_->file.terrain, texturePalette(),
                                                storeState.takeRevision());
@@ -134,6 +176,31 @@ void EditorCore::republishMarkedTerrain() {
     }
     keepTakenEdits();
     markedTerrain_.reset();
+}
+
+void EditorCore::writeMarkedChunks() {
+    MarkedTerrain& marked = *markedTerrain_;
+    std::size_t written = 0;
+    try {
+        store.transaction([&] {
+            TimeSlice slice(clock, sliceMilliseconds);
+            const int64_t revision = storeState.takeRevision();
+            int32_t missing = 0;
+            for (; written < marked.chunks.size() && !slice.shouldStop(); ++written) {
+                const auto [x0, y0] = marked.chunks[written];
+                slice.addBytes(storeChunk(x0, y0, revision, missing));
+                slice.stepDone();
+            }
+            return true;
+        });
+    } catch (const std::exception&) {
+        // A rolled-back write may have been a chunk's: no row is taken as known.
+        forgetChunkFingerprints();
+        marked.retryAt = clock.milliseconds() + kStoreRetryMilliseconds;
+        return;
+    }
+    marked.chunks.erase(marked.chunks.begin(), marked.chunks.begin() + static_cast<std::ptrdiff_t>(written));
+    marked.chunksWritten = true;
 }
 
 void EditorCore::noteFailedWrite(const std::string& message) {
@@ -167,6 +234,16 @@ std::string EditorCore::takeBackEdits() {
         restoreEditor(std::move(memory.editor), OpenStepTakenBack::none);
         return {};
     }
+    // The chunks a refused switch stored before the slice that failed.
+    std::vector<std::array<int32_t, 2>> switchStored;
+    if (memory.chunksStored && !memory.stored && terrainSwitch_) {
+        const std::deque<std::array<int32_t, 2>>& left = terrainSwitch_->chunks;
+        for (const std::array<int32_t, 2>& origin : sceneChunkOrigins(document_->file.terrain)) {
+            if (std::find(left.begin(), left.end(), origin) == left.end()) {
+                switchStored.push_back(origin);
+            }
+        }
+    }
     const OpenStepTakenBack step = document_->takeBack(memory.endsOpenStroke);
     restoreEditor(std::move(memory.editor), step);
     if (memory.layerFiles) {
@@ -193,9 +270,12 @@ std::string EditorCore::takeBackEdits() {
     }
     chunkRowIds = std::move(memory.chunkRowIds);
     document_->editMessage = std::move(memory.editMessage);
-    if (memory.stored) {
+    if (memory.stored || memory.chunksStored) {
         // Rows the switch's slices stored are no open's build any more.
         forgetChunkFingerprints();
+    }
+    if (memory.waitsForSwitch && !memory.stored) {
+        heldRunRows_.reset();  // the run goes, and the store never held it
     }
     // The terrain's cells stay marked: a stroke that was open before the run
     // (which the store shows in part) has its chunks, and the rows of its
@@ -217,11 +297,24 @@ std::string EditorCore::takeBackEdits() {
     for (const TerrainRectangle& area : document_->takeChangedTerrainAreas()) {
         areas.push_back(area);
     }
-    if (memory.stored) {
-        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState, true, std::move(areas)};
-    } else if (editState || !areas.empty() || document_->file.terrain.textureClasses != atlasClasses) {
-        markedTerrain_ = MarkedTerrain{documentSerial_, std::nullopt, editState,
-                                       marked && markedTerrain_->wholeMap, std::move(areas)};
+    // The chunks its switch stored were built for the atlas that did not
+    // come: written again on the atlas the store kept. The map row's terrain
+    // revision stays, so readers take none of them meanwhile.
+    std::deque<std::array<int32_t, 2>> chunks =
+        marked ? std::move(markedTerrain_->chunks) : std::deque<std::array<int32_t, 2>>{};
+    for (const std::array<int32_t, 2>& origin : switchStored) {
+        if (std::find(chunks.begin(), chunks.end(), origin) == chunks.end()) {
+            chunks.push_back(origin);
+        }
+    }
+    const bool chunksWritten = marked && markedTerrain_->chunksWritten;
+    const bool wholeMap = memory.stored || (marked && markedTerrain_->wholeMap);
+    if (memory.stored || editState || !areas.empty() || !chunks.empty() ||
+        document_->file.terrain.textureClasses != atlasClasses) {
+        MarkedTerrain next{documentSerial_, std::nullopt, editState, wholeMap, std::move(areas)};
+        next.chunks = std::move(chunks);
+        next.chunksWritten = chunksWritten;
+        markedTerrain_ = std::move(next);
     }
     return ended ? editor.state().note : std::string();
 }

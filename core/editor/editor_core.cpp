@@ -1,5 +1,6 @@
 #include "core/editor/editor_core.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -579,7 +580,7 @@ void EditorCore::runJobs() {
         // map the store shows, and the edit's work counts as failed. A chunk
         // slice refused takes back the run whose atlas grew, which each of
         // its lines hears.
-        const bool storedRun = editMemory_ && editMemory_->stored;
+        const bool switchOfRun = std::holds_alternative<ContinueTerrainView>(*job) && editMemory_.has_value();
         const bool editWork = editMemory_.has_value();
         const std::vector<LineTag> runLines = editMemory_ ? editMemory_->lines : std::vector<LineTag>{};
         std::string takenBack = takeBackEdits();
@@ -596,11 +597,18 @@ void EditorCore::runJobs() {
             sayStoreRefusal();
         }
         // A chunk slice that failed leaves the terrain view to be published whole.
-        if (std::holds_alternative<ContinueTerrainView>(*job) && !storedRun) {
+        if (std::holds_alternative<ContinueTerrainView>(*job) && !switchOfRun) {
             republishPending = true;
             republishIfPending();
         }
         throw;
+    }
+    if (std::holds_alternative<EditMap>(*job) && holdsRunForSwitch()) {
+        // Its transaction was rolled back: what the publishers remember
+        // having written goes with it, while the core keeps the run.
+        MapDocument::EditMessage message = document_->editMessage;
+        restorePublishedMemory(std::move(before));
+        document_->editMessage = std::move(message);
     }
     keepTakenEdits();
     forgetStoreRefusalOnceWritten();
@@ -762,9 +770,21 @@ void EditorCore::runJob(Job& job) {
     } else if (std::holds_alternative<LoadMapModels>(job)) {
         runLoadMapModels();
     } else if (auto* edit = std::get_if<EditMap>(&job)) {
+        bool heldRowsWritten = false;
+        runObjectWrites_.emplace();
+        AtExit ended{[&] { runObjectWrites_.reset(); }};
+        const int32_t startsBefore = document_ ? document_->startPositions() : 0;
+        bool moreThanGround = false;
+        auto noteWhatChanged = [&] {
+            moreThanGround = moreThanGround ||
+                             (document_ && (document_->linksChanged || document_->layerFiles != nullptr ||
+                                            document_->polygonsChanged || document_->worldInfoChanged ||
+                                            document_->sidesListChanged));
+        };
         // Consecutive map edits share one transaction.
         store.transaction([&] {
             runEditMap(edit->edit);
+            noteWhatChanged();
             // Each edit of the run does the work of its own line.
             keepLineNote();
             // Edits after one whose atlas grew wait for its switch, and are
@@ -775,10 +795,28 @@ void EditorCore::runJob(Job& job) {
                     break;
                 }
                 runEditMap(next->edit);
+                noteWhatChanged();
                 keepLineNote();
+            }
+            if (holdsRunForSwitch()) {
+                // Its rows wait for its switch's last slice.
+                std::vector<int64_t> objects = std::move(*runObjectWrites_);
+                std::sort(objects.begin(), objects.end());
+                objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+                heldRunRows_ = HeldRun{documentSerial_, std::move(objects),
+                                       moreThanGround || document_->startPositions() != startsBefore};
+                return false;
+            }
+            // A run that overtook a held switch and published it whole.
+            if (runRowsHeld() && !terrainSwitch_) {
+                writeHeldRunRows();
+                heldRowsWritten = true;
             }
             return true;
         });
+        if (heldRowsWritten) {
+            heldRunRows_.reset();
+        }
     } else if (auto* save = std::get_if<SaveMapTo>(&job)) {
         runSaveMap(*save);
     } else if (std::holds_alternative<ReadTextureSwatches>(job)) {

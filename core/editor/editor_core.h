@@ -610,6 +610,9 @@ private:
     struct TerrainSwitch {
         qor_model::Image atlas;
         std::deque<std::array<int32_t, 2>> chunks;  // still to store, in order
+        // On a disk with little room, when the next slice began waiting for
+        // the store's log to be copied (the clock's ms).
+        std::optional<int64_t> copyAskedAt;
     };
     std::optional<TerrainSwitch> terrainSwitch_;
     // The row of each stored chunk by its first cell (x, y): an edit
@@ -659,12 +662,32 @@ private:
         std::vector<LineTag> lines;
         // The run's own transaction was committed: the store holds its rows.
         bool stored = false;
+        // The run waits for its switch's last slice.
+        bool waitsForSwitch = false;
+        // Slices of its switch stored chunks built for the atlas to come.
+        bool chunksStored = false;
     };
     std::optional<EditMemory> editMemory_;
     // The memory of the run that began the terrain switch in progress: the
     // run is made only once the switch's last slice is stored.
     std::optional<EditMemory> switchMemory_;
     bool beganTerrainSwitch() const;
+    // A run whose atlas grew is stored with its switch's last slice, the
+    // atlas and its rows in one transaction: until then the store shows
+    // nothing of it, so a slice the store refuses leaves nothing of it there.
+    struct HeldRun {
+        uint64_t document = 0;
+        // The objects its edits wrote; a run that changed more than the
+        // ground and objects has the map's rows written whole.
+        std::vector<int64_t> objects;
+        bool whole = false;
+    };
+    std::optional<HeldRun> heldRunRows_;
+    // The objects an edit run writes, while one runs.
+    std::optional<std::vector<int64_t>> runObjectWrites_;
+    bool holdsRunForSwitch() const;
+    bool runRowsHeld() const { return heldRunRows_ && heldRunRows_->document == documentSerial_; }
+    void writeHeldRunRows();
     void rememberForTakeBack(const Job& job);
     void rememberMapForTakeBack();
     // Terrain a take-back left marked (a stroke open before the refused run,
@@ -683,9 +706,15 @@ private:
         bool wholeMap = false;
         // The cells, held apart from the map's changes until they are written.
         std::vector<TerrainRectangle> areas;
+        // Chunks a refused switch stored for the atlas that did not come,
+        // written again a slice an update ahead of the rest; the map row's
+        // terrain revision moves only once they all are.
+        std::deque<std::array<int32_t, 2>> chunks;
+        bool chunksWritten = false;
     };
     std::optional<MarkedTerrain> markedTerrain_;
     void republishMarkedTerrain();
+    void writeMarkedChunks();
     void keepLayerForTakeBack();
     void keepAtlasForTakeBack();
     void keepTakenEdits();

@@ -59,6 +59,9 @@ MapScriptPublisher EditorCore::scriptPublisher() {
 }
 
 void EditorCore::writeMapObject(int64_t id, bool fresh) {
+    if (runObjectWrites_) {
+        runObjectWrites_->push_back(id);
+    }
     MapObjectPublisher publisher(store, mapModels, finderOf(layer, *this));
     if (publisher.writeObject(document_.get(), id, fresh, gameOpen())) {
         jobs.append(LoadMapModels{});

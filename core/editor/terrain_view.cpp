@@ -26,6 +26,10 @@ namespace {
 constexpr std::size_t kRefreshChunksWorthThreads = 16;
 // Their meshes wait in memory for the core's writes: a few at a time.
 constexpr std::size_t kRefreshChunksAhead = 12;
+// Below this room a switch's slice waits for the store's log to be copied,
+// at most this long.
+constexpr int64_t kTightRoomBytes = int64_t{64} << 20;
+constexpr int64_t kLogCopyWaitMilliseconds = 1000;
 
 }  // namespace
 
@@ -270,10 +274,26 @@ void EditorCore::continueTerrainView() {
         terrainSwitch_.reset();
         return;
     }
-    if (StoreCheckpointer* checkpointer = store.checkpointer();
-        checkpointer != nullptr && !checkpointer->roomToWrite(std::chrono::milliseconds(5))) {
-        jobs.pushFront(ContinueTerrainView{});  // the store's log is being copied
-        return;
+    if (StoreCheckpointer* checkpointer = store.checkpointer(); checkpointer != nullptr) {
+        if (!checkpointer->roomToWrite(std::chrono::milliseconds(5))) {
+            jobs.pushFront(ContinueTerrainView{});  // the store's log is being copied
+            return;
+        }
+        // On a disk with little room each slice waits, for a while, until
+        // the log is copied and begins again: slices written one after the
+        // other grow it by all of them, past the room there is.
+        if (!checkpointer->logCopied() && storeRoomNow() < kTightRoomBytes) {
+            const int64_t now = clock.milliseconds();
+            if (!terrainSwitch_->copyAskedAt) {
+                checkpointer->request();
+                terrainSwitch_->copyAskedAt = now;
+            }
+            if (now - *terrainSwitch_->copyAskedAt < kLogCopyWaitMilliseconds) {
+                jobs.pushFront(ContinueTerrainView{});
+                return;
+            }
+        }
+        terrainSwitch_->copyAskedAt.reset();
     }
     bool done = false;
     store.transaction([&] {
@@ -290,6 +310,9 @@ void EditorCore::continueTerrainView() {
                     break;
                 }
                 publishSwitchedAtlas();
+                if (runRowsHeld()) {
+                    writeHeldRunRows();
+                }
                 done = true;
                 break;
             }
@@ -304,6 +327,11 @@ void EditorCore::continueTerrainView() {
         // Only now the core's copy: a refused slice leaves the switch whole.
         atlasImage = std::move(terrainSwitch_->atlas);
         terrainSwitch_.reset();
+        heldRunRows_.reset();
+        // Every chunk is stored anew, those a refused switch left too.
+        if (markedTerrain_ && markedTerrain_->document == documentSerial_) {
+            markedTerrain_->chunks.clear();
+        }
     } else {
         jobs.pushFront(ContinueTerrainView{});
     }

@@ -1390,6 +1390,8 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
         const std::string classesQuery = "SELECT count(*) FROM map_terrain_classes";
         const std::string heights = query(heightsQuery);
         const std::string classes = query(classesQuery);
+        const std::string editStateQuery = "SELECT undo_count || '|' || edit_message FROM map";
+        const std::string editState = query(editStateQuery);
         // The log the open grew is cut first: the edit's frames written over
         // its file and copied over the store's pages would ask for no room.
         ASSERT_TRUE(logCutWhileIdle());
@@ -1408,10 +1410,8 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
             },
             [&] { return core->storeFailure().empty(); }));
         EXPECT_EQ(query(heightsQuery), heights) << "the ground as before the refused edit";
-        // A paint's first slice may hold its class table (taken back with the
-        // run, written again as the core holds it once there is room).
-        const std::string classesNow = query(classesQuery);
-        EXPECT_TRUE(classesNow == classes || classesNow == std::to_string(std::stoi(classes) + 1)) << classesNow;
+        EXPECT_EQ(query(classesQuery), classes) << "the store shows nothing of the refused edit";
+        EXPECT_EQ(query(editStateQuery), editState);
 
         int undoSteps = 1;  // the move
         for (const Line& line : lines) {
@@ -1454,4 +1454,137 @@ TEST_F(FullDiskOnATickingClock, SmallEditsAfterARefusedGroundEditAreStoredAndAns
         std::filesystem::remove(storePath + "-wal");
         std::filesystem::remove(storePath + "-shm");
     }
+}
+
+// A paint with a texture the map does not use grows the atlas, and its chunks
+// and atlas are stored over the next updates after its own run. When the
+// store refuses the atlas, the paint is taken back, and the store shows
+// nothing of it at any moment: not its class, its cells, its undo step nor
+// its message, neither in the store's rows nor in GET /state, on a core
+// updated all the time as the app's core thread does. Once the store takes
+// writes again, the same paint is made, and the map reads ready with it whole.
+TEST_F(FullDiskOnATickingClock, ARefusedNewTexturePaintLeavesNothingOfItselfInTheStore) {
+    qor_test::writeTexturedGame(dir / "Textured",
+                                {{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 512}});
+    // An atlas with no room for one more class of that width.
+    qor_test::MapSpec spec = qor_test::sampleMapSpec();
+    spec.terrain = qor_test::makeTerrain(200, 200, 4);
+    const std::string full = dir.write("Maps/Full/Full.map", qor_test::buildMap(spec)).string();
+    core = std::make_unique<qor_editor::EditorCore>(storePath, clock);
+    ASSERT_EQ(core->send("game.open\t" + (dir / "Textured").string()), "");
+    settle();
+    ASSERT_EQ(core->send("map.open\t" + full), "");
+    settle();
+    ASSERT_EQ(core->send("agent.start\t0"), "");
+    ASSERT_EQ(askAgent(*core, waitedCommand("map.move\t1\t300\t400")).status, "200");
+    ASSERT_EQ(query("SELECT state FROM map"), "ready");
+    // What the store shows of the map's edits and its ground's textures.
+    auto edits = [&] {
+        return query(
+                   "SELECT undo_count || '|' || redo_count || '|' || edited || '|' || edit_message FROM "
+                   "map") +
+               "\nclasses " +
+               query(
+                   "SELECT group_concat(name, ',') FROM (SELECT name FROM map_terrain_classes "
+                   "ORDER BY position)") +
+               "\nusage " + query("SELECT texture_classes || '|' || atlas_slots FROM map_texture_usage");
+    };
+    auto stateEdits = [&] {
+        const Answer state = askAgent(*core, getState);
+        const auto map = state.body["state"]["map"];
+        return std::to_string(map.value("undo_count", -1)) + "|" + map.value("edit_message", "");
+    };
+    const std::string before = edits();
+    const std::string stateBefore = stateEdits();
+    const std::string cellsBefore = query("SELECT hex(tile_indexes) FROM map_terrain_data");
+    const std::string terrainRevision = query("SELECT terrain_revision FROM map");
+
+    // The ground's new revision, which the paint's last slice writes with the
+    // atlas, and any rewrite of the map's chunks with it, is refused; the
+    // small writes are taken.
+    qor_test::failStoreWrites(storePath, "BEFORE UPDATE OF terrain_revision ON map");
+    clock.setStepMilliseconds(1);
+    const std::string paint = "terrain.paint\tdisc:1000,1000,80\tTESnow01\tnone";
+    const Answer refused = askAgent(*core, waitedCommand(paint));
+    ASSERT_EQ(refused.status, "409") << refused.body.dump();
+    ASSERT_GT(std::stoll(query("SELECT count(*) FROM map_terrain WHERE revision > " + terrainRevision)), 0)
+        << "refused at its last slice, after its chunks were stored";
+    EXPECT_EQ(refused.body.value("error", ""), "error:store_write");
+    for (int tenth = 0; tenth < 30; ++tenth) {
+        clock.advanceMilliseconds(100);
+        rowsChangedByAnUpdate();
+        ASSERT_EQ(edits(), before) << "after " << tenth << " tenths of a second";
+    }
+    EXPECT_EQ(stateEdits(), stateBefore);
+    EXPECT_TRUE(query("SELECT hex(tile_indexes) FROM map_terrain_data") == cellsBefore)
+        << "the cells as before";
+
+    qor_test::healStoreWrites(storePath);
+    const Answer made = askAgent(*core, waitedCommand(paint));
+    EXPECT_EQ(made.status, "200") << made.body.dump();
+    for (int tenth = 0; tenth < 30; ++tenth) {
+        clock.advanceMilliseconds(100);
+        rowsChangedByAnUpdate();
+    }
+    EXPECT_FALSE(query("SELECT hex(tile_indexes) FROM map_terrain_data") == cellsBefore)
+        << "the cells painted";
+    EXPECT_EQ(query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TESnow01'"), "1");
+    EXPECT_EQ(query("SELECT undo_count FROM map"), "2");
+    EXPECT_EQ(stateEdits(), "2|" + query("SELECT edit_message FROM map"));
+    EXPECT_EQ(core->storeFailure(), "");
+    EXPECT_EQ(readyWithoutItsTerrain([&](const std::string& sql) { return query(sql); }), "");
+}
+
+// On a disk with a little room, more than one slice of the store's writes
+// but far less than a whole map's chunks, a paint with a texture the map
+// does not use is taken through the C interface on a core updated all the
+// time: its chunks and atlas are stored over several updates, each slice
+// once the store's log is copied and begins again, so the log never needs
+// room for more than about one slice of them.
+TEST_F(FullDisk, ANewTexturePaintOnADiskWithALittleRoomIsStoredASliceAtATime) {
+    qor_test::writeTexturedGame(dir / "Textured",
+                                {{"TEDesert1", 128}, {"TEGrass01", 128}, {"TESnow01", 512}});
+    const std::string report = qor_test::runInChild([&] {
+        if (qor_editor_initialize(storePath.c_str()) != 1) {
+            return std::string("<no core>");
+        }
+        auto within = [&](const std::function<bool()>& holds) {
+            const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+            while (!holds() && std::chrono::steady_clock::now() < deadline) {
+                qor_editor_update();
+            }
+            return holds();
+        };
+        auto query = [&](const std::string& sql) { return editor_test::storeText(storePath, sql); };
+        std::string seen;
+        qor_editor_send(("game.open\t" + (dir / "Textured").string()).c_str());
+        qor_test::settleCoreC();
+        qor_editor_send(("map.open\t" + bigMap).c_str());
+        qor_test::settleCoreC();
+        const int64_t chunks =
+            std::stoll(query("SELECT sum(length(vertices) + length(indices) + length(impassable_indices)) "
+                             "FROM map_terrain"));
+        const int64_t atlas =
+            std::stoll(query("SELECT length(rgba) FROM map_textures WHERE name = 'terrain'"));
+        seen += std::string("many slices ") + (chunks > 3 * qor_editor::TimeSlice::kMaxBytes ? "yes" : "no") +
+                "\n";
+        // The log the open grew is cut first.
+        within([&] {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(storePath + "-wal", error);
+            return error || bytes <= (uintmax_t{1} << 20);
+        });
+
+        qor_test::RefusedStoreWrites faults(std::filesystem::path(storePath).filename().string());
+        faults.leaveRoom(std::max<int64_t>(2 * qor_editor::TimeSlice::kMaxBytes, 2 * atlas));
+        qor_editor_send("terrain.paint\tdisc:1250,1250,80\tTESnow01\tnone");
+        within([] { return qor_editor_pending_work() == 0; });
+        seen += std::string("refused ") + (faults.refused() > 0 ? "yes" : "no") + "\n";
+        seen += "store " + query("SELECT count(*) FROM map_terrain_classes WHERE name = 'TESnow01'") + " " +
+                query("SELECT undo_count FROM map") + "\n";
+        seen += std::string("told ") + qor_editor_store_failure() + "\n";
+        qor_editor_shutdown();
+        return seen;
+    });
+    EXPECT_EQ(report, "many slices yes\nrefused no\nstore 1 1\ntold \n");
 }
