@@ -206,6 +206,8 @@ public:
     bool strokeOpen() const;
     // What a stroke open now that a take-back ends says of itself.
     std::string strokeEndNote() const;
+    // Whether a note is what a stroke's end says (of any tool).
+    static bool isStrokeEndNote(const std::string& note);
 
     // --- tool and placement settings ---------------------------------------
     // Forgets a half-made placement: the picker, the pending point and the

@@ -32,10 +32,15 @@ bool MapEditor::strokeOpen() const {
     return heightStroke_.has_value() || textureStroke_.has_value() || passabilityStroke_.has_value();
 }
 
+namespace {
+constexpr std::string_view kRest =
+    ": the rest of the stroke was not made, as the store could not record it; the stroke ends at its last "
+    "drag the store took";
+}  // namespace
+
+bool MapEditor::isStrokeEndNote(const std::string& note) { return note.find(kRest) != std::string::npos; }
+
 std::string MapEditor::strokeEndNote() const {
-    constexpr std::string_view kRest =
-        ": the rest of the stroke was not made, as the store could not record it; the stroke ends at its last "
-        "drag the store took";
     if (heightStroke_) {
         return std::string(heightToolName(heightStroke_->tool)) + std::string(kRest);
     }

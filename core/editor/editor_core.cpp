@@ -588,7 +588,13 @@ void EditorCore::runJobs() {
         // else the store's refusal is the word: of an edit, and of other
         // work where the store took writes until then (a model loading tried
         // again leaves what was said).
-        const bool ownWord = !note.empty() || !takenBack.empty();
+        // The drags and release of a press whose stroke already ended keep
+        // that end said: the store refusing them is the same refusal.
+        const auto* mapEdit = std::get_if<EditMap>(&*job);
+        const bool afterStrokeEnd = mapEdit && MapEditor::isStrokeEndNote(noteBefore) &&
+                                    (std::holds_alternative<commands::Drag>(mapEdit->edit) ||
+                                     std::holds_alternative<commands::Release>(mapEdit->edit));
+        const bool ownWord = !note.empty() || !takenBack.empty() || afterStrokeEnd;
         noteWorkFailure(failure, std::move(note), std::move(takenBack));
         failLines(runLines);
         reportFailedJob(*job, failure, heldMap);

@@ -788,10 +788,16 @@ TEST_P(FullDiskRefusedOpen, KeepsTheMapItWouldHaveReplaced) {
     EXPECT_EQ(stateAfter.body["state"]["map"].value("last_object", -1), 1);
     EXPECT_EQ(query("SELECT last_object || '|' || edit_message FROM map"),
               "1|" + stateBefore.body["state"]["map"].value("edit_message", std::string("?")));
-    EXPECT_EQ(query("SELECT note FROM map_editor").rfind("Press and drag", 0), 0u);
-    // Over it the state, as the window, says the refusal the rewrite last met.
-    EXPECT_EQ(stateAfter.body["state"]["editor"].value("note", "").rfind("error: cannot write the store ", 0), 0u)
-        << stateAfter.body.dump();
+    // What became of the refused open is said once the map is back, though
+    // a line (the tool's choice) came while it was kept; the store and the
+    // state say the same.
+    const bool made = open.rfind("map.new", 0) == 0;
+    const std::string target = made ? (dir / "User" / "Fresh" / "Fresh.qormap").string() : open.substr(open.find('\t') + 1);
+    const std::string end = target + (made ? " was not made: " : " was not opened: ") + "cannot write the store " +
+                            storePath + ": the disk is full. Sample is back with its edits";
+    EXPECT_EQ(query("SELECT note FROM map_editor"), end);
+    EXPECT_EQ(stateAfter.body["state"]["editor"].value("note", ""), end) << stateAfter.body.dump();
+    EXPECT_EQ(stateAfter.body["state"]["editor"].value("note_kind", ""), "error");
     EXPECT_EQ(objectCountOf(stateAfter.body), objectCountOf(stateBefore.body));
     EXPECT_GT(objectCountOf(stateAfter.body), 0);
 
