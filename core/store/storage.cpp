@@ -23,7 +23,8 @@ void makeStorePrivate(const std::string& path, bool create) {
         if (!create && errno == ENOENT) {
             return;  // SQLite gives its own refusal
         }
-        throw sql::Error(SQLITE_CANTOPEN, "unable to open database file", "cannot open '" + path + "'", errno);
+        throw sql::Error(SQLITE_CANTOPEN, "unable to open database file", "cannot open '" + path + "'",
+                         errno);
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
@@ -141,7 +142,9 @@ Storage& Storage::operator=(Storage&& other) noexcept {
     return *this;
 }
 
-Storage::~Storage() { finishLog(); }
+Storage::~Storage() {
+    finishLog();
+}
 
 void Storage::finishLog() {
     if (!checkpointer_ || !isOpenForever()) {
@@ -176,6 +179,10 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         // chunk rows read all 32,000 pages back, 100-150 ms in one update.
         // Nothing is vacuumed; an existing store keeps its mode.
         storage.pragma("auto_vacuum", "INCREMENTAL");
+        // Rows removed are not written over with zeros: removing a refused
+        // map's rows would cost the log as many bytes as they held, room a
+        // full disk has not, and the store's rows are nothing to hide.
+        storage.pragma("secure_delete", "OFF");
         const std::string journal = storage.pragma("journal_mode", "WAL");
         storage.pragma("synchronous", "1");
         const bool writer = mode == sql::OpenMode::ReadWriteCreate || mode == sql::OpenMode::ReadWrite;
@@ -201,7 +208,8 @@ std::vector<sql::SyncEntry> openStore(Storage& storage) {
         if (!e.context().empty() && e.context().rfind("cannot open", 0) == 0) {
             throw;
         }
-        throw sql::Error(e.extendedCode(), e.sqliteMessage(), "store '" + storage.path() + "'", e.systemErrno());
+        throw sql::Error(e.extendedCode(), e.sqliteMessage(), "store '" + storage.path() + "'",
+                         e.systemErrno());
     }
 }
 

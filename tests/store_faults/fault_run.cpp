@@ -1,5 +1,6 @@
 #include "store_faults/fault_run.h"
 
+#include <sqlite3.h>
 #include <time.h>
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 #include <set>
 #include <sstream>
 #include <thread>
-
-#include <sqlite3.h>
 
 #include "core/agent/socket_client.h"
 #include "core/document/map_document.h"
@@ -60,8 +59,8 @@ std::string withoutRevisions(const std::string& text) {
         if (node.is_object()) {
             for (auto it = node.begin(); it != node.end();) {
                 const std::string& key = it.key();
-                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) || key == "revision" ||
-                    key == "note_serial") {
+                if ((key.size() > 9 && key.compare(key.size() - 9, 9, "_revision") == 0) ||
+                    key == "revision" || key == "note_serial") {
                     it = node.erase(it);
                 } else {
                     strip(*it);
@@ -309,11 +308,12 @@ StoredMapTerrain storedMapTerrain(const std::string& storePath) {
              shown.chunks = sqlite3_column_int64(stmt, 0);
              shown.emptyChunks = sqlite3_column_int64(stmt, 1);
          });
-    each("SELECT width, height, length(rgba) FROM map_textures WHERE name = 'terrain'", [&](sqlite3_stmt* stmt) {
-        shown.atlasWidth = sqlite3_column_int64(stmt, 0);
-        shown.atlasHeight = sqlite3_column_int64(stmt, 1);
-        shown.atlasBytes = sqlite3_column_int64(stmt, 2);
-    });
+    each("SELECT width, height, length(rgba) FROM map_textures WHERE name = 'terrain'",
+         [&](sqlite3_stmt* stmt) {
+             shown.atlasWidth = sqlite3_column_int64(stmt, 0);
+             shown.atlasHeight = sqlite3_column_int64(stmt, 1);
+             shown.atlasBytes = sqlite3_column_int64(stmt, 2);
+         });
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return shown;
@@ -326,13 +326,15 @@ std::string CoreRun::shownUntruly() {
     const qor_editor::MapDocument* document = core_->document();
     std::string fault;
     if (shown.state == "ready" && document != nullptr) {
-        const int64_t due = static_cast<int64_t>(qor_editor::sceneChunkOrigins(document->file.terrain).size());
+        const int64_t due =
+            static_cast<int64_t>(qor_editor::sceneChunkOrigins(document->file.terrain).size());
         if (shown.chunks != due || shown.emptyChunks > 0) {
-            fault = "the map row reads ready with " + std::to_string(shown.chunks - shown.emptyChunks) + " of " +
-                    std::to_string(due) + " chunks stored";
+            fault = "the map row reads ready with " + std::to_string(shown.chunks - shown.emptyChunks) +
+                    " of " + std::to_string(due) + " chunks stored";
         } else if (shown.atlasBytes != shown.atlasWidth * shown.atlasHeight * 4 || shown.atlasBytes <= 0) {
-            fault = "the map row reads ready with a terrain atlas of " + std::to_string(shown.atlasWidth) + " x " +
-                    std::to_string(shown.atlasHeight) + " and " + std::to_string(shown.atlasBytes) + " bytes";
+            fault = "the map row reads ready with a terrain atlas of " + std::to_string(shown.atlasWidth) +
+                    " x " + std::to_string(shown.atlasHeight) + " and " + std::to_string(shown.atlasBytes) +
+                    " bytes";
         }
     }
     if (!fault.empty() || document == nullptr || core_->opening()) {
@@ -349,8 +351,8 @@ std::string CoreRun::shownUntruly() {
     const bool edited = core_->editState().value_or(qor_editor::agent::EditState{}).edited;
     if (map.value("undo_count", int64_t{-1}) != undo || map.value("edited", !edited) != edited) {
         return "GET /state says undo_count " + map.value("undo_count", json()).dump() + ", edited " +
-               map.value("edited", json()).dump() + " where the core holds " + std::to_string(undo) + " steps, " +
-               (edited ? "edited" : "not edited");
+               map.value("edited", json()).dump() + " where the core holds " + std::to_string(undo) +
+               " steps, " + (edited ? "edited" : "not edited");
     }
     return "";
 }
@@ -442,6 +444,25 @@ bool CoreRun::keptWithoutItsAtlas() {
 
 int64_t CoreRun::storedAtlasBytes() const {
     return storedMapTerrain(storePath_).atlasBytes;
+}
+
+int64_t CoreRun::storedRows(const std::string& table) const {
+    return storedNumber("SELECT count(*) FROM \"" + table + "\"");
+}
+
+int64_t CoreRun::storedNumber(const std::string& query) const {
+    sqlite3* db = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open_v2(storePath_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            rows = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 bool CoreRun::waitForTheLogCut(int64_t bytes) {
@@ -609,8 +630,7 @@ std::vector<std::string> differences(const Snapshot& got, const Snapshot& expect
             out.push_back(name + " " + leaf);
         }
     }
-    if (const std::string terrain =
-            qor_test::differences(got.terrain, expected.terrain, qor_test::kDrawn);
+    if (const std::string terrain = qor_test::differences(got.terrain, expected.terrain, qor_test::kDrawn);
         !terrain.empty()) {
         out.push_back("the stored terrain: " + terrain);
     }

@@ -103,6 +103,10 @@ public:
     bool keepsAMap() const;
     // The bytes of the atlas the store holds, or -1.
     int64_t storedAtlasBytes() const;
+    // The rows a table of the store holds, as a reader sees them, or -1.
+    int64_t storedRows(const std::string& table) const;
+    // The first column of a query of the store's tables, as a reader sees them, or -1.
+    int64_t storedNumber(const std::string& query) const;
     // Updates, a few real milliseconds apart, until the store's log is at
     // most `bytes` long: the store cuts it once idle a moment. False when
     // that did not come within the settling limit.

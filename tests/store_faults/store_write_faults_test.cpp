@@ -143,8 +143,8 @@ std::vector<int64_t> roomsOf(int64_t grew, const Selection& chosen, World world)
     // two, and one for a stroke's first drags or a map's rows but not its
     // terrain.
 #if defined(__SANITIZE_ADDRESS__)
-    const std::vector<int64_t> sample = world != World::defcon6 ? std::vector<int64_t>{65536, 524288}
-                                                                : std::vector<int64_t>{};
+    const std::vector<int64_t> sample =
+        world != World::defcon6 ? std::vector<int64_t>{65536, 524288} : std::vector<int64_t>{};
 #else
     const std::vector<int64_t> sample = world != World::defcon6
                                             ? std::vector<int64_t>{46341, 131072, 524288, 1048576, 2097152}
@@ -441,8 +441,8 @@ protected:
         bool strokeOpen = false;
         for (std::size_t i = 0; i < script.lines.size(); ++i) {
             const bool press = script.lines[i].rfind("map.press", 0) == 0;
-            const bool strokeLine = script.lines[i].rfind("map.drag", 0) == 0 ||
-                                    script.lines[i].rfind("map.release", 0) == 0;
+            const bool strokeLine =
+                script.lines[i].rfind("map.drag", 0) == 0 || script.lines[i].rfind("map.release", 0) == 0;
             if (done[i]) {
                 lines.push_back({script.lines[i], false});
                 strokeOpen = press || (strokeOpen && script.lines[i].rfind("map.release", 0) != 0);
@@ -550,7 +550,6 @@ protected:
         });
     }
 
-
     // A refused write gives back the room it took: once its lines were
     // answered, and again after the retries of the time with a little room.
     static void giveBackRoom(CoreRun& core, Outcome& outcome) {
@@ -578,9 +577,9 @@ protected:
             }
             done.push_back(got.answers[i].done());
             const json& body = got.answers[i].body;
-            sent.push_back(done.back() || (ownRefusals && got.answers[i].status == "409" && body.is_object() &&
-                                           body.value("error", "") == "error:refused" &&
-                                           !body.contains("message")));
+            sent.push_back(done.back() ||
+                           (ownRefusals && got.answers[i].status == "409" && body.is_object() &&
+                            body.value("error", "") == "error:refused" && !body.contains("message")));
         }
         if (const std::string check = quickCheck(got.storePath); check != "ok") {
             faults.push_back("the store's quick_check: " + check);
@@ -619,8 +618,8 @@ protected:
             const Answer& theirs = expected.answers[j++];
             if (!done[i]) {
                 if (theirs.done()) {
-                    faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line + ") was refused with " +
-                                     told(mine) + ", but done in the reference");
+                    faults.push_back("line " + std::to_string(i + 1) + " (" + mine.line +
+                                     ") was refused with " + told(mine) + ", but done in the reference");
                 }
                 continue;
             }
@@ -701,7 +700,8 @@ protected:
         // the window keeps it, until a later note.
         for (std::size_t i = 0; i < got.answers.size(); ++i) {
             const Answer& answer = got.answers[i];
-            if (!done[i] && answer.body.is_object() && answer.body.value("error", "") == "error:store_write") {
+            if (!done[i] && answer.body.is_object() &&
+                answer.body.value("error", "") == "error:store_write") {
                 const std::string said = "error: " + inViews(answer.body.value("message", ""));
                 opens.emplace_back(said, said);
             }
@@ -918,14 +918,16 @@ TEST_F(StoreWriteFaults, ALittleRoomTakesSmallWritesRefusesBigOnesAndShowsNoMapU
             }
             ++failed;
             if (const KnownFault* known = knownFault(script.name, faults.front())) {
-                std::cout << "KNOWN " << script.name << " with " << room << " bytes of room: " << faults.front()
-                          << "\n  known: " << known->why << "\n" << std::flush;
+                std::cout << "KNOWN " << script.name << " with " << room
+                          << " bytes of room: " << faults.front() << "\n  known: " << known->why << "\n"
+                          << std::flush;
                 continue;
             }
             std::ostringstream report;
-            report << "FAIL " << script.name << " with " << room << " bytes of room (of "
-                   << grew << " grown or held): " << faults.front() << "\n  replay: QOR_WRITE_FAULTS_ROOM=" << script.name << ":"
-                   << room << " --gtest_filter='*ALittleRoom*'\n";
+            report << "FAIL " << script.name << " with " << room << " bytes of room (of " << grew
+                   << " grown or held): " << faults.front()
+                   << "\n  replay: QOR_WRITE_FAULTS_ROOM=" << script.name << ":" << room
+                   << " --gtest_filter='*ALittleRoom*'\n";
             for (std::size_t i = 1; i < faults.size(); ++i) {
                 report << "  also: " << faults[i] << "\n";
             }
@@ -1002,6 +1004,112 @@ TEST_F(StoreWriteFaults, AKeptMapWhoseAtlasDoesNotFitWaitsAtTheCostOfTheSmallWri
     EXPECT_EQ(got.answers[1].status, "409") << "the open is refused: " << told(got.answers[1]);
 }
 
+// The store's write calls of its small write, and more.
+constexpr int64_t kWordWritesAtMost = 4 * kSmallWriteCalls;
+
+// An edit the store takes while a kept map's rewrite pauses after a refused
+// slice: the rewrite has stored its first objects, the edit stores one it
+// has not reached, and the later slice that reaches it writes it over.
+// Slices are made to end where chosen: after a refusal the rewrite tries one
+// object, and a refusal right after it pauses the rewrite again. Each row of
+// the map is then stored once, as a core given only the lines answered done
+// holds it.
+TEST_F(StoreWriteFaults, AnEditBetweenAKeptMapsSlicesIsStoredOnce) {
+    makeFixtureWorld();
+    makeCrowdedWorld();
+    const std::string lastObject = std::to_string(qor_test::crowdedMapSpec().objects.size());
+    const Script script{"edit_between_kept_slices",
+                        World::crowded,
+                        {"map.move\t1\t450\t450", "map.new\tVast\t400\t400\t10\t10\tTEGrass01\t2",
+                         "map.move\t" + lastObject + "\t500\t420", "map.move\t2\t520\t440"}};
+    // The slices the rewrite stored before the edit comes: the first (the
+    // one that empties the map's rows), or a few.
+    for (const int slicesBefore : {1, 3}) {
+        SCOPED_TRACE("edit after " + std::to_string(slicesBefore) + " slices");
+        const Outcome got =
+            faultedRun(script, [&](CoreRun& core, qor_test::RefusedStoreWrites& faults, Outcome& outcome) {
+                // A tenth of a second of the core's clock an update, until `done` holds.
+                const auto passUntil = [&](const std::string& what, const std::function<bool()>& done) {
+                    for (int64_t passed = 0; outcome.failure.empty() && !done(); passed += 100) {
+                        if (passed >= kLittleRoomMilliseconds) {
+                            outcome.failure = what + " never came: the case is not met";
+                        } else {
+                            outcome.failure = core.passTime(100);
+                        }
+                    }
+                    return outcome.failure.empty();
+                };
+                outcome.answers.push_back(core.ask(script.lines[0]));
+                // The new map's first writes are taken, a later one refused.
+                faults.refuseFrom(20);
+                outcome.answers.push_back(core.ask(script.lines[1]));
+                if (!core.keepsAMap()) {
+                    outcome.failure = "the refused new map kept no map: the case is not met";
+                    return false;
+                }
+                // Refused from its k-th write on, for k from the first: once
+                // the store's word (its editor row) is taken before the
+                // refusal, what is refused is the rewrite's first slice. With
+                // room, the rewrite then tries one object.
+                const auto wordRevision = [&] {
+                    return core.storedNumber("SELECT max(revision) FROM map_editor");
+                };
+                bool firstSliceRefused = false;
+                for (int64_t k = 1; !firstSliceRefused && k <= kWordWritesAtMost; ++k) {
+                    const int64_t revision = wordRevision();
+                    faults.refuseFrom(k);  // counts anew
+                    if (!passUntil("a refused write", [&] { return faults.refused() > 0; })) {
+                        return false;
+                    }
+                    firstSliceRefused = wordRevision() != revision;
+                }
+                if (!firstSliceRefused) {
+                    outcome.failure = "the kept map's first slice was never refused: the case is not met";
+                    return false;
+                }
+                faults.giveRoom();
+                const int64_t total = core.storedRows("map_objects");
+                if (!passUntil("the kept map's first object alone",
+                               [&] { return core.storedRows("map_objects") < total; })) {
+                    return false;
+                }
+                int64_t stored = core.storedRows("map_objects");
+                for (int slice = 1; slice < slicesBefore; ++slice) {
+                    // The next write, the rewrite's next slice, is refused: it pauses.
+                    faults.refuseFrom(1);
+                    if (!passUntil("a refused slice", [&] { return faults.refused() > 0; })) {
+                        return false;
+                    }
+                    faults.giveRoom();
+                    if (!passUntil("a slice of one object",
+                                   [&] { return core.storedRows("map_objects") > stored; })) {
+                        return false;
+                    }
+                    stored = core.storedRows("map_objects");
+                }
+                faults.refuseFrom(1);
+                if (!passUntil("a refused slice", [&] { return faults.refused() > 0; })) {
+                    return false;
+                }
+                faults.giveRoom();
+                for (std::size_t i = 2; i < script.lines.size(); ++i) {
+                    outcome.answers.push_back(core.ask(script.lines[i]));
+                }
+                // The edits' own rows at most: the rewrite has not gone on.
+                if (!core.keepsAMap() || core.storedRows("map_objects") > stored + 2) {
+                    outcome.failure =
+                        "the kept map's rewrite went on before the edits came: the case is not met";
+                }
+                return false;
+            });
+        std::string faults;
+        for (const std::string& fault : judged(script, got)) {
+            faults += fault + "\n";
+        }
+        EXPECT_EQ(faults, "") << scriptText(script, got.answers);
+    }
+}
+
 // A disk with some room left, a few MB to some tens of MB: more than the
 // small writes and the kept map need, less than a big write (a new map far
 // bigger than the room).
@@ -1027,17 +1135,22 @@ constexpr int64_t kRoomBackMilliseconds = 10000;
 
 const std::vector<SomeRoomCase>& someRoomCases() {
     static const std::vector<SomeRoomCase> cases = {
-        {"new_map_past_the_room", World::fixture, int64_t{24} << 20,
+        {"new_map_past_the_room",
+         World::fixture,
+         int64_t{24} << 20,
          {"map.move\t1\t450\t450", "map.new\tVast\t1000\t1000\t10\t10\tTEGrass01\t2",
           "map.move\t1\t500\t420"}},
-        {"new_map_past_the_room@defcon6", World::defcon6, int64_t{32} << 20,
+        {"new_map_past_the_room@defcon6",
+         World::defcon6,
+         int64_t{32} << 20,
          {"map.move\t5\t2000\t2000", "map.new\tVast\t1000\t1000\t10\t10\tSandMediumType13d\t2",
           "map.move\t5\t2100\t2000"}},
         // Rows that might fit in the room and the held map's place, and do
         // not: refused part way, the map kept and written again.
-        {"new_map_part_way", World::fixture, int64_t{4} << 20,
-         {"map.move\t1\t450\t450", "map.new\tWide\t150\t150\t10\t10\tTEGrass01\t2",
-          "map.move\t1\t500\t420"},
+        {"new_map_part_way",
+         World::fixture,
+         int64_t{4} << 20,
+         {"map.move\t1\t450\t450", "map.new\tWide\t150\t150\t10\t10\tTEGrass01\t2", "map.move\t1\t500\t420"},
          "the kept map's terrain step, tried on the room its rows would free, is refused each time and "
          "each try keeps some of the room"},
     };
@@ -1104,10 +1217,11 @@ TEST_F(StoreWriteFaults, SomeRoomLeftARefusedBigWriteGivesItBackAndTheMapComesBa
                     return room.empty() && whole.empty();
                 });
                 if (!back) {
-                    outcome.failure = "line " + std::to_string(i + 1) + " (" + c.lines[i] + ") refused with " +
-                                      told(outcome.answers.back()) + ": after " +
-                                      std::to_string(kRoomBackMilliseconds / 1000) + " s with no room made, " +
-                                      (room.empty() ? "" : room + "; ") + (whole.empty() ? "" : whole);
+                    outcome.failure = "line " + std::to_string(i + 1) + " (" + c.lines[i] +
+                                      ") refused with " + told(outcome.answers.back()) + ": after " +
+                                      std::to_string(kRoomBackMilliseconds / 1000) +
+                                      " s with no room made, " + (room.empty() ? "" : room + "; ") +
+                                      (whole.empty() ? "" : whole);
                 }
             }
             if (outcome.failure.empty() && !refused) {
@@ -1122,12 +1236,14 @@ TEST_F(StoreWriteFaults, SomeRoomLeftARefusedBigWriteGivesItBackAndTheMapComesBa
         }
         std::vector<std::string> faultsFound = judged(script, outcome);
         references.erase(script.name);
-        std::cout << c.name << ": " << (faultsFound.empty() ? "passed" : "FAIL " + faultsFound.front()) << "\n"
+        std::cout << c.name << ": " << (faultsFound.empty() ? "passed" : "FAIL " + faultsFound.front())
+                  << "\n"
                   << std::flush;
         if (!faultsFound.empty()) {
             std::ostringstream report;
             report << "FAIL " << c.name << " with " << c.room << " bytes of room: " << faultsFound.front()
-                   << "\n  replay: QOR_WRITE_FAULTS_SOME_ROOM=" << c.name << " --gtest_filter='*SomeRoomLeft*'\n";
+                   << "\n  replay: QOR_WRITE_FAULTS_SOME_ROOM=" << c.name
+                   << " --gtest_filter='*SomeRoomLeft*'\n";
             for (std::size_t i = 1; i < faultsFound.size(); ++i) {
                 report << "  also: " << faultsFound[i] << "\n";
             }

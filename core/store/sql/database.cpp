@@ -42,7 +42,9 @@ void Database::openForever() {
     forever_ = true;
 }
 
-bool Database::inTransaction() const { return conn_ != nullptr && conn_->inTransaction(); }
+bool Database::inTransaction() const {
+    return conn_ != nullptr && conn_->inTransaction();
+}
 
 std::int64_t Database::totalChanges() {
     Lease c(*this);
@@ -52,7 +54,8 @@ std::int64_t Database::totalChanges() {
 void Database::bindValues(Statement& stmt, const std::vector<const Value*>& values, int first) {
     // Bindings outlive a use (reset keeps them), so a placeholder left
     // unbound would read the bytes of an earlier call.
-    if (static_cast<std::size_t>(stmt.parameterCount()) != values.size() + static_cast<std::size_t>(first - 1)) {
+    if (static_cast<std::size_t>(stmt.parameterCount()) !=
+        values.size() + static_cast<std::size_t>(first - 1)) {
         throw Error(kMisuse, "one value per placeholder", std::string(stmt.sql()));
     }
     int index = first;
@@ -155,8 +158,17 @@ bool Database::overwriteBlob(std::string_view table, std::string_view column, st
 
 void Database::removeAll(std::string_view table, const Condition& where) {
     Query query(where);
-    std::string sql = "DELETE FROM " + quoteIdentifier(table) + query.tailSql();
     Lease c(*this);
+    if (query.tailSql().empty()) {
+        // Emptying an empty table still writes its root page to the log:
+        // on a full disk the rows of a refused write go only with room for
+        // the pages of the tables that hold some.
+        StatementUse any(c->cached("SELECT 1 FROM " + quoteIdentifier(table) + " LIMIT 1"));
+        if (!any->step()) {
+            return;
+        }
+    }
+    std::string sql = "DELETE FROM " + quoteIdentifier(table) + query.tailSql();
     StatementUse stmt(c->cached(sql));
     bindValues(*stmt, query.values());
     stmt->run();

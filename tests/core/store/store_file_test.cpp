@@ -19,7 +19,9 @@ StatusRow loadingStatus() {
     return row;
 }
 
-sql::ConnectionSettings readOnly() { return {.mode = sql::OpenMode::ReadOnly}; }
+sql::ConnectionSettings readOnly() {
+    return {.mode = sql::OpenMode::ReadOnly};
+}
 
 TEST(StoreReaders, ReadOnlyReaderSeesOnlyCommittedRows) {
     store_test::StoreFile file;
@@ -107,15 +109,18 @@ TEST(StoreFiles, NewStoresTakeBigPagesAndOldOnesKeepTheirs) {
         {"store of 4 KiB pages with a row",
          {"PRAGMA page_size = 4096", "PRAGMA journal_mode = WAL", "CREATE TABLE keep (v TEXT)",
           "INSERT INTO keep VALUES ('kept')"},
-         4096, 0},
+         4096,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store_test::StoreFile file;
         file.exec(c.before);
         auto storage = file.open();
-        EXPECT_EQ(storage.selectColumn<int64_t>("pragma_page_size", "page_size"), std::vector<int64_t>{c.pageSize});
-        EXPECT_EQ(storage.selectColumn<int64_t>("pragma_auto_vacuum", "auto_vacuum"), std::vector<int64_t>{c.autoVacuum});
+        EXPECT_EQ(storage.selectColumn<int64_t>("pragma_page_size", "page_size"),
+                  std::vector<int64_t>{c.pageSize});
+        EXPECT_EQ(storage.selectColumn<int64_t>("pragma_auto_vacuum", "auto_vacuum"),
+                  std::vector<int64_t>{c.autoVacuum});
         EXPECT_EQ(storage.selectColumn<std::string>("pragma_journal_mode", "journal_mode"),
                   std::vector<std::string>{"wal"});
         if (!c.before.empty()) {
@@ -157,7 +162,8 @@ TEST(StoreFiles, RemovingBigRowsReadsNoneOfTheirPagesAndTheirPagesAreUsedAgain) 
         writer.execute("DELETE FROM map_terrain");
         int misses = 0;
         int highest = 0;
-        ASSERT_EQ(sqlite3_db_status(writer.handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0), SQLITE_OK);
+        ASSERT_EQ(sqlite3_db_status(writer.handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0),
+                  SQLITE_OK);
         EXPECT_LT(misses, 32) << "the rows spanned " << kRows * 32 << " pages";
     }
     auto storage = file.open();
@@ -165,6 +171,53 @@ TEST(StoreFiles, RemovingBigRowsReadsNoneOfTheirPagesAndTheirPagesAreUsedAgain) 
     fill(storage);
     EXPECT_EQ(storage.count("map_terrain"), kRows);
     EXPECT_EQ(pageCount(storage), filled);
+}
+
+// On a full disk, the rows a refused write stored must go to give its room
+// back: removing them writes a few pages to the log, not the pages they held
+// overwritten, nor a page for each map table that holds no row.
+TEST(StoreFiles, RemovingAMapsRowsWritesAFewPagesWhateverTheyHeld) {
+    store_test::StoreFile file;
+    auto storage = file.open();
+    const sql::Blob mesh(256 * 1024, 0x5a);  // 32 pages of 8 KiB each
+    constexpr int kRows = 16;
+    {
+        sql::Transaction tx(storage);
+        for (int i = 0; i < kRows; ++i) {
+            storage.insert(MapTerrainRow{0, i, 0, mesh, {1, 2, 3}, 1, {}});
+        }
+        storage.insert(MapTextureRow{0, "terrain", 512, 512, sql::Blob(512 * 512 * 4, 0x33)});
+        tx.commit();
+    }
+    sql::Database::Lease connection(storage);
+    const auto pagesWritten = [&] {
+        int written = 0;
+        int highest = 0;
+        EXPECT_EQ(sqlite3_db_status(connection->handle(), SQLITE_DBSTATUS_CACHE_WRITE, &written, &highest, 0),
+                  SQLITE_OK);
+        return written;
+    };
+    const int before = pagesWritten();
+    {
+        sql::Transaction tx(storage);
+        storage.removeAll<MapTerrainRow>();
+        storage.removeAll<MapTextureRow>();
+        // Tables of the map that hold nothing.
+        storage.removeAll<MapWaterRow>();
+        storage.removeAll<MapObjectRow>();
+        storage.removeAll<MapPropertyRow>();
+        storage.removeAll<MapModelRow>();
+        storage.removeAll<MapWarningRow>();
+        storage.removeAll<MapPolygonRow>();
+        storage.removeAll<MapPolygonPointRow>();
+        storage.removeAll<MapLinkRow>();
+        storage.removeAll<MapPlayerRow>();
+        storage.removeAll<MapScriptRow>();
+        tx.commit();
+    }
+    EXPECT_EQ(storage.count("map_terrain"), 0);
+    EXPECT_EQ(storage.count("map_textures"), 0);
+    EXPECT_LT(pagesWritten() - before, 16) << "the rows held " << kRows * 32 + 128 << " pages";
 }
 
 TEST(StoreBadInput, NotAnSqliteFileIsRefusedAndLeftAsItWas) {
@@ -211,7 +264,8 @@ TEST(StoreBadInput, UnwritableLocationsGiveAClearError) {
             ADD_FAILURE() << c.name << ": opened";
         } catch (const StoreError& e) {
             EXPECT_EQ(e.code(), SQLITE_CANTOPEN) << c.name << ": " << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos)
+                << c.name << ": " << e.what();
         }
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "none.sqlite"));
