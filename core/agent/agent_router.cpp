@@ -326,8 +326,15 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
         if (pending.line && !pending.line->discarded.empty()) {
             // An open clears the note that showed before it: an empty note
             // has nothing to join.
+            // The window's warning may be that same word: said once.
+            const std::string& discarded = pending.line->discarded;
             const bool ownNote = answer.note && !answer.note->empty();
-            answer.note = ownNote ? *answer.note + ". " + pending.line->discarded : pending.line->discarded;
+            const bool said = ownNote && answer.note->size() >= discarded.size() &&
+                              answer.note->compare(answer.note->size() - discarded.size(), discarded.size(),
+                                                   discarded) == 0;
+            if (!said) {
+                answer.note = ownNote ? *answer.note + ". " + discarded : discarded;
+            }
         }
         if (pending.line) {
             // The map's last ids may be another line's.

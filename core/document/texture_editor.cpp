@@ -20,8 +20,8 @@ namespace {
 
 // A pointer step is taken at least this often along the drag, in world units.
 constexpr double kBrushStep = 5.0;
-// Bounds the steps of one drag segment whatever the pointer reports; far
-// beyond any map, where the steps only land on the edge cells again.
+// Bounds the steps of one drag segment whatever the pointer reports; the
+// sweep is first cut to the stretch where a brush centre can be taken.
 constexpr double kMostBrushSteps = 1 << 20;
 
 const MapTerrain& terrainOf(const MapDocument& document) {

@@ -207,6 +207,8 @@ public:
     void clearMap();
     // The two halves of clearMap: the map in memory (true when the layer had
     // objects of its own to take off the layer rows), and its store rows.
+    // The name of the map whose unsaved edits forgetting it would drop.
+    std::optional<std::string> mapWithEditsToDrop() const;
     bool forgetMap();
     void removeMapRows();
     // Game data counts as open exactly while the core holds a model loader.

@@ -110,8 +110,14 @@ void EditorCore::runOpenGame(const commands::OpenGame& job) {
 void EditorCore::publishCatalogue(const commands::OpenGame& job, const GameDataScan& scan) {
     // The map goes first: clearing its layer writes the objects it overrode
     // back as the old game had them, and only emptying the table afterwards
-    // keeps them from standing beside the new game's rows.
+    // keeps them from standing beside the new game's rows. The window is
+    // told of the edits the game drops, whoever sent it.
+    const std::optional<std::string> dropped = mapWithEditsToDrop();
     clearMap();
+    if (dropped) {
+        editor.setNote(discardedEditsNote(*dropped), "warning");
+        publishEditor();
+    }
     store.removeAll<ObjectRow>();
     store.removeAll<WarningRow>();
     store.removeAll<ModelPartRow>();

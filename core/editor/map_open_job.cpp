@@ -727,13 +727,21 @@ void EditorCore::clearMap() {
     }
 }
 
-bool EditorCore::forgetMap() {
+std::optional<std::string> EditorCore::mapWithEditsToDrop() const {
     if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
-        noteDiscardedEdits(keptMap_->name);
-    } else if (documentSerial_ == openedSerial_ && unsavedEdits(document_.get(), layer)) {
+        return keptMap_->name;
+    }
+    if (documentSerial_ == openedSerial_ && unsavedEdits(document_.get(), layer)) {
         // Only a map whose open ended: one half open holds no edits (they
         // wait for its open to end), and a new one is unsaved till its save.
-        noteDiscardedEdits(heldName_);
+        return heldName_;
+    }
+    return std::nullopt;
+}
+
+bool EditorCore::forgetMap() {
+    if (const std::optional<std::string> name = mapWithEditsToDrop()) {
+        noteDiscardedEdits(*name);
     }
     heldName_.clear();
     keptMap_.reset();

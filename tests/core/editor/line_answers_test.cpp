@@ -494,7 +494,7 @@ TEST_F(LineAnswers, AnOpenOverUnsavedEditsSaysItDiscardedThem) {
             }
             if (edited) {
                 EXPECT_EQ(note.find(discarded), note.size() - discarded.size()) << "said once: " << note;
-                if (std::string(row.name) == "map.open") {
+                if (std::string(row.name) != "map.new") {
                     EXPECT_EQ(query("SELECT note_kind || '|' || note FROM map_editor"), "warning|" + discarded)
                         << "the window and GET /state are told too";
                 }
