@@ -512,9 +512,11 @@ void EditorCore::update() {
     if (agent) {
         agent->answer();
     }
-    if (jobs.empty()) {
-        if (StoreCheckpointer* checkpointer = store.checkpointer()) {
+    if (StoreCheckpointer* checkpointer = store.checkpointer()) {
+        if (jobs.empty()) {
             checkpointer->writerIdle();
+        } else {
+            checkpointer->cutTailIfDue();
         }
     }
 }

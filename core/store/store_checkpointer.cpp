@@ -133,10 +133,14 @@ void StoreCheckpointer::request() {
     wake_.notify_one();
 }
 
-void StoreCheckpointer::writerIdle() {
-    if (tailDue_.exchange(false)) {
-        cutLogTail();
+void StoreCheckpointer::cutTailIfDue() {
+    if (tailDue_.exchange(false) && !cutLogTail()) {
+        tailDue_.store(true);
     }
+}
+
+void StoreCheckpointer::writerIdle() {
+    cutTailIfDue();
     if (writerIdle_.load(std::memory_order_relaxed)) {
         return;  // said already, and no commit since
     }
@@ -169,9 +173,12 @@ int64_t pragmaValue(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-void StoreCheckpointer::cutLogTail() {
-    if (writer_ == nullptr || sqlite3_get_autocommit(writer_) == 0) {
-        return;  // a transaction under way writes past the last commit
+bool StoreCheckpointer::cutLogTail() {
+    if (writer_ == nullptr) {
+        return true;
+    }
+    if (sqlite3_get_autocommit(writer_) == 0) {
+        return false;  // a transaction under way writes past the last commit
     }
     const int64_t version = pragmaValue(writer_, "PRAGMA data_version");
     const int64_t pageBytes = pragmaValue(writer_, "PRAGMA page_size");
@@ -180,19 +187,21 @@ void StoreCheckpointer::cutLogTail() {
     if (pageBytes <= 0 ||
         sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_NOOP, &frames, &copied) != SQLITE_OK ||
         frames <= 0 || copied >= frames) {
-        return;  // nothing past a commit, or a log copied whole, which its own cut empties
+        return true;  // nothing past a commit, or a log copied whole, which its own cut empties
     }
     // Its 32-byte header, then each frame's 24-byte header and page.
     sqlite3_int64 committed = 32 + sqlite3_int64{frames} * (24 + pageBytes);
     // The writer's lock keeps every other connection from writing frames;
     // one that committed since the count above leaves the cut for later.
     if (sqlite3_exec(writer_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return;
+        return false;
     }
-    if (pragmaValue(writer_, "PRAGMA data_version") == version) {
+    const bool unchanged = pragmaValue(writer_, "PRAGMA data_version") == version;
+    if (unchanged) {
         sqlite3_file_control(writer_, "main", sql::kCutLogTailControl, &committed);
     }
     sqlite3_exec(writer_, "COMMIT", nullptr, nullptr, nullptr);
+    return unchanged;
 }
 
 void StoreCheckpointer::drain() { drainUntil(std::chrono::steady_clock::time_point::max()); }

@@ -66,6 +66,10 @@ public:
     // The writer has nothing more to do for now: a cut of the log that is
     // due may run. Any commit ends that.
     void writerIdle();
+    // Between the writer's transactions (the core's updates, busy or not):
+    // the log's file past its last commit goes once a copy was refused for
+    // room, so the disk has it back while other work still waits.
+    void cutTailIfDue();
     // The writer has work under way, a job that may write only updates later
     // (a save whose file is written meanwhile): no cut starts until it is idle
     // again, so the write it comes to does not wait for one. Any commit says so too.
@@ -129,8 +133,9 @@ public:
 private:
     void loop();
     // The log's file past its last commit, cut on the writer's connection
-    // while no other one writes. Writer's thread.
-    void cutLogTail();
+    // while no other one writes. Writer's thread. False when it could not
+    // be tried now (a transaction under way, another writer), to try again.
+    bool cutLogTail();
     // One PASSIVE checkpoint, then the cut when it is due and the writer
     // idle; true when the cut is still due, or room is still to be given
     // back after a pass a reader cut short.
