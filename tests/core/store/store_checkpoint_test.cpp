@@ -697,3 +697,36 @@ TEST(StoreCheckpoints, ALogTheStoreFileCannotTakeGivesBackItsFileTailOnceTheWrit
 }
 
 }  // namespace
+
+namespace {
+
+// The same when the writer is in a transaction as the cut first comes due:
+// the cut waits for the transaction's end instead of being dropped, so the
+// tail's room is given back at the writer's next pause.
+TEST(StoreCheckpoints, ALogTailCutThatMetATransactionComesOnceItEnds) {
+    store_test::StoreFile file;
+    Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
+    openStore(storage);
+    StoreCheckpointer& checkpointer = *storage.checkpointer();
+    const std::string log = file.path.string() + "-wal";
+    writeMegabytes(storage, 12);
+    ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
+    qor_test::RefusedStoreWrites faults(file.dir.path().string());
+    faults.leaveRoom(int64_t{1} << 20);
+    writeMegabytes(storage, 3);
+    checkpointer.request();
+    ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return (checkpointer.lastResult() & 0xff) == SQLITE_FULL; }));
+    const int64_t longLog = fileBytes(log);
+    storage.transaction([&] {
+        checkpointer.writerIdle();  // in the transaction: no cut yet
+        return true;
+    });
+    EXPECT_EQ(fileBytes(log), longLog) << "no cut under a transaction";
+    checkpointer.writerBusy();
+    checkpointer.writerIdle();
+    EXPECT_LT(fileBytes(log), int64_t{4} << 20) << "the log's file past its last commit";
+    EXPECT_GE(faults.roomLeft(), int64_t{8} << 20) << "the tail's room is the disk's";
+    EXPECT_EQ(rowsIn(file.path, nullptr), 15);
+}
+
+}  // namespace
