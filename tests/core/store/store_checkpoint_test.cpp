@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -666,56 +667,59 @@ TEST(StoreCheckpoints, AWriterIdleByTurnsStillHasTheLogCutOnceItStaysIdle) {
 namespace {
 
 // A log begun again over the file an earlier, longer log left, whose commits
-// the store's file has no room to take: the copy is refused and the log
-// stays, but the file's tail past its last commit is given back once the
-// writer is idle, and every row still reads.
-TEST(StoreCheckpoints, ALogTheStoreFileCannotTakeGivesBackItsFileTailOnceTheWriterIsIdle) {
-    store_test::StoreFile file;
-    Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
-    openStore(storage);
-    StoreCheckpointer& checkpointer = *storage.checkpointer();
-    const std::string log = file.path.string() + "-wal";
-    writeMegabytes(storage, 12);
-    ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
-    const int64_t longLog = fileBytes(log);
-    ASSERT_GT(longLog, int64_t{12} << 20);
-    ASSERT_LT(longLog, StoreCheckpointer::kCutLogBytes) << "shorter than an idle store cuts";
-    {
-        qor_test::RefusedStoreWrites faults(file.dir.path().string());
-        faults.leaveRoom(int64_t{1} << 20);
+// the store's file has no room to take: 15 MB of rows, a log shorter than an
+// idle store cuts, and a disk with 1 MB left that refuses the log's copy.
+class ALogTheStoreFileCannotTake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeMegabytes(storage, 12);
+        ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
+        const int64_t longLog = fileBytes(log);
+        ASSERT_GT(longLog, int64_t{12} << 20);
+        ASSERT_LT(longLog, StoreCheckpointer::kCutLogBytes) << "shorter than an idle store cuts";
+        faults = std::make_unique<qor_test::RefusedStoreWrites>(file.dir.path().string());
+        faults->leaveRoom(int64_t{1} << 20);
         writeMegabytes(storage, 3);  // over the old log's first pages: no room asked
         checkpointer.request();
         ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return (checkpointer.lastResult() & 0xff) == SQLITE_FULL; }))
             << "the copy needs room the disk does not have";
-        checkpointer.writerIdle();
+    }
+
+    // The tail past the last commit is the disk's again, and every row reads.
+    void expectTailGivenBack() {
         EXPECT_LT(fileBytes(log), int64_t{4} << 20) << "the log's file past its last commit";
-        EXPECT_GE(faults.roomLeft(), int64_t{8} << 20) << "the tail's room is the disk's";
+        EXPECT_GE(faults->roomLeft(), int64_t{8} << 20) << "the tail's room is the disk's";
         EXPECT_EQ(rowsIn(file.path, nullptr), 15);
     }
+
+    store_test::StoreFile file;
+    Storage storage = openedStorage(file);
+    StoreCheckpointer& checkpointer = *storage.checkpointer();
+    const std::string log = file.path.string() + "-wal";
+    std::unique_ptr<qor_test::RefusedStoreWrites> faults;
+
+private:
+    static Storage openedStorage(const store_test::StoreFile& file) {
+        Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
+        openStore(storage);
+        return storage;
+    }
+};
+
+// The copy is refused and the log stays, but the file's tail past its last
+// commit is given back once the writer is idle, and every row still reads.
+TEST_F(ALogTheStoreFileCannotTake, ItGivesBackItsFileTailOnceTheWriterIsIdle) {
+    checkpointer.writerIdle();
+    expectTailGivenBack();
+    faults.reset();
     storage.insert(MapTextureRow{0, "after", 1, 1, bytes(4, 2)});
     EXPECT_EQ(rowsIn(file.path, nullptr), 16);
 }
 
-}  // namespace
-
-namespace {
-
 // The same when the writer is in a transaction as the cut first comes due:
 // the cut waits for the transaction's end instead of being dropped, so the
 // tail's room is given back at the writer's next pause.
-TEST(StoreCheckpoints, ALogTailCutThatMetATransactionComesOnceItEnds) {
-    store_test::StoreFile file;
-    Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
-    openStore(storage);
-    StoreCheckpointer& checkpointer = *storage.checkpointer();
-    const std::string log = file.path.string() + "-wal";
-    writeMegabytes(storage, 12);
-    ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
-    qor_test::RefusedStoreWrites faults(file.dir.path().string());
-    faults.leaveRoom(int64_t{1} << 20);
-    writeMegabytes(storage, 3);
-    checkpointer.request();
-    ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return (checkpointer.lastResult() & 0xff) == SQLITE_FULL; }));
+TEST_F(ALogTheStoreFileCannotTake, ACutThatMetATransactionComesOnceItEnds) {
     const int64_t longLog = fileBytes(log);
     storage.transaction([&] {
         checkpointer.writerIdle();  // in the transaction: no cut yet
@@ -724,9 +728,7 @@ TEST(StoreCheckpoints, ALogTailCutThatMetATransactionComesOnceItEnds) {
     EXPECT_EQ(fileBytes(log), longLog) << "no cut under a transaction";
     checkpointer.writerBusy();
     checkpointer.writerIdle();
-    EXPECT_LT(fileBytes(log), int64_t{4} << 20) << "the log's file past its last commit";
-    EXPECT_GE(faults.roomLeft(), int64_t{8} << 20) << "the tail's room is the disk's";
-    EXPECT_EQ(rowsIn(file.path, nullptr), 15);
+    expectTailGivenBack();
 }
 
 }  // namespace
