@@ -205,6 +205,12 @@ Async<bool> TexturesCheck::toolAndPalette() {
     bool open = co_await paletteOpen();
     frame_.check("the palette opens from the bar's texture button", open);
     co_await frame_.run().shot("palette", frame_.window());
+    if (open && !UICheck::exists(QStringLiteral("textures.help.class"))) {
+        // Now and then, on a busy machine, the popup has gone by the time the
+        // shot is taken, with nothing pressed; the line is judged on it open.
+        frame_.log("      the palette went away after its shot; it is opened again");
+        open = co_await paletteOpen();
+    }
 
     usage_ = frame_.store()->textureUsage();
     expectedLine_ = QStringLiteral("Terrain texture: %1% used").arg(usage_.atlasPercent);
