@@ -36,6 +36,10 @@ int afterCommit(void* checkpointer, sqlite3*, const char*, int pagesInLog) {
 void afterRollback(void* checkpointer) {
     auto* self = static_cast<StoreCheckpointer*>(checkpointer);
     self->rollbacks_.fetch_add(1, std::memory_order_relaxed);
+    // The file may hold an earlier, longer log's tail past the last commit:
+    // the writer gives it back between its transactions, whatever the
+    // copy and the readers do meanwhile.
+    self->tailDue_.store(true);
     if (!self->copyRefused_.load(std::memory_order_relaxed)) {
         self->request();
     }
@@ -186,8 +190,13 @@ bool StoreCheckpointer::cutLogTail() {
     int copied = 0;
     if (pageBytes <= 0 ||
         sqlite3_wal_checkpoint_v2(writer_, "main", SQLITE_CHECKPOINT_NOOP, &frames, &copied) != SQLITE_OK ||
-        frames <= 0 || copied >= frames) {
-        return true;  // nothing past a commit, or a log copied whole, which its own cut empties
+        frames <= 0) {
+        return true;  // an empty log: its file is cut by the checkpoints
+    }
+    const int64_t committedBytes = 32 + int64_t{frames} * (24 + pageBytes);
+    struct stat file {};
+    if (::stat(logPath_.c_str(), &file) != 0 || static_cast<int64_t>(file.st_size) <= committedBytes) {
+        return true;  // nothing past the last commit
     }
     // Its 32-byte header, then each frame's 24-byte header and page.
     sqlite3_int64 committed = 32 + sqlite3_int64{frames} * (24 + pageBytes);

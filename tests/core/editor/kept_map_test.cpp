@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,9 +234,15 @@ TEST_F(KeptMap, AMapKeptThroughAnOpenRefusedPartWayGivesTheStoresPagesBack) {
         const std::optional<qor_test::StoreLog> log = qor_test::readStoreLog(kept.storePath);
         return log && log->copied;
     };
-    for (int i = 0; i < 4000 && !copied(); ++i) {
-        kept.clock.advanceMilliseconds(10);
-    }
+    // The log is copied on a thread of the store's own: waited for in real
+    // time, however slow the machine, while the core's clock moves on.
+    const auto until = [&](const std::function<bool()>& done) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            kept.clock.advanceMilliseconds(10);
+        }
+    };
+    until(copied);
     const int64_t before = storeBytes();
     qor_test::failStoreWrites(kept.storePath,
                               "BEFORE INSERT ON map_terrain WHEN (SELECT count(*) FROM map_terrain) >= 150");
@@ -247,9 +255,7 @@ TEST_F(KeptMap, AMapKeptThroughAnOpenRefusedPartWayGivesTheStoresPagesBack) {
     kept.settle();
     EXPECT_EQ(kept.query("SELECT state FROM map"), "ready");
     // The file is cut as the log's copy of the last step ends.
-    for (int i = 0; i < 4000 && !(copied() && storeBytes() <= before); ++i) {
-        kept.clock.advanceMilliseconds(10);
-    }
+    until([&] { return copied() && storeBytes() <= before; });
     EXPECT_LE(storeBytes(), before) << "the store's file keeps the refused open's pages";
 }
 
