@@ -193,13 +193,12 @@ bool StoreCheckpointer::cutLogTail() {
         frames <= 0) {
         return true;  // an empty log: its file is cut by the checkpoints
     }
-    const int64_t committedBytes = 32 + int64_t{frames} * (24 + pageBytes);
-    struct stat file {};
-    if (::stat(logPath_.c_str(), &file) != 0 || static_cast<int64_t>(file.st_size) <= committedBytes) {
-        return true;  // nothing past the last commit
-    }
     // Its 32-byte header, then each frame's 24-byte header and page.
     sqlite3_int64 committed = 32 + sqlite3_int64{frames} * (24 + pageBytes);
+    struct stat file {};
+    if (::stat(logPath_.c_str(), &file) != 0 || static_cast<sqlite3_int64>(file.st_size) <= committed) {
+        return true;  // nothing past the last commit
+    }
     // The writer's lock keeps every other connection from writing frames;
     // one that committed since the count above leaves the cut for later.
     if (sqlite3_exec(writer_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
