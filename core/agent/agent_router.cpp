@@ -293,6 +293,7 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
         // The note the command's own work left: as the core followed it, else
         // the store's when its serial moved.
         std::optional<std::pair<std::string, std::string>> note;
+        bool answersLineNote = false;  // the answer's note is the line's own
         if (pending.line) {
             if (pending.line->noted) {
                 note.emplace(pending.line->note, pending.line->noteKind);
@@ -322,6 +323,7 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
                 status = 409;
             }
             answer.note = std::move(note->first);
+            answersLineNote = pending.line != nullptr;
         }
         if (pending.line && !pending.line->discarded.empty()) {
             // An open clears the note that showed before it: an empty note
@@ -329,9 +331,7 @@ std::optional<Reply> AgentRouter::answerWhenSettled(const PendingAnswer& pending
             // The window's warning may be that same word: said once.
             const std::string& discarded = pending.line->discarded;
             const bool ownNote = answer.note && !answer.note->empty();
-            const bool said = ownNote && answer.note->size() >= discarded.size() &&
-                              answer.note->compare(answer.note->size() - discarded.size(), discarded.size(),
-                                                   discarded) == 0;
+            const bool said = ownNote && answersLineNote && pending.line->noteSaysDiscarded;
             if (!said) {
                 answer.note = ownNote ? *answer.note + ". " + discarded : discarded;
             }

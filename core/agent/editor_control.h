@@ -46,6 +46,8 @@ struct LineWork {
     bool noted = false;
     std::string note;
     std::string noteKind;
+    // That note is the words `discarded` holds (the window was told too).
+    bool noteSaysDiscarded = false;
     // The line's work failed (the store refused it, or it could not be done).
     std::optional<WorkFailure> failure;
     // The object and the polygon trigger the line's own edits made or changed

@@ -107,8 +107,8 @@ void MapEditor::open(MapDocument* document, std::vector<std::string> teams, cons
 }
 
 MapEditor::Memory MapEditor::remember() const {
-    return Memory{state_,     clipboard_, teams_,        pressPoint_, pressedIds_, leftNote_,
-                  toolHint_, strokeOpen(), strokeEndNote()};
+    return Memory{state_,    clipboard_, teams_,       pressPoint_,    pressedIds_,
+                  leftNote_, toolHint_,  strokeOpen(), strokeEndNote()};
 }
 
 void MapEditor::restore(Memory memory, OpenStepTakenBack step) {
@@ -129,7 +129,7 @@ void MapEditor::restore(Memory memory, OpenStepTakenBack step) {
         // The drags the store took were answered as done and stay; the
         // stroke takes no more, so what the user sees is what it holds.
         state_.gesture.clear();
-        setNote(memory.strokeEndNote, "error");
+        setNote(memory.strokeEndNote, "error", NoteWord::strokeEnd);
     }
 }
 
@@ -153,10 +153,11 @@ bool MapEditor::hasTeam(const std::string& name) const {
 
 // --- notes -------------------------------------------------------------------
 
-void MapEditor::setNote(const std::string& text, const std::string& level) {
+void MapEditor::setNote(const std::string& text, const std::string& level, NoteWord word) {
     state_.note = text;
     state_.noteKind = text.empty() ? std::string() : level;
     ++state_.noteSerial;
+    state_.noteWord = word;
     leftNote_ = true;
     toolHint_ = false;
 }
@@ -479,10 +480,11 @@ void MapEditor::showPolygonTriggers(bool shown) {
 void MapEditor::useWaterTool() {
     state_.tool = "water";
     placementReset();
-    setToolHint(state_.water.mode == 1 ? "Right-click the ground under the water: the water area is traced where "
-                                         "its height meets the ground"
-                                       : "Right-click the water area's points on the ground; right-click the "
-                                         "first one (or Close) to make it");
+    setToolHint(state_.water.mode == 1
+                    ? "Right-click the ground under the water: the water area is traced where "
+                      "its height meets the ground"
+                    : "Right-click the water area's points on the ground; right-click the "
+                      "first one (or Close) to make it");
 }
 
 void MapEditor::chooseWaterToolMode(int32_t mode) {

@@ -43,6 +43,13 @@ public:
         std::function<int64_t()> now;
     };
 
+    // What a note tells beyond its text, for the words that follow it.
+    enum class NoteWord {
+        plain,
+        strokeEnd,       // where the store ended a stroke
+        editsDiscarded,  // an open or a game dropped a map's unsaved edits
+    };
+
     // What the store publishes. The store writer compares it with the copy
     // it wrote last, so every member takes part in the equality.
     struct State {
@@ -59,6 +66,7 @@ public:
         std::string note;
         std::string noteKind;  // "info", "error" or "" with an empty note
         int64_t noteSerial = 0;
+        NoteWord noteWord = NoteWord::plain;
         std::vector<int64_t> selection;  // in selection order
         int64_t selectionRevision = 0;
         uint64_t clipboardCount = 0;
@@ -132,7 +140,7 @@ public:
 
     // Every call counts as a new note, the same text again included, so a
     // repeated refusal still reads as new. An empty text has no level.
-    void setNote(const std::string& text, const std::string& level);
+    void setNote(const std::string& text, const std::string& level, NoteWord word = NoteWord::plain);
     void clearNote() { setNote("", "info"); }
     // A note shown again as it was: a tool's hint stays one.
     void putBackNote(const std::string& text, const std::string& level, bool toolHint) {
@@ -207,7 +215,6 @@ public:
     // What a stroke open now that a take-back ends says of itself.
     std::string strokeEndNote() const;
     // Whether a note is what a stroke's end says (of any tool).
-    static bool isStrokeEndNote(const std::string& note);
 
     // --- tool and placement settings ---------------------------------------
     // Forgets a half-made placement: the picker, the pending point and the

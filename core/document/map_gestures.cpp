@@ -38,8 +38,6 @@ constexpr std::string_view kRest =
     "drag the store took";
 }  // namespace
 
-bool MapEditor::isStrokeEndNote(const std::string& note) { return note.find(kRest) != std::string::npos; }
-
 std::string MapEditor::strokeEndNote() const {
     if (heightStroke_) {
         return std::string(heightToolName(heightStroke_->tool)) + std::string(kRest);

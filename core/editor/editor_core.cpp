@@ -94,18 +94,16 @@ EditorCore::EditorCore(std::string path, const SteadyClock& clockSource)
       store(makeStorage(storePath, coreStoreSettings())),
       storeState(store),
       play(defaultPlayRow()),
-      editor(MapEditor::Game{
-          [this](const std::string& name) { return roadKind(name); },
-          [this](bool bridge) {
-              for (const RoadType& type : roadTypes) {
-                  if (type.bridge == bridge) {
-                      return type.name;
-                  }
-              }
-              return std::string();
-          },
-          [this] { return clock.milliseconds(); }}) {
-
+      editor(MapEditor::Game{[this](const std::string& name) { return roadKind(name); },
+                             [this](bool bridge) {
+                                 for (const RoadType& type : roadTypes) {
+                                     if (type.bridge == bridge) {
+                                         return type.name;
+                                     }
+                                 }
+                                 return std::string();
+                             },
+                             [this] { return clock.milliseconds(); }}) {
     keepFreedMemoryReturnable();
     openStore(store);
     store.transaction([&] {
@@ -244,6 +242,7 @@ void EditorCore::keepLineNote() {
         work.noted = true;
         work.note = state.note;
         work.noteKind = state.noteKind;
+        work.noteSaysDiscarded = state.noteWord == MapEditor::NoteWord::editsDiscarded;
     }
     lineNoteSerial_ = state.noteSerial;
 }
@@ -297,7 +296,9 @@ MapEditor::RoadKind EditorCore::roadKind(const std::string& name) const {
     return MapEditor::RoadKind::none;
 }
 
-bool EditorCore::hasMap() const { return document_ != nullptr || jobs.holds<commands::OpenMap, NewMap>(); }
+bool EditorCore::hasMap() const {
+    return document_ != nullptr || jobs.holds<commands::OpenMap, NewMap>();
+}
 
 std::string EditorCore::accept(commands::OpenGame&& command) {
     setStatus("loading", "Reading game data", command.gameFolder, 0);
@@ -349,7 +350,9 @@ std::string EditorCore::accept(commands::SetUserMaps&& command) {
     return {};
 }
 
-std::string EditorCore::accept(PlaySetting&& setting) { return setPlaySetting(setting); }
+std::string EditorCore::accept(PlaySetting&& setting) {
+    return setPlaySetting(setting);
+}
 
 std::string EditorCore::setPlaySetting(const PlaySetting& setting) {
     // "Random" is always taken; with no game data read, every name is.
@@ -383,7 +386,8 @@ std::string EditorCore::setPlaySetting(const PlaySetting& setting) {
                 play.faction = s.faction;
             } else if constexpr (std::is_same_v<S, commands::SetPlayColor>) {
                 if (!known(playerColorNames, s.color)) {
-                    return refuse("error:unknown_color", "No player color " + s.color + " in Multiplayer.ini");
+                    return refuse("error:unknown_color",
+                                  "No player color " + s.color + " in Multiplayer.ini");
                 }
                 play.color = s.color;
             } else if constexpr (std::is_same_v<S, commands::SetPlayAiCount>) {
@@ -474,8 +478,8 @@ std::string EditorCore::checkNames(const MapEdit& edit) {
                 break;
             }
         }
-        return refuse("error:unknown_road",
-                      std::string("No ") + (road->bridge ? "bridge " : "road ") + road->type + " in Roads.ini");
+        return refuse("error:unknown_road", std::string("No ") + (road->bridge ? "bridge " : "road ") +
+                                                road->type + " in Roads.ini");
     }
     return {};
 }
@@ -527,7 +531,9 @@ void EditorCore::runJobs() {
     JobQueue::Hooks hooks;
     hooks.openingDropped = [this] { opening_.reset(); };
     hooks.previewFirst = [this] { return previewFirst(); };
-    hooks.superseded = [this](const Job& dropped, const LineTag& line) { supersede(line, openTarget(dropped)); };
+    hooks.superseded = [this](const Job& dropped, const LineTag& line) {
+        supersede(line, openTarget(dropped));
+    };
     // The core's own work, of no line.
     keepLineNote();
     jobs.setLine(nullptr);
@@ -561,6 +567,7 @@ void EditorCore::runJobs() {
     PublishedMemory before = publishedMemory();
     const bool heldMap = document_ != nullptr || opening_.has_value();
     const std::string noteBefore = editor.state().note;
+    const bool strokeEndBefore = editor.state().noteWord == MapEditor::NoteWord::strokeEnd;
     const int64_t noteSerialBefore = editor.state().noteSerial;
     const uint64_t commitsBefore = store.writeCommits();
     const bool refusedBefore = storeRefusal_.has_value();
@@ -574,8 +581,8 @@ void EditorCore::runJobs() {
         // The note the work left says more than the store's reason (a save
         // that could not write its file), though the store did not take it.
         std::string note;
-        if (!editMemory_ && editor.state().noteSerial != noteSerialBefore && editor.state().noteKind == "error" &&
-            editor.state().note != noteBefore) {
+        if (!editMemory_ && editor.state().noteSerial != noteSerialBefore &&
+            editor.state().noteKind == "error" && editor.state().note != noteBefore) {
             note = editor.state().note;
         }
         // An edit the store cannot record is not kept: the core holds the
@@ -593,7 +600,7 @@ void EditorCore::runJobs() {
         // The drags and release of a press whose stroke already ended keep
         // that end said: the store refusing them is the same refusal.
         const auto* mapEdit = std::get_if<EditMap>(&*job);
-        const bool afterStrokeEnd = mapEdit && MapEditor::isStrokeEndNote(noteBefore) &&
+        const bool afterStrokeEnd = mapEdit && strokeEndBefore &&
                                     (std::holds_alternative<commands::Drag>(mapEdit->edit) ||
                                      std::holds_alternative<commands::Release>(mapEdit->edit));
         const bool ownWord = !note.empty() || !takenBack.empty() || afterStrokeEnd;
@@ -862,17 +869,19 @@ std::string EditorCore::runCommand(std::string_view line) {
 
 bool EditorCore::settled(agent::Until until) const {
     switch (until) {
-    case agent::Until::none:
-        return true;
-    case agent::Until::work:
-        return jobs.onlyModelLoading() && !rewriting();
-    case agent::Until::models:
-        return jobs.empty() && !rewriting();
+        case agent::Until::none:
+            return true;
+        case agent::Until::work:
+            return jobs.onlyModelLoading() && !rewriting();
+        case agent::Until::models:
+            return jobs.empty() && !rewriting();
     }
     return true;
 }
 
-std::vector<std::string> EditorCore::mapCameoNames() { return MapCameoSource::names(document_ ? &layer : nullptr); }
+std::vector<std::string> EditorCore::mapCameoNames() {
+    return MapCameoSource::names(document_ ? &layer : nullptr);
+}
 
 std::optional<agent::MapCameo> EditorCore::mapCameo(std::string_view image, std::string& error) {
     return MapCameoSource::cameo(document_ ? &layer : nullptr, gameFiles, image, error);

@@ -22,8 +22,8 @@
 #include "core/editor/commands/command.h"
 #include "core/editor/file_identity.h"
 #include "core/editor/job_queue.h"
-#include "core/editor/map_parse_thread.h"
 #include "core/editor/map_file_write.h"
+#include "core/editor/map_parse_thread.h"
 #include "core/editor/new_map_thread.h"
 #include "core/editor/publish/layer_publisher.h"
 #include "core/editor/publish/map_model_registry.h"
@@ -137,7 +137,9 @@ public:
     std::string refuse(std::string code, std::string message);
     // Why the store refused a write of the last command, empty when it did not.
     std::string storeFailure() const override;
-    std::string describeStoreFailure(const std::exception& failure) const override { return failureText(failure); }
+    std::string describeStoreFailure(const std::exception& failure) const override {
+        return failureText(failure);
+    }
     // A store failure the store's rows cannot show: why it could not take
     // even the error row of an open that failed (its map row still says
     // "loading", or "ready" for a map a failed game open dropped), until it
@@ -858,7 +860,7 @@ private:
     std::string heldName_;
     // A kept map put back whose rows the store does not show yet.
     std::optional<KeptMapRows> rewriteWhole_;
-    std::string rewriteFailure_;  // why the store did not take it; what the core says meanwhile
+    std::string rewriteFailure_;             // why the store did not take it; what the core says meanwhile
     std::optional<int64_t> rewriteRetryAt_;  // the clock's ms
     // The kept map's objects, then its terrain (every chunk, then the
     // atlas), written ahead of its rows, a slice an update; the rows come
@@ -899,8 +901,12 @@ private:
     // What a map's rows take in the store at the least: its cells, its
     // chunks' meshes and its objects (its atlas is not counted).
     static int64_t leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects);
+    // What the store's file grows by when its log is copied: the pages the
+    // store holds past the file's end.
+    int64_t logCopyGrowthBytes(int64_t pageBytes);
     // An open whose rows the store's room can never hold (what the disk
-    // holds, the store's free pages and the rows of the map it replaces) is
+    // holds less what the log's copy takes, the store's free pages and the
+    // rows of the map it replaces) is
     // refused before it writes a row, the map held before left as the
     // store shows it: true when refused so.
     bool refuseOpenWithoutRoom(const MapSources& sources, const MapFile& map);

@@ -16,9 +16,13 @@ namespace qor_editor {
 
 namespace {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-std::string countText(uint64_t n) { return std::to_string(n); }
+std::string countText(uint64_t n) {
+    return std::to_string(n);
+}
 
 }  // namespace
 
@@ -42,10 +46,11 @@ const ObjectInfo* EditorCore::findGameObject(std::string_view name) const {
 ObjectRow EditorCore::objectRow(const ObjectInfo& info, std::string_view layer,
                                 std::string_view displayText) const {
     // The map's own changes are worked out with the map layer; a game object has none.
-    return LayerPublisher::baseRow(info, layer, displayText, [&](const std::string& name) -> const WeaponInfo* {
-        auto weapon = catalog.weapons.find(name);
-        return weapon == catalog.weapons.end() ? nullptr : &weapon->second;
-    });
+    return LayerPublisher::baseRow(info, layer, displayText,
+                                   [&](const std::string& name) -> const WeaponInfo* {
+                                       auto weapon = catalog.weapons.find(name);
+                                       return weapon == catalog.weapons.end() ? nullptr : &weapon->second;
+                                   });
 }
 
 std::vector<std::string> EditorCore::readAllCopies(std::string_view key) const {
@@ -115,7 +120,7 @@ void EditorCore::publishCatalogue(const commands::OpenGame& job, const GameDataS
     const std::optional<std::string> dropped = mapWithEditsToDrop();
     clearMap();
     if (dropped) {
-        editor.setNote(discardedEditsNote(*dropped), "warning");
+        editor.setNote(discardedEditsNote(*dropped), "warning", MapEditor::NoteWord::editsDiscarded);
         publishEditor();
     }
     store.removeAll<ObjectRow>();

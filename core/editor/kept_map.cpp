@@ -4,6 +4,8 @@
 // slice) puts that map back as it was, and the store is given it again whole
 // once it takes writes: a refused open loses no map and no edit.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -233,8 +235,8 @@ bool EditorCore::writeKeptMapTerrain() {
             ChunkBytes chunk = chunkBytes(TerrainChunkBuilder().build(terrain, atlasLayout, x0, y0, missing));
             slice.addBytes(static_cast<int64_t>(chunk.vertices.size() + chunk.indices.size()));
             stored.push_back({left.front(), store.insert(MapTerrainRow{0, x0, y0, std::move(chunk.vertices),
-                                                                      std::move(chunk.indices), 0,
-                                                                      std::move(chunk.impassableIndices)})});
+                                                                       std::move(chunk.indices), 0,
+                                                                       std::move(chunk.impassableIndices)})});
             left.pop_front();
             slice.stepDone();
         }
@@ -285,7 +287,8 @@ int64_t EditorCore::keptRewriteBytesLeft() const {
     if (!rewrite.terrainWritten || again) {
         const auto chunks =
             static_cast<int64_t>(again ? sceneChunkOrigins(terrain).size() : rewrite.chunksLeft.size());
-        constexpr int64_t kChunkCells = int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells;
+        constexpr int64_t kChunkCells =
+            int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells;
         bytes += std::min(chunks * kChunkCells, cells) * kChunkBytesPerCell;
         const int64_t atlas = int64_t{atlasLayout.width} * int64_t{atlasLayout.height} * 4;
         bytes += std::max(atlas, static_cast<int64_t>(atlasImage.pixels.size()));
@@ -296,6 +299,15 @@ int64_t EditorCore::keptRewriteBytesLeft() const {
 int64_t EditorCore::storeRoomNow() const {
     const StoreCheckpointer* checkpointer = store.checkpointer();
     return storeRoom(storePath, checkpointer == nullptr || checkpointer->logCopied());
+}
+
+int64_t EditorCore::logCopyGrowthBytes(int64_t pageBytes) {
+    const auto pages = store.select<int64_t>("pragma_page_count", {"page_count"}, sql::Query());
+    struct stat file {};
+    if (pages.empty() || pageBytes <= 0 || ::stat(storePath.c_str(), &file) != 0) {
+        return 0;
+    }
+    return std::max<int64_t>(0, std::get<0>(pages[0]) * pageBytes - static_cast<int64_t>(file.st_size));
 }
 
 int64_t EditorCore::leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects) {
@@ -314,25 +326,32 @@ bool EditorCore::refuseOpenWithoutRoom(const MapSources& sources, const MapFile&
         return false;
     }
     const int64_t wanted = leastMapRowsBytes(map.terrain, map.objects.size());
-    int64_t room = storeRoomNow();
+    const auto pageBytes = store.select<int64_t>("pragma_page_size", {"page_size"}, sql::Query());
+    const int64_t page = pageBytes.empty() ? 0 : std::get<0>(pageBytes[0]);
+    // The log's copy grows the store's file by the pages the log holds past
+    // its end: that room is taken first, whatever the open writes.
+    int64_t room = storeRoomNow() - logCopyGrowthBytes(page);
     if (room >= wanted) {
         return false;
     }
-    // The store's free pages, and the held map's rows the open would free.
-    const auto pages = store.select<int64_t>("pragma_freelist_count", {"freelist_count"}, sql::Query());
-    const auto pageBytes = store.select<int64_t>("pragma_page_size", {"page_size"}, sql::Query());
-    if (!pages.empty() && !pageBytes.empty()) {
-        room += std::get<0>(pages[0]) * std::get<0>(pageBytes[0]);
+    // Once the log's copy fits, the store's free pages and the held map's
+    // rows the open would free take its rows; before, every page written
+    // goes on the log's end.
+    if (room >= 0) {
+        const auto pages = store.select<int64_t>("pragma_freelist_count", {"freelist_count"}, sql::Query());
+        if (!pages.empty()) {
+            room += std::get<0>(pages[0]) * page;
+        }
+        room += leastMapRowsBytes(document_->file.terrain, document_->objects.size()) +
+                static_cast<int64_t>(atlasImage.pixels.size());
     }
-    room += leastMapRowsBytes(document_->file.terrain, document_->objects.size()) +
-            static_cast<int64_t>(atlasImage.pixels.size());
     if (room >= wanted) {
         return false;
     }
     const std::string reason = "cannot write the store " + storePath +
                                ": no space left on device (its rows take " + std::to_string(wanted >> 20) +
-                               " MB at the least, the disk has room for " + std::to_string(room >> 20) +
-                               " MB)";
+                               " MB at the least, the disk has room for " +
+                               std::to_string(std::max<int64_t>(room, 0) >> 20) + " MB)";
     const bool made = !sources.saveAheadTo.empty();
     const MapRow& held = *heldMapRow_;
     std::string note = sources.path + (made ? " was not made: " : " was not opened: ") + reason + ". " +

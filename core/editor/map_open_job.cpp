@@ -187,7 +187,9 @@ bool EditorCore::continueMapParse(const std::string& path) {
     return true;
 }
 
-void EditorCore::forgetMapParse() { mapParse_.forget(); }
+void EditorCore::forgetMapParse() {
+    mapParse_.forget();
+}
 
 void EditorCore::setLayerGame() {
     MapLayer::Game access;
@@ -202,7 +204,8 @@ void EditorCore::setLayerGame() {
 
 bool EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t began) {
     if (!parsed.parsed) {
-        failOpen(sources.path, parsed.message.empty() ? std::string("the map cannot be read") : parsed.message);
+        failOpen(sources.path,
+                 parsed.message.empty() ? std::string("the map cannot be read") : parsed.message);
         return false;
     }
     MapFile& map = parsed.map;
@@ -220,8 +223,9 @@ bool EditorCore::openParsedMap(MapSources sources, ParsedMap parsed, int64_t beg
     const int32_t startPositions = display::mapStartPositions(map);
 
     keepChunkRows = chunkRowIds.size() == open.chunkOrigins.size() &&
-                    std::all_of(open.chunkOrigins.begin(), open.chunkOrigins.end(),
-                                [&](const auto& origin) { return chunkRowIds.contains({origin[0], origin[1]}); });
+                    std::all_of(open.chunkOrigins.begin(), open.chunkOrigins.end(), [&](const auto& origin) {
+                        return chunkRowIds.contains({origin[0], origin[1]});
+                    });
     int64_t committing = 0;
     // Until the open's last step commits, a refusal puts this map back.
     std::optional<KeptMap> aside = takeMapAside();
@@ -291,7 +295,8 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
         return;
     }
     // Begun before the waits for the store, which count in the slice.
-    TimeSlice slice = began ? TimeSlice(clock, sliceMilliseconds, *began) : TimeSlice(clock, sliceMilliseconds);
+    TimeSlice slice =
+        began ? TimeSlice(clock, sliceMilliseconds, *began) : TimeSlice(clock, sliceMilliseconds);
     if (StoreCheckpointer* checkpointer = store.checkpointer();
         checkpointer != nullptr && !checkpointer->roomToWrite(std::chrono::milliseconds(5))) {
         // The store's log is being copied before it can begin again: the
@@ -374,8 +379,8 @@ bool EditorCore::openStep(TimeSlice& slice) {
         // end on). Its row is made with room for them, which they then fill:
         // inserted whole, SQLite first copied them into 17 MB of fresh memory
         // of its own on a campaign map, two thirds of the step.
-        const int64_t atlasId = store.insert(
-            MapTextureRow{0, "terrain", static_cast<int32_t>(atlas.width), static_cast<int32_t>(atlas.height), {}});
+        const int64_t atlasId = store.insert(MapTextureRow{
+            0, "terrain", static_cast<int32_t>(atlas.width), static_cast<int32_t>(atlas.height), {}});
         store.update<MapTextureRow>({{"rgba", sql::Value(sql::ZeroBlob{atlas.pixels.size()})}},
                                     sql::eq("id", sql::Value(atlasId)));
         if (!store.overwriteBlob("map_textures", "rgba", atlasId, atlas.pixels, {{0, atlas.pixels.size()}})) {
@@ -565,8 +570,8 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
         case 2: {
             const std::string fallbackTeam = open.players.empty() ? std::string() : open.players.front().team;
             const std::array<float, 4>& playable = open.scene.playable;
-            editor.open(document_.get(), std::move(open.teams), fallbackTeam, (playable[0] + playable[2]) / 2.0f,
-                        (playable[1] + playable[3]) / 2.0f);
+            editor.open(document_.get(), std::move(open.teams), fallbackTeam,
+                        (playable[0] + playable[2]) / 2.0f, (playable[1] + playable[3]) / 2.0f);
             publishEditor();
             return false;
         }
@@ -649,7 +654,7 @@ bool EditorCore::finishOpen(TimeSlice& slice) {
     // The edits go with this open's last commit: the window is told as the
     // line's sender is, whoever sent it.
     if (keptMap_ && unsavedEdits(keptMap_->document.get(), keptMap_->layer)) {
-        editor.setNote(discardedEditsNote(keptMap_->name), "warning");
+        editor.setNote(discardedEditsNote(keptMap_->name), "warning", MapEditor::NoteWord::editsDiscarded);
         publishEditor();
     }
     return true;

@@ -15,6 +15,7 @@
 
 #include "core/editor/chunk_build_ahead.h"
 #include "core/editor/editor_core.h"
+#include "core/store/disk_room.h"
 #include "core/terrain/terrain_atlas_redraw.h"
 
 namespace qor_editor {
@@ -26,9 +27,8 @@ namespace {
 constexpr std::size_t kRefreshChunksWorthThreads = 16;
 // Their meshes wait in memory for the core's writes: a few at a time.
 constexpr std::size_t kRefreshChunksAhead = 12;
-// Below this room a switch's slice waits for the store's log to be copied,
+// On a tight disk a switch's slice waits for the store's log to be copied,
 // at most this long.
-constexpr int64_t kTightRoomBytes = int64_t{64} << 20;
 constexpr int64_t kLogCopyWaitMilliseconds = 1000;
 
 }  // namespace
@@ -282,7 +282,7 @@ void EditorCore::continueTerrainView() {
         // On a disk with little room each slice waits, for a while, until
         // the log is copied and begins again: slices written one after the
         // other grow it by all of them, past the room there is.
-        if (!checkpointer->logCopied() && storeRoomNow() < kTightRoomBytes) {
+        if (!checkpointer->logCopied() && storeRoomNow() < kTightStoreRoomBytes) {
             const int64_t now = clock.milliseconds();
             if (!terrainSwitch_->copyAskedAt) {
                 checkpointer->request();

@@ -15,4 +15,9 @@ namespace qor_editor {
 // any big write.
 int64_t storeRoom(const std::string& storePath, bool logCopied);
 
+// Below this room the store keeps no more of the disk than its rows and
+// commits need: writes wait for the log's copy, and the log's file is held
+// to its commits.
+inline constexpr int64_t kTightStoreRoomBytes = int64_t{64} << 20;
+
 }  // namespace qor_editor

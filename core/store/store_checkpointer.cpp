@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/store/disk_room.h"
 #include "core/store/sql/buffered_log_vfs.h"
 
 namespace qor_editor {
@@ -93,7 +94,9 @@ sql::ConnectionSettings checkpointerSettings(const sql::ConnectionSettings& writ
 }  // namespace
 
 StoreCheckpointer::StoreCheckpointer(const std::string& path, const sql::ConnectionSettings& settings)
-    : logPath_(path + "-wal"), connection_(std::make_unique<sql::Connection>(path, checkpointerSettings(settings))) {
+    : storePath_(path),
+      logPath_(path + "-wal"),
+      connection_(std::make_unique<sql::Connection>(path, checkpointerSettings(settings))) {
     // A connection learns that the store is in WAL mode, and opens the log,
     // with its first read; before that a checkpoint does nothing.
     connection_->execute("PRAGMA schema_version");
@@ -137,7 +140,18 @@ void StoreCheckpointer::request() {
     wake_.notify_one();
 }
 
+bool StoreCheckpointer::roomIsTight() const {
+    return storeRoom(storePath_, false) < kTightStoreRoomBytes;
+}
+
 void StoreCheckpointer::cutTailIfDue() {
+    // A commit may have begun the log again over a longer one's file.
+    if (const int64_t commits = commits_.load(); commits != commitsLookedAt_) {
+        commitsLookedAt_ = commits;
+        if (roomIsTight()) {
+            tailDue_.store(true);
+        }
+    }
     if (tailDue_.exchange(false) && !cutLogTail()) {
         tailDue_.store(true);
     }
@@ -212,7 +226,9 @@ bool StoreCheckpointer::cutLogTail() {
     return unchanged;
 }
 
-void StoreCheckpointer::drain() { drainUntil(std::chrono::steady_clock::time_point::max()); }
+void StoreCheckpointer::drain() {
+    drainUntil(std::chrono::steady_clock::time_point::max());
+}
 
 void StoreCheckpointer::drainUntil(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(mutex_);
@@ -280,7 +296,7 @@ bool StoreCheckpointer::checkpoint() {
         }
         struct stat log {};
         const int64_t bytes = ::stat(logPath_.c_str(), &log) == 0 ? static_cast<int64_t>(log.st_size) : 0;
-        cutDue = bytes > kCutLogBytes || (giveBack && bytes > 0);
+        cutDue = bytes > kCutLogBytes || (bytes > 0 && (giveBack || roomIsTight()));
         givenBack = giveBack && !cutDue;  // nothing left to give
     }
     const bool quiet = writerIdle_.load(std::memory_order_acquire) &&

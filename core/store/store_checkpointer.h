@@ -43,6 +43,10 @@ namespace qor_editor {
 // valid; the part of its file past its last commit (the tail of an earlier,
 // longer log) is then cut on the writer's thread once it is idle, so the
 // disk has that room while the store's file cannot take the log.
+// On a disk with little room the log's file is held to its commits all the
+// time: a log begun again over a longer one's file (a kept map's rewrite)
+// has the tail cut between the writer's transactions, and a copied log is
+// cut whatever its size, so the store keeps none of the user's room.
 class StoreCheckpointer {
 public:
     // Opens its own connection to a store that is in WAL mode already.
@@ -68,7 +72,8 @@ public:
     void writerIdle();
     // Between the writer's transactions (the core's updates, busy or not):
     // the log's file past its last commit goes once a copy was refused for
-    // room, so the disk has it back while other work still waits.
+    // room, after a rollback, or after a commit on a tight disk, so the disk
+    // has it back while other work still waits.
     void cutTailIfDue();
     // The writer has work under way, a job that may write only updates later
     // (a save whose file is written meanwhile): no cut starts until it is idle
@@ -140,6 +145,8 @@ private:
     // idle; true when the cut is still due, or room is still to be given
     // back after a pass a reader cut short.
     bool checkpoint();
+    // The disk has so little room that the log's file is held to its commits.
+    bool roomIsTight() const;
     // drain(), until `deadline` at the latest.
     void drainUntil(std::chrono::steady_clock::time_point deadline);
     // On the writer's thread, after a commit that leaves the log long.
@@ -147,6 +154,7 @@ private:
     friend int afterCommit(void*, sqlite3*, const char*, int);
     friend void afterRollback(void*);
 
+    std::string storePath_;
     std::string logPath_;
     std::unique_ptr<sql::Connection> connection_;
     mutable std::mutex mutex_;
@@ -172,10 +180,11 @@ private:
     std::chrono::steady_clock::time_point catchUpDeadline_ = std::chrono::steady_clock::time_point::max();
     int64_t catchUpWaits_ = 0;
     int64_t holdWaits_ = 0;
-    std::atomic<int> copiedPages_{0};      // of the log, by the last pass
+    std::atomic<int> copiedPages_{0};  // of the log, by the last pass
     std::atomic<bool> logCopied_{false};
-    std::atomic<int64_t> commits_{0};  // the writer's, so far
+    std::atomic<int64_t> commits_{0};   // the writer's, so far
     std::atomic<bool> tailDue_{false};  // a copy failed for room: cut the tail
+    int64_t commitsLookedAt_ = 0;       // by cutTailIfDue, the writer's thread only
     sqlite3* writer_ = nullptr;
     std::thread thread_;
 };

@@ -1124,8 +1124,6 @@ struct SomeRoomCase {
     World world;
     int64_t room;
     std::vector<std::string> lines;
-    // A case the editor does not pass yet, and why: run only when named.
-    const char* notYet = nullptr;
 };
 
 // What the store's files may keep of the room once a refusal gave it back:
@@ -1145,14 +1143,12 @@ const std::vector<SomeRoomCase>& someRoomCases() {
          int64_t{32} << 20,
          {"map.move\t5\t2000\t2000", "map.new\tVast\t1000\t1000\t10\t10\tSandMediumType13d\t2",
           "map.move\t5\t2100\t2000"}},
-        // Rows that might fit in the room and the held map's place, and do
-        // not: refused part way, the map kept and written again.
+        // Rows that might fit in the room and the held map's place, where the
+        // store's log, not yet copied, needs the room first.
         {"new_map_part_way",
          World::fixture,
          int64_t{4} << 20,
-         {"map.move\t1\t450\t450", "map.new\tWide\t150\t150\t10\t10\tTEGrass01\t2", "map.move\t1\t500\t420"},
-         "the kept map's terrain step, tried on the room its rows would free, is refused each time and "
-         "each try keeps some of the room"},
+         {"map.move\t1\t450\t450", "map.new\tWide\t150\t150\t10\t10\tTEGrass01\t2", "map.move\t1\t500\t420"}},
     };
     return cases;
 }
@@ -1164,7 +1160,7 @@ TEST_F(StoreWriteFaults, SomeRoomLeftARefusedBigWriteGivesItBackAndTheMapComesBa
         if (only != nullptr) {
             return cases[index].name == std::string(only);
         }
-        return cases[index].notYet == nullptr && inShard(index);
+        return inShard(index);
     };
     // Each world is made once, for the cases of this share that use it.
     const auto made = [&](World world) {

@@ -126,7 +126,9 @@ private:
         }
         return real(f)->pMethods->xSync(real(f), flags);
     }
-    static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
+    static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
+        return real(f)->pMethods->xFileSize(real(f), size);
+    }
     static int lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
     static int unlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
     static int checkReserved(sqlite3_file* f, int* out) {
@@ -154,9 +156,9 @@ private:
     }
 
     static constexpr sqlite3_io_methods methods = {
-        3,     &close,      &read,     &write,     &truncate,   &sync,    &fileSize,
-        &lock, &unlock,     &checkReserved, &control, &sectorSize, &characteristics,
-        &shmMap, &shmLock,  &shmBarrier, &shmUnmap, &fetch,     &unfetch,
+        3,         &close,         &read,    &write,      &truncate,        &sync,   &fileSize, &lock,
+        &unlock,   &checkReserved, &control, &sectorSize, &characteristics, &shmMap, &shmLock,  &shmBarrier,
+        &shmUnmap, &fetch,         &unfetch,
     };
 
     sqlite3_vfs* real_ = nullptr;
@@ -167,13 +169,16 @@ private:
     std::atomic<bool> databaseOnly_{false};
 };
 
-sql::Blob bytes(std::size_t size, unsigned char fill) { return sql::Blob(size, fill); }
+sql::Blob bytes(std::size_t size, unsigned char fill) {
+    return sql::Blob(size, fill);
+}
 
 // Pages enough that a commit hands the log on (several times over).
 void writeMegabytes(Storage& storage, int megabytes) {
     storage.transaction([&] {
         for (int i = 0; i < megabytes; ++i) {
-            storage.insert(MapTextureRow{0, "terrain", 512, 512, bytes(1 << 20, static_cast<unsigned char>(i))});
+            storage.insert(
+                MapTextureRow{0, "terrain", 512, 512, bytes(1 << 20, static_cast<unsigned char>(i))});
         }
         return true;
     });
@@ -300,7 +305,8 @@ TEST(StoreCheckpoints, AClosedStoreHoldsEveryRowInTheFileItself) {
         {
             Storage storage = file.open();
             if (c.readerOpen) {
-                ASSERT_EQ(sqlite3_open_v2(file.path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+                ASSERT_EQ(sqlite3_open_v2(file.path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+                          SQLITE_OK);
                 EXPECT_EQ(rowsIn(file.path, reader), 0);
             }
             // Fewer pages than a request takes: only the close copies them.
@@ -372,7 +378,9 @@ int64_t logBeginnings(const std::string& log) {
     }
     const std::size_t got = std::fread(header, 1, sizeof header, f);
     std::fclose(f);
-    return got == sizeof header ? (int64_t{header[12]} << 24 | header[13] << 16 | header[14] << 8 | header[15]) : 0;
+    return got == sizeof header
+               ? (int64_t{header[12]} << 24 | header[13] << 16 | header[14] << 8 | header[15])
+               : 0;
 }
 
 // An agent client sending command after command leaves the checkpointer no
@@ -414,7 +422,8 @@ TEST(StoreCheckpoints, AStreamOfCommitsKeepsTheLogBoundedHoweverSlowTheDisk) {
         for (int i = 0; logBeginnings(log) - firstBeginning < 2 && written < 3 * bound; ++i) {
             storage.transaction([&] {
                 storage.removeAll<MapTextureRow>();
-                storage.insert(MapTextureRow{0, "terrain", 512, 512, bytes(c.rowBytes, static_cast<unsigned char>(i))});
+                storage.insert(
+                    MapTextureRow{0, "terrain", 512, 512, bytes(c.rowBytes, static_cast<unsigned char>(i))});
                 return true;
             });
             written += static_cast<int64_t>(c.rowBytes);
@@ -463,9 +472,9 @@ TEST(StoreCheckpoints, ABulkWriterNearTheHoldMarkWaitsInShortTurnsAndNoCommitWai
         for (;;) {
             const auto asked = std::chrono::steady_clock::now();
             const bool room = checkpointer.roomToWrite(std::chrono::milliseconds(5));
-            longestTurnMs = std::max(longestTurnMs, std::chrono::duration<double, std::milli>(
-                                                        std::chrono::steady_clock::now() - asked)
-                                                        .count());
+            longestTurnMs = std::max(
+                longestTurnMs,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
             if (room) {
                 break;
             }
@@ -475,7 +484,8 @@ TEST(StoreCheckpoints, ABulkWriterNearTheHoldMarkWaitsInShortTurnsAndNoCommitWai
         checkpointer.setCatchUpDeadline(began + std::chrono::milliseconds(40));
         writeMegabytes(storage, 1);
         longestCommitMs = std::max(
-            longestCommitMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+            longestCommitMs,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         longestLog = std::max(longestLog, fileBytes(log));
     }
     vfs.slowFlushes(std::chrono::milliseconds(0));
@@ -503,7 +513,8 @@ TEST(StoreCheckpoints, ACommitWaitsForTheLogsCopyOnlyWithinTheWritersSlice) {
         StoreCheckpointer& checkpointer = *storage.checkpointer();
         checkpointer.setMarks(kCatchUpPages, kHoldPages);
         const auto now = std::chrono::steady_clock::now();
-        checkpointer.setCatchUpDeadline(sliceOver ? now - std::chrono::milliseconds(1) : now + std::chrono::hours(1));
+        checkpointer.setCatchUpDeadline(sliceOver ? now - std::chrono::milliseconds(1)
+                                                  : now + std::chrono::hours(1));
         // Commits of 64 KiB, about 8 MiB past the mark.
         for (int i = 0; i < 160; ++i) {
             storage.transaction([&] {
@@ -544,7 +555,8 @@ TEST(StoreCheckpoints, AReaderOnAnOldViewNeverStopsTheWriterAndTheLogBeginsAgain
     const auto write = [&](int i) {
         storage.transaction([&] {
             storage.removeAll<MapTextureRow>();
-            storage.insert(MapTextureRow{0, "terrain", 512, 512, bytes(16 << 10, static_cast<unsigned char>(i))});
+            storage.insert(
+                MapTextureRow{0, "terrain", 512, 512, bytes(16 << 10, static_cast<unsigned char>(i))});
             return true;
         });
     };
@@ -662,6 +674,38 @@ TEST(StoreCheckpoints, AWriterIdleByTurnsStillHasTheLogCutOnceItStaysIdle) {
     EXPECT_EQ(rowsIn(file.path, nullptr), 4);
 }
 
+// A log begun again over a longer one's file (a kept map's rewrite, then
+// small edits) on a disk with little room: no write was refused, yet the
+// file past the new log's commits is room the user does not have. It goes
+// between the writer's transactions, and once the log is copied the file
+// is cut whatever its size.
+TEST(StoreCheckpoints, OnADiskWithLittleRoomTheLogsFileIsHeldToItsCommits) {
+    for (const bool copied : {false, true}) {
+        SCOPED_TRACE(copied ? "the log copied" : "the log not yet copied");
+        store_test::StoreFile file;
+        Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
+        openStore(storage);
+        StoreCheckpointer& checkpointer = *storage.checkpointer();
+        const std::string log = file.path.string() + "-wal";
+        writeMegabytes(storage, 12);
+        ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
+        ASSERT_GT(fileBytes(log), int64_t{12} << 20);
+        ASSERT_LT(fileBytes(log), StoreCheckpointer::kCutLogBytes) << "shorter than an idle store cuts";
+        qor_test::RefusedStoreWrites faults(file.dir.path().string());
+        faults.leaveRoom(int64_t{24} << 20);
+        writeMegabytes(storage, 3);  // taken, over the old log's first pages
+        if (copied) {
+            checkpointer.request();
+            ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
+        }
+        checkpointer.writerIdle();
+        const int64_t most = copied ? 0 : int64_t{4} << 20;
+        EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return fileBytes(log) <= most; }))
+            << "the log's file still holds " << fileBytes(log) << " bytes";
+        EXPECT_EQ(rowsIn(file.path, nullptr), 15);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -681,8 +725,9 @@ protected:
         faults->leaveRoom(int64_t{1} << 20);
         writeMegabytes(storage, 3);  // over the old log's first pages: no room asked
         checkpointer.request();
-        ASSERT_TRUE(within(std::chrono::seconds(10), [&] { return (checkpointer.lastResult() & 0xff) == SQLITE_FULL; }))
-            << "the copy needs room the disk does not have";
+        ASSERT_TRUE(within(std::chrono::seconds(10), [&] {
+            return (checkpointer.lastResult() & 0xff) == SQLITE_FULL;
+        })) << "the copy needs room the disk does not have";
     }
 
     // The tail past the last commit is the disk's again, and every row reads.
