@@ -507,12 +507,15 @@ void EditorCore::update() {
         runJobs();
     } catch (const std::exception&) {
         // A job that throws still lets the waiting answers come by their
-        // deadlines: one that failed in every update would hold them all.
-        if (agent) {
-            agent->answer();
-        }
+        // deadlines, and the room its refused write took be given back:
+        // one that failed in every update would hold them all.
+        endUpdate();
         throw;
     }
+    endUpdate();
+}
+
+void EditorCore::endUpdate() {
     if (agent) {
         agent->answer();
     }

@@ -168,6 +168,9 @@ public:
     std::shared_ptr<const agent::LineWork> lineWork() const override { return lastLine_; }
     void update();
     void runJobs();
+    // An update's end, also after a job threw: the waiting answers, and the
+    // store's log told whether the writer is idle.
+    void endUpdate();
     bool hasMap() const;
     void queueBeforeModelLoading(Job job) { jobs.queueBeforeModelLoading(std::move(job)); }
 

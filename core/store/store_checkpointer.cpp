@@ -145,12 +145,10 @@ bool StoreCheckpointer::roomIsTight() const {
 }
 
 void StoreCheckpointer::cutTailIfDue() {
-    // A commit may have begun the log again over a longer one's file.
-    if (const int64_t commits = commits_.load(); commits != commitsLookedAt_) {
-        commitsLookedAt_ = commits;
-        if (roomIsTight()) {
-            tailDue_.store(true);
-        }
+    // On a tight disk any tail goes, however it came (a log begun again
+    // over a longer one's file is one way): a cheap look when there is none.
+    if (roomIsTight()) {
+        tailDue_.store(true);
     }
     if (tailDue_.exchange(false) && !cutLogTail()) {
         tailDue_.store(true);
@@ -198,6 +196,10 @@ bool StoreCheckpointer::cutLogTail() {
     if (sqlite3_get_autocommit(writer_) == 0) {
         return false;  // a transaction under way writes past the last commit
     }
+    struct stat file {};
+    if (::stat(logPath_.c_str(), &file) != 0 || file.st_size == 0) {
+        return true;
+    }
     const int64_t version = pragmaValue(writer_, "PRAGMA data_version");
     const int64_t pageBytes = pragmaValue(writer_, "PRAGMA page_size");
     int frames = 0;
@@ -209,7 +211,6 @@ bool StoreCheckpointer::cutLogTail() {
     }
     // Its 32-byte header, then each frame's 24-byte header and page.
     sqlite3_int64 committed = 32 + sqlite3_int64{frames} * (24 + pageBytes);
-    struct stat file {};
     if (::stat(logPath_.c_str(), &file) != 0 || static_cast<sqlite3_int64>(file.st_size) <= committed) {
         return true;  // nothing past the last commit
     }

@@ -44,9 +44,10 @@ namespace qor_editor {
 // longer log) is then cut on the writer's thread once it is idle, so the
 // disk has that room while the store's file cannot take the log.
 // On a disk with little room the log's file is held to its commits all the
-// time: a log begun again over a longer one's file (a kept map's rewrite)
-// has the tail cut between the writer's transactions, and a copied log is
-// cut whatever its size, so the store keeps none of the user's room.
+// time: a tail past them (a log begun again over a longer one's file, after
+// a kept map's rewrite) is cut between the writer's transactions, and a
+// copied log is cut whatever its size, so the store keeps none of the
+// user's room.
 class StoreCheckpointer {
 public:
     // Opens its own connection to a store that is in WAL mode already.
@@ -72,7 +73,7 @@ public:
     void writerIdle();
     // Between the writer's transactions (the core's updates, busy or not):
     // the log's file past its last commit goes once a copy was refused for
-    // room, after a rollback, or after a commit on a tight disk, so the disk
+    // room, after a rollback, and at any time on a tight disk, so the disk
     // has it back while other work still waits.
     void cutTailIfDue();
     // The writer has work under way, a job that may write only updates later
@@ -184,7 +185,6 @@ private:
     std::atomic<bool> logCopied_{false};
     std::atomic<int64_t> commits_{0};   // the writer's, so far
     std::atomic<bool> tailDue_{false};  // a copy failed for room: cut the tail
-    int64_t commitsLookedAt_ = 0;       // by cutTailIfDue, the writer's thread only
     sqlite3* writer_ = nullptr;
     std::thread thread_;
 };

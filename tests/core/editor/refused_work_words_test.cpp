@@ -133,6 +133,11 @@ TEST_F(RefusedWorkWords, ARefusedOpenThatEndsByItselfSaysWhatWasNotOpenedAndThat
         const Answer refused = command(open.line);
         EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
         ASSERT_EQ(qor_editor_pending_work(), 0);
+        // The kept map's rewrite, tried again while GET /state is asked,
+        // would write the editor's row before its ground: the row keeps
+        // what it held at the refusal.
+        qor_test::failStoreWrites(storePath, "BEFORE INSERT ON map_editor");
+        qor_test::failStoreWrites(storePath, "BEFORE UPDATE ON map_editor");
         const json kept = state();
         EXPECT_EQ(kept["map"].value("path", ""), mapPath) << "the map kept";
         EXPECT_EQ(kept["editor"].value("note", "") + "|" + kept["editor"].value("note_kind", ""),
@@ -186,11 +191,13 @@ TEST_F(RefusedWorkWords, TheStatesNoteIsTheStoresRefusalWhileTheStoreRefuses) {
     const json after = state();
     EXPECT_EQ(after["editor"].value("note", "") + "|" + after["editor"].value("note_kind", ""),
               "error: " + why() + "|error");
-    EXPECT_EQ(query("SELECT note FROM map_editor"), hint) << "the note the store holds, as before the refusals";
+    EXPECT_EQ(query("SELECT note FROM map_editor"), hint)
+        << "the note the store holds, as before the refusals";
     ASSERT_EQ(command("map.place\tAmericaTankCrusader\t100\t100\t0\t").status, "200");
     const json later = state();
     EXPECT_NE(later["editor"].value("note_serial", -1), after["editor"].value("note_serial", -1));
-    EXPECT_EQ(later["editor"].value("note", ""), query("SELECT note FROM map_editor")) << "a later note is the word";
+    EXPECT_EQ(later["editor"].value("note", ""), query("SELECT note FROM map_editor"))
+        << "a later note is the word";
 }
 
 // Lines sent while the map is kept, taken or refused for reasons of their
