@@ -280,6 +280,11 @@ struct StoredMapTerrain {
     int64_t chunks = 0;
     int64_t emptyChunks = 0;
     int64_t atlasWidth = 0, atlasHeight = 0, atlasBytes = -1;
+    // What the map row says of its edits, and the ground's texture classes
+    // in order, then its edge classes.
+    int64_t undoCount = -1;
+    std::string editMessage;
+    std::vector<std::string> textureClasses;
 };
 
 StoredMapTerrain storedMapTerrain(const std::string& storePath) {
@@ -308,6 +313,13 @@ StoredMapTerrain storedMapTerrain(const std::string& storePath) {
              shown.chunks = sqlite3_column_int64(stmt, 0);
              shown.emptyChunks = sqlite3_column_int64(stmt, 1);
          });
+    each("SELECT undo_count, coalesce(edit_message, '') FROM map WHERE id = 1", [&](sqlite3_stmt* stmt) {
+        shown.undoCount = sqlite3_column_int64(stmt, 0);
+        shown.editMessage = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    });
+    each("SELECT name FROM map_terrain_classes ORDER BY edge, position", [&](sqlite3_stmt* stmt) {
+        shown.textureClasses.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    });
     each("SELECT width, height, length(rgba) FROM map_textures WHERE name = 'terrain'",
          [&](sqlite3_stmt* stmt) {
              shown.atlasWidth = sqlite3_column_int64(stmt, 0);
@@ -416,6 +428,31 @@ std::string CoreRun::mapNotWhole() {
         return "the store's map row reads \"" + shown.state + "\" with " +
                std::to_string(shown.chunks - shown.emptyChunks) + " of " + std::to_string(due) +
                " chunks and an atlas of " + std::to_string(shown.atlasBytes) + " bytes";
+    }
+    // A refused edit leaves nothing of itself: not its undo step, its words
+    // nor a texture class it added.
+    const auto undo = static_cast<int64_t>(document->undoSteps.size());
+    if (shown.undoCount != undo || shown.editMessage != document->editMessage.text) {
+        return "the store's map row says undo_count " + std::to_string(shown.undoCount) + " and \"" +
+               shown.editMessage + "\" where the core holds " + std::to_string(undo) + " steps and \"" +
+               document->editMessage.text + "\"";
+    }
+    std::vector<std::string> classes;
+    for (const auto* list : {&document->file.terrain.textureClasses, &document->file.terrain.edgeClasses}) {
+        for (const qor_editor::MapTextureClass& textureClass : *list) {
+            classes.push_back(textureClass.name);
+        }
+    }
+    if (shown.textureClasses != classes) {
+        const auto listed = [](const std::vector<std::string>& names) {
+            std::string text;
+            for (const std::string& name : names) {
+                text += (text.empty() ? "" : ", ") + name;
+            }
+            return text;
+        };
+        return "the store holds the texture classes " + listed(shown.textureClasses) +
+               " where the core holds " + listed(classes);
     }
     return "";
 }

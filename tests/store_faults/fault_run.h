@@ -115,7 +115,8 @@ public:
     // holds (true) or `milliseconds` of real time went by (false).
     bool runLive(int64_t milliseconds, const std::function<bool()>& done);
     // The store shows the core's map whole: its row "ready" with every
-    // chunk and the atlas's pixels, and no map kept; why not, else empty.
+    // chunk and the atlas's pixels, no map kept, and the row's undo count,
+    // edit message and texture classes the core's; why not, else empty.
     std::string mapNotWhole();
     // The log holds nothing past its last commit, and nothing once the
     // store's file holds all of it: what it holds past that, else empty.

@@ -310,7 +310,7 @@ protected:
     }
 
     // Defcon6 on the real INI tree, four textures it does not use painted
-    // first: 15 texture classes.
+    // first: 15 texture classes; the game has pictures of a dozen more.
     bool makeDefcon6World() {
         const fs::path real = qor_test::realDataDir();
         const fs::path map = real / "maps" / "Defcon6" / "Defcon6.map";
@@ -329,7 +329,18 @@ protected:
                                                  {"DirtMediumType2", 4},
                                                  {"SandMediumType7Light", 4},
                                                  {"GrassMediumType13Leaves", 4},
-                                                 {"desertD", 4}}),
+                                                 {"desertD", 4},
+                                                 {"desertA", 4},
+                                                 {"desertB", 4},
+                                                 {"desertC", 4},
+                                                 {"AsphaltType1", 4},
+                                                 {"AsphaltType2", 4},
+                                                 {"AsphaltType3", 4},
+                                                 {"Cobble02", 4},
+                                                 {"Cobble04", 4},
+                                                 {"SandType2", 4},
+                                                 {"RocksType6", 4},
+                                                 {"SandMediumType5", 4}}),
                   "");
         world.map = root / "Maps" / "Defcon6" / "Defcon6.map";
         fs::create_directories(world.map.parent_path());
@@ -1124,6 +1135,10 @@ struct SomeRoomCase {
     World world;
     int64_t room;
     std::vector<std::string> lines;
+    // The room is left once the store's log is cut, as on a disk filled a
+    // while after the map was opened: the copy of the setup's log would
+    // need more room than is left.
+    bool logCutFirst = false;
 };
 
 // What the store's files may keep of the room once a refusal gave it back:
@@ -1149,6 +1164,33 @@ const std::vector<SomeRoomCase>& someRoomCases() {
          World::fixture,
          int64_t{4} << 20,
          {"map.move\t1\t450\t450", "map.new\tWide\t150\t150\t10\t10\tTEGrass01\t2", "map.move\t1\t500\t420"}},
+        // Paints with textures the map does not use: each adds a class, and
+        // its chunks and atlas are stored over the next updates. One the
+        // store refuses leaves nothing of itself (its class, its undo step,
+        // its words) and gives back its room, and a later one that fits is
+        // taken.
+        {"new_textures_past_the_room",
+         World::fixture,
+         int64_t{2} << 20,
+         {"map.move\t1\t450\t450", "terrain.paint\tdisc:300,300,80\tTERock01\tnone",
+          "terrain.paint\tdisc:600,600,80\tTEGrass02\tnone", "terrain.paint\tdisc:900,900,80\tTESnow01\tnone",
+          "map.move\t1\t500\t420"}},
+        // Defcon6 with 16 MB left takes the first few, then the store refuses one.
+        {"new_textures_past_the_room@defcon6",
+         World::defcon6,
+         int64_t{16} << 20,
+         {"map.move\t5\t2000\t2000", "terrain.paint\tdisc:800,800,80\tdesertD\tnone",
+          "terrain.paint\tdisc:1600,800,80\tdesertA\tnone", "terrain.paint\tdisc:2400,800,80\tdesertB\tnone",
+          "terrain.paint\tdisc:3200,800,80\tdesertC\tnone",
+          "terrain.paint\tdisc:800,1600,80\tAsphaltType1\tnone",
+          "terrain.paint\tdisc:1600,1600,80\tAsphaltType2\tnone",
+          "terrain.paint\tdisc:2400,1600,80\tAsphaltType3\tnone",
+          "terrain.paint\tdisc:3200,1600,80\tCobble02\tnone",
+          "terrain.paint\tdisc:800,2400,80\tCobble04\tnone",
+          "terrain.paint\tdisc:1600,2400,80\tSandType2\tnone",
+          "terrain.paint\tdisc:2400,2400,80\tRocksType6\tnone",
+          "terrain.paint\tdisc:3200,2400,80\tSandMediumType5\tnone", "map.move\t5\t2100\t2000"},
+         true},
     };
     return cases;
 }
@@ -1189,6 +1231,9 @@ TEST_F(StoreWriteFaults, SomeRoomLeftARefusedBigWriteGivesItBackAndTheMapComesBa
             CoreRun core(worlds.at(c.world), runDir, "editor.sqlite", true);
             outcome.storePath = core.storePath();
             outcome.failure = core.setupFailure().empty() ? "" : "the setup: " + core.setupFailure();
+            if (outcome.failure.empty() && c.logCutFirst && !core.waitForTheLogCut(int64_t{1} << 20)) {
+                outcome.failure = "the store's log was not cut while the core was idle";
+            }
             faults.leaveRoom(c.room);
             bool refused = false;
             for (std::size_t i = 0; outcome.failure.empty() && i < c.lines.size(); ++i) {
