@@ -620,7 +620,12 @@ private:
         // On a disk with little room, when the next slice began waiting for
         // the store's log to be copied (the clock's ms).
         std::optional<int64_t> copyAskedAt;
+        bool roomLooked = false;  // before its first slice
     };
+    // A switch whose slices would all stay in a log the disk has no room to
+    // copy, and that the disk cannot hold, is refused as the store would
+    // refuse it, before its first slice writes a row.
+    void refuseSwitchWithoutRoom();
     std::optional<TerrainSwitch> terrainSwitch_;
     // The row of each stored chunk by its first cell (x, y): an edit
     // rewrites its chunks by key instead of reading every chunk row to find
@@ -904,6 +909,8 @@ private:
     // What a map's rows take in the store at the least: its cells, its
     // chunks' meshes and its objects (its atlas is not counted).
     static int64_t leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects);
+    // What that many of its chunks' meshes take at the least.
+    static int64_t leastChunkRowsBytes(const MapTerrain& terrain, std::size_t chunks);
     // What the store's file grows by when its log is copied: the pages the
     // store holds past the file's end.
     int64_t logCopyGrowthBytes(int64_t pageBytes);

@@ -285,11 +285,8 @@ int64_t EditorCore::keptRewriteBytesLeft() const {
     }
     const bool again = keptTerrainBeginsAgain();
     if (!rewrite.terrainWritten || again) {
-        const auto chunks =
-            static_cast<int64_t>(again ? sceneChunkOrigins(terrain).size() : rewrite.chunksLeft.size());
-        constexpr int64_t kChunkCells =
-            int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells;
-        bytes += std::min(chunks * kChunkCells, cells) * kChunkBytesPerCell;
+        bytes += leastChunkRowsBytes(terrain,
+                                     again ? sceneChunkOrigins(terrain).size() : rewrite.chunksLeft.size());
         const int64_t atlas = int64_t{atlasLayout.width} * int64_t{atlasLayout.height} * 4;
         bytes += std::max(atlas, static_cast<int64_t>(atlasImage.pixels.size()));
     }
@@ -310,12 +307,16 @@ int64_t EditorCore::logCopyGrowthBytes(int64_t pageBytes) {
     return std::max<int64_t>(0, std::get<0>(pages[0]) * pageBytes - static_cast<int64_t>(file.st_size));
 }
 
-int64_t EditorCore::leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects) {
+int64_t EditorCore::leastChunkRowsBytes(const MapTerrain& terrain, std::size_t chunks) {
     const auto cells = static_cast<int64_t>(terrain.heights.size());
-    const auto chunks = static_cast<int64_t>(sceneChunkOrigins(terrain).size());
     constexpr int64_t kChunkCells =
         int64_t{TerrainChunkBuilder::chunkCells} * TerrainChunkBuilder::chunkCells;
-    return cells * kRowBytesPerCell + std::min(chunks * kChunkCells, cells) * kChunkBytesPerCell +
+    return std::min(static_cast<int64_t>(chunks) * kChunkCells, cells) * kChunkBytesPerCell;
+}
+
+int64_t EditorCore::leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects) {
+    const auto cells = static_cast<int64_t>(terrain.heights.size());
+    return cells * kRowBytesPerCell + leastChunkRowsBytes(terrain, sceneChunkOrigins(terrain).size()) +
            static_cast<int64_t>(objects) * kObjectBytes;
 }
 

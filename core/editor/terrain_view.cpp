@@ -3,6 +3,8 @@
 // draw differently with it (every chunk when the atlas had to be packed anew
 // or grew, the latter over several updates).
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -274,6 +276,10 @@ void EditorCore::continueTerrainView() {
         terrainSwitch_.reset();
         return;
     }
+    if (!terrainSwitch_->roomLooked) {
+        terrainSwitch_->roomLooked = true;
+        refuseSwitchWithoutRoom();
+    }
     if (StoreCheckpointer* checkpointer = store.checkpointer(); checkpointer != nullptr) {
         if (!checkpointer->roomToWrite(std::chrono::milliseconds(5))) {
             jobs.pushFront(ContinueTerrainView{});  // the store's log is being copied
@@ -334,6 +340,29 @@ void EditorCore::continueTerrainView() {
         }
     } else {
         jobs.pushFront(ContinueTerrainView{});
+    }
+}
+
+void EditorCore::refuseSwitchWithoutRoom() {
+    const StoreCheckpointer* checkpointer = store.checkpointer();
+    if (checkpointer == nullptr || checkpointer->logCopied()) {
+        return;
+    }
+    const int64_t room = storeRoomNow();
+    if (room >= kTightStoreRoomBytes) {
+        return;
+    }
+    // While the log's copy fits, the slices go into the store file's free
+    // pages a copy at a time, as each waits for it.
+    const auto pageBytes = store.select<int64_t>("pragma_page_size", {"page_size"}, sql::Query());
+    if (pageBytes.empty() || room >= logCopyGrowthBytes(std::get<0>(pageBytes[0]))) {
+        return;
+    }
+    const TerrainSwitch& view = *terrainSwitch_;
+    const int64_t wanted = leastChunkRowsBytes(document_->file.terrain, view.chunks.size()) +
+                           static_cast<int64_t>(view.atlas.pixels.size());
+    if (room < wanted) {
+        throw StoreError(SQLITE_FULL, "database or disk is full", "map_terrain");
     }
 }
 

@@ -1175,6 +1175,13 @@ const std::vector<SomeRoomCase>& someRoomCases() {
          {"map.move\t1\t450\t450", "terrain.paint\tdisc:300,300,80\tTERock01\tnone",
           "terrain.paint\tdisc:600,600,80\tTEGrass02\tnone", "terrain.paint\tdisc:900,900,80\tTESnow01\tnone",
           "map.move\t1\t500\t420"}},
+        // The same where the store's log, not yet copied, needs more room
+        // than is left: every slice would stay in it.
+        {"new_textures_past_the_uncopied_log",
+         World::fixture,
+         int64_t{4} << 20,
+         {"map.move\t1\t450\t450", "terrain.paint\tdisc:300,300,80\tTERock01\tnone",
+          "terrain.paint\tdisc:600,600,80\tTEGrass02\tnone", "map.move\t1\t500\t420"}},
         // Defcon6 with 16 MB left takes the first few, then the store refuses one.
         {"new_textures_past_the_room@defcon6",
          World::defcon6,
