@@ -298,6 +298,23 @@ int64_t EditorCore::storeRoomNow() const {
     return storeRoom(storePath, checkpointer == nullptr || checkpointer->logCopied());
 }
 
+bool EditorCore::waitsForLogCopy(std::optional<int64_t>& askedAt) {
+    constexpr int64_t kLogCopyWaitMilliseconds = 1000;
+    StoreCheckpointer* checkpointer = store.checkpointer();
+    if (checkpointer != nullptr && !checkpointer->logCopied() && storeRoomNow() < kTightStoreRoomBytes) {
+        const int64_t now = clock.milliseconds();
+        if (!askedAt) {
+            checkpointer->request();
+            askedAt = now;
+        }
+        if (now - *askedAt < kLogCopyWaitMilliseconds) {
+            return true;
+        }
+    }
+    askedAt.reset();
+    return false;
+}
+
 int64_t EditorCore::logCopyGrowthBytes(int64_t pageBytes) {
     const auto pages = store.select<int64_t>("pragma_page_count", {"page_count"}, sql::Query());
     struct stat file {};

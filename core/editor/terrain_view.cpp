@@ -29,9 +29,6 @@ namespace {
 constexpr std::size_t kRefreshChunksWorthThreads = 16;
 // Their meshes wait in memory for the core's writes: a few at a time.
 constexpr std::size_t kRefreshChunksAhead = 12;
-// On a tight disk a switch's slice waits for the store's log to be copied,
-// at most this long.
-constexpr int64_t kLogCopyWaitMilliseconds = 1000;
 
 }  // namespace
 
@@ -285,21 +282,10 @@ void EditorCore::continueTerrainView() {
             jobs.pushFront(ContinueTerrainView{});  // the store's log is being copied
             return;
         }
-        // On a disk with little room each slice waits, for a while, until
-        // the log is copied and begins again: slices written one after the
-        // other grow it by all of them, past the room there is.
-        if (!checkpointer->logCopied() && storeRoomNow() < kTightStoreRoomBytes) {
-            const int64_t now = clock.milliseconds();
-            if (!terrainSwitch_->copyAskedAt) {
-                checkpointer->request();
-                terrainSwitch_->copyAskedAt = now;
-            }
-            if (now - *terrainSwitch_->copyAskedAt < kLogCopyWaitMilliseconds) {
-                jobs.pushFront(ContinueTerrainView{});
-                return;
-            }
+        if (waitsForLogCopy(terrainSwitch_->copyAskedAt)) {
+            jobs.pushFront(ContinueTerrainView{});
+            return;
         }
-        terrainSwitch_->copyAskedAt.reset();
     }
     bool done = false;
     store.transaction([&] {
