@@ -81,6 +81,23 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return model().polygonTriggerEditor().selected == id; }));
     }
 
+    // The view draws area `id` as the map keeps it: the store's rows reach
+    // the window first and its frame a moment later, and a press aimed at a
+    // handle drawn where the area no longer lies would miss it.
+    void waitDrawnAsKept(std::int64_t id) {
+        const auto drawnAsKept = [&] {
+            view->update();
+            const std::optional<MapPolygonTrigger> kept = polygon(id);
+            for (const MapPolygonTrigger& p : view->renderer()->scene().polygonTriggers) {
+                if (p.id == id) {
+                    return kept && p.points == kept->points;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(waitUntil(drawnAsKept)) << "the view draws area " << id << " as the map keeps it";
+    }
+
     // Where the view draws point j of the selected polygon: the foot of its handle.
     std::optional<Vec3> drawnPoint(std::size_t j) {
         const qor_app::PolygonFrame frame =
@@ -702,6 +719,7 @@ protected:
         }
         EXPECT_TRUE(waitUntil([&] { return polygon(id) && polygon(id)->points == stored->points; }));
         select(id);
+        waitDrawnAsKept(id);
         return moved;
     }
 
@@ -732,6 +750,7 @@ protected:
             EXPECT_TRUE(waitUntil([&] { return model().mapEdit().undoCount == undo; }));
         }
         EXPECT_TRUE(waitUntil([&] { return polygon(id) && polygon(id)->points == stored->points; }));
+        waitDrawnAsKept(id);
         return moved;
     }
 
