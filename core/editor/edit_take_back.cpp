@@ -4,11 +4,14 @@
 // the store's reason. Nothing the core then holds is missing from the store,
 // so no edit is left hidden, and none can be lost at a quit.
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <deque>
 #include <utility>
 
 #include "core/editor/editor_core.h"
+#include "core/store/store_checkpointer.h"
 #include "core/terrain/terrain_publisher.h"
 #include "core/terrain/texture_usage_publisher.h"
 
@@ -214,7 +217,8 @@ void EditorCore::restoreEditor(MapEditor::Memory memory, OpenStepTakenBack step)
     // takes writes and the editor row is written whole. A line's own
     // refusal ("No such object") stays: it is as true as when it was told.
     const MapEditor::State& before = memory.state;
-    const bool failedWriteBefore = before.noteKind == "error" && before.noteSerial == failedWriteNote_.first &&
+    const bool failedWriteBefore = before.noteKind == "error" &&
+                                   before.noteSerial == failedWriteNote_.first &&
                                    before.note == failedWriteNote_.second;
     const int64_t serialBefore = before.noteSerial;
     editor.restore(std::move(memory), step);
@@ -320,6 +324,11 @@ std::string EditorCore::takeBackEdits() {
 }
 
 void EditorCore::noteStoreRefusal(const std::exception& failure) {
+    const auto* storeError = dynamic_cast<const StoreError*>(&failure);
+    if (StoreCheckpointer* checkpointer = store.checkpointer();
+        checkpointer != nullptr && storeError != nullptr && storeError->code() == SQLITE_FULL) {
+        checkpointer->roomRefused();
+    }
     storeRefusal_ = StoreRefusal{failureText(failure), store.writeCommits(), sending_ ? lineSerial_ : 0,
                                  clock.milliseconds() + kStoreRetryMilliseconds};
 }

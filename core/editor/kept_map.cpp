@@ -366,6 +366,9 @@ bool EditorCore::refuseOpenWithoutRoom(const MapSources& sources, const MapFile&
     if (room >= wanted) {
         return false;
     }
+    if (StoreCheckpointer* checkpointer = store.checkpointer()) {
+        checkpointer->roomRefused();
+    }
     const std::string reason = "cannot write the store " + storePath +
                                ": no space left on device (its rows take " + std::to_string(wanted >> 20) +
                                " MB at the least, the disk has room for " +

@@ -140,8 +140,12 @@ void StoreCheckpointer::request() {
     wake_.notify_one();
 }
 
-bool StoreCheckpointer::roomIsTight() const {
-    return storeRoom(storePath_, false) < kTightStoreRoomBytes;
+bool StoreCheckpointer::roomIsTight() {
+    const int64_t room = storeRoom(storePath_, false);
+    if (room >= kRoomBackBytes) {
+        roomRefused_.store(false);
+    }
+    return room < kTightStoreRoomBytes || roomRefused_.load();
 }
 
 void StoreCheckpointer::cutTailIfDue() {

@@ -43,7 +43,8 @@ namespace qor_editor {
 // valid; the part of its file past its last commit (the tail of an earlier,
 // longer log) is then cut on the writer's thread once it is idle, so the
 // disk has that room while the store's file cannot take the log.
-// On a disk with little room the log's file is held to its commits all the
+// On a disk with little room, and after a write refused for room until the
+// disk has plenty again, the log's file is held to its commits all the
 // time: a tail past them (a log begun again over a longer one's file, after
 // a kept map's rewrite) is cut between the writer's transactions, and a
 // copied log is cut whatever its size, so the store keeps none of the
@@ -76,6 +77,10 @@ public:
     // room, after a rollback, and at any time on a tight disk, so the disk
     // has it back while other work still waits.
     void cutTailIfDue();
+    // The store refused a write for want of room (or would have, judged
+    // before it began): from then on the disk counts as tight, until it
+    // shows kRoomBackBytes free again.
+    void roomRefused() { roomRefused_.store(true); }
     // The writer has work under way, a job that may write only updates later
     // (a save whose file is written meanwhile): no cut starts until it is idle
     // again, so the write it comes to does not wait for one. Any commit says so too.
@@ -130,6 +135,9 @@ public:
     // A copied log whose file is larger than this is cut (after a rollback,
     // whatever its size).
     static constexpr int64_t kCutLogBytes = int64_t{16} << 20;
+    // The room a disk shows once it no longer counts as tight after a
+    // refusal for room.
+    static constexpr int64_t kRoomBackBytes = int64_t{256} << 20;
     // How long the writer must have been idle before a cut.
     static constexpr int64_t kQuietMs = 150;
     // Tries of a cut that waits for quiet or meets a busy store, 50 ms
@@ -146,8 +154,9 @@ private:
     // idle; true when the cut is still due, or room is still to be given
     // back after a pass a reader cut short.
     bool checkpoint();
-    // The disk has so little room that the log's file is held to its commits.
-    bool roomIsTight() const;
+    // The disk has so little room that the log's file is held to its
+    // commits, or has not had much since a write was refused for room.
+    bool roomIsTight();
     // drain(), until `deadline` at the latest.
     void drainUntil(std::chrono::steady_clock::time_point deadline);
     // On the writer's thread, after a commit that leaves the log long.
@@ -185,6 +194,7 @@ private:
     std::atomic<bool> logCopied_{false};
     std::atomic<int64_t> commits_{0};   // the writer's, so far
     std::atomic<bool> tailDue_{false};  // a copy failed for room: cut the tail
+    std::atomic<bool> roomRefused_{false};
     sqlite3* writer_ = nullptr;
     std::thread thread_;
 };

@@ -706,6 +706,31 @@ TEST(StoreCheckpoints, OnADiskWithLittleRoomTheLogsFileIsHeldToItsCommits) {
     }
 }
 
+// The same on a disk with more room than counts as little, once a write
+// was refused for room (its room given back by then, or the write judged
+// too big before it began): until the disk has plenty again.
+TEST(StoreCheckpoints, AfterARefusalForRoomTheLogsFileIsHeldToItsCommitsUntilTheDiskHasPlenty) {
+    store_test::StoreFile file;
+    Storage storage = makeStorage(file.path.string(), {.vfs = sql::bufferedLogVfs()});
+    openStore(storage);
+    StoreCheckpointer& checkpointer = *storage.checkpointer();
+    const std::string log = file.path.string() + "-wal";
+    const auto tailLeft = [&](int megabytes) {
+        writeMegabytes(storage, 12);
+        EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return checkpointer.logCopied(); }));
+        writeMegabytes(storage, megabytes);  // over the old log's first pages
+        checkpointer.cutTailIfDue();
+        return fileBytes(log) > int64_t{8} << 20;
+    };
+    qor_test::RefusedStoreWrites faults(file.dir.path().string());
+    faults.leaveRoom(int64_t{100} << 20);
+    EXPECT_TRUE(tailLeft(1)) << "a disk with 100 MB left keeps the log's file for the next writes";
+    checkpointer.roomRefused();
+    EXPECT_FALSE(tailLeft(1)) << "after a refusal for room the tail goes";
+    faults.leaveRoom(StoreCheckpointer::kRoomBackBytes + (int64_t{64} << 20));
+    EXPECT_TRUE(tailLeft(1)) << "with plenty of room again the file is kept";
+}
+
 }  // namespace
 
 namespace {
