@@ -108,9 +108,6 @@ struct OpeningMap {
     // The open's commits so far, its first transaction's on: each slice keeps
     // time for its own, so that the update with it stays within the slice.
     CommitCost commits;
-    // On a disk with little room, when the next slice began waiting for the
-    // store's log to be copied (the clock's ms).
-    std::optional<int64_t> copyAskedAt;
 };
 
 // The editor core: the one object per process that owns the store, the game
@@ -914,11 +911,11 @@ private:
     static int64_t leastMapRowsBytes(const MapTerrain& terrain, std::size_t objects);
     // What that many of its chunks' meshes take at the least.
     static int64_t leastChunkRowsBytes(const MapTerrain& terrain, std::size_t chunks);
-    // On a disk with little room a writer of many slices waits before each,
+    // On a disk with little room a terrain switch waits before each slice,
     // from `askedAt` for at most a second, until the store's log is copied
     // and begins again: slices written one after the other grow it by all of
     // them, past the room there is. True while the slice should wait (the
-    // writer is queued again).
+    // switch is queued again).
     bool waitsForLogCopy(std::optional<int64_t>& askedAt);
     // What the store's file grows by when its log is copied: the pages the
     // store holds past the file's end.

@@ -304,10 +304,6 @@ void EditorCore::continueOpenMap(std::optional<int64_t> began) {
         jobs.pushFront(ContinueOpenMap{});
         return;
     }
-    if (waitsForLogCopy(opening_->copyAskedAt)) {
-        jobs.pushFront(ContinueOpenMap{});
-        return;
-    }
     slice.keepForCommit(opening_->commits.guess());
     bool finished = false;
     int64_t committing = 0;
