@@ -2,6 +2,8 @@
 // map from a row (on a full store too), the pane switch, the layer switches,
 // the inspector column and the map's height as the window narrows and widens.
 
+#include "main/mapscreen/map_screen.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -14,7 +16,6 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QToolButton>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -33,38 +34,36 @@
 #include "main/mapscreen/map_list_model.h"
 #include "main/mapscreen/map_loading.h"
 #include "main/mapscreen/map_pane.h"
-#include "main/mapscreen/map_screen.h"
 #include "main/mapscreen/placement_bar.h"
+#include "main/mapscreen/play_controls.h"
 #include "main/mapview/map_renderer.h"
 #include "main/mapview/map_view.h"
-#include "main/shell/note_lines.h"
-#include "support/drawn.h"
-#include "main/mapscreen/play_controls.h"
 #include "main/shell/accessibility_lookup.h"
 #include "main/shell/editor_command.h"
 #include "main/shell/editor_model.h"
 #include "main/shell/game_folders.h"
+#include "main/shell/note_lines.h"
 #include "main/shell/synthetic_input.h"
 #include "main/shell/text_colors.h"
 #include "map_screen_game.h"
 #include "support/app_on_core.h"
+#include "support/drawn.h"
 
 namespace {
 
-using qor_app_test::AppOnCore;
-using qor_app_test::waitUntil;
 using qor_app::MapBrowser;
 using qor_app::MapListItem;
 using qor_app::MapPane;
 using qor_app::MapScreen;
+using qor_app_test::AppOnCore;
+using qor_app_test::waitUntil;
 namespace synthetic = qor_app::synthetic;
 
 // The fixture game with two maps, opened before the first test uses it.
 AppOnCore& mapApp() {
     AppOnCore& app = AppOnCore::get(qor_app_test::writeMapScreenGame);
-    static bool opened = waitUntil([&app] {
-        return app.model().status().state == "ready" && app.model().maps().size() >= 2;
-    });
+    static bool opened =
+        waitUntil([&app] { return app.model().status().state == "ready" && app.model().maps().size() >= 2; });
     if (!opened) {
         ADD_FAILURE() << "the fixture game did not open: " << app.model().status().message;
     }
@@ -85,7 +84,9 @@ QModelIndex row(QListView* list, const QString& identifier) {
     return found.isEmpty() ? QModelIndex() : found.front();
 }
 
-int count(QListView* list) { return list->model()->rowCount(); }
+int count(QListView* list) {
+    return list->model()->rowCount();
+}
 
 using qor_test::storeValue;
 
@@ -145,9 +146,12 @@ protected:
     qor_app::MapView* showMapView() {
         qor_app::EditorModel& model = core->model();
         qor_app::MapView* view = qor_app::installMapView(model, browser->mapScreen()->mapViewSlot());
-        const bool shown = waitUntil([&] {
-            return view->isVisible() && view->renderer() && view->renderer()->shownSceneKey() == model.mapScene().key;
-        }, 60000);
+        const bool shown = waitUntil(
+            [&] {
+                return view->isVisible() && view->renderer() &&
+                       view->renderer()->shownSceneKey() == model.mapScene().key;
+            },
+            60000);
         EXPECT_TRUE(shown) << "the map view draws the open map";
         return shown ? view : nullptr;
     }
@@ -209,8 +213,10 @@ TEST(MapBrowserFilter, SearchesNamesOnlyCaseIgnoredInListOrder) {
         }
         return out;
     };
-    EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QString())), (std::vector<std::int64_t>{1, 2, 3, 4}));
-    EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QStringLiteral("DESERT"))), (std::vector<std::int64_t>{2, 3}))
+    EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QString())),
+              (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QStringLiteral("DESERT"))),
+              (std::vector<std::int64_t>{2, 3}))
         << "the path and source of Lake hold the text, its name does not";
     EXPECT_EQ(ids(qor_app::MapListModel::shownMaps(maps, QStringLiteral("zz"))), std::vector<std::int64_t>{});
 }
@@ -235,12 +241,13 @@ bool namesAMacKey(const QString& text) {
 TEST(MapHelpCaption, NamesCtrlAltAndShiftAndNoMacKey) {
     const QString& caption = MapScreen::helpCaption();
     EXPECT_FALSE(namesAMacKey(caption)) << caption.toStdString();
-    EXPECT_EQ(caption,
-              QStringLiteral(
-                  "Drag or two-finger swipe to pan, Alt-drag or middle-drag to turn, pinch or mouse wheel to zoom at the "
-                  "cursor, click to select, Shift-click or Shift-drag to add. Right-click places, drag "
-                  "the selection to move it, [ ] turn it, Delete removes it, Ctrl+C Ctrl+V Ctrl+D copy, "
-                  "paste, duplicate, Ctrl+Z undoes. \"Start N\" marks start positions"));
+    EXPECT_EQ(
+        caption,
+        QStringLiteral("Drag or two-finger swipe to pan, Alt-drag or middle-drag to turn, pinch or mouse "
+                       "wheel to zoom at the "
+                       "cursor, click to select, Shift-click or Shift-drag to add. Right-click places, drag "
+                       "the selection to move it, [ ] turn it, Delete removes it, Ctrl+C Ctrl+V Ctrl+D copy, "
+                       "paste, duplicate, Ctrl+Z undoes. \"Start N\" marks start positions"));
 }
 
 TEST_F(MapScreenOnCore, TheCaptionAndTheToolTipsNameThisPlatformsKeys) {
@@ -435,13 +442,15 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     EXPECT_EQ(child<QLabel>(browser.get(), "map.message")->text().toStdString(), refusal);
     qor_test::healStoreWrites(store);
     model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Again"}));
-    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; })) << "the kept map's edits show";
+    EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }))
+        << "the kept map's edits show";
     EXPECT_EQ(model.mapState(), "ready");
 
     // The row of the open map does not reopen it: the other row does.
     core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
     clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
-    EXPECT_TRUE(shows("error: " + why + "\n" + keptWords("Alpine Assault"))) << stateText->text().toStdString();
+    EXPECT_TRUE(shows("error: " + why + "\n" + keptWords("Alpine Assault")))
+        << stateText->text().toStdString();
     EXPECT_EQ(model.mapState(), "error");
     EXPECT_FALSE(loading->isVisible());
     EXPECT_EQ(storeValue(store, "SELECT state FROM map"), "loading") << "what the store itself still says";
@@ -451,10 +460,12 @@ TEST_F(MapScreenOnCore, AnOpenOnAFullStoreLeavesOpeningAtOnceAndSaysWhy) {
     qor_test::healStoreWrites(store);
     EXPECT_TRUE(waitUntil([&] {
         return model.mapState() == "ready" && model.appliedMapPath() == pathOf("Alpine Assault");
-    })) << model.mapState() << " " << model.appliedMapPath();
+    })) << model.mapState()
+        << " " << model.appliedMapPath();
     EXPECT_EQ(model.mapEdit().undoCount, undoCount + 1);
     EXPECT_TRUE(model.mapEdit().edited);
-    EXPECT_EQ(storeValue(store, "SELECT name || '|' || state || '|' || edited FROM map"), "Alpine Assault|ready|1");
+    EXPECT_EQ(storeValue(store, "SELECT name || '|' || state || '|' || edited FROM map"),
+              "Alpine Assault|ready|1");
     EXPECT_TRUE(browser->mapScreen()->placementBarSlot()->isEnabled()) << "its tools on";
     EXPECT_TRUE(openByRow("Tournament Desert"));
 }
@@ -485,7 +496,8 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndOnceItIsBackTheLineS
     core->afterTaken("map.open", [store] { qor_test::failMapRowWrites(store); });
     clickRow(list, row(list, QStringLiteral("maps.item.Tournament Desert")));
     EXPECT_TRUE(waitUntil([&] {
-        return stateText->isVisible() && stateText->text().toStdString() == why + "\n" + keptWords("Alpine Assault");
+        return stateText->isVisible() &&
+               stateText->text().toStdString() == why + "\n" + keptWords("Alpine Assault");
     })) << stateText->text().toStdString();
     const QModelIndexList highlighted = list->selectionModel()->selectedRows();
     ASSERT_EQ(highlighted.size(), 1) << "the list highlights the map the core holds";
@@ -496,7 +508,8 @@ TEST_F(MapScreenOnCore, AMapKeptThroughARefusedOpenIsSaidAndOnceItIsBackTheLineS
     qor_test::healStoreWrites(store);
     EXPECT_TRUE(waitUntil([&] {
         return model.mapState() == "ready" && model.appliedMapPath() == pathOf("Alpine Assault");
-    })) << model.mapState() << " " << model.appliedMapPath();
+    })) << model.mapState()
+        << " " << model.appliedMapPath();
     EXPECT_TRUE(model.mapEdit().edited);
     const std::string told = pathOf("Tournament Desert") +
                              " was not opened: " + why.substr(std::string("error: ").size()) +
@@ -535,12 +548,14 @@ TEST_F(MapScreenOnCore, AKeptMapBackAfterALineSaysWhatBecameOfTheOpen) {
         std::string store;
         ~SmallRoom() { qor_test::executeOnStore(store, "DROP TRIGGER IF EXISTS test_room_for_small_writes"); }
     } smallRoom{store};
-    qor_test::executeOnStore(store, "CREATE TRIGGER test_room_for_small_writes BEFORE INSERT ON map_terrain "
-                                    "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    qor_test::executeOnStore(store,
+                             "CREATE TRIGGER test_room_for_small_writes BEFORE INSERT ON map_terrain "
+                             "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     qor_test::healStoreWrites(store);
     const int undoCount = model.mapEdit().undoCount;
     model.send(qor_app::editorCommand("map.move", {id, "32.0", "30.0"}));
-    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; })) << "the core took the move";
+    ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }))
+        << "the core took the move";
 
     ASSERT_FALSE(model.keptMapPath().empty()) << "still kept";
     qor_test::executeOnStore(store, "DROP TRIGGER test_room_for_small_writes");
@@ -553,7 +568,8 @@ TEST_F(MapScreenOnCore, AKeptMapBackAfterALineSaysWhatBecameOfTheOpen) {
     EXPECT_EQ(model.note().kind, "error");
     EXPECT_EQ(storeValue(store, "SELECT note FROM map_editor"), told) << "what GET /state reads";
     EXPECT_TRUE(model.mapEdit().edited);
-    EXPECT_EQ(storeValue(store, "SELECT x FROM map_objects WHERE id = " + id), "32.0") << "the move made while kept";
+    EXPECT_EQ(storeValue(store, "SELECT x FROM map_objects WHERE id = " + id), "32.0")
+        << "the move made while kept";
 }
 
 // A refused edit stays said beside the tools once the store takes writes
@@ -571,8 +587,8 @@ TEST_F(MapScreenOnCore, TheNextLineTheStoreTakesMovesARefusalOn) {
     const std::string id = std::to_string(object.id);
     const std::string why = "error: cannot write the store " + store + ": the disk is full";
     auto moveTo = [&](float x) {
-        return qor_app::editorCommand("map.move",
-                                      {id, qor_app::EditorModel::number(x), qor_app::EditorModel::number(30.0f)});
+        return qor_app::editorCommand(
+            "map.move", {id, qor_app::EditorModel::number(x), qor_app::EditorModel::number(30.0f)});
     };
     struct Case {
         const char* name;
@@ -580,7 +596,8 @@ TEST_F(MapScreenOnCore, TheNextLineTheStoreTakesMovesARefusalOn) {
     };
     const Case cases[] = {
         {"a move", moveTo(44.0f)},
-        {"a world info edit", qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Moved"})},
+        {"a world info edit",
+         qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Moved"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -595,8 +612,8 @@ TEST_F(MapScreenOnCore, TheNextLineTheStoreTakesMovesARefusalOn) {
             << note->text().toStdString();
         qor_test::healStoreWrites(store);
         ASSERT_TRUE(waitUntil([&] {
-            return model.storeFailure().empty() &&
-                   storeValue(store, "SELECT revision FROM map_editor") == std::to_string(model.mapEditor().revision);
+            return model.storeFailure().empty() && storeValue(store, "SELECT revision FROM map_editor") ==
+                                                       std::to_string(model.mapEditor().revision);
         }));
         EXPECT_EQ(note->text().toStdString(), why) << "said with no line sent";
 
@@ -665,7 +682,8 @@ TEST_F(MapScreenOnCore, AnEditOnAFullStoreIsRefusedInWordsAndTheMapStaysAsItIs) 
 
     qor_test::failEditStateWrites(store);
     model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
-    EXPECT_TRUE(waitUntil([&] { return message->text().toStdString() == why; })) << message->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return message->text().toStdString() == why; }))
+        << message->text().toStdString();
     EXPECT_EQ(model.mapEdit().undoCount, undoCount) << "nothing the core holds is hidden";
     EXPECT_TRUE(model.mapEdit().edited);
     EXPECT_EQ(model.mapState(), "ready");
@@ -674,8 +692,9 @@ TEST_F(MapScreenOnCore, AnEditOnAFullStoreIsRefusedInWordsAndTheMapStaysAsItIs) 
     qor_test::healStoreWrites(store);
     model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Again"}));
     EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }));
-    EXPECT_TRUE(waitUntil([&] { return model.mapMessage().find("cannot write the store") == std::string::npos; }))
-        << model.mapMessage();
+    EXPECT_TRUE(waitUntil([&] {
+        return model.mapMessage().find("cannot write the store") == std::string::npos;
+    })) << model.mapMessage();
     EXPECT_FALSE(own.empty());
 }
 
@@ -694,7 +713,8 @@ TEST_F(MapScreenOnCore, TheFullStoresWordGoesOnceThereIsRoomWithoutAnEdit) {
 
     qor_test::failEditStateWrites(store);
     model.send(qor_app::editorCommand("map.world_info.set", {"mapName", "string", "MAP:Lost"}));
-    ASSERT_TRUE(waitUntil([&] { return message->text().toStdString() == why; })) << message->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return message->text().toStdString() == why; }))
+        << message->text().toStdString();
 
     core->clearSent();
     qor_test::healStoreWrites(store);
@@ -738,7 +758,8 @@ TEST_F(MapScreenOnCore, AToolClickOnAFullStoreSaysWhyBesideTheTools) {
         for (const QSize& size : {QSize(1200, 760), qor_app_test::drawn::kWindowSizes.front()}) {
             browser->resize(size);
             synthetic::flush();
-            QString drawn = qor_app::shownNoteLines(*note, qor_app::roomLines(*note)).join(QString()).remove(' ');
+            QString drawn =
+                qor_app::shownNoteLines(*note, qor_app::roomLines(*note)).join(QString()).remove(' ');
             const QString file = QString::fromStdString(std::filesystem::path(store).filename().string());
             EXPECT_TRUE(drawn.contains(file + QStringLiteral(":thediskisfull"))) << drawn.toStdString();
             EXPECT_TRUE(drawn.startsWith(QStringLiteral("error:cannotwritethestore"))) << drawn.toStdString();
@@ -840,7 +861,7 @@ std::string vertexBytes(const std::map<std::int64_t, std::pair<std::int64_t, std
 // Updates until the stored chunks stop changing and the view draws them:
 // the drags sent so far have all been run.
 std::map<std::int64_t, std::pair<std::int64_t, std::string>> settledChunks(const qor_app::EditorModel& model,
-                                                                             const std::string& store) {
+                                                                           const std::string& store) {
     std::string last;
     int same = 0;
     waitUntil([&] {
@@ -893,6 +914,7 @@ TEST_F(MapScreenOnCore, ARefusalStaysSaidOnceTheStoreTakesWritesAgainByItself) {
         std::vector<std::string> setup;  // stored before the store fills
         std::string tool;                // chosen by the setup, and still after the refusal
         std::function<void()> act;
+        std::size_t selected = 0;  // objects the setup leaves selected
     };
     const std::vector<Case> cases = {
         {"a click that closes the inspector, dropping the selection",
@@ -902,7 +924,8 @@ TEST_F(MapScreenOnCore, ARefusalStaysSaidOnceTheStoreTakesWritesAgainByItself) {
              auto* close = child<QToolButton>(browser.get(), "map.inspector.close");
              ASSERT_TRUE(waitUntil([&] { return model.mapSelection().size() == 1 && close->isVisible(); }));
              synthetic::click(close);
-         }},
+         },
+         1},
         {"a click on Heights",
          {"placement.object"},
          "object",
@@ -940,7 +963,7 @@ TEST_F(MapScreenOnCore, ARefusalStaysSaidOnceTheStoreTakesWritesAgainByItself) {
         }
         ASSERT_TRUE(waitUntil([&] {
             return model.mapEditor().tool == c.tool && model.note().kind != "error" &&
-                   model.storeFailure().empty();
+                   model.storeFailure().empty() && model.mapSelection().size() == c.selected;
         })) << model.mapEditor().tool
             << " " << model.note().text;
         const std::string own = message->text().toStdString();
@@ -1088,7 +1111,8 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
         return vertexBytes(now) == vertexBytes(taken) && sceneFollowsTheStore(model.mapScene(), now) &&
                view->renderer()->shownSceneKey() == model.mapScene().key;
     })) << "the view draws the ground as the taken drags left it";
-    EXPECT_TRUE(waitUntil([&] { return model.mapScene().heights != heights; })) << "the map's heights hold them";
+    EXPECT_TRUE(waitUntil([&] { return model.mapScene().heights != heights; }))
+        << "the map's heights hold them";
     EXPECT_TRUE(waitUntil([&] {
         return model.note().text.rfind("Raise: the rest of the stroke was not made", 0) == 0;
     })) << model.note().text;
@@ -1104,7 +1128,8 @@ TEST_F(MapScreenOnCore, AMouseStrokeWhoseLaterDragsAreRefusedKeepsTheTakenPartOn
     })) << "undone to the ground before the press";
     model.redo();
     EXPECT_TRUE(waitUntil([&] {
-        return model.mapEdit().undoCount == undoCount + 1 && vertexBytes(storedChunks(store)) == vertexBytes(taken);
+        return model.mapEdit().undoCount == undoCount + 1 &&
+               vertexBytes(storedChunks(store)) == vertexBytes(taken);
     })) << "redone";
     model.undo();
     EXPECT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount; }));
@@ -1157,7 +1182,8 @@ TEST_F(MapScreenOnCore, AWidthTypedAndLeftWithoutReturnIsTheWidthTheStrokeUses) 
     ASSERT_TRUE(waitUntil([&] { return model.mapEditor().heights.brushWidth == 20; }));
     const std::size_t narrow = stroke(click);
     model.send("terrain.brush\tround\t60\t0");
-    ASSERT_TRUE(waitUntil([&] { return model.mapEditor().heights.brushWidth == 60 && width->text() == "60"; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.mapEditor().heights.brushWidth == 60 && width->text() == "60"; }));
     ASSERT_NE(stroke(click), narrow) << "the two widths raise different samples";
 
     struct Way {
@@ -1187,7 +1213,8 @@ TEST_F(MapScreenOnCore, AWidthTypedAndLeftWithoutReturnIsTheWidthTheStrokeUses) 
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.front(), "terrain.brush\tround\t20\t0") << "the width goes ahead of the press";
         model.send("terrain.brush\tround\t60\t0");
-        ASSERT_TRUE(waitUntil([&] { return model.mapEditor().heights.brushWidth == 60 && width->text() == "60"; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return model.mapEditor().heights.brushWidth == 60 && width->text() == "60"; }));
     }
     model.chooseTool(tool);
     EXPECT_TRUE(waitUntil([&] { return model.mapEditor().tool == tool; }));
@@ -1200,14 +1227,16 @@ TEST_F(MapScreenOnCore, PaneSwitchIsStoredAndHidesTheMapRows) {
     synthetic::click(child<QToolButton>(browser.get(), "map.pane.Scripts"));
     synthetic::flush();
     EXPECT_EQ(screen->pane(), MapPane::scripts);
-    EXPECT_EQ(qor_app::userDefaults()->value(QString::fromLatin1(qor_app::kMapPaneKey)).toString(), "Scripts");
+    EXPECT_EQ(qor_app::userDefaults()->value(QString::fromLatin1(qor_app::kMapPaneKey)).toString(),
+              "Scripts");
     EXPECT_TRUE(screen->scriptsSlot()->isVisible());
     EXPECT_FALSE(screen->triggersSlot()->isVisible());
     EXPECT_FALSE(child<QWidget>(browser.get(), "map.layerRow")->isVisible());
     EXPECT_FALSE(screen->placementBarSlot()->isVisible());
     auto* count = child<QLabel>(browser.get(), "map.scriptCount");
     EXPECT_TRUE(count->isVisible());
-    EXPECT_TRUE(count->text().startsWith("scripts: ") && count->text().endsWith(", read-only")) << count->text().toStdString();
+    EXPECT_TRUE(count->text().startsWith("scripts: ") && count->text().endsWith(", read-only"))
+        << count->text().toStdString();
     EXPECT_TRUE(screen->mapViewSlot()->isVisibleTo(screen)) << "the map view stays under every pane";
 
     // A new screen starts on the stored pane; any other stored text gives Map.
@@ -1391,7 +1420,8 @@ TEST_F(MapScreenOnCore, NarrowingAndWideningTheWindowGivesTheMapItsHeightBack) {
     // The map area ends where the tool bar's slot starts, and the whole column is laid out.
     auto laidOut = [&] {
         return area->geometry().bottom() + 1 == slot->geometry().top() &&
-               slot->geometry().bottom() + 1 == child<QWidget>(browser.get(), "map.layerRow")->geometry().top();
+               slot->geometry().bottom() + 1 ==
+                   child<QWidget>(browser.get(), "map.layerRow")->geometry().top();
     };
     // The window's own least size would keep it wide: the narrowest the app allows is far less.
     browser->setMinimumSize(400, 400);
