@@ -215,7 +215,7 @@ bool StoreCheckpointer::cutLogTail() {
     }
     // Its 32-byte header, then each frame's 24-byte header and page.
     sqlite3_int64 committed = 32 + sqlite3_int64{frames} * (24 + pageBytes);
-    if (::stat(logPath_.c_str(), &file) != 0 || static_cast<sqlite3_int64>(file.st_size) <= committed) {
+    if (static_cast<sqlite3_int64>(file.st_size) <= committed) {
         return true;  // nothing past the last commit
     }
     // The writer's lock keeps every other connection from writing frames;
