@@ -173,9 +173,10 @@ std::optional<std::string> exchange(Client& client, Update&& update, int turns) 
     return std::nullopt;
 }
 
-// A POST /command of one line whose answer waits for its work, 5 s at most.
+// A POST /command of one line whose answer waits for its work: the limit
+// only stops a hang, so a busy machine's slow work is still answered as done.
 inline std::string waitedCommand(std::string_view line) {
-    return "POST /command?timeout=5000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+    return "POST /command?timeout=300000 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
            std::to_string(line.size()) + "\r\n\r\n" + std::string(line);
 }
 

@@ -5,6 +5,7 @@
 // the jobs that fail, as qor_editor_update drops them), or the C
 // interface's core.
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/agent/socket_client.h"
 #include "core/editor/editor_core.h"
 #include "core/editor_core_c.h"
+#include "fixtures/settle_core.h"
 
 namespace editor_test {
 
@@ -24,14 +26,20 @@ struct Answer {
 };
 using AgentAnswer = Answer;
 
+// Updates until the answer comes; the time limit only stops a hang.
 template <typename Update>
 Answer askAgentWith(agent_test::Client& client, const std::string& request, Update update) {
     client.send(request);
-    const auto response = agent_test::exchange(client, update, 400);
-    if (!response) {
-        return {"none", qor_editor::agent::json::object()};
+    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        update();
+        client.pump();
+        if (const auto response = client.take()) {
+            return {response->substr(9, 3),
+                    qor_editor::agent::json::parse(agent_test::responseBody(*response))};
+        }
     }
-    return {response->substr(9, 3), qor_editor::agent::json::parse(agent_test::responseBody(*response))};
+    return {"none", qor_editor::agent::json::object()};
 }
 
 inline Answer askAgent(qor_editor::EditorCore& core, const std::string& request) {
@@ -66,7 +74,8 @@ inline std::pair<std::string, std::string> sentBehind(const std::string& aheadLi
         behind.send(waitedCommand(line));
         first.reset();
         second.reset();
-        for (int turn = 0; turn < 400 && (!first || !second); ++turn) {
+        const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
+        while ((!first || !second) && std::chrono::steady_clock::now() < deadline) {
             qor_editor_update();
             ahead.pump();
             behind.pump();
