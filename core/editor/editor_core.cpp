@@ -574,6 +574,14 @@ void EditorCore::runJobs() {
     const int64_t noteSerialBefore = editor.state().noteSerial;
     const uint64_t commitsBefore = store.writeCommits();
     const bool refusedBefore = storeRefusal_.has_value();
+    // A drag or release with nothing pressed (the store refused the press,
+    // and its work was taken back) does nothing, though the store may take
+    // the refused work's writes with it on a busy core: the refusal it
+    // follows stays the word.
+    const auto* pointerEdit = std::get_if<EditMap>(&*job);
+    const bool nothingPressed = pointerEdit && editor.state().gesture.empty() &&
+                                (std::holds_alternative<commands::Drag>(pointerEdit->edit) ||
+                                 std::holds_alternative<commands::Release>(pointerEdit->edit));
     rememberForTakeBack(*job);
     try {
         runJob(*job);
@@ -630,7 +638,7 @@ void EditorCore::runJobs() {
     }
     keepTakenEdits();
     forgetStoreRefusalOnceWritten();
-    if (jobs.line() || !jobs.runLines().empty()) {
+    if ((jobs.line() || !jobs.runLines().empty()) && !nothingPressed) {
         lineTakenSince(commitsBefore);
     }
 }
