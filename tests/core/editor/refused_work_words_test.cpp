@@ -278,6 +278,36 @@ TEST_F(RefusedWorkWords, AStoreRefusalStaysSaidUntilTheNextLineTheStoreTakes) {
     }
 }
 
+// A press the store refused leaves the editor's row to be stored by the next
+// work the store takes. The drags and release of that press, coming once the
+// store takes writes again but before the core's own write (as on a busy
+// core), store that row, yet they do nothing: the refusal stays said until a
+// line that does something.
+TEST_F(RefusedWorkWords, TheDragsAndReleaseOfARefusedPressDoNotMoveTheRefusalOn) {
+    ASSERT_NO_FATAL_FAILURE(openEditedSample());
+    ASSERT_EQ(command("placement.object").status, "200");
+    qor_test::failEveryStoreWrite(storePath);
+    // A band begun on open ground: only the editor's row holds it.
+    const Answer refused = command("map.press\t40\t40\t\t\t10");
+    EXPECT_EQ(refused.status + "|" + refused.body.value("error", ""), "409|error:store_write");
+    EXPECT_EQ(saidNote(), refusedWord());
+    for (const char* line : {"map.drag\t42\t41", "map.drag\t44\t42", "map.drag\t46\t43"}) {
+        command(line);
+    }
+
+    qor_test::healStoreWrites(storePath);
+    for (const char* line : {"map.drag\t50\t45", "map.release"}) {
+        const Answer answer = command(line);
+        EXPECT_EQ(answer.status, "200") << line << ": " << answer.body.dump();
+        EXPECT_EQ(saidNote(), refusedWord()) << line << " of the refused press";
+    }
+    ASSERT_TRUE(updateUntil([] { return std::string(qor_editor_store_failure()).empty(); }));
+    ASSERT_TRUE(qor_test::settleCoreC());
+    EXPECT_EQ(saidNote(), refusedWord());
+    ASSERT_EQ(command("map.move\t1\t7\t7").status, "200");
+    EXPECT_NE(saidNote(), refusedWord()) << "a line that does something moves it on";
+}
+
 // A stroke refused part way ends with its own word; a second stroke the
 // store refuses is the news, so the store's refusal is said over that word,
 // as long as the store refuses and once it takes writes again.
