@@ -578,10 +578,10 @@ void EditorCore::runJobs() {
     // and its work was taken back) does nothing, though the store may take
     // the refused work's writes with it on a busy core: the refusal it
     // follows stays the word.
-    const auto* pointerEdit = std::get_if<EditMap>(&*job);
-    const bool nothingPressed = pointerEdit && editor.state().gesture.empty() &&
-                                (std::holds_alternative<commands::Drag>(pointerEdit->edit) ||
-                                 std::holds_alternative<commands::Release>(pointerEdit->edit));
+    const auto* mapEdit = std::get_if<EditMap>(&*job);
+    const bool pressFollowUp = mapEdit && (std::holds_alternative<commands::Drag>(mapEdit->edit) ||
+                                           std::holds_alternative<commands::Release>(mapEdit->edit));
+    const bool nothingPressed = pressFollowUp && editor.state().gesture.empty();
     rememberForTakeBack(*job);
     try {
         runJob(*job);
@@ -610,10 +610,7 @@ void EditorCore::runJobs() {
         // again leaves what was said).
         // The drags and release of a press whose stroke already ended keep
         // that end said: the store refusing them is the same refusal.
-        const auto* mapEdit = std::get_if<EditMap>(&*job);
-        const bool afterStrokeEnd = mapEdit && strokeEndBefore &&
-                                    (std::holds_alternative<commands::Drag>(mapEdit->edit) ||
-                                     std::holds_alternative<commands::Release>(mapEdit->edit));
+        const bool afterStrokeEnd = pressFollowUp && strokeEndBefore;
         const bool ownWord = !note.empty() || !takenBack.empty() || afterStrokeEnd;
         noteWorkFailure(failure, std::move(note), std::move(takenBack));
         failLines(runLines);

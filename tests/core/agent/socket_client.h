@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -164,6 +165,21 @@ private:
 template <class Update>
 std::optional<std::string> exchange(Client& client, Update&& update, int turns) {
     for (int i = 0; i < turns; ++i) {
+        update();
+        client.pump();
+        if (auto response = client.take()) {
+            return response;
+        }
+    }
+    return std::nullopt;
+}
+
+// The same until a whole response has come or `limit` has passed: for
+// answers that wait on work, however long a busy machine takes.
+template <class Update>
+std::optional<std::string> exchangeWithin(Client& client, Update&& update, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
         update();
         client.pump();
         if (auto response = client.take()) {

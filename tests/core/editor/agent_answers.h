@@ -30,16 +30,11 @@ using AgentAnswer = Answer;
 template <typename Update>
 Answer askAgentWith(agent_test::Client& client, const std::string& request, Update update) {
     client.send(request);
-    const auto deadline = std::chrono::steady_clock::now() + qor_test::kSettleLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        update();
-        client.pump();
-        if (const auto response = client.take()) {
-            return {response->substr(9, 3),
-                    qor_editor::agent::json::parse(agent_test::responseBody(*response))};
-        }
+    const auto response = agent_test::exchangeWithin(client, update, qor_test::kSettleLimit);
+    if (!response) {
+        return {"none", qor_editor::agent::json::object()};
     }
-    return {"none", qor_editor::agent::json::object()};
+    return {response->substr(9, 3), qor_editor::agent::json::parse(agent_test::responseBody(*response))};
 }
 
 inline Answer askAgent(qor_editor::EditorCore& core, const std::string& request) {
