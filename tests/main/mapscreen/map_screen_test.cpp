@@ -535,6 +535,9 @@ TEST_F(MapScreenOnCore, AKeptMapBackAfterALineSaysWhatBecameOfTheOpen) {
     const std::string id = std::to_string(moved.id);
     const std::string why = "cannot write the store " + store + ": the disk is full";
     auto* list = child<QListView>(browser.get(), "maps.list");
+    // Counted before the refused open: until the window has its reply, it
+    // shows the loading row's count, not the kept map's.
+    const int undoCount = model.mapEdit().undoCount;
 
     // Full: the open's "loading" row fits, nothing after it.
     qor_test::failStoreWrites(store, "BEFORE INSERT ON map_editor");
@@ -552,10 +555,9 @@ TEST_F(MapScreenOnCore, AKeptMapBackAfterALineSaysWhatBecameOfTheOpen) {
                              "CREATE TRIGGER test_room_for_small_writes BEFORE INSERT ON map_terrain "
                              "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     qor_test::healStoreWrites(store);
-    const int undoCount = model.mapEdit().undoCount;
     model.send(qor_app::editorCommand("map.move", {id, "32.0", "30.0"}));
     ASSERT_TRUE(waitUntil([&] { return model.mapEdit().undoCount == undoCount + 1; }))
-        << "the core took the move";
+        << "the core took the move: " << model.mapEdit().undoCount << " steps";
 
     ASSERT_FALSE(model.keptMapPath().empty()) << "still kept";
     qor_test::executeOnStore(store, "DROP TRIGGER test_room_for_small_writes");
