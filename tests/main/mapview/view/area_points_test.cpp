@@ -87,6 +87,11 @@ protected:
     void waitDrawnAsKept(std::int64_t id) {
         const auto drawnAsKept = [&] {
             view->update();
+            // The overlay too: until a frame asks for it again, the drawn
+            // handles are where the last drag left them.
+            if (!(view->renderer()->overlay() == model().mapOverlay())) {
+                return false;
+            }
             const std::optional<MapPolygonTrigger> kept = polygon(id);
             for (const MapPolygonTrigger& p : view->renderer()->scene().polygonTriggers) {
                 if (p.id == id) {
