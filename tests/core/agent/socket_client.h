@@ -161,10 +161,10 @@ private:
 };
 
 // Runs the server's update and reads after each until a whole response has
-// come, at most `turns` times.
-template <class Update>
-std::optional<std::string> exchange(Client& client, Update&& update, int turns) {
-    for (int i = 0; i < turns; ++i) {
+// come, while `more` says to go on.
+template <class Update, class More>
+std::optional<std::string> exchangeWhile(Client& client, Update&& update, More&& more) {
+    while (more()) {
         update();
         client.pump();
         if (auto response = client.take()) {
@@ -174,19 +174,19 @@ std::optional<std::string> exchange(Client& client, Update&& update, int turns) 
     return std::nullopt;
 }
 
-// The same until a whole response has come or `limit` has passed: for
-// answers that wait on work, however long a busy machine takes.
+// At most `turns` times.
+template <class Update>
+std::optional<std::string> exchange(Client& client, Update&& update, int turns) {
+    int turn = 0;
+    return exchangeWhile(client, update, [&] { return turn++ < turns; });
+}
+
+// Until `limit` has passed: for answers that wait on work, however long a
+// busy machine takes.
 template <class Update>
 std::optional<std::string> exchangeWithin(Client& client, Update&& update, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        update();
-        client.pump();
-        if (auto response = client.take()) {
-            return response;
-        }
-    }
-    return std::nullopt;
+    return exchangeWhile(client, update, [&] { return std::chrono::steady_clock::now() < deadline; });
 }
 
 // A POST /command of one line whose answer waits for its work: the limit

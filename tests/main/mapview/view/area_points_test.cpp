@@ -89,7 +89,7 @@ protected:
             view->update();
             // The overlay too: until a frame asks for it again, the drawn
             // handles are where the last drag left them.
-            if (!(view->renderer()->overlay() == model().mapOverlay())) {
+            if (view->renderer()->overlay() != model().mapOverlay()) {
                 return false;
             }
             const std::optional<MapPolygonTrigger> kept = polygon(id);
